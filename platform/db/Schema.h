@@ -1,0 +1,74 @@
+#pragma once
+// Schema declarations in code: each subsystem declares its tables once; databases
+// and the data-root templates are created from these declarations, and opening a
+// database adds declared tables and columns that are missing.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+enum class FieldType {
+    Alpha,     // text of at most `size` characters; longer text is cut on store
+    Long,      // 32-bit integer
+    Short,     // 16-bit integer
+    Number,    // double
+    Money,     // core::Currency, four decimals
+    Date,
+    Time,
+    DateTime,
+    Logical,   // three-state: true, false, NULL
+    Memo,      // unbounded text
+    Blob,      // binary (graphic)
+    AutoInc,   // auto-increment `Record`, readable right after post
+};
+
+struct FieldDef {
+    QString name;          // as the rules name it, blanks and dots included ("Sif zapos.")
+    FieldType type = FieldType::Alpha;
+    int size = 0;          // Alpha only
+    bool required = false;
+};
+
+struct IndexDef {
+    QString name;          // "RG", "RF", "SifZap"; empty for the primary key
+    QStringList fields;
+    bool unique = false;
+    bool primary = false;  // the table's key (unique)
+    bool caseInsensitive = false;
+};
+
+struct TableDef {
+    QString name;          // without extension ("Firme", "temglava"); matched without regard to case
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+
+    // Builder helpers so declarations read like the table layouts.
+    TableDef& alpha(const QString& n, int size, bool req = false) { fields.append({n, FieldType::Alpha, size, req}); return *this; }
+    TableDef& integer(const QString& n, bool req = false) { fields.append({n, FieldType::Long, 0, req}); return *this; }
+    TableDef& shortInt(const QString& n, bool req = false) { fields.append({n, FieldType::Short, 0, req}); return *this; }
+    TableDef& number(const QString& n, bool req = false) { fields.append({n, FieldType::Number, 0, req}); return *this; }
+    TableDef& money(const QString& n, bool req = false) { fields.append({n, FieldType::Money, 0, req}); return *this; }
+    TableDef& date(const QString& n, bool req = false) { fields.append({n, FieldType::Date, 0, req}); return *this; }
+    TableDef& time(const QString& n, bool req = false) { fields.append({n, FieldType::Time, 0, req}); return *this; }
+    TableDef& dateTime(const QString& n, bool req = false) { fields.append({n, FieldType::DateTime, 0, req}); return *this; }
+    TableDef& logical(const QString& n, bool req = false) { fields.append({n, FieldType::Logical, 0, req}); return *this; }
+    TableDef& memo(const QString& n) { fields.append({n, FieldType::Memo, 0, false}); return *this; }
+    TableDef& blob(const QString& n) { fields.append({n, FieldType::Blob, 0, false}); return *this; }
+    TableDef& autoInc(const QString& n = QStringLiteral("Record")) { fields.append({n, FieldType::AutoInc, 0, false}); return *this; }
+    TableDef& primaryKey(const QStringList& f) { indexes.append({QString(), f, true, true, false}); return *this; }
+    TableDef& index(const QString& n, const QStringList& f, bool unique = false) { indexes.append({n, f, unique, false, false}); return *this; }
+
+    const FieldDef* field(const QString& n) const;   // case-insensitive; nullptr when absent
+};
+
+// The four databases of a data root; each subsystem registers its tables under one.
+enum class DatabaseKind { Root, Stalni, Firma, Godina };
+
+// Process-wide registry of declarations. Subsystems add theirs at start (before any
+// database is opened); the data-root templates are built from it.
+void registerTable(DatabaseKind kind, const TableDef& def);
+QList<TableDef> declaredTables(DatabaseKind kind);
+const TableDef* declaredTable(DatabaseKind kind, const QString& name);
+
+} // namespace db

@@ -1,0 +1,103 @@
+// Locale formatting and parsing, encodings and case-insensitive paths.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "platform/core/Encoding.h"
+#include "platform/core/Locale.h"
+#include "platform/core/Paths.h"
+
+using core::Currency;
+
+TEST(Locale, FormatsMasksHalfAwayFromZero)
+{
+    struct { const char* mask; double v; const char* out; } cases[] = {
+        {"#,##0.00", 1234567.891, "1.234.567,89"}, {"#,##0.00", 2.675, "2,68"}, {"#,##0.00", 1.005, "1,01"},
+        {"#,##0.00", -1234.5, "-1.234,50"}, {"#,##0.00", 0, "0,00"}, {"#,##0.00", -0.001, "0,00"},
+        {"0.00", 1234.5, "1234,50"}, {"#,##0", 999.5, "1.000"}, {"0.0000", 1.23456, "1,2346"},
+        {"#.##", 0.5, ",5"}, {"#,##0.00;-#,##0.00;''", 0, ""}, {"#,##0.00;(#,##0.00)", -5, "(5,00)"},
+        {"0.00 'din'", 3, "3,00 din"}, {"#,##0.00", 123, "123,00"}, {"#,##0.00", 1000, "1.000,00"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(core::formatNumber(QString::fromLatin1(c.mask), c.v), QString::fromUtf8(c.out)) << c.mask << " " << c.v;
+    Currency c;
+    ASSERT_TRUE(Currency::parse(QStringLiteral("1406.025"), c));
+    EXPECT_EQ(core::formatMoney(c), QStringLiteral("1.406,03"));
+    EXPECT_EQ(core::formatMoney(-c), QStringLiteral("-1.406,03"));
+}
+
+TEST(Locale, InjectedSettingsReplaceTheDefault)
+{
+    {
+        core::LocaleSettings us;
+        us.decimalSeparator = QLatin1Char('.');
+        us.thousandSeparator = QLatin1Char(',');
+        us.shortDateFormat = QStringLiteral("MM/dd/yyyy");
+        core::ScopedLocale scoped(us);
+        EXPECT_EQ(core::formatNumber(QStringLiteral("#,##0.00"), 1234.5), QStringLiteral("1,234.50"));
+        EXPECT_EQ(core::formatDate(QDate(2024, 3, 5)), QStringLiteral("03/05/2024"));
+        EXPECT_EQ(core::parseDate(QStringLiteral("03/05/2024")), QDate(2024, 3, 5));
+    }
+    EXPECT_EQ(core::formatDate(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
+    EXPECT_TRUE(core::locale().currencySymbol.isEmpty());
+}
+
+TEST(Locale, DatesAndTimes)
+{
+    EXPECT_EQ(core::formatTime(QTime(8, 4, 9)), QStringLiteral("08:04:09"));
+    EXPECT_EQ(core::formatDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0))), QStringLiteral("31.12.2024 23:59:00"));
+    EXPECT_EQ(core::formatDate(QDate()), QString());
+    struct { const char* text; QDate d; } ok[] = {
+        {"05.03.2024", QDate(2024, 3, 5)}, {"5.3.2024", QDate(2024, 3, 5)}, {"05.03.2024.", QDate(2024, 3, 5)},
+        {"1.1.24", QDate(2024, 1, 1)}, {"31.12.99", QDate(1999, 12, 31)}, {" 29.02.2024 ", QDate(2024, 2, 29)},
+    };
+    for (auto& c : ok) EXPECT_EQ(core::parseDate(QString::fromLatin1(c.text)), c.d) << c.text;
+    for (const char* bad : {"", "29.02.2023", "32.01.2024", "2024-01-01", "1.2", "a.b.c"})
+        EXPECT_FALSE(core::parseDate(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+TEST(Locale, ParsesTypedNumbers)
+{
+    struct { const char* text; double v; } ok[] = {
+        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"-5", -5}, {"12.5", 12.5}, {"1.234", 1234},
+        {"1.234.567", 1234567}, {" 3,5 ", 3.5},
+    };
+    for (auto& c : ok) EXPECT_DOUBLE_EQ(core::parseNumber(QString::fromLatin1(c.text)).value_or(-999), c.v) << c.text;
+    for (const char* bad : {"", "abc", "1,2,3", "--1"})
+        EXPECT_FALSE(core::parseNumber(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_EQ(core::parseMoney(QStringLiteral("1.406,025"))->raw(), 14060250);
+}
+
+TEST(Encoding, Windows1250RoundTrip)
+{
+    const QString text = QString::fromUtf8("šćčžđ ŠĆČŽĐ Računovodstvo");
+    const QByteArray bytes = core::toCp1250(text);
+    const QByteArray expected("\x9a\xe6\xe8\x9e\xf0 \x8a\xc6\xc8\x8e\xd0 Ra\xe8unovodstvo");
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(core::fromCp1250(bytes), text);
+}
+
+TEST(Paths, BuildsAndResolvesWithoutRegardToCase)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("Firma1/godina2024NK")));
+    QFile f(root + QStringLiteral("/Firma1/godina2024NK/opcije.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    EXPECT_EQ(core::joinPath(QStringLiteral("/data"), QStringLiteral("\\Firma1\\"), QStringLiteral("godina2024NK")),
+              QStringLiteral("/data/Firma1/godina2024NK"));
+    EXPECT_EQ(core::joinPath(root, core::firmFolderName(1), core::yearFolderName(2024, QStringLiteral("NK"))),
+              root + QStringLiteral("/Firma1/godina2024NK"));
+    EXPECT_EQ(core::resolvePath(root + QStringLiteral("\\FIRMA1\\GODINA2024nk\\Opcije.DB")),
+              root + QStringLiteral("/Firma1/godina2024NK/opcije.db"));
+    // Missing pieces are kept as written so that they can be created.
+    EXPECT_EQ(core::resolvePath(root + QStringLiteral("/firma1/Novo/x.db")), root + QStringLiteral("/Firma1/Novo/x.db"));
+
+    core::setProgramFolder(root);
+    EXPECT_EQ(core::programFolder(), root);
+    core::setProgramFolder(QString());
+    EXPECT_FALSE(core::programFolder().isEmpty());
+}

@@ -1,0 +1,90 @@
+// Currency arithmetic and the rounding rules, on the values the accounting rules quote.
+#include <gtest/gtest.h>
+#include "platform/core/Currency.h"
+#include "platform/core/Rounding.h"
+
+using core::Currency;
+
+static Currency C(const char* s)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(s), c)) << s;
+    return c;
+}
+
+TEST(Currency, ParsesPlainAndLocaleForms)
+{
+    struct { const char* text; std::int64_t raw; } cases[] = {
+        {"1234.5678", 12345678}, {"-0.5", -5000}, {"1.234,56", 12345600}, {"1234,56", 12345600},
+        {"0", 0}, {"+7", 70000}, {"0.00005", 0 /* tie to even */}, {"0.00015", 2}, {"1.234.567", 12345670000},
+    };
+    for (auto& c : cases) EXPECT_EQ(C(c.text).raw(), c.raw) << c.text;
+    Currency untouched = Currency::fromUnits(9);
+    for (const char* bad : {"", "abc", "1.2.3,4,5", "1-2", "."})
+        EXPECT_FALSE(Currency::parse(QString::fromLatin1(bad), untouched)) << bad;
+    EXPECT_EQ(untouched, Currency::fromUnits(9));
+}
+
+TEST(Currency, ArithmeticIsExact)
+{
+    // Ten cents added a million times is exactly 100000.
+    Currency sum;
+    for (int i = 0; i < 1000000; ++i) sum += C("0.1");
+    EXPECT_EQ(sum, Currency::fromUnits(100000));
+    EXPECT_EQ(C("0.1") + C("0.2"), C("0.3"));
+    EXPECT_EQ(C("10") - C("10.0001"), C("-0.0001"));
+    EXPECT_EQ(C("14060.25") * C("0.1"), C("1406.025"));
+    EXPECT_EQ(C("1.00005") * C("1"), C("1.0000") + C("0.0000"));    // product rounded ties to even
+    EXPECT_EQ(C("0.0001") * C("0.5"), C("0"));                       // 0.00005 -> even 0
+    EXPECT_EQ(C("0.0003") * C("0.5"), C("0.0002"));                  // 0.00015 -> even 2
+    EXPECT_EQ(C("10") / C("3"), C("3.3333"));
+    EXPECT_EQ(C("-10") / C("3"), C("-3.3333"));
+    EXPECT_EQ(C("5") / C("0"), Currency());                          // never inf
+    EXPECT_EQ(C("1") / 0, Currency());
+    EXPECT_LT(C("-1"), C("0.0001"));
+    EXPECT_EQ(C("-12.34").toPlainString(), QStringLiteral("-12.3400"));
+}
+
+TEST(Currency, ConvertsFromAndToBinary)
+{
+    struct { double v; std::int64_t raw; } cases[] = {
+        {0.1, 1000}, {2.675, 26750}, {1234.56785, 12345678 /* tie -> even 8 */}, {-0.00015, -2},
+        {1e-9, 0}, {123456789.1234, 1234567891234},
+    };
+    for (auto& c : cases) EXPECT_EQ(Currency::fromDouble(c.v).raw(), c.raw) << c.v;
+    EXPECT_EQ(Currency::fromLongDouble(2.675L).raw(), 26750);
+    EXPECT_DOUBLE_EQ(C("1406.025").toDouble(), 1406.025);
+    EXPECT_EQ(Currency::fromDouble(1.0 / 0.0), Currency());
+}
+
+TEST(Rounding, RoundToIsTiesToEvenOnTheDecimalValue)
+{
+    struct { double x; int digits; double expected; } cases[] = {
+        {2.675, -2, 2.68}, {1.005, -2, 1.00}, {1234.565, -2, 1234.56}, {1234.575, -2, 1234.58},
+        {1406.025, -2, 1406.02}, {-2.675, -2, -2.68}, {-1.005, -2, -1.00}, {0.125, -2, 0.12},
+        {0.135, -2, 0.14}, {2.5, 0, 2}, {3.5, 0, 4}, {1250, 2, 1200}, {1350, 2, 1400},
+        {2.6749999, -2, 2.67}, {99.995, -2, 100.00}, {1e20, -2, 1e20}, {0, -2, 0},
+    };
+    for (auto& c : cases) EXPECT_DOUBLE_EQ(core::RoundTo(c.x, c.digits), c.expected) << c.x << " " << c.digits;
+    EXPECT_EQ(core::RoundTo(2.675L, -2), 2.68L);
+    EXPECT_EQ(core::RoundTo(C("1406.025"), -2), C("1406.02"));
+    EXPECT_EQ(core::RoundTo(C("1406.035"), -2), C("1406.04"));
+    EXPECT_EQ(core::RoundTo(C("-0.005"), -2), C("0"));
+    EXPECT_EQ(core::RoundBankers(2.5), 2);
+    EXPECT_EQ(core::RoundBankers(-3.5), -4);
+}
+
+TEST(Rounding, HalfUpAndTruncation)
+{
+    struct { double x; int digits; double up; double trunc; } cases[] = {
+        {2.675, -2, 2.68, 2.67}, {1.005, -2, 1.01, 1.00}, {1406.025, -2, 1406.03, 1406.02},
+        {-1.005, -2, -1.01, -1.00}, {2.5, 0, 3, 2}, {0.994, -2, 0.99, 0.99},
+    };
+    for (auto& c : cases) {
+        EXPECT_DOUBLE_EQ(core::RoundHalfUp(c.x, c.digits), c.up) << c.x;
+        EXPECT_DOUBLE_EQ(core::Truncate(c.x, c.digits), c.trunc) << c.x;
+    }
+    EXPECT_EQ(core::RoundHalfUp(C("1406.025"), -2), C("1406.03"));
+    EXPECT_EQ(core::RoundHalfUp(C("-1406.025"), -2), C("-1406.03"));
+    EXPECT_EQ(core::RoundHalfUp(C("12.5"), 0), C("13"));
+}
