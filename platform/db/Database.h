@@ -1,0 +1,137 @@
+#pragma once
+// Sessions and databases. A database is a folder; its tables live in one SQLite
+// file inside it (Database::fileName()). Rollback journal and a busy timeout let
+// several workstations share one folder.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include "platform/db/Schema.h"
+
+struct sqlite3;
+
+namespace db {
+
+class Dataset;
+
+// Named parameters of a statement, without the colon: {{"Godina", 2024}}.
+// Names match without regard to case; a name used twice in a statement is one value.
+using Params = QVariantMap;
+
+// A row of a result read by Database::select, values in column order.
+using Row = QVariantList;
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(const QString& name, QObject* parent = nullptr);
+    QString name() const { return m_name; }
+    // The protected-table password of the installation. The files are not
+    // encrypted; the layer only checks that it is set before a database of this
+    // session connects (see Database::requirePassword). Never shown or logged.
+    void setPassword(const QString& password) { m_password = password; }
+    bool hasPassword() const { return !m_password.isEmpty(); }
+private:
+    QString m_name;
+    QString m_password;
+};
+
+class Database : public QObject {
+    Q_OBJECT
+public:
+    Database(const QString& name, DatabaseKind kind, Session* session = nullptr, QObject* parent = nullptr);
+    ~Database() override;
+
+    static QString fileName();            // "rulendo.sqlite"
+    static int busyTimeoutMs();           // how long a statement waits for another process's lock
+
+    QString name() const { return m_name; }   // "Root", "Stalni", "Firma", "Godina"
+    DatabaseKind kind() const { return m_kind; }
+    Session* session() const { return m_session; }
+
+    // The folder ("path=" parameter). Changing it disconnects first.
+    void setFolder(const QString& folder);
+    QString folder() const { return m_folder; }
+    QString filePath() const;
+
+    // Connecting opens (and creates when missing) the folder's file and brings
+    // its schema up to the declarations of kind(): missing tables, columns and
+    // indexes are added. Returns false and sets lastError() on failure; the
+    // folder must exist. open() is the same but throws EngineError.
+    bool connect();
+    void open();
+    // Closes every dataset of this database, detaches attached folders.
+    void disconnect();
+    bool isConnected() const { return m_db != nullptr; }
+    QString lastError() const { return m_lastError; }
+    // When set, connect() fails unless the session has a password.
+    void setRequirePassword(bool on) { m_requirePassword = on; }
+
+    // Schema.
+    void applySchema();                            // declarations of kind()
+    void ensureTable(const TableDef& def);         // create or add missing columns/indexes
+    bool tableExists(const QString& table) const;  // case-insensitive, views included
+    QStringList tableNames() const;
+    QStringList columnNames(const QString& table) const;
+    void dropTable(const QString& table);
+
+    // Statements with bound named parameters (":Godina"). exec returns the
+    // number of rows changed; scalar the first column of the first row (null
+    // when none); select all rows. All throw EngineError/KeyViolation.
+    int exec(const QString& sql, const Params& params = {});
+    QVariant scalar(const QString& sql, const Params& params = {});
+    QList<Row> select(const QString& sql, const Params& params = {});
+    qint64 lastInsertRowId() const;
+
+    // MAX(field)+1 of a table, 1 when no row (matches). extraWhere is a complete
+    // where clause ("where Sifrarnik = :s") whose values are bound from params.
+    // For a number that two workstations must never share, use
+    // Field::assignNextKey, which takes it again inside the insert's transaction.
+    qint64 nextKey(const QString& table, const QString& field,
+                   const QString& extraWhere = {}, const Params& params = {});
+
+    // Attaches the database of another folder under an alias (statements then
+    // name its tables alias."Table"). The folder is resolved without regard to
+    // case; attaching an alias again replaces it.
+    void attach(const QString& alias, const QString& folder);
+    void detach(const QString& alias);
+    QStringList attachedAliases() const;
+
+    // Saved queries used as tables: a view named after the file (without
+    // extension) whose statement is the file's text. Returns the view name.
+    QString createViewFromFile(const QString& sqlFile);
+    void createView(const QString& name, const QString& select);
+    // Every *.sql of the folder as a view; returns their names.
+    QStringList createViewsFromFolder();
+
+    // Transactions; nested calls become savepoints. Prefer db::Transaction.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    sqlite3* handle() const { return m_db; }
+
+    // Datasets register themselves so that disconnect() can close them.
+    void registerDataset(Dataset* ds);
+    void unregisterDataset(Dataset* ds);
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    void ensureConnected() const;
+    QString m_name;
+    DatabaseKind m_kind;
+    Session* m_session;
+    QString m_folder;
+    QString m_lastError;
+    sqlite3* m_db = nullptr;
+    int m_txDepth = 0;
+    bool m_requirePassword = false;
+    QStringList m_attached;
+    QList<Dataset*> m_datasets;
+};
+
+} // namespace db

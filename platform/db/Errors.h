@@ -1,0 +1,56 @@
+#pragma once
+// Error kinds of the data layer. Callers tell them apart by type:
+//   Abort                - a refusing check; silent, the operation did not happen
+//   KeyViolation         - a unique index or key refused the row ("Key violation.")
+//   RequiredFieldMissing - a required field is null ("Field 'X' must have a value.")
+//   EngineError          - anything else the engine refused (SQL errors, missing
+//                          fields or tables, locks that outlasted the busy timeout)
+#include <stdexcept>
+#include <QString>
+
+namespace db {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+// Thrown by a handler (before-post, before-delete, before-edit...) to stop the
+// operation without a message. The dataset keeps the record as it was.
+class Abort : public Error {
+public:
+    Abort() : Error(QStringLiteral("Operation aborted")) {}
+};
+
+class KeyViolation : public Error {
+public:
+    explicit KeyViolation(const QString& detail = {})
+        : Error(detail.isEmpty() ? QStringLiteral("Key violation.")
+                                 : QStringLiteral("Key violation.\n") + detail) {}
+};
+
+class RequiredFieldMissing : public Error {
+public:
+    explicit RequiredFieldMissing(const QString& fieldName)
+        : Error(QStringLiteral("Field '%1' must have a value.").arg(fieldName)), m_field(fieldName) {}
+    const QString& fieldName() const { return m_field; }
+private:
+    QString m_field;
+};
+
+class EngineError : public Error {
+public:
+    explicit EngineError(const QString& message, int code = 0) : Error(message), m_code(code) {}
+    int code() const { return m_code; }   // SQLite result code, 0 when not from SQLite
+private:
+    int m_code;
+};
+
+// The original's Abort procedure: stops the running operation silently.
+[[noreturn]] inline void abort() { throw Abort(); }
+
+} // namespace db

@@ -1,0 +1,45 @@
+#pragma once
+// Filters in the program's syntax, compiled to an SQL condition with bound values.
+//   [Vrsta]='budzet'   ([godina]=2024)   ([Naziv]='Pe*')   deo=2   Vrsta=''
+//   [Sif zapos.]='E1' and not ([Mesec]=-1 or [Iznos]>='123.45')
+// Names in brackets may hold blanks and dots; bare names end at an operator or a
+// blank. A quoted value ending in '*' is a prefix match. Values are converted to
+// the type of the field they are compared with (locale dates, numbers, logicals
+// true/false). Comparisons are two-valued: a null field is unequal to every value,
+// so "[x] <> true" keeps rows whose x is null, and "not (...)" keeps them too.
+#include <functional>
+#include <optional>
+#include <QFlags>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include "platform/db/Schema.h"
+
+namespace db {
+
+enum class FilterOption { CaseInsensitive = 1, NoPartialCompare = 2 };
+Q_DECLARE_FLAGS(FilterOptions, FilterOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FilterOptions)
+
+struct CompiledFilter {
+    QString sql;           // condition with '?' placeholders, e.g. ("Vrsta" IS ?)
+    QVariantList values;   // bound in order
+};
+
+// How the compiler sees the fields: type and the SQL expression that reads it
+// (a quoted column name). Empty optional: no such field (compile throws).
+struct FilterField {
+    FieldType type = FieldType::Alpha;
+    QString sqlExpr;
+};
+using FilterFieldResolver = std::function<std::optional<FilterField>(const QString& name)>;
+
+// Throws EngineError on a syntax error or a field that does not exist.
+// An empty (or blank) filter compiles to an empty condition.
+CompiledFilter compileFilter(const QString& filter, const FilterFieldResolver& fields,
+                             FilterOptions options = {});
+
+// Quotes an identifier for SQLite: Sif zapos. -> "Sif zapos."
+QString quoteIdent(const QString& name);
+
+} // namespace db

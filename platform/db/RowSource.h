@@ -1,0 +1,47 @@
+#pragma once
+// Internal: where a dataset's rows come from. A source keeps the visible rows in
+// order (as row ids for tables) and reads values on demand.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include "platform/db/Schema.h"
+
+namespace db {
+
+class Database;
+
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Alpha;
+    int size = 0;
+    bool required = false;
+    bool autoInc = false;
+};
+
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Reads the ordered rows; condition/values restrict them (filter, range, master).
+    virtual void load(const QString& condition, const QVariantList& values) = 0;
+    virtual const QList<ColumnInfo>& columns() const = 0;
+    virtual int count() const = 0;
+    virtual qint64 rowId(int row) const = 0;
+    virtual int rowOf(qint64 id) const = 0;            // -1 when not visible
+    virtual QVariantList values(int row) = 0;          // all columns of a row
+    virtual QVariant value(int row, int column) = 0;
+    // Writes. insert returns the new row's id; the row is placed at `row`.
+    virtual bool canModify() const = 0;
+    virtual qint64 insertRow(int row, const QVariantList& values, const QList<bool>& assigned) = 0;
+    virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
+    virtual void deleteRow(int row) = 0;
+    virtual void emptyAll() = 0;
+    // Re-reads the stored values of one row (after a write).
+    virtual void invalidate(int row) = 0;
+    // SQL of the rows for filters, locate and lookups: "SELECT ... FROM <from>".
+    virtual QString fromClause() const = 0;
+    virtual QString columnExpr(int column) const = 0;
+    virtual Database* database() const = 0;
+};
+
+} // namespace db
