@@ -1,0 +1,78 @@
+#include "platform/ui/Widgets.h"
+#include <QProxyStyle>
+
+namespace ui {
+
+Panel::Panel(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+}
+
+PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+}
+
+SpeedButton::SpeedButton(const QString& caption, QWidget* parent) : QToolButton(parent)
+{
+    setText(caption);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+Frame::Frame(QWidget* parent) : QFrame(parent) {}
+
+namespace {
+class QuestionMarkEcho : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '?';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
+PasswordEdit::PasswordEdit(QWidget* parent) : QLineEdit(parent)
+{
+    auto* style = new QuestionMarkEcho;
+    style->setParent(this);
+    setStyle(style);
+    setEchoMode(QLineEdit::Password);
+}
+
+void setCaptionRed(QWidget* button, bool red)
+{
+    QPalette p = button->palette();
+    const QPalette base = button->parentWidget() ? button->parentWidget()->palette() : QPalette();
+    p.setColor(QPalette::ButtonText, red ? colors::refusedText() : base.color(QPalette::ButtonText));
+    p.setColor(QPalette::WindowText, red ? colors::refusedText() : base.color(QPalette::WindowText));
+    button->setPalette(p);
+    button->setProperty("rulendoRed", red);
+}
+
+bool isCaptionRed(const QWidget* button) { return button->property("rulendoRed").toBool(); }
+
+void setRefusedBackground(QWidget* w, bool refused)
+{
+    QPalette p = w->palette();
+    const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
+    p.setColor(QPalette::Base, refused ? colors::refused() : base.color(QPalette::Base));
+    w->setPalette(p);
+    w->setProperty("rulendoRefused", refused);
+}
+
+void setReadOnlyBackground(QWidget* w, bool on)
+{
+    QPalette p = w->palette();
+    const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
+    p.setColor(QPalette::Base, on ? colors::readOnly() : base.color(QPalette::Base));
+    w->setPalette(p);
+}
+
+} // namespace ui

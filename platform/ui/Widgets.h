@@ -1,0 +1,64 @@
+#pragma once
+// Small widget classes the windows are built from. The year lock tells them
+// apart: push buttons placed directly on a panel are locked, speed buttons and
+// the controls of embedded frames are not.
+#include <QColor>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace ui {
+
+// A container panel (bevelled by default).
+class Panel : public QFrame {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget* parent = nullptr);
+};
+
+// A push button, plain or with a picture.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PushButton(const QString& caption = QString(), QWidget* parent = nullptr);
+};
+
+// A flat tool-bar style button; never locked by the year lock.
+class SpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit SpeedButton(const QString& caption = QString(), QWidget* parent = nullptr);
+};
+
+// A reusable group of controls embedded in a window; it keeps its own state.
+class Frame : public QFrame {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent = nullptr);
+};
+
+// A password field: typed characters echo as "?".
+class PasswordEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit PasswordEdit(QWidget* parent = nullptr);
+};
+
+// Colours the windows use.
+namespace colors {
+inline QColor refused() { return QColor(255, 206, 206); }    // light red: a refused state
+inline QColor readOnly() { return QColor(255, 244, 206); }   // light yellow of read-only fields
+inline QColor refusedText() { return QColor(Qt::red); }
+} // namespace colors
+
+// Paints a button's caption red (a refused close or move) or back to the window
+// text colour.
+void setCaptionRed(QWidget* button, bool red);
+bool isCaptionRed(const QWidget* button);
+// Paints a field's background light red, or back to its normal colour.
+void setRefusedBackground(QWidget* w, bool refused);
+// Read-only look: light yellow background.
+void setReadOnlyBackground(QWidget* w, bool on);
+
+} // namespace ui

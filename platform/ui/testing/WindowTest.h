@@ -1,0 +1,26 @@
+#pragma once
+// GoogleTest fixture for window tests: the offscreen application exists, the
+// scripted service starts empty, and every scripted answer must be used.
+#include <gtest/gtest.h>
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace ui::testing {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        scripted().clear();
+        resetCursor();
+    }
+    void TearDown() override
+    {
+        processEvents();
+        EXPECT_EQ(scripted().pendingAnswers(), 0) << "scripted answers left unused";
+    }
+    ScriptedInteraction& ask() { return scripted(); }
+};
+
+} // namespace ui::testing
