@@ -43,6 +43,9 @@ struct TableDef {
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
 
+    // Starts a declaration: TableDef::named("Firme").integer("Broj")...
+    static TableDef named(const QString& n) { TableDef t; t.name = n; return t; }
+
     // Builder helpers so declarations read like the table layouts.
     TableDef& alpha(const QString& n, int size, bool req = false) { fields.append({n, FieldType::Alpha, size, req}); return *this; }
     TableDef& integer(const QString& n, bool req = false) { fields.append({n, FieldType::Long, 0, req}); return *this; }

@@ -7,7 +7,7 @@ using namespace db;
 
 TEST(Schema, FieldsAndTablesMatchWithoutRegardToCase)
 {
-    TableDef t{QStringLiteral("SchemaProbe")};
+    TableDef t = TableDef::named(QStringLiteral("SchemaProbe"));
     t.autoInc().alpha(QStringLiteral("Sif zapos."), 10, true).money(QStringLiteral("Iznos"));
     registerTable(DatabaseKind::Stalni, t);
     ASSERT_NE(declaredTable(DatabaseKind::Stalni, QStringLiteral("schemaprobe")), nullptr);
