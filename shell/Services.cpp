@@ -1,0 +1,185 @@
+#include "shell/Services.h"
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include "platform/core/Paths.h"
+
+namespace shell {
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+// A Windows file mask as a case-insensitive pattern; "*.*" matches every name.
+QRegularExpression maskPattern(const QString& mask)
+{
+    QString m = mask;
+    if (m == QLatin1String("*.*"))
+        m = QStringLiteral("*");
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                  m, QRegularExpression::UnanchoredWildcardConversion),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    bool ok = true;
+    const QDir src(from);
+    for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString dst = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir() && !fi.isSymLink()) {
+            ok = copyTree(fi.filePath(), dst) && ok;
+        } else {
+            if (QFileInfo::exists(dst))
+                QFile::remove(dst);
+            ok = QFile::copy(fi.filePath(), dst) && ok;
+        }
+    }
+    return ok;
+}
+
+QString freeName(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    for (int i = 2;; ++i) {
+        const QString candidate = path + QStringLiteral(" (%1)").arg(i);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const QString& mask)
+{
+    const QString src = core::resolvePath(sourceDir);
+    const QString dst = core::resolvePath(targetDir);
+    const QFileInfo srcInfo(src);
+    if (!srcInfo.isDir())
+        return false;
+    const QRegularExpression re = maskPattern(mask);
+    // "*.*" finds the folder's own entries, so an existing folder always matches.
+    bool found = mask == QLatin1String("*.*");
+    bool ok = true;
+    const QDir dir(src);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (!re.match(fi.fileName()).hasMatch())
+            continue;
+        found = true;
+        if (fi.isDir())
+            continue;   // subfolders are never copied
+        const QString to = dst + QLatin1Char('/') + fi.fileName();
+        if (QFileInfo::exists(to))
+            QFile::remove(to);
+        if (!QFile::copy(fi.filePath(), to))
+            ok = false;
+    }
+    return found && ok;
+}
+
+bool ShellFileOperation(const QString& operation, bool renameOnCollision, bool noConfirmation,
+                        bool silent, bool simpleProgress, bool filesOnly, const QString& source,
+                        const QString& target)
+{
+    Q_UNUSED(noConfirmation);
+    Q_UNUSED(silent);
+    Q_UNUSED(simpleProgress);
+    Q_UNUSED(filesOnly);
+    const QString src = core::resolvePath(source);
+    const QFileInfo srcInfo(src);
+    if (!srcInfo.isDir())
+        return false;
+    const QString op = operation.toUpper();
+    if (op == QLatin1String("DELETE"))
+        return QFile::moveToTrash(src);
+    if (target.isEmpty())
+        return false;
+    QString dst = core::resolvePath(target);
+    if (renameOnCollision)
+        dst = freeName(dst);
+    if (op == QLatin1String("COPY"))
+        return copyTree(src, dst);
+    if (op == QLatin1String("MOVE") || op == QLatin1String("RENAME")) {
+        if (QFileInfo::exists(dst))
+            return false;
+        if (QDir().rename(src, dst))
+            return true;
+        if (op == QLatin1String("RENAME"))
+            return false;
+        // Another file system: copy, then remove the source only when all arrived.
+        return copyTree(src, dst) && QDir(src).removeRecursively();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- backups
+
+int DaysSinceLastBackup(QString& backupFolder, bool* changed)
+{
+    const QString fallback = core::joinPath(core::programFolder(), QStringLiteral("BackUp"));
+    bool reset = false;
+    if (backupFolder.isEmpty()) {
+        backupFolder = fallback;
+        reset = true;
+    } else if (!QDir().mkpath(core::resolvePath(backupFolder))) {
+        backupFolder = fallback;
+        reset = true;
+    }
+    if (changed)
+        *changed = reset;
+
+    QDateTime newest;
+    const QDir dir(core::resolvePath(backupFolder));
+    const QRegularExpression rlk(QStringLiteral("\\.rlk$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!rlk.match(fi.fileName()).hasMatch())
+            continue;
+        const QDateTime t = fi.lastModified();
+        if (!newest.isValid() || t > newest)
+            newest = t;
+    }
+    if (!newest.isValid())
+        return kNoBackup;
+    const qint64 secs = newest.secsTo(QDateTime::currentDateTime());
+    return int(secs / 86400);
+}
+
+QString BackupReminderText(int days)
+{
+    if (days == kNoBackup)
+        return QStringLiteral("Program nije nasao nijednu arhivu. Da li zelite da arhivirate podatke?");
+    return QStringLiteral("Proslo je tacno: ") + QString::number(days)
+           + QStringLiteral(" dana od poslednjeg arhiviranja podataka. Da li zelite da arhivirate podatke?");
+}
+
+// ---------------------------------------------------------------- payment references
+
+int DivideBy97Step(int remainder, int digit)
+{
+    return (remainder * 10 + digit) % 97;
+}
+
+QString Mod97CheckDigits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            digits += c;
+        else if (u >= 'A' && u <= 'Z')
+            digits += QString::number(u - 'A' + 10);
+    }
+    digits += QLatin1String("00");
+    int r = 0;
+    for (const QChar c : digits)
+        r = DivideBy97Step(r, c.unicode() - '0');
+    return QStringLiteral("%1").arg(98 - r, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace shell
