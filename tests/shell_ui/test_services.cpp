@@ -1,0 +1,160 @@
+// File, backup, reference and password services.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include "platform/core/Paths.h"
+#include "shell/Passwords.h"
+#include "shell/Services.h"
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = "x")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// Remainder of a long digit string modulo 97.
+int mod97(const QString& digits)
+{
+    int r = 0;
+    for (QChar c : digits)
+        r = (r * 10 + (c.unicode() - '0')) % 97;
+    return r;
+}
+
+} // namespace
+
+TEST(Mod97, CheckDigits)
+{
+    struct Case { QString text; QString digits; };
+    const Case cases[] = {
+        {QString(), QStringLiteral("98")},
+        {QStringLiteral("abc -/."), QStringLiteral("98")},
+        {QStringLiteral("RF"), QStringLiteral("%1").arg(98 - mod97(QStringLiteral("271500")), 2, 10, QLatin1Char('0'))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::Mod97CheckDigits(c.text), c.digits) << c.text.toStdString();
+    // A personal number reference: digits followed by the control digits are 1 mod 97.
+    for (const QString& jmbg : {QStringLiteral("0101990710006"), QStringLiteral("3112985505123"),
+                               QStringLiteral("1507968800011")}) {
+        const QString ref = QStringLiteral("601") + jmbg;
+        const QString cd = shell::Mod97CheckDigits(ref);
+        ASSERT_EQ(cd.size(), 2);
+        EXPECT_EQ(mod97(ref + cd), 1) << ref.toStdString();
+    }
+    EXPECT_EQ(shell::DivideBy97Step(96, 9), (96 * 10 + 9) % 97);
+}
+
+TEST(CopyByMask, EmptyMissingAndMatching)
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src"), dst = tmp.path() + QStringLiteral("/dst");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    // An empty existing folder with "*.*" is a success that copies nothing.
+    EXPECT_TRUE(shell::CopyFilesByMask(src, dst, QStringLiteral("*.*")));
+    EXPECT_TRUE(QDir(dst).isEmpty());
+    EXPECT_FALSE(shell::CopyFilesByMask(tmp.path() + QStringLiteral("/none"), dst, QStringLiteral("*.*")));
+    EXPECT_FALSE(shell::CopyFilesByMask(src, dst, QStringLiteral("Konta.*")));
+
+    touch(src + QStringLiteral("/Konta.DB"), "new");
+    touch(src + QStringLiteral("/konta.px"));
+    touch(src + QStringLiteral("/Other.DB"));
+    QDir().mkpath(src + QStringLiteral("/Konta.sub"));
+    touch(dst + QStringLiteral("/Konta.DB"), "old");
+    EXPECT_TRUE(shell::CopyFilesByMask(src, dst, QStringLiteral("Konta.*")));
+    QFile copied(dst + QStringLiteral("/Konta.DB"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo::exists(dst + QStringLiteral("/konta.px")));
+    EXPECT_FALSE(QFileInfo::exists(dst + QStringLiteral("/Other.DB")));
+    EXPECT_FALSE(QFileInfo::exists(dst + QStringLiteral("/Konta.sub")));
+    // A target that cannot take the files is a failure.
+    EXPECT_FALSE(shell::CopyFilesByMask(src, tmp.path() + QStringLiteral("/no/such"), QStringLiteral("*.*")));
+}
+
+TEST(ShellOperation, SourceMustBeFolderAndDeleteGoesToTrash)
+{
+    QTemporaryDir tmp;
+    qputenv("XDG_DATA_HOME", (tmp.path() + QStringLiteral("/share")).toLocal8Bit());
+    touch(tmp.path() + QStringLiteral("/file.txt"));
+    EXPECT_FALSE(shell::ShellFileOperation(QStringLiteral("Delete"), false, true, true, true, false,
+                                           tmp.path() + QStringLiteral("/file.txt"), QString()));
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + QStringLiteral("/file.txt")));
+    EXPECT_FALSE(shell::ShellFileOperation(QStringLiteral("Wipe"), false, true, true, true, false,
+                                           tmp.path(), QString()));
+
+    const QString firm = tmp.path() + QStringLiteral("/Firma2");
+    QDir().mkpath(firm + QStringLiteral("/godina2024"));
+    touch(firm + QStringLiteral("/godina2024/a.txt"));
+    EXPECT_TRUE(shell::ShellFileOperation(QStringLiteral("COPY"), false, true, true, true, false, firm,
+                                          tmp.path() + QStringLiteral("/Kopija")));
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + QStringLiteral("/Kopija/godina2024/a.txt")));
+    const bool deleted = shell::ShellFileOperation(QStringLiteral("delete"), false, true, true, true,
+                                                   false, firm, QString());
+    // Deleting succeeds exactly when the folder went to the trash.
+    EXPECT_EQ(deleted, !QFileInfo::exists(firm));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(Backup, DaysSinceLastBackup)
+{
+    QTemporaryDir tmp;
+    core::setProgramFolder(tmp.path());
+    QString folder;
+    bool changed = false;
+    EXPECT_EQ(shell::DaysSinceLastBackup(folder, &changed), shell::kNoBackup);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(folder, tmp.path() + QStringLiteral("/BackUp"));
+    EXPECT_FALSE(QFileInfo::exists(folder));   // an empty option creates no folder
+
+    QString custom = tmp.path() + QStringLiteral("/arhive/nove");
+    EXPECT_EQ(shell::DaysSinceLastBackup(custom, &changed), shell::kNoBackup);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(QFileInfo(custom).isDir());
+    touch(custom + QStringLiteral("/rl3bu010124_1.rlk"));
+    QFile old(custom + QStringLiteral("/rl3bu010124_1.rlk"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-(3 * 86400 + 100)),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    EXPECT_EQ(shell::DaysSinceLastBackup(custom, &changed), 3);
+    touch(custom + QStringLiteral("/rl3bu050124_2.RLK"));
+    EXPECT_EQ(shell::DaysSinceLastBackup(custom, &changed), 0);
+
+    touch(tmp.path() + QStringLiteral("/blocker"));
+    QString bad = tmp.path() + QStringLiteral("/blocker/sub");
+    EXPECT_EQ(shell::DaysSinceLastBackup(bad, &changed), shell::kNoBackup);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(bad, tmp.path() + QStringLiteral("/BackUp"));
+    core::setProgramFolder(QString());
+
+    EXPECT_EQ(shell::BackupReminderText(shell::kNoBackup),
+              QStringLiteral("Program nije nasao nijednu arhivu. Da li zelite da arhivirate podatke?"));
+    EXPECT_EQ(shell::BackupReminderText(12),
+              QStringLiteral("Proslo je tacno: 12 dana od poslednjeg arhiviranja podataka. Da li zelite da arhivirate podatke?"));
+}
+
+TEST(Passwords, HashAndMatch)
+{
+    const QString h = shell::HashPassword(QStringLiteral("tajna šifra"));
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_FALSE(h.contains(QStringLiteral("tajna")));
+    EXPECT_LE(h.size(), shell::kStoredPasswordWidth);
+    EXPECT_NE(h, shell::HashPassword(QStringLiteral("tajna šifra")));   // salted
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("tajna šifra"), h));
+    EXPECT_FALSE(shell::PasswordMatches(QStringLiteral("tajna sifra"), h));
+    EXPECT_FALSE(shell::PasswordMatches(QString(), h));
+    EXPECT_FALSE(shell::NeedsRehash(h));
+    // Empty stored value: only an empty typed password.
+    EXPECT_TRUE(shell::PasswordMatches(QString(), QString()));
+    EXPECT_FALSE(shell::PasswordMatches(QStringLiteral("x"), QString()));
+    EXPECT_TRUE(shell::HashPassword(QString()).isEmpty());
+    // A plain value of an older installation.
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("stara"), QStringLiteral("stara")));
+    EXPECT_TRUE(shell::NeedsRehash(QStringLiteral("stara")));
+}
