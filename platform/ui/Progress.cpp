@@ -1,0 +1,90 @@
+#include "platform/ui/Progress.h"
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+QSet<QString>& running()
+{
+    static QSet<QString> s;
+    return s;
+}
+} // namespace
+
+ReentryGuard::ReentryGuard(const QString& operation) : m_op(operation)
+{
+    m_entered = !running().contains(operation);
+    if (m_entered)
+        running().insert(operation);
+}
+
+ReentryGuard::~ReentryGuard()
+{
+    if (m_entered)
+        running().remove(m_op);
+}
+
+bool ReentryGuard::isRunning(const QString& operation) { return running().contains(operation); }
+
+ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_label(new QLabel(this)), m_bar(new QProgressBar(this))
+{
+    setWindowTitle(title);
+    setModal(false);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_label);
+    lay->addWidget(m_bar);
+    m_bar->setMinimumWidth(300);
+}
+
+Progress::Progress(int total, QProgressBar* bar, const QString& title) : m_bar(bar)
+{
+    if (!m_bar) {
+        m_window = new ProgressWindow(title, QApplication::activeWindow());
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_bar = m_window->bar();
+        m_window->show();
+    }
+    setTotal(total);
+    m_bar->setValue(0);
+    processPendingEvents();
+}
+
+Progress::~Progress()
+{
+    if (m_window)
+        m_window->close();
+    else if (m_bar)
+        m_bar->setValue(0);
+}
+
+void Progress::setTotal(int total)
+{
+    if (m_bar)
+        m_bar->setRange(0, total > 0 ? total : 0);
+}
+
+void Progress::setText(const QString& text)
+{
+    if (m_window)
+        m_window->label()->setText(text);
+}
+
+void Progress::step(const QString& text)
+{
+    ++m_pos;
+    if (m_bar)
+        m_bar->setValue(qMin(m_pos, m_bar->maximum()));
+    if (!text.isNull())
+        setText(text);
+    processPendingEvents();
+}
+
+void processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+} // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+// Long loops: a progress window or a window's own progress bar, pending events
+// run between records, and a guard so that the same operation cannot be started
+// again from one of those events while it runs.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+
+namespace ui {
+
+// Marks a named operation as running for its lifetime. A second guard with the
+// same name made while the first lives is not entered: the caller returns.
+//     ReentryGuard guard(QStringLiteral("ObracunPlata"));
+//     if (!guard) return;
+class ReentryGuard {
+public:
+    explicit ReentryGuard(const QString& operation);
+    ~ReentryGuard();
+    bool entered() const { return m_entered; }
+    explicit operator bool() const { return m_entered; }
+    static bool isRunning(const QString& operation);
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+private:
+    QString m_op;
+    bool m_entered;
+};
+
+// A small always-on-top window with a label and a bar, shown without blocking.
+class ProgressWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ProgressWindow(const QString& title = QString(), QWidget* parent = nullptr);
+    QLabel* label() const { return m_label; }
+    QProgressBar* bar() const { return m_bar; }
+private:
+    QLabel* m_label;
+    QProgressBar* m_bar;
+};
+
+// Drives a bar through a loop of `total` records. With no bar given it shows a
+// ProgressWindow titled `title` until it is destroyed.
+//     Progress p(total, bar);            // or Progress p(total, nullptr, "Obrada...")
+//     for (...) { ...; p.step(); }
+class Progress {
+public:
+    Progress(int total, QProgressBar* bar = nullptr, const QString& title = QString());
+    ~Progress();
+    // One record done: the bar moves and pending events run.
+    void step(const QString& text = QString());
+    void setText(const QString& text);
+    void setTotal(int total);
+    int position() const { return m_pos; }
+    QProgressBar* bar() const { return m_bar; }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+private:
+    QPointer<QProgressBar> m_bar;
+    QPointer<ProgressWindow> m_window;
+    int m_pos = 0;
+};
+
+// Lets pending events (paints, clicks in other windows, timers) run.
+void processPendingEvents();
+
+} // namespace ui

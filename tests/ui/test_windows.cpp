@@ -1,0 +1,254 @@
+// Child windows by caption and class, the year lock, progress loops and the
+// keyboard conventions.
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include "platform/ui/ChildWindows.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/testing/WindowTest.h"
+
+using namespace ui;
+using ui::testing::WindowTest;
+
+namespace {
+class TWinA : public QWidget {
+    Q_OBJECT
+};
+class TWinB : public QWidget {
+    Q_OBJECT
+};
+} // namespace
+
+class ChildWindowsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        main = std::make_unique<QMainWindow>();
+        area = new QMdiArea(main.get());
+        main->setCentralWidget(area);
+        main->resize(900, 600);
+        main->show();
+    }
+    std::unique_ptr<QMainWindow> main;
+    QMdiArea* area = nullptr;
+};
+
+TEST_F(ChildWindowsTest, OneWindowPerCaptionAndClass)
+{
+    int locks = 0;
+    auto lock = [&](QWidget*) { ++locks; };
+    bool created = false;
+    QWidget* a1 = openChildWindow<TWinA>(area, "Glavna knjiga", lock, &created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(a1->windowTitle(), "Glavna knjiga");
+    QWidget* other = openChildWindow<TWinA>(area, "Obrazac 5", lock);
+    EXPECT_NE(other, a1) << "another caption on the same class is another window";
+    EXPECT_EQ(activeChildWindow(area), other);
+
+    QWidget* again = openChildWindow<TWinA>(area, "Glavna knjiga", lock, &created);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(again, a1);
+    EXPECT_EQ(activeChildWindow(area), a1) << "brought to the front";
+    EXPECT_EQ(locks, 2) << "a window brought to the front is not set up again";
+
+    QWidget* b = openChildWindow<TWinB>(area, "Glavna knjiga");
+    EXPECT_NE(b, a1) << "the same caption on two classes gives two windows";
+    EXPECT_EQ(childWindows(area).size(), 3);
+
+    // Captions compare exactly: case and double blanks count.
+    EXPECT_EQ(findChildWindow(area, "glavna knjiga", TWinA::staticMetaObject), nullptr);
+    EXPECT_EQ(findChildWindow(area, "Glavna  knjiga", TWinA::staticMetaObject), nullptr);
+    EXPECT_EQ(findChildWindow(area, "Glavna knjiga", TWinA::staticMetaObject), a1);
+
+    // A closed window is gone; opening again creates a new one.
+    a1->parentWidget()->close();
+    ui::testing::processEvents();
+    EXPECT_EQ(findChildWindow(area, "Glavna knjiga", TWinA::staticMetaObject), nullptr);
+    openChildWindow<TWinA>(area, "Glavna knjiga", {}, &created);
+    EXPECT_TRUE(created);
+}
+
+TEST_F(ChildWindowsTest, ComponentsAreFoundByNameAcrossWindowsAndMenus)
+{
+    QMenu* menu = main->menuBar()->addMenu("Servis programa");
+    menu->setObjectName("Servisprograma1");
+    QAction* item = menu->addAction("Opcije...");
+    item->setObjectName("Opcije1");
+    auto* button = new PushButton("Finansijsko", main.get());
+    button->setObjectName("BitBtn10");
+    QWidget* child = openChildWindow<TWinA>(area, "Opcije...");
+    child->setObjectName("TOpcijeF");
+    auto* inner = new PushButton("Prihvati", child);
+    inner->setObjectName("BitBtn1");
+
+    EXPECT_EQ(findComponent(main.get(), "Opcije1"), item);
+    EXPECT_EQ(findComponent(main.get(), "Servisprograma1"), menu);
+    EXPECT_EQ(findComponent(main.get(), "BitBtn10"), button);
+    EXPECT_EQ(findComponent(main.get(), "TOpcijeF"), child);
+    EXPECT_EQ(findComponent(main.get(), "BitBtn1"), inner);
+    EXPECT_EQ(findComponent("BitBtn1"), inner) << "over all top-level windows";
+    EXPECT_EQ(findComponent(main.get(), "Nema"), nullptr);
+
+    EXPECT_TRUE(setComponentEnabled(main.get(), "Opcije1", false));
+    EXPECT_TRUE(setComponentEnabled(main.get(), "BitBtn10", false));
+    EXPECT_FALSE(setComponentEnabled(main.get(), "Nema", false));
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(ui::testing::click(main.get(), "BitBtn10")) << "a disabled button cannot be clicked";
+}
+
+TEST_F(WindowTest, RefusedButtonsTurnRedAndBack)
+{
+    QWidget w;
+    auto* b = new PushButton("Prihvati", &w);
+    auto* box = new QLineEdit(&w);
+    const QColor normal = b->palette().color(QPalette::ButtonText);
+    setCaptionRed(b, true);
+    setRefusedBackground(box, true);
+    EXPECT_TRUE(isCaptionRed(b));
+    EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 206, 206));
+    setCaptionRed(b, false);
+    EXPECT_FALSE(isCaptionRed(b));
+    EXPECT_EQ(b->palette().color(QPalette::ButtonText), normal);
+}
+
+TEST_F(WindowTest, ProgressLoopIsNotReentered)
+{
+    QProgressBar bar;
+    int runs = 0, refused = 0;
+    std::function<void()> loop = [&] {
+        ReentryGuard guard("Obrada");
+        if (!guard) {
+            ++refused;
+            return;
+        }
+        ++runs;
+        Progress p(5, &bar);
+        for (int i = 0; i < 5; ++i) {
+            // A click that arrives between records tries to start the loop again.
+            QMetaObject::invokeMethod(&bar, loop, Qt::QueuedConnection);
+            p.step();
+            EXPECT_EQ(bar.value(), i + 1);
+        }
+    };
+    loop();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(refused, 5) << "pending events ran between records, and were refused";
+    EXPECT_FALSE(ReentryGuard::isRunning("Obrada"));
+    ReentryGuard after("Obrada");
+    EXPECT_TRUE(after) << "once the loop has ended it can run again";
+}
+
+TEST_F(WindowTest, ProgressWindowShowsAndCloses)
+{
+    QPointer<QProgressBar> bar;
+    {
+        Progress p(3, nullptr, "Obrada");
+        bar = p.bar();
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->window()->isVisible());
+        EXPECT_TRUE(bar->window()->windowFlags() & Qt::WindowStaysOnTopHint);
+        p.step("1");
+        EXPECT_EQ(bar->value(), 1);
+    }
+    ui::testing::processEvents();
+    EXPECT_TRUE(bar.isNull());
+}
+
+TEST_F(WindowTest, EnterClicksDefaultAndEscapeClicksCancel)
+{
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* edit = new QLineEdit(&w);
+    auto* ok = new PushButton("Prihvati", &w);
+    auto* other = new PushButton("Ispis", &w);
+    auto* back = new PushButton("Povratak", &w);
+    lay->addWidget(edit);
+    lay->addWidget(ok);
+    lay->addWidget(other);
+    lay->addWidget(back);
+    setDefaultButton(&w, ok);
+    setCancelButton(&w, back);
+    int oks = 0, backs = 0, others = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+    QObject::connect(back, &QPushButton::clicked, [&] { ++backs; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++others; });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);   // a focused button takes Enter itself
+    back->setEnabled(false);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);    // a disabled cancel button does nothing
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(others, 1);
+}
+
+TEST_F(WindowTest, KeyPreviewRunsShortcutsWhateverHasTheFocus)
+{
+    QMainWindow w;
+    auto* area = new QMdiArea(&w);
+    w.setCentralWidget(area);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    KeyPreview preview(&w);
+    int f5 = 0, ctrlI = 0;
+    preview.add(QKeySequence(Qt::Key_F5), [&] { ++f5; });
+    preview.add(QKeySequence(Qt::CTRL | Qt::Key_I), [&] { ++ctrlI; });
+
+    QWidget* child = openChildWindow<TWinA>(area, "Sifrarnik");
+    auto* edit = new QLineEdit(child);
+    edit->show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    QTest::keyClick(edit, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(f5, 1);
+    EXPECT_EQ(ctrlI, 1);
+
+    // The focused child window's own shortcut for the same key wins.
+    auto* own = new QAction(child);
+    own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    child->addAction(own);
+    int ownHits = 0;
+    QObject::connect(own, &QAction::triggered, [&] { ++ownHits; });
+    QTest::keyClick(edit, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(ctrlI, 1);
+    EXPECT_EQ(ownHits, 1);
+}
+
+TEST_F(WindowTest, KeyTypedInListGoesToTheOtherField)
+{
+    QWidget w;
+    auto* list = new QListWidget(&w);
+    list->addItems({"Ana", "Petar"});
+    auto* pass = new PasswordEdit(&w);
+    pass->setText("x");
+    forwardTyping(list, pass);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);     // moving in the list stays in the list
+    QTest::keyClicks(list, "ab");
+    EXPECT_EQ(pass->text(), "xab");
+    EXPECT_EQ(pass->cursorPosition(), 3);
+    EXPECT_TRUE(pass->hasFocus());
+}
+
+#include "test_windows.moc"
