@@ -2,6 +2,7 @@
 // Sessions and databases. A database is a folder; its tables live in one SQLite
 // file inside it (Database::fileName()). Rollback journal and a busy timeout let
 // several workstations share one folder.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "platform/db/Schema.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -121,7 +123,13 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    friend class Stmt;
     void ensureConnected() const;
+    sqlite3_stmt* takeStatement(const QString& sql);
+    void returnStatement(const QString& sql, sqlite3_stmt* st);
+    void clearStatements();
+    void refreshDatasetsAfterRollback();
+    QHash<QString, sqlite3_stmt*> m_stmtCache;
     QString m_name;
     DatabaseKind m_kind;
     Session* m_session;

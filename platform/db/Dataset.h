@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 #include <QFlags>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,8 @@ public:
     int recNo() const;             // 1-based; 0 when empty or inserting
     void setRecNo(int recNo);
     int currentRow() const { return m_row; }   // 0-based; -1 when empty
+    // Where the record being inserted will appear (0-based row); -1 unless inserting.
+    int insertPosition() const { return m_state == DataSetState::Insert ? m_insertRow : -1; }
 
     Bookmark bookmark() const;
     bool bookmarkValid(const Bookmark& b) const;
@@ -154,6 +157,8 @@ signals:
     void opened();
     void closed();
     void filterChanged();
+    // Emitted at the start of post(): editors write pending text to their fields.
+    void updateRecord();
 
 protected:
     explicit Dataset(Database* db, QObject* parent);
@@ -165,9 +170,12 @@ protected:
     // Values that a new record gets from outside (detail link fields).
     virtual void initNewRecord();
     void reopenKeepingPosition();
+    void reapply();                       // re-reads rows with the current conditions, moves to first
     RowSource* source() const { return m_source.get(); }
+    QList<Field*> declaredDataFields() const;
     friend class Field;
     friend class DataSource;
+    friend class Database;
 
 private:
     void notifyState();
@@ -176,7 +184,11 @@ private:
     void notifyReset();
     void loadCurrent();
     void setCurrentRow(int row, bool fireEvents);
-    void computeCalc(QVariantList& calc, const QVariantList& data, int row) const;
+    void computeCalc(QVariantList& calc, const QVariantList& data) const;
+    QVariant lookupValue(const Field& f, const QVariantList& data) const;
+    int findRow(const QString& keyFields, const QVariant& values, LocateOptions options) const;
+    void clearRecord();
+    Database* writeDatabase() const;
     QVariant fieldValue(const Field& f) const;
     void storeFieldValue(Field& f, const QVariant& v);
     void bindFields();
@@ -206,7 +218,8 @@ private:
     int m_insertRow = -1;         // where an inserted record will appear
     bool m_appending = false;
     mutable QHash<qint64, QVariantList> m_calcCache;
-    DataSetState m_stateBeforeCalc = DataSetState::Inactive;
+    int m_calcCount = 0;          // calculated and lookup fields
+    std::vector<Field*> m_declared;   // persistent fields in declaration order
 };
 
 // A table of a database, by name without extension (matched without regard to case).

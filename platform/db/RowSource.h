@@ -39,9 +39,14 @@ public:
     // Re-reads the stored values of one row (after a write).
     virtual void invalidate(int row) = 0;
     // SQL of the rows for filters, locate and lookups: "SELECT ... FROM <from>".
-    virtual QString fromClause() const = 0;
     virtual QString columnExpr(int column) const = 0;
     virtual Database* database() const = 0;
+    // First visible row (in order) whose columns equal values; -1 when none.
+    // values are already in the columns' storage form.
+    virtual int findFirst(const QList<int>& columns, const QVariantList& values,
+                          bool caseInsensitive, bool partial);
+    // Column index by name without regard to case; -1 when absent.
+    int columnIndex(const QString& name) const;
 };
 
 } // namespace db

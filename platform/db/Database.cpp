@@ -1,0 +1,509 @@
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include "platform/core/Paths.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Filter.h"
+#include "platform/db/SqlUtil.h"
+
+namespace db {
+
+namespace {
+
+QString argText(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+// sr_lower(x), sr_upper(x): case folding of every letter (č ć š ž đ and capitals).
+void srLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toLower());
+}
+void srUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+// year(d), month(d), day(d) of a stored date (ISO text); null when not a date.
+template <int Part>
+void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) { sqlite3_result_null(ctx); return; }
+    const QDate d = QDate::fromString(argText(argv[0]).left(10), Qt::ISODate);
+    if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+}
+
+void registerFunctions(sqlite3* h)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(h, "sr_lower", 1, flags, nullptr, srLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "sr_upper", 1, flags, nullptr, srUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "year", 1, flags, nullptr, datePart<0>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "month", 1, flags, nullptr, datePart<1>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "day", 1, flags, nullptr, datePart<2>, nullptr, nullptr, nullptr);
+}
+
+void execRaw(sqlite3* h, const char* sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw EngineError(msg, rc);
+    }
+}
+
+} // namespace
+
+Session::Session(const QString& name, QObject* parent) : QObject(parent), m_name(name)
+{
+    setObjectName(name);
+}
+
+Database::Database(const QString& name, DatabaseKind kind, Session* session, QObject* parent)
+    : QObject(parent), m_name(name), m_kind(kind), m_session(session)
+{
+    setObjectName(name);
+}
+
+Database::~Database()
+{
+    disconnect();
+    for (Dataset* ds : m_datasets)
+        ds->m_database = nullptr;
+}
+
+QString Database::fileName() { return QStringLiteral("rulendo.sqlite"); }
+int Database::busyTimeoutMs() { return 10000; }
+
+void Database::setFolder(const QString& folder)
+{
+    if (folder == m_folder)
+        return;
+    disconnect();
+    m_folder = folder;
+}
+
+QString Database::filePath() const
+{
+    if (m_folder == QLatin1String(":memory:"))
+        return m_folder;
+    return core::resolvePath(core::joinPath(m_folder, fileName()));
+}
+
+bool Database::connect()
+{
+    try {
+        open();
+        return true;
+    } catch (const Error& e) {
+        m_lastError = e.message();
+        return false;
+    }
+}
+
+void Database::open()
+{
+    if (m_db)
+        return;
+    m_lastError.clear();
+    if (m_requirePassword && !(m_session && m_session->hasPassword()))
+        throw EngineError(QStringLiteral("The protected-table password of session %1 is not set.")
+                              .arg(m_session ? m_session->name() : QString()));
+    const bool memory = m_folder == QLatin1String(":memory:");
+    if (!memory) {
+        const QString dir = core::resolvePath(m_folder);
+        if (m_folder.isEmpty() || !QFileInfo(dir).isDir())
+            throw EngineError(QStringLiteral("Folder '%1' of database %2 does not exist.").arg(m_folder, m_name));
+    }
+    sqlite3* h = nullptr;
+    const QByteArray path = filePath().toUtf8();
+    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        throw EngineError(QStringLiteral("Cannot open %1: %2").arg(filePath(), msg), rc);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, busyTimeoutMs());
+    try {
+        if (!memory) {
+            // Shared folders: a rollback journal, never WAL.
+            execRaw(h, "PRAGMA journal_mode=DELETE");
+            execRaw(h, "PRAGMA synchronous=FULL");
+        }
+        registerFunctions(h);
+    } catch (...) {
+        sqlite3_close_v2(h);
+        throw;
+    }
+    m_db = h;
+    try {
+        applySchema();
+    } catch (...) {
+        clearStatements();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+    emit connectedChanged(true);
+}
+
+void Database::disconnect()
+{
+    if (!m_db)
+        return;
+    const QList<Dataset*> datasets = m_datasets;
+    for (Dataset* ds : datasets) {
+        try { ds->close(); } catch (...) {}
+    }
+    clearStatements();
+    if (m_txDepth > 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_txDepth = 0;
+    }
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_attached.clear();
+    emit connectedChanged(false);
+}
+
+void Database::ensureConnected() const
+{
+    if (!m_db)
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(m_name));
+}
+
+sqlite3_stmt* Database::takeStatement(const QString& sql)
+{
+    return m_stmtCache.take(sql);
+}
+
+void Database::returnStatement(const QString& sql, sqlite3_stmt* st)
+{
+    auto it = m_stmtCache.find(sql);
+    if (it != m_stmtCache.end() || m_stmtCache.size() > 200) {
+        sqlite3_finalize(st);
+        return;
+    }
+    m_stmtCache.insert(sql, st);
+}
+
+void Database::clearStatements()
+{
+    for (sqlite3_stmt* st : std::as_const(m_stmtCache))
+        sqlite3_finalize(st);
+    m_stmtCache.clear();
+}
+
+// ---- schema ----
+
+void Database::applySchema()
+{
+    const QList<TableDef> defs = declaredTables(m_kind);
+    if (defs.isEmpty())
+        return;
+    beginTransaction();
+    try {
+        for (const TableDef& t : defs)
+            ensureTable(t);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+static QString indexSqlName(const QString& table, const QString& index)
+{
+    return quoteIdent(table + QLatin1Char('$') + (index.isEmpty() ? QStringLiteral("key") : index));
+}
+
+void Database::ensureTable(const TableDef& def)
+{
+    ensureConnected();
+    if (!tableExists(def.name)) {
+        QStringList cols;
+        for (const FieldDef& f : def.fields) {
+            if (f.type == FieldType::AutoInc)
+                cols << quoteIdent(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+            else
+                cols << quoteIdent(f.name) + QLatin1Char(' ') + sqlType(f.type, f.size);
+        }
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols.join(QStringLiteral(", "))));
+    } else {
+        const QStringList have = columnNames(def.name);
+        for (const FieldDef& f : def.fields) {
+            bool found = false;
+            for (const QString& h : have)
+                if (h.compare(f.name, Qt::CaseInsensitive) == 0) { found = true; break; }
+            if (!found)
+                exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                         .arg(quoteIdent(def.name), quoteIdent(f.name), sqlType(f.type, f.size)));
+        }
+    }
+    for (const IndexDef& ix : def.indexes) {
+        // The auto-increment column as the key is the table's own row id.
+        if (ix.primary && ix.fields.size() == 1) {
+            const FieldDef* f = def.field(ix.fields.first());
+            if (f && f->type == FieldType::AutoInc)
+                continue;
+        }
+        QStringList cols;
+        for (const QString& c : ix.fields)
+            cols << quoteIdent(c) + (ix.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+        exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                 .arg((ix.unique || ix.primary) ? QStringLiteral("UNIQUE ") : QString(),
+                      indexSqlName(def.name, ix.primary ? QString() : ix.name), quoteIdent(def.name),
+                      cols.join(QStringLiteral(", "))));
+    }
+}
+
+bool Database::tableExists(const QString& table) const
+{
+    ensureConnected();
+    QString schema = QStringLiteral("main"), name = table;
+    // alias.table of an attached database
+    const int dot = table.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString alias = table.left(dot);
+        for (const QString& a : m_attached)
+            if (a.compare(alias, Qt::CaseInsensitive) == 0) { schema = a; name = table.mid(dot + 1); break; }
+    }
+    Stmt st(const_cast<Database&>(*this),
+            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE")
+                .arg(quoteIdent(schema)));
+    st.bind({}, {name});
+    return st.step();
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList out;
+    for (const Row& r : const_cast<Database*>(this)->select(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+        out << r.value(0).toString();
+    return out;
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    ensureConnected();
+    QStringList out;
+    Stmt st(const_cast<Database&>(*this), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    st.bind({}, {table});
+    while (st.step())
+        out << st.value(0).toString();
+    return out;
+}
+
+void Database::dropTable(const QString& table)
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(table)));
+}
+
+// ---- statements ----
+
+int Database::exec(const QString& sql, const Params& params)
+{
+    ensureConnected();
+    Stmt st(*this, sql);
+    st.bind(params);
+    while (st.step()) {}
+    return sqlite3_changes(m_db);
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    ensureConnected();
+    Stmt st(*this, sql);
+    st.bind(params);
+    if (!st.step())
+        return {};
+    return st.value(0);
+}
+
+QList<Row> Database::select(const QString& sql, const Params& params)
+{
+    ensureConnected();
+    Stmt st(*this, sql);
+    st.bind(params);
+    QList<Row> rows;
+    const int n = st.columnCount();
+    while (st.step()) {
+        Row r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r << st.value(i);
+        rows << r;
+    }
+    return rows;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+qint64 Database::nextKey(const QString& table, const QString& field, const QString& extraWhere, const Params& params)
+{
+    QString sql = QStringLiteral("SELECT MAX(T.%1)+1 FROM %2 T").arg(quoteIdent(field), quoteIdent(table));
+    if (!extraWhere.trimmed().isEmpty())
+        sql += QLatin1Char('\n') + extraWhere;
+    const QVariant v = scalar(sql, params);
+    return v.isNull() ? 1 : v.toLongLong();
+}
+
+// ---- other folders ----
+
+void Database::attach(const QString& alias, const QString& folder)
+{
+    ensureConnected();
+    detach(alias);
+    const QString file = core::resolvePath(core::joinPath(folder, fileName()));
+    if (!QFileInfo::exists(file))
+        throw EngineError(QStringLiteral("No database in folder '%1'.").arg(folder));
+    if (m_txDepth > 0)
+        throw EngineError(QStringLiteral("Cannot attach a database inside a transaction."));
+    {
+        Stmt st(*this, QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), false);
+        st.bind({}, {file});
+        st.step();
+    }
+    m_attached << alias;
+}
+
+void Database::detach(const QString& alias)
+{
+    for (int i = 0; i < m_attached.size(); ++i) {
+        if (m_attached.at(i).compare(alias, Qt::CaseInsensitive) == 0) {
+            clearStatements();
+            exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(m_attached.at(i))));
+            m_attached.removeAt(i);
+            return;
+        }
+    }
+}
+
+QStringList Database::attachedAliases() const { return m_attached; }
+
+void Database::createView(const QString& name, const QString& selectSql)
+{
+    ensureConnected();
+    QString body = selectSql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    clearStatements();
+    exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoteIdent(name)));
+    exec(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(quoteIdent(name), body));
+}
+
+QString Database::createViewFromFile(const QString& sqlFile)
+{
+    const QString path = core::resolvePath(sqlFile);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EngineError(QStringLiteral("Cannot read '%1'.").arg(sqlFile));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QString name = QFileInfo(path).completeBaseName();
+    createView(name, text);
+    return name;
+}
+
+QStringList Database::createViewsFromFolder()
+{
+    QStringList out;
+    QDir dir(core::resolvePath(m_folder));
+    const QStringList files = dir.entryList(QDir::Files);
+    for (const QString& f : files)
+        if (f.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
+            out << createViewFromFile(dir.filePath(f));
+    return out;
+}
+
+// ---- transactions ----
+
+void Database::beginTransaction()
+{
+    ensureConnected();
+    if (m_txDepth == 0)
+        execRaw(m_db, "BEGIN IMMEDIATE");
+    else
+        execRaw(m_db, QStringLiteral("SAVEPOINT sp%1").arg(m_txDepth).toUtf8().constData());
+    ++m_txDepth;
+}
+
+void Database::commit()
+{
+    ensureConnected();
+    if (m_txDepth <= 0)
+        throw EngineError(QStringLiteral("No transaction is active."));
+    if (m_txDepth == 1) {
+        try {
+            execRaw(m_db, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_txDepth = 0;
+            refreshDatasetsAfterRollback();
+            throw;
+        }
+    } else {
+        execRaw(m_db, QStringLiteral("RELEASE sp%1").arg(m_txDepth - 1).toUtf8().constData());
+    }
+    --m_txDepth;
+}
+
+void Database::rollback()
+{
+    ensureConnected();
+    if (m_txDepth <= 0)
+        return;
+    if (m_txDepth == 1) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_txDepth = 0;
+        refreshDatasetsAfterRollback();
+    } else {
+        const QByteArray n = QByteArray::number(m_txDepth - 1);
+        execRaw(m_db, ("ROLLBACK TO sp" + n).constData());
+        execRaw(m_db, ("RELEASE sp" + n).constData());
+        --m_txDepth;
+    }
+}
+
+// Rows written inside a rolled-back transaction are gone: datasets that show
+// them re-read their rows.
+void Database::refreshDatasetsAfterRollback()
+{
+    const QList<Dataset*> datasets = m_datasets;
+    for (Dataset* ds : datasets) {
+        if (ds->state() == DataSetState::Browse) {
+            try { ds->refresh(); } catch (...) {}
+        }
+    }
+}
+
+void Database::registerDataset(Dataset* ds)
+{
+    if (!m_datasets.contains(ds))
+        m_datasets << ds;
+}
+
+void Database::unregisterDataset(Dataset* ds) { m_datasets.removeAll(ds); }
+
+} // namespace db

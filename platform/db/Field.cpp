@@ -1,0 +1,349 @@
+#include "platform/db/Field.h"
+
+#include <cmath>
+#include "platform/core/Locale.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+
+namespace db {
+
+Field::Field(Dataset* owner, const QString& name, FieldType type, int size, FieldKind kind)
+    : m_owner(owner), m_name(name), m_type(type), m_size(size), m_kind(kind)
+{
+}
+
+QString Field::componentName() const
+{
+    QString n = m_name;
+    n.remove(QLatin1Char(' '));
+    return m_owner->objectName() + n;
+}
+
+void Field::setVisible(bool v)
+{
+    if (m_visible == v)
+        return;
+    m_visible = v;
+    emit m_owner->rowsReset();   // grids rebuild their columns
+}
+
+QVariant Field::value() const { return m_owner->fieldValue(*this); }
+
+QVariant Field::oldValue() const
+{
+    if (m_kind == FieldKind::Data && m_owner->state() == DataSetState::Edit)
+        return m_owner->m_oldBuffer.value(m_column);
+    return value();
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return v.isNull() || !v.isValid();
+}
+
+static QString trimNumber(QString s)
+{
+    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+static QString localeDecimal(QString s)
+{
+    s.replace(QLatin1Char('.'), core::locale().decimalSeparator);
+    return s;
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (m_type) {
+    case FieldType::Number:
+        return localeDecimal(trimNumber(QString::number(v.toDouble(), 'f', 10).left(30)));
+    case FieldType::Money:
+        return localeDecimal(trimNumber(core::Currency::fromDouble(v.toDouble()).toPlainString()));
+    case FieldType::Date:
+        return v.typeId() == QMetaType::QDate ? core::formatDate(v.toDate()) : v.toString();
+    case FieldType::Time:
+        return v.typeId() == QMetaType::QTime ? core::formatTime(v.toTime()) : v.toString();
+    case FieldType::DateTime:
+        return v.typeId() == QMetaType::QDateTime ? core::formatDateTime(v.toDateTime()) : v.toString();
+    case FieldType::Logical:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+QString Field::displayText() const
+{
+    if (isNull())
+        return {};
+    QString fmt = m_displayFormat;
+    if (fmt.isEmpty() && m_type == FieldType::Money)
+        fmt = QStringLiteral("#,##0.00");
+    if (!fmt.isEmpty()) {
+        if (m_type == FieldType::Money)
+            return core::formatNumber(fmt, asCurrency());
+        if (m_type == FieldType::Number || m_type == FieldType::Long || m_type == FieldType::Short || m_type == FieldType::AutoInc)
+            return core::formatNumber(fmt, asFloat());
+    }
+    return asString();
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double: return qint64(std::nearbyint(v.toDouble()));
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 i = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return i;
+        throw EngineError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+    }
+    default: return v.toLongLong();
+    }
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        double d = v.toString().trimmed().toDouble(&ok);
+        if (ok) return d;
+        if (auto p = core::parseNumber(v.toString())) return *p;
+        throw EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+    }
+    return v.toDouble();
+}
+
+core::Currency Field::asCurrency() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.metaType() == QMetaType::fromType<core::Currency>())
+        return v.value<core::Currency>();
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return core::Currency::fromUnits(v.toLongLong());
+    return core::Currency::fromDouble(asFloat());
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) {
+        if (auto d = core::parseDate(v.toString())) return *d;
+        return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    }
+    return {};
+}
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QString) return QTime::fromString(v.toString(), Qt::ISODate);
+    return {};
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QString) return QDateTime::fromString(v.toString(), Qt::ISODate);
+    return {};
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1") ||
+               s == QLatin1String("da") || s == QLatin1String("yes");
+    }
+    return v.toBool();
+}
+
+void Field::setValue(const QVariant& v) { m_owner->storeFieldValue(*this, v); }
+
+void Field::setAsString(const QString& s) { setValue(s); }
+
+void Field::setAsCurrency(core::Currency v) { setValue(QVariant::fromValue(v)); }
+
+void Field::assignNextKey(const QString& extraWhere, const QVariantMap& params)
+{
+    Database* db = m_owner->database();
+    auto* table = qobject_cast<Table*>(m_owner);
+    if (!db || !table || m_owner->state() != DataSetState::Insert)
+        throw EngineError(QStringLiteral("Next number of field '%1': the dataset is not a table in insert state").arg(m_name));
+    setValue(QVariant::fromValue<qint64>(db->nextKey(table->tableName(), m_name, extraWhere, params)));
+    m_nextKey = true;
+    m_nextKeyWhere = extraWhere;
+    m_nextKeyParams = params;
+}
+
+void Field::setLookup(Dataset* lookupDataset, const QString& keyFields, const QString& lookupKeyFields,
+                      const QString& lookupResultField)
+{
+    m_lookupDs = lookupDataset;
+    m_keyFields = keyFields;
+    m_lookupKeyFields = lookupKeyFields;
+    m_lookupResult = lookupResultField;
+}
+
+QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QString& fieldName)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    const bool isText = v.typeId() == QMetaType::QString;
+    const QString text = isText ? v.toString() : QString();
+    auto bad = [&]() -> QVariant {
+        throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), fieldName));
+    };
+    const bool isCurrency = v.metaType() == QMetaType::fromType<core::Currency>();
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        QString s;
+        if (isCurrency) s = v.value<core::Currency>().toPlainString();
+        else if (v.typeId() == QMetaType::QDate) s = core::formatDate(v.toDate());
+        else if (v.typeId() == QMetaType::Double) s = localeDecimal(trimNumber(QString::number(v.toDouble(), 'f', 10)));
+        else s = v.toString();
+        if (s.isEmpty()) return {};             // blank text is no value
+        if (type == FieldType::Alpha && size > 0 && s.size() > size) s.truncate(size);
+        return s;
+    }
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::AutoInc: {
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            bool ok = false;
+            const qint64 i = t.toLongLong(&ok);
+            if (ok) return QVariant::fromValue(i);
+            return bad();
+        }
+        if (isCurrency) return QVariant::fromValue(qint64(std::nearbyint(v.value<core::Currency>().toDouble())));
+        if (v.typeId() == QMetaType::Double) return QVariant::fromValue(qint64(std::nearbyint(v.toDouble())));
+        if (v.typeId() == QMetaType::Bool) return QVariant::fromValue<qint64>(v.toBool() ? 1 : 0);
+        bool ok = false;
+        const qint64 i = v.toLongLong(&ok);
+        if (!ok) return bad();
+        return QVariant::fromValue(i);
+    }
+    case FieldType::Number: {
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            if (auto p = core::parseNumber(t)) return *p;
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (ok) return d;
+            return bad();
+        }
+        if (isCurrency) return v.value<core::Currency>().toDouble();
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok) return bad();
+        return d;
+    }
+    case FieldType::Money: {
+        core::Currency c;
+        if (isCurrency) c = v.value<core::Currency>();
+        else if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            if (auto p = core::parseMoney(t)) c = *p;
+            else if (!core::Currency::parse(t, c)) return bad();
+        } else {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok) return bad();
+            c = core::Currency::fromDouble(d);
+        }
+        return c.toDouble();   // four decimals
+    }
+    case FieldType::Date: {
+        if (v.typeId() == QMetaType::QDate) return v.toDate().isValid() ? v : QVariant();
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            if (auto d = core::parseDate(t)) return *d;
+            const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+            if (d.isValid()) return d;
+        }
+        return bad();
+    }
+    case FieldType::Time: {
+        if (v.typeId() == QMetaType::QTime) return v;
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+            if (!tm.isValid()) tm = QTime::fromString(t, QStringLiteral("H:mm"));
+            if (!tm.isValid()) tm = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+            if (tm.isValid()) return tm;
+        }
+        return bad();
+    }
+    case FieldType::DateTime: {
+        if (v.typeId() == QMetaType::QDateTime) return v;
+        if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+            if (dt.isValid()) return dt;
+            const QString dpart = t.section(QLatin1Char(' '), 0, 0), tpart = t.section(QLatin1Char(' '), 1);
+            if (auto d = core::parseDate(dpart)) {
+                QTime tm = tpart.isEmpty() ? QTime(0, 0) : QTime::fromString(tpart, QStringLiteral("H:mm:ss"));
+                if (!tm.isValid()) tm = QTime::fromString(tpart, QStringLiteral("H:mm"));
+                if (tm.isValid()) return QDateTime(*d, tm);
+            }
+        }
+        return bad();
+    }
+    case FieldType::Logical: {
+        if (isText) {
+            const QString t = text.trimmed().toLower();
+            if (t.isEmpty()) return {};
+            if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") || t == QLatin1String("da")) return true;
+            if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("0") || t == QLatin1String("ne")) return false;
+            return bad();
+        }
+        return v.toBool();
+    }
+    case FieldType::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
+} // namespace db

@@ -1,0 +1,556 @@
+#include "platform/db/Sources.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Filter.h"
+#include "platform/db/SqlUtil.h"
+
+namespace db {
+
+namespace {
+constexpr int Block = 64;
+
+bool textType(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
+
+bool valueMatches(const QVariant& have, const QVariant& want, FieldType type, bool ci, bool partial)
+{
+    if (want.isNull() || !want.isValid())
+        return have.isNull() || !have.isValid();
+    if (have.isNull() || !have.isValid())
+        return false;
+    if (textType(type)) {
+        const QString h = have.toString(), w = want.toString();
+        const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+    }
+    switch (type) {
+    case FieldType::Long: case FieldType::Short: case FieldType::AutoInc:
+        return have.toLongLong() == want.toLongLong();
+    case FieldType::Number: case FieldType::Money:
+        return have.toDouble() == want.toDouble();
+    case FieldType::Logical:
+        return have.toBool() == want.toBool();
+    default:
+        return have == want || have.toString() == want.toString();
+    }
+}
+} // namespace
+
+int RowSource::columnIndex(const QString& name) const
+{
+    const QList<ColumnInfo>& cols = columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int RowSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
+{
+    const int n = count();
+    for (int r = 0; r < n; ++r) {
+        const QVariantList row = values(r);
+        bool ok = true;
+        for (int k = 0; k < cols.size() && ok; ++k)
+            ok = valueMatches(row.value(cols.at(k)), vals.value(k), columns().at(cols.at(k)).type, ci, partial);
+        if (ok)
+            return r;
+    }
+    return -1;
+}
+
+// ---------------- TableSource ----------------
+
+TableSource::TableSource(Database* db, const QString& table, const QString& orderBy)
+    : m_db(db), m_table(table), m_order(orderBy)
+{
+    if (!db || !db->isConnected())
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db ? db->name() : QString()));
+    const TableDef* def = declaredTable(db->kind(), table);
+    Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+    st.bind({}, {table});
+    while (st.step()) {
+        ColumnInfo c;
+        c.name = st.value(0).toString();
+        c.type = typeOfDecl(st.value(1).toString(), c.size);
+        if (st.int64(2) == 1 && c.type == FieldType::Long)
+            c.autoInc = true;
+        if (def) {
+            if (const FieldDef* f = def->field(c.name)) {
+                c.required = f->required;
+                if (f->type == FieldType::AutoInc)
+                    c.autoInc = true;
+            }
+        }
+        if (c.autoInc)
+            c.type = FieldType::AutoInc;
+        m_cols << c;
+    }
+    if (m_cols.isEmpty())
+        throw EngineError(QStringLiteral("Table does not exist: %1").arg(table));
+    QStringList sel;
+    for (int i = 0; i < m_cols.size(); ++i)
+        sel << quoteIdent(m_cols.at(i).name);
+    m_selectList = sel.join(QStringLiteral(", "));
+}
+
+QString TableSource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
+
+void TableSource::load(const QString& condition, const QVariantList& values)
+{
+    m_cond = condition;
+    m_condValues = values;
+    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoteIdent(m_table));
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    sql += QStringLiteral(" ORDER BY ") + m_order;
+    Stmt st(*m_db, sql);
+    st.bind({}, values);
+    std::vector<qint64> ids;
+    ids.reserve(m_ids.size());
+    while (st.step())
+        ids.push_back(st.int64(0));
+    m_ids.swap(ids);
+    m_posValid = false;
+    m_pos.clear();
+    m_cache.clear();
+}
+
+int TableSource::rowOf(qint64 id) const
+{
+    if (!m_posValid) {
+        m_pos.clear();
+        m_pos.reserve(qsizetype(m_ids.size()));
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            m_pos.insert(m_ids[i], int(i));
+        m_posValid = true;
+    }
+    return m_pos.value(id, -1);
+}
+
+void TableSource::fetchBlock(int row)
+{
+    if (m_cache.size() > 16384)
+        m_cache.clear();
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, quoteIdent(m_table));
+    for (int i = 0; i < Block; ++i)
+        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+    sql += QLatin1Char(')');
+    Stmt st(*m_db, sql);
+    const int n = count();
+    int bound = 0;
+    for (int r = row; r < n && bound < Block; ++r) {
+        const qint64 id = m_ids[size_t(r)];
+        if (m_cache.contains(id) && r != row)
+            continue;
+        sqlite3_bind_int64(st.get(), ++bound, id);
+    }
+    for (int i = bound + 1; i <= Block; ++i)
+        sqlite3_bind_null(st.get(), i);
+    const int nc = int(m_cols.size());
+    while (st.step()) {
+        QVariantList vals;
+        vals.reserve(nc);
+        for (int c = 0; c < nc; ++c)
+            vals << st.value(c + 1, m_cols.at(c).type);
+        m_cache.insert(st.int64(0), vals);
+    }
+}
+
+QVariantList TableSource::values(int row)
+{
+    const qint64 id = m_ids.at(size_t(row));
+    auto it = m_cache.constFind(id);
+    if (it != m_cache.constEnd())
+        return *it;
+    fetchBlock(row);
+    it = m_cache.constFind(id);
+    if (it != m_cache.constEnd())
+        return *it;
+    // The row was deleted by someone else: it reads as empty until refreshed.
+    QVariantList empty;
+    for (int c = 0; c < m_cols.size(); ++c)
+        empty << QVariant();
+    return empty;
+}
+
+void TableSource::invalidate(int row)
+{
+    if (row >= 0 && row < count())
+        m_cache.remove(m_ids[size_t(row)]);
+}
+
+qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<bool>&)
+{
+    QStringList cols, ph;
+    QVariantList vals;
+    for (int c = 0; c < m_cols.size(); ++c) {
+        if (m_cols.at(c).autoInc && values.value(c).isNull())
+            continue;
+        cols << quoteIdent(m_cols.at(c).name);
+        ph << QStringLiteral("?");
+        vals << values.value(c);
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
+    Stmt st(*m_db, sql);
+    st.bind({}, vals);
+    st.step();
+    const qint64 id = m_db->lastInsertRowId();
+    row = qBound(0, row, count());
+    const bool atEnd = row == count();
+    m_ids.insert(m_ids.begin() + row, id);
+    if (m_posValid && atEnd)
+        m_pos.insert(id, row);
+    else
+        m_posValid = false;
+    return id;
+}
+
+void TableSource::updateRow(int row, const QVariantList& values, const QList<bool>& changed)
+{
+    QStringList sets;
+    QVariantList vals;
+    for (int c = 0; c < m_cols.size(); ++c) {
+        if (!changed.value(c))
+            continue;
+        sets << quoteIdent(m_cols.at(c).name) + QStringLiteral("=?");
+        vals << values.value(c);
+    }
+    const qint64 id = m_ids.at(size_t(row));
+    m_cache.remove(id);
+    if (sets.isEmpty())
+        return;
+    vals << id;
+    Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
+    st.bind({}, vals);
+    st.step();
+}
+
+void TableSource::deleteRow(int row)
+{
+    const qint64 id = m_ids.at(size_t(row));
+    Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+    st.bind({}, {id});
+    st.step();
+    m_ids.erase(m_ids.begin() + row);
+    m_cache.remove(id);
+    m_posValid = false;
+}
+
+void TableSource::emptyAll()
+{
+    m_db->exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(m_table)));
+    m_ids.clear();
+    m_cache.clear();
+    m_posValid = false;
+}
+
+int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
+{
+    QStringList conds;
+    QVariantList bind = m_condValues;
+    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE ").arg(quoteIdent(m_table));
+    if (!m_cond.isEmpty())
+        conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
+    for (int k = 0; k < cols.size(); ++k) {
+        const ColumnInfo& c = m_cols.at(cols.at(k));
+        const QString col = quoteIdent(c.name);
+        const QVariant v = vals.value(k);
+        if (v.isNull() || !v.isValid()) {
+            conds << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        if (textType(c.type) && (ci || partial)) {
+            QString s = v.toString();
+            QString lhs = col;
+            if (ci) { s = s.toLower(); lhs = QStringLiteral("sr_lower(%1)").arg(col); }
+            if (partial) {
+                conds << QStringLiteral("substr(%1,1,?) IS ?").arg(lhs);
+                bind << QVariant::fromValue<qint64>(s.size()) << s;
+            } else {
+                conds << lhs + QStringLiteral(" IS ?");
+                bind << s;
+            }
+            continue;
+        }
+        conds << col + QStringLiteral(" IS ?");
+        bind << v;
+    }
+    sql += conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + m_order + QStringLiteral(" LIMIT 1");
+    Stmt st(*m_db, sql);
+    st.bind({}, bind);
+    if (!st.step())
+        return -1;
+    return rowOf(st.int64(0));
+}
+
+// ---------------- QuerySource ----------------
+
+static QString injectRowId(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        throw EngineError(QStringLiteral("A live query needs a SELECT statement."));
+    QString out = sql;
+    out.insert(m.capturedEnd(), QStringLiteral(" rowid AS \"__rowid\","));
+    return out;
+}
+
+static QString firstFromTable(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+(\"([^\"]+)\"|([^\\s,()]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString t = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+    if (t.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        t.chop(3);
+    return t;
+}
+
+QuerySource::QuerySource(Database* db, const QString& sql, const QVariantMap& params, bool live, const QString& updateTable)
+    : m_db(db), m_params(params), m_live(live)
+{
+    if (!db || !db->isConnected())
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db ? db->name() : QString()));
+    if (sql.trimmed().isEmpty())
+        throw EngineError(QStringLiteral("No SQL statement available."));
+    m_sql = live ? injectRowId(sql) : sql;
+    if (live) {
+        m_table = updateTable.isEmpty() ? firstFromTable(sql) : updateTable;
+        if (m_table.isEmpty())
+            throw EngineError(QStringLiteral("Cannot tell the table of a live query."));
+    }
+    // Columns from the prepared statement; types of expressions are settled at load.
+    Stmt st(*db, m_sql, false);
+    const int n = st.columnCount();
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+        if (live && m_ridCol < 0 && name == QLatin1String("__rowid")) {
+            m_ridCol = i;
+            continue;
+        }
+        ColumnInfo c;
+        c.name = name;
+        const char* decl = sqlite3_column_decltype(st.get(), i);
+        if (decl) {
+            c.type = typeOfDecl(QString::fromUtf8(decl), c.size);
+            m_typed << true;
+        } else {
+            c.type = FieldType::Alpha;
+            c.size = 255;
+            m_typed << false;
+        }
+        m_cols << c;
+    }
+}
+
+QString QuerySource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
+
+void QuerySource::load(const QString& condition, const QVariantList& values)
+{
+    const QString sql = condition.isEmpty() ? m_sql
+                                            : QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2").arg(m_sql, condition);
+    Stmt st(*m_db, sql, false);
+    st.bind(m_params, values);
+    const int raw = st.columnCount();
+    std::vector<QVariantList> rows;
+    std::vector<qint64> ids;
+    // storage classes seen per untyped column
+    QList<int> seen(m_cols.size(), 0);   // bit 1 integer, 2 float, 4 text, 8 blob
+    QList<int> maxLen(m_cols.size(), 0);
+    qint64 ordinal = 0;
+    while (st.step()) {
+        QVariantList vals;
+        vals.reserve(m_cols.size());
+        int c = 0;
+        for (int i = 0; i < raw; ++i) {
+            if (i == m_ridCol)
+                continue;
+            if (c >= m_cols.size())
+                break;
+            if (m_typed.at(c)) {
+                vals << st.value(i, m_cols.at(c).type);
+            } else {
+                const int t = sqlite3_column_type(st.get(), i);
+                seen[c] |= t == SQLITE_INTEGER ? 1 : t == SQLITE_FLOAT ? 2 : t == SQLITE_TEXT ? 4 : t == SQLITE_BLOB ? 8 : 0;
+                QVariant v = st.value(i);
+                if (t == SQLITE_TEXT)
+                    maxLen[c] = qMax(maxLen[c], int(v.toString().size()));
+                vals << v;
+            }
+            ++c;
+        }
+        rows.push_back(vals);
+        ids.push_back(m_ridCol >= 0 ? st.int64(m_ridCol) : ordinal++);
+    }
+    for (int c = 0; c < m_cols.size(); ++c) {
+        if (m_typed.at(c))
+            continue;
+        ColumnInfo& ci = m_cols[c];
+        const int s = seen.at(c);
+        if (s & 8) { ci.type = FieldType::Blob; ci.size = 0; }
+        else if (s & 4) { ci.type = FieldType::Alpha; ci.size = qMax(1, maxLen.at(c)); }
+        else if (s & 2) {
+            ci.type = FieldType::Number; ci.size = 0;
+            for (QVariantList& r : rows)
+                if (!r[c].isNull()) r[c] = r[c].toDouble();
+        } else if (s & 1) { ci.type = FieldType::Long; ci.size = 0; }
+    }
+    m_rows.swap(rows);
+    m_ids.swap(ids);
+    m_nextOrdinal = ordinal;
+}
+
+int QuerySource::rowOf(qint64 id) const
+{
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id)
+            return int(i);
+    return -1;
+}
+
+QStringList QuerySource::tableColumns()
+{
+    if (m_tableCols.isEmpty())
+        m_tableCols = m_db->columnNames(m_table);
+    return m_tableCols;
+}
+
+bool QuerySource::reread(qint64 id, QVariantList& out)
+{
+    Stmt st(*m_db, QStringLiteral("SELECT * FROM (\n%1\n) WHERE \"__rowid\" = ?").arg(m_sql), false);
+    QVariantList pos{id};
+    st.bind(m_params, pos);
+    if (!st.step())
+        return false;
+    out.clear();
+    int c = 0;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        if (i == m_ridCol)
+            continue;
+        if (c >= m_cols.size())
+            break;
+        out << (m_typed.at(c) ? st.value(i, m_cols.at(c).type) : st.value(i));
+        ++c;
+    }
+    return true;
+}
+
+QString QuerySource::tableColumnOf(int c)
+{
+    for (const QString& t : tableColumns())
+        if (t.compare(m_cols.at(c).name, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+qint64 QuerySource::insertRow(int row, const QVariantList& values, const QList<bool>& assigned)
+{
+    if (!m_live)
+        throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
+    QStringList cols, ph;
+    QVariantList vals;
+    for (int c = 0; c < m_cols.size(); ++c) {
+        if (!assigned.value(c) && values.value(c).isNull())
+            continue;
+        const QString t = tableColumnOf(c);
+        if (t.isEmpty())
+            continue;
+        cols << quoteIdent(t);
+        ph << QStringLiteral("?");
+        vals << values.value(c);
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
+    {
+        Stmt st(*m_db, sql);
+        st.bind({}, vals);
+        st.step();
+    }
+    const qint64 id = m_db->lastInsertRowId();
+    QVariantList stored;
+    if (!reread(id, stored)) {
+        // the new row does not match the statement's conditions: show what was written
+        stored = values;
+        const QString t = m_table;
+        for (int c = 0; c < m_cols.size(); ++c) {
+            const QString tc = tableColumnOf(c);
+            if (tc.isEmpty())
+                continue;
+            Stmt one(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(quoteIdent(tc), quoteIdent(t)));
+            one.bind({}, {id});
+            if (one.step())
+                stored[c] = one.value(0, m_cols.at(c).type);
+        }
+    }
+    row = qBound(0, row, count());
+    m_rows.insert(m_rows.begin() + row, stored);
+    m_ids.insert(m_ids.begin() + row, id);
+    return id;
+}
+
+void QuerySource::updateRow(int row, const QVariantList& values, const QList<bool>& changed)
+{
+    if (!m_live)
+        throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
+    QStringList sets;
+    QVariantList vals;
+    for (int c = 0; c < m_cols.size(); ++c) {
+        if (!changed.value(c))
+            continue;
+        const QString t = tableColumnOf(c);
+        if (t.isEmpty())
+            throw EngineError(QStringLiteral("Field '%1' cannot be modified").arg(m_cols.at(c).name));
+        sets << quoteIdent(t) + QStringLiteral("=?");
+        vals << values.value(c);
+    }
+    const qint64 id = m_ids.at(size_t(row));
+    if (!sets.isEmpty()) {
+        vals << id;
+        Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
+        st.bind({}, vals);
+        st.step();
+    }
+    m_rows[size_t(row)] = values;
+    invalidate(row);
+}
+
+void QuerySource::deleteRow(int row)
+{
+    if (!m_live)
+        throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
+    Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+    st.bind({}, {m_ids.at(size_t(row))});
+    st.step();
+    m_rows.erase(m_rows.begin() + row);
+    m_ids.erase(m_ids.begin() + row);
+}
+
+void QuerySource::emptyAll()
+{
+    if (!m_live)
+        throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
+    m_db->exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(m_table)));
+    m_rows.clear();
+    m_ids.clear();
+}
+
+void QuerySource::invalidate(int row)
+{
+    if (!m_live || row < 0 || row >= count())
+        return;
+    QVariantList stored;
+    if (reread(m_ids.at(size_t(row)), stored))
+        m_rows[size_t(row)] = stored;
+}
+
+} // namespace db

@@ -1,0 +1,87 @@
+#pragma once
+// Internal: the row sources of table, query and memory datasets.
+#include <vector>
+#include <QHash>
+#include "platform/db/Database.h"
+#include "platform/db/RowSource.h"
+
+namespace db {
+
+// Rows of one table: the ordered row ids are read at load; values are read on
+// demand in blocks and cached.
+class TableSource : public RowSource {
+public:
+    TableSource(Database* db, const QString& table, const QString& orderBy);
+    void load(const QString& condition, const QVariantList& values) override;
+    const QList<ColumnInfo>& columns() const override { return m_cols; }
+    int count() const override { return int(m_ids.size()); }
+    qint64 rowId(int row) const override { return m_ids.at(size_t(row)); }
+    int rowOf(qint64 id) const override;
+    QVariantList values(int row) override;
+    QVariant value(int row, int column) override { return values(row).value(column); }
+    bool canModify() const override { return true; }
+    qint64 insertRow(int row, const QVariantList& values, const QList<bool>& assigned) override;
+    void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
+    void deleteRow(int row) override;
+    void emptyAll() override;
+    void invalidate(int row) override;
+    QString columnExpr(int column) const override;
+    Database* database() const override { return m_db; }
+    int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
+    QString tableName() const { return m_table; }
+
+private:
+    void fetchBlock(int row);
+    Database* m_db;
+    QString m_table;
+    QString m_order;
+    QList<ColumnInfo> m_cols;
+    QString m_selectList;
+    QString m_cond;
+    QVariantList m_condValues;
+    std::vector<qint64> m_ids;
+    mutable QHash<qint64, int> m_pos;
+    mutable bool m_posValid = false;
+    QHash<qint64, QVariantList> m_cache;
+};
+
+// Rows of a statement, read at load and kept in memory. A live source also keeps
+// the row ids of its table and writes rows back to it.
+class QuerySource : public RowSource {
+public:
+    QuerySource(Database* db, const QString& sql, const QVariantMap& params, bool live, const QString& updateTable);
+    void load(const QString& condition, const QVariantList& values) override;
+    const QList<ColumnInfo>& columns() const override { return m_cols; }
+    int count() const override { return int(m_rows.size()); }
+    qint64 rowId(int row) const override { return m_ids.at(size_t(row)); }
+    int rowOf(qint64 id) const override;
+    QVariantList values(int row) override { return m_rows.at(size_t(row)); }
+    QVariant value(int row, int column) override { return m_rows.at(size_t(row)).value(column); }
+    bool canModify() const override { return m_live; }
+    qint64 insertRow(int row, const QVariantList& values, const QList<bool>& assigned) override;
+    void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
+    void deleteRow(int row) override;
+    void emptyAll() override;
+    void invalidate(int row) override;
+    QString columnExpr(int column) const override;
+    Database* database() const override { return m_db; }
+
+private:
+    bool reread(qint64 id, QVariantList& out);
+    QStringList tableColumns();
+    QString tableColumnOf(int column);
+    Database* m_db;
+    QString m_sql;
+    QVariantMap m_params;
+    bool m_live;
+    QString m_table;
+    QList<ColumnInfo> m_cols;
+    QList<bool> m_typed;       // column type known from its declaration
+    int m_ridCol = -1;         // raw column of the row id (live)
+    std::vector<QVariantList> m_rows;
+    std::vector<qint64> m_ids;
+    qint64 m_nextOrdinal = 0;
+    QStringList m_tableCols;
+};
+
+} // namespace db

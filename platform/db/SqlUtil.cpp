@@ -1,0 +1,280 @@
+#include "platform/db/SqlUtil.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include "platform/core/Currency.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+
+namespace db {
+
+void throwSqlite(sqlite3* db, int rc, const QString& context)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw KeyViolation(msg);
+    if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+        // "NOT NULL constraint failed: table.column"
+        QString col = msg.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
+        throw RequiredFieldMissing(col.isEmpty() ? msg : col);
+    }
+    if (!context.isEmpty())
+        msg = msg + QStringLiteral("\n") + context;
+    throw EngineError(msg, ext);
+}
+
+Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql), m_cached(cached)
+{
+    if (!db.handle())
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
+    if (cached)
+        m_stmt = db.takeStatement(sql);
+    if (!m_stmt) {
+        const QByteArray utf8 = sql.toUtf8();
+        int rc = sqlite3_prepare_v3(db.handle(), utf8.constData(), int(utf8.size()),
+                                    cached ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            m_stmt = nullptr;
+            throwSqlite(db.handle(), rc, sql);
+        }
+        if (!m_stmt)
+            throw EngineError(QStringLiteral("Empty statement."));
+    }
+}
+
+Stmt::~Stmt()
+{
+    if (!m_stmt)
+        return;
+    if (m_cached && m_db.handle()) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_db.returnStatement(m_sql, m_stmt);
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
+}
+
+void Stmt::bind(const QVariantMap& params, const QVariantList& positional)
+{
+    const int n = sqlite3_bind_parameter_count(m_stmt);
+    int pos = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* nm = sqlite3_bind_parameter_name(m_stmt, i);
+        if (!nm || nm[0] == '?') {
+            if (pos >= positional.size())
+                throw EngineError(QStringLiteral("Too few values for the statement."));
+            bindValue(m_stmt, i, positional.at(pos++));
+            continue;
+        }
+        const QString name = QString::fromUtf8(nm + 1);
+        auto it = params.constFind(name);
+        if (it == params.constEnd()) {
+            for (auto j = params.constBegin(); j != params.constEnd(); ++j)
+                if (j.key().compare(name, Qt::CaseInsensitive) == 0) { it = j; break; }
+        }
+        if (it == params.constEnd())
+            throw EngineError(QStringLiteral("No value for parameter '%1'").arg(name));
+        bindValue(m_stmt, i, it.value());
+    }
+}
+
+void Stmt::bindAt(int index, const QVariant& v) { bindValue(m_stmt, index, v); }
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    throwSqlite(m_db.handle(), rc, m_sql);
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+QVariant Stmt::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(m_stmt, col));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, col);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)),
+                                 sqlite3_column_bytes(m_stmt, col));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
+                          sqlite3_column_bytes(m_stmt, col));
+    default: return {};
+    }
+}
+
+static QString textAt(sqlite3_stmt* st, int col)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                             sqlite3_column_bytes(st, col));
+}
+
+QVariant Stmt::value(int col, FieldType type) const
+{
+    const int ct = sqlite3_column_type(m_stmt, col);
+    if (ct == SQLITE_NULL)
+        return {};
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo:
+        return textAt(m_stmt, col);
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::AutoInc:
+        if (ct == SQLITE_FLOAT)
+            return QVariant::fromValue<qint64>(qint64(sqlite3_column_double(m_stmt, col)));
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(m_stmt, col));
+    case FieldType::Number:
+    case FieldType::Money:
+        return sqlite3_column_double(m_stmt, col);
+    case FieldType::Logical:
+        return sqlite3_column_int64(m_stmt, col) != 0;
+    case FieldType::Date: {
+        if (ct != SQLITE_TEXT)
+            return value(col);
+        const QString t = textAt(m_stmt, col);
+        QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(t);
+    }
+    case FieldType::Time: {
+        const QString t = textAt(m_stmt, col);
+        QTime tm = QTime::fromString(t, Qt::ISODateWithMs);
+        if (!tm.isValid())
+            tm = QTime::fromString(t, Qt::ISODate);
+        return tm.isValid() ? QVariant(tm) : QVariant(t);
+    }
+    case FieldType::DateTime: {
+        const QString t = textAt(m_stmt, col);
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, Qt::ISODate);
+        if (!dt.isValid()) {
+            QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+            if (d.isValid())
+                dt = d.startOfDay();
+        }
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+    case FieldType::Blob:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
+                          sqlite3_column_bytes(m_stmt, col));
+    }
+    return value(col);
+}
+
+QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
+
+QString isoDateTime(const QDateTime& dt)
+{
+    return dt.time().msec() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        return;
+    case QMetaType::QDate: {
+        const QByteArray b = isoDate(v.toDate()).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray b = isoDateTime(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QTime: {
+        const QByteArray b = v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<core::Currency>()) {
+        sqlite3_bind_double(st, i, v.value<core::Currency>().toDouble());
+        return;
+    }
+    const QByteArray b = v.toString().toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+QString sqlType(FieldType type, int size)
+{
+    switch (type) {
+    case FieldType::Alpha: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
+    case FieldType::Long: return QStringLiteral("INTEGER");
+    case FieldType::Short: return QStringLiteral("SMALLINT");
+    case FieldType::Number: return QStringLiteral("DOUBLE");
+    case FieldType::Money: return QStringLiteral("CURRENCY");
+    case FieldType::Date: return QStringLiteral("DATE");
+    case FieldType::Time: return QStringLiteral("TIME");
+    case FieldType::DateTime: return QStringLiteral("DATETIME");
+    case FieldType::Logical: return QStringLiteral("BOOLEAN");
+    case FieldType::Memo: return QStringLiteral("TEXT");
+    case FieldType::Blob: return QStringLiteral("BLOB");
+    case FieldType::AutoInc: return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("TEXT");
+}
+
+FieldType typeOfDecl(const QString& declIn, int& size)
+{
+    const QString decl = declIn.trimmed().toUpper();
+    size = 0;
+    if (decl.startsWith(QLatin1String("VARCHAR")) || decl.startsWith(QLatin1String("CHAR"))) {
+        const int a = decl.indexOf(QLatin1Char('(')), b = decl.indexOf(QLatin1Char(')'));
+        size = (a > 0 && b > a) ? decl.mid(a + 1, b - a - 1).toInt() : 255;
+        return FieldType::Alpha;
+    }
+    if (decl == QLatin1String("SMALLINT")) return FieldType::Short;
+    if (decl.contains(QLatin1String("INT"))) return FieldType::Long;
+    if (decl == QLatin1String("CURRENCY") || decl == QLatin1String("MONEY")) return FieldType::Money;
+    if (decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("REAL")) ||
+        decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("NUMERIC")))
+        return FieldType::Number;
+    if (decl == QLatin1String("DATETIME") || decl == QLatin1String("TIMESTAMP")) return FieldType::DateTime;
+    if (decl == QLatin1String("DATE")) return FieldType::Date;
+    if (decl == QLatin1String("TIME")) return FieldType::Time;
+    if (decl == QLatin1String("BOOLEAN") || decl == QLatin1String("LOGICAL")) return FieldType::Logical;
+    if (decl == QLatin1String("BLOB")) return FieldType::Blob;
+    if (decl.isEmpty()) { size = 255; return FieldType::Alpha; }
+    return FieldType::Memo;
+}
+
+} // namespace db

@@ -1,0 +1,51 @@
+#pragma once
+// Internal helpers around the SQLite C API: statements, binding, conversions.
+#include <sqlite3.h>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include "platform/db/Schema.h"
+
+namespace db {
+
+class Database;
+
+// Throws the error kind that matches the connection's last error.
+[[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& context = {});
+
+// A prepared statement, finalized (or returned to the database's cache) on scope exit.
+class Stmt {
+public:
+    Stmt(Database& db, const QString& sql, bool cached = true);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    // Binds named parameters from params and plain '?' from positional, in order.
+    void bind(const QVariantMap& params, const QVariantList& positional = {});
+    void bindAt(int index, const QVariant& v);
+    bool step();        // true: a row is ready; false: done. Throws on error.
+    void reset();
+    int columnCount() const { return sqlite3_column_count(m_stmt); }
+    QVariant value(int col) const;                  // by storage class
+    QVariant value(int col, FieldType type) const;  // converted to a field type
+    qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+private:
+    Database& m_db;
+    QString m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_cached;
+};
+
+// Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
+// Declared column type of a field type ("VARCHAR(20)", "CURRENCY", ...).
+QString sqlType(FieldType type, int size);
+// Field type of a declared column type; size receives n of VARCHAR(n).
+FieldType typeOfDecl(const QString& decl, int& size);
+
+QString isoDate(const QDate& d);
+QString isoDateTime(const QDateTime& dt);
+
+} // namespace db

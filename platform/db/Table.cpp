@@ -1,0 +1,399 @@
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Sources.h"
+#include <QRegularExpression>
+
+namespace db {
+
+// ---------------- Table ----------------
+
+Table::Table(Database* db, const QString& tableName, QObject* parent) : Dataset(db, parent), m_table(tableName)
+{
+}
+
+void Table::setTableName(const QString& name)
+{
+    if (name == m_table)
+        return;
+    close();
+    m_table = name;
+}
+
+void Table::setIndexName(const QString& name)
+{
+    m_indexName = name;
+    m_indexFields.clear();
+    if (active())
+        reopenKeepingPosition();
+}
+
+void Table::setIndexFieldNames(const QString& fields)
+{
+    m_indexFields = fields;
+    m_indexName.clear();
+    if (active())
+        reopenKeepingPosition();
+}
+
+QStringList Table::orderFields() const
+{
+    if (!m_indexFields.isEmpty())
+        return splitFieldList(m_indexFields);
+    const TableDef* def = database() ? declaredTable(database()->kind(), m_table) : nullptr;
+    if (!m_indexName.isEmpty()) {
+        if (def)
+            for (const IndexDef& ix : def->indexes)
+                if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+                    return ix.fields;
+        // an index of the file that is not declared
+        if (database() && database()->isConnected()) {
+            QStringList out;
+            for (const Row& r : database()->select(QStringLiteral("SELECT name FROM pragma_index_info(:ix)"),
+                                                   {{QStringLiteral("ix"), m_table + QLatin1Char('$') + m_indexName}}))
+                out << r.value(0).toString();
+            if (!out.isEmpty())
+                return out;
+        }
+        throw EngineError(QStringLiteral("%1: Index '%2' not found").arg(objectName(), m_indexName));
+    }
+    if (def)
+        for (const IndexDef& ix : def->indexes)
+            if (ix.primary)
+                return ix.fields;
+    return {};
+}
+
+QString Table::indexFieldNames() const
+{
+    try {
+        return orderFields().join(QLatin1Char(';'));
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+QString Table::orderBy() const
+{
+    const QStringList f = orderFields();
+    bool nocase = false;
+    if (!m_indexName.isEmpty() && database())
+        if (const TableDef* def = declaredTable(database()->kind(), m_table))
+            for (const IndexDef& ix : def->indexes)
+                if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+                    nocase = ix.caseInsensitive;
+    QStringList parts;
+    for (const QString& n : f)
+        parts << quoteIdent(n) + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
+    parts << QStringLiteral("rowid");
+    return parts.join(QStringLiteral(", "));
+}
+
+std::unique_ptr<RowSource> Table::createSource()
+{
+    if (m_table.isEmpty())
+        throw EngineError(QStringLiteral("%1: no table name").arg(objectName()));
+    return std::make_unique<TableSource>(database(), m_table, orderBy());
+}
+
+void Table::setRange(const QVariantList& start, const QVariantList& end)
+{
+    m_ranged = true;
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    reapply();
+}
+
+void Table::cancelRange()
+{
+    if (!m_ranged)
+        return;
+    m_ranged = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    reapply();
+}
+
+QString Table::extraCondition(QVariantList& values) const
+{
+    QStringList conds;
+    const QStringList order = orderFields();
+    if (m_ranged) {
+        const int n = int(qMin(order.size(), qMax(m_rangeStart.size(), m_rangeEnd.size())));
+        if (n > 0) {
+            QStringList cols;
+            for (int i = 0; i < n; ++i)
+                cols << quoteIdent(order.at(i));
+            const QString lhs = n == 1 ? cols.first() : QLatin1Char('(') + cols.join(QLatin1Char(',')) + QLatin1Char(')');
+            auto tuple = [&](const QVariantList& v) {
+                QStringList ph;
+                for (int i = 0; i < n; ++i) {
+                    ph << QStringLiteral("?");
+                    values << v.value(i);
+                }
+                return n == 1 ? ph.first() : QLatin1Char('(') + ph.join(QLatin1Char(',')) + QLatin1Char(')');
+            };
+            if (!m_rangeStart.isEmpty())
+                conds << lhs + QStringLiteral(" >= ") + tuple(m_rangeStart);
+            if (!m_rangeEnd.isEmpty())
+                conds << lhs + QStringLiteral(" <= ") + tuple(m_rangeEnd);
+        }
+    }
+    if (m_master && !m_masterFields.isEmpty()) {
+        const QStringList mf = splitFieldList(m_masterFields);
+        Dataset* md = m_master->dataset();
+        if (!md || !md->active() || md->recordCount() == 0 || md->state() == DataSetState::Insert) {
+            conds << QStringLiteral("0");
+        } else {
+            for (int i = 0; i < mf.size(); ++i) {
+                if (i >= order.size())
+                    throw EngineError(QStringLiteral("%1: the index has fewer fields than the master link").arg(objectName()));
+                conds << quoteIdent(order.at(i)) + QStringLiteral(" = ?");
+                values << md->fieldByName(mf.at(i)).value();
+            }
+        }
+    }
+    return conds.join(QStringLiteral(" AND "));
+}
+
+void Table::initNewRecord()
+{
+    if (!m_master || m_masterFields.isEmpty())
+        return;
+    Dataset* md = m_master->dataset();
+    if (!md || !md->active() || md->recordCount() == 0)
+        return;
+    const QStringList mf = splitFieldList(m_masterFields);
+    const QStringList order = orderFields();
+    for (int i = 0; i < mf.size() && i < order.size(); ++i) {
+        if (Field* f = findField(order.at(i)); f && f->kind() == FieldKind::Data)
+            f->setValue(md->fieldByName(mf.at(i)).value());
+    }
+}
+
+void Table::setMasterSource(DataSource* master)
+{
+    if (master == m_master)
+        return;
+    for (auto& c : m_masterConn)
+        QObject::disconnect(c);
+    m_master = master;
+    if (master) {
+        m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
+        m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
+            if (!f || splitFieldList(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
+                masterChanged();
+        });
+    }
+    if (active())
+        reapply();
+}
+
+void Table::setMasterFields(const QString& fields)
+{
+    m_masterFields = fields;
+    if (active())
+        reapply();
+}
+
+void Table::masterChanged()
+{
+    if (!active())
+        return;
+    // the master moved: the detail follows it
+    reapply();
+}
+
+// ---------------- Query ----------------
+
+Query::Query(Database* db, QObject* parent) : Dataset(db, parent) {}
+
+void Query::setSqlText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_sql = t.split(QLatin1Char('\n'));
+}
+
+void Query::setSqlLine(int i, const QString& line)
+{
+    if (i < 0)
+        return;
+    while (m_sql.size() <= i)
+        m_sql << QString();
+    m_sql[i] = line;
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        if (it.key().compare(n, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    m_params.insert(n, value);
+}
+
+QVariant Query::param(const QString& name) const
+{
+    const QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        if (it.key().compare(n, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+QString Query::updateTable() const { return m_updateTable; }
+
+void Query::setDataSource(DataSource* master)
+{
+    if (master == m_master)
+        return;
+    QObject::disconnect(m_masterConn);
+    m_master = master;
+    if (master)
+        m_masterConn = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
+}
+
+void Query::masterChanged()
+{
+    if (!active())
+        return;
+    close();
+    open();
+}
+
+static Params paramsWithMaster(const Params& own, DataSource* master, const QString& sql, Database* db)
+{
+    Params p = own;
+    if (!master || !master->dataset() || !master->dataset()->active())
+        return p;
+    Q_UNUSED(db);
+    // every ":name" of the statement without a value of its own comes from the master
+    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    auto it = re.globalMatch(sql);
+    while (it.hasNext()) {
+        const QString n = it.next().captured(1);
+        bool have = false;
+        for (auto j = p.constBegin(); j != p.constEnd(); ++j)
+            if (j.key().compare(n, Qt::CaseInsensitive) == 0) { have = true; break; }
+        if (have)
+            continue;
+        if (Field* f = master->dataset()->findField(n))
+            p.insert(n, f->value());
+    }
+    return p;
+}
+
+std::unique_ptr<RowSource> Query::createSource()
+{
+    const QString sql = sqlText();
+    return std::make_unique<QuerySource>(database(), sql, paramsWithMaster(m_params, m_master, sql, database()),
+                                         m_live, m_updateTable);
+}
+
+int Query::execSql()
+{
+    if (!database())
+        throw EngineError(QStringLiteral("%1: no database").arg(objectName()));
+    const QString sql = sqlText();
+    return database()->exec(sql, paramsWithMaster(m_params, m_master, sql, database()));
+}
+
+// ---------------- MemTable ----------------
+
+MemTable::MemTable(QObject* parent)
+    : Dataset(nullptr, parent), m_session(std::make_unique<Session>(QStringLiteral("Memory")))
+{
+    m_mem = std::make_unique<Database>(QStringLiteral("Memory"), DatabaseKind::Root, m_session.get());
+    m_mem->setFolder(QStringLiteral(":memory:"));
+    setDatabase(m_mem.get());
+}
+
+MemTable::~MemTable()
+{
+    close();
+    setDatabase(nullptr);
+}
+
+QString MemTable::orderBy() const
+{
+    QStringList parts;
+    for (const QString& n : splitFieldList(m_indexFields))
+        parts << quoteIdent(n);
+    parts << QStringLiteral("rowid");
+    return parts.join(QStringLiteral(", "));
+}
+
+std::unique_ptr<RowSource> MemTable::createSource()
+{
+    m_mem->open();
+    if (!m_mem->tableExists(QStringLiteral("mem"))) {
+        TableDef def = TableDef::named(QStringLiteral("mem"));
+        for (Field* f : declaredDataFields())
+            def.fields.append({f->fieldName(), f->dataType(), f->size(), f->required()});
+        if (def.fields.isEmpty())
+            throw EngineError(QStringLiteral("%1: no fields declared").arg(objectName()));
+        m_mem->ensureTable(def);
+    }
+    return std::make_unique<TableSource>(m_mem.get(), QStringLiteral("mem"), orderBy());
+}
+
+// ---------------- DataSource ----------------
+
+DataSource::DataSource(Dataset* ds, QObject* parent) : QObject(parent)
+{
+    setDataset(ds);
+}
+
+void DataSource::setDataset(Dataset* ds)
+{
+    if (ds == m_ds)
+        return;
+    for (auto& c : m_conns)
+        QObject::disconnect(c);
+    m_conns.clear();
+    m_ds = ds;
+    if (ds) {
+        m_conns << connect(ds, &Dataset::stateChanged, this, [this](DataSetState s) {
+            if (!m_enabled) return;
+            if (onStateChange) onStateChange(*this);
+            emit stateChanged(s);
+        });
+        m_conns << connect(ds, &Dataset::dataChanged, this, [this](Field* f) {
+            if (!m_enabled) return;
+            if (onDataChange) onDataChange(*this, f);
+            emit dataChanged(f);
+        });
+        m_conns << connect(ds, &Dataset::scrolled, this, [this](int row) {
+            if (!m_enabled) return;
+            if (onDataChange) onDataChange(*this, nullptr);
+            emit scrolled(row);
+        });
+        m_conns << connect(ds, &Dataset::rowsReset, this, [this] {
+            if (!m_enabled) return;
+            emit rowsReset();
+        });
+        m_conns << connect(ds, &Dataset::rowInserted, this, [this](int r) { if (m_enabled) emit rowInserted(r); });
+        m_conns << connect(ds, &Dataset::rowRemoved, this, [this](int r) { if (m_enabled) emit rowRemoved(r); });
+        m_conns << connect(ds, &Dataset::updateRecord, this, [this] {
+            if (m_enabled && onUpdateData) onUpdateData(*this, nullptr);
+        });
+    }
+    emit datasetChanged(ds);
+}
+
+void DataSource::setEnabled(bool e)
+{
+    if (e == m_enabled)
+        return;
+    m_enabled = e;
+    if (e && m_ds) {
+        emit rowsReset();
+        emit stateChanged(m_ds->state());
+        emit scrolled(m_ds->currentRow());
+    }
+}
+
+} // namespace db

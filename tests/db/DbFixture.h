@@ -1,0 +1,67 @@
+#pragma once
+// Shared fixture: a temporary data folder with a small declared table.
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Transaction.h"
+
+namespace dbtest {
+
+// Zaposleni: every field type the rules use, names with blanks and dots.
+inline db::TableDef zaposleniDef()
+{
+    return db::TableDef::named(QStringLiteral("Zaposleni"))
+        .autoInc()
+        .alpha(QStringLiteral("Sifra"), 10, true)
+        .alpha(QStringLiteral("Prezime"), 30)
+        .alpha(QStringLiteral("Sif zapos."), 5)
+        .alpha(QStringLiteral("Vrsta"), 20)
+        .integer(QStringLiteral("godina"))
+        .shortInt(QStringLiteral("deo"))
+        .money(QStringLiteral("Iznos"))
+        .number(QStringLiteral("Koef"))
+        .date(QStringLiteral("Datum"))
+        .logical(QStringLiteral("sindikat"))
+        .memo(QStringLiteral("Opis (sastav)"))
+        .primaryKey({QStringLiteral("Record")})
+        .index(QStringLiteral("SZ"), {QStringLiteral("Sif zapos.")})
+        .index(QStringLiteral("SifraIdx"), {QStringLiteral("Sifra")}, true);
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = std::make_unique<db::Database>(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+        db->setFolder(dir.path());
+        ASSERT_TRUE(db->connect()) << db->lastError().toStdString();
+        db->ensureTable(zaposleniDef());
+    }
+    // Inserts a row through SQL: Sifra, Prezime, sindikat (null when invalid), godina.
+    void addRow(const QString& sifra, const QString& prezime, const QVariant& sindikat = {}, int godina = 2024,
+                const QString& vrsta = {}, double iznos = 0, const QString& sz = {})
+    {
+        db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, sindikat, godina, Vrsta, Iznos, \"Sif zapos.\") "
+                                "VALUES (:s, :p, :k, :g, :v, :i, :z)"),
+                 {{QStringLiteral("s"), sifra}, {QStringLiteral("p"), prezime}, {QStringLiteral("k"), sindikat},
+                  {QStringLiteral("g"), godina}, {QStringLiteral("v"), vrsta.isEmpty() ? QVariant() : QVariant(vrsta)},
+                  {QStringLiteral("i"), iznos}, {QStringLiteral("z"), sz.isEmpty() ? QVariant() : QVariant(sz)}});
+    }
+    QStringList column(db::Dataset& ds, const QString& field)
+    {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName(field).asString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    db::Session session{QStringLiteral("Radna")};
+    std::unique_ptr<db::Database> db;
+};
+
+} // namespace dbtest
