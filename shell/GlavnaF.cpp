@@ -1,10 +1,806 @@
 #include "shell/GlavnaF.h"
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include "platform/core/Paths.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/YearLock.h"
+#include "shell/Help.h"
+#include "shell/IdentifikacijaF.h"
+#include "shell/IzborBlagajne.h"
+#include "shell/IzborComboF.h"
+#include "shell/IzlazF.h"
+#include "shell/Messages.h"
+#include "shell/Services.h"
+
+namespace {
+
+QPointer<TGlavnaF> g_main;
+
+const QColor kActiveButton(0xCA, 0x9C, 0x00);   // $00009CCA
+
+// Names of the twenty main menus.
+const QStringList kMenuNames{
+    QStringLiteral("ServisPrograma"), QStringLiteral("Sifrarnici"),   QStringLiteral("Kadrovska"),
+    QStringLiteral("Naknade"),        QStringLiteral("ObrazacPPP"),   QStringLiteral("ObrM4"),
+    QStringLiteral("Fakturisanje"),   QStringLiteral("Robno"),        QStringLiteral("Proizvodnja"),
+    QStringLiteral("Porez"),          QStringLiteral("Finans"),       QStringLiteral("Blaga"),
+    QStringLiteral("cekovi"),         QStringLiteral("Ugovori"),      QStringLiteral("UgovorDelo"),
+    QStringLiteral("ugovorAngazovanje"), QStringLiteral("ppp"),       QStringLiteral("OsnovnaSredstva"),
+    QStringLiteral("Isib"),           QStringLiteral("Prevoz")};
+
+// Module key of the rights catalogue for the items of a main menu.
+QString moduleKeyOfMenu(const QString& menu)
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("cekovi"), QStringLiteral("Blaga")},
+        {QStringLiteral("Naknade"), QStringLiteral("Kadrovska")},
+        {QStringLiteral("ObrazacPPP"), QStringLiteral("Kadrovska")},
+        {QStringLiteral("ObrM4"), QStringLiteral("Kadrovska")},
+        {QStringLiteral("Ugovori"), QStringLiteral("Kadrovska")},
+        {QStringLiteral("UgovorDelo"), QStringLiteral("Kadrovska")},
+        {QStringLiteral("ugovorAngazovanje"), QStringLiteral("Kadrovska")},
+        {QStringLiteral("ppp"), QStringLiteral("Kadrovska")},
+    };
+    return keys.value(menu, menu);
+}
+
+QString plainCaption(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+// The side panel's picture: Slike/GlavnaF.jpg of the program folder when
+// present, else a plain picture of our own.
+QPixmap panelPicture()
+{
+    const QString file = core::resolvePath(core::joinPath(core::programFolder(), QStringLiteral("Slike"),
+                                                          QStringLiteral("GlavnaF.jpg")));
+    QPixmap p;
+    if (QFileInfo(file).isFile() && p.load(file))
+        return p.scaledToWidth(150, Qt::SmoothTransformation);
+    p = QPixmap(150, 96);
+    QPainter g(&p);
+    QLinearGradient grad(0, 0, 150, 96);
+    grad.setColorAt(0, QColor(0x1F, 0x4E, 0x79));
+    grad.setColorAt(1, QColor(0x5B, 0x9B, 0xD5));
+    g.fillRect(p.rect(), grad);
+    g.setPen(Qt::white);
+    QFont f = g.font();
+    f.setBold(true);
+    f.setPointSize(15);
+    g.setFont(f);
+    g.drawText(p.rect().adjusted(0, 8, 0, -30), Qt::AlignCenter, QStringLiteral("Rulendo 3"));
+    f.setPointSize(8);
+    f.setBold(false);
+    g.setFont(f);
+    g.drawText(p.rect().adjusted(0, 50, 0, 0), Qt::AlignCenter, QStringLiteral("Velmora"));
+    return p;
+}
+
+const QString kUnlockedM4 = QStringLiteral("Unos  ostalih podataka za M4 obrazac");
+
+} // namespace
+
+// ---------------------------------------------------------------- TMainMenu
+
+TMainMenu::TMainMenu(const QString& name, QObject* parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+QMenu* TMainMenu::addMenu(const QString& componentName, const QString& caption)
+{
+    auto* w = qobject_cast<QWidget*>(parent());
+    auto* m = new QMenu(caption, w);
+    m->setObjectName(componentName + QStringLiteral("Menu"));
+    m->menuAction()->setObjectName(componentName);
+    m->menuAction()->setParent(m);
+    m_menus.append(m);
+    return m;
+}
+
+// ---------------------------------------------------------------- construction
 
 TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
+    g_main = this;
     setObjectName(QStringLiteral("GlavnaF"));
     setWindowTitle(QStringLiteral("Velmora Rulendo 3"));
     setMinimumSize(800, 578);
-    setCentralWidget(m_mdi);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+
+    // Top line across the window, MDI area and side panel below it.
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    TopLine = new QLabel(central);
+    TopLine->setObjectName(QStringLiteral("Label1"));
+    QFont bold = TopLine->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    TopLine->setFont(bold);
+    TopLine->setMargin(4);
+    TopLine->setFrameShape(QFrame::Panel);
+    TopLine->setFrameShadow(QFrame::Raised);
+    TopLine->setToolTip(QStringLiteral(
+        "Trenutno aktvina firma i poslovna godina - dupli klik za manipulaciju sa firmama i godinama."));
+    TopLine->setStatusTip(TopLine->toolTip());
+    TopLine->installEventFilter(this);
+    outer->addWidget(TopLine);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_mdi, 1);
+
+    SidePanel = new ui::Panel(central);
+    SidePanel->setObjectName(QStringLiteral("Panel1"));
+    SidePanel->setFixedWidth(162);
+    auto* side = new QVBoxLayout(SidePanel);
+    side->setContentsMargins(5, 5, 5, 5);
+    side->setSpacing(3);
+    Slika = new QLabel(SidePanel);
+    Slika->setObjectName(QStringLiteral("Image1"));
+    Slika->setPixmap(panelPicture());
+    Slika->setAlignment(Qt::AlignCenter);
+    side->addWidget(Slika);
+    SupervisorLabel = new QLabel(QStringLiteral("S  U  P  E  R  V  I  S  O  R"), SidePanel);
+    SupervisorLabel->setObjectName(QStringLiteral("Label2"));
+    SupervisorLabel->setAlignment(Qt::AlignCenter);
+    QFont sup = SupervisorLabel->font();
+    sup.setBold(true);
+    SupervisorLabel->setFont(sup);
+    SupervisorLabel->setStyleSheet(QStringLiteral("color: #C00000;"));
+    SupervisorLabel->hide();
+    side->addWidget(SupervisorLabel);
+
+    BitBtn10 = addModuleButton(QStringLiteral("BitBtn10"), QStringLiteral("Finansijsko"), &TGlavnaF::BitBtn10Click);
+    BitBtn11 = addModuleButton(QStringLiteral("BitBtn11"), QStringLiteral("Blagajna"), &TGlavnaF::BitBtn11Click);
+    BitBtn9 = addModuleButton(QStringLiteral("BitBtn9"), QStringLiteral("Obracun PDV"), &TGlavnaF::BitBtn9Click);
+    BitBtn4 = addModuleButton(QStringLiteral("BitBtn4"), QStringLiteral("Fakturisanje"), &TGlavnaF::BitBtn4Click);
+    BitBtn6 = addModuleButton(QStringLiteral("BitBtn6"), QStringLiteral("Robno-materijalno"), &TGlavnaF::BitBtn6Click);
+    BitBtn7 = addModuleButton(QStringLiteral("BitBtn7"), QStringLiteral("Proizvodnja"), &TGlavnaF::BitBtn7Click);
+    BitBtn3 = addModuleButton(QStringLiteral("BitBtn3"), QStringLiteral("Kadrovska evidencija\ni obracun zarada"),
+                              &TGlavnaF::BitBtn3Click);
+    BitBtn12 = addModuleButton(QStringLiteral("BitBtn12"), QStringLiteral("Primanja fizickih lica"),
+                               &TGlavnaF::BitBtn12Click);
+    BitBtn15 = addModuleButton(QStringLiteral("BitBtn15"), QStringLiteral("Prevoz"), &TGlavnaF::BitBtn15Click);
+    BitBtn13 = addModuleButton(QStringLiteral("BitBtn13"), QStringLiteral("Osnovna sredstva"), &TGlavnaF::BitBtn13Click);
+    BitBtn8 = addModuleButton(QStringLiteral("BitBtn8"), QStringLiteral("ISIB"), &TGlavnaF::BitBtn8Click);
+    BitBtn2 = addModuleButton(QStringLiteral("BitBtn2"), QStringLiteral("Šifrarnici"), &TGlavnaF::BitBtn2Click);
+    BitBtn1 = addModuleButton(QStringLiteral("BitBtn1"), QStringLiteral("Servis programa"), &TGlavnaF::BitBtn1Click);
+    BitBtn5 = addModuleButton(QStringLiteral("BitBtn5"), QStringLiteral("Izlaz iz programa"), &TGlavnaF::BitBtn5Click);
+    BitBtn3->setMinimumHeight(40);
+
+    side->addStretch(1);
+    TipsLabel = new QLabel(SidePanel);
+    TipsLabel->setObjectName(QStringLiteral("Label3"));
+    TipsLabel->setWordWrap(true);
+    TipsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TipsLabel->setMinimumHeight(150);
+    TipsLabel->setFrameShape(QFrame::StyledPanel);
+    TipsLabel->setMargin(3);
+    TipsLabel->installEventFilter(this);
+    TipsLabel->hide();
+    side->addWidget(TipsLabel);
+    body->addWidget(SidePanel);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+    // Main menus; none is installed until a module button is pressed.
+    for (const QString& n : kMenuNames)
+        m_menus.insert(n, new TMainMenu(n, this));
+    buildServiceMenu();
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    menuBar()->hide();
+
+    m_tipsTimer = new QTimer(this);
+    m_tipsTimer->setObjectName(QStringLiteral("Saveti"));
+    m_tipsTimer->setInterval(10000);
+    connect(m_tipsTimer, &QTimer::timeout, this, &TGlavnaF::SavetiTimer);
+
+    // Keyboard preview: the shortcuts work whatever control has the focus.
+    m_keys = new ui::KeyPreview(this);
+    for (const Shortcut& s : Shortcuts()) {
+        const QString a = s.action;
+        m_keys->add(s.key, [this, a] { RunShortcut(a); });
+    }
+
+    m_signIn = new TIdentifikacijaF(this);
+    m_exit = new TIzlazF(this);
+    m_cashChooser = new TIzborBlagajne(this);
+    m_comboChooser = new TIzborComboF(this);
+    m_payrollChooser = new TfrmIzborObracun(this);
+    if (!IzborBlagajne)
+        IzborBlagajne = m_cashChooser;
+    if (!IzborComboF)
+        IzborComboF = m_comboChooser;
+}
+
+TGlavnaF::~TGlavnaF()
+{
+    if (IzborBlagajne == m_cashChooser)
+        IzborBlagajne = nullptr;
+    if (IzborComboF == m_comboChooser)
+        IzborComboF = nullptr;
+}
+
+TGlavnaF* TGlavnaF::instance() { return g_main; }
+
+QPushButton* TGlavnaF::addModuleButton(const QString& name, const QString& caption, void (TGlavnaF::*handler)())
+{
+    auto* b = new ui::PushButton(caption, SidePanel);
+    b->setObjectName(name);
+    b->setMinimumHeight(28);
+    b->setFocusPolicy(Qt::TabFocus);
+    connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    static_cast<QVBoxLayout*>(SidePanel->layout())->addWidget(b);
+    return b;
+}
+
+QAction* TGlavnaF::addItem(QMenu* menu, const QString& name, const QString& caption)
+{
+    auto* a = new QAction(caption, menu);
+    a->setObjectName(name);
+    a->setEnabled(false);   // until its command is installed
+    connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+    menu->addAction(a);
+    return a;
+}
+
+void TGlavnaF::buildServiceMenu()
+{
+    TMainMenu* mm = m_menus.value(QStringLiteral("ServisPrograma"));
+    QMenu* servis = mm->addMenu(QStringLiteral("Servisprograma1"), QStringLiteral("Servis programa"));
+    addItem(servis, QStringLiteral("Promenaaktivnefirmeiposlovnegodine1"),
+            QStringLiteral("Promena aktivne firme i poslovne godine"));
+    servis->addSeparator();
+    addItem(servis, QStringLiteral("Administracijakorisnikaprograma1"), QStringLiteral("Administracija korisnika programa"));
+    addItem(servis, QStringLiteral("Opcije1"), QStringLiteral("Opcije..."));
+    addItem(servis, QStringLiteral("PregledLogfajla1"), QStringLiteral("Pregled Log fajla"));
+    servis->addSeparator();
+    addItem(servis, QStringLiteral("Slaganjeprozora1"), QStringLiteral("Slaganje prozora"));
+
+    QMenu* baze = mm->addMenu(QStringLiteral("Servisbazapodataka1"), QStringLiteral("Servis baza podataka"));
+    QMenu* arhiv = baze->addMenu(QStringLiteral("Arhiviranje podataka"));
+    arhiv->setObjectName(QStringLiteral("Arhiviranjepodataka1Menu"));
+    arhiv->menuAction()->setObjectName(QStringLiteral("Arhiviranjepodataka1"));
+    addItem(arhiv, QStringLiteral("Pakovanjepodataka1"), QStringLiteral("Pakovanje podataka"));
+    addItem(arhiv, QStringLiteral("raspakivanjepodataka1"), QStringLiteral("Raspakivanje podataka"));
+    addItem(baze, QStringLiteral("ObnavljanjeRefreshbaza1"), QStringLiteral("Obnavljanje (Refresh) baza"));
+    baze->addSeparator();
+    addItem(baze, QStringLiteral("Direktanpristupbazama1"), QStringLiteral("Direktan pristup bazama"));
+
+    QMenu* eksport = mm->addMenu(QStringLiteral("Eksportpodataka1"), QStringLiteral("Eksport podataka"));
+    addItem(eksport, QStringLiteral("Eksportfinansijsko1"), QStringLiteral("Eksport finansijsko"));
+    addItem(eksport, QStringLiteral("Eksportzarade1"), QStringLiteral("Eksport kadrovsko"));
+    addItem(eksport, QStringLiteral("Eksportrobnomaterijalno1"), QStringLiteral("Eksport robno materijalno"));
+    addItem(eksport, QStringLiteral("Eksportosnovnasredstva1"), QStringLiteral("Eksport osnovna sredstva"));
+    addItem(eksport, QStringLiteral("Eksportsifarnici1"), QStringLiteral("Eksport sifarnici"));
+    addItem(eksport, QStringLiteral("Eksportobustave1"), QStringLiteral("Eksport obustave"));
+    eksport->addSeparator();
+    addItem(eksport, QStringLiteral("Eksportsve1"), QStringLiteral("Eksport svih podataka"));
+
+    // The commands that exist in the shell itself.
+    SetCommand(QStringLiteral("Promenaaktivnefirmeiposlovnegodine1"), [this] {
+        if (!SidePanel->isEnabled() || !onFirmYearWindow)
+            return;
+        onFirmYearWindow();
+        if (onSyncFirmYear)
+            onSyncFirmYear();
+    });
+    SetCommand(QStringLiteral("Slaganjeprozora1"), [this] { SlaganjeProzora(); });
+    SetCommand(QStringLiteral("ObnavljanjeRefreshbaza1"), [this] { ObnavljanjeRefreshbaza1Click(); });
+}
+
+// ---------------------------------------------------------------- services
+
+int TGlavnaF::ShowNumberedMessage(int number, const QString& caption, int kind)
+{
+    return shell::ShowNumberedMessage(number, caption, kind);
+}
+
+void TGlavnaF::WriteLog(const QString& text) { shell::WriteLog(text); }
+
+bool TGlavnaF::SafePost(db::Dataset& ds) { return shell::SafePost(ds); }
+
+bool TGlavnaF::CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const QString& mask)
+{
+    return shell::CopyFilesByMask(sourceDir, targetDir, mask);
+}
+
+bool TGlavnaF::ShellFileOperation(const QString& operation, bool renameOnCollision, bool noConfirmation,
+                                  bool silent, bool simpleProgress, bool filesOnly, const QString& source,
+                                  const QString& target)
+{
+    return shell::ShellFileOperation(operation, renameOnCollision, noConfirmation, silent, simpleProgress,
+                                     filesOnly, source, target);
+}
+
+void TGlavnaF::Mod97CheckDigits(const QString& text, QString& result)
+{
+    result = shell::Mod97CheckDigits(text);
+}
+
+int TGlavnaF::DaysSinceLastBackup()
+{
+    QString folder = m_data ? m_data->textOption(QStringLiteral("Put do BackUp-a")) : QString();
+    bool changed = false;
+    const int days = shell::DaysSinceLastBackup(folder, &changed);
+    if (changed && m_data)
+        m_data->setTextOption(QStringLiteral("Put do BackUp-a"), folder);
+    return days;
+}
+
+void TGlavnaF::RemindBackup()
+{
+    if (!m_data || !m_data->boolOption(QStringLiteral("Podsetnih backup")))
+        return;
+    const int days = DaysSinceLastBackup();
+    if (days != shell::kNoBackup && days < m_data->intOption(QStringLiteral("Broj dana backup")))
+        return;
+    const QString title = QStringLiteral("Upozorenje (kod: 0001)");
+    const QString text = shell::BackupReminderText(days);
+    const int answer = ui::interaction().messageBox(title, text, 2);
+    shell::WriteLog(title + QStringLiteral(" : ") + text + QStringLiteral(" | Odgovor:") + QString::number(answer));
+    if (answer == ui::Yes && onRunBackup)
+        onRunBackup();
+    ui::resetCursor();
+}
+
+// ---------------------------------------------------------------- child windows
+
+QWidget* TGlavnaF::OpenChildForm(const QString& caption, const QMetaObject& cls,
+                                 const std::function<QWidget*()>& create)
+{
+    return ui::openChildWindow(m_mdi, caption, cls, create, [this, caption](QWidget* w) {
+        if (m_yearClosed && caption != kUnlockedM4)
+            ui::applyYearLock(w);
+    });
+}
+
+QWidget* TGlavnaF::ActiveChild() const { return ui::activeChildWindow(m_mdi); }
+
+void TGlavnaF::ApplyYearLock()
+{
+    if (QWidget* w = ActiveChild())
+        ui::applyYearLock(w);
+}
+
+void TGlavnaF::YearLockStateChange(db::DataSource& source)
+{
+    ui::yearLockStateChange(source);
+}
+
+// ---------------------------------------------------------------- modules
+
+TMainMenu* TGlavnaF::mainMenu(const QString& name) const { return m_menus.value(name); }
+
+void TGlavnaF::SwitchModule(QAbstractButton* button, const QString& menuName)
+{
+    for (QPushButton* b : SidePanel->findChildren<QPushButton*>()) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+        b->setPalette(p);
+    }
+    if (TMainMenu* mm = m_menus.value(menuName)) {
+        menuBar()->clear();
+        for (QMenu* m : mm->menus())
+            menuBar()->addMenu(m);
+        menuBar()->show();
+        m_currentMenu = menuName;
+    }
+    if (button) {
+        QPalette p = button->palette();
+        p.setColor(QPalette::ButtonText, kActiveButton);
+        button->setPalette(p);
+    }
+}
+
+void TGlavnaF::SetCommand(const QString& componentName, std::function<void()> command)
+{
+    const bool has = bool(command);
+    if (has)
+        m_commands.insert(componentName, std::move(command));
+    else
+        m_commands.remove(componentName);
+    // The item for direct table access stays disabled.
+    if (componentName == QLatin1String("Direktanpristupbazama1"))
+        return;
+    if (auto* a = findChild<QAction*>(componentName))
+        if (!m_disabledByRights.contains(componentName))
+            a->setEnabled(has);
+}
+
+void TGlavnaF::runCommand(const QString& name)
+{
+    auto it = m_commands.constFind(name);
+    if (it != m_commands.constEnd()) {
+        const auto command = *it;   // the command may replace itself
+        command();
+    }
+}
+
+QList<ComponentInfo> TGlavnaF::Components() const
+{
+    QList<ComponentInfo> out;
+    for (QPushButton* b : SidePanel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        out.append({b->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), QStringLiteral("TBitBtn"),
+                    b->objectName(), QString()});
+    std::function<void(QMenu*, const QString&, const QString&)> walk =
+        [&](QMenu* m, const QString& top, const QString& key) {
+            for (QAction* a : m->actions()) {
+                if (a->isSeparator() || a->objectName().isEmpty())
+                    continue;
+                out.append({top + QStringLiteral(" - ") + plainCaption(a->text()), QStringLiteral("TMenuItem"),
+                            a->objectName(), key});
+                if (a->menu())
+                    walk(a->menu(), top, key);
+            }
+        };
+    for (const QString& n : kMenuNames) {
+        const QString key = moduleKeyOfMenu(n);
+        for (QMenu* m : m_menus.value(n)->menus()) {
+            const QString top = plainCaption(m->title());
+            out.append({top, QStringLiteral("TMenuItem"), m->menuAction()->objectName(), key});
+            walk(m, top, key);
+        }
+    }
+    return out;
+}
+
+QStringList TGlavnaF::ComponentNames()
+{
+    QStringList names;
+    if (TGlavnaF* w = instance()) {
+        for (const ComponentInfo& c : w->Components())
+            names.append(c.name);
+        return names;
+    }
+    TGlavnaF tmp;
+    for (const ComponentInfo& c : tmp.Components())
+        names.append(c.name);
+    return names;
+}
+
+void TGlavnaF::moduleButton(QPushButton* button, const QString& menu, int helpContext)
+{
+    if (helpContext > 0)
+        shell::SetHelpContext(this, helpContext);
+    if (button->isEnabled())
+        SwitchModule(button, menu);
+}
+
+void TGlavnaF::BitBtn10Click() { moduleButton(BitBtn10, QStringLiteral("Finans"), 1); }
+void TGlavnaF::BitBtn9Click() { moduleButton(BitBtn9, QStringLiteral("Porez"), 4); }
+void TGlavnaF::BitBtn4Click() { moduleButton(BitBtn4, QStringLiteral("Fakturisanje"), 5); }
+void TGlavnaF::BitBtn6Click() { moduleButton(BitBtn6, QStringLiteral("Robno"), 6); }
+void TGlavnaF::BitBtn7Click() { moduleButton(BitBtn7, QStringLiteral("Proizvodnja"), 7); }
+void TGlavnaF::BitBtn15Click() { moduleButton(BitBtn15, QStringLiteral("Prevoz"), 0); }
+void TGlavnaF::BitBtn13Click() { moduleButton(BitBtn13, QStringLiteral("OsnovnaSredstva"), 10); }
+void TGlavnaF::BitBtn8Click() { moduleButton(BitBtn8, QStringLiteral("Isib"), 11); }
+void TGlavnaF::BitBtn2Click() { moduleButton(BitBtn2, QStringLiteral("Sifrarnici"), 11); }
+void TGlavnaF::BitBtn1Click() { moduleButton(BitBtn1, QStringLiteral("ServisPrograma"), 12); }
+void TGlavnaF::BitBtn5Click() { Exit(); }
+
+void TGlavnaF::BitBtn11Click()
+{
+    if (!m_cashChooser->Execute())
+        return;
+    if (!BitBtn11->isEnabled())
+        return;
+    const bool cheques = m_cashChooser->index() == 1;
+    SwitchModule(BitBtn11, cheques ? QStringLiteral("cekovi") : QStringLiteral("Blaga"));
+    CashDeskKind = cheques ? QStringLiteral("cekovi") : QString();
+    if (onCashDeskChosen)
+        onCashDeskChosen(CashDeskKind);
+}
+
+void TGlavnaF::BitBtn3Click()
+{
+    if (!BitBtn3->isEnabled())
+        return;
+    m_payrollChooser->setMonth(QDate::currentDate().month());
+    m_payrollChooser->setKinds(QStringLiteral("Vrsta obracuna"),
+                               {QStringLiteral("Obracun licnih dohodaka"),
+                                QStringLiteral("Obracun naknada na racun drugih isplatioca"),
+                                QStringLiteral("Obrazac PPP"), QStringLiteral("Obrazac M4/M4K")},
+                               0);
+    if (!m_payrollChooser->Execute())
+        return;
+    static const QStringList menus{QStringLiteral("Kadrovska"), QStringLiteral("Naknade"),
+                                   QStringLiteral("ObrazacPPP"), QStringLiteral("ObrM4")};
+    PayrollMonth = m_payrollChooser->month();
+    SwitchModule(BitBtn3, menus.value(m_payrollChooser->kind(), menus.first()));
+    shell::SetHelpContext(this, 8);
+}
+
+void TGlavnaF::BitBtn12Click()
+{
+    m_comboChooser->setChoices(QStringLiteral("Vrsta ugovora"),
+                               {QStringLiteral("Autorski honorar"), QStringLiteral("Ugovor o delu"),
+                                QStringLiteral("Ugovor o angazovanju"), QStringLiteral("Pojedinacna poreska prijava")},
+                               ContractKindIndex);
+    const bool ok = m_comboChooser->Execute();
+    if (ok && BitBtn12->isEnabled()) {
+        struct Kind { const char* text; const char* menu; const char* kind; int help; };
+        static const Kind kinds[] = {
+            {"Autorski honorar", "Ugovori", "autor", 9},
+            {"Ugovor o delu", "UgovorDelo", "delo", 152},
+            {"Ugovor o angazovanju", "ugovorAngazovanje", "angazovanje", 154},
+            {"Pojedinacna poreska prijava", "ppp", "ppp", 0},
+        };
+        const QString chosen = m_comboChooser->text();
+        for (const Kind& k : kinds) {
+            if (chosen != QLatin1String(k.text))
+                continue;
+            SwitchModule(BitBtn12, QLatin1String(k.menu));
+            ContractKind = QLatin1String(k.kind);
+            if (k.help > 0)
+                shell::SetHelpContext(this, k.help);
+            BitBtn12->setFocus();
+            if (onContractKindChosen)
+                onContractKindChosen(ContractKind);
+            break;
+        }
+    }
+    ContractKindIndex = m_comboChooser->index();
+}
+
+// ---------------------------------------------------------------- shortcuts
+
+const QList<TGlavnaF::Shortcut>& TGlavnaF::Shortcuts()
+{
+    static const QList<Shortcut> s{
+        {QStringLiteral("OsvezBaza"), QKeySequence(Qt::Key_F5)},
+        {QStringLiteral("SerProg"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {QStringLiteral("Izlaz"), QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {QStringLiteral("SlaganjeProzora"), QKeySequence(Qt::Key_F12)},
+        {QStringLiteral("Help"), QKeySequence(Qt::Key_F1)},
+        {QStringLiteral("sifrar"), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {QStringLiteral("PosPartn"), QKeySequence(Qt::Key_F2)},
+        {QStringLiteral("kadrovi"), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {QStringLiteral("fakture"), QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {QStringLiteral("RobMate"), QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {QStringLiteral("Proizv"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {QStringLiteral("Cenovnik"), QKeySequence(Qt::Key_F3)},
+        {QStringLiteral("stv"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {QStringLiteral("Pore"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {QStringLiteral("finan"), QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {QStringLiteral("Bla"), QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {QStringLiteral("niv"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
+        {QStringLiteral("rmps"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+        {QStringLiteral("FunkcOv"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)},
+    };
+    return s;
+}
+
+void TGlavnaF::RunShortcut(const QString& action)
+{
+    static const QHash<QString, void (TGlavnaF::*)()> handlers{
+        {QStringLiteral("OsvezBaza"), &TGlavnaF::ObnavljanjeRefreshbaza1Click},
+        {QStringLiteral("SerProg"), &TGlavnaF::BitBtn1Click},
+        {QStringLiteral("Izlaz"), &TGlavnaF::BitBtn5Click},
+        {QStringLiteral("SlaganjeProzora"), &TGlavnaF::SlaganjeProzora},
+        {QStringLiteral("Help"), &TGlavnaF::ShowHelpTopic},
+        {QStringLiteral("sifrar"), &TGlavnaF::BitBtn2Click},
+        {QStringLiteral("kadrovi"), &TGlavnaF::BitBtn3Click},
+        {QStringLiteral("fakture"), &TGlavnaF::BitBtn4Click},
+        {QStringLiteral("RobMate"), &TGlavnaF::BitBtn6Click},
+        {QStringLiteral("Proizv"), &TGlavnaF::BitBtn7Click},
+        {QStringLiteral("stv"), &TGlavnaF::BitBtn8Click},
+        {QStringLiteral("Pore"), &TGlavnaF::BitBtn9Click},
+        {QStringLiteral("finan"), &TGlavnaF::BitBtn10Click},
+        {QStringLiteral("Bla"), &TGlavnaF::BitBtn11Click},
+    };
+    if (auto h = handlers.value(action)) {
+        (this->*h)();
+        return;
+    }
+    if (action == QLatin1String("niv") || action == QLatin1String("FunkcOv")) {
+        dataChangingShortcut(action);
+        return;
+    }
+    runCommand(action);   // PosPartn, Cenovnik, rmps: the commands of their menu items
+}
+
+// The stock rebuild and the selling prices change data without a menu item:
+// they respect the year lock and ask first.
+void TGlavnaF::dataChangingShortcut(const QString& action)
+{
+    if (!m_commands.contains(action))
+        return;
+    if (m_yearClosed) {
+        ui::interaction().warning(QStringLiteral("Poslovna godina je zakljucena. Operacija nije izvrsena."),
+                                  QStringLiteral("Upozorenje"));
+        return;
+    }
+    if (shell::ShowNumberedMessage(1024, QStringLiteral("Upozorenje"), 2) != ui::Yes)
+        return;
+    runCommand(action);
+}
+
+// ---------------------------------------------------------------- sign-in, tips, refresh
+
+void TGlavnaF::setSupervisorVisible(bool on) { SupervisorLabel->setVisible(on); }
+bool TGlavnaF::supervisorVisible() const { return !SupervisorLabel->isHidden(); }
+
+void TGlavnaF::ApplyUserRights(const QList<shell::RightRow>& rows)
+{
+    for (const QString& name : std::as_const(m_disabledByRights)) {
+        if (QObject* o = ui::findComponent(this, name)) {
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->setEnabled(true);
+            else if (auto* a = qobject_cast<QAction*>(o))
+                a->setEnabled(name != QLatin1String("Direktanpristupbazama1")
+                              && (a->menu() || m_commands.contains(name)));
+        }
+    }
+    m_disabledByRights = shell::ApplyRights(this, rows);
+}
+
+void TGlavnaF::SetVestralaImportVisible(bool on)
+{
+    for (QMenu* m : findChildren<QMenu*>()) {
+        const QList<QAction*> actions = m->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            if (plainCaption(actions[i]->text()) != QLatin1String("Import podataka (Vestrala)"))
+                continue;
+            actions[i]->setVisible(on);
+            if (i > 0 && actions[i - 1]->isSeparator())
+                actions[i - 1]->setVisible(on);
+        }
+    }
+}
+
+const QStringList& TGlavnaF::Tips()
+{
+    static const QStringList t{
+        QStringLiteral("Tasterom F5, odnosno iz menija: \"Servis programa>Servis baza podataka>Obnavljanje (Refresh) baza\", vrši se obnavljanje svih baza podataka"),
+        QStringLiteral("Ukoliko želite, možete da iskljucite ove kratke savete iz menija: \"Servis programa>Servis programa>Opcije...\""),
+        QStringLiteral("Ne zaboravite da redovno arhivirate Vaše podatke. To je jedini nacin da obezbedite integritet Vaših podataka. Pritup iz menija: \"Servis programa>Servis baza podataka>Arhiviranje podataka\""),
+        QStringLiteral("Kombinacijom tastera CTRL+I, možete pozvati formu izlaza iz programa."),
+        QStringLiteral("Kombinacijom tastera CTRL+E, pozivate servis programa."),
+        QStringLiteral("Ukoliko imate potrebe da otvorite veci broj prozora, a pritom se slabo snalazite u neredu koji pritom nastaje, pritisnite taster F12, kojim lako, brzo i pregledno slazete otvorene prozore."),
+        QStringLiteral("Kombinacijom tastera CTRL+S, pozivate sifrarnike."),
+        QStringLiteral("Kombinacijom tastera CTRL+K, pozivate kadrovsku evidenciju i obracun plata."),
+        QStringLiteral("Tasterom F2 pozivate telefonski imenik pravnih lica (poslovnih partnera), kome mozete pristupiti i iz menija: \"Sifrarnici>Glavni sifrarnici>Telefonski imenici>Pravna lica (firme)\""),
+        QStringLiteral("Kombinacijom tastera CTRL+P, pozivate prizvodnju."),
+        QStringLiteral("Tasterom F3, odnosno iz menija: \"Sifrarnici>Glavni šifrarnici>Cenovnik artikala i usluga\", možete pozvati cenovnik proizvoda i usluga."),
+        QStringLiteral("Kombinacijom tastera CTRL+O, pozivate obracun poreza."),
+        QStringLiteral("Kombinacijom tastera CTRL+B, pozivate blagajnicko poslovanje."),
+    };
+    return t;
+}
+
+void TGlavnaF::SavetiTimer()
+{
+    const int i = int(QRandomGenerator::global()->bounded(quint32(Tips().size())));
+    TipsLabel->setText(QStringLiteral("Savet:\n\r") + Tips().at(i));
+}
+
+QString TGlavnaF::currentTip() const { return TipsLabel->text(); }
+bool TGlavnaF::tipsRunning() const { return m_tipsTimer->isActive(); }
+
+void TGlavnaF::FormActivate()
+{
+    {
+        ui::BusyCursor busy;
+        TopLine->setText(m_data ? m_data->topLine() : QString());
+    }
+    if (m_data && m_data->boolOption(QStringLiteral("Kratki saveti"))) {
+        SavetiTimer();
+        m_tipsTimer->start();
+        TipsLabel->show();
+    } else {
+        TipsLabel->hide();
+        m_tipsTimer->stop();
+    }
+    if (onSyncFirmYear)
+        onSyncFirmYear();
+}
+
+void TGlavnaF::ObnavljanjeRefreshbaza1Click()
+{
+    ui::BusyCursor busy;
+    if (m_data)
+        m_data->refreshAll();
+}
+
+void TGlavnaF::SlaganjeProzora() { m_mdi->tileSubWindows(); }
+
+void TGlavnaF::ShowHelpTopic()
+{
+    int context = shell::HelpContext(ActiveChild());
+    if (context <= 0)
+        context = shell::HelpContext(this);
+    shell::ShowHelp(context);
+}
+
+// ---------------------------------------------------------------- exit
+
+void TGlavnaF::Exit()
+{
+    const int answer = m_exit->Execute();
+    if (m_ending)
+        return;   // the sign-in of the exit dialog ended the program
+    if (answer == ui::Yes) {
+        shell::WriteLog(QStringLiteral("Izlaz iz programa."));
+        EndProgram();
+    } else if (answer != ui::No) {
+        shell::WriteLog(QStringLiteral("Odustajanje od napustanja programa."));
+    }
+}
+
+void TGlavnaF::EndProgram()
+{
+    m_ending = true;
+    m_tipsTimer->stop();
+    if (endProgramHook) {
+        endProgramHook();
+        return;
+    }
+    close();
+    QCoreApplication::exit(0);
+}
+
+void TGlavnaF::closeEvent(QCloseEvent* e)
+{
+    if (m_ending) {
+        e->accept();
+        return;
+    }
+    // Closing the window is the exit procedure; it ends the program itself.
+    e->ignore();
+    QTimer::singleShot(0, this, &TGlavnaF::Exit);
+}
+
+void TGlavnaF::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || m_ending)
+        return;
+    if (isActiveWindow())
+        FormActivate();
+    else
+        m_tipsTimer->stop();
+}
+
+bool TGlavnaF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == TopLine) {
+            runCommand(QStringLiteral("Promenaaktivnefirmeiposlovnegodine1"));
+            return true;
+        }
+        if (watched == TipsLabel) {
+            SavetiTimer();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,15 +1,223 @@
 #pragma once
-// The main window: one MDI area that holds every child window.
+// The main window: the top line with the active firm and year, one MDI area
+// for every child window, the side panel of module buttons, the module menus,
+// tips, keyboard shortcuts and the shared services.
+#include <functional>
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QSet>
+#include <QStringList>
+#include "platform/ui/ChildWindows.h"
+#include "shell/Rights.h"
 
+class QAbstractButton;
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TIdentifikacijaF;
+class TIzborBlagajne;
+class TIzborComboF;
+class TIzlazF;
+class TfrmIzborObracun;
+
+namespace db {
+class DataSource;
+class Dataset;
+}
+namespace ui {
+class KeyPreview;
+}
+
+// A main menu: the top-level menus one side-panel button installs. Its menus
+// and their items are children of the main window, so the access rights find
+// them by component name.
+class TMainMenu : public QObject {
+    Q_OBJECT
+public:
+    TMainMenu(const QString& name, QObject* parent);
+    // Adds a top-level menu (componentName, caption "Servis programa").
+    QMenu* addMenu(const QString& componentName, const QString& caption);
+    const QList<QMenu*>& menus() const { return m_menus; }
+private:
+    QList<QMenu*> m_menus;
+};
+
+// A protectable component of the main window, as listed in Kompon.db.
+struct ComponentInfo {
+    QString caption;   // for a menu item below the top level: top caption + " - " + own
+    QString tip;       // "TBitBtn" or "TMenuItem"
+    QString name;
+    QString modul;     // module key of a menu item; empty for buttons
+};
 
 class TGlavnaF : public QMainWindow {
     Q_OBJECT
 public:
     explicit TGlavnaF(QWidget* parent = nullptr);
+    ~TGlavnaF() override;
+
+    static TGlavnaF* instance();   // the main window of the run (nullptr before it exists)
     QMdiArea* mdiArea() const { return m_mdi; }
 
+    // ---- shared services (also free functions in shell/Messages.h, shell/Services.h)
+    static int ShowNumberedMessage(int number, const QString& caption, int kind);
+    static void WriteLog(const QString& text);
+    static bool SafePost(db::Dataset& ds);
+    static bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const QString& mask);
+    static bool ShellFileOperation(const QString& operation, bool renameOnCollision, bool noConfirmation,
+                                   bool silent, bool simpleProgress, bool filesOnly, const QString& source,
+                                   const QString& target);
+    static void Mod97CheckDigits(const QString& text, QString& result);
+    // Days since the newest backup archive (the option "Put do BackUp-a" is
+    // stored again when it had to be reset), or -621981 when there is none.
+    int DaysSinceLastBackup();
+    // The backup reminder shown after every successful sign-in.
+    void RemindBackup();
+
+    // ---- child windows
+    // Brings the child window of that class with exactly that caption to the
+    // front, or creates one, gives it the caption, locks it when the year is
+    // closed and shows it. The window is the active child afterwards.
+    QWidget* OpenChildForm(const QString& caption, const QMetaObject& cls, const std::function<QWidget*()>& create);
+    template <class T>
+    T* OpenChildForm(const QString& caption)
+    {
+        return static_cast<T*>(OpenChildForm(caption, T::staticMetaObject, [] { return new T; }));
+    }
+    QWidget* ActiveChild() const;
+    void ApplyYearLock();                                // on the active child
+    static void YearLockStateChange(db::DataSource& source);
+    bool YearClosed() const { return m_yearClosed; }
+    void setYearClosed(bool closed) { m_yearClosed = closed; }
+
+    // ---- modules and menus
+    TMainMenu* mainMenu(const QString& name) const;     // one of the 20 main menus
+    QString currentMenuName() const { return m_currentMenu; }
+    void SwitchModule(QAbstractButton* button, const QString& menuName);
+    // Command of a menu item or shortcut, by its component name; an item whose
+    // command is not installed stays disabled.
+    void SetCommand(const QString& componentName, std::function<void()> command);
+    // Protectable components (side-panel buttons and menu items), for Kompon.db.
+    QList<ComponentInfo> Components() const;
+    static QStringList ComponentNames();
+
+    // ---- sign-in, top line, tips, refresh
+    void setShellData(shell::ShellData* data) { m_data = data; }
+    shell::ShellData* shellData() const { return m_data; }
+    void setSupervisorVisible(bool on);
+    bool supervisorVisible() const;
+    // Applies the signed-in user's rights; components disabled by an earlier
+    // sign-in of the run are enabled first.
+    void ApplyUserRights(const QList<shell::RightRow>& rows);
+    void SetVestralaImportVisible(bool on);
+    void FormActivate();                 // top line and tips
+    void SavetiTimer();                  // shows one tip
+    QString currentTip() const;
+    bool tipsRunning() const;
+    static const QStringList& Tips();
+    void ObnavljanjeRefreshbaza1Click(); // refresh of all datasets
+    void SlaganjeProzora();              // tiles the child windows
+    void ShowHelpTopic();                // F1
+    // The exit procedure: the exit dialog and what its answer asks for.
+    void Exit();
+    // Ends the program (closes the main window without asking, leaves every
+    // event loop). A test may replace it.
+    void EndProgram();
+    std::function<void()> endProgramHook;
+
+    // Sign-in and the dialogs the window owns.
+    TIdentifikacijaF* signIn() const { return m_signIn; }
+    TIzlazF* exitDialog() const { return m_exit; }
+    TIzborBlagajne* cashDeskChooser() const { return m_cashChooser; }
+    TIzborComboF* comboChooser() const { return m_comboChooser; }
+    TfrmIzborObracun* payrollChooser() const { return m_payrollChooser; }
+
+    // Hooks of neighbouring windows and data modules, set by start-up.
+    std::function<void()> onFirmYearWindow;        // the firm and business-year window
+    std::function<void()> onSyncFirmYear;          // AktFirma/AktGodina to the active firm and year
+    std::function<void(const QString& kind)> onCashDeskChosen;   // filters of BlagGlava, Cekuplata
+    std::function<void(const QString& kind)> onContractKindChosen; // VirmaniGl, Virmani, ugovoriGlTable
+    std::function<void()> onRunBackup;             // archive now (backup window: open, archive, close)
+
+    // Fields read by the windows of several subsystems.
+    int PayrollMonth = 0;
+    QString ContractKind;
+    int ContractKindIndex = 0;
+    QString CashDeskKind;
+    QString ReportCommand;
+
+    // Components by their names.
+    QLabel* TopLine;           // Label1: firm and year
+    QWidget* SidePanel;        // Panel1
+    QLabel* Slika;             // Image1
+    QLabel* SupervisorLabel;   // Label2
+    QLabel* TipsLabel;         // Label3
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn4;
+    QPushButton* BitBtn5;
+    QPushButton* BitBtn6;
+    QPushButton* BitBtn7;
+    QPushButton* BitBtn8;
+    QPushButton* BitBtn9;
+    QPushButton* BitBtn10;
+    QPushButton* BitBtn11;
+    QPushButton* BitBtn12;
+    QPushButton* BitBtn13;
+    QPushButton* BitBtn15;
+
+    // Side-panel button handlers; the shortcuts run the same ones.
+    void BitBtn10Click();   // Finansijsko
+    void BitBtn11Click();   // Blagajna
+    void BitBtn9Click();    // Obracun PDV
+    void BitBtn4Click();    // Fakturisanje
+    void BitBtn6Click();    // Robno-materijalno
+    void BitBtn7Click();    // Proizvodnja
+    void BitBtn3Click();    // Kadrovska evidencija i obracun zarada
+    void BitBtn12Click();   // Primanja fizickih lica
+    void BitBtn15Click();   // Prevoz
+    void BitBtn13Click();   // Osnovna sredstva
+    void BitBtn8Click();    // ISIB
+    void BitBtn2Click();    // Sifrarnici
+    void BitBtn1Click();    // Servis programa
+    void BitBtn5Click();    // Izlaz iz programa
+
+    // The shortcut actions (list "Skracenice"): component name -> key.
+    struct Shortcut { QString action; QKeySequence key; };
+    static const QList<Shortcut>& Shortcuts();
+    void RunShortcut(const QString& action);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QPushButton* addModuleButton(const QString& name, const QString& caption, void (TGlavnaF::*handler)());
+    void moduleButton(QPushButton* button, const QString& menu, int helpContext);
+    void buildServiceMenu();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+    void runCommand(const QString& name);
+    void dataChangingShortcut(const QString& action);
+
     QMdiArea* m_mdi;
+    shell::ShellData* m_data = nullptr;
+    bool m_yearClosed = false;
+    bool m_ending = false;
+    QHash<QString, TMainMenu*> m_menus;
+    QString m_currentMenu;
+    QHash<QString, std::function<void()>> m_commands;
+    QSet<QString> m_disabledByRights;
+    QTimer* m_tipsTimer;
+    ui::KeyPreview* m_keys;
+    TIdentifikacijaF* m_signIn;
+    TIzlazF* m_exit;
+    TIzborBlagajne* m_cashChooser;
+    TIzborComboF* m_comboChooser;
+    TfrmIzborObracun* m_payrollChooser;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// General chooser of one entry of a list (TIzborComboF), and the payroll
+// chooser of month and kind (TfrmIzborObracun).
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class TIzborComboF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TIzborComboF(QWidget* parent = nullptr);
+    // Shows the dialog modally; true when closed with "Prihvati". The list,
+    // selection, label and size stay as they are between uses.
+    bool Execute();
+
+    // Clears and fills the list, sets the label and the selection.
+    void setChoices(const QString& label, const QStringList& items, int selected);
+    // Dialog and list widths in pixels (0 keeps the natural width).
+    void setWidths(int dialogWidth, int listWidth);
+    int index() const;
+    QString text() const;
+
+    QLabel* Label1;
+    QComboBox* ComboBox1;
+    QPushButton* BitBtn1;   // "Prihvati"
+    QPushButton* BitBtn2;   // "Odustani"
+};
+
+extern TIzborComboF* IzborComboF;
+
+// The payroll chooser: the month (index 0 = December of the previous year) and
+// the kind of calculation.
+class TfrmIzborObracun : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmIzborObracun(QWidget* parent = nullptr);
+    bool Execute();
+    void setKinds(const QString& label, const QStringList& kinds, int selected);
+    void setMonth(int index);
+    int month() const;
+    int kind() const;
+
+    QLabel* lblMesec;
+    QComboBox* cbMesec;
+    QLabel* lblVrsta;
+    QComboBox* cbVrsta;
+    QPushButton* btnPrihvati;
+    QPushButton* btnOdustani;
+};
+
+// Month names of the payroll lists; the position is the month index.
+const QStringList& PayrollMonthNames();
