@@ -16,6 +16,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/YearLock.h"
 #include "platform/ui/testing/WindowTest.h"
 
 using namespace ui;
@@ -107,6 +108,35 @@ TEST_F(ChildWindowsTest, ComponentsAreFoundByNameAcrossWindowsAndMenus)
     EXPECT_FALSE(item->isEnabled());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(ui::testing::click(main.get(), "BitBtn10")) << "a disabled button cannot be clicked";
+}
+
+TEST_F(WindowTest, YearLockDisablesPanelButtonsExceptPovratak)
+{
+    QWidget w;
+    auto* top = new Panel(&w);
+    auto* novi = new PushButton("Novi", top);
+    auto* povratak = new PushButton("&Povratak", top);
+    auto* speed = new SpeedButton("...", top);
+    auto* nested = new Panel(top);
+    auto* nestedBtn = new PushButton("Obriši", nested);
+    auto* deeper = new QWidget(top);          // not directly on a panel
+    auto* deepBtn = new PushButton("Ispis", deeper);
+    auto* loose = new PushButton("Izmeni", &w);   // not on a panel at all
+    auto* frame = new Frame(&w);
+    auto* framePanel = new Panel(frame);
+    auto* frameBtn = new PushButton("Novi", framePanel);
+    auto* qtButton = new QPushButton("Prihvati", top);   // any push button counts
+
+    applyYearLock(&w);
+
+    EXPECT_FALSE(novi->isEnabled());
+    EXPECT_FALSE(nestedBtn->isEnabled());
+    EXPECT_FALSE(qtButton->isEnabled());
+    EXPECT_TRUE(povratak->isEnabled());
+    EXPECT_TRUE(speed->isEnabled());
+    EXPECT_TRUE(deepBtn->isEnabled());
+    EXPECT_TRUE(loose->isEnabled());
+    EXPECT_TRUE(frameBtn->isEnabled());
 }
 
 TEST_F(WindowTest, RefusedButtonsTurnRedAndBack)

@@ -86,6 +86,10 @@ bool type(QObject* root, const QString& name, const QString& text)
     QWidget* target = w;
     if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
         target = c->lineEdit();
+    // Focus changes (and so the edits' commit on leaving) need an active window.
+    if (!target->window()->isVisible())
+        target->window()->show();
+    QApplication::setActiveWindow(target->window());
     target->setFocus(Qt::OtherFocusReason);
     if (auto* le = qobject_cast<QLineEdit*>(target))
         le->selectAll();
@@ -96,9 +100,11 @@ bool type(QObject* root, const QString& name, const QString& text)
     else
         QTest::keyClicks(target, text);
     // The focus leaves, as when the user tabs on: edits commit their text.
-    if (QWidget* win = target->window())
-        win->setFocus(Qt::TabFocusReason);
     target->clearFocus();
+    if (target->hasFocus() || QApplication::focusWidget() == target) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(target, &out);
+    }
     return true;
 }
 

@@ -1,9 +1,21 @@
 #pragma once
 // GoogleTest fixture for window tests: the offscreen application exists, the
 // scripted service starts empty, and every scripted answer must be used.
+#include <ostream>
 #include <gtest/gtest.h>
+#include <QStringList>
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/testing/TestSupport.h"
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{';
+    for (const QString& s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << '}';
+}
 
 namespace ui::testing {
 
