@@ -235,9 +235,21 @@ static QString indexSqlName(const QString& table, const QString& index)
     return quoteIdent(table + QLatin1Char('$') + (index.isEmpty() ? QStringLiteral("key") : index));
 }
 
+std::optional<TableDef> Database::tableDef(const QString& table) const
+{
+    if (const TableDef* d = declaredTable(m_kind, table))
+        return *d;
+    auto it = m_ownDefs.constFind(table.toLower());
+    if (it != m_ownDefs.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
 void Database::ensureTable(const TableDef& def)
 {
     ensureConnected();
+    if (!declaredTable(m_kind, def.name))
+        m_ownDefs.insert(def.name.toLower(), def);
     if (!tableExists(def.name)) {
         QStringList cols;
         for (const FieldDef& f : def.fields) {

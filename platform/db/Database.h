@@ -2,6 +2,7 @@
 // Sessions and databases. A database is a folder; its tables live in one SQLite
 // file inside it (Database::fileName()). Rollback journal and a busy timeout let
 // several workstations share one folder.
+#include <optional>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -74,6 +75,8 @@ public:
     void applySchema();                            // declarations of kind()
     void ensureTable(const TableDef& def);         // create or add missing columns/indexes
     bool tableExists(const QString& table) const;  // case-insensitive, views included
+    // Declaration of a table: the registry's for kind(), else one given to ensureTable.
+    std::optional<TableDef> tableDef(const QString& table) const;
     QStringList tableNames() const;
     QStringList columnNames(const QString& table) const;
     void dropTable(const QString& table);
@@ -130,6 +133,7 @@ private:
     void clearStatements();
     void refreshDatasetsAfterRollback();
     QHash<QString, sqlite3_stmt*> m_stmtCache;
+    QHash<QString, TableDef> m_ownDefs;   // by lower-case name
     QString m_name;
     DatabaseKind m_kind;
     Session* m_session;

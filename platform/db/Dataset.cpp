@@ -386,7 +386,7 @@ void Dataset::applyFilterAndLoad()
             const int c = src->columnIndex(name);
             if (c < 0)
                 return std::nullopt;
-            return FilterField{src->columns().at(c).type, src->columnExpr(c)};
+            return FilterField{src->columns().at(c).type, src->columnExpr(c), src->columns().at(c).untyped};
         }, m_filterOptions);
         if (!cf.sql.isEmpty()) {
             cond = cond.isEmpty() ? cf.sql : QStringLiteral("(%1) AND %2").arg(cond, cf.sql);

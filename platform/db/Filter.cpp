@@ -243,6 +243,12 @@ private:
     {
         const FieldType type = f.field.type;
         const QString s = lit.text;
+        if (f.field.untyped && lit.kind == Tok::Number) {
+            bool ok = false;
+            const qint64 i = s.toLongLong(&ok);
+            if (ok) return i;
+            return s.toDouble();
+        }
         auto bad = [&]() -> QVariant {
             throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(s, f.fieldName));
         };
@@ -318,7 +324,7 @@ private:
             if (op == QLatin1String(">")) return QStringLiteral("(%1 IS NOT NULL)").arg(col);
             return QStringLiteral("(0)");
         }
-        const bool text = isText(f.field.type);
+        const bool text = isText(f.field.type) && !(f.field.untyped && lit.kind == Tok::Number);
         const bool ci = text && m_opts.testFlag(FilterOption::CaseInsensitive);
         const QString lhs = ci ? QStringLiteral("sr_lower(%1)").arg(col) : col;
         if (text && lit.kind == Tok::String && !m_opts.testFlag(FilterOption::NoPartialCompare) &&

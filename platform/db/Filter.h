@@ -31,6 +31,7 @@ struct CompiledFilter {
 struct FilterField {
     FieldType type = FieldType::Alpha;
     QString sqlExpr;
+    bool untyped = false;   // an expression column of a query: numbers stay numbers
 };
 using FilterFieldResolver = std::function<std::optional<FilterField>(const QString& name)>;
 

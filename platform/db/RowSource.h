@@ -17,6 +17,7 @@ struct ColumnInfo {
     int size = 0;
     bool required = false;
     bool autoInc = false;
+    bool untyped = false;   // type not declared: settled from the values read
 };
 
 class RowSource {

@@ -68,7 +68,7 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
 {
     if (!db || !db->isConnected())
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db ? db->name() : QString()));
-    const TableDef* def = declaredTable(db->kind(), table);
+    const std::optional<TableDef> def = db->tableDef(table);
     Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
     st.bind({}, {table});
     while (st.step()) {
@@ -346,6 +346,7 @@ QuerySource::QuerySource(Database* db, const QString& sql, const QVariantMap& pa
         } else {
             c.type = FieldType::Alpha;
             c.size = 255;
+            c.untyped = true;
             m_typed << false;
         }
         m_cols << c;

@@ -40,7 +40,7 @@ QStringList Table::orderFields() const
 {
     if (!m_indexFields.isEmpty())
         return splitFieldList(m_indexFields);
-    const TableDef* def = database() ? declaredTable(database()->kind(), m_table) : nullptr;
+    const std::optional<TableDef> def = database() ? database()->tableDef(m_table) : std::nullopt;
     if (!m_indexName.isEmpty()) {
         if (def)
             for (const IndexDef& ix : def->indexes)
@@ -78,7 +78,7 @@ QString Table::orderBy() const
     const QStringList f = orderFields();
     bool nocase = false;
     if (!m_indexName.isEmpty() && database())
-        if (const TableDef* def = declaredTable(database()->kind(), m_table))
+        if (const std::optional<TableDef> def = database()->tableDef(m_table))
             for (const IndexDef& ix : def->indexes)
                 if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
                     nocase = ix.caseInsensitive;

@@ -1,0 +1,187 @@
+#include "DbFixture.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+TEST_F(DbTest, EventsRunInTheOriginalOrder)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    QStringList log;
+    auto rec = [&](const char* n) { return [&log, n](Dataset&) { log << QString::fromLatin1(n); }; };
+    t.beforeOpen = rec("beforeOpen");   t.afterOpen = rec("afterOpen");
+    t.beforeInsert = rec("beforeInsert"); t.onNewRecord = rec("newRecord"); t.afterInsert = rec("afterInsert");
+    t.beforePost = rec("beforePost");   t.afterPost = rec("afterPost");
+    t.beforeEdit = rec("beforeEdit");   t.afterEdit = rec("afterEdit");
+    t.beforeCancel = rec("beforeCancel"); t.afterCancel = rec("afterCancel");
+    t.beforeDelete = rec("beforeDelete"); t.afterDelete = rec("afterDelete");
+    t.beforeClose = rec("beforeClose"); t.afterClose = rec("afterClose");
+    t.beforeRefresh = rec("beforeRefresh"); t.afterRefresh = rec("afterRefresh");
+    t.open();
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("E1");
+    t.post();
+    t.edit();
+    t.cancel();
+    t.refresh();
+    t.deleteRecord();
+    t.close();
+    EXPECT_EQ(log, (QStringList{"beforeOpen", "afterOpen", "beforeInsert", "newRecord", "afterInsert",
+                                "beforePost", "afterPost", "beforeEdit", "afterEdit", "beforeCancel",
+                                "afterCancel", "beforeRefresh", "afterRefresh", "beforeDelete", "afterDelete",
+                                "beforeClose", "afterClose"}));
+}
+
+TEST_F(DbTest, AbortInBeforePostKeepsTheEditAndErrorKindsDiffer)
+{
+    addRow("E1", "Antic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.beforePost = [](Dataset& ds) {
+        if (ds.state() == DataSetState::Edit && ds[QStringLiteral("godina")].asInteger() < 2000) db::abort();
+    };
+    t.edit();
+    t[QStringLiteral("godina")] = 1999;
+    EXPECT_THROW(t.post(), Abort);
+    EXPECT_EQ(t.state(), DataSetState::Edit);
+    EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 1999);   // the user's change stays
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT godina FROM Zaposleni")).toInt(), 2024);
+    t.cancel();
+
+    t.append();   // required Sifra missing
+    try {
+        t.post();
+        FAIL();
+    } catch (const RequiredFieldMissing& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("must have a value")));
+        EXPECT_EQ(e.fieldName(), QStringLiteral("Sifra"));
+    }
+    EXPECT_EQ(t.state(), DataSetState::Insert);
+    t[QStringLiteral("Sifra")] = QStringLiteral("E1");   // unique index SifraIdx
+    try {
+        t.post();
+        FAIL();
+    } catch (const KeyViolation& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("Key violation")));
+    }
+    EXPECT_EQ(t.state(), DataSetState::Insert);
+    t[QStringLiteral("Sifra")] = QStringLiteral("E2");
+    t.post();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_THROW(db->exec(QStringLiteral("select * from nema")), EngineError);
+}
+
+TEST_F(DbTest, AfterPostEditsAndPostsTheSameRowAgain)
+{
+    addRow("E1", "Antic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int passes = 0;
+    t.afterPost = [&](Dataset& ds) {
+        if (++passes < 3) {   // a row posted three times, as the benefit lines are
+            ds.edit();
+            ds[QStringLiteral("deo")] = passes;
+            ds.post();
+        }
+    };
+    t.edit();
+    t[QStringLiteral("godina")] = 2025;
+    t.post();
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    EXPECT_EQ(t[QStringLiteral("deo")].asInteger(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT deo FROM Zaposleni")).toInt(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT godina FROM Zaposleni")).toInt(), 2025);
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_F(DbTest, BeforePostDeletesItsOwnRowAndAbortsSilently)
+{
+    addRow("E1", "Antic");
+    addRow("E2", "Bozic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.beforePost = [](Dataset& ds) {
+        if (ds.state() == DataSetState::Edit && ds[QStringLiteral("godina")].asInteger() == 0) {
+            ds.cancel();
+            ds.deleteRecord();
+            db::abort();
+        }
+    };
+    t.edit();
+    t[QStringLiteral("godina")] = 0;
+    EXPECT_THROW(t.post(), Abort);
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E2"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 1);
+}
+
+TEST_F(DbTest, HandlersChangeOtherRowsDuringAPostThenRefresh)
+{
+    addRow("E1", "Antic", {}, 2024);
+    addRow("E2", "Bozic", {}, 2024);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.beforePost = [&](Dataset& ds) {
+        db->exec(QStringLiteral("UPDATE Zaposleni SET deo = 7 WHERE Sifra <> :s"),
+                 {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].asString()}});
+    };
+    t.afterPost = [](Dataset& ds) { ds.refresh(); };
+    t.edit();
+    t[QStringLiteral("deo")] = 1;
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E1"));
+    EXPECT_EQ(t[QStringLiteral("deo")].asInteger(), 1);
+    t.next();
+    EXPECT_EQ(t[QStringLiteral("deo")].asInteger(), 7);
+}
+
+TEST_F(DbTest, DetachedHandlersAreRestored)
+{
+    addRow("E1", "Antic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int edits = 0;
+    t.beforeEdit = [&](Dataset&) { ++edits; db::abort(); };
+    EXPECT_THROW(t.edit(), Abort);
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    auto saved = t.beforeEdit;
+    t.beforeEdit = nullptr;
+    t.edit();
+    t.cancel();
+    t.beforeEdit = saved;
+    EXPECT_THROW(t.edit(), Abort);
+    EXPECT_EQ(edits, 2);
+}
+
+TEST_F(DbTest, SignalsAreHeldBackWhileControlsAreDisabled)
+{
+    addRow("E1", "Antic");
+    addRow("E2", "Bozic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    DataSource src(&t);
+    int scrolls = 0, resets = 0, states = 0, sourceData = 0;
+    QObject::connect(&src, &DataSource::scrolled, [&](int) { ++scrolls; });
+    QObject::connect(&src, &DataSource::rowsReset, [&] { ++resets; });
+    QObject::connect(&src, &DataSource::stateChanged, [&](DataSetState) { ++states; });
+    src.onDataChange = [&](DataSource&, Field*) { ++sourceData; };
+    t.open();
+    EXPECT_GT(scrolls, 0);
+    scrolls = resets = 0;
+    t.disableControls();
+    t.disableControls();
+    EXPECT_EQ(t.controlsDisabled(), 2);
+    for (t.first(); !t.eof(); t.next()) {}
+    t.enableControls();
+    EXPECT_EQ(scrolls, 0);
+    t.enableControls();
+    EXPECT_EQ(t.controlsDisabled(), 0);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(resets, 1);
+    const int before = states;
+    t.edit();
+    EXPECT_EQ(states, before + 1);
+    t[QStringLiteral("deo")] = 1;
+    EXPECT_GT(sourceData, 0);
+    t.post();
+}

@@ -1,0 +1,154 @@
+#include "DbFixture.h"
+#include "platform/core/Currency.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+TEST_F(DbTest, BlankTextIsStoredAsNullAndAlphaIsCutToItsSize)
+{
+    struct Case { QVariant in; bool null; QString stored; };
+    const Case cases[] = {
+        {QStringLiteral(""), true, {}},
+        {QVariant(), true, {}},
+        {QStringLiteral("abc"), false, QStringLiteral("abc")},
+        {QStringLiteral("abcde"), false, QStringLiteral("abcde")},
+        {QStringLiteral("abcdefgh"), false, QStringLiteral("abcde")},   // "Sif zapos." is alpha(5)
+        {QStringLiteral("čćšžđŠ"), false, QStringLiteral("čćšžđ")},
+    };
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int n = 0;
+    for (const Case& c : cases) {
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("S%1").arg(++n);
+        t[QStringLiteral("Sif zapos.")].setValue(c.in);
+        EXPECT_EQ(t[QStringLiteral("Sif zapos.")].isNull(), c.null);   // cut on assignment already
+        t.post();
+        EXPECT_EQ(t[QStringLiteral("Sif zapos.")].isNull(), c.null) << n;
+        EXPECT_EQ(t[QStringLiteral("Sif zapos.")].asString(), c.stored) << n;
+        const QVariant raw = db->scalar(QStringLiteral("SELECT \"Sif zapos.\" FROM Zaposleni WHERE Sifra = :s"),
+                                        {{QStringLiteral("s"), QStringLiteral("S%1").arg(n)}});
+        EXPECT_EQ(raw.isNull(), c.null) << n;
+    }
+    // SQL sees the blank value as null, as the rules' "is null" conditions expect
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE \"Sif zapos.\" IS NULL")).toInt(), 2);
+}
+
+TEST_F(DbTest, LogicalFieldsHaveThreeStates)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    const QVariant values[] = {true, false, QVariant()};
+    int n = 0;
+    for (const QVariant& v : values) {
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("L%1").arg(++n);
+        t[QStringLiteral("sindikat")].setValue(v);
+        t.post();
+    }
+    t.close();
+    t.open();
+    ASSERT_EQ(t.recordCount(), 3);
+    t.first();
+    EXPECT_TRUE(t[QStringLiteral("sindikat")].asBoolean());
+    EXPECT_FALSE(t[QStringLiteral("sindikat")].isNull());
+    t.next();
+    EXPECT_FALSE(t[QStringLiteral("sindikat")].asBoolean());
+    EXPECT_FALSE(t[QStringLiteral("sindikat")].isNull());
+    t.next();
+    EXPECT_TRUE(t[QStringLiteral("sindikat")].isNull());   // null is not false
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE sindikat IS NOT TRUE")).toInt(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE sindikat = 0")).toInt(), 1);
+}
+
+TEST_F(DbTest, TypedAccessAndConversions)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("T1");
+    t[QStringLiteral("Iznos")].setAsString(QStringLiteral("1.234,5678"));
+    t[QStringLiteral("Koef")].setValue(QStringLiteral("1,5"));
+    t[QStringLiteral("Datum")].setAsString(QStringLiteral("05.03.2024"));
+    t[QStringLiteral("godina")].setValue(QStringLiteral("2024"));
+    t[QStringLiteral("deo")].setValue(2.0);
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromRaw(12345678));
+    EXPECT_DOUBLE_EQ(t[QStringLiteral("Koef")].asFloat(), 1.5);
+    EXPECT_EQ(t[QStringLiteral("Koef")].asString(), QStringLiteral("1,5"));
+    EXPECT_EQ(t[QStringLiteral("Datum")].asDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(t[QStringLiteral("Datum")].asString(), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 2024);
+    EXPECT_EQ(t[QStringLiteral("deo")].asInteger(), 2);
+    EXPECT_EQ(t[QStringLiteral("Iznos")].displayText(), QStringLiteral("1.234,57"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Datum FROM Zaposleni")).toString(), QStringLiteral("2024-03-05"));
+    t.edit();
+    EXPECT_THROW(t[QStringLiteral("godina")].setValue(QStringLiteral("abc")), EngineError);
+    EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 2024);
+    t.cancel();
+    // assigning outside edit or insert is refused
+    EXPECT_THROW(t[QStringLiteral("godina")].setValue(1), EngineError);
+}
+
+TEST_F(DbTest, CalculatedAndLookupFields)
+{
+    db->exec(QStringLiteral("CREATE TABLE Opstina (Sifra VARCHAR(5), Naziv VARCHAR(50))"));
+    db->exec(QStringLiteral("INSERT INTO Opstina VALUES ('11', 'Beograd'), ('21', 'Novi Sad')"));
+    Table opstina(db.get(), QStringLiteral("Opstina"));
+    opstina.open();
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setObjectName(QStringLiteral("AktFirma"));
+    t.addCalculated(QStringLiteral("KomNaz"), FieldType::Alpha, 60);
+    Field& naziv = t.addLookup(QStringLiteral("Naziv opstine"), FieldType::Alpha, 50, &opstina,
+                               QStringLiteral("Sif zapos."), QStringLiteral("Sifra"), QStringLiteral("Naziv"));
+    int calcs = 0;
+    t.onCalcFields = [&](Dataset& ds) {
+        ++calcs;
+        ds[QStringLiteral("KomNaz")] = ds[QStringLiteral("Prezime")].asString() + QStringLiteral(", ") +
+                                       ds[QStringLiteral("Naziv opstine")].asString();
+    };
+    QStringList changes;
+    naziv.onChange = [&](Field& f) { changes << f.asString(); };
+    addRow("E1", "Antic", {}, 2024, {}, 0, "11");
+    addRow("E2", "Bozic", {}, 2024, {}, 0, "99");
+    t.open();
+    EXPECT_EQ(t[QStringLiteral("KomNaz")].asString(), QStringLiteral("Antic, Beograd"));
+    EXPECT_EQ(t.rowValue(1, t[QStringLiteral("KomNaz")].index()).toString(), QStringLiteral("Bozic, "));
+    EXPECT_EQ(t[QStringLiteral("Naziv opstine")].componentName(), QStringLiteral("AktFirmaNazivopstine"));
+    t.edit();
+    t[QStringLiteral("Sif zapos.")] = QStringLiteral("21");
+    EXPECT_EQ(t[QStringLiteral("Naziv opstine")].asString(), QStringLiteral("Novi Sad"));
+    EXPECT_EQ(t[QStringLiteral("KomNaz")].asString(), QStringLiteral("Antic, Novi Sad"));
+    EXPECT_EQ(changes, QStringList{QStringLiteral("Novi Sad")});
+    t.post();
+    EXPECT_GT(calcs, 0);
+}
+
+TEST_F(DbTest, ValidateRefusesAndChangeHandlersCanBeDetached)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    Field& a = t[QStringLiteral("godina")];
+    Field& b = t[QStringLiteral("deo")];
+    a.onValidate = [](Field& f) { if (f.asInteger() < 0) db::abort(); };
+    // a pair rule: each field sets the other, detaching the other's handler meanwhile
+    a.onChange = [&](Field& f) {
+        auto saved = b.onChange; b.onChange = nullptr;
+        b.setValue(f.asInteger() * 2);
+        b.onChange = saved;
+    };
+    b.onChange = [&](Field& f) {
+        auto saved = a.onChange; a.onChange = nullptr;
+        a.setValue(f.asInteger() / 2);
+        a.onChange = saved;
+    };
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("V1");
+    a.setValue(5);
+    EXPECT_EQ(b.asInteger(), 10);
+    b.setValue(8);
+    EXPECT_EQ(a.asInteger(), 4);
+    EXPECT_THROW(a.setValue(-1), Abort);
+    EXPECT_EQ(a.asInteger(), 4);   // refused value not stored
+    EXPECT_TRUE(a.onChange && b.onChange);
+}
