@@ -1,0 +1,274 @@
+// Sign-in, exit and password change.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include "FakeShellData.h"
+#include "ShellTest.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/GlavnaF.h"
+#include "shell/IdentifikacijaF.h"
+#include "shell/IzlazF.h"
+#include "shell/PromSifreF.h"
+
+namespace {
+
+class SignIn : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        data.supervisor = shell::HashPassword(QStringLiteral("nadzor"));
+        data.addUser(1, QStringLiteral("Ana"), QStringLiteral("ana1"));
+        data.addUser(2, QStringLiteral("Boris"), QString());
+        data.addUser(3, QStringLiteral("supervisor"), QStringLiteral("sup3"));
+        main = std::make_unique<TGlavnaF>();
+        main->setShellData(&data);
+        main->endProgramHook = [this] { ++ended; };
+        shell::SetCurrentUser({});
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ShellTest::TearDown();
+    }
+
+    // Runs the sign-in; each attempt selects a user and types a password, then
+    // presses "Prihvati". Attempts stop when the window closes.
+    bool signIn(const QList<QPair<QString, QString>>& attempts)
+    {
+        bool result = false;
+        ui::testing::runModal([&] { result = main->signIn()->Run(); }, [&](QWidget* w) {
+            auto* s = qobject_cast<TIdentifikacijaF*>(w);
+            ASSERT_NE(s, nullptr);
+            for (const auto& [user, password] : attempts) {
+                if (!s->isVisible())
+                    break;
+                s->selectUser(user);
+                s->Edit1->setText(password);
+                s->BitBtn1->click();
+            }
+            if (s->isVisible())
+                s->BitBtn2->click();
+        });
+        return result;
+    }
+
+    FakeShellData data;
+    std::unique_ptr<TGlavnaF> main;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(SignIn, SupervisorPasswordWithAnyUserSelected)
+{
+    data.rights[1] = {{QStringLiteral("TBitBtn"), QStringLiteral("BitBtn2"), true}};
+    ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("ana1")}}));
+    EXPECT_FALSE(main->BitBtn2->isEnabled());
+    EXPECT_FALSE(main->supervisorVisible());
+
+    ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("nadzor")}}));
+    const shell::SignedInUser& u = shell::CurrentUser();
+    EXPECT_TRUE(u.supervisor);
+    EXPECT_TRUE(u.administrator);
+    EXPECT_EQ(u.name, QStringLiteral("supervisor"));
+    EXPECT_TRUE(main->supervisorVisible());
+    EXPECT_TRUE(main->BitBtn2->isEnabled());   // no per-user rights for the supervisor
+    ASSERT_EQ(data.signIns.size(), 2);
+    EXPECT_TRUE(data.signIns[1].supervisor);
+    EXPECT_TRUE(logText().contains(QStringLiteral(") | Uspesna identifikacija. Korisnicko ime: Supervisor\r\n")));
+}
+
+TEST_F(SignIn, UserNamedSupervisorIsNoSupervisor)
+{
+    ASSERT_TRUE(signIn({{QStringLiteral("supervisor"), QStringLiteral("sup3")}}));
+    EXPECT_FALSE(shell::CurrentUser().supervisor);
+    EXPECT_FALSE(shell::CurrentUser().administrator);
+    EXPECT_FALSE(main->supervisorVisible());
+}
+
+TEST_F(SignIn, EmptySupervisorPasswordNeverMatches)
+{
+    data.supervisor.clear();
+    // Ana has a password; an empty typed one is wrong for her and is no supervisor.
+    EXPECT_FALSE(signIn({{QStringLiteral("Ana"), QString()}, {QStringLiteral("Ana"), QString()},
+                         {QStringLiteral("Ana"), QString()}}));
+    EXPECT_EQ(main->signIn()->failures(), 3);
+    EXPECT_FALSE(shell::CurrentUser().signedIn);
+}
+
+TEST_F(SignIn, UserWithoutPasswordSignsInWithEmptyField)
+{
+    ASSERT_TRUE(signIn({{QStringLiteral("Boris"), QString()}}));
+    EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("Boris"));
+    EXPECT_EQ(data.refreshes, 1);
+    EXPECT_EQ(main->TopLine->text(), QStringLiteral("Skola Vuk, Beograd - 2024. godina"));
+}
+
+TEST_F(SignIn, FailuresCountPerRunAcrossTheExitDialog)
+{
+    ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("x1")},
+                        {QStringLiteral("Ana"), QStringLiteral("x2")},
+                        {QStringLiteral("Ana"), QStringLiteral("ana1")}}));
+    EXPECT_EQ(main->signIn()->failures(), 2);
+    EXPECT_EQ(ended, 0);
+    // Back to the sign-in through the exit dialog; one more wrong password ends it.
+    int answer = 0;
+    ui::testing::runModal([&] { answer = main->exitDialog()->Execute(); }, [&](QWidget* w) {
+        auto* x = qobject_cast<TIzlazF*>(w);
+        ASSERT_NE(x, nullptr);
+        QTimer::singleShot(0, [] {
+            auto* s = qobject_cast<TIdentifikacijaF*>(QApplication::activeModalWidget());
+            ASSERT_NE(s, nullptr);
+            s->selectUser(QStringLiteral("Ana"));
+            s->Edit1->setText(QStringLiteral("x3"));
+            s->BitBtn1->click();
+        });
+        x->BitBtn2->click();
+    });
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(main->signIn()->failures(), 3);
+    EXPECT_EQ(ended, 1);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral(") | Povratak na identifikacionu formu.\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral(") | Pogresna sifra! Korisnicko ime: Ana\r\n")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(") | Izlaz iz programa, posle 3 netacne sifre\r\n")));
+    // The log never holds a typed password.
+    for (const QString& typed : {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x3"),
+                                 QStringLiteral("ana1")})
+        EXPECT_FALSE(log.contains(typed)) << typed.toStdString();
+}
+
+TEST_F(SignIn, CancelEndsBeforeSignIn)
+{
+    EXPECT_FALSE(signIn({}));
+    EXPECT_TRUE(logText().endsWith(QStringLiteral(") | Izlaz iz programa pre identifikacije.\r\n")));
+}
+
+TEST_F(SignIn, PasswordFieldsEchoQuestionMarks)
+{
+    EXPECT_EQ(main->signIn()->Edit1->echoMode(), QLineEdit::Password);
+    const QString shown = main->signIn()->Edit1->displayText();
+    main->signIn()->Edit1->setText(QStringLiteral("abc"));
+    EXPECT_EQ(main->signIn()->Edit1->displayText(), QStringLiteral("???"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(SignIn, RightsDisableButtonsAndMenuItemsByName)
+{
+    main->SetCommand(QStringLiteral("Opcije1"), [] {});
+    data.rights[1] = {{QStringLiteral("TBitBtn"), QStringLiteral("BitBtn2"), true},
+                      {QStringLiteral("TMenuItem"), QStringLiteral("Opcije1"), true},
+                      {QStringLiteral("TMenuItem"), QStringLiteral("NoSuchItem"), true},
+                      {QStringLiteral("TForm"), QStringLiteral("GlavnaF"), true}};
+    ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("ana1")}}));
+    auto* opcije = main->findChild<QAction*>(QStringLiteral("Opcije1"));
+    ASSERT_NE(opcije, nullptr);
+    EXPECT_FALSE(opcije->isEnabled());
+    EXPECT_FALSE(main->BitBtn2->isEnabled());
+    EXPECT_TRUE(main->isEnabled());   // other kinds are not applied here
+    // Ctrl+S while "Šifrarnici" is disabled leaves the menu as it is.
+    main->RunShortcut(QStringLiteral("SerProg"));
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
+    main->RunShortcut(QStringLiteral("sifrar"));
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
+    // Boris has no rows: what Ana's rights disabled is enabled again.
+    ASSERT_TRUE(signIn({{QStringLiteral("Boris"), QString()}}));
+    EXPECT_TRUE(opcije->isEnabled());
+    EXPECT_TRUE(main->BitBtn2->isEnabled());
+}
+
+TEST_F(SignIn, BackupReminderWithoutArchives)
+{
+    data.options.insert(QStringLiteral("Podsetnih backup"), true);
+    data.options.insert(QStringLiteral("Broj dana backup"), 100000);
+    ask().button(7);
+    ASSERT_TRUE(signIn({{QStringLiteral("Boris"), QString()}}));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].title, QStringLiteral("Upozorenje (kod: 0001)"));
+    EXPECT_TRUE(ask().asked()[0].text.contains(QStringLiteral("nijednu arhivu")));
+    EXPECT_TRUE(logText().contains(QStringLiteral(
+        ") | Upozorenje (kod: 0001) : Program nije nasao nijednu arhivu. Da li zelite da arhivirate podatke? | Odgovor:7\r\n")));
+    EXPECT_EQ(data.options.value(QStringLiteral("Put do BackUp-a")).toString(), folder() + QStringLiteral("/BackUp"));
+}
+
+TEST_F(SignIn, ExitDialogAnswers)
+{
+    struct Case { const char* button; int answer; const char* logLine; int ends; };
+    const Case cases[] = {
+        {"BitBtn1", 2, ") | Odustajanje od napustanja programa.\r\n", 0},
+        {"BitBtn3", 6, ") | Izlaz iz programa.\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        ended = 0;
+        ui::testing::runModal([&] { main->Exit(); }, [&](QWidget* w) {
+            ASSERT_TRUE(ui::testing::click(w, QLatin1String(c.button)));
+        });
+        EXPECT_TRUE(logText().endsWith(QLatin1String(c.logLine))) << c.button;
+        EXPECT_EQ(ended, c.ends) << c.button;
+    }
+}
+
+TEST_F(SignIn, PasswordChange)
+{
+    TPromSifreF dlg;
+    const QString stored = shell::HashPassword(QStringLiteral("stara"));
+    QString newStored;
+    auto store = [&](const QString& s) { newStored = s; };
+    // Different new and confirmation texts: the dialog stays open.
+    ask().button(1);
+    bool changed = false;
+    ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), stored, store); },
+                          [&](QWidget* w) {
+                              auto* d = qobject_cast<TPromSifreF*>(w);
+                              ASSERT_NE(d, nullptr);
+                              EXPECT_EQ(d->Edit1->text(), QStringLiteral("Ana"));
+                              d->Edit2->setText(QStringLiteral("stara"));
+                              d->Edit3->setText(QStringLiteral("nova"));
+                              d->Edit4->setText(QStringLiteral("novx"));
+                              d->BitBtn1->click();
+                              EXPECT_TRUE(d->isVisible());
+                              d->Edit4->setText(QStringLiteral("nova"));
+                              d->BitBtn1->click();
+                          });
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("nova"), newStored));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1009)"));
+    // A wrong current password: message 2009 and nothing stored.
+    newStored.clear();
+    ask().button(1);
+    ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), stored, store); },
+                          [&](QWidget* w) {
+                              auto* d = qobject_cast<TPromSifreF*>(w);
+                              d->Edit2->setText(QStringLiteral("kriva"));
+                              d->Edit3->setText(QStringLiteral("n"));
+                              d->Edit4->setText(QStringLiteral("n"));
+                              d->BitBtn1->click();
+                          });
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(newStored.isEmpty());
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2009)"));
+}
+
+TEST(PasswordRight, WhoMayChangeWhosePassword)
+{
+    shell::SignedInUser admin{true, false, true, 1, QStringLiteral("Ana")};
+    shell::SignedInUser user{true, false, false, 2, QStringLiteral("Boris")};
+    shell::SignedInUser sup{true, true, true, 0, QStringLiteral("supervisor")};
+    struct Case { shell::SignedInUser who; QString row; bool rowAdmin; bool may; };
+    const Case cases[] = {
+        {admin, QStringLiteral("Boris"), false, true},
+        {admin, QStringLiteral("Cica"), true, false},
+        {admin, QStringLiteral("Ana"), true, true},
+        {user, QStringLiteral("Boris"), false, true},
+        {user, QStringLiteral("Cica"), false, false},
+        {sup, QStringLiteral("Cica"), true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::MayChangePassword(c.who, c.row, c.rowAdmin), c.may) << c.who.name.toStdString() << c.row.toStdString();
+}
