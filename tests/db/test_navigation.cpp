@@ -1,0 +1,161 @@
+#include "DbFixture.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+class NavTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        addRow("E1", "Petrović", true, 2024, "budzet", 1, "A");
+        addRow("E2", "Perić", {}, 2024, "budzet", 2, "B");
+        addRow("E3", "Šarić", false, 2023, "privreda", 3, "C");
+        addRow("E4", "Perić", {}, 2023, "budzet", 4, "D");
+    }
+};
+
+TEST_F(NavTest, LocateOnOneOrSeveralFieldsExactCaseInsensitiveOrPrefix)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    struct Case { const char* fields; QVariant values; LocateOptions opts; const char* found; };
+    const Case cases[] = {
+        {"Sifra", QStringLiteral("E3"), {}, "E3"},
+        {"Prezime", QStringLiteral("Perić"), {}, "E2"},                         // first in order
+        {"Prezime;godina", QVariantList{QStringLiteral("Perić"), 2023}, {}, "E4"},
+        {"prezime", QStringLiteral("ŠARIĆ"), LocateOption::CaseInsensitive, "E3"},
+        {"Prezime", QStringLiteral("ŠARIĆ"), {}, nullptr},
+        {"Prezime", QStringLiteral("Pe"), LocateOption::PartialKey, "E1"},
+        {"Prezime", QStringLiteral("pet"), LocateOption::PartialKey | LocateOption::CaseInsensitive, "E1"},
+        {"godina;Vrsta", QVariantList{QStringLiteral("2023"), QStringLiteral("budzet")}, {}, "E4"},
+        {"Sifra", QStringLiteral("E9"), {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        t.first();
+        const bool ok = t.locate(QString::fromLatin1(c.fields), c.values, c.opts);
+        EXPECT_EQ(ok, c.found != nullptr) << c.fields;
+        if (c.found)
+            EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QString::fromLatin1(c.found)) << c.fields;
+        else
+            EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E1")) << c.fields;   // did not move
+    }
+    // locate stays within the filter
+    t.setFilter(QStringLiteral("[godina]=2023"));
+    t.setFiltered(true);
+    EXPECT_TRUE(t.locate(QStringLiteral("Prezime"), QStringLiteral("Perić")));
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E4"));
+    EXPECT_FALSE(t.locate(QStringLiteral("Sifra"), QStringLiteral("E1")));
+}
+
+TEST_F(NavTest, LookupReturnsValuesWithoutMoving)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    EXPECT_EQ(t.lookup(QStringLiteral("Sifra"), QStringLiteral("E3"), QStringLiteral("Prezime")).toString(), QStringLiteral("Šarić"));
+    const QVariantList two = t.lookup(QStringLiteral("Prezime;godina"), QVariantList{QStringLiteral("Perić"), 2023},
+                                      QStringLiteral("Sifra;Iznos")).toList();
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two.at(0).toString(), QStringLiteral("E4"));
+    EXPECT_DOUBLE_EQ(two.at(1).toDouble(), 4.0);
+    EXPECT_TRUE(t.lookup(QStringLiteral("Sifra"), QStringLiteral("X"), QStringLiteral("Prezime")).isNull());
+    EXPECT_EQ(t.recNo(), 1);
+}
+
+TEST_F(NavTest, BookmarksRangesAndEmptyTable)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.setRecNo(3);
+    const Bookmark b = t.bookmark();
+    t.first();
+    t.gotoBookmark(b);
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E3"));
+    t.deleteRecord();
+    EXPECT_FALSE(t.bookmarkValid(b));
+    EXPECT_THROW(t.gotoBookmark(b), EngineError);
+
+    t.setIndexName(QStringLiteral("SZ"));
+    t.setRange({QStringLiteral("B")}, {QStringLiteral("D")});
+    EXPECT_EQ(column(t, QStringLiteral("Sifra")), (QStringList{"E2", "E4"}));
+    t.cancelRange();
+    EXPECT_EQ(t.recordCount(), 3);
+    t.setTag(7);
+    EXPECT_EQ(t.tag(), 7);
+    t.emptyTable();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(t.bof() && t.eof());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 0);
+}
+
+TEST_F(NavTest, DeletingInALoopEndsAtEof)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int steps = 0;
+    t.first();
+    while (!t.eof() && ++steps < 20) {
+        if (t[QStringLiteral("Vrsta")].asString() == QLatin1String("budzet"))
+            t.deleteRecord();
+        else
+            t.next();
+    }
+    EXPECT_LT(steps, 20);
+    EXPECT_EQ(column(t, QStringLiteral("Sifra")), QStringList{"E3"});
+}
+
+TEST_F(NavTest, MasterDetailFollowsTheMasterAndFillsTheLink)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Staz")).autoInc().integer(QStringLiteral("RecGla"))
+                        .alpha(QStringLiteral("Opis"), 20).index(QStringLiteral("RG"), {QStringLiteral("RecGla")}));
+    db->exec(QStringLiteral("INSERT INTO Staz (RecGla, Opis) VALUES (1,'a'),(1,'b'),(2,'c'),(3,'d')"));
+    Table master(db.get(), QStringLiteral("Zaposleni"));
+    DataSource ms(&master);
+    Table detail(db.get(), QStringLiteral("Staz"));
+    detail.setIndexName(QStringLiteral("RG"));
+    detail.setMasterSource(&ms);
+    detail.setMasterFields(QStringLiteral("Record"));
+    master.open();
+    detail.open();
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"a", "b"}));
+    master.next();
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"c"}));
+    master.last();
+    EXPECT_EQ(detail.recordCount(), 0);
+    detail.append();
+    EXPECT_EQ(detail[QStringLiteral("RecGla")].asInteger(), 4);
+    detail[QStringLiteral("Opis")] = QStringLiteral("new");
+    detail.post();
+    EXPECT_EQ(detail.recordCount(), 1);
+    // with the master's controls disabled the detail does not follow
+    master.disableControls();
+    master.first();
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"new"}));
+    master.enableControls();
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"a", "b"}));
+}
+
+TEST_F(NavTest, MemTableHoldsRowsInMemory)
+{
+    MemTable m;
+    m.setObjectName(QStringLiteral("KarAnaMem"));
+    m.addField(QStringLiteral("Konto"), FieldType::Alpha, 10);
+    m.addField(QStringLiteral("Dug"), FieldType::Money);
+    m.addField(QStringLiteral("ReferenceDate"), FieldType::DateTime);
+    m.setIndexFieldNames(QStringLiteral("Konto"));
+    m.open();
+    for (const char* k : {"4111", "1201", "4112"}) {
+        m.append();
+        m[QStringLiteral("Konto")] = QString::fromLatin1(k);
+        m[QStringLiteral("Dug")] = 1.5;
+        m.post();
+    }
+    m.refresh();
+    EXPECT_EQ(column(m, QStringLiteral("Konto")), (QStringList{"1201", "4111", "4112"}));
+    m.setFilter(QStringLiteral("[Konto]='41*'"));
+    m.setFiltered(true);
+    EXPECT_EQ(m.recordCount(), 2);
+    EXPECT_TRUE(m.locate(QStringLiteral("Konto"), QStringLiteral("4112")));
+    m.emptyTable();
+    EXPECT_EQ(m.recordCount(), 0);
+}
