@@ -93,6 +93,20 @@ std::unique_ptr<RowSource> Table::createSource()
 {
     if (m_table.isEmpty())
         throw EngineError(QStringLiteral("%1: no table name").arg(objectName()));
+    // a saved query used as a table: rows of its view, read-only
+    if (database() && database()->isConnected() &&
+        database()->scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = :n COLLATE NOCASE"),
+                           {{QStringLiteral("n"), m_table}}).isValid()) {
+        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(m_table);
+        const QStringList order = orderFields();
+        if (!order.isEmpty()) {
+            QStringList cols;
+            for (const QString& c : order)
+                cols << quoteIdent(c);
+            sql += QStringLiteral(" ORDER BY ") + cols.join(QStringLiteral(", "));
+        }
+        return std::make_unique<QuerySource>(database(), sql, Params{}, false, QString());
+    }
     return std::make_unique<TableSource>(database(), m_table, orderBy());
 }
 

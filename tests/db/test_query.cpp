@@ -1,0 +1,242 @@
+#include "DbFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace db;
+using dbtest::DbTest;
+
+TEST_F(DbTest, QueryLinesAreReplacedAndARepeatedParameterIsOneValue)
+{
+    addRow("E1", "Antic", {}, 2023);
+    addRow("E2", "Bozic", {}, 2024);
+    addRow("E3", "Cvetic", {}, 2025);
+    Query q(db.get());
+    q.setSql({QStringLiteral("select Sifra, godina from Zaposleni s"),
+              QString(),   // line 1: replaced by the handler
+              QStringLiteral("order by Sifra")});
+    q.setSqlLine(1, QStringLiteral("where s.godina between :Godina - 1 and :godina"));
+    q.setParam(QStringLiteral("Godina"), 2024);
+    q.open();
+    EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E1", "E2"}));
+    EXPECT_EQ(q.sqlLine(1), QStringLiteral("where s.godina between :Godina - 1 and :godina"));
+    q.close();
+    q.setSqlLine(1, QStringLiteral("where s.godina = :Godina"));
+    q.setParam(QStringLiteral(":godina"), 2025);
+    q.open();
+    EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E3"}));
+    q.close();
+    q.clearParams();
+    EXPECT_THROW(q.open(), EngineError);   // no value for :Godina
+    EXPECT_FALSE(q.active());
+    // a read-only query refuses edits
+    q.setParam(QStringLiteral("Godina"), 2025);
+    q.open();
+    EXPECT_THROW(q.edit(), EngineError);
+}
+
+TEST_F(DbTest, AggregatesCarryTheNamesReadersUse)
+{
+    addRow("E1", "Antic", {}, 2024, {}, 10.25);
+    addRow("E2", "Bozic", {}, 2024, {}, 5.5);
+    Query q(db.get());
+    q.setSqlText(QStringLiteral("select sum(s.Iznos) as \"SUM OF Iznos\", count(*) as Broj\nfrom Zaposleni s"));
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("sum of iznos")].asCurrency(), core::Currency::fromRaw(157500));
+    EXPECT_EQ(q[QStringLiteral("Broj")].asInteger(), 2);
+}
+
+TEST_F(DbTest, LiveQueryWritesRowsBackToItsTable)
+{
+    addRow("E1", "Antic", {}, 2024);
+    addRow("E2", "Bozic", {}, 2023);
+    Query q(db.get());
+    q.setRequestLive(true);
+    q.setSql({QStringLiteral("select * from Zaposleni fg"), QStringLiteral("where fg.godina = :g")});
+    q.setParam(QStringLiteral("g"), 2024);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.findField(QStringLiteral("__rowid")), nullptr);
+    q.edit();
+    q[QStringLiteral("Prezime")] = QStringLiteral("Antić");
+    q.post();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Prezime FROM Zaposleni WHERE Sifra='E1'")).toString(), QStringLiteral("Antić"));
+    q.append();
+    q[QStringLiteral("Sifra")] = QStringLiteral("E3");
+    q[QStringLiteral("godina")] = 2024;
+    q.post();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q[QStringLiteral("Record")].asInteger(), 3);
+    q.first();
+    q.deleteRecord();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 2);
+}
+
+TEST_F(DbTest, QueryParametersFromAMasterSource)
+{
+    addRow("E1", "Antic", {}, 2024);
+    addRow("E2", "Bozic", {}, 2023);
+    Table master(db.get(), QStringLiteral("Zaposleni"));
+    DataSource ms(&master);
+    Query q(db.get());
+    q.setSqlText(QStringLiteral("select Prezime from Zaposleni where Sifra = :Sifra"));
+    q.setDataSource(&ms);
+    master.open();
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("Antic"));
+    master.next();
+    EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("Bozic"));
+}
+
+TEST_F(DbTest, HelperFunctionsFoldSerbianLettersAndReadDateParts)
+{
+    EXPECT_EQ(db->scalar(QStringLiteral("select sr_lower('ČĆŠŽĐ Abc')")).toString(), QStringLiteral("čćšžđ abc"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select sr_upper('čćšžđ')")).toString(), QStringLiteral("ČĆŠŽĐ"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select year('2024-03-05') * 10000 + month('2024-03-05') * 100 + day('2024-03-05')")).toInt(), 20240305);
+    EXPECT_TRUE(db->scalar(QStringLiteral("select year(null)")).isNull());
+}
+
+TEST_F(DbTest, NextKeyIsMaxPlusOne)
+{
+    EXPECT_EQ(db->nextKey(QStringLiteral("Zaposleni"), QStringLiteral("godina")), 1);
+    addRow("E1", "A", {}, 41);
+    addRow("E2", "B", {}, 7);
+    EXPECT_EQ(db->nextKey(QStringLiteral("Zaposleni"), QStringLiteral("godina")), 42);
+    EXPECT_EQ(db->nextKey(QStringLiteral("Zaposleni"), QStringLiteral("godina"), QStringLiteral("where T.Sifra = :s"),
+                          {{QStringLiteral("s"), QStringLiteral("E2")}}), 8);
+    EXPECT_EQ(db->nextKey(QStringLiteral("Zaposleni"), QStringLiteral("godina"), QStringLiteral("where T.Sifra = :s"),
+                          {{QStringLiteral("s"), QStringLiteral("none")}}), 1);
+    EXPECT_THROW(db->nextKey(QStringLiteral("Nema"), QStringLiteral("x")), EngineError);
+}
+
+TEST_F(DbTest, TransactionsRollBackOnFailure)
+{
+    EXPECT_THROW(inTransaction(*db, [&] {
+        addRow("E1", "A");
+        addRow("E2", "B");
+        addRow("E1", "duplicate");   // key violation
+    }), KeyViolation);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 0);
+    EXPECT_FALSE(db->inTransaction());
+    {
+        Transaction outer(*db);
+        addRow("E1", "A");
+        {
+            Transaction inner(*db);   // a savepoint
+            addRow("E2", "B");
+        }                             // rolled back alone
+        outer.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 1);
+    // a dataset that posted inside a rolled-back transaction shows the true rows again
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    {
+        Transaction tx(*db);
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("E9");
+        t.post();
+        EXPECT_EQ(t.recordCount(), 2);
+    }
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+class FolderTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    Session session{QStringLiteral("Radna")};
+};
+
+TEST_F(FolderTest, DatabasesByFolderReconnectAndUpgradeTheirSchema)
+{
+    const QString f1 = root.filePath(QStringLiteral("Firma1")), f2 = root.filePath(QStringLiteral("Firma2"));
+    QDir().mkpath(f1);
+    QDir().mkpath(f2);
+    registerTable(DatabaseKind::Firma, TableDef::named(QStringLiteral("Firmica")).autoInc().alpha(QStringLiteral("Naziv"), 20));
+    Database firma(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+    firma.setFolder(root.filePath(QStringLiteral("Firma3")));
+    EXPECT_FALSE(firma.connect());   // no such folder
+    EXPECT_FALSE(firma.lastError().isEmpty());
+    firma.setFolder(f1);
+    ASSERT_TRUE(firma.connect());
+    EXPECT_TRUE(QFile::exists(f1 + QStringLiteral("/") + Database::fileName()));
+    firma.exec(QStringLiteral("INSERT INTO Firmica (Naziv) VALUES ('prva')"));
+    Table t(&firma, QStringLiteral("firmica"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    // reconnecting to another folder closes the datasets; they reopen on the new data
+    firma.setFolder(f2);
+    EXPECT_FALSE(t.active());
+    ASSERT_TRUE(firma.connect());
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+    t.close();
+    firma.disconnect();
+    // a newer declaration adds its column and index to existing data
+    registerTable(DatabaseKind::Firma, TableDef::named(QStringLiteral("Firmica")).autoInc().alpha(QStringLiteral("Naziv"), 20)
+                                           .integer(QStringLiteral("Broj")).index(QStringLiteral("BR"), {QStringLiteral("Broj")}));
+    firma.setFolder(f1);
+    ASSERT_TRUE(firma.connect());
+    EXPECT_TRUE(firma.columnNames(QStringLiteral("Firmica")).contains(QStringLiteral("Broj")));
+    t.setIndexName(QStringLiteral("BR"));
+    t.open();
+    EXPECT_EQ(t[QStringLiteral("Naziv")].asString(), QStringLiteral("prva"));
+    EXPECT_TRUE(t[QStringLiteral("Broj")].isNull());
+}
+
+TEST_F(FolderTest, ProtectedSessionNeedsItsPassword)
+{
+    Session sifrirana(QStringLiteral("Sifrirana"));
+    Database rootDb(QStringLiteral("Root"), DatabaseKind::Root, &sifrirana);
+    rootDb.setRequirePassword(true);
+    rootDb.setFolder(root.path());
+    EXPECT_FALSE(rootDb.connect());
+    EXPECT_FALSE(rootDb.lastError().contains(QLatin1String("secret")));
+    sifrirana.setPassword(QStringLiteral("secret"));
+    EXPECT_TRUE(rootDb.connect());
+}
+
+TEST_F(FolderTest, AttachesAnotherFolderByAPathWrittenInOtherCase)
+{
+    const QString year = root.filePath(QStringLiteral("Firma1/godina2023NK"));
+    const QString firm = root.filePath(QStringLiteral("Firma1"));
+    QDir().mkpath(year);
+    Database prev(QStringLiteral("Prethodna"), DatabaseKind::Godina, &session);
+    prev.setFolder(year);
+    ASSERT_TRUE(prev.connect());
+    prev.exec(QStringLiteral("CREATE TABLE temglava (Record INTEGER PRIMARY KEY, Vrsta VARCHAR(50))"));
+    prev.exec(QStringLiteral("INSERT INTO temglava (Vrsta) VALUES ('pocetno')"));
+    prev.disconnect();
+    Database firma(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+    firma.setFolder(firm);
+    ASSERT_TRUE(firma.connect());
+    firma.attach(QStringLiteral("prev"), root.path() + QStringLiteral("\\FIRMA1\\Godina2023nk"));
+    EXPECT_EQ(firma.scalar(QStringLiteral("select p.Vrsta from prev.temglava p")).toString(), QStringLiteral("pocetno"));
+    EXPECT_TRUE(firma.tableExists(QStringLiteral("prev.TEMGLAVA")));
+    Query q(&firma);
+    q.setSqlText(QStringLiteral("select * from prev.temglava"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    q.close();
+    firma.detach(QStringLiteral("prev"));
+    EXPECT_THROW(firma.scalar(QStringLiteral("select count(*) from prev.temglava")), EngineError);
+    EXPECT_THROW(firma.attach(QStringLiteral("x"), root.filePath(QStringLiteral("nema"))), EngineError);
+}
+
+TEST_F(FolderTest, SavedQueriesOfTheYearFolderBecomeViews)
+{
+    Database godina(QStringLiteral("Godina"), DatabaseKind::Godina, &session);
+    godina.setFolder(root.path());
+    ASSERT_TRUE(godina.connect());
+    godina.exec(QStringLiteral("CREATE TABLE stavke (Konto VARCHAR(10), Dug CURRENCY)"));
+    godina.exec(QStringLiteral("INSERT INTO stavke VALUES ('2020', 5), ('2020', 7), ('4350', 1)"));
+    QFile f(root.filePath(QStringLiteral("otvStavkeKup2.sql")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("select Konto, sum(Dug) as Dug\nfrom stavke\ngroup by Konto;\n");
+    f.close();
+    EXPECT_EQ(godina.createViewsFromFolder(), QStringList{QStringLiteral("otvStavkeKup2")});
+    Table v(&godina, QStringLiteral("OTVSTAVKEKUP2"));
+    v.open();
+    EXPECT_EQ(v.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(v[QStringLiteral("Dug")].asFloat(), 12.0);
+}
