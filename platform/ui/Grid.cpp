@@ -88,6 +88,8 @@ void DatasetModel::setDataSource(db::DataSource* source)
         m_conns << connect(source, &db::DataSource::stateChanged, this, resetter);
         m_conns << connect(source, &db::DataSource::dataChanged, this, &DatasetModel::fieldChanged);
         m_conns << connect(source, &db::DataSource::scrolled, this, [this](int row) {
+            if (rowCount() > 0)
+                emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
             emit currentRowChanged(modelRow(row));
         });
         m_conns << connect(source, &QObject::destroyed, this, resetter);
@@ -244,7 +246,17 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_shown.size())
+    if (o == Qt::Vertical) {
+        // The indicator column: a mark at the current record, no row numbers.
+        if (role != Qt::DisplayRole)
+            return {};
+        db::Dataset* ds = dataset();
+        if (!ds || !ds->active())
+            return QString();
+        const int cur = ds->state() == db::DataSetState::Insert ? insertRow() : modelRow(ds->currentRow());
+        return section == cur ? QStringLiteral("\u25B8") : QString();
+    }
+    if (role != Qt::DisplayRole || section < 0 || section >= m_shown.size())
         return QAbstractTableModel::headerData(section, o, role);
     if (!m_shown[section].title.isEmpty())
         return m_shown[section].title;
@@ -298,7 +310,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(t
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(12);
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QChar(0x25B8)) + 6);
     setWordWrap(false);
     connect(m_model, &DatasetModel::currentRowChanged, this, [this] { followCursor(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
