@@ -1,0 +1,285 @@
+// The main window: child windows, year lock, modules, choosers, tips, help.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include "FakeShellData.h"
+#include "ShellTest.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+#include "shell/IzborBlagajne.h"
+#include "shell/IzborComboF.h"
+
+// Two child window classes with a panel of buttons.
+class TJournalF : public QWidget {
+    Q_OBJECT
+public:
+    TJournalF()
+    {
+        auto* panel = new ui::Panel(this);
+        auto* l = new QVBoxLayout(panel);
+        save = new ui::PushButton(QStringLiteral("Prihvati"), panel);
+        back = new ui::PushButton(QStringLiteral("Povratak"), panel);
+        l->addWidget(save);
+        l->addWidget(back);
+    }
+    QPushButton* save;
+    QPushButton* back;
+};
+
+class TOtherF : public QWidget {
+    Q_OBJECT
+};
+
+namespace {
+
+class MainWindow : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main = std::make_unique<TGlavnaF>();
+        main->setShellData(&data);
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ShellTest::TearDown();
+    }
+    FakeShellData data;
+    std::unique_ptr<TGlavnaF> main;
+};
+
+} // namespace
+
+TEST_F(MainWindow, OpenChildFormByCaptionAndClass)
+{
+    auto* a = main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi"));
+    auto* b = main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi za knjizenje"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(main->ActiveChild(), b);
+    EXPECT_EQ(main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi")), a);
+    EXPECT_EQ(main->ActiveChild(), a);
+    auto* c = main->OpenChildForm<TOtherF>(QStringLiteral("Nalozi"));
+    EXPECT_NE(static_cast<QWidget*>(c), static_cast<QWidget*>(a));
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Nalozi"));
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 3);
+    // Caption is compared exactly.
+    EXPECT_NE(main->OpenChildForm<TJournalF>(QStringLiteral("nalozi")), a);
+}
+
+TEST_F(MainWindow, YearLockOnNewWindowsOnly)
+{
+    auto* before = main->OpenChildForm<TJournalF>(QStringLiteral("Otvoren ranije"));
+    main->setYearClosed(true);
+    auto* locked = main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi"));
+    EXPECT_FALSE(locked->save->isEnabled());
+    EXPECT_TRUE(locked->back->isEnabled());
+    auto* m4 = main->OpenChildForm<TJournalF>(QStringLiteral("Unos  ostalih podataka za M4 obrazac"));
+    EXPECT_TRUE(m4->save->isEnabled());
+    EXPECT_TRUE(before->save->isEnabled());
+    // Bringing an open window to the front does not lock it.
+    EXPECT_EQ(main->OpenChildForm<TJournalF>(QStringLiteral("Otvoren ranije")), before);
+    EXPECT_TRUE(before->save->isEnabled());
+}
+
+TEST_F(MainWindow, ModuleButtonsInstallMenusAndHelp)
+{
+    EXPECT_FALSE(main->menuBar()->isVisible());
+    main->BitBtn1->click();
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
+    EXPECT_TRUE(main->menuBar()->isVisible());
+    ASSERT_EQ(main->menuBar()->actions().size(), 3);
+    EXPECT_EQ(main->menuBar()->actions()[0]->text(), QStringLiteral("Servis programa"));
+    EXPECT_EQ(shell::HelpContext(main.get()), 12);
+    EXPECT_EQ(main->BitBtn1->palette().color(QPalette::ButtonText), QColor(0xCA, 0x9C, 0x00));
+
+    struct Case { QPushButton* button; const char* menu; int help; };
+    const Case cases[] = {
+        {main->BitBtn10, "Finans", 1}, {main->BitBtn9, "Porez", 4}, {main->BitBtn4, "Fakturisanje", 5},
+        {main->BitBtn6, "Robno", 6}, {main->BitBtn7, "Proizvodnja", 7}, {main->BitBtn13, "OsnovnaSredstva", 10},
+        {main->BitBtn8, "Isib", 11}, {main->BitBtn2, "Sifrarnici", 11},
+    };
+    for (const Case& c : cases) {
+        c.button->click();
+        EXPECT_EQ(main->currentMenuName(), QLatin1String(c.menu));
+        EXPECT_EQ(shell::HelpContext(main.get()), c.help) << c.menu;
+        EXPECT_NE(main->BitBtn1->palette().color(QPalette::ButtonText), QColor(0xCA, 0x9C, 0x00));
+    }
+    // A disabled button's shortcut only sets the help topic.
+    main->BitBtn6->setEnabled(false);
+    main->RunShortcut(QStringLiteral("RobMate"));
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("Sifrarnici"));
+    EXPECT_EQ(shell::HelpContext(main.get()), 6);
+}
+
+TEST_F(MainWindow, ChoosersCancelledWithEscapeChangeNothing)
+{
+    main->BitBtn1->click();
+    QString chosenKind = QStringLiteral("none");
+    main->onCashDeskChosen = [&](const QString& k) { chosenKind = k; };
+    ui::testing::runModal([&] { main->BitBtn11->click(); }, [](QWidget* w) {
+        ASSERT_NE(qobject_cast<TIzborBlagajne*>(w), nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
+    EXPECT_EQ(chosenKind, QStringLiteral("none"));
+
+    ui::testing::runModal([&] { main->BitBtn11->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborBlagajne*>(w);
+        d->ComboBox1->setCurrentIndex(1);
+        d->BitBtn1->click();
+    });
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("cekovi"));
+    EXPECT_EQ(main->CashDeskKind, QStringLiteral("cekovi"));
+    EXPECT_EQ(chosenKind, QStringLiteral("cekovi"));
+
+    // The contract chooser: Escape keeps the menu, the index is kept either way.
+    ui::testing::runModal([&] { main->BitBtn12->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborComboF*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Vrsta ugovora"));
+        EXPECT_EQ(d->ComboBox1->count(), 4);
+        d->ComboBox1->setCurrentIndex(2);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("cekovi"));
+    EXPECT_EQ(main->ContractKindIndex, 2);
+    ui::testing::runModal([&] { main->BitBtn12->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborComboF*>(w);
+        EXPECT_EQ(d->ComboBox1->currentIndex(), 2);
+        d->BitBtn1->click();
+    });
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ugovorAngazovanje"));
+    EXPECT_EQ(main->ContractKind, QStringLiteral("angazovanje"));
+    EXPECT_EQ(shell::HelpContext(main.get()), 154);
+}
+
+TEST_F(MainWindow, ComboChooserKeepsOtherCallersApart)
+{
+    // The coefficient tools fill the chooser with their own entries first.
+    main->comboChooser()->setWidths(650, 540);
+    main->comboChooser()->setChoices(QStringLiteral("Operacija:"),
+                                     {QStringLiteral("Prenos koeficijenata iz popisa radnih mesta u popis stalno zaposlenih")}, 0);
+    ui::testing::runModal([&] { main->BitBtn12->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborComboF*>(w);
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Vrsta ugovora"));
+        EXPECT_EQ(d->ComboBox1->itemText(3), QStringLiteral("Pojedinacna poreska prijava"));
+        d->BitBtn2->click();
+    });
+}
+
+TEST_F(MainWindow, PayrollChooser)
+{
+    ui::testing::runModal([&] { main->BitBtn3->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TfrmIzborObracun*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->month(), QDate::currentDate().month());
+        EXPECT_EQ(d->lblVrsta->text(), QStringLiteral("Vrsta obracuna"));
+        d->cbMesec->setCurrentIndex(0);
+        d->cbVrsta->setCurrentIndex(3);
+        d->btnPrihvati->click();
+    });
+    EXPECT_EQ(main->PayrollMonth, 0);
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ObrM4"));
+    EXPECT_EQ(shell::HelpContext(main.get()), 8);
+}
+
+TEST_F(MainWindow, TipsFollowTheOption)
+{
+    main->FormActivate();
+    EXPECT_TRUE(main->TipsLabel->isHidden());
+    EXPECT_FALSE(main->tipsRunning());
+    data.options.insert(QStringLiteral("Kratki saveti"), true);
+    main->FormActivate();
+    EXPECT_FALSE(main->TipsLabel->isHidden());
+    EXPECT_TRUE(main->tipsRunning());
+    ASSERT_TRUE(main->currentTip().startsWith(QStringLiteral("Savet:\n\r")));
+    EXPECT_TRUE(TGlavnaF::Tips().contains(main->currentTip().mid(8)));
+    EXPECT_EQ(TGlavnaF::Tips().size(), 13);
+    EXPECT_EQ(main->findChild<QTimer*>(QStringLiteral("Saveti"))->interval(), 10000);
+}
+
+TEST_F(MainWindow, RefreshArrangeAndHelp)
+{
+    main->RunShortcut(QStringLiteral("OsvezBaza"));
+    EXPECT_EQ(data.refreshes, 1);
+    QStringList opened;
+    shell::SetHelpOpener([&](const QString& p) { opened << p; });
+    main->BitBtn10->click();   // context 1, no topic yet
+    main->RunShortcut(QStringLiteral("Help"));
+    EXPECT_TRUE(opened.isEmpty());
+    QDir(folder()).mkpath(QStringLiteral("Pomoc"));
+    QFile topic(folder() + QStringLiteral("/Pomoc/1.html"));
+    ASSERT_TRUE(topic.open(QIODevice::WriteOnly));
+    topic.close();
+    main->RunShortcut(QStringLiteral("Help"));
+    EXPECT_EQ(opened, QStringList{topic.fileName()});
+    shell::SetHelpOpener({});
+    main->OpenChildForm<TJournalF>(QStringLiteral("A"));
+    main->OpenChildForm<TJournalF>(QStringLiteral("B"));
+    main->RunShortcut(QStringLiteral("SlaganjeProzora"));
+}
+
+TEST_F(MainWindow, DataChangingShortcutsAskAndRespectTheYearLock)
+{
+    int runs = 0;
+    main->SetCommand(QStringLiteral("niv"), [&] { ++runs; });
+    ask().button(7);
+    main->RunShortcut(QStringLiteral("niv"));
+    EXPECT_EQ(runs, 0);
+    ask().button(6);
+    main->RunShortcut(QStringLiteral("niv"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1024)"));
+    main->setYearClosed(true);
+    ask().button(1);
+    main->RunShortcut(QStringLiteral("niv"));
+    EXPECT_EQ(runs, 1);
+    // Without an installed command nothing is asked.
+    main->RunShortcut(QStringLiteral("FunkcOv"));
+}
+
+TEST_F(MainWindow, ServiceMenuItemsAndComponentCatalogue)
+{
+    auto* refresh = main->findChild<QAction*>(QStringLiteral("ObnavljanjeRefreshbaza1"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->isEnabled());
+    refresh->trigger();
+    EXPECT_EQ(data.refreshes, 1);
+    EXPECT_FALSE(main->findChild<QAction*>(QStringLiteral("Direktanpristupbazama1"))->isEnabled());
+    EXPECT_FALSE(main->findChild<QAction*>(QStringLiteral("Opcije1"))->isEnabled());   // no command yet
+
+    const QList<ComponentInfo> all = main->Components();
+    auto find = [&](const QString& name) {
+        for (const ComponentInfo& c : all)
+            if (c.name == name)
+                return c;
+        return ComponentInfo{};
+    };
+    EXPECT_EQ(find(QStringLiteral("BitBtn10")).tip, QStringLiteral("TBitBtn"));
+    EXPECT_EQ(find(QStringLiteral("BitBtn10")).caption, QStringLiteral("Finansijsko"));
+    const ComponentInfo opcije = find(QStringLiteral("Opcije1"));
+    EXPECT_EQ(opcije.tip, QStringLiteral("TMenuItem"));
+    EXPECT_EQ(opcije.caption, QStringLiteral("Servis programa - Opcije..."));
+    EXPECT_EQ(opcije.modul, QStringLiteral("ServisPrograma"));
+    EXPECT_EQ(find(QStringLiteral("Servisprograma1")).caption, QStringLiteral("Servis programa"));
+    int buttons = 0;
+    for (const ComponentInfo& c : all)
+        buttons += c.tip == QLatin1String("TBitBtn");
+    EXPECT_EQ(buttons, 14);
+    EXPECT_TRUE(TGlavnaF::ComponentNames().contains(QStringLiteral("Eksportsve1")));
+}
+
+#include "test_mainwindow.moc"
