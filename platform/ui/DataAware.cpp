@@ -268,6 +268,18 @@ bool DBEdit::commit()
     return true;
 }
 
+void DBEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!m_dirty) {
+        // Editing shows the plain form (no thousands grouping).
+        const int len = int(text().size());
+        readField();
+        if (text().size() != len)
+            selectAll();
+    }
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* e)
 {
     commit();
@@ -342,7 +354,6 @@ void DBCheckBox::readField()
     db::Field* f = m_link.field();
     const bool on = f && m_link.dataset()->active();
     setCheckState(!on || f->isNull() ? Qt::PartiallyChecked : f->asBoolean() ? Qt::Checked : Qt::Unchecked);
-    setEnabled(true);
 }
 
 void DBCheckBox::nextCheckState()
@@ -368,13 +379,45 @@ void DBCheckBox::nextCheckState()
 
 // ----------------------------------------------------------------- DBComboBox
 
-DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(this, [this] { readField(); })
+DBComboBox::DBComboBox(QWidget* parent)
+    : QComboBox(parent), m_link(this, [this] { readField(); }, [this] { m_link.requireCommitted(commit()); })
 {
     connect(this, &QComboBox::textActivated, this, &DBComboBox::userChose);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        if (!m_reading && isEditable() && lineEdit()->hasFocus())
-            userChose(t);
+        if (m_reading || !isEditable() || !lineEdit()->hasFocus())
+            return;
+        if (!m_link.editing()) {
+            const int pos = lineEdit()->cursorPosition();
+            if (!m_link.beginEdit()) {
+                readField();
+                return;
+            }
+            m_reading = true;
+            setEditText(t);
+            lineEdit()->setCursorPosition(pos);
+            m_reading = false;
+        }
+        m_dirty = true;
     });
+}
+
+bool DBComboBox::commit()
+{
+    if (!m_dirty)
+        return true;
+    db::Field* f = m_link.field();
+    if (!f || !m_link.editing())
+        return false;
+    if (!setFieldFromText(*f, currentText()))
+        return false;
+    m_dirty = false;
+    return true;
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent* e)
+{
+    commit();
+    QComboBox::focusOutEvent(e);
 }
 
 void DBComboBox::setItems(const QStringList& items)
@@ -389,6 +432,7 @@ void DBComboBox::setItems(const QStringList& items)
 void DBComboBox::readField()
 {
     m_reading = true;
+    m_dirty = false;
     db::Field* f = m_link.field();
     const QString v = f && m_link.dataset()->active() ? f->asString() : QString();
     const int i = findText(v, Qt::MatchExactly);

@@ -79,6 +79,7 @@ public:
     // Writes the typed text into the field now (as leaving the edit does).
     bool commit();
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 private:
@@ -131,11 +132,16 @@ public:
     FieldLink& link() { return m_link; }
     // Replaces the entries (the field's value stays as it is).
     void setItems(const QStringList& items);
+    // Writes typed text of an editable combo into the field now.
+    bool commit();
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
 private:
     void readField();
     void userChose(const QString& text);
     FieldLink m_link;
     bool m_reading = false;
+    bool m_dirty = false;
 };
 
 // Radio group: the field holds values[i] (or the caption of item i when no

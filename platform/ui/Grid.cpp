@@ -85,7 +85,7 @@ void DatasetModel::setDataSource(db::DataSource* source)
         m_conns << connect(source, &db::DataSource::rowInserted, this, resetter);
         m_conns << connect(source, &db::DataSource::rowRemoved, this, resetter);
         m_conns << connect(source, &db::DataSource::datasetChanged, this, resetter);
-        m_conns << connect(source, &db::DataSource::stateChanged, this, resetter);
+        m_conns << connect(source, &db::DataSource::stateChanged, this, &DatasetModel::stateChanged);
         m_conns << connect(source, &db::DataSource::dataChanged, this, &DatasetModel::fieldChanged);
         m_conns << connect(source, &db::DataSource::scrolled, this, [this](int row) {
             if (rowCount() > 0)
@@ -133,10 +133,21 @@ void DatasetModel::reset()
 {
     beginResetModel();
     m_shown = effectiveColumns();
+    m_shownInsertRow = insertRow();
     endResetModel();
     db::Dataset* ds = dataset();
     if (ds && ds->active())
         emit currentRowChanged(ds->state() == db::DataSetState::Insert ? insertRow() : modelRow(ds->currentRow()));
+}
+
+void DatasetModel::stateChanged()
+{
+    // Entering or leaving an edit keeps the rows (and the user's selection);
+    // an insert adds or removes the row of the new record.
+    if (insertRow() != m_shownInsertRow)
+        reset();
+    else
+        fieldChanged(nullptr);
 }
 
 void DatasetModel::fieldChanged(db::Field*)

@@ -57,12 +57,14 @@ signals:
 
 private:
     void reset();
+    void stateChanged();
     void fieldChanged(db::Field* f);
     QList<GridColumn> effectiveColumns() const;
     QPointer<db::DataSource> m_source;
     QList<GridColumn> m_columns;          // as set by the window
     QList<GridColumn> m_shown;            // resolved
     QList<QMetaObject::Connection> m_conns;
+    int m_shownInsertRow = -1;            // insert row when the model was last reset
 };
 
 class DBGrid : public QTableView {

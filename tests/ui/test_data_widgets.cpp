@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/ChildWindows.h"
@@ -325,4 +326,58 @@ TEST_F(WindowTest, RunModalAnswersAModalWindow)
     EXPECT_TRUE(ran);
     EXPECT_EQ(seen, "Izbor");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(DataWidgetsTest, CombosAndMemoWriteTheirField)
+{
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    DataSource src(data.get());
+    auto* list = new DBComboBox(&w);
+    list->setObjectName("DBComboBox1");
+    list->setItems({"Alfa", "Beta", "Gama"});
+    list->bind(&src, "Naziv");
+    auto* typed = new DBComboBox(&w);
+    typed->setObjectName("DBComboBox2");
+    typed->setEditable(true);
+    typed->setItems({"A1", "B2"});
+    typed->bind(&src, "Sifra");
+    auto* memo = new DBMemo(&w);
+    memo->setObjectName("DBMemo1");
+    memo->bind(&src, "Naziv");
+    lay->addWidget(list);
+    lay->addWidget(typed);
+    lay->addWidget(memo);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(list->currentText(), "Alfa");
+    EXPECT_EQ(typed->currentText(), "A1");
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);   // the user picks the next entry
+    EXPECT_EQ(data->state(), db::DataSetState::Edit);
+    EXPECT_EQ((*data)["Naziv"].asString(), "Beta");
+    EXPECT_EQ(memo->toPlainText(), "Beta") << "the memo on the same field follows";
+
+    ASSERT_TRUE(ui::testing::type(&w, "DBComboBox2", "Z9"));
+    EXPECT_EQ((*data)["Sifra"].asString(), "Z9");
+    ASSERT_TRUE(ui::testing::type(&w, "DBMemo1", "Beta\nDruga linija"));
+    EXPECT_EQ((*data)["Naziv"].asString(), "Beta\nDruga linija");
+    data->post();
+    EXPECT_EQ(list->currentIndex(), -1) << "a value outside the list shows no entry";
+}
+
+TEST_F(DataWidgetsTest, SelectionSurvivesAnEditOfTheCurrentRecord)
+{
+    DataSource src(data.get());
+    DBGrid g;
+    g.setDataSource(&src);
+    g.setMultiSelect(true);
+    g.selectionModel()->select(g.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g.selectionModel()->select(g.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    data->edit();
+    (*data)["Naziv"] = QString("Alfa 2");
+    data->post();
+    EXPECT_EQ(g.selectedRows(), QList<int>({0, 2}));
+    EXPECT_EQ(g.model()->index(0, 1).data().toString(), "Alfa 2");
 }

@@ -98,7 +98,12 @@ bool type(QObject* root, const QString& name, const QString& text)
     if (text.isEmpty())
         QTest::keyClick(target, Qt::Key_Delete);
     else
-        QTest::keyClicks(target, text);
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('\n'))
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClicks(target, QString(ch));
+        }
     // The focus leaves, as when the user tabs on: edits commit their text.
     target->clearFocus();
     if (target->hasFocus() || QApplication::focusWidget() == target) {
