@@ -88,9 +88,13 @@ void DatasetModel::setDataSource(db::DataSource* source)
         m_conns << connect(source, &db::DataSource::stateChanged, this, &DatasetModel::stateChanged);
         m_conns << connect(source, &db::DataSource::dataChanged, this, &DatasetModel::fieldChanged);
         m_conns << connect(source, &db::DataSource::scrolled, this, [this](int row) {
-            if (rowCount() > 0)
-                emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-            emit currentRowChanged(modelRow(row));
+            // Only the indicator's old and new rows are repainted.
+            const int now = modelRow(row), rows = rowCount();
+            for (int r : {m_indicatorRow, now})
+                if (r >= 0 && r < rows)
+                    emit headerDataChanged(Qt::Vertical, r, r);
+            m_indicatorRow = now;
+            emit currentRowChanged(now);
         });
         m_conns << connect(source, &QObject::destroyed, this, resetter);
     }

@@ -65,6 +65,7 @@ private:
     QList<GridColumn> m_shown;            // resolved
     QList<QMetaObject::Connection> m_conns;
     int m_shownInsertRow = -1;            // insert row when the model was last reset
+    int m_indicatorRow = -1;              // row marked as current in the indicator column
 };
 
 class DBGrid : public QTableView {
