@@ -147,6 +147,8 @@ void Database::open()
             // Shared folders: a rollback journal, never WAL.
             execRaw(h, "PRAGMA journal_mode=DELETE");
             execRaw(h, "PRAGMA synchronous=FULL");
+            // large tables are walked often: keep up to 32 MB of pages per connection
+            execRaw(h, "PRAGMA cache_size=-32768");
         }
         registerFunctions(h);
     } catch (...) {

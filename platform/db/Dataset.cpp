@@ -836,8 +836,7 @@ void Dataset::post()
     m_insertRow = -1;
     m_row = row;
     m_bof = m_eof = false;
-    m_source->invalidate(m_row);
-    loadCurrent();
+    loadCurrent();   // the stored values (the new Record included)
     m_calcCache.clear();
     if (inserting && m_controlsDisabled == 0)
         emit rowInserted(m_row);

@@ -134,6 +134,11 @@ void TableSource::fetchBlock(int row)
 {
     if (m_cache.size() > 16384)
         m_cache.clear();
+    // reading on from the last block (a walk, a grid) fetches a whole block;
+    // a jump (locate, bookmark) fetches only a few rows
+    const bool sequential = m_lastFetch >= 0 && row >= m_lastFetch && row <= m_lastFetch + 2 * Block;
+    const int want = sequential ? Block : 4;
+    m_lastFetch = row;
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, quoteIdent(m_table));
     for (int i = 0; i < Block; ++i)
         sql += i ? QStringLiteral(",?") : QStringLiteral("?");
@@ -141,7 +146,7 @@ void TableSource::fetchBlock(int row)
     Stmt st(*m_db, sql);
     const int n = count();
     int bound = 0;
-    for (int r = row; r < n && bound < Block; ++r) {
+    for (int r = row; r < n && bound < want; ++r) {
         const qint64 id = m_ids[size_t(r)];
         if (m_cache.contains(id) && r != row)
             continue;
@@ -200,6 +205,14 @@ qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<b
     st.bind({}, vals);
     st.step();
     const qint64 id = m_db->lastInsertRowId();
+    // the stored row is what was written, plus its new row id
+    QVariantList stored = values;
+    for (int c = 0; c < m_cols.size(); ++c)
+        if (m_cols.at(c).autoInc && stored.value(c).isNull())
+            stored[c] = QVariant::fromValue(id);
+    if (m_cache.size() > 16384)
+        m_cache.clear();
+    m_cache.insert(id, stored);
     row = qBound(0, row, count());
     const bool atEnd = row == count();
     m_ids.insert(m_ids.begin() + row, id);
@@ -228,6 +241,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
     st.bind({}, vals);
     st.step();
+    m_cache.insert(id, values);
 }
 
 void TableSource::deleteRow(int row)
@@ -277,16 +291,24 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
             }
             continue;
         }
-        conds << col + QStringLiteral(" IS ?");
+        conds << col + QStringLiteral(" = ?");
         bind << v;
     }
     sql += conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + m_order + QStringLiteral(" LIMIT 1");
+    // No ORDER BY: the planner then uses the searched field's index; the first
+    // match in the dataset's order is the smallest position among the matches.
     Stmt st(*m_db, sql);
     st.bind({}, bind);
-    if (!st.step())
-        return -1;
-    return rowOf(st.int64(0));
+    int best = -1;
+    while (st.step()) {
+        const int r = rowOf(st.int64(0));
+        if (r >= 0 && (best < 0 || r < best)) {
+            best = r;
+            if (best == 0)
+                break;
+        }
+    }
+    return best;
 }
 
 // ---------------- QuerySource ----------------

@@ -43,6 +43,7 @@ private:
     mutable QHash<qint64, int> m_pos;
     mutable bool m_posValid = false;
     QHash<qint64, QVariantList> m_cache;
+    int m_lastFetch = -1;
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps

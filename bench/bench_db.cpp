@@ -1,0 +1,278 @@
+// Data layer against the SQLite C API on the same data, in the same run.
+// A table of 1,000,000 rows with indexes; each dataset figure has a raw twin
+// (suffix _Raw) doing the same work directly.
+#include <benchmark/benchmark.h>
+#include <random>
+#include <sqlite3.h>
+#include <QTemporaryDir>
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+constexpr int Rows = 1000000;
+constexpr int Groups = 100;   // a filter on one group keeps 1%
+
+db::TableDef bigDef()
+{
+    return db::TableDef::named(QStringLiteral("Big"))
+        .autoInc()
+        .integer(QStringLiteral("Code"))
+        .integer(QStringLiteral("Grp"))
+        .integer(QStringLiteral("K"))
+        .alpha(QStringLiteral("Naziv"), 30)
+        .money(QStringLiteral("Iznos"))
+        .index(QStringLiteral("CODE"), {QStringLiteral("Code")}, true)
+        .index(QStringLiteral("GRP"), {QStringLiteral("Grp")})
+        .index(QStringLiteral("K"), {QStringLiteral("K")});
+}
+
+db::TableDef insDef()
+{
+    return db::TableDef::named(QStringLiteral("Ins"))
+        .autoInc()
+        .integer(QStringLiteral("Code"))
+        .alpha(QStringLiteral("Naziv"), 30)
+        .money(QStringLiteral("Iznos"));
+}
+
+struct Env {
+    QTemporaryDir dir;
+    db::Session session{QStringLiteral("Radna")};
+    db::Database database{QStringLiteral("Godina"), db::DatabaseKind::Godina, &session};
+    sqlite3* raw = nullptr;
+
+    Env()
+    {
+        db::registerTable(db::DatabaseKind::Godina, bigDef());
+        db::registerTable(db::DatabaseKind::Godina, insDef());
+        database.setFolder(dir.path());
+        database.open();
+        // fill with the C API: the data is the same for both sides
+        sqlite3* h = database.handle();
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "INSERT INTO Big (Code, Grp, K, Naziv, Iznos) VALUES (?,?,?,?,?)", -1, &st, nullptr);
+        std::mt19937 rng(42);
+        std::vector<int> perm(Rows);
+        for (int i = 0; i < Rows; ++i) perm[size_t(i)] = i;
+        std::shuffle(perm.begin(), perm.end(), rng);
+        for (int i = 0; i < Rows; ++i) {
+            sqlite3_bind_int(st, 1, i + 1);
+            sqlite3_bind_int(st, 2, i % Groups);
+            sqlite3_bind_int(st, 3, perm[size_t(i)]);
+            const std::string name = "Naziv " + std::to_string(i);
+            sqlite3_bind_text(st, 4, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 5, (i % 10000) / 100.0);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        const QByteArray path = database.filePath().toUtf8();
+        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(raw, 10000);
+        // the same page cache as the layer's connections
+        sqlite3_exec(raw, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    }
+    ~Env() { sqlite3_close_v2(raw); }
+};
+
+Env& env()
+{
+    static Env e;
+    return e;
+}
+
+void readRawRow(sqlite3_stmt* st, benchmark::State&)
+{
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 1));
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 2));
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 3));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+    benchmark::DoNotOptimize(sqlite3_column_double(st, 5));
+}
+
+// ---- open and walk to the end, in index order ----
+
+void BM_Walk_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        db::Table t(&e.database, QStringLiteral("Big"));
+        t.setIndexName(QStringLiteral("K"));
+        t.open();
+        db::Field& code = t[QStringLiteral("Code")];
+        db::Field& naziv = t[QStringLiteral("Naziv")];
+        qint64 sum = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            sum += code.asInteger();
+            benchmark::DoNotOptimize(naziv.value());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_Walk_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Walk_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big ORDER BY K", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            readRawRow(st, state);
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_Walk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- open with a filter that keeps 1% and read those rows ----
+
+void BM_FilteredOpen_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        db::Table t(&e.database, QStringLiteral("Big"));
+        t.setFilter(QStringLiteral("[Grp]=7"));
+        t.setFiltered(true);
+        t.open();
+        db::Field& code = t[QStringLiteral("Code")];
+        qint64 sum = 0;
+        for (t.first(); !t.eof(); t.next())
+            sum += code.asInteger();
+        benchmark::DoNotOptimize(sum);
+        if (t.recordCount() != Rows / Groups)
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_FilteredOpen_Dataset)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FilteredOpen_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE Grp = ? ORDER BY Record", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, 7);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            readRawRow(st, state);
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_FilteredOpen_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- Locate a row by an indexed field ----
+
+void BM_Locate_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    db::Table t(&e.database, QStringLiteral("Big"));
+    t.open();
+    t.locate(QStringLiteral("Code"), 1);   // first search builds the position map
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        const int code = int(rng() % Rows) + 1;
+        if (!t.locate(QStringLiteral("Code"), code))
+            state.SkipWithError("not found");
+    }
+}
+BENCHMARK(BM_Locate_Dataset)->Unit(benchmark::kMicrosecond);
+
+void BM_Locate_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE Code = ?", -1, &st, nullptr);
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        sqlite3_bind_int(st, 1, int(rng() % Rows) + 1);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            readRawRow(st, state);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_Locate_Raw)->Unit(benchmark::kMicrosecond);
+
+// ---- NextKey ----
+
+void BM_NextKey_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.database.nextKey(QStringLiteral("Big"), QStringLiteral("Code")));
+}
+BENCHMARK(BM_NextKey_Dataset)->Unit(benchmark::kMicrosecond);
+
+void BM_NextKey_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(e.raw, "SELECT MAX(T.\"Code\")+1 FROM \"Big\" T", -1, &st, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_NextKey_Raw)->Unit(benchmark::kMicrosecond);
+
+// ---- insert 100,000 rows in one transaction ----
+
+constexpr int Inserts = 100000;
+
+void BM_Insert_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.database.exec(QStringLiteral("DELETE FROM Ins"));
+        db::Table t(&e.database, QStringLiteral("Ins"));
+        t.open();
+        db::Field& code = t[QStringLiteral("Code")];
+        db::Field& naziv = t[QStringLiteral("Naziv")];
+        db::Field& iznos = t[QStringLiteral("Iznos")];
+        state.ResumeTiming();
+        db::Transaction tx(e.database);
+        for (int i = 0; i < Inserts; ++i) {
+            t.append();
+            code.setValue(i);
+            naziv.setValue(QStringLiteral("Naziv %1").arg(i));
+            iznos.setValue(i / 100.0);
+            t.post();
+        }
+        tx.commit();
+    }
+}
+BENCHMARK(BM_Insert_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Insert_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(e.raw, "DELETE FROM Ins", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(e.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.raw, "INSERT INTO Ins (Code, Naziv, Iznos) VALUES (?,?,?)", -1, &st, nullptr);
+        for (int i = 0; i < Inserts; ++i) {
+            sqlite3_bind_int(st, 1, i);
+            const QByteArray name = QStringLiteral("Naziv %1").arg(i).toUtf8();
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 3, i / 100.0);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(e.raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(BM_Insert_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
