@@ -1,0 +1,75 @@
+// Lays out a program folder and a demo data root:
+//   rulendo-make-data-root --program <program folder> --demo <data root>
+// The data root gets the marker, the permanent data, the firm and year templates
+// and firm number 1 with its business year of the current calendar year; the
+// program folder gets the protected tables pointing at that data root, with one
+// administrator without a password and the main window's protectable components.
+#include <cstdio>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include "platform/core/Paths.h"
+#include "shell/DataRoot.h"
+#include "shell/GlavnaF.h"
+
+namespace {
+int usage()
+{
+    std::fprintf(stderr, "usage: rulendo-make-data-root [--program <folder>] [--demo <data root>]\n");
+    return 2;
+}
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "rulendo-make-data-root: %s\n", qPrintable(text));
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString program, demo;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--program") && i + 1 < args.size())
+            program = args[++i];
+        else if (args[i] == QLatin1String("--demo") && i + 1 < args.size())
+            demo = args[++i];
+        else
+            return usage();
+    }
+    if (program.isEmpty() && demo.isEmpty())
+        return usage();
+
+    const int year = QDate::currentDate().year();
+    QString error;
+    int firm = 1;
+    if (!demo.isEmpty()) {
+        demo = QDir(demo).absolutePath();
+        if (!shell::MakeDataRoot(demo, &error))
+            return fail(error);
+        firm = shell::MakeDemoFirm(demo, year, &error);
+        if (firm == 0)
+            return fail(error);
+        std::printf("data root: %s (firm %d, year %d)\n", qPrintable(demo), firm, year);
+    }
+    if (!program.isEmpty()) {
+        program = QDir(program).absolutePath();
+        // The protectable components come from the main window itself.
+        QList<shell::KomponRow> components;
+        core::setProgramFolder(program);
+        {
+            TGlavnaF main;
+            for (const ComponentInfo& c : main.Components())
+                components.append({c.caption, c.tip, c.name, c.modul});
+        }
+        if (!shell::MakeProgramFolder(program, demo, firm, year, components, &error))
+            return fail(error);
+        std::printf("program folder: %s (%lld components)\n", qPrintable(program),
+                    static_cast<long long>(components.size()));
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Building a data root and a program folder from the table declarations: the
+// marker, the permanent data, the firm and year templates, a demo firm with its
+// business year, and the protected tables of the program folder.
+#include <QList>
+#include <QString>
+
+namespace shell {
+
+// A protectable component of the main window (a row of Kompon.db).
+struct KomponRow {
+    QString caption;
+    QString tip;
+    QString name;
+    QString modul;
+};
+
+// The marker Rulendo3.kon, Stalne, Temp and the templates PraznaFirma (with its
+// Konta folder) and PraznaGodina; existing tables are kept.
+bool MakeDataRoot(const QString& dataRoot, QString* error = nullptr);
+
+// Firm number 1 in the firm list and its business year, with their folders made
+// from the templates (kept when they exist). Returns the firm's number.
+int MakeDemoFirm(const QString& dataRoot, int year, QString* error = nullptr);
+
+// The protected tables in the program folder and rulendo.ini beside them: the
+// options record pointing at dataRoot with the given firm and year, one
+// administrator "Administrator" with an empty password (when there is no user),
+// and the protectable components.
+bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, int firm, int year,
+                       const QList<KomponRow>& components, QString* error = nullptr);
+
+} // namespace shell

@@ -1,0 +1,343 @@
+#include "shell/PodaciF.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include "platform/core/Paths.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Interaction.h"
+#include "shell/CodeListRules.h"
+#include "shell/Messages.h"
+#include "shell/Opcije.h"
+#include "shell/Services.h"
+#include "shell/Settings.h"
+#include "shell/Tables.h"
+
+namespace shell {
+bool YearClosed = false;
+bool StartupFinished = false;
+} // namespace shell
+
+namespace {
+TPodaciF* g_instance = nullptr;
+const QString kMarker = QStringLiteral("Rulendo3.kon");
+}
+
+TPodaciF* PodaciF() { return g_instance; }
+
+TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("PodaciF"));
+    shell::RegisterShellTables();
+    Radna = new db::Session(QStringLiteral("Radna"), this);
+    Sifrirana = new db::Session(QStringLiteral("Sifrirana"), this);
+    Root = new db::Database(QStringLiteral("Root"), db::DatabaseKind::Root, Sifrirana);
+    Stalni = new db::Database(QStringLiteral("Stalni"), db::DatabaseKind::Stalni, Radna);
+    Firma = new db::Database(QStringLiteral("Firma"), db::DatabaseKind::Firma, Radna);
+    Godina = new db::Database(QStringLiteral("Godina"), db::DatabaseKind::Godina, Radna);
+
+    // Protected tables.
+    Korisnici = MakeTable(Root, QStringLiteral("Korisnici"), QStringLiteral("Korisnici"), QStringLiteral("Korisnici.DB"));
+    Opcije = MakeTable(Root, QStringLiteral("Opcije"), QStringLiteral("Opcije"), QStringLiteral("Opcije.DB"));
+    Kompon = MakeTable(Root, QStringLiteral("Kompon"), QStringLiteral("Kompon"), QStringLiteral("Kompon.db"));
+    PPris = MakeTable(Root, QStringLiteral("PPris"), QStringLiteral("Korisnici1"), QStringLiteral("Korisnici1.DB"));
+    PPris1 = MakeTable(Root, QStringLiteral("PPris1"), QStringLiteral("Korisnici1"), QStringLiteral("Korisnici1.DB"));
+    KorisniciS = new db::DataSource(Korisnici, this);
+    OpcijeS = new db::DataSource(Opcije, this);
+    KomponS = new db::DataSource(Kompon, this);
+    for (db::Table* t : {Korisnici, Kompon})
+        t->setFilterOptions(db::FilterOption::CaseInsensitive);
+    for (db::Table* t : {PPris, PPris1}) {
+        t->setIndexName(QStringLiteral("RG"));
+        t->setMasterSource(KorisniciS);
+        t->setMasterFields(QStringLiteral("Record"));
+    }
+
+    // Permanent data.
+    AktFirma = MakeTable(Stalni, QStringLiteral("AktFirma"), QStringLiteral("Firme"), QStringLiteral("Firme.DB"));
+    AktFirmaS = new db::DataSource(AktFirma, this);
+    AktGodina = MakeTable(Stalni, QStringLiteral("AktGodina"), QStringLiteral("Godine"), QStringLiteral("Godine.DB"));
+    AktGodinaS = new db::DataSource(AktGodina, this);
+    AktGodina->setIndexName(QStringLiteral("RF"));
+    AktGodina->setMasterSource(AktFirmaS);
+    AktGodina->setMasterFields(QStringLiteral("Record"));
+
+    Valute = MakeCodeList(Stalni, QStringLiteral("Valute"), QStringLiteral("Valute"));
+    VrsKurs = MakeCodeList(Stalni, QStringLiteral("VrsKurs"), QStringLiteral("Vrste kurseva"));
+    Tekstovi = MakeCodeList(Stalni, QStringLiteral("Tekstovi"), QStringLiteral("Tekstovi"));
+    NacPlacanja = MakeCodeList(Stalni, QStringLiteral("NacPlacanja"), QStringLiteral("Nacini placanja"));
+    ImeFirme = MakeTable(Stalni, QStringLiteral("ImeFirme"), QStringLiteral("ImenikFirme"), QStringLiteral("ImenikFirme.DB"));
+    ImeFirme->setFilterOptions(db::FilterOption::CaseInsensitive);
+    StrucSprem = MakeCodeList(Stalni, QStringLiteral("StrucSprem"), QStringLiteral("Strucne spreme"));
+    KursnaLista = MakeCodeList(Stalni, QStringLiteral("KursnaLista"), QStringLiteral("Kursna lista"));
+    KursnaLista->setIndexName(QStringLiteral("Dat"));
+    Opstina = MakeCodeList(Stalni, QStringLiteral("Opstina"), QStringLiteral("Opstine"));
+    MesZajed = MakeCodeList(Stalni, QStringLiteral("MesZajed"), QStringLiteral("Mesne zajednice"));
+    Sindi = MakeCodeList(Stalni, QStringLiteral("Sindi"), QStringLiteral("Sindikati"));
+    Banke = MakeCodeList(Stalni, QStringLiteral("Banke"), QStringLiteral("Banke"));
+    JedMere = MakeCodeList(Stalni, QStringLiteral("JedMere"), QStringLiteral("Jedinice mera"));
+    Porezi = MakeCodeList(Stalni, QStringLiteral("Porezi"), QStringLiteral("Porezi"));
+    ValuteS = new db::DataSource(Valute, this);
+    VrsKursS = new db::DataSource(VrsKurs, this);
+    StavG = new db::Query(Stalni, this);
+    StavG->setObjectName(QStringLiteral("StavG"));
+    StavG->setSqlText(QStringLiteral("select * from ImenikFirme"));
+    RegisterDataset(QStringLiteral("StavG"), StavG);
+
+    // Permanent lists opened with the firm and year; their rules belong to
+    // the subsystems that own them.
+    for (const auto& [name, list] : {std::pair{"Status", "Status PIO"},
+                                     {"tabPPP_VrstePrimaoca", "PPP_VrstePrimaoca"},
+                                     {"VrsteKnji", "Vrste knjizenja"},
+                                     {"VrsteMagacina", "Vrste magacina"},
+                                     {"HR_StatusiZap", "HR_StatusiZap"},
+                                     {"HR_Zanimanja", "HR_Zanimanja"}})
+        shell::InstallCodeListRules(*MakeCodeList(Stalni, QString::fromLatin1(name), QString::fromLatin1(list)), 0);
+
+    // Firm lists.
+    for (const auto& [name, list] : {std::pair{"VrAnal", "Vrste analitika"},
+                                     {"GlKnjDok", "Dokument glavna knjige"},
+                                     {"Konst", "Konstante"},
+                                     {"RadMesta", "Radna mesta"},
+                                     {"VrPromenaBlag", "Vrste promena u blagajni"}})
+        shell::InstallCodeListRules(*MakeCodeList(Firma, QString::fromLatin1(name), QString::fromLatin1(list)), 0);
+    shell::CodeListTable* zapoSin = MakeCodeList(Firma, QStringLiteral("ZapoSin"), QStringLiteral("sindikat"));
+    zapoSin->setNumbering(shell::CodeNumbering::WholeTable);
+    shell::InstallCodeListRules(*zapoSin, 0);
+    for (const auto& [name, konst] : {std::pair{"KonstAutori", "autor"}, {"KonstTroskovi", "Troskovi"}}) {
+        shell::CodeListTable* t =
+            MakeCodeList(Firma, QString::fromLatin1(name), QStringLiteral("Konstante"), QString::fromLatin1(konst));
+        t->setNumbering(shell::CodeNumbering::None);
+        shell::InstallCodeListRules(*t, 0);
+    }
+    shell::CodeListTable* pozBr = MakeCodeList(Firma, QStringLiteral("PozBr"), QString());
+    pozBr->restrictTo({{QStringLiteral("Sifra"), QStringLiteral("-2")}});
+
+    // Year.
+    TemG = MakeTable(Godina, QStringLiteral("TemG"), QStringLiteral("temglava"), QStringLiteral("temglava.db"));
+    TemG->setFilterOptions(db::FilterOption::CaseInsensitive);
+    OpcijeGod = MakeTable(Godina, QStringLiteral("OpcijeGod"), QStringLiteral("opcije"), QStringLiteral("opcije.db"));
+    OpcijeGodS = new db::DataSource(OpcijeGod, this);
+
+    InstallRootRules();
+    InstallFirmRules();
+    InstallCodeListEvents();
+    InstallPartnerRules();
+
+    // Creation: the protected session gets the installation's password, then Root
+    // (the program folder) connects.
+    Sifrirana->setPassword(shell::ProtectedTablePassword());
+    Root->setRequirePassword(true);
+    ConnectTo(Root, core::programFolder());
+    AnalyticAccountsOnly = true;
+    SuppressPayrollVoucherCheck = false;
+    if (!g_instance)
+        g_instance = this;
+}
+
+TPodaciF::~TPodaciF()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    // Datasets first: they are registered with their databases.
+    const QList<db::Dataset*> all = findChildren<db::Dataset*>();
+    for (db::Dataset* ds : all)
+        ds->close();
+    for (db::DataSource* s : findChildren<db::DataSource*>())
+        delete s;
+    qDeleteAll(findChildren<db::Dataset*>(Qt::FindDirectChildrenOnly));
+    for (db::Database* d : {Root, Stalni, Firma, Godina}) {
+        d->disconnect();
+        delete d;
+    }
+}
+
+// ---- registry ----
+
+void TPodaciF::RegisterDataset(const QString& qualifiedName, db::Dataset* ds)
+{
+    m_datasets.insert(qualifiedName.toLower(), ds);
+}
+
+db::Dataset* TPodaciF::DataSet(const QString& qualifiedName) const
+{
+    return m_datasets.value(qualifiedName.toLower());
+}
+
+db::Table* TPodaciF::MakeTable(db::Database* db, const QString& name, const QString& table, const QString& fileName)
+{
+    auto* t = new db::Table(db, table, this);
+    t->setObjectName(name);
+    t->setProperty("fileName", fileName);
+    RegisterDataset(name, t);
+    return t;
+}
+
+shell::CodeListTable* TPodaciF::MakeCodeList(db::Database* db, const QString& name, const QString& list,
+                                             const QString& konstante)
+{
+    auto* t = new shell::CodeListTable(db, name, list, this, konstante);
+    RegisterDataset(name, t);
+    return t;
+}
+
+// ---- core services ----
+
+bool TPodaciF::ConnectTo(db::Database* db, const QString& folder)
+{
+    db->disconnect();
+    db->setFolder(folder);
+    if (!db->connect())
+        return false;
+    if (!m_localShare) {
+        try {
+            db->select(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        } catch (const db::Error&) {
+        }
+    }
+    return true;
+}
+
+bool TPodaciF::OpenDataSet(db::Dataset& ds)
+{
+    QString message;
+    try {
+        ds.open();
+        return true;
+    } catch (const db::Abort&) {
+        return false;
+    } catch (const db::Error& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    if (auto* t = qobject_cast<db::Table*>(&ds)) {
+        const QString dbName = t->database() ? t->database()->name() : QString();
+        QString file = t->property("fileName").toString();
+        if (file.isEmpty())
+            file = t->tableName() + QStringLiteral(".DB");
+        ui::interaction().message(ui::MessageKind::None, QString(),
+                                  QStringLiteral("Error:\rTable: [") + dbName + QStringLiteral(" (") + ds.objectName() +
+                                      QStringLiteral(")] ") + file + QLatin1Char('\r') + message);
+    }
+    return false;
+}
+
+bool TPodaciF::OpenRootTables()
+{
+    bool ok = true;
+    for (db::Table* t : {Korisnici, Opcije, Kompon, PPris, PPris1})
+        ok = OpenDataSet(*t) && ok;
+    return ok;
+}
+
+qint64 TPodaciF::NextKey(const db::Table& table, const QString& fieldName, const QString& extraWhere,
+                         const db::Params& params)
+{
+    db::Database* d = table.database();
+    if (!d)
+        throw db::EngineError(QStringLiteral("Table '%1' has no database").arg(table.tableName()));
+    return d->nextKey(table.tableName(), fieldName, extraWhere, params);
+}
+
+void TPodaciF::ComposeSifra(db::Dataset& ds) { ComposeSifraWidth(ds, 3); }
+
+void TPodaciF::ComposeSifraWidth(db::Dataset& ds, int width)
+{
+    ds[QStringLiteral("Sifra")].setValue(shell::ComposeCode(ds[QStringLiteral("Sifra Gla")].value(),
+                                                            ds[QStringLiteral("Sifra Suf")].asString(), width));
+}
+
+void TPodaciF::ValuteSifralaChange(db::Field& sender) { ComposeSifra(sender.dataset()); }
+
+// ---- options ----
+
+QVariant TPodaciF::Option(const QString& column) const
+{
+    if (!Opcije->active() || Opcije->isEmpty())
+        return {};
+    return Opcije->fieldByName(column).value();
+}
+
+void TPodaciF::SetOption(const QString& column, const QVariant& value)
+{
+    if (Opcije->isEmpty())
+        Opcije->append();
+    else
+        Opcije->edit();
+    Opcije->fieldByName(column).setValue(value);
+    Opcije->post();
+}
+
+// ---- data root ----
+
+QString TPodaciF::DataRoot() const
+{
+    const QString root = Option(QStringLiteral("Put do podataka")).toString().trimmed();
+    return root.isEmpty() ? QString() : core::resolvePath(root);
+}
+
+bool TPodaciF::DataFolderFound()
+{
+    if (Opcije->active())
+        Opcije->refresh();
+    const QString root = DataRoot();
+    return !root.isEmpty() && QFileInfo(core::resolvePath(core::joinPath(root, kMarker))).isFile();
+}
+
+void TPodaciF::PrepareWorkFolders(const QString& root)
+{
+    RadnaNetDir = core::joinPath(root, QStringLiteral("Temp"));
+    QDir().mkpath(RadnaNetDir);
+}
+
+bool TPodaciF::LocateDataFolder()
+{
+    if (DataFolderFound()) {
+        PrepareWorkFolders(DataRoot());
+        return true;
+    }
+    const QString chosen = ui::interaction().chooseFolder(
+        QStringLiteral("Izaberite folder u kojem se nalaze baze podataka..."), QString());
+    if (chosen.isEmpty())
+        return false;
+    if (!QFileInfo(core::resolvePath(core::joinPath(chosen, kMarker))).isFile())
+        return false;
+    SetOption(QStringLiteral("Put do podataka"), QDir::cleanPath(chosen));
+    PrepareWorkFolders(chosen);
+    return true;
+}
+
+const QStringList& TPodaciF::PermanentDatasetOrder()
+{
+    static const QStringList order = {
+        QStringLiteral("Valute"), QStringLiteral("VrsKurs"), QStringLiteral("Tekstovi"),
+        QStringLiteral("NacPlacanja"), QStringLiteral("ImeFirme"), QStringLiteral("StrucSprem"),
+        QStringLiteral("KursnaLista"), QStringLiteral("Opstina"), QStringLiteral("MesZajed"),
+        QStringLiteral("Sindi"), QStringLiteral("Banke"), QStringLiteral("JedMere"), QStringLiteral("Porezi"),
+        QStringLiteral("TdmDorvDataModule.FunkcKlas"), QStringLiteral("TdmDorvDataModule.OrgKlas"),
+        QStringLiteral("TdmDorvDataModule.IzvFinan"), QStringLiteral("TdmDorvDataModule.PodizvFinan"),
+        QStringLiteral("TdmDorvDataModule.PodEkoKlas")};
+    return order;
+}
+
+bool TPodaciF::ActivatePermanentData()
+{
+    const bool found = DataFolderFound();
+    const QString root = DataRoot();
+    const bool connected =
+        !root.isEmpty() && ConnectTo(Stalni, core::resolvePath(core::joinPath(root, QStringLiteral("Stalne"))));
+    if (!found || !connected)
+        return false;
+    bool ok = OpenDataSet(*AktFirma);
+    ok = OpenDataSet(*AktGodina) && ok;
+    if (AktGodina->active())
+        AktGodina->locate(QStringLiteral("Godina"), Option(QStringLiteral("Tren akt god")));
+    for (const QString& name : PermanentDatasetOrder())
+        if (db::Dataset* ds = DataSet(name))
+            ok = OpenDataSet(*ds) && ok;
+    return ok;
+}
+
+bool TPodaciF::YearClosed() const { return shell::YearClosed; }

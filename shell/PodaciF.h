@@ -1,0 +1,152 @@
+#pragma once
+// The central data module: the two sessions, the four databases (program folder,
+// permanent data, active firm, active business year), the protected tables, the
+// firm and year lists, the shared code lists, the next-number service and the
+// activation of the data root, the permanent data and a firm and year.
+// Every dataset of every data module is registered here by its qualified name
+// ("Valute", "TdmDorvDataModule.OrgKlas"), so activation can open them in order.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+
+namespace shell {
+class CodeListTable;
+}
+
+class TPodaciF : public QObject {
+    Q_OBJECT
+public:
+    // DataModuleCreate: creates the sessions, databases and datasets and connects
+    // Root (the program folder). A Root that does not connect is reported by the
+    // opening of its tables.
+    explicit TPodaciF(QObject* parent = nullptr);
+    // DataModuleDestroy: frees the datasets, then Root, Stalni, Firma and Godina.
+    ~TPodaciF() override;
+
+    // ---- sessions and databases ----
+    db::Session* Radna;
+    db::Session* Sifrirana;
+    db::Database* Root;
+    db::Database* Stalni;
+    db::Database* Firma;
+    db::Database* Godina;
+    // Network control and private folders of the working session.
+    QString RadnaNetDir;
+    QString RadnaPrivateDir;
+    // Without local sharing every database is opened for this process alone.
+    void SetLocalShare(bool on) { m_localShare = on; }
+    bool LocalShare() const { return m_localShare; }
+
+    // ---- private state ----
+    bool AnalyticAccountsOnly = true;
+    bool SuppressPayrollVoucherCheck = false;
+
+    // ---- protected tables (Root) ----
+    db::Table* Korisnici;
+    db::Table* Opcije;
+    db::Table* Kompon;
+    db::Table* PPris;
+    db::Table* PPris1;
+    db::DataSource* KorisniciS;
+    db::DataSource* OpcijeS;
+    db::DataSource* KomponS;
+
+    // ---- permanent data (Stalni) ----
+    db::Table* AktFirma;
+    db::Table* AktGodina;
+    db::DataSource* AktFirmaS;
+    db::DataSource* AktGodinaS;
+    shell::CodeListTable* Valute;
+    shell::CodeListTable* VrsKurs;
+    shell::CodeListTable* KursnaLista;
+    shell::CodeListTable* Porezi;
+    shell::CodeListTable* Banke;
+    shell::CodeListTable* Opstina;
+    shell::CodeListTable* Tekstovi;
+    shell::CodeListTable* NacPlacanja;
+    shell::CodeListTable* StrucSprem;
+    shell::CodeListTable* MesZajed;
+    shell::CodeListTable* Sindi;
+    shell::CodeListTable* JedMere;
+    db::Table* ImeFirme;
+    db::Query* StavG;
+    db::DataSource* ValuteS;
+    db::DataSource* VrsKursS;
+
+    // ---- firm and year ----
+    db::Table* TemG;
+    db::Table* OpcijeGod;
+    db::DataSource* OpcijeGodS;
+
+    // ---- services ----
+    // Opens one dataset; on failure shows the error (tables only) and returns false.
+    bool OpenDataSet(db::Dataset& ds);
+    // Opens Korisnici, Opcije, Kompon, PPris and PPris1, all of them; true when all opened.
+    bool OpenRootTables();
+    // MAX(field)+1 of the dataset's table, 1 when no row matches. extraWhere is a
+    // complete where clause with named parameters bound from params.
+    static qint64 NextKey(const db::Table& table, const QString& fieldName, const QString& extraWhere = {},
+                          const db::Params& params = {});
+    // Sifra := "Sifra Gla" padded with "0" to 3 (or width) characters + "Sifra Suf".
+    static void ComposeSifra(db::Dataset& ds);
+    static void ComposeSifraWidth(db::Dataset& ds, int width);
+    // Change event of "Sifra Gla" and "Sifra Suf" of the code lists.
+    static void ValuteSifralaChange(db::Field& sender);
+
+    // ---- data root and activation ----
+    // The option "Put do podataka" as a folder of this system.
+    QString DataRoot() const;
+    bool DataFolderFound();
+    bool LocateDataFolder();
+    bool ActivatePermanentData();
+    bool ActivateFirmYear(int firmNumber, int year, const QString& suffix);
+    // Holds when the active year is locked after the year-end closing.
+    bool YearClosed() const;
+
+    // ---- options record ----
+    QVariant Option(const QString& column) const;
+    // Puts the record in edit state (a first row when there is none), sets the value, posts.
+    void SetOption(const QString& column, const QVariant& value);
+
+    // ---- dataset registry ----
+    // qualifiedName: "Valute" for this module, "TOSF.TipOS" for the others.
+    void RegisterDataset(const QString& qualifiedName, db::Dataset* ds);
+    db::Dataset* DataSet(const QString& qualifiedName) const;
+    // Order in which the permanent and the firm-and-year datasets are opened.
+    static const QStringList& PermanentDatasetOrder();
+    static const QStringList& FirmYearDatasetOrder();
+
+    // Creates a table dataset of this module and registers it.
+    db::Table* MakeTable(db::Database* db, const QString& name, const QString& table, const QString& fileName);
+    shell::CodeListTable* MakeCodeList(db::Database* db, const QString& name, const QString& list,
+                                       const QString& konstante = {});
+
+private:
+    bool ConnectTo(db::Database* db, const QString& folder);
+    void PrepareWorkFolders(const QString& root);
+    void InstallRootRules();
+    void InstallFirmRules();
+    void InstallCodeListEvents();
+    void InstallPartnerRules();
+    void OpcijeKontoChange(db::Field& f);
+    void KursnaListaFilter();
+    int CountIn(db::Database* db, const QString& table, const QStringList& columns, const QString& where,
+                const db::Params& params) const;
+    bool m_localShare = true;
+    QHash<QString, db::Dataset*> m_datasets;   // key: lower-case qualified name
+};
+
+// The one instance of the running program (nullptr before it is created).
+TPodaciF* PodaciF();
+
+namespace shell {
+// Set at every successful activation of a firm and year (and by the voucher
+// rules); read when new child windows open.
+extern bool YearClosed;
+// False from the creation of the firm-and-year window until start-up has
+// activated a firm and year.
+extern bool StartupFinished;
+} // namespace shell

@@ -1,0 +1,252 @@
+// Dataset events of the central data module: users, options, firms and years,
+// the shared code lists of the permanent data and the partner directory.
+#include <QDate>
+#include "platform/db/Errors.h"
+#include "platform/ui/BusyCursor.h"
+#include "shell/CodeListRules.h"
+#include "shell/Messages.h"
+#include "shell/Opcije.h"
+#include "shell/PodaciF.h"
+#include "shell/Services.h"
+
+namespace {
+
+const QString kGreska = QStringLiteral("Greska");
+
+QString str(const db::Dataset& ds, const char* field) { return ds[QString::fromLatin1(field)].asString(); }
+
+void setCalc(db::Dataset& ds, const char* field, const QString& v) { ds[QString::fromLatin1(field)].setValue(v); }
+
+} // namespace
+
+void TPodaciF::InstallRootRules()
+{
+    // KorisniciAfterInsert, KorisniciCalcFields.
+    Korisnici->afterInsert = [](db::Dataset& ds) { ds[QStringLiteral("Administrator")].setAsBoolean(false); };
+    Korisnici->addCalculated(QStringLiteral("Sifra1"), db::FieldType::Alpha, 50).setDisplayLabel(QStringLiteral("Šifra"));
+    Korisnici->onCalcFields = [](db::Dataset& ds) { setCalc(ds, "Sifra1", QStringLiteral("??????????")); };
+    shell::InstallOptionRules(*this);
+}
+
+void TPodaciF::InstallFirmRules()
+{
+    // AktFirmaAfterInsert: the next firm number, a budget organisation liable to VAT.
+    AktFirma->afterInsert = [](db::Dataset& ds) {
+        ds[QStringLiteral("Broj")].assignNextKey();
+        ds[QStringLiteral("Vrsta firme")].setValue(QStringLiteral("Budzetska organizacija"));
+        ds[QStringLiteral("PDV_obveznik")].setAsBoolean(true);
+    };
+    shell::SetNextNumbers(AktFirma, [](db::Dataset& ds) { ds[QStringLiteral("Broj")].assignNextKey(); });
+    // AktFirmaBeforeDelete: the firm's years go with it.
+    AktFirma->beforeDelete = [this](db::Dataset& ds) {
+        ui::BusyCursor busy;
+        db::Database* d = AktGodina->database();
+        d->exec(QStringLiteral("Delete from godine WHERE \"Rec Fir\" = :rec"),
+                {{QStringLiteral("rec"), ds[QStringLiteral("Record")].value()}});
+    };
+    AktFirma->afterDelete = [this](db::Dataset&) {
+        if (AktGodina->active())
+            AktGodina->refresh();
+    };
+    // AktFirmaCalcFields.
+    AktFirma->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200);
+    AktFirma->addCalculated(QStringLiteral("KomNaz Mesto"), db::FieldType::Alpha, 150);
+    AktFirma->addCalculated(QStringLiteral("KomNaz1"), db::FieldType::Alpha, 250);
+    AktFirma->addCalculated(QStringLiteral("KomNazMestoAdresa"), db::FieldType::Alpha, 200);
+    AktFirma->onCalcFields = [](db::Dataset& ds) {
+        const QString naziv = str(ds, "Naziv firme"), mesto = str(ds, "Mesto sedista"),
+                      adresa = str(ds, "Adresa sedista");
+        setCalc(ds, "KomNaz", naziv + QStringLiteral(", ") + mesto);
+        setCalc(ds, "KomNaz Mesto", str(ds, "Ptt broj sedista") + QLatin1Char(' ') + mesto);
+        setCalc(ds, "KomNaz1", naziv + QStringLiteral(", ") + adresa + QStringLiteral(", ") + mesto);
+        setCalc(ds, "KomNazMestoAdresa", mesto + QStringLiteral(", ") + adresa);
+    };
+    // Municipality name and accounts.
+    AktFirma->addLookup(QStringLiteral("Naziv opstine"), db::FieldType::Alpha, 200, Opstina,
+                        QStringLiteral("Sifra opstine"), QStringLiteral("Sifra"), QStringLiteral("Naziv"));
+    for (int i = 3; i <= 8; ++i) {
+        const QString r = QStringLiteral("Racun%1").arg(i);
+        AktFirma->addLookup(r, db::FieldType::Alpha, 25, Opstina, QStringLiteral("Sifra opstine"),
+                            QStringLiteral("Sifra"), r);
+    }
+    // AktGodinaCalcFields.
+    AktGodina->addCalculated(QStringLiteral("strGod_Display"), db::FieldType::Alpha, 20);
+    AktGodina->onCalcFields = [](db::Dataset& ds) {
+        setCalc(ds, "strGod_Display", str(ds, "Godina") + QLatin1Char(' ') + str(ds, "strSufix"));
+    };
+    AktGodina->addField(QStringLiteral("strSufix"), db::FieldType::Alpha, 2).setDisplayLabel(QStringLiteral("Ko"));
+}
+
+void TPodaciF::KursnaListaFilter()
+{
+    // The rate list shows the rates of the current kind and currency.
+    const QString kurs = VrsKurs->active() && !VrsKurs->isEmpty() ? str(*VrsKurs, "Sifra") : QString();
+    const QString valuta = Valute->active() && !Valute->isEmpty() ? str(*Valute, "Sifra") : QString();
+    KursnaLista->setFilter(QStringLiteral("([Sifra kursa]=") + shell::FilterLiteral(kurs) +
+                           QStringLiteral(") and ([Sifra valute]=") + shell::FilterLiteral(valuta) + QLatin1Char(')'));
+    KursnaLista->setFiltered(true);
+}
+
+int TPodaciF::CountIn(db::Database* d, const QString& table, const QStringList& columns, const QString& where,
+                      const db::Params& params) const
+{
+    // -1: the table (or one of the columns) does not exist in this build or database.
+    if (!d || !d->isConnected() || !d->tableExists(table))
+        return -1;
+    const QStringList have = d->columnNames(table);
+    for (const QString& c : columns)
+        if (!have.contains(c, Qt::CaseInsensitive))
+            return -1;
+    return int(d->scalar(QStringLiteral("SELECT COUNT(*) FROM \"") + table + QStringLiteral("\" T WHERE ") + where,
+                         params)
+                   .toLongLong());
+}
+
+void TPodaciF::InstallCodeListEvents()
+{
+    // Lists of the permanent data with the usual numbering, composition and name.
+    for (shell::CodeListTable* t : {Valute, VrsKurs, Banke, Opstina})
+        shell::InstallCodeListRules(*t, 200);
+    for (shell::CodeListTable* t : {Tekstovi, NacPlacanja, StrucSprem, MesZajed, Sindi, JedMere})
+        shell::InstallCodeListRules(*t, 0);
+    for (shell::CodeListTable* t : {Valute, VrsKurs})
+        t->addField(QStringLiteral("Naziv"), db::FieldType::Alpha, 200).setRequired(true);
+    Valute->addField(QStringLiteral("Srk naziv"), db::FieldType::Alpha, 50);
+    Banke->addField(QStringLiteral("Racun1"), db::FieldType::Alpha, 25);
+    Banke->addField(QStringLiteral("Racun2"), db::FieldType::Alpha, 100);
+
+    // ValuteAfterScroll (also of VrsKurs).
+    Valute->afterScroll = [this](db::Dataset&) { KursnaListaFilter(); };
+    VrsKurs->afterScroll = [this](db::Dataset&) { KursnaListaFilter(); };
+    Valute->afterOpen = [this](db::Dataset&) { KursnaListaFilter(); };
+    VrsKurs->afterOpen = [this](db::Dataset&) { KursnaListaFilter(); };
+
+    // ValuteBeforeDelete: refused while an account of the chart names the
+    // currency; otherwise its exchange rates go first.
+    Valute->beforeDelete = [this](db::Dataset& ds) {
+        const QString code = str(ds, "Sifra");
+        if (CountIn(Godina, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")},
+                    QStringLiteral("T.\"Sifra valute\" = :code"), {{QStringLiteral("code"), code}}) > 0) {
+            shell::ShowNumberedMessage(2013, kGreska, 0);
+            db::abort();
+        }
+        Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra valute\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
+                     {{QStringLiteral("code"), code}, {QStringLiteral("lst"), KursnaLista->list()}});
+    };
+    Valute->afterDelete = [this](db::Dataset&) {
+        if (KursnaLista->active())
+            KursnaLista->refresh();
+    };
+    // VrsKursBeforeDelete: the rates of the kind go first.
+    VrsKurs->beforeDelete = [this](db::Dataset& ds) {
+        Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra kursa\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
+                     {{QStringLiteral("code"), str(ds, "Sifra")}, {QStringLiteral("lst"), KursnaLista->list()}});
+    };
+    VrsKurs->afterDelete = Valute->afterDelete;
+
+    // KursnaListaAfterInsert: the current kind and currency, today.
+    shell::InstallCodeListRules(*KursnaLista, 0);
+    KursnaLista->afterInsert = [this](db::Dataset& ds) {
+        KursnaLista->assignNewRowValues();
+        ds[QStringLiteral("Sifra kursa")].setValue(VrsKurs->active() && !VrsKurs->isEmpty() ? str(*VrsKurs, "Sifra") : QString());
+        ds[QStringLiteral("Sifra valute")].setValue(Valute->active() && !Valute->isEmpty() ? str(*Valute, "Sifra") : QString());
+        ds[QStringLiteral("Datum")].setAsDate(QDate::currentDate());
+    };
+
+    // Porezi: the code is composed when either part is given; the name shows the rate.
+    shell::InstallCodeListRules(*Porezi, 0);
+    Porezi->addField(QStringLiteral("Naziv"), db::FieldType::Alpha, 200).setRequired(true);
+    Porezi->addField(QStringLiteral("Procenat"), db::FieldType::Number).setRequired(true);
+    Porezi->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200);
+    Porezi->onCalcFields = [](db::Dataset& ds) {
+        setCalc(ds, "KomNaz", str(ds, "Sifra") + QLatin1Char(' ') + str(ds, "Naziv") + QStringLiteral(" (") +
+                                  shell::NumberText(ds[QStringLiteral("Procenat")].asFloat()) + QStringLiteral("%)"));
+    };
+}
+
+void TPodaciF::InstallPartnerRules()
+{
+    db::Table& p = *ImeFirme;
+    // ImeFirmeAfterInsert.
+    const auto number = [this](db::Dataset& ds) {
+        ds[QStringLiteral("SIfra Gla")].setValue(
+            NextKey(*ImeFirme, QStringLiteral("SIfra Gla"), QStringLiteral("where \"Record\" IS NOT :rec"),
+                    {{QStringLiteral("rec"), ds[QStringLiteral("Record")].value()}}));
+    };
+    p.afterInsert = [number](db::Dataset& ds) {
+        number(ds);
+        ds[QStringLiteral("Uobicajen rabat u vp")].setAsFloat(0);
+        ds[QStringLiteral("Tip")].setValue(QStringLiteral("domaca"));
+        ds[QStringLiteral("PDV")].setAsBoolean(false);
+    };
+    shell::SetNextNumbers(&p, number);
+    p.addField(QStringLiteral("SIfra Gla"), db::FieldType::Long).onChange = &TPodaciF::ValuteSifralaChange;
+    p.addField(QStringLiteral("Sifra Suf"), db::FieldType::Alpha, 5).onChange = &TPodaciF::ValuteSifralaChange;
+    p.addField(QStringLiteral("Naziv"), db::FieldType::Alpha, 200).setRequired(true);
+    p.addField(QStringLiteral("Kon Drzava"), db::FieldType::Alpha, 100).setRequired(true);
+    p.addField(QStringLiteral("Kon Telefon"), db::FieldType::Alpha, 100).setDisplayLabel(QStringLiteral("Telefoni"));
+
+    // ImeFirmeBeforePost: a protected row cannot be stored.
+    p.beforePost = [](db::Dataset& ds) {
+        if (ds[QStringLiteral("Auto")].asBoolean()) {
+            shell::ShowNumberedMessage(2042, kGreska, 0);
+            db::abort();
+        }
+    };
+    // ImeFirmeBeforeDelete: protected, or used by invoices, goods or the ledger.
+    p.beforeDelete = [this](db::Dataset& ds) {
+        if (ds[QStringLiteral("Auto")].asBoolean()) {
+            shell::ShowNumberedMessage(2042, kGreska, 0);
+            db::abort();
+        }
+        const db::Params code{{QStringLiteral("code"), str(ds, "Sifra")}};
+        if (CountIn(Godina, QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")},
+                    QStringLiteral("T.\"Sifra partnera\" = :code"), code) > 0) {
+            shell::ShowNumberedMessage(2055, kGreska, 0);
+            db::abort();
+        }
+        if (CountIn(Firma, QStringLiteral("MatRob"), {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")},
+                    QStringLiteral("T.\"Sifra uvozinka\" = :code OR T.\"Sifra proizvodjaca\" = :code"), code) > 0) {
+            shell::ShowNumberedMessage(2025, kGreska, 0);
+            db::abort();
+        }
+        if (CountIn(Godina, QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")},
+                    QStringLiteral("T.\"Sifra partnera\" = :code"), code) > 0) {
+            shell::ShowNumberedMessage(2054, kGreska, 0);
+            db::abort();
+        }
+    };
+    // ImeFirmeCalcFields.
+    p.addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Naziv i sedište firme"));
+    p.addCalculated(QStringLiteral("KomNaz1"), db::FieldType::Alpha, 150);
+    p.addCalculated(QStringLiteral("KomNaz2"), db::FieldType::Alpha, 200);
+    p.addCalculated(QStringLiteral("KomNaz3"), db::FieldType::Alpha, 200);
+    p.onCalcFields = [](db::Dataset& ds) {
+        const QString sifra = str(ds, "Sifra"), naziv = str(ds, "Naziv"), grad = str(ds, "Kon Grad"),
+                      drzava = str(ds, "Kon Drzava");
+        if (grad.isEmpty()) {
+            setCalc(ds, "KomNaz", sifra + QLatin1Char(' ') + naziv);
+            setCalc(ds, "KomNaz3", naziv);
+        } else {
+            setCalc(ds, "KomNaz", sifra + QLatin1Char(' ') + naziv + QStringLiteral(", ") + grad);
+            setCalc(ds, "KomNaz3", naziv + QStringLiteral(", ") + grad);
+        }
+        setCalc(ds, "KomNaz1", str(ds, "Kon PTT broj") + QLatin1Char(' ') + grad);
+        QString k2 = naziv;
+        if (str(ds, "Tip") != QLatin1String("strana")) {
+            if (!grad.isEmpty())
+                k2 += QStringLiteral(", ") + grad;
+        } else if (!drzava.isEmpty()) {
+            k2 += QStringLiteral(", ") + drzava;
+        }
+        setCalc(ds, "KomNaz2", k2);
+    };
+    // StavGCalcFields.
+    StavG->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200);
+    StavG->onCalcFields = [](db::Dataset& ds) {
+        QString k = str(ds, "Sifra") + QLatin1Char(' ') + str(ds, "Naziv");
+        if (!str(ds, "Kon Grad").isEmpty())
+            k += QStringLiteral(", ") + str(ds, "Kon Grad");
+        setCalc(ds, "KomNaz", k);
+    };
+}

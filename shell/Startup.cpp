@@ -1,0 +1,187 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include "platform/core/Locale.h"
+#include "platform/core/Paths.h"
+#include "shell/DataModules.h"
+#include "shell/DbShellData.h"
+#include "shell/GlavnaF.h"
+#include "shell/IdentifikacijaF.h"
+#include "shell/Messages.h"
+#include "shell/NajavnaF.h"
+#include "shell/PodaciF.h"
+#include "shell/Settings.h"
+#include "shell/Tables.h"
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace shell {
+
+namespace {
+const QString kGreska = QStringLiteral("Greska");
+const QString kUpozorenje = QStringLiteral("Upozorenje");
+}
+
+bool CheckLocalShare()
+{
+    if (LocalShareSetting())
+        return true;
+    if (ShowNumberedMessage(1001, kUpozorenje, 2) == 6)
+        SetLocalShareSetting(true);
+    return false;
+}
+
+QString PrivateWorkFolder()
+{
+    const QString base = QDir::tempPath();
+#ifdef Q_OS_UNIX
+    return core::joinPath(base, QStringLiteral("rulendo3-%1").arg(getuid()));
+#else
+    return core::joinPath(base, QStringLiteral("rulendo3"));
+#endif
+}
+
+Startup::Startup() = default;
+
+Startup::~Startup()
+{
+    if (m_cursor)
+        QApplication::restoreOverrideCursor();
+    // Windows first, then the data modules in the reverse order of their creation.
+    m_splash.reset();
+    if (m_main)
+        m_main->setShellData(nullptr);
+    m_main.reset();
+    m_vrenk.reset();
+    m_osf.reset();
+    m_dorv.reset();
+    m_podaci.reset();
+    m_data.reset();
+}
+
+void Startup::status(const QString& text)
+{
+    m_statuses.append(text);
+    if (m_splash)
+        m_splash->SetStatus(text);
+}
+
+void Startup::advance(int by)
+{
+    m_progress += by;
+    if (m_splash)
+        m_splash->Advance(by);
+}
+
+bool Startup::fail()
+{
+    ShowNumberedMessage(2002, kGreska, 0);
+    m_splash.reset();
+    return false;
+}
+
+bool Startup::Run()
+{
+    // 1. The application, the splash.
+    QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Rulendo 3"));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_cursor = true;
+    RegisterShellTables();
+    m_splash = std::make_unique<TNajavnaF>();
+    m_splash->ProgressBar1()->setMaximum(105);
+    m_splash->show();
+    QApplication::processEvents();
+
+    // 2. The main window and the long-lived windows that exist so far.
+    status(QStringLiteral("ucitavanje glavne forme i menija..."));
+    m_main = std::make_unique<TGlavnaF>();
+    advance(10);
+
+    // 3. The other long-lived dialogs; the firm-and-year window marks start-up unfinished.
+    status(QStringLiteral("ucitavanje ostalih formi..."));
+    advance(20);
+    StartupFinished = false;
+    advance(5);
+
+    // 4. Local sharing.
+    status(QStringLiteral("provera sistemskih podesavanja..."));
+    CheckLocalShare();
+    advance(5);
+
+    // 5. The data modules.
+    status(QStringLiteral("ucitavam baze podataka..."));
+    m_podaci = std::make_unique<TPodaciF>();
+    m_dorv = std::make_unique<TdmDorvDataModule>(*m_podaci);
+    advance(15);
+    m_osf = std::make_unique<TOSF>(*m_podaci);
+    m_vrenk = std::make_unique<TdmVrenk>(*m_podaci);
+    advance(15);
+
+    // 6. The protected tables.
+    status(QStringLiteral("aktiviranje neophodnih baza..."));
+    if (!m_podaci->OpenRootTables())
+        return fail();
+    m_data = std::make_unique<DbShellData>(*m_podaci);
+    m_main->setShellData(m_data.get());
+    m_main->onSyncFirmYear = [this] { m_data->syncFirmYear(); };
+    advance(15);
+
+    // 7.
+    m_main->setWindowTitle(QStringLiteral("Rulendo 3 - brindal edition (verzija 6.67)"));
+    status(QStringLiteral("provera putanja..."));
+
+    // 8. Working folders of the working session.
+    const QString root = m_podaci->DataRoot();
+    if (!root.isEmpty()) {
+        m_podaci->RadnaNetDir = core::joinPath(root, QStringLiteral("Temp"));
+        QDir().mkpath(m_podaci->RadnaNetDir);
+    }
+    m_podaci->RadnaPrivateDir = PrivateWorkFolder();
+    QDir().mkpath(m_podaci->RadnaPrivateDir);
+
+    // 9. The data root.
+    bool ok = m_podaci->ActivatePermanentData();
+    while (!(m_podaci->DataFolderFound() && ok)) {
+        if (ShowNumberedMessage(1003, kGreska, 2) != 6)
+            break;
+        m_podaci->LocateDataFolder();
+        ok = m_podaci->ActivatePermanentData();
+    }
+    if (!m_podaci->DataFolderFound() || !ok)
+        return fail();
+
+    // 10. The firm and year.
+    advance(5);
+    status(QStringLiteral("aktiviranje radnih baza podataka..."));
+    while (!m_podaci->ActivateFirmYear(m_podaci->Option(QStringLiteral("Tren akt fir br")).toInt(),
+                                       m_podaci->Option(QStringLiteral("Tren akt god")).toInt(),
+                                       m_podaci->Option(QStringLiteral("StrTrenAktGodSuf")).toString())) {
+        if (ShowNumberedMessage(1004, kUpozorenje, 2) != 6 || !firmYearWindow)
+            return fail();
+        firmYearWindow();
+    }
+    m_main->setYearClosed(YearClosed);
+    m_data->syncFirmYear();
+
+    // 11. Amounts without a currency symbol for the whole run.
+    StartupFinished = true;
+    advance(30);
+    core::LocaleSettings loc = core::locale();
+    loc.currencySymbol.clear();
+    core::setLocale(loc);
+    QApplication::restoreOverrideCursor();
+    m_cursor = false;
+    m_splash.reset();
+
+    // 12. The sign-in.
+    if (signIn)
+        return signIn();
+    return m_main->signIn()->Run();
+}
+
+} // namespace shell

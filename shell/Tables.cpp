@@ -1,0 +1,307 @@
+#include "shell/Tables.h"
+
+#include <mutex>
+#include "platform/db/Schema.h"
+#include "shell/Passwords.h"
+
+namespace shell {
+
+using db::DatabaseKind;
+using db::TableDef;
+
+namespace {
+
+// Opcije.DB: the installation's one options row, in file order.
+TableDef opcije()
+{
+    TableDef t = TableDef::named(QStringLiteral("Opcije"));
+    t.alpha(QStringLiteral("Put do podataka"), 255)
+        .alpha(QStringLiteral("US"), kStoredPasswordWidth)
+        .alpha(QStringLiteral("Trenutno aktivni korisnik"), 50)
+        .logical(QStringLiteral("Administator"))
+        .integer(QStringLiteral("Tren akt fir br"))
+        .integer(QStringLiteral("Tren akt god"))
+        .alpha(QStringLiteral("Put do BackUp-a"), 255)
+        .logical(QStringLiteral("Podsetnih backup"))
+        .integer(QStringLiteral("Broj dana backup"))
+        .logical(QStringLiteral("Kratki saveti"))
+        .logical(QStringLiteral("Por na usl urac u cenu"))
+        .logical(QStringLiteral("Sestocifreno"));
+    for (int i = 1; i <= 43; ++i)
+        t.alpha(QStringLiteral("Konto%1").arg(i), 20);
+    t.alpha(QStringLiteral("Maloprodaja"), 255)
+        .alpha(QStringLiteral("Footer"), 255)
+        .integer(QStringLiteral("Verzija1"))
+        .integer(QStringLiteral("Verzija2"))
+        .integer(QStringLiteral("Verzija3"))
+        .logical(QStringLiteral("Mal"))
+        .logical(QStringLiteral("ProsNabavna"))
+        .money(QStringLiteral("NajnizaOsnovica"))
+        .money(QStringLiteral("NajvisaOsnovica"))
+        .logical(QStringLiteral("Naknade_prosek"))
+        .logical(QStringLiteral("Zarade_Akont"))
+        .alpha(QStringLiteral("Konto44"), 20)
+        .alpha(QStringLiteral("Konto45"), 20)
+        .alpha(QStringLiteral("Konto1UR"), 20)
+        .alpha(QStringLiteral("StrTrenAktGodSuf"), 2)
+        .logical(QStringLiteral("blnKorBrutoNeto"))
+        .logical(QStringLiteral("blnVestralaImport"))
+        .logical(QStringLiteral("BlnOvPlate"))
+        .logical(QStringLiteral("BlnStorno"));
+    return t;
+}
+
+TableDef korisnici()
+{
+    TableDef t = TableDef::named(QStringLiteral("Korisnici"));
+    t.alpha(QStringLiteral("Korisnicko ime"), 50, true)
+        .autoInc()
+        .alpha(QStringLiteral("Sifra"), kStoredPasswordWidth)
+        .alpha(QStringLiteral("Ime i prezime korisnika"), 150)
+        .date(QStringLiteral("Poslednji datum logovanja"))
+        .logical(QStringLiteral("Administrator"));
+    return t;
+}
+
+TableDef korisnici1()
+{
+    TableDef t = TableDef::named(QStringLiteral("Korisnici1"));
+    t.autoInc()
+        .integer(QStringLiteral("RecGla"))
+        .alpha(QStringLiteral("Tip"), 50)
+        .alpha(QStringLiteral("Name"), 255)
+        .logical(QStringLiteral("Nedostupno"))
+        .logical(QStringLiteral("Unos"))
+        .logical(QStringLiteral("Izmena"))
+        .logical(QStringLiteral("Brisanje"))
+        .index(QStringLiteral("RG"), {QStringLiteral("RecGla")});
+    return t;
+}
+
+TableDef kompon()
+{
+    TableDef t = TableDef::named(QStringLiteral("Kompon"));
+    t.alpha(QStringLiteral("Caption"), 255)
+        .autoInc()
+        .alpha(QStringLiteral("Tip"), 255)
+        .alpha(QStringLiteral("Name"), 255)
+        .alpha(QStringLiteral("Modul"), 50);
+    return t;
+}
+
+TableDef firme()
+{
+    TableDef t = TableDef::named(QStringLiteral("Firme"));
+    t.integer(QStringLiteral("Broj"))
+        .autoInc()
+        .alpha(QStringLiteral("Naziv firme"), 200)
+        .alpha(QStringLiteral("Adresa sedista"), 200)
+        .alpha(QStringLiteral("Ptt broj sedista"), 15)
+        .alpha(QStringLiteral("Mesto sedista"), 200)
+        .alpha(QStringLiteral("Telefoni"), 200)
+        .alpha(QStringLiteral("Web strana"), 200)
+        .alpha(QStringLiteral("Email"), 200)
+        .alpha(QStringLiteral("Ziro racun"), 50)
+        .alpha(QStringLiteral("Sifra delatnosti"), 50)
+        .alpha(QStringLiteral("Maticni broj"), 50)
+        .alpha(QStringLiteral("Vrsta firme"), 100)
+        .alpha(QStringLiteral("Sifra opstine"), 25)
+        .alpha(QStringLiteral("PIB"), 50)
+        .alpha(QStringLiteral("RegBroj"), 50)
+        .alpha(QStringLiteral("Racun_za_sopst_sred"), 50)
+        .alpha(QStringLiteral("Racun_za_poseb_namene"), 50)
+        .alpha(QStringLiteral("Sifra_org_klas"), 25)
+        .alpha(QStringLiteral("Sifra_funkc_klas"), 25)
+        .logical(QStringLiteral("PDV_obveznik"))
+        .index(QStringLiteral("Broj"), {QStringLiteral("Broj")});
+    return t;
+}
+
+TableDef godine()
+{
+    TableDef t = TableDef::named(QStringLiteral("Godine"));
+    t.autoInc()
+        .integer(QStringLiteral("Godina"))
+        .integer(QStringLiteral("Rec Fir"))
+        .alpha(QStringLiteral("strSufix"), 2)
+        .index(QStringLiteral("RF"), {QStringLiteral("Rec Fir")});
+    return t;
+}
+
+TableDef imenikFirme()
+{
+    TableDef t = TableDef::named(QStringLiteral("ImenikFirme"));
+    t.autoInc()
+        .integer(QStringLiteral("SIfra Gla"))
+        .alpha(QStringLiteral("Sifra Suf"), 5)
+        .alpha(QStringLiteral("Sifra"), 20)
+        .alpha(QStringLiteral("Naziv"), 200, true)
+        .alpha(QStringLiteral("Kon Adresa"), 150)
+        .alpha(QStringLiteral("Kon Telefon"), 100)
+        .alpha(QStringLiteral("Kon PTT broj"), 15)
+        .alpha(QStringLiteral("Kon Grad"), 100)
+        .alpha(QStringLiteral("Kon Opsina"), 100)
+        .alpha(QStringLiteral("Kon Drzava"), 100, true)
+        .alpha(QStringLiteral("Kon Email"), 150)
+        .alpha(QStringLiteral("Web prezentacija"), 150)
+        .alpha(QStringLiteral("Ziro racun"), 100)
+        .alpha(QStringLiteral("Banka"), 200)
+        .alpha(QStringLiteral("Registracioni broj"), 100)
+        .alpha(QStringLiteral("Maticni broj"), 100)
+        .alpha(QStringLiteral("Sifra delatnosti"), 100)
+        .number(QStringLiteral("Uobicajen rabat u vp"))
+        .memo(QStringLiteral("Ostalo"))
+        .logical(QStringLiteral("Auto"))
+        .alpha(QStringLiteral("Tip"), 10)
+        .logical(QStringLiteral("PDV"))
+        .alpha(QStringLiteral("Racun 2"), 100)
+        .alpha(QStringLiteral("Racun 3"), 100)
+        .alpha(QStringLiteral("PIB"), 30)
+        .logical(QStringLiteral("IsPublicSector"))
+        .alpha(QStringLiteral("PublicSectorCode"), 20)
+        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")});
+    return t;
+}
+
+// Columns of the code-list table common to the permanent and the firm level.
+TableDef sifrarniciCommon()
+{
+    TableDef t = TableDef::named(QStringLiteral("Sifrarnici"));
+    t.alpha(QStringLiteral("Sifrarnik"), 50)
+        .integer(QStringLiteral("Sifra Gla"))
+        .alpha(QStringLiteral("Sifra Suf"), 5)
+        .alpha(QStringLiteral("Sifra"), 25)
+        .alpha(QStringLiteral("Naziv"), 200)
+        .alpha(QStringLiteral("Srk naziv"), 50)
+        .autoInc()
+        .logical(QStringLiteral("Auto"));
+    return t;
+}
+
+TableDef sifrarniciStalni()
+{
+    TableDef t = sifrarniciCommon();
+    t.money(QStringLiteral("Najmanja osnovica"))
+        .date(QStringLiteral("Datum"))
+        .number(QStringLiteral("Kurs"))
+        .alpha(QStringLiteral("Sifra kursa"), 20)
+        .alpha(QStringLiteral("Sifra valute"), 20)
+        .number(QStringLiteral("Procenat"))
+        .memo(QStringLiteral("Tekst"));
+    t.alpha(QStringLiteral("Racun1"), 25).alpha(QStringLiteral("Racun2"), 100);
+    for (int i = 3; i <= 8; ++i)
+        t.alpha(QStringLiteral("Racun%1").arg(i), 25);
+    t.alpha(QStringLiteral("Sifra_namene_ulaza"), 25)
+        .index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
+        .index(QStringLiteral("Dat"), {QStringLiteral("Datum")});
+    return t;
+}
+
+TableDef sifrarniciFirma()
+{
+    TableDef t = sifrarniciCommon();
+    for (const char* n : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Koeficijent r.m."})
+        t.number(QString::fromLatin1(n));
+    t.alpha(QStringLiteral("Sifra struc spreme"), 20)
+        .number(QStringLiteral("Beneficirani staz"))
+        .memo(QStringLiteral("Opis radnog mesta"))
+        .number(QStringLiteral("Dod teren"))
+        .alpha(QStringLiteral("Sifra_Zanimanja_str"), 20)
+        .number(QStringLiteral("PrekoNorme_flt"))
+        .number(QStringLiteral("UkKoefStari"))
+        .alpha(QStringLiteral("Vrsta dokumenta"), 50)
+        .alpha(QStringLiteral("Konto"), 25)
+        .logical(QStringLiteral("Pocetno_stanje"))
+        .alpha(QStringLiteral("Konstante"), 20)
+        .alpha(QStringLiteral("Tabela"), 25);
+    for (int i = 1; i <= 20; ++i)
+        t.alpha(QStringLiteral("Racun%1").arg(i), 20);
+    for (const char* n : {"Anald1", "Analp1", "Anald2", "Analp2", "Anald3", "Analp3"})
+        t.logical(QString::fromLatin1(n));
+    t.alpha(QStringLiteral("Sifra_zaposlenog"), 20)
+        .alpha(QStringLiteral("Sifra_sindikata"), 20)
+        .money(QStringLiteral("Prosecna zarada"))
+        .money(QStringLiteral("Prosecna zarada u priv"))
+        .money(QStringLiteral("Cena rada za nejjedn rad"))
+        .shortInt(QStringLiteral("Mesec"))
+        .integer(QStringLiteral("Godina"));
+    for (const char* n :
+         {"Rad za praz", "Rad nocu", "Rad duzi od rv", "Dod minuli", "Bolovanje", "Porez na dohodak",
+          "Porez na fon zarada", "PIO", "Zdravstvo", "Zaposljavanje", "Bene PIO 2", "Bene PIO 3",
+          "Bene PIO 4", "Bene PIO 6", "Kom Bgd", "Kom Srb", "Kom Yu", "Bol30 PIO", "Bol30 Zapos",
+          "Bol30 Zdr", "Poro PIO", "Poro zdrav", "Poro zapos", "Inval zdrav", "Porodiljsko",
+          "Bolovanje preko 30 dana", "Sindikat", "Korektivni faktor", "AutoriPD", "AutoriPFZ",
+          "AutoriPIO", "ProcAkontacije", "DPN", "PRN", "PRDP", "PRDPN", "HR_NeoporeziviIznos",
+          "NetoCenaRada", "dblSestomesecniProsekRepu", "PIO_Posl", "PIO_Bol30Posl", "PIO_PorPosl",
+          "DblMinNetoCas", "DblNetoStari", "DblNetoGranica", "DblBrutoStari", "Zaposljavanje_Posl",
+          "Zapo_Bol30Posl", "Zapo_PorPosl"})
+        t.number(QString::fromLatin1(n));
+    for (const char* n :
+         {"DP_bln", "DPN_bln", "N_bln", "PR_bln", "PRN_bln", "PRDP_bln", "PRDPN_bln", "T_bln", "MR_bln",
+          "BOLDO3060_bln", "BOLPREKO3060_bln", "BOLDO30100_bln", "BOLPREKO30100_bln", "POR_bln", "PO_bln",
+          "DRNAK_bln", "GO_bln", "PrekoNorme_bln", "Staresinstvo_bln", "GOKor_bln", "DrzVerKor_bln",
+          "Bol30Kor_bln", "POKor_bln", "MRKor_bln", "OstDod_bln", "PRSI_bln", "TPB_bln", "MVJ_bln",
+          "BlnOZJednostavan", "BlnMR_IZVAN_TP", "Frb", "BlnMV"})
+        t.logical(QString::fromLatin1(n));
+    for (const char* n : {"StrMereVladeRacun", "StrOVPZarada", "StrOVPBolPeko30", "StrOVPPor", "StrOPAutor",
+                          "StrOPDelo", "StrOPAngazovanje", "StrOVPAutor", "StrOVPDelo", "StrOVPAngazovanje"})
+        t.alpha(QString::fromLatin1(n), 20);
+    t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")});
+    return t;
+}
+
+TableDef opcijeGodine()
+{
+    TableDef t = TableDef::named(QStringLiteral("opcije"));
+    t.logical(QStringLiteral("FinPoceStanje"))
+        .alpha(QStringLiteral("KontoAH"), 20)
+        .logical(QStringLiteral("DatumFin"))
+        .logical(QStringLiteral("RavnotezaFin"))
+        .logical(QStringLiteral("IzvFin"));
+    return t;
+}
+
+// Voucher-draft headers of the year; the year lock counts their kinds.
+TableDef temglava()
+{
+    TableDef t = TableDef::named(QStringLiteral("temglava"));
+    t.autoInc()
+        .integer(QStringLiteral("Broj"))
+        .alpha(QStringLiteral("Opis"), 250)
+        .alpha(QStringLiteral("Vrsta"), 250)
+        .alpha(QStringLiteral("Sifra dokumenta"), 25)
+        .date(QStringLiteral("DatumKnj"))
+        .integer(QStringLiteral("FinKnj"))
+        .integer(QStringLiteral("RecFin"))
+        .date(QStringLiteral("Od"))
+        .date(QStringLiteral("Do"))
+        .integer(QStringLiteral("Deo"))
+        .integer(QStringLiteral("Mesec"))
+        .integer(QStringLiteral("Godina"))
+        .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")});
+    return t;
+}
+
+} // namespace
+
+void RegisterShellTables()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        db::registerTable(DatabaseKind::Root, opcije());
+        db::registerTable(DatabaseKind::Root, korisnici());
+        db::registerTable(DatabaseKind::Root, korisnici1());
+        db::registerTable(DatabaseKind::Root, kompon());
+        db::registerTable(DatabaseKind::Stalni, firme());
+        db::registerTable(DatabaseKind::Stalni, godine());
+        db::registerTable(DatabaseKind::Stalni, imenikFirme());
+        db::registerTable(DatabaseKind::Stalni, sifrarniciStalni());
+        db::registerTable(DatabaseKind::Firma, sifrarniciFirma());
+        db::registerTable(DatabaseKind::Godina, opcijeGodine());
+        // The ledger owns the voucher drafts; declare them only when it has not.
+        if (!db::declaredTable(DatabaseKind::Godina, QStringLiteral("temglava")))
+            db::registerTable(DatabaseKind::Godina, temglava());
+    });
+}
+
+} // namespace shell

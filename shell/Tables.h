@@ -1,0 +1,15 @@
+#pragma once
+// Table declarations of the shell: the protected program-folder tables, the
+// permanent firm, year, partner and code-list tables, the year options and the
+// voucher-draft headers. Registered once, before any database is opened.
+#include <QString>
+
+namespace shell {
+
+void RegisterShellTables();
+
+// The voucher-draft kind that the closing of account classes 5, 6, 8 and 9 writes;
+// a year holding such a draft is locked.
+inline const QString kYearClosingKind = QStringLiteral("Zatvarnja klase 5, 6, 8 i 9");
+
+} // namespace shell

@@ -1,0 +1,206 @@
+// The data root, the permanent data and the activation of a firm and year.
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <iostream>
+#include "shell/CodeListRules.h"
+#include "shell/Tables.h"
+#include "tests/shell/ShellDataTest.h"
+
+class ActivationTest : public ShellDataTest {};
+
+TEST_F(ActivationTest, ADataRootWithoutTheMarkerOpensNothing)
+{
+    QFile::remove(core::joinPath(root(), QStringLiteral("Rulendo3.kon")));
+    TPodaciF& p = podaci();
+    EXPECT_FALSE(p.DataFolderFound());
+    EXPECT_FALSE(p.ActivatePermanentData());
+    EXPECT_FALSE(p.AktFirma->active());
+    EXPECT_FALSE(p.Valute->active());
+}
+
+TEST_F(ActivationTest, PermanentDataAndTheDemoYear)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    EXPECT_EQ(p.AktFirma->recordCount(), 1);
+    EXPECT_EQ(p.AktGodina->fieldByName(QStringLiteral("Godina")).asInteger(), kYear);
+    for (const QString& name : TPodaciF::PermanentDatasetOrder())
+        EXPECT_TRUE(p.DataSet(name) && p.DataSet(name)->active()) << name.toStdString();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    std::cout << "[ figure ] ActivateFirmYear: " << t.nsecsElapsed() / 1000 << " us\n";
+    EXPECT_TRUE(p.TemG->active());
+    EXPECT_TRUE(p.OpcijeGod->active());
+    EXPECT_EQ(p.OpcijeGod->recordCount(), 1);
+    EXPECT_TRUE(p.DataSet(QStringLiteral("TdmDorvDataModule.VrUlFakt"))->active());
+    EXPECT_TRUE(p.DataSet(QStringLiteral("TOSF.Inventar"))->active());
+}
+
+TEST_F(ActivationTest, AMissingYearFolderLeavesBothDatabasesDisconnected)
+{
+    TPodaciF& p = activated();
+    QDir().mkpath(core::joinPath(root(), QStringLiteral("Firma3")));
+    makeYear(3, 2023);   // another year of the same firm exists
+    EXPECT_FALSE(p.ActivateFirmYear(3, 2024, QStringLiteral("NK")));
+    EXPECT_FALSE(p.Firma->isConnected());
+    EXPECT_FALSE(p.Godina->isConnected());
+    EXPECT_FALSE(p.TemG->active());
+    makeYear(3, 2024, QStringLiteral("NK"));
+    EXPECT_TRUE(p.ActivateFirmYear(3, 2024, QStringLiteral("NK")));
+    EXPECT_TRUE(p.Godina->folder().endsWith(QStringLiteral("Firma3/godina2024NK")));
+}
+
+TEST_F(ActivationTest, YearClosedFollowsTheClosingDraft)
+{
+    TPodaciF& p = activated();
+    EXPECT_FALSE(p.YearClosed());
+    p.Godina->exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\") VALUES (1, :v)"),
+                   {{QStringLiteral("v"), shell::kYearClosingKind}});
+    makeYear(1, 2025);
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    EXPECT_TRUE(p.YearClosed());
+    ASSERT_TRUE(p.ActivateFirmYear(1, 2025, QString()));
+    EXPECT_FALSE(p.YearClosed());
+    // A failed activation keeps the flag.
+    shell::YearClosed = true;
+    EXPECT_FALSE(p.ActivateFirmYear(1, 2030, QString()));
+    EXPECT_TRUE(p.YearClosed());
+}
+
+TEST_F(ActivationTest, PostingSchemesFollowTheKindOfFirm)
+{
+    TPodaciF& p = activated();
+    p.Stalni->exec(QStringLiteral("CREATE TABLE knjizenja (\"Record\" INTEGER PRIMARY KEY, \"Vrsta\" TEXT)"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO knjizenja (\"Vrsta\") VALUES ('budzet'), ('privreda'), ('privreda')"));
+    db::Table knj(p.Stalni, QStringLiteral("knjizenja"));
+    p.RegisterDataset(QStringLiteral("knj"), &knj);
+    struct Case { const char* kind; int rows; const char* shown; };
+    for (const Case& c : {Case{"Druga pravna lica", 2, "privreda"}, Case{"Budzetska organizacija", 1, "budzet"}}) {
+        p.Stalni->exec(QStringLiteral("UPDATE Firme SET \"Vrsta firme\" = :k"), {{QStringLiteral("k"), QString::fromLatin1(c.kind)}});
+        p.AktFirma->refresh();
+        ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+        EXPECT_EQ(knj.recordCount(), c.rows) << c.kind;
+        knj.first();
+        EXPECT_EQ(knj.fieldByName(QStringLiteral("Vrsta")).asString(), QString::fromLatin1(c.shown));
+    }
+    p.RegisterDataset(QStringLiteral("knj"), nullptr);
+}
+
+TEST_F(ActivationTest, FirmNumbersAndDeletionWithTheYears)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    p.Stalni->exec(QStringLiteral("DELETE FROM Godine"));
+    p.Stalni->exec(QStringLiteral("DELETE FROM Firme"));
+    p.AktFirma->refresh();
+    p.AktFirma->append();
+    EXPECT_EQ(p.AktFirma->fieldByName(QStringLiteral("Broj")).asInteger(), 1);
+    EXPECT_EQ(p.AktFirma->fieldByName(QStringLiteral("Vrsta firme")).asString(), QStringLiteral("Budzetska organizacija"));
+    EXPECT_TRUE(p.AktFirma->fieldByName(QStringLiteral("PDV_obveznik")).asBoolean());
+    p.AktFirma->fieldByName(QStringLiteral("Naziv firme")).setValue(QStringLiteral("Dom zdravlja"));
+    p.AktFirma->fieldByName(QStringLiteral("Mesto sedista")).setValue(QStringLiteral("Nis"));
+    p.AktFirma->post();
+    EXPECT_EQ(p.AktFirma->fieldByName(QStringLiteral("KomNaz")).asString(), QStringLiteral("Dom zdravlja, Nis"));
+    p.AktFirma->append();
+    EXPECT_EQ(p.AktFirma->fieldByName(QStringLiteral("Broj")).asInteger(), 2);
+    p.AktFirma->post();
+    // Years of both firms; deleting the second firm takes only its years.
+    ASSERT_TRUE(p.AktFirma->locate(QStringLiteral("Broj"), 1));
+    for (int y : {2023, 2024}) {
+        p.AktGodina->append();
+        p.AktGodina->fieldByName(QStringLiteral("Godina")).setValue(y);
+        p.AktGodina->post();
+    }
+    ASSERT_TRUE(p.AktFirma->locate(QStringLiteral("Broj"), 2));
+    p.AktGodina->append();
+    p.AktGodina->fieldByName(QStringLiteral("Godina")).setValue(2024);
+    p.AktGodina->fieldByName(QStringLiteral("strSufix")).setValue(QStringLiteral("NK"));
+    p.AktGodina->post();
+    EXPECT_EQ(p.AktGodina->fieldByName(QStringLiteral("strGod_Display")).asString(), QStringLiteral("2024 NK"));
+    p.AktFirma->deleteRecord();
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Godine")).toInt(), 2);
+    EXPECT_EQ(p.AktFirma->recordCount(), 1);
+}
+
+TEST_F(ActivationTest, ClassificationCodesOutsideTheirListsAreCleared)
+{
+    TPodaciF& p = activated();
+    TdmDorvDataModule& d = dorv();
+    d.OrgKlas->append();
+    d.OrgKlas->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("Ministarstvo"));
+    d.OrgKlas->post();
+    p.AktFirma->edit();
+    p.AktFirma->fieldByName(QStringLiteral("Sifra_org_klas")).setValue(QStringLiteral("00001"));
+    EXPECT_EQ(p.AktFirma->fieldByName(QStringLiteral("Sifra_org_klas")).asString(), QStringLiteral("00001"));
+    p.AktFirma->fieldByName(QStringLiteral("Sifra_org_klas")).setValue(QStringLiteral("99999"));
+    EXPECT_TRUE(p.AktFirma->fieldByName(QStringLiteral("Sifra_org_klas")).isNull());
+    p.AktFirma->fieldByName(QStringLiteral("Sifra_funkc_klas")).setValue(QStringLiteral("001"));
+    EXPECT_TRUE(p.AktFirma->fieldByName(QStringLiteral("Sifra_funkc_klas")).isNull());
+    p.AktFirma->cancel();
+}
+
+TEST_F(ActivationTest, LocatingTheDataRootThroughTheFolderBrowser)
+{
+    TPodaciF& p = podaci();
+    p.SetOption(QStringLiteral("Put do podataka"), QStringLiteral("/nema/takvog"));
+    const QString other = core::joinPath(base(), QStringLiteral("prazno"));
+    QDir().mkpath(other);
+    ask().text(other).text(root());
+    EXPECT_FALSE(p.LocateDataFolder());   // no marker: silently refused
+    EXPECT_EQ(p.Option(QStringLiteral("Put do podataka")).toString(), QStringLiteral("/nema/takvog"));
+    EXPECT_TRUE(p.LocateDataFolder());
+    EXPECT_EQ(ask().asked()[0].title, QStringLiteral("Izaberite folder u kojem se nalaze baze podataka..."));
+    EXPECT_EQ(p.Option(QStringLiteral("Put do podataka")).toString(), root());
+    EXPECT_TRUE(QDir(core::joinPath(root(), QStringLiteral("Temp"))).exists());
+    ask().cancel();
+    p.SetOption(QStringLiteral("Put do podataka"), QString());
+    EXPECT_FALSE(p.LocateDataFolder());
+}
+
+TEST_F(ActivationTest, RootTablesAndTheTableError)
+{
+    TPodaciF& p = podaci();
+    p.Kompon->close();
+    p.Root->exec(QStringLiteral("DROP TABLE Kompon"));
+    p.Korisnici->close();
+    ask().button(1);
+    EXPECT_FALSE(p.OpenRootTables());
+    EXPECT_TRUE(p.Korisnici->active());
+    EXPECT_TRUE(p.Opcije->active());
+    EXPECT_TRUE(p.PPris->active());
+    EXPECT_TRUE(p.PPris1->active());
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_TRUE(ask().asked()[0].text.startsWith(QStringLiteral("Error:\rTable: [Root (Kompon)] Kompon.db\r")))
+        << ask().asked()[0].text.toStdString();
+    // A query that fails says nothing.
+    db::Query q(p.Root);
+    q.setSqlText(QStringLiteral("select * from Nema"));
+    EXPECT_FALSE(p.OpenDataSet(q));
+}
+
+TEST_F(ActivationTest, OptionRules)
+{
+    TPodaciF& p = activated();
+    // The payroll filter follows the active year.
+    p.Godina->exec(QStringLiteral("CREATE TABLE obracstal (\"Record\" INTEGER PRIMARY KEY, \"godina\" INTEGER)"));
+    db::Table obr(p.Godina, QStringLiteral("obracstal"));
+    p.RegisterDataset(QStringLiteral("ObracStal"), &obr);
+    p.SetOption(QStringLiteral("Tren akt god"), 2023);
+    p.SetOption(QStringLiteral("Tren akt god"), 2024);
+    EXPECT_EQ(obr.filter(), QStringLiteral("([godina]=2024)"));
+    p.RegisterDataset(QStringLiteral("ObracStal"), nullptr);
+
+    // Posting accounts must be analytic accounts of the chart.
+    p.SetOption(QStringLiteral("Konto1"), QStringLiteral("999"));   // no chart yet: kept
+    EXPECT_EQ(p.Option(QStringLiteral("Konto1")).toString(), QStringLiteral("999"));
+    p.Godina->exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Tip konta\" TEXT)"));
+    p.Godina->exec(QStringLiteral("INSERT INTO Konta VALUES ('4111', 'analiticki'), ('41', 'sinteticki')"));
+    struct Case { const char* field; const char* value; const char* kept; };
+    for (const Case& c : {Case{"Konto1", "4111", "4111"}, Case{"Konto2", "41", ""}, Case{"Konto43", "5", ""},
+                          Case{"Konto44", "41", "41"}}) {
+        p.SetOption(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
+        EXPECT_EQ(p.Option(QString::fromLatin1(c.field)).toString(), QString::fromLatin1(c.kept)) << c.field;
+    }
+}

@@ -1,0 +1,219 @@
+// Codes, numbering and the rules of the shared code lists.
+#include <gtest/gtest.h>
+#include "shell/CodeListRules.h"
+#include "tests/shell/ShellDataTest.h"
+
+TEST(ComposeCode, PadsTheMainPartToTheWidthAndAddsTheSuffix)
+{
+    struct Case { QVariant gla; const char* suf; int width; const char* code; };
+    const Case cases[] = {
+        {7, "A", 3, "007A"}, {1234, "", 3, "1234"}, {QVariant(), "B", 3, "000B"}, {12, "", 5, "00012"},
+        {1, "", 2, "01"},    {123, "A", 2, "123A"}, {42, "", 3, "042"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::ComposeCode(c.gla, QString::fromLatin1(c.suf), c.width), QString::fromLatin1(c.code))
+            << c.gla.toString().toStdString() << "/" << c.suf << "/" << c.width;
+}
+
+TEST(FilterLiteral, DoublesQuotes)
+{
+    EXPECT_EQ(shell::FilterLiteral(QStringLiteral("O'B")), QStringLiteral("'O''B'"));
+}
+
+class CodeListTest : public ShellDataTest {};
+
+TEST_F(CodeListTest, ComposeSifraOnARecord)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    p.Valute->append();
+    p.Valute->fieldByName(QStringLiteral("Sifra Gla")).setValue(7);
+    p.Valute->fieldByName(QStringLiteral("Sifra Suf")).setValue(QStringLiteral("A"));
+    EXPECT_EQ(p.Valute->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("007A"));
+    p.Valute->fieldByName(QStringLiteral("Sifra Suf")).clear();
+    p.Valute->fieldByName(QStringLiteral("Sifra Gla")).setValue(1234);
+    EXPECT_EQ(p.Valute->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("1234"));
+    p.Valute->cancel();
+}
+
+TEST_F(CodeListTest, NextKeyCases)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    EXPECT_EQ(TPodaciF::NextKey(*p.Banke, QStringLiteral("Sifra Gla")), 1);
+    p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\") VALUES ('Banke', 41)"));
+    EXPECT_EQ(TPodaciF::NextKey(*p.Banke, QStringLiteral("Sifra Gla")), 42);
+    EXPECT_EQ(TPodaciF::NextKey(*p.Banke, QStringLiteral("Sifra Gla"), QStringLiteral("where \"Sifrarnik\" = :s"),
+                                {{QStringLiteral("s"), QStringLiteral("nema")}}),
+              1);
+}
+
+TEST_F(CodeListTest, NewRowsAreNumberedWithinTheirList)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\") "
+                                  "VALUES ('Valute', 4, '004', 'X'), ('Porezi', 90, '090', 'Y')"));
+    p.Valute->refresh();
+    p.Valute->append();
+    EXPECT_EQ(p.Valute->fieldByName(QStringLiteral("Sifrarnik")).asString(), QStringLiteral("Valute"));
+    EXPECT_EQ(p.Valute->fieldByName(QStringLiteral("Sifra Gla")).asInteger(), 5);
+    EXPECT_EQ(p.Valute->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("005"));
+    p.Valute->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("EUR"));
+    p.Valute->post();
+    EXPECT_EQ(p.Valute->fieldByName(QStringLiteral("KomNaz")).asString(), QStringLiteral("005 EUR"));
+
+    p.Banke->append();
+    EXPECT_EQ(p.Banke->fieldByName(QStringLiteral("Sifra Gla")).asInteger(), 1);
+    p.Banke->cancel();
+    // Two lists of the shared file never see each other's rows.
+    p.Porezi->refresh();
+    EXPECT_EQ(p.Valute->recordCount(), 2);
+    EXPECT_EQ(p.Porezi->recordCount(), 1);
+}
+
+TEST_F(CodeListTest, BudgetListsHaveTheirOwnWidths)
+{
+    TdmDorvDataModule& d = dorv();
+    ASSERT_TRUE(podaci().ActivatePermanentData());
+    struct Case { shell::CodeListTable* list; const char* first; };
+    for (const Case& c : {Case{d.OrgKlas, "00001"}, Case{d.IzvFinan, "01"}, Case{d.FunkcKlas, "001"},
+                          Case{d.PodizvFinan, "01"}, Case{d.PodEkoKlas, "01"}}) {
+        c.list->append();
+        EXPECT_EQ(c.list->fieldByName(QStringLiteral("Sifra")).asString(), QString::fromLatin1(c.first))
+            << c.list->objectName().toStdString();
+        c.list->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("Prvi"));
+        c.list->post();
+    }
+    // A sub-source does not take the next number of the sources.
+    d.PodizvFinan->append();
+    EXPECT_EQ(d.PodizvFinan->fieldByName(QStringLiteral("Sifra Gla")).asInteger(), 2);
+    d.PodizvFinan->cancel();
+    d.IzvFinan->append();
+    d.IzvFinan->fieldByName(QStringLiteral("Sifra Gla")).setValue(123);
+    EXPECT_EQ(d.IzvFinan->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("123"));
+    d.IzvFinan->fieldByName(QStringLiteral("Sifra Suf")).setValue(QStringLiteral("A"));
+    EXPECT_EQ(d.IzvFinan->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("123A"));
+    d.IzvFinan->cancel();
+    EXPECT_EQ(d.OrgKlas->fieldByName(QStringLiteral("KomNaz")).asString(), QStringLiteral("00001 Prvi"));
+}
+
+TEST_F(CodeListTest, PurposeOfIncomingInvoicesNeedsItsAdvanceAccount)
+{
+    TdmDorvDataModule& d = dorv();
+    activated();
+    d.VrUlFakt->append();
+    d.VrUlFakt->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("Avansi"));
+    EXPECT_THROW(d.VrUlFakt->post(), db::RequiredFieldMissing);
+    d.VrUlFakt->fieldByName(QStringLiteral("Konto")).setValue(QStringLiteral("123"));
+    d.VrUlFakt->post();
+    EXPECT_EQ(d.VrUlFakt->recordCount(), 1);
+}
+
+TEST_F(CodeListTest, TaxNameShowsTheRate)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    p.Porezi->append();
+    p.Porezi->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("PDV"));
+    p.Porezi->fieldByName(QStringLiteral("Procenat")).setValue(20);
+    p.Porezi->post();
+    EXPECT_EQ(p.Porezi->fieldByName(QStringLiteral("KomNaz")).asString(), QStringLiteral("001 PDV (20%)"));
+}
+
+TEST_F(CodeListTest, RatesFollowTheCurrentCurrencyAndKind)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    p.Stalni->exec(QStringLiteral(
+        "INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\", \"Sifra kursa\", \"Sifra valute\", \"Datum\") "
+        "VALUES ('Valute', 978, '978', 'EUR', NULL, NULL, NULL), ('Valute', 840, '840', 'USD', NULL, NULL, NULL), "
+        "('Vrste kurseva', 2, '002', 'Srednji', NULL, NULL, NULL), "
+        "('Kursna lista', 1, '001', NULL, '002', '978', '2024-01-05'), "
+        "('Kursna lista', 2, '002', NULL, '002', '840', '2024-01-05'), "
+        "('Kursna lista', 3, '003', NULL, '002', '978', '2024-01-04')"));
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(p.KursnaLista), static_cast<db::Dataset*>(p.VrsKurs),
+                            static_cast<db::Dataset*>(p.Valute)})
+        ds->refresh();
+    ASSERT_TRUE(p.Valute->locate(QStringLiteral("Sifra"), QStringLiteral("978")));
+    EXPECT_EQ(p.KursnaLista->recordCount(), 2);
+    p.KursnaLista->first();
+    EXPECT_EQ(p.KursnaLista->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("003"));   // by date
+    ASSERT_TRUE(p.Valute->locate(QStringLiteral("Sifra"), QStringLiteral("840")));
+    EXPECT_EQ(p.KursnaLista->recordCount(), 1);
+}
+
+TEST_F(CodeListTest, DeletingACurrencyRemovesOnlyItsRates)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    // An inventory location keeps its work unit in "Sifra kursa", the same column
+    // the rates use for their kind.
+    p.Stalni->exec(QStringLiteral(
+        "INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\", \"Sifra kursa\", \"Sifra valute\") "
+        "VALUES ('Valute', 978, '978', 'EUR', NULL, NULL), ('Vrste kurseva', 2, '002', 'Srednji', NULL, NULL), "
+        "('Kursna lista', 1, '001', NULL, '002', '978'), ('Popisna mesta', 1, '001', 'Magacin', '002', '978')"));
+    p.VrsKurs->refresh();
+    p.Valute->refresh();
+    ASSERT_TRUE(p.Valute->locate(QStringLiteral("Sifra"), QStringLiteral("978")));
+    p.Valute->deleteRecord();
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = 'Kursna lista'")).toInt(), 0);
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = 'Popisna mesta'")).toInt(), 1);
+    p.VrsKurs->first();
+    p.VrsKurs->deleteRecord();
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = 'Popisna mesta'")).toInt(), 1);
+}
+
+TEST_F(CodeListTest, ACurrencyUsedByTheChartIsKept)
+{
+    TPodaciF& p = activated();
+    p.Godina->exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Tip konta\" TEXT, \"Sifra valute\" TEXT)"));
+    p.Godina->exec(QStringLiteral("INSERT INTO Konta VALUES ('4350', 'analiticki', '978')"));
+    p.Stalni->exec(QStringLiteral(
+        "INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\", \"Sifra valute\") "
+        "VALUES ('Valute', 978, '978', 'EUR', NULL), ('Kursna lista', 1, '001', NULL, '978')"));
+    p.Valute->refresh();
+    ASSERT_TRUE(p.Valute->locate(QStringLiteral("Sifra"), QStringLiteral("978")));
+    ask().button(1);
+    EXPECT_THROW(p.Valute->deleteRecord(), db::Abort);
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].title, QStringLiteral("Greska (kod: 2013)"));
+    EXPECT_EQ(p.Valute->recordCount(), 1);
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = 'Kursna lista'")).toInt(), 1);
+}
+
+TEST_F(CodeListTest, PartnerRules)
+{
+    TPodaciF& p = activated();
+    p.ImeFirme->append();
+    EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("001"));
+    EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("Tip")).asString(), QStringLiteral("domaca"));
+    p.ImeFirme->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("Partner"));
+    p.ImeFirme->fieldByName(QStringLiteral("Kon Drzava")).setValue(QStringLiteral("Srbija"));
+    p.ImeFirme->fieldByName(QStringLiteral("Kon Grad")).setValue(QStringLiteral("Novi Sad"));
+    p.ImeFirme->post();
+    EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("KomNaz")).asString(), QStringLiteral("001 Partner, Novi Sad"));
+    EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("KomNaz2")).asString(), QStringLiteral("Partner, Novi Sad"));
+
+    // An outgoing invoice and a ledger line use it: the invoice check comes first.
+    p.Godina->exec(QStringLiteral("CREATE TABLE racglava (\"Sifra partnera\" TEXT)"));
+    p.Godina->exec(QStringLiteral("CREATE TABLE finstavke (\"Sifra partnera\" TEXT)"));
+    p.Godina->exec(QStringLiteral("INSERT INTO racglava VALUES ('001')"));
+    p.Godina->exec(QStringLiteral("INSERT INTO finstavke VALUES ('001')"));
+    ask().button(1);
+    EXPECT_THROW(p.ImeFirme->deleteRecord(), db::Abort);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2055)"));
+    p.Godina->exec(QStringLiteral("DELETE FROM racglava"));
+    ask().button(1);
+    EXPECT_THROW(p.ImeFirme->deleteRecord(), db::Abort);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2054)"));
+
+    // A protected partner cannot be saved.
+    p.ImeFirme->edit();
+    p.ImeFirme->fieldByName(QStringLiteral("Auto")).setAsBoolean(true);
+    ask().button(1);
+    EXPECT_THROW(p.ImeFirme->post(), db::Abort);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2042)"));
+    EXPECT_TRUE(p.ImeFirme->isEditing());
+    p.ImeFirme->cancel();
+}
