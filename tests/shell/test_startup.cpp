@@ -1,0 +1,163 @@
+// The start-up from the splash to the sign-in, and each way it ends.
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSettings>
+#include <iostream>
+#include "platform/core/Locale.h"
+#include "shell/GlavnaF.h"
+#include "shell/NajavnaF.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellDataTest.h"
+
+class StartupTest : public ShellDataTest {
+protected:
+    // Runs the start-up with a sign-in that succeeds at once.
+    bool run(shell::Startup& s)
+    {
+        s.signIn = [this] { signedIn = true; return true; };
+        return s.Run();
+    }
+    void setOption(const QString& column, const QVariant& value)
+    {
+        TPodaciF& p = podaci();
+        p.SetOption(column, value);
+        dropModules();
+    }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const auto& a : const_cast<StartupTest*>(this)->ask().asked())
+            t << a.title;
+        return t;
+    }
+    bool signedIn = false;
+};
+
+TEST_F(StartupTest, StartsFromTheDemoDataRootMadeByTheTool)
+{
+    shell::Startup s;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(run(s));
+    std::cout << "[ figure ] start-up to sign-in: " << t.elapsed() << " ms\n";
+    EXPECT_TRUE(signedIn);
+    EXPECT_TRUE(ask().asked().isEmpty());
+    EXPECT_EQ(s.Statuses(), (QStringList{QStringLiteral("ucitavanje glavne forme i menija..."),
+                                         QStringLiteral("ucitavanje ostalih formi..."),
+                                         QStringLiteral("provera sistemskih podesavanja..."),
+                                         QStringLiteral("ucitavam baze podataka..."),
+                                         QStringLiteral("aktiviranje neophodnih baza..."),
+                                         QStringLiteral("provera putanja..."),
+                                         QStringLiteral("aktiviranje radnih baza podataka...")}));
+    EXPECT_EQ(s.ProgressReached(), 120);
+    EXPECT_EQ(s.Splash(), nullptr);
+    EXPECT_TRUE(shell::StartupFinished);
+    EXPECT_TRUE(core::locale().currencySymbol.isEmpty());
+    EXPECT_EQ(s.MainWindow()->windowTitle(), QStringLiteral("Rulendo 3 - brindal edition (verzija 6.67)"));
+    EXPECT_TRUE(s.Podaci()->Godina->isConnected());
+    EXPECT_TRUE(QDir(core::joinPath(root(), QStringLiteral("Temp"))).exists());
+}
+
+TEST_F(StartupTest, RootTablesThatDoNotOpenEndWith2002)
+{
+    // Without the protected-table password the program folder does not open.
+    QSettings(shell::SettingsFilePath(), QSettings::IniFormat).remove(QStringLiteral("ProtectedTablePassword"));
+    for (int i = 0; i < 6; ++i)
+        ask().button(1);
+    shell::Startup s;
+    EXPECT_FALSE(run(s));
+    EXPECT_FALSE(signedIn);
+    EXPECT_EQ(titles().last(), QStringLiteral("Greska (kod: 2002)"));
+    EXPECT_EQ(s.Splash(), nullptr);
+}
+
+TEST_F(StartupTest, DataRootLoop)
+{
+    setOption(QStringLiteral("Put do podataka"), QString());
+    const QString empty = core::joinPath(base(), QStringLiteral("prazno"));
+    QDir().mkpath(empty);
+    // 1003 Yes, a folder without the marker; 1003 Yes, the data root.
+    ask().button(6).text(empty).button(6).text(root());
+    shell::Startup s;
+    ASSERT_TRUE(run(s));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Greska (kod: 1003)"),
+                                     QStringLiteral("Izaberite folder u kojem se nalaze baze podataka..."),
+                                     QStringLiteral("Greska (kod: 1003)"),
+                                     QStringLiteral("Izaberite folder u kojem se nalaze baze podataka...")}));
+    EXPECT_EQ(s.Podaci()->Option(QStringLiteral("Put do podataka")).toString(), root());
+}
+
+TEST_F(StartupTest, DecliningTheDataRootSearchEndsWith2002)
+{
+    setOption(QStringLiteral("Put do podataka"), QStringLiteral("/nema/takvog"));
+    struct Case { const char* name; std::function<void(ui::ScriptedInteraction&)> script; };
+    const Case cases[] = {
+        {"No at once", [](ui::ScriptedInteraction& a) { a.button(7).button(1); }},
+        {"cancelled browser, then No", [](ui::ScriptedInteraction& a) { a.button(6).cancel().button(7).button(1); }},
+    };
+    for (const Case& c : cases) {
+        ask().clear();
+        c.script(ask());
+        shell::Startup s;
+        EXPECT_FALSE(run(s)) << c.name;
+        EXPECT_EQ(titles().last(), QStringLiteral("Greska (kod: 2002)")) << c.name;
+        EXPECT_FALSE(signedIn);
+    }
+}
+
+TEST_F(StartupTest, FirmAndYearLoop)
+{
+    setOption(QStringLiteral("Tren akt fir br"), 7);
+    {
+        // No, and Yes while the firm-and-year window is not there, both end.
+        for (int answer : {7, 6}) {
+            ask().clear();
+            ask().button(answer).button(1);
+            shell::Startup s;
+            EXPECT_FALSE(run(s));
+            EXPECT_EQ(titles(), (QStringList{QStringLiteral("Upozorenje (kod: 1004)"), QStringLiteral("Greska (kod: 2002)")}));
+        }
+    }
+    // Yes with the window: the switch made there lets start-up go on.
+    ask().clear();
+    ask().button(6);
+    shell::Startup s;
+    int shown = 0;
+    s.firmYearWindow = [&] {
+        ++shown;
+        s.Podaci()->SetOption(QStringLiteral("Tren akt fir br"), 1);
+    };
+    ASSERT_TRUE(run(s));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(s.Podaci()->Firma->isConnected());
+}
+
+TEST_F(StartupTest, LocalShareCheck)
+{
+    QSettings(shell::SettingsFilePath(), QSettings::IniFormat).setValue(QStringLiteral("LocalShare"), QStringLiteral("false"));
+    ask().button(7);
+    EXPECT_FALSE(shell::CheckLocalShare());
+    EXPECT_FALSE(shell::LocalShareSetting());
+    ask().button(6);
+    EXPECT_FALSE(shell::CheckLocalShare());
+    EXPECT_TRUE(shell::LocalShareSetting());
+    EXPECT_TRUE(shell::CheckLocalShare());
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Upozorenje (kod: 1001)"), QStringLiteral("Upozorenje (kod: 1001)")}));
+}
+
+TEST_F(StartupTest, SplashShowsOurPicture)
+{
+    // The program folder's picture, decoded by our JPEG reader.
+    QDir().mkpath(core::joinPath(program(), QStringLiteral("Slike")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RULENDO_TEST_FIXTURES "/../../data/Slike/Najava.jpg"),
+                            core::joinPath(program(), QStringLiteral("Slike"), QStringLiteral("Najava.jpg"))));
+    TNajavnaF splash;
+    EXPECT_EQ(splash.windowTitle(), QStringLiteral("Hvala na poverenju i srecan rad!"));
+    auto* picture = splash.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(480, 260));
+    splash.Advance(200);
+    EXPECT_EQ(splash.ProgressBar1()->value(), 105);
+}
