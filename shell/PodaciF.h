@@ -133,8 +133,9 @@ private:
     void InstallPartnerRules();
     void OpcijeKontoChange(db::Field& f);
     void KursnaListaFilter();
-    int CountIn(db::Database* db, const QString& table, const QStringList& columns, const QString& where,
-                const db::Params& params) const;
+    // Rows naming a permanent code in a table of every firm (or of every year of
+    // every firm) of the data root.
+    int CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code) const;
     bool m_localShare = true;
     QHash<QString, db::Dataset*> m_datasets;   // key: lower-case qualified name
 };

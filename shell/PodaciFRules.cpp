@@ -1,6 +1,9 @@
 // Dataset events of the central data module: users, options, firms and years,
 // the shared code lists of the permanent data and the partner directory.
 #include <QDate>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/CodeListRules.h"
@@ -87,19 +90,86 @@ void TPodaciF::KursnaListaFilter()
     KursnaLista->setFiltered(true);
 }
 
-int TPodaciF::CountIn(db::Database* d, const QString& table, const QStringList& columns, const QString& where,
-                      const db::Params& params) const
+namespace {
+
+// Rows of a table in the database file of one folder whose columns hold the
+// code; 0 when the folder, the table or a column is not there. Read-only.
+qint64 countInFolder(const QString& folder, const QString& table, const QStringList& columns, const QString& code)
 {
-    // -1: the table (or one of the columns) does not exist in this build or database.
-    if (!d || !d->isConnected() || !d->tableExists(table))
-        return -1;
-    const QStringList have = d->columnNames(table);
-    for (const QString& c : columns)
-        if (!have.contains(c, Qt::CaseInsensitive))
-            return -1;
-    return int(d->scalar(QStringLiteral("SELECT COUNT(*) FROM \"") + table + QStringLiteral("\" T WHERE ") + where,
-                         params)
-                   .toLongLong());
+    const QString file = core::resolvePath(core::joinPath(folder, db::Database::fileName()));
+    if (!QFileInfo(file).isFile())
+        return 0;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return 0;
+    }
+    sqlite3_busy_timeout(h, db::Database::busyTimeoutMs());
+    const auto scalarText = [h](const QString& sql, const QString& bind, bool* ok) -> QList<QString> {
+        QList<QString> out;
+        sqlite3_stmt* st = nullptr;
+        *ok = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        if (*ok) {
+            const QByteArray b = bind.toUtf8();
+            if (!bind.isNull())
+                sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            *ok = rc == SQLITE_DONE;
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+    qint64 n = 0;
+    bool ok = false;
+    const QList<QString> names = scalarText(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table, &ok);
+    if (ok && !names.isEmpty()) {
+        const QString real = names.first();
+        const QList<QString> have = scalarText(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), real, &ok);
+        bool all = ok;
+        QStringList conds;
+        for (const QString& c : columns) {
+            all = all && have.contains(c, Qt::CaseInsensitive);
+            conds << db::quoteIdent(c) + QStringLiteral(" = ?1");
+        }
+        if (all) {
+            const QList<QString> count = scalarText(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(real) +
+                                                        QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" OR ")),
+                                                    code, &ok);
+            n = ok && !count.isEmpty() ? count.first().toLongLong() : 0;
+        }
+    }
+    sqlite3_close(h);
+    return n;
+}
+
+} // namespace
+
+int TPodaciF::CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code) const
+{
+    // A permanent code is shared by every firm: its use is looked for in every
+    // firm of the firm list (and every year of it), not only the active one.
+    if (!Stalni->isConnected())
+        return 0;
+    const QString root = DataRoot();
+    qint64 n = 0;
+    const QList<db::Row> firms = Stalni->select(QStringLiteral("SELECT \"Broj\", \"Record\" FROM Firme"));
+    for (const db::Row& firm : firms) {
+        const QString f = core::resolvePath(core::joinPath(root, core::firmFolderName(firm.value(0).toInt())));
+        if (!everyYear) {
+            n += countInFolder(f, table, columns, code);
+            continue;
+        }
+        const QList<db::Row> years = Stalni->select(
+            QStringLiteral("SELECT \"Godina\", \"strSufix\" FROM Godine WHERE \"Rec Fir\" = :rec"),
+            {{QStringLiteral("rec"), firm.value(1)}});
+        for (const db::Row& y : years)
+            n += countInFolder(core::resolvePath(core::joinPath(f, core::yearFolderName(y.value(0).toInt(), y.value(1).toString()))),
+                               table, columns, code);
+    }
+    return int(n);
 }
 
 void TPodaciF::InstallCodeListEvents()
@@ -125,8 +195,7 @@ void TPodaciF::InstallCodeListEvents()
     // currency; otherwise its exchange rates go first.
     Valute->beforeDelete = [this](db::Dataset& ds) {
         const QString code = str(ds, "Sifra");
-        if (CountIn(Godina, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")},
-                    QStringLiteral("T.\"Sifra valute\" = :code"), {{QStringLiteral("code"), code}}) > 0) {
+        if (CountUse(true, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")}, code) > 0) {
             shell::ShowNumberedMessage(2013, kGreska, 0);
             db::abort();
         }
@@ -199,19 +268,17 @@ void TPodaciF::InstallPartnerRules()
             shell::ShowNumberedMessage(2042, kGreska, 0);
             db::abort();
         }
-        const db::Params code{{QStringLiteral("code"), str(ds, "Sifra")}};
-        if (CountIn(Godina, QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")},
-                    QStringLiteral("T.\"Sifra partnera\" = :code"), code) > 0) {
+        const QString code = str(ds, "Sifra");
+        if (CountUse(true, QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")}, code) > 0) {
             shell::ShowNumberedMessage(2055, kGreska, 0);
             db::abort();
         }
-        if (CountIn(Firma, QStringLiteral("MatRob"), {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")},
-                    QStringLiteral("T.\"Sifra uvozinka\" = :code OR T.\"Sifra proizvodjaca\" = :code"), code) > 0) {
+        if (CountUse(false, QStringLiteral("MatRob"), {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")},
+                     code) > 0) {
             shell::ShowNumberedMessage(2025, kGreska, 0);
             db::abort();
         }
-        if (CountIn(Godina, QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")},
-                    QStringLiteral("T.\"Sifra partnera\" = :code"), code) > 0) {
+        if (CountUse(true, QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")}, code) > 0) {
             shell::ShowNumberedMessage(2054, kGreska, 0);
             db::abort();
         }

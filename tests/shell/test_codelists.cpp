@@ -217,3 +217,30 @@ TEST_F(CodeListTest, PartnerRules)
     EXPECT_TRUE(p.ImeFirme->isEditing());
     p.ImeFirme->cancel();
 }
+
+TEST_F(CodeListTest, APartnerUsedByAnotherFirmIsKept)
+{
+    TPodaciF& p = activated();
+    // Firm 2 with its year 2023, whose ledger names the partner.
+    const QString y = makeYear(2, 2023);
+    p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
+    const QVariant rec = p.Stalni->scalar(QStringLiteral("SELECT \"Record\" FROM Firme WHERE \"Broj\" = 2"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Godine (\"Godina\", \"Rec Fir\") VALUES (2023, :r)"), {{QStringLiteral("r"), rec}});
+    {
+        db::Database other(QStringLiteral("Druga"), db::DatabaseKind::Godina);
+        other.setFolder(y);
+        other.open();
+        other.exec(QStringLiteral("CREATE TABLE FinStavke (\"Sifra partnera\" TEXT)"));
+        other.exec(QStringLiteral("INSERT INTO FinStavke VALUES ('001')"));
+    }
+    p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "
+                                  "VALUES (1, '001', 'Partner', 'Srbija'), (2, '002', 'Drugi', 'Srbija')"));
+    p.ImeFirme->refresh();
+    ASSERT_TRUE(p.ImeFirme->locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    ask().button(1);
+    EXPECT_THROW(p.ImeFirme->deleteRecord(), db::Abort);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2054)"));
+    ASSERT_TRUE(p.ImeFirme->locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    p.ImeFirme->deleteRecord();
+    EXPECT_EQ(p.ImeFirme->recordCount(), 1);
+}
