@@ -1,6 +1,8 @@
 #include "platform/ui/Grid.h"
 #include <cmath>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
@@ -129,7 +131,7 @@ QList<GridColumn> DatasetModel::effectiveColumns() const
     QList<GridColumn> cols;
     for (db::Field* f : ds->fields())
         if (f->visible())
-            cols << GridColumn{f->fieldName(), QString(), 0, {}};
+            cols << GridColumn(f->fieldName());
     return cols;
 }
 
@@ -317,9 +319,43 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 // --------------------------------------------------------------------- DBGrid
 
+namespace {
+// Cells of a column with a pick list are edited with a drop-down of its entries.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    PickListDelegate(DatasetModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStringList items = m_model->columns().value(index.column()).pickList;
+        if (items.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->addItems(items);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+private:
+    DatasetModel* m_model;
+};
+} // namespace
+
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new PickListDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

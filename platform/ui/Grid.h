@@ -12,10 +12,16 @@
 namespace ui {
 
 struct GridColumn {
+    GridColumn(const QString& fieldName = {}, const QString& columnTitle = {}, int widthPx = 0,
+               Qt::Alignment align = {}, const QStringList& picks = {})
+        : field(fieldName), title(columnTitle), width(widthPx), alignment(align), pickList(picks)
+    {
+    }
     QString field;      // field name (case-insensitive)
     QString title;      // empty: the field's display label
     int width = 0;      // pixels; 0: from the field's display width
-    Qt::Alignment alignment = {};   // empty: numbers right, the rest left
+    Qt::Alignment alignment;        // empty: numbers right, the rest left
+    QStringList pickList;           // an editable grid edits the cell with this drop-down list
 };
 
 // Display text of a value of field f, as a grid shows it.

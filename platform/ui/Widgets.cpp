@@ -23,6 +23,39 @@ SpeedButton::SpeedButton(const QString& caption, QWidget* parent) : QToolButton(
 
 Frame::Frame(QWidget* parent) : QFrame(parent) {}
 
+Notebook::Notebook(QWidget* parent) : QStackedWidget(parent) {}
+
+QWidget* Notebook::addPage(const QString& name, QWidget* page)
+{
+    if (!page)
+        page = new QWidget(this);
+    page->setProperty("rulendoPage", name);
+    addWidget(page);
+    return page;
+}
+
+QWidget* Notebook::page(const QString& name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->property("rulendoPage").toString() == name)
+            return widget(i);
+    return nullptr;
+}
+
+bool Notebook::setActivePage(const QString& name)
+{
+    QWidget* p = page(name);
+    if (!p)
+        return false;
+    setCurrentWidget(p);
+    return true;
+}
+
+QString Notebook::activePage() const
+{
+    return currentWidget() ? currentWidget()->property("rulendoPage").toString() : QString();
+}
+
 namespace {
 class QuestionMarkEcho : public QProxyStyle {
 public:

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace ui {
@@ -36,6 +37,19 @@ class Frame : public QFrame {
     Q_OBJECT
 public:
     explicit Frame(QWidget* parent = nullptr);
+};
+
+// Pages shown one at a time and chosen by name ("30", "Excel"); the commands
+// that open a window pick its page this way.
+class Notebook : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit Notebook(QWidget* parent = nullptr);
+    // Adds a page (a new empty one when page is nullptr) and returns it.
+    QWidget* addPage(const QString& name, QWidget* page = nullptr);
+    QWidget* page(const QString& name) const;
+    bool setActivePage(const QString& name);   // false when there is no such page
+    QString activePage() const;
 };
 
 // A password field: typed characters echo as "?".

@@ -1,6 +1,7 @@
 // Data-aware controls on shared datasets: grid and edits move together, in
 // every window bound to the dataset; locale input; the year lock on data sources.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMainWindow>
@@ -170,7 +171,7 @@ TEST_F(DataWidgetsTest, GridColumnsColoursAndSelection)
     DBGrid g;
     g.setDataSource(&src);
     EXPECT_EQ(g.model()->columnCount(), 5);
-    g.setColumns({{"Naziv", "Naziv partnera", 200, {}}, {"Iznos", {}, 0, {}}});
+    g.setColumns({{"Naziv", "Naziv partnera", 200}, {"Iznos"}});
     g.setColumnTitle(1, "Saldo");
     EXPECT_EQ(g.model()->headerData(0, Qt::Horizontal).toString(), "Naziv partnera");
     EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal).toString(), "Saldo");
@@ -380,4 +381,25 @@ TEST_F(DataWidgetsTest, SelectionSurvivesAnEditOfTheCurrentRecord)
     data->post();
     EXPECT_EQ(g.selectedRows(), QList<int>({0, 2}));
     EXPECT_EQ(g.model()->index(0, 1).data().toString(), "Alfa 2");
+}
+
+TEST_F(DataWidgetsTest, PickListColumnEditsWithItsEntries)
+{
+    DataSource src(data.get());
+    DBGrid g;
+    g.setDataSource(&src);
+    g.setColumns({{"Sifra"}, {"Naziv", {}, 0, {}, {"Da", "Ne"}}});
+    g.setReadOnly(false);
+    g.resize(400, 300);
+    g.show();
+    const QModelIndex cell = g.model()->index(0, 1);
+    g.setCurrentIndex(cell);
+    g.edit(cell);
+    auto* combo = g.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    g.itemDelegate()->setModelData(combo, g.model(), cell);
+    EXPECT_EQ((*data)["Naziv"].asString(), "Ne");
+    data->cancel();
 }

@@ -281,4 +281,18 @@ TEST_F(WindowTest, KeyTypedInListGoesToTheOtherField)
     EXPECT_TRUE(pass->hasFocus());
 }
 
+
+TEST_F(WindowTest, NotebookPagesAreChosenByName)
+{
+    Notebook nb;
+    QWidget* p30 = nb.addPage("30");
+    nb.addPage("31");
+    EXPECT_TRUE(nb.setActivePage("31"));
+    EXPECT_EQ(nb.activePage(), "31");
+    EXPECT_FALSE(nb.setActivePage("99"));
+    EXPECT_EQ(nb.activePage(), "31") << "an unknown page leaves the notebook as it is";
+    EXPECT_TRUE(nb.setActivePage("30"));
+    EXPECT_EQ(nb.currentWidget(), p30);
+}
+
 #include "test_windows.moc"
