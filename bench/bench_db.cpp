@@ -275,4 +275,20 @@ BENCHMARK(BM_Insert_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
+
+
+namespace {
+// Parts of the walk, to see where its time goes.
+void BM_WalkParts_OpenOnly(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        db::Table t(&e.database, QStringLiteral("Big"));
+        t.setIndexName(QStringLiteral("K"));
+        t.open();
+        benchmark::DoNotOptimize(t.recordCount());
+    }
+}
+BENCHMARK(BM_WalkParts_OpenOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "platform/db/Dataset.h"
 
+#include <optional>
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Errors.h"
 #include "platform/db/RowSource.h"
@@ -806,7 +808,16 @@ void Dataset::post()
     const bool inserting = m_state == DataSetState::Insert;
     int row = m_row;
     {
-        Transaction tx(*writeDatabase());
+        // A next number is taken inside the write transaction of its insert. A
+        // single-statement write needs no transaction of its own.
+        Database* wdb = writeDatabase();
+        bool needTx = false;
+        if (inserting && !wdb->inTransaction())
+            for (Field* f : m_fieldList)
+                needTx = needTx || f->m_nextKey;
+        std::optional<Transaction> tx;
+        if (needTx)
+            tx.emplace(*wdb);
         if (inserting) {
             auto* table = qobject_cast<Table*>(this);
             for (Field* f : m_fieldList) {
@@ -827,7 +838,8 @@ void Dataset::post()
                              m_buffer.at(c).isNull() == m_oldBuffer.value(c).isNull());
             m_source->updateRow(m_row, m_buffer, changed);
         }
-        tx.commit();
+        if (tx)
+            tx->commit();
     }
     for (Field* f : m_fieldList)
         f->m_nextKey = false;

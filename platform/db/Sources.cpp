@@ -63,7 +63,7 @@ int RowSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool 
 
 // ---------------- TableSource ----------------
 
-TableSource::TableSource(Database* db, const QString& table, const QString& orderBy)
+TableSource::TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns)
     : m_db(db), m_table(table), m_order(orderBy)
 {
     if (!db || !db->isConnected())
@@ -94,6 +94,59 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     for (int i = 0; i < m_cols.size(); ++i)
         sel << quoteIdent(m_cols.at(i).name);
     m_selectList = sel.join(QStringLiteral(", "));
+    m_keyset = true;
+    for (const QString& oc : orderColumns) {
+        const int i = columnIndex(oc);
+        if (i < 0) { m_keyset = false; break; }
+        m_orderCols << i;
+    }
+}
+
+// Reads the rows that follow row-1 in the dataset's order with one index seek
+// ((order columns, rowid) > (those of row-1)), as a walk or a grid reads on.
+// Rows are accepted only while they are the ones the dataset expects, so a
+// null order value or rows changed by someone else fall back to reading by id.
+bool TableSource::fetchFollowing(int row)
+{
+    if (!m_keyset || row <= 0)
+        return false;
+    auto prev = m_cache.constFind(m_ids[size_t(row - 1)]);
+    if (prev == m_cache.constEnd())
+        return false;
+    QStringList lhs, ph;
+    QVariantList bind = m_condValues;
+    for (int c : m_orderCols) {
+        const QVariant v = prev->value(c);
+        if (v.isNull())
+            return false;
+        lhs << quoteIdent(m_cols.at(c).name);
+        ph << QStringLiteral("?");
+        bind << v;
+    }
+    lhs << QStringLiteral("rowid");
+    ph << QStringLiteral("?");
+    bind << QVariant::fromValue(m_ids[size_t(row - 1)]);
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, quoteIdent(m_table));
+    if (!m_cond.isEmpty())
+        sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
+    sql += QStringLiteral("(%1) > (%2) ORDER BY %3 LIMIT %4")
+               .arg(lhs.join(QLatin1Char(',')), ph.join(QLatin1Char(',')), m_order).arg(Block);
+    Stmt st(*m_db, sql);
+    st.bind({}, bind);
+    const int n = count();
+    const int nc = int(m_cols.size());
+    int r = row;
+    while (r < n && st.step()) {
+        if (st.int64(0) != m_ids[size_t(r)])
+            break;
+        QVariantList vals;
+        vals.reserve(nc);
+        for (int c = 0; c < nc; ++c)
+            vals << st.value(c + 1, m_cols.at(c).type);
+        m_cache.insert(m_ids[size_t(r)], vals);
+        ++r;
+    }
+    return r > row;
 }
 
 QString TableSource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
@@ -139,6 +192,8 @@ void TableSource::fetchBlock(int row)
     const bool sequential = m_lastFetch >= 0 && row >= m_lastFetch && row <= m_lastFetch + 2 * Block;
     const int want = sequential ? Block : 4;
     m_lastFetch = row;
+    if (sequential && fetchFollowing(row))
+        return;
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, quoteIdent(m_table));
     for (int i = 0; i < Block; ++i)
         sql += i ? QStringLiteral(",?") : QStringLiteral("?");
@@ -189,21 +244,33 @@ void TableSource::invalidate(int row)
 
 qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<bool>&)
 {
-    QStringList cols, ph;
-    QVariantList vals;
-    for (int c = 0; c < m_cols.size(); ++c) {
-        if (m_cols.at(c).autoInc && values.value(c).isNull())
-            continue;
-        cols << quoteIdent(m_cols.at(c).name);
-        ph << QStringLiteral("?");
-        vals << values.value(c);
+    bool withAutoInc = false;
+    for (int c = 0; c < m_cols.size(); ++c)
+        if (m_cols.at(c).autoInc && !values.value(c).isNull())
+            withAutoInc = true;
+    QString& sql = m_insertSql[withAutoInc ? 1 : 0];
+    if (sql.isEmpty()) {
+        QStringList cols, ph;
+        for (int c = 0; c < m_cols.size(); ++c) {
+            if (m_cols.at(c).autoInc && !withAutoInc)
+                continue;
+            cols << quoteIdent(m_cols.at(c).name);
+            ph << QStringLiteral("?");
+        }
+        sql = cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
     }
-    const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
-    Stmt st(*m_db, sql);
-    st.bind({}, vals);
-    st.step();
+    {
+        Stmt st(*m_db, sql);
+        int i = 0;
+        for (int c = 0; c < m_cols.size(); ++c) {
+            if (m_cols.at(c).autoInc && !withAutoInc)
+                continue;
+            st.bindAt(++i, values.value(c));
+        }
+        st.step();
+    }
     const qint64 id = m_db->lastInsertRowId();
     // the stored row is what was written, plus its new row id
     QVariantList stored = values;
@@ -267,7 +334,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
 {
     QStringList conds;
     QVariantList bind = m_condValues;
-    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE ").arg(quoteIdent(m_table));
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, quoteIdent(m_table));
     if (!m_cond.isEmpty())
         conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
     for (int k = 0; k < cols.size(); ++k) {
@@ -300,10 +367,18 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     Stmt st(*m_db, sql);
     st.bind({}, bind);
     int best = -1;
+    const int nc = int(m_cols.size());
     while (st.step()) {
-        const int r = rowOf(st.int64(0));
+        const qint64 id = st.int64(0);
+        const int r = rowOf(id);
         if (r >= 0 && (best < 0 || r < best)) {
             best = r;
+            // the found row is read next: keep its values
+            QVariantList v;
+            v.reserve(nc);
+            for (int c = 0; c < nc; ++c)
+                v << st.value(c + 1, m_cols.at(c).type);
+            m_cache.insert(id, v);
             if (best == 0)
                 break;
         }

@@ -11,7 +11,9 @@ namespace db {
 // demand in blocks and cached.
 class TableSource : public RowSource {
 public:
-    TableSource(Database* db, const QString& table, const QString& orderBy);
+    // orderColumns: the plain columns of orderBy (before rowid), used to read on
+    // from the last row with an index seek; empty disables that.
+    TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns = {});
     void load(const QString& condition, const QVariantList& values) override;
     const QList<ColumnInfo>& columns() const override { return m_cols; }
     int count() const override { return int(m_ids.size()); }
@@ -32,9 +34,12 @@ public:
 
 private:
     void fetchBlock(int row);
+    bool fetchFollowing(int row);
     Database* m_db;
     QString m_table;
     QString m_order;
+    QList<int> m_orderCols;   // column indexes of the order (keyset reads)
+    bool m_keyset = false;
     QList<ColumnInfo> m_cols;
     QString m_selectList;
     QString m_cond;
@@ -44,6 +49,7 @@ private:
     mutable bool m_posValid = false;
     QHash<qint64, QVariantList> m_cache;
     int m_lastFetch = -1;
+    QString m_insertSql[2];   // without / with an explicit auto-increment value
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps

@@ -107,7 +107,13 @@ std::unique_ptr<RowSource> Table::createSource()
         }
         return std::make_unique<QuerySource>(database(), sql, Params{}, false, QString());
     }
-    return std::make_unique<TableSource>(database(), m_table, orderBy());
+    bool nocase = false;
+    if (!m_indexName.isEmpty() && database())
+        if (const std::optional<TableDef> def = database()->tableDef(m_table))
+            for (const IndexDef& ix : def->indexes)
+                if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+                    nocase = ix.caseInsensitive;
+    return std::make_unique<TableSource>(database(), m_table, orderBy(), nocase ? QStringList{QStringLiteral("?")} : orderFields());
 }
 
 void Table::setRange(const QVariantList& start, const QVariantList& end)
@@ -351,7 +357,7 @@ std::unique_ptr<RowSource> MemTable::createSource()
             throw EngineError(QStringLiteral("%1: no fields declared").arg(objectName()));
         m_mem->ensureTable(def);
     }
-    return std::make_unique<TableSource>(m_mem.get(), QStringLiteral("mem"), orderBy());
+    return std::make_unique<TableSource>(m_mem.get(), QStringLiteral("mem"), orderBy(), splitFieldList(m_indexFields));
 }
 
 // ---------------- DataSource ----------------
