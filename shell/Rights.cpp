@@ -1,6 +1,8 @@
 #include "shell/Rights.h"
 #include <QAction>
 #include <QAbstractButton>
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Components.h"
 
 namespace shell {
@@ -81,6 +83,44 @@ QString ComponentFilter(int category, int module)
         return category == 1 ? QStringLiteral("[Tip]='TMenuItem'") : QStringLiteral("[Tip]='TForm'");
     return (category == 1 ? QStringLiteral("([Tip]='TMenuItem') ") : QStringLiteral("([Tip]='TForm') "))
            + QStringLiteral("and ([Modul]='") + ModuleKeys().at(module) + QStringLiteral("')");
+}
+
+void InstallRightsRules(db::Table& ppris, db::Table& kompon, db::DataSource& korisniciS)
+{
+    db::Table* p = &ppris;
+    db::Table* k = &kompon;
+    // PPrisAfterInsert.
+    ppris.afterInsert = [k](db::Dataset& ds) {
+        ds[QStringLiteral("Name")].setValue(k->active() && !k->isEmpty() ? (*k)[QStringLiteral("Name")].value() : QVariant());
+        ds[QStringLiteral("Tip")].setValue(k->active() && !k->isEmpty() ? (*k)[QStringLiteral("Tip")].value() : QVariant());
+        for (const char* f : {"Nedostupno", "Unos", "Izmena", "Brisanje"})
+            ds[QLatin1String(f)].setAsBoolean(false);
+    };
+    // PPrisAfterPost: a row exists only while one of its flags is set.
+    ppris.afterPost = [](db::Dataset& ds) {
+        for (const char* f : {"Nedostupno", "Unos", "Izmena", "Brisanje"})
+            if (ds[QLatin1String(f)].asBoolean())
+                return;
+        ds.deleteRecord();
+    };
+    // KomponBeforeScroll and KorisniciSDataChange.
+    kompon.beforeScroll = [p](db::Dataset&) {
+        if (p->isEditing())
+            p->post();
+    };
+    korisniciS.onDataChange = [p](db::DataSource&, db::Field* f) {
+        if (!f && p->isEditing())
+            p->post();
+    };
+    // KomponAfterScroll.
+    kompon.afterScroll = [p](db::Dataset& ds) {
+        if (!p->active())
+            return;
+        QString name = ds.isEmpty() ? QString() : ds[QStringLiteral("Name")].asString();
+        name.replace(QLatin1Char('\''), QStringLiteral("''"));
+        p->setFilter(QStringLiteral("[Name]='") + name + QStringLiteral("'"));
+        p->setFiltered(true);
+    };
 }
 
 } // namespace shell

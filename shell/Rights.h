@@ -8,6 +8,11 @@
 
 class QObject;
 
+namespace db {
+class DataSource;
+class Table;
+}
+
 namespace shell {
 
 // A row of the users table as sign-in needs it.
@@ -88,5 +93,12 @@ QString ComponentFilter(int category, int module);
 // Module keys of the rights window, by position of its module list.
 const QStringList& ModuleKeys();
 const QStringList& ModuleCaptions();
+
+// Rules of the rights tables: a new rights row takes the current component's
+// name and kind with all flags false; a posted row without any flag is
+// deleted; a rights row being edited is posted before the component list moves
+// and when the current user changes; after the component list moves, ppris
+// shows the current user's row for the current component.
+void InstallRightsRules(db::Table& ppris, db::Table& kompon, db::DataSource& korisniciS);
 
 } // namespace shell
