@@ -1,6 +1,9 @@
 // The start-up from the splash to the sign-in, and each way it ends.
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSettings>
@@ -160,4 +163,35 @@ TEST_F(StartupTest, SplashShowsOurPicture)
     EXPECT_EQ(picture->pixmap().size(), QSize(480, 260));
     splash.Advance(200);
     EXPECT_EQ(splash.ProgressBar1()->value(), 105);
+}
+
+TEST(StartupFromTool, TheToolsDemoDataRootStartsToTheSignIn)
+{
+    ui::testing::ensureApplication();
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("Rulendo3"));
+    const QString demo = dir.filePath(QStringLiteral("demo-data"));
+    QProcess tool;
+    tool.start(QStringLiteral(RULENDO_MAKE_DATA_ROOT), {QStringLiteral("--program"), program, QStringLiteral("--demo"), demo});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(core::joinPath(demo, QStringLiteral("Rulendo3.kon"))));
+    EXPECT_TRUE(QFileInfo::exists(core::joinPath(demo, QStringLiteral("Firma1"),
+                                                 core::yearFolderName(QDate::currentDate().year()))));
+    core::setProgramFolder(program);
+    {
+        shell::Startup s;
+        QString signedInAs;
+        s.signIn = [&] {
+            signedInAs = s.Podaci()->Korisnici->fieldByName(QStringLiteral("Korisnicko ime")).asString();
+            return true;
+        };
+        ASSERT_TRUE(s.Run());
+        EXPECT_EQ(signedInAs, QStringLiteral("Administrator"));
+        EXPECT_TRUE(s.Podaci()->Korisnici->fieldByName(QStringLiteral("Sifra")).isNull());
+        EXPECT_GT(s.Podaci()->Kompon->recordCount(), 0);   // generated from the main window
+        EXPECT_EQ(s.Podaci()->Option(QStringLiteral("Put do podataka")).toString(), demo);
+        EXPECT_EQ(s.Podaci()->AktFirma->fieldByName(QStringLiteral("Broj")).asInteger(), 1);
+    }
+    core::setProgramFolder(QString());
 }
