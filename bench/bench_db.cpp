@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int Rows = 1000000;
+// RULENDO_BENCH_ROWS makes the table smaller for profiling one benchmark.
+const int Rows = qEnvironmentVariableIsSet("RULENDO_BENCH_ROWS") ? qEnvironmentVariableIntValue("RULENDO_BENCH_ROWS") : 1000000;
 constexpr int Groups = 100;   // a filter on one group keeps 1%
 
 db::TableDef bigDef()

@@ -94,6 +94,7 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     for (int i = 0; i < m_cols.size(); ++i)
         sel << quoteIdent(m_cols.at(i).name);
     m_selectList = sel.join(QStringLiteral(", "));
+    m_cache.reserve(16384 + Block);
     m_keyset = true;
     for (const QString& oc : orderColumns) {
         const int i = columnIndex(oc);
@@ -169,6 +170,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_posValid = false;
     m_pos.clear();
     m_cache.clear();
+    m_cache.reserve(16384 + Block);
 }
 
 int TableSource::rowOf(qint64 id) const
