@@ -195,17 +195,20 @@ TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
     BitBtn5 = addModuleButton(QStringLiteral("BitBtn5"), QStringLiteral("Izlaz iz programa"), &TGlavnaF::BitBtn5Click);
     BitBtn3->setMinimumHeight(40);
 
-    side->addStretch(1);
     TipsLabel = new QLabel(SidePanel);
     TipsLabel->setObjectName(QStringLiteral("Label3"));
     TipsLabel->setWordWrap(true);
     TipsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TipsLabel->setMinimumHeight(150);
+    QFont small = TipsLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    TipsLabel->setFont(small);
+    TipsLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     TipsLabel->setFrameShape(QFrame::StyledPanel);
     TipsLabel->setMargin(3);
     TipsLabel->installEventFilter(this);
     TipsLabel->hide();
-    side->addWidget(TipsLabel);
+    side->addWidget(TipsLabel, 1);
+    side->addStretch(0);
     body->addWidget(SidePanel);
     outer->addLayout(body, 1);
     setCentralWidget(central);
@@ -255,7 +258,7 @@ QPushButton* TGlavnaF::addModuleButton(const QString& name, const QString& capti
 {
     auto* b = new ui::PushButton(caption, SidePanel);
     b->setObjectName(name);
-    b->setMinimumHeight(28);
+    b->setMinimumHeight(26);
     b->setFocusPolicy(Qt::TabFocus);
     connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     static_cast<QVBoxLayout*>(SidePanel->layout())->addWidget(b);
@@ -700,10 +703,13 @@ const QStringList& TGlavnaF::Tips()
 void TGlavnaF::SavetiTimer()
 {
     const int i = int(QRandomGenerator::global()->bounded(quint32(Tips().size())));
-    TipsLabel->setText(QStringLiteral("Savet:\n\r") + Tips().at(i));
+    // The tip is "Savet:" LF CR and the text; a label shows the CR as a blank,
+    // so the line break alone is drawn.
+    m_tip = QStringLiteral("Savet:\n\r") + Tips().at(i);
+    TipsLabel->setText(QString(m_tip).remove(QLatin1Char('\r')));
 }
 
-QString TGlavnaF::currentTip() const { return TipsLabel->text(); }
+QString TGlavnaF::currentTip() const { return m_tip; }
 bool TGlavnaF::tipsRunning() const { return m_tipsTimer->isActive(); }
 
 void TGlavnaF::FormActivate()

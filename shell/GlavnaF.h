@@ -214,6 +214,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     QSet<QString> m_disabledByRights;
     QTimer* m_tipsTimer;
+    QString m_tip;
     ui::KeyPreview* m_keys;
     TIdentifikacijaF* m_signIn;
     TIzlazF* m_exit;

@@ -23,7 +23,7 @@ TIzlazF::TIzlazF(TGlavnaF* main) : QDialog(main), m_main(main)
     BitBtn3->setToolTip(QStringLiteral("Kraj rada sa programom."));
     BitBtn3->setDefault(true);
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
-        b->setMinimumHeight(30);
+        b->setMinimumSize(170, 36);
         b->setStatusTip(b->toolTip());
     }
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(ui::Cancel); });
@@ -33,6 +33,8 @@ TIzlazF::TIzlazF(TGlavnaF* main) : QDialog(main), m_main(main)
     layout->addWidget(BitBtn1);
     layout->addWidget(BitBtn2);
     layout->addWidget(BitBtn3);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
