@@ -129,6 +129,7 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     // (the program folder) connects.
     Sifrirana->setPassword(shell::ProtectedTablePassword());
     Root->setRequirePassword(true);
+    m_localShare = shell::LocalShareSetting();
     ConnectTo(Root, core::programFolder());
     AnalyticAccountsOnly = true;
     SuppressPayrollVoucherCheck = false;

@@ -145,6 +145,25 @@ qint64 countInFolder(const QString& folder, const QString& table, const QStringL
     return n;
 }
 
+// The same through a connected database (the active firm or year, which may be
+// open for this process alone).
+qint64 countInDatabase(db::Database& d, const QString& table, const QStringList& columns, const QString& code)
+{
+    if (!d.tableExists(table))
+        return 0;
+    const QStringList have = d.columnNames(table);
+    QStringList conds;
+    for (const QString& c : columns) {
+        if (!have.contains(c, Qt::CaseInsensitive))
+            return 0;
+        conds << db::quoteIdent(c) + QStringLiteral(" = :code");
+    }
+    return d.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(table) + QStringLiteral(" WHERE ") +
+                        conds.join(QStringLiteral(" OR ")),
+                    {{QStringLiteral("code"), code}})
+        .toLongLong();
+}
+
 } // namespace
 
 int TPodaciF::CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code) const
@@ -155,19 +174,24 @@ int TPodaciF::CountUse(bool everyYear, const QString& table, const QStringList& 
         return 0;
     const QString root = DataRoot();
     qint64 n = 0;
+    const auto count = [&](const QString& folder) -> qint64 {
+        for (db::Database* open : {Firma, Godina})
+            if (open->isConnected() && QFileInfo(open->folder()) == QFileInfo(folder))
+                return countInDatabase(*open, table, columns, code);
+        return countInFolder(folder, table, columns, code);
+    };
     const QList<db::Row> firms = Stalni->select(QStringLiteral("SELECT \"Broj\", \"Record\" FROM Firme"));
     for (const db::Row& firm : firms) {
         const QString f = core::resolvePath(core::joinPath(root, core::firmFolderName(firm.value(0).toInt())));
         if (!everyYear) {
-            n += countInFolder(f, table, columns, code);
+            n += count(f);
             continue;
         }
         const QList<db::Row> years = Stalni->select(
             QStringLiteral("SELECT \"Godina\", \"strSufix\" FROM Godine WHERE \"Rec Fir\" = :rec"),
             {{QStringLiteral("rec"), firm.value(1)}});
         for (const db::Row& y : years)
-            n += countInFolder(core::resolvePath(core::joinPath(f, core::yearFolderName(y.value(0).toInt(), y.value(1).toString()))),
-                               table, columns, code);
+            n += count(core::resolvePath(core::joinPath(f, core::yearFolderName(y.value(0).toInt(), y.value(1).toString()))));
     }
     return int(n);
 }

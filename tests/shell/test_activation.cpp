@@ -204,3 +204,23 @@ TEST_F(ActivationTest, OptionRules)
         EXPECT_EQ(p.Option(QString::fromLatin1(c.field)).toString(), QString::fromLatin1(c.kept)) << c.field;
     }
 }
+
+TEST_F(ActivationTest, WithoutLocalSharingTheDatabasesAreThisProcesssAlone)
+{
+    shell::SetLocalShareSetting(false);
+    TPodaciF& p = activated();
+    EXPECT_FALSE(p.LocalShare());
+    EXPECT_EQ(p.Godina->scalar(QStringLiteral("PRAGMA locking_mode")).toString(), QStringLiteral("exclusive"));
+    // The use checks read the active year through its own connection.
+    p.Godina->exec(QStringLiteral("CREATE TABLE finstavke (\"Sifra partnera\" TEXT)"));
+    p.Godina->exec(QStringLiteral("INSERT INTO finstavke VALUES ('001')"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "
+                                  "VALUES (1, '001', 'Partner', 'Srbija')"));
+    p.ImeFirme->refresh();
+    ask().button(1);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(p.ImeFirme->deleteRecord(), db::Abort);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2054)"));
+}
