@@ -376,8 +376,11 @@ qint64 Database::lastInsertRowId() const
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-qint64 Database::nextKey(const QString& table, const QString& field, const QString& extraWhere, const Params& params)
+qint64 Database::nextKey(const QString& tableIn, const QString& field, const QString& extraWhere, const Params& params)
 {
+    QString table = tableIn;
+    if (table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        table.chop(3);
     QString sql = QStringLiteral("SELECT MAX(T.%1)+1 FROM %2 T").arg(quoteIdent(field), quoteIdent(table));
     if (!extraWhere.trimmed().isEmpty())
         sql += QLatin1Char('\n') + extraWhere;

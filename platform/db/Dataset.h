@@ -20,6 +20,7 @@
 #include <QFlags>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -245,7 +246,7 @@ public:
     // the master's current record; follows the master's cursor; a new detail
     // record gets the link values.
     void setMasterSource(DataSource* master);
-    DataSource* masterSource() const { return m_master; }
+    DataSource* masterSource() const;
     void setMasterFields(const QString& fields);
     QString masterFields() const { return m_masterFields; }
 
@@ -262,7 +263,7 @@ private:
     QString m_indexFields;
     bool m_ranged = false;
     QVariantList m_rangeStart, m_rangeEnd;
-    DataSource* m_master = nullptr;
+    QPointer<DataSource> m_master;
     QString m_masterFields;
     QMetaObject::Connection m_masterConn[2];
     friend class TableSource;
@@ -291,7 +292,7 @@ public:
     void clearParams() { m_params.clear(); }
 
     void setDataSource(DataSource* master);   // parameters from the master, reopen on scroll
-    DataSource* dataSource() const { return m_master; }
+    DataSource* dataSource() const;
 
     // Live queries: rows are written back to the one table the statement reads
     // ("select * from FinGlava fg" + a where line). The table is taken from the
@@ -313,7 +314,7 @@ private:
     Params m_params;
     bool m_live = false;
     QString m_updateTable;
-    DataSource* m_master = nullptr;
+    QPointer<DataSource> m_master;
     QMetaObject::Connection m_masterConn;
     friend class QuerySource;
 };

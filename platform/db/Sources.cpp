@@ -68,9 +68,23 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
 {
     if (!db || !db->isConnected())
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db ? db->name() : QString()));
-    const std::optional<TableDef> def = db->tableDef(table);
-    Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
-    st.bind({}, {table});
+    // "Firme.DB" names the table Firme; "alias.Table" a table of an attached folder
+    if (m_table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        m_table.chop(3);
+    QString schema = QStringLiteral("main");
+    const int dot = m_table.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        for (const QString& a : db->attachedAliases())
+            if (a.compare(m_table.left(dot), Qt::CaseInsensitive) == 0) {
+                schema = a;
+                m_table = m_table.mid(dot + 1);
+                break;
+            }
+    }
+    m_sqlName = schema == QLatin1String("main") ? quoteIdent(m_table) : quoteIdent(schema) + QLatin1Char('.') + quoteIdent(m_table);
+    const std::optional<TableDef> def = db->tableDef(m_table);
+    Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"));
+    st.bind({}, {m_table, schema});
     while (st.step()) {
         ColumnInfo c;
         c.name = st.value(0).toString();
@@ -127,7 +141,7 @@ bool TableSource::fetchFollowing(int row)
     lhs << QStringLiteral("rowid");
     ph << QStringLiteral("?");
     bind << QVariant::fromValue(m_ids[size_t(row - 1)]);
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, quoteIdent(m_table));
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
     if (!m_cond.isEmpty())
         sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
     sql += QStringLiteral("(%1) > (%2) ORDER BY %3 LIMIT %4")
@@ -156,7 +170,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
 {
     m_cond = condition;
     m_condValues = values;
-    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(quoteIdent(m_table));
+    QString sql = QStringLiteral("SELECT rowid FROM %1").arg(m_sqlName);
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     sql += QStringLiteral(" ORDER BY ") + m_order;
@@ -196,7 +210,7 @@ void TableSource::fetchBlock(int row)
     m_lastFetch = row;
     if (sequential && fetchFollowing(row))
         return;
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, quoteIdent(m_table));
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, m_sqlName);
     for (int i = 0; i < Block; ++i)
         sql += i ? QStringLiteral(",?") : QStringLiteral("?");
     sql += QLatin1Char(')');
@@ -260,8 +274,8 @@ qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<b
             ph << QStringLiteral("?");
         }
         sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_sqlName)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_sqlName, cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
     }
     {
         Stmt st(*m_db, sql);
@@ -307,7 +321,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     if (sets.isEmpty())
         return;
     vals << id;
-    Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
+    Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
     st.bind({}, vals);
     st.step();
     m_cache.insert(id, values);
@@ -316,7 +330,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
 void TableSource::deleteRow(int row)
 {
     const qint64 id = m_ids.at(size_t(row));
-    Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
+    Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     st.bind({}, {id});
     st.step();
     m_ids.erase(m_ids.begin() + row);
@@ -326,7 +340,7 @@ void TableSource::deleteRow(int row)
 
 void TableSource::emptyAll()
 {
-    m_db->exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(m_table)));
+    m_db->exec(QStringLiteral("DELETE FROM %1").arg(m_sqlName));
     m_ids.clear();
     m_cache.clear();
     m_posValid = false;
@@ -336,7 +350,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
 {
     QStringList conds;
     QVariantList bind = m_condValues;
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, quoteIdent(m_table));
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
     if (!m_cond.isEmpty())
         conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
     for (int k = 0; k < cols.size(); ++k) {

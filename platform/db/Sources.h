@@ -37,6 +37,7 @@ private:
     bool fetchFollowing(int row);
     Database* m_db;
     QString m_table;
+    QString m_sqlName;        // quoted, schema-qualified for attached folders
     QString m_order;
     QList<int> m_orderCols;   // column indexes of the order (keyset reads)
     bool m_keyset = false;

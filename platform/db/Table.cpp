@@ -209,6 +209,8 @@ void Table::setMasterSource(DataSource* master)
         reapply();
 }
 
+DataSource* Table::masterSource() const { return m_master; }
+
 void Table::setMasterFields(const QString& fields)
 {
     m_masterFields = fields;
@@ -275,6 +277,8 @@ void Query::setDataSource(DataSource* master)
     if (master)
         m_masterConn = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
 }
+
+DataSource* Query::dataSource() const { return m_master; }
 
 void Query::masterChanged()
 {

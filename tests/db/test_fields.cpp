@@ -152,3 +152,30 @@ TEST_F(DbTest, ValidateRefusesAndChangeHandlersCanBeDetached)
     EXPECT_EQ(a.asInteger(), 4);   // refused value not stored
     EXPECT_TRUE(a.onChange && b.onChange);
 }
+
+TEST_F(DbTest, ColumnNamesWithDigitsBlanksAndParenthesesWorkEverywhere)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("ObraunStal")).autoInc().money(QStringLiteral("8"))
+                        .money(QStringLiteral("6a")).alpha(QStringLiteral("Sif zaposlenog"), 10)
+                        .alpha(QStringLiteral("Opis (sastav)"), 20));
+    Table t(db.get(), QStringLiteral("obraunstal.DB"));   // with the extension, any case
+    t.open();
+    t.append();
+    t[QStringLiteral("8")] = 12.5;
+    t[QStringLiteral("6A")] = 1;
+    t[QStringLiteral("sif zaposlenog")] = QStringLiteral("E1");
+    t[QStringLiteral("opis (SASTAV)")] = QStringLiteral("x");
+    t.post();
+    t.setFilter(QStringLiteral("([8]>12) and 6a=1 and [Sif zaposlenog]='E1' and [Opis (sastav)]='x'"));
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select s.\"8\" + s.\"6a\" from ObraunStal s")).toDouble(), 13.5);
+    EXPECT_EQ(db->nextKey(QStringLiteral("ObraunStal.DB"), QStringLiteral("Record")), 2);
+}
+
+TEST_F(DbTest, StatementsStoreBlankTextAsNullToo)
+{
+    addRow("E1", "Antic", {}, 2024, QStringLiteral("x"));
+    db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = :v"), {{QStringLiteral("v"), QString()}});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE Vrsta IS NULL")).toInt(), 1);
+}

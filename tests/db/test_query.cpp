@@ -218,6 +218,13 @@ TEST_F(FolderTest, AttachesAnotherFolderByAPathWrittenInOtherCase)
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
     q.close();
+    Table prevHeads(&firma, QStringLiteral("PREV.temglava"));   // a table dataset on the attached folder
+    prevHeads.open();
+    prevHeads.edit();
+    prevHeads[QStringLiteral("Vrsta")] = QStringLiteral("izmenjeno");
+    prevHeads.post();
+    EXPECT_EQ(firma.scalar(QStringLiteral("select Vrsta from prev.temglava")).toString(), QStringLiteral("izmenjeno"));
+    prevHeads.close();
     firma.detach(QStringLiteral("prev"));
     EXPECT_THROW(firma.scalar(QStringLiteral("select count(*) from prev.temglava")), EngineError);
     EXPECT_THROW(firma.attach(QStringLiteral("x"), root.filePath(QStringLiteral("nema"))), EngineError);
