@@ -521,6 +521,34 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
     m_rows.swap(rows);
     m_ids.swap(ids);
     m_nextOrdinal = ordinal;
+    m_indexCol = -1;
+}
+
+// Lookup fields search a query (often a grouped one) once per row shown: an
+// exact search on one column uses a hash of that column, built on first use.
+int QuerySource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
+{
+    if (cols.size() != 1 || ci || partial || vals.value(0).isNull())
+        return RowSource::findFirst(cols, vals, ci, partial);
+    const int c = cols.first();
+    const FieldType t = m_cols.at(c).type;
+    auto key = [t](const QVariant& v) {
+        if (t == FieldType::Number || t == FieldType::Money)
+            return QString::number(v.toDouble(), 'g', 17);
+        if (t == FieldType::Long || t == FieldType::Short || t == FieldType::AutoInc)
+            return QString::number(v.toLongLong());
+        return v.toString();
+    };
+    if (m_indexCol != c) {
+        m_index.clear();
+        for (int r = int(m_rows.size()) - 1; r >= 0; --r) {
+            const QVariant& v = m_rows[size_t(r)].at(c);
+            if (!v.isNull())
+                m_index.insert(key(v), r);
+        }
+        m_indexCol = c;
+    }
+    return m_index.value(key(vals.first()), -1);
 }
 
 int QuerySource::rowOf(qint64 id) const
@@ -607,6 +635,7 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values, const QList<b
         }
     }
     row = qBound(0, row, count());
+    m_indexCol = -1;
     m_rows.insert(m_rows.begin() + row, stored);
     m_ids.insert(m_ids.begin() + row, id);
     return id;
@@ -635,6 +664,7 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
         st.step();
     }
     m_rows[size_t(row)] = values;
+    m_indexCol = -1;
     invalidate(row);
 }
 
@@ -645,6 +675,7 @@ void QuerySource::deleteRow(int row)
     Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
     st.bind({}, {m_ids.at(size_t(row))});
     st.step();
+    m_indexCol = -1;
     m_rows.erase(m_rows.begin() + row);
     m_ids.erase(m_ids.begin() + row);
 }
@@ -654,6 +685,7 @@ void QuerySource::emptyAll()
     if (!m_live)
         throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
     m_db->exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(m_table)));
+    m_indexCol = -1;
     m_rows.clear();
     m_ids.clear();
 }
@@ -663,8 +695,10 @@ void QuerySource::invalidate(int row)
     if (!m_live || row < 0 || row >= count())
         return;
     QVariantList stored;
-    if (reread(m_ids.at(size_t(row)), stored))
+    if (reread(m_ids.at(size_t(row)), stored)) {
         m_rows[size_t(row)] = stored;
+        m_indexCol = -1;
+    }
 }
 
 } // namespace db

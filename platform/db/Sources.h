@@ -73,9 +73,12 @@ public:
     void invalidate(int row) override;
     QString columnExpr(int column) const override;
     Database* database() const override { return m_db; }
+    int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
 
 private:
     bool reread(qint64 id, QVariantList& out);
+    QHash<QString, int> m_index;   // first row per value of m_indexCol (lookups)
+    int m_indexCol = -1;
     QStringList tableColumns();
     QString tableColumnOf(int column);
     Database* m_db;

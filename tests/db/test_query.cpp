@@ -247,3 +247,24 @@ TEST_F(FolderTest, SavedQueriesOfTheYearFolderBecomeViews)
     EXPECT_EQ(v.recordCount(), 2);
     EXPECT_DOUBLE_EQ(v[QStringLiteral("Dug")].asFloat(), 12.0);
 }
+
+TEST_F(DbTest, LookupFieldsIntoAGroupedQuery)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("finstavke")).autoInc().integer(QStringLiteral("RecGla"))
+                        .money(QStringLiteral("Dug")).index(QStringLiteral("RG"), {QStringLiteral("RecGla")}));
+    db->exec(QStringLiteral("INSERT INTO finstavke (RecGla, Dug) VALUES (1, 10.5), (1, 2.25), (2, 7)"));
+    addRow("E1", "A");
+    addRow("E2", "B");
+    addRow("E3", "C");
+    Query finSql(db.get());
+    finSql.setSqlText(QStringLiteral("select s.RecGla, sum(s.Dug) as Dug from finstavke s group by s.RecGla"));
+    finSql.open();
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.addLookup(QStringLiteral("PromDug"), FieldType::Money, 0, &finSql, QStringLiteral("Record"),
+                QStringLiteral("RecGla"), QStringLiteral("Dug"));
+    t.open();
+    const int f = t[QStringLiteral("PromDug")].index();
+    EXPECT_EQ(t[QStringLiteral("PromDug")].asCurrency(), core::Currency::fromRaw(127500));
+    EXPECT_DOUBLE_EQ(t.rowValue(1, f).toDouble(), 7.0);
+    EXPECT_TRUE(t.rowValue(2, f).isNull());
+}
