@@ -83,6 +83,7 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     StavG = new db::Query(Stalni, this);
     StavG->setObjectName(QStringLiteral("StavG"));
     StavG->setSqlText(QStringLiteral("select * from ImenikFirme"));
+    StavG->setReadOnly(true);
     RegisterDataset(QStringLiteral("StavG"), StavG);
 
     // Permanent lists opened with the firm and year; their rules belong to

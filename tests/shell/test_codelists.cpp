@@ -244,3 +244,30 @@ TEST_F(CodeListTest, APartnerUsedByAnotherFirmIsKept)
     p.ImeFirme->deleteRecord();
     EXPECT_EQ(p.ImeFirme->recordCount(), 1);
 }
+
+TEST_F(CodeListTest, FirmListsNumberAsTheirKindsSay)
+{
+    TPodaciF& p = activated();
+    p.Firma->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Konstante\") "
+                                 "VALUES ('Radna mesta', 8, NULL), ('Konstante', 3, 'autor')"));
+    for (const char* n : {"ZapoSin", "KonstAutori", "Konst", "RadMesta", "GlKnjDok"})
+        p.DataSet(QString::fromLatin1(n))->refresh();
+    struct Case { const char* dataset; QVariant number; const char* list; const char* konstante; };
+    const Case cases[] = {
+        {"ZapoSin", 9, "sindikat", ""},           // over the whole table
+        {"KonstAutori", QVariant(), "Konstante", "autor"},   // no number
+        {"RadMesta", 9, "Radna mesta", ""},
+        {"GlKnjDok", 1, "Dokument glavna knjige", ""},
+    };
+    for (const Case& c : cases) {
+        db::Dataset& ds = *p.DataSet(QString::fromLatin1(c.dataset));
+        ds.append();
+        EXPECT_EQ(ds[QStringLiteral("Sifra Gla")].value().toLongLong(), c.number.toLongLong()) << c.dataset;
+        EXPECT_EQ(ds[QStringLiteral("Sifra Gla")].isNull(), c.number.isNull()) << c.dataset;
+        EXPECT_EQ(ds[QStringLiteral("Sifrarnik")].asString(), QString::fromLatin1(c.list));
+        EXPECT_EQ(ds[QStringLiteral("Konstante")].asString(), QString::fromLatin1(c.konstante));
+        ds.cancel();
+    }
+    EXPECT_EQ(p.DataSet(QStringLiteral("KonstAutori"))->recordCount(), 1);
+    EXPECT_EQ(p.DataSet(QStringLiteral("Konst"))->recordCount(), 1);
+}

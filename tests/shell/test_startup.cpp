@@ -154,7 +154,7 @@ TEST_F(StartupTest, SplashShowsOurPicture)
 {
     // The program folder's picture, decoded by our JPEG reader.
     QDir().mkpath(core::joinPath(program(), QStringLiteral("Slike")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RULENDO_TEST_FIXTURES "/../../data/Slike/Najava.jpg"),
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RULENDO_DATA_DIR "/Slike/Najava.jpg"),
                             core::joinPath(program(), QStringLiteral("Slike"), QStringLiteral("Najava.jpg"))));
     TNajavnaF splash;
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("Hvala na poverenju i srecan rad!"));
