@@ -230,12 +230,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
         sqlite3_bind_double(st, i, v.value<core::Currency>().toDouble());
         return;
     }
-    const QString s = v.toString();
-    if (s.isEmpty()) {
-        sqlite3_bind_null(st, i);   // blank text is stored as null, by statements too
-        return;
-    }
-    const QByteArray b = s.toUtf8();
+    const QByteArray b = v.toString().toUtf8();
     sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 

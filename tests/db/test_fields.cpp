@@ -172,10 +172,3 @@ TEST_F(DbTest, ColumnNamesWithDigitsBlanksAndParenthesesWorkEverywhere)
     EXPECT_EQ(db->scalar(QStringLiteral("select s.\"8\" + s.\"6a\" from ObraunStal s")).toDouble(), 13.5);
     EXPECT_EQ(db->nextKey(QStringLiteral("ObraunStal.DB"), QStringLiteral("Record")), 2);
 }
-
-TEST_F(DbTest, StatementsStoreBlankTextAsNullToo)
-{
-    addRow("E1", "Antic", {}, 2024, QStringLiteral("x"));
-    db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = :v"), {{QStringLiteral("v"), QString()}});
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE Vrsta IS NULL")).toInt(), 1);
-}
