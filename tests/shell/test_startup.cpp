@@ -150,6 +150,17 @@ TEST_F(StartupTest, LocalShareCheck)
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Upozorenje (kod: 1001)"), QStringLiteral("Upozorenje (kod: 1001)")}));
 }
 
+TEST_F(StartupTest, DecliningLocalSharingGoesOn)
+{
+    shell::SetLocalShareSetting(false);
+    ask().button(7);
+    shell::Startup s;
+    ASSERT_TRUE(run(s));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Upozorenje (kod: 1001)")});
+    EXPECT_FALSE(s.Podaci()->LocalShare());
+    EXPECT_TRUE(signedIn);
+}
+
 TEST_F(StartupTest, SplashShowsOurPicture)
 {
     // The program folder's picture, decoded by our JPEG reader.
