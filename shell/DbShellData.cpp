@@ -82,6 +82,7 @@ QString DbShellData::topLine()
 
 void DbShellData::refreshAll()
 {
+    m_p.ReferenceDate = QDate::currentDate();
     ui::BusyCursor busy;
     QList<db::Dataset*> all = m_p.findChildren<db::Dataset*>();
     if (TdmDorvDataModule* d = dmDorvDataModule())

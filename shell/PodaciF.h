@@ -5,6 +5,8 @@
 // activation of the data root, the permanent data and a firm and year.
 // Every dataset of every data module is registered here by its qualified name
 // ("Valute", "TdmDorvDataModule.OrgKlas"), so activation can open them in order.
+#include <functional>
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -105,6 +107,11 @@ public:
     bool ActivateFirmYear(int firmNumber, int year, const QString& suffix);
     // Holds when the active year is locked after the year-end closing.
     bool YearClosed() const;
+    // Told the new value whenever an activation sets the year lock (the main
+    // window applies it to new child windows).
+    std::function<void(bool)> onYearClosed;
+    // The date the refresh of all datasets was last run with.
+    QDate ReferenceDate = QDate::currentDate();
 
     // ---- options record ----
     QVariant Option(const QString& column) const;

@@ -101,6 +101,8 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
                 shell::YearClosed = Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava T WHERE T.\"Vrsta\" = :kind"),
                                                    {{QStringLiteral("kind"), shell::kYearClosingKind}})
                                         .toLongLong() >= 1;
+            if (TemG->active() && onYearClosed)
+                onYearClosed(shell::YearClosed);
             if (auto* od = qobject_cast<db::Query*>(DataSet(QStringLiteral("OD")))) {
                 od->setSqlLine(1, QStringLiteral("where s.\"godina\" = :ODGodina"));
                 od->setParam(QStringLiteral("ODGodina"), year);

@@ -129,6 +129,7 @@ bool Startup::Run()
     m_data = std::make_unique<DbShellData>(*m_podaci);
     m_main->setShellData(m_data.get());
     m_main->onSyncFirmYear = [this] { m_data->syncFirmYear(); };
+    m_podaci->onYearClosed = [this](bool closed) { m_main->setYearClosed(closed); };
     advance(15);
 
     // 7.
@@ -165,7 +166,7 @@ bool Startup::Run()
             return fail();
         firmYearWindow();
     }
-    m_main->setYearClosed(YearClosed);
+    m_main->setYearClosed(YearClosed);   // also when no year-lock count ran
     m_data->syncFirmYear();
 
     // 11. Amounts without a currency symbol for the whole run.

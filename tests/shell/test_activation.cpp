@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <iostream>
+#include <optional>
 #include "shell/CodeListRules.h"
 #include "shell/Tables.h"
 #include "tests/shell/ShellDataTest.h"
@@ -59,8 +60,11 @@ TEST_F(ActivationTest, YearClosedFollowsTheClosingDraft)
     p.Godina->exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\") VALUES (1, :v)"),
                    {{QStringLiteral("v"), shell::kYearClosingKind}});
     makeYear(1, 2025);
+    std::optional<bool> told;
+    p.onYearClosed = [&](bool closed) { told = closed; };
     ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     EXPECT_TRUE(p.YearClosed());
+    EXPECT_EQ(told, std::optional<bool>(true));
     ASSERT_TRUE(p.ActivateFirmYear(1, 2025, QString()));
     EXPECT_FALSE(p.YearClosed());
     // A failed activation keeps the flag.
