@@ -150,6 +150,24 @@ TEST_F(SignIn, CancelEndsBeforeSignIn)
     EXPECT_TRUE(logText().endsWith(QStringLiteral(") | Izlaz iz programa pre identifikacije.\r\n")));
 }
 
+TEST_F(SignIn, TypingInTheUserListGoesToThePassword)
+{
+    ui::testing::runModal([&] { main->signIn()->Run(); }, [&](QWidget* w) {
+        auto* s = qobject_cast<TIdentifikacijaF*>(w);
+        s->selectUser(QStringLiteral("Ana"));
+        s->Edit1->setText(QStringLiteral("stale"));
+        s->DBGrid1->setFocus();
+        QTest::keyClicks(s->DBGrid1, QStringLiteral("an"));
+        EXPECT_EQ(s->Edit1->text(), QStringLiteral("stalean"));
+        EXPECT_EQ(s->Edit1->cursorPosition(), 7);
+        QTest::keyClicks(s->Edit1, QStringLiteral("a1"));
+        s->Edit1->setText(QStringLiteral("ana1"));
+        s->BitBtn1->click();
+    });
+    EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("Ana"));
+    EXPECT_TRUE(main->signIn()->Edit1->text().isEmpty());
+}
+
 TEST_F(SignIn, PasswordFieldsEchoQuestionMarks)
 {
     EXPECT_EQ(main->signIn()->Edit1->echoMode(), QLineEdit::Password);
