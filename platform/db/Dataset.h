@@ -278,9 +278,12 @@ class Query : public Dataset {
 public:
     explicit Query(Database* db = nullptr, QObject* parent = nullptr);
 
-    QStringList& sql() { return m_sql; }      // edit lines in place; reopen to apply
+    // Changing the statement through setSql/setSqlText/setSqlLine closes an
+    // open query, as the original did; lines edited through sql() take effect
+    // at the next open (close first).
+    QStringList& sql() { return m_sql; }
     const QStringList& sql() const { return m_sql; }
-    void setSql(const QStringList& lines) { m_sql = lines; }
+    void setSql(const QStringList& lines) { close(); m_sql = lines; }
     void setSqlText(const QString& text);     // split into lines
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
     QString sqlLine(int i) const { return m_sql.value(i); }

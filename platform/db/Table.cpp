@@ -232,6 +232,7 @@ Query::Query(Database* db, QObject* parent) : Dataset(db, parent) {}
 
 void Query::setSqlText(const QString& text)
 {
+    close();
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_sql = t.split(QLatin1Char('\n'));
@@ -241,6 +242,7 @@ void Query::setSqlLine(int i, const QString& line)
 {
     if (i < 0)
         return;
+    close();
     while (m_sql.size() <= i)
         m_sql << QString();
     m_sql[i] = line;

@@ -20,8 +20,8 @@ TEST_F(DbTest, QueryLinesAreReplacedAndARepeatedParameterIsOneValue)
     q.open();
     EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E1", "E2"}));
     EXPECT_EQ(q.sqlLine(1), QStringLiteral("where s.godina between :Godina - 1 and :godina"));
-    q.close();
-    q.setSqlLine(1, QStringLiteral("where s.godina = :Godina"));
+    q.setSqlLine(1, QStringLiteral("where s.godina = :Godina"));   // closes the open query
+    EXPECT_FALSE(q.active());
     q.setParam(QStringLiteral(":godina"), 2025);
     q.open();
     EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E3"}));
