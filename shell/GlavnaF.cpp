@@ -31,6 +31,7 @@
 #include "shell/IzborComboF.h"
 #include "shell/IzlazF.h"
 #include "shell/Messages.h"
+#include "shell/PodaciF.h"
 #include "shell/Services.h"
 
 namespace {
@@ -381,10 +382,13 @@ QWidget* TGlavnaF::OpenChildForm(const QString& caption, const QMetaObject& cls,
                                  const std::function<QWidget*()>& create)
 {
     return ui::openChildWindow(m_mdi, caption, cls, create, [this, caption](QWidget* w) {
-        if (m_yearClosed && caption != kUnlockedM4)
+        if (shell::YearClosed && caption != kUnlockedM4)
             ui::applyYearLock(w);
     });
 }
+
+bool TGlavnaF::YearClosed() const { return shell::YearClosed; }
+void TGlavnaF::setYearClosed(bool closed) { shell::YearClosed = closed; }
 
 QWidget* TGlavnaF::ActiveChild() const { return ui::activeChildWindow(m_mdi); }
 
@@ -637,7 +641,7 @@ void TGlavnaF::dataChangingShortcut(const QString& action)
 {
     if (!m_commands.contains(action))
         return;
-    if (m_yearClosed) {
+    if (shell::YearClosed) {
         ui::interaction().warning(QStringLiteral("Poslovna godina je zakljucena. Operacija nije izvrsena."),
                                   QStringLiteral("Upozorenje"));
         return;

@@ -91,8 +91,10 @@ public:
     QWidget* ActiveChild() const;
     void ApplyYearLock();                                // on the active child
     static void YearLockStateChange(db::DataSource& source);
-    bool YearClosed() const { return m_yearClosed; }
-    void setYearClosed(bool closed) { m_yearClosed = closed; }
+    // The year lock flag of the data module (shell::YearClosed): new child
+    // windows are locked while it is set.
+    bool YearClosed() const;
+    void setYearClosed(bool closed);
 
     // ---- modules and menus
     TMainMenu* mainMenu(const QString& name) const;     // one of the 20 main menus
@@ -207,7 +209,6 @@ private:
 
     QMdiArea* m_mdi;
     shell::ShellData* m_data = nullptr;
-    bool m_yearClosed = false;
     bool m_ending = false;
     QHash<QString, TMainMenu*> m_menus;
     QString m_currentMenu;

@@ -54,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        main->setYearClosed(false);
         main.reset();
         ShellTest::TearDown();
     }
