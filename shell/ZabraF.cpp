@@ -91,6 +91,9 @@ TZabraF::TZabraF(db::Table* korisnici, db::DataSource* korisniciS, db::Table* ko
     choice->addWidget(ComboBox1, 0, 1);
     choice->addWidget(new QLabel(QStringLiteral("Modul:"), this), 1, 0);
     choice->addWidget(ComboBox2, 1, 1);
+    choice->setColumnStretch(2, 1);
+    ComboBox1->setMinimumWidth(240);
+    ComboBox2->setMinimumWidth(240);
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Raspoložive opcije:"), this));
