@@ -283,4 +283,26 @@ TEST_F(MainWindow, ServiceMenuItemsAndComponentCatalogue)
     EXPECT_TRUE(TGlavnaF::ComponentNames().contains(QStringLiteral("Eksportsve1")));
 }
 
+TEST_F(MainWindow, ShortcutKeysReachTheirButtons)
+{
+    main->activateWindow();
+    auto* child = main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi"));
+    child->save->setFocus();
+    QTest::keyClick(child->save, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
+    QTest::keyClick(child->save, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(main->currentMenuName(), QStringLiteral("Sifrarnici"));
+    QTest::keyClick(main.get(), Qt::Key_F5);
+    EXPECT_EQ(data.refreshes, 1);
+}
+
+TEST_F(MainWindow, ClosingAsksAndCancelKeepsTheWindow)
+{
+    ui::testing::runModal([&] { main->close(); QTest::qWait(50); }, [](QWidget* w) {
+        ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn1")));   // "Povratak u program"
+    });
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(logText().endsWith(QStringLiteral(") | Odustajanje od napustanja programa.\r\n")));
+}
+
 #include "test_mainwindow.moc"
