@@ -129,6 +129,30 @@ void BM_Walk_Raw(benchmark::State& state)
 }
 BENCHMARK(BM_Walk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same walk with the C API, converting each row to Qt values as a program
+// must before it uses them (for reference; the ratio is quoted against BM_Walk_Raw).
+void BM_Walk_RawToValues(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big ORDER BY K", -1, &st, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QVariantList v;
+            v.reserve(6);
+            for (int c = 0; c < 4; ++c)
+                v << QVariant::fromValue<qint64>(sqlite3_column_int64(st, c));
+            v << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)), sqlite3_column_bytes(st, 4));
+            v << sqlite3_column_double(st, 5);
+            sum += v.at(1).toLongLong();
+        }
+        benchmark::DoNotOptimize(sum);
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_Walk_RawToValues)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // ---- open with a filter that keeps 1% and read those rows ----
 
 void BM_FilteredOpen_Dataset(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "platform/db/Sources.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include "platform/db/Errors.h"
@@ -108,13 +109,69 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     for (int i = 0; i < m_cols.size(); ++i)
         sel << quoteIdent(m_cols.at(i).name);
     m_selectList = sel.join(QStringLiteral(", "));
-    m_cache.reserve(16384 + Block);
     m_keyset = true;
     for (const QString& oc : orderColumns) {
         const int i = columnIndex(oc);
         if (i < 0) { m_keyset = false; break; }
         m_orderCols << i;
     }
+}
+
+constexpr int WindowMax = 4096;
+constexpr int SideMax = 4096;
+
+const QVariantList* TableSource::cachedRow(int row) const
+{
+    const int i = row - m_winStart;
+    if (i >= 0 && i < int(m_win.size()) && !m_win[size_t(i)].isEmpty())
+        return &m_win[size_t(i)];
+    auto it = m_cache.constFind(m_ids[size_t(row)]);
+    return it == m_cache.constEnd() ? nullptr : &*it;
+}
+
+void TableSource::storeRow(int row, const QVariantList& values)
+{
+    const int end = m_winStart + int(m_win.size());
+    if (row < m_winStart - 1 || row > end) {
+        // a jump: the window starts again at the new place
+        m_win.clear();
+        m_winStart = row;
+    }
+    if (m_win.empty() || row == end) {
+        if (m_win.empty())
+            m_winStart = row;
+        if (int(m_win.size()) >= WindowMax) {
+            // keep the later half: a walk goes on forwards
+            const int drop = WindowMax / 2;
+            m_win.erase(m_win.begin(), m_win.begin() + drop);
+            m_winStart += drop;
+        }
+        m_win.push_back(values);
+        m_cache.remove(m_ids[size_t(row)]);
+        return;
+    }
+    if (row >= m_winStart && row < end) {
+        m_win[size_t(row - m_winStart)] = values;
+        return;
+    }
+    if (m_cache.size() >= SideMax)
+        m_cache.clear();
+    m_cache.insert(m_ids[size_t(row)], values);
+}
+
+void TableSource::dropRow(int row)
+{
+    const int i = row - m_winStart;
+    if (i >= 0 && i < int(m_win.size()))
+        m_win[size_t(i)] = QVariantList();
+    m_cache.remove(m_ids[size_t(row)]);
+}
+
+void TableSource::clearCache()
+{
+    m_win.clear();
+    m_winStart = 0;
+    m_cache.clear();
 }
 
 // Reads the rows that follow row-1 in the dataset's order with one index seek
@@ -125,8 +182,8 @@ bool TableSource::fetchFollowing(int row)
 {
     if (!m_keyset || row <= 0)
         return false;
-    auto prev = m_cache.constFind(m_ids[size_t(row - 1)]);
-    if (prev == m_cache.constEnd())
+    const QVariantList* prev = cachedRow(row - 1);
+    if (!prev)
         return false;
     QStringList lhs, ph;
     QVariantList bind = m_condValues;
@@ -158,7 +215,7 @@ bool TableSource::fetchFollowing(int row)
         vals.reserve(nc);
         for (int c = 0; c < nc; ++c)
             vals << st.value(c + 1, m_cols.at(c).type);
-        m_cache.insert(m_ids[size_t(r)], vals);
+        storeRow(r, vals);
         ++r;
     }
     return r > row;
@@ -183,8 +240,8 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_ids.swap(ids);
     m_posValid = false;
     m_pos.clear();
-    m_cache.clear();
-    m_cache.reserve(16384 + Block);
+    clearCache();
+    m_lastFetch = -1;
 }
 
 int TableSource::rowOf(qint64 id) const
@@ -201,8 +258,6 @@ int TableSource::rowOf(qint64 id) const
 
 void TableSource::fetchBlock(int row)
 {
-    if (m_cache.size() > 16384)
-        m_cache.clear();
     // reading on from the last block (a walk, a grid) fetches a whole block;
     // a jump (locate, bookmark) fetches only a few rows
     const bool sequential = m_lastFetch >= 0 && row >= m_lastFetch && row <= m_lastFetch + 2 * Block;
@@ -217,34 +272,37 @@ void TableSource::fetchBlock(int row)
     Stmt st(*m_db, sql);
     const int n = count();
     int bound = 0;
+    QHash<qint64, int> rowOfId;
     for (int r = row; r < n && bound < want; ++r) {
-        const qint64 id = m_ids[size_t(r)];
-        if (m_cache.contains(id) && r != row)
+        if (r != row && cachedRow(r))
             continue;
+        const qint64 id = m_ids[size_t(r)];
+        rowOfId.insert(id, r);
         sqlite3_bind_int64(st.get(), ++bound, id);
     }
     for (int i = bound + 1; i <= Block; ++i)
         sqlite3_bind_null(st.get(), i);
     const int nc = int(m_cols.size());
+    QMap<int, QVariantList> results;
     while (st.step()) {
         QVariantList vals;
         vals.reserve(nc);
         for (int c = 0; c < nc; ++c)
             vals << st.value(c + 1, m_cols.at(c).type);
-        m_cache.insert(st.int64(0), vals);
+        results.insert(rowOfId.value(st.int64(0)), vals);
     }
+    // store in row order so that consecutive rows extend the window
+    for (auto it = results.constBegin(); it != results.constEnd(); ++it)
+        storeRow(it.key(), it.value());
 }
 
 QVariantList TableSource::values(int row)
 {
-    const qint64 id = m_ids.at(size_t(row));
-    auto it = m_cache.constFind(id);
-    if (it != m_cache.constEnd())
-        return *it;
+    if (const QVariantList* v = cachedRow(row))
+        return *v;
     fetchBlock(row);
-    it = m_cache.constFind(id);
-    if (it != m_cache.constEnd())
-        return *it;
+    if (const QVariantList* v = cachedRow(row))
+        return *v;
     // The row was deleted by someone else: it reads as empty until refreshed.
     QVariantList empty;
     for (int c = 0; c < m_cols.size(); ++c)
@@ -255,7 +313,7 @@ QVariantList TableSource::values(int row)
 void TableSource::invalidate(int row)
 {
     if (row >= 0 && row < count())
-        m_cache.remove(m_ids[size_t(row)]);
+        dropRow(row);
 }
 
 qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<bool>&)
@@ -293,12 +351,18 @@ qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<b
     for (int c = 0; c < m_cols.size(); ++c)
         if (m_cols.at(c).autoInc && stored.value(c).isNull())
             stored[c] = QVariant::fromValue(id);
-    if (m_cache.size() > 16384)
-        m_cache.clear();
-    m_cache.insert(id, stored);
     row = qBound(0, row, count());
     const bool atEnd = row == count();
+    // rows after the new one move down: the window stays valid only before it
+    const int winEnd = m_winStart + int(m_win.size());
+    if (!atEnd && row < winEnd) {
+        if (row <= m_winStart)
+            ++m_winStart;
+        else
+            m_win.insert(m_win.begin() + (row - m_winStart), QVariantList());
+    }
     m_ids.insert(m_ids.begin() + row, id);
+    storeRow(row, stored);
     if (m_posValid && atEnd)
         m_pos.insert(id, row);
     else
@@ -317,14 +381,14 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
         vals << values.value(c);
     }
     const qint64 id = m_ids.at(size_t(row));
-    m_cache.remove(id);
+    dropRow(row);
     if (sets.isEmpty())
         return;
     vals << id;
     Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
     st.bind({}, vals);
     st.step();
-    m_cache.insert(id, values);
+    storeRow(row, values);
 }
 
 void TableSource::deleteRow(int row)
@@ -333,8 +397,13 @@ void TableSource::deleteRow(int row)
     Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     st.bind({}, {id});
     st.step();
-    m_ids.erase(m_ids.begin() + row);
     m_cache.remove(id);
+    const int i = row - m_winStart;
+    if (i < 0)
+        --m_winStart;
+    else if (i < int(m_win.size()))
+        m_win.erase(m_win.begin() + i);
+    m_ids.erase(m_ids.begin() + row);
     m_posValid = false;
 }
 
@@ -342,7 +411,7 @@ void TableSource::emptyAll()
 {
     m_db->exec(QStringLiteral("DELETE FROM %1").arg(m_sqlName));
     m_ids.clear();
-    m_cache.clear();
+    clearCache();
     m_posValid = false;
 }
 
@@ -394,7 +463,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
             v.reserve(nc);
             for (int c = 0; c < nc; ++c)
                 v << st.value(c + 1, m_cols.at(c).type);
-            m_cache.insert(id, v);
+            storeRow(r, v);
             if (best == 0)
                 break;
         }

@@ -48,6 +48,14 @@ private:
     std::vector<qint64> m_ids;
     mutable QHash<qint64, int> m_pos;
     mutable bool m_posValid = false;
+    // Values read: a window of consecutive rows (walks and grids read on) and,
+    // by row id, rows read elsewhere (jumps, writes).
+    const QVariantList* cachedRow(int row) const;
+    void storeRow(int row, const QVariantList& values);
+    void dropRow(int row);
+    void clearCache();
+    std::vector<QVariantList> m_win;
+    int m_winStart = 0;
     QHash<qint64, QVariantList> m_cache;
     int m_lastFetch = -1;
     QString m_insertSql[2];   // without / with an explicit auto-increment value
