@@ -159,3 +159,53 @@ TEST_F(NavTest, MemTableHoldsRowsInMemory)
     m.emptyTable();
     EXPECT_EQ(m.recordCount(), 0);
 }
+
+TEST_F(DbTest, RowsReadOnDemandStayRightAcrossWritesAndJumps)
+{
+    // more rows than one block, in an order unlike the row ids
+    inTransaction(*db, [&] {
+        for (int i = 0; i < 700; ++i)
+            addRow(QStringLiteral("S%1").arg(i), QStringLiteral("P%1").arg(i), {}, 2024, {}, i,
+                   QStringLiteral("%1").arg((i * 37) % 700, 4, 10, QLatin1Char('0')));
+    });
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setIndexName(QStringLiteral("SZ"));
+    t.open();
+    auto expectRowsMatchTheFile = [&] {
+        const QList<Row> rows = db->select(QStringLiteral("SELECT Sifra FROM Zaposleni ORDER BY \"Sif zapos.\", rowid"));
+        ASSERT_EQ(t.recordCount(), rows.size());
+        const int f = t[QStringLiteral("Sifra")].index();
+        for (int r = 0; r < rows.size(); ++r)
+            ASSERT_EQ(t.rowValue(r, f).toString(), rows.at(r).value(0).toString()) << r;
+    };
+    expectRowsMatchTheFile();
+    t.setRecNo(650);   // a jump, then a walk back to the start and on
+    t.first();
+    int n = 0;
+    for (; !t.eof(); t.next())
+        ++n;
+    EXPECT_EQ(n, 700);
+    // deletes in the middle and an edit, then read everything again
+    t.setRecNo(100);
+    t.deleteRecord();
+    t.setRecNo(400);
+    t.deleteRecord();
+    t.setRecNo(10);
+    t.edit();
+    t[QStringLiteral("Prezime")] = QStringLiteral("izmenjen");
+    t.post();
+    EXPECT_EQ(t.rowValue(9, t[QStringLiteral("Prezime")].index()).toString(), QStringLiteral("izmenjen"));
+    expectRowsMatchTheFile();
+    // a row inserted in the middle shows where it was inserted until refresh
+    t.setRecNo(300);
+    const QString before = t[QStringLiteral("Sifra")].asString();
+    t.insert();
+    t[QStringLiteral("Sifra")] = QStringLiteral("NEW");
+    t[QStringLiteral("Sif zapos.")] = QStringLiteral("0000");
+    t.post();
+    EXPECT_EQ(t.recNo(), 300);
+    EXPECT_EQ(t.rowValue(300, t[QStringLiteral("Sifra")].index()).toString(), before);
+    t.refresh();
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("NEW"));
+    expectRowsMatchTheFile();
+}
