@@ -14,6 +14,13 @@ QString quoteIdent(const QString& name)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+QString filterQuote(const QString& value)
+{
+    QString s = value;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
 namespace {
 
 enum class Tok { End, LParen, RParen, Field, String, Number, Op, And, Or, Not, True, False, Null, Is };

@@ -43,4 +43,8 @@ CompiledFilter compileFilter(const QString& filter, const FilterFieldResolver& f
 // Quotes an identifier for SQLite: Sif zapos. -> "Sif zapos."
 QString quoteIdent(const QString& name);
 
+// A value typed by a user as a filter literal: quotes doubled, so that the text
+// stays one value ("O'Brien" -> 'O''Brien'). The compiled filter binds it.
+QString filterQuote(const QString& value);
+
 } // namespace db

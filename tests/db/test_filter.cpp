@@ -106,6 +106,14 @@ TEST_F(FilterTest, ValuesAreBoundNeverPasted)
     EXPECT_EQ(cf.values.first().toString(), QStringLiteral("x' or 1=1 --"));
 }
 
+TEST_F(FilterTest, TypedTextStaysOneValue)
+{
+    addRow("E9", "O'Brien' or 'x", {}, 2024);
+    EXPECT_EQ(keys(QStringLiteral("[Prezime]=") + filterQuote(QStringLiteral("O'Brien' or 'x"))), QStringList{"E9"});
+    EXPECT_EQ(keys(QStringLiteral("[Prezime]=") + filterQuote(QStringLiteral("O'B")).chopped(1) + QStringLiteral("*'")),
+              QStringList{"E9"});
+}
+
 TEST_F(FilterTest, FiltersApplyToQueryResultsAndAreSharedStateOfTheDataset)
 {
     Query q(db.get());
