@@ -536,17 +536,6 @@ void Dataset::doScrollTo(int row)
     notifyScroll();
 }
 
-void Dataset::setCurrentRow(int row, bool fireEvents)
-{
-    if (fireEvents) {
-        doScrollTo(row);
-    } else {
-        m_row = row;
-        loadCurrent();
-        notifyScroll();
-    }
-}
-
 static void requireActive(const Dataset& ds)
 {
     if (!ds.active())

@@ -184,7 +184,6 @@ private:
     void notifyScroll();
     void notifyReset();
     void loadCurrent();
-    void setCurrentRow(int row, bool fireEvents);
     void computeCalc(QVariantList& calc, const QVariantList& data) const;
     QVariant lookupValue(const Field& f, const QVariantList& data) const;
     int findRow(const QString& keyFields, const QVariant& values, LocateOptions options) const;
@@ -195,7 +194,6 @@ private:
     void bindFields();
     void applyFilterAndLoad();
     void doScrollTo(int row);
-    int  rowOfId(qint64 id) const;
 
     Database* m_database = nullptr;
     std::unique_ptr<RowSource> m_source;
