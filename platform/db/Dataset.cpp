@@ -82,6 +82,7 @@ void Dataset::setDatabase(Database* db)
 QString Dataset::extraCondition(QVariantList&) const { return {}; }
 QString Dataset::orderBy() const { return QStringLiteral("rowid"); }
 void Dataset::initNewRecord() {}
+void Dataset::beforeReload() {}
 
 // ---------------- notifications ----------------
 
@@ -380,6 +381,7 @@ QVariant Dataset::rowValue(int row, int field) const
 
 void Dataset::applyFilterAndLoad()
 {
+    beforeReload();
     QVariantList values;
     QString cond = extraCondition(values);
     if (m_filtered && !m_filter.trimmed().isEmpty()) {

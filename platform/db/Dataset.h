@@ -170,6 +170,8 @@ protected:
     virtual QString orderBy() const;
     // Values that a new record gets from outside (detail link fields).
     virtual void initNewRecord();
+    // Runs before the rows are read again (refresh, filter, range).
+    virtual void beforeReload();
     void reopenKeepingPosition();
     void reapply();                       // re-reads rows with the current conditions, moves to first
     RowSource* source() const { return m_source.get(); }
@@ -309,6 +311,7 @@ public:
 
 protected:
     std::unique_ptr<RowSource> createSource() override;
+    void beforeReload() override;
 private:
     void masterChanged();
     QStringList m_sql;

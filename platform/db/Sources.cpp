@@ -64,7 +64,8 @@ int RowSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool 
 
 // ---------------- TableSource ----------------
 
-TableSource::TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns)
+TableSource::TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns,
+                         bool keysetReads)
     : m_db(db), m_table(table), m_order(orderBy)
 {
     if (!db || !db->isConnected())
@@ -109,7 +110,7 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     for (int i = 0; i < m_cols.size(); ++i)
         sel << quoteIdent(m_cols.at(i).name);
     m_selectList = sel.join(QStringLiteral(", "));
-    m_keyset = true;
+    m_keyset = keysetReads;
     for (const QString& oc : orderColumns) {
         const int i = columnIndex(oc);
         if (i < 0) { m_keyset = false; break; }

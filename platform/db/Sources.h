@@ -13,7 +13,8 @@ class TableSource : public RowSource {
 public:
     // orderColumns: the plain columns of orderBy (before rowid), used to read on
     // from the last row with an index seek; empty disables that.
-    TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns = {});
+    TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns = {},
+                bool keysetReads = true);
     void load(const QString& condition, const QVariantList& values) override;
     const QList<ColumnInfo>& columns() const override { return m_cols; }
     int count() const override { return int(m_ids.size()); }
@@ -82,6 +83,7 @@ public:
     QString columnExpr(int column) const override;
     Database* database() const override { return m_db; }
     int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
+    void setParams(const QVariantMap& params) { m_params = params; }
 
 private:
     bool reread(qint64 id, QVariantList& out);

@@ -33,14 +33,23 @@ Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql)
         m_stmt = db.takeStatement(sql);
     if (!m_stmt) {
         const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
         int rc = sqlite3_prepare_v3(db.handle(), utf8.constData(), int(utf8.size()),
-                                    cached ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, nullptr);
+                                    cached ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, &tail);
         if (rc != SQLITE_OK) {
             m_stmt = nullptr;
             throwSqlite(db.handle(), rc, sql);
         }
         if (!m_stmt)
             throw EngineError(QStringLiteral("Empty statement."));
+        // a second statement in the text would be left out silently: refuse it
+        for (const char* p = tail; p && *p; ++p) {
+            if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+                continue;
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw EngineError(QStringLiteral("One statement at a time: %1").arg(sql));
+        }
     }
 }
 

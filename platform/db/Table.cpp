@@ -113,7 +113,8 @@ std::unique_ptr<RowSource> Table::createSource()
             for (const IndexDef& ix : def->indexes)
                 if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
                     nocase = ix.caseInsensitive;
-    return std::make_unique<TableSource>(database(), m_table, orderBy(), nocase ? QStringList{QStringLiteral("?")} : orderFields());
+    // reading on by index seek needs the column's own order (not NOCASE)
+    return std::make_unique<TableSource>(database(), m_table, orderBy(), orderFields(), !nocase);
 }
 
 void Table::setRange(const QVariantList& start, const QVariantList& end)
@@ -317,6 +318,12 @@ std::unique_ptr<RowSource> Query::createSource()
     const QString sql = sqlText();
     return std::make_unique<QuerySource>(database(), sql, paramsWithMaster(m_params, m_master, sql, database()),
                                          m_live, m_updateTable);
+}
+
+void Query::beforeReload()
+{
+    if (auto* qs = static_cast<QuerySource*>(source()))
+        qs->setParams(paramsWithMaster(m_params, m_master, sqlText(), database()));
 }
 
 int Query::execSql()

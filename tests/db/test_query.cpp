@@ -268,3 +268,19 @@ TEST_F(DbTest, LookupFieldsIntoAGroupedQuery)
     EXPECT_DOUBLE_EQ(t.rowValue(1, f).toDouble(), 7.0);
     EXPECT_TRUE(t.rowValue(2, f).isNull());
 }
+
+TEST_F(DbTest, RefreshRunsTheQueryWithItsCurrentParametersAndOneStatementRunsAtATime)
+{
+    addRow("E1", "Antic", {}, 2023);
+    addRow("E2", "Bozic", {}, 2024);
+    Query q(db.get());
+    q.setSqlText(QStringLiteral("select Sifra from Zaposleni where godina = :g"));
+    q.setParam(QStringLiteral("g"), 2023);
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("Sifra")].asString(), QStringLiteral("E1"));
+    q.setParam(QStringLiteral("g"), 2024);
+    q.refresh();
+    EXPECT_EQ(q[QStringLiteral("Sifra")].asString(), QStringLiteral("E2"));
+    EXPECT_THROW(db->exec(QStringLiteral("delete from Zaposleni; delete from Staz")), EngineError);
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Zaposleni;")).toInt(), 2);
+}
