@@ -265,7 +265,7 @@ private:
     QVariantList m_rangeStart, m_rangeEnd;
     QPointer<DataSource> m_master;
     QString m_masterFields;
-    QMetaObject::Connection m_masterConn[2];
+    QMetaObject::Connection m_masterConn[3];
     friend class TableSource;
 };
 

@@ -205,6 +205,11 @@ void Table::setMasterSource(DataSource* master)
             if (!f || splitFieldList(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
                 masterChanged();
         });
+        // a closed master leaves its detail without rows
+        m_masterConn[2] = connect(master, &DataSource::stateChanged, this, [this](DataSetState s) {
+            if (s == DataSetState::Inactive)
+                masterChanged();
+        });
     }
     if (active())
         reapply();

@@ -185,3 +185,18 @@ TEST_F(DbTest, SignalsAreHeldBackWhileControlsAreDisabled)
     EXPECT_GT(sourceData, 0);
     t.post();
 }
+
+TEST_F(DbTest, PostingARowThatAnotherWorkstationDeletedFails)
+{
+    addRow("E1", "Antic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.edit();
+    t[QStringLiteral("Prezime")] = QStringLiteral("Antić");
+    db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+    EXPECT_THROW(t.post(), EngineError);
+    EXPECT_EQ(t.state(), DataSetState::Edit);
+    t.cancel();
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 0);
+}

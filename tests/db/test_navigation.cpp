@@ -133,6 +133,8 @@ TEST_F(NavTest, MasterDetailFollowsTheMasterAndFillsTheLink)
     EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"new"}));
     master.enableControls();
     EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"a", "b"}));
+    master.close();
+    EXPECT_EQ(detail.recordCount(), 0);
 }
 
 TEST_F(NavTest, MemTableHoldsRowsInMemory)
