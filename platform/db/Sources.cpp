@@ -1,5 +1,7 @@
 #include "platform/db/Sources.h"
 
+#include <algorithm>
+
 #include <QMap>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -239,6 +241,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     while (st.step())
         ids.push_back(st.int64(0));
     m_ids.swap(ids);
+    m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
     m_posValid = false;
     m_pos.clear();
     clearCache();
@@ -247,6 +250,10 @@ void TableSource::load(const QString& condition, const QVariantList& values)
 
 int TableSource::rowOf(qint64 id) const
 {
+    if (m_sorted) {
+        const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+        return (it != m_ids.end() && *it == id) ? int(it - m_ids.begin()) : -1;
+    }
     if (!m_posValid) {
         m_pos.clear();
         m_pos.reserve(qsizetype(m_ids.size()));
@@ -363,6 +370,9 @@ qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<b
             m_win.insert(m_win.begin() + (row - m_winStart), QVariantList());
     }
     m_ids.insert(m_ids.begin() + row, id);
+    if (m_sorted && ((row > 0 && m_ids[size_t(row - 1)] > id) ||
+                     (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
+        m_sorted = false;
     storeRow(row, stored);
     if (m_posValid && atEnd)
         m_pos.insert(id, row);
@@ -414,6 +424,7 @@ void TableSource::emptyAll()
 {
     m_db->exec(QStringLiteral("DELETE FROM %1").arg(m_sqlName));
     m_ids.clear();
+    m_sorted = true;
     clearCache();
     m_posValid = false;
 }

@@ -49,6 +49,7 @@ private:
     std::vector<qint64> m_ids;
     mutable QHash<qint64, int> m_pos;
     mutable bool m_posValid = false;
+    bool m_sorted = false;    // ids ascending (row order): positions by binary search
     // Values read: a window of consecutive rows (walks and grids read on) and,
     // by row id, rows read elsewhere (jumps, writes).
     const QVariantList* cachedRow(int row) const;
