@@ -152,6 +152,8 @@ void Database::open()
             execRaw(h, "PRAGMA cache_size=-32768");
         }
         registerFunctions(h);
+        // LIKE compares letter case, as the original engine's did
+        execRaw(h, "PRAGMA case_sensitive_like=ON");
     } catch (...) {
         sqlite3_close_v2(h);
         throw;

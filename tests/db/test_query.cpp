@@ -94,6 +94,10 @@ TEST_F(DbTest, HelperFunctionsFoldSerbianLettersAndReadDateParts)
     EXPECT_EQ(db->scalar(QStringLiteral("select sr_upper('čćšžđ')")).toString(), QStringLiteral("ČĆŠŽĐ"));
     EXPECT_EQ(db->scalar(QStringLiteral("select year('2024-03-05') * 10000 + month('2024-03-05') * 100 + day('2024-03-05')")).toInt(), 20240305);
     EXPECT_TRUE(db->scalar(QStringLiteral("select year(null)")).isNull());
+    // LIKE compares letter case, as the original engine did; division by zero is null
+    EXPECT_EQ(db->scalar(QStringLiteral("select 'Xab' like 'X%'")).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select 'xab' like 'X%'")).toInt(), 0);
+    EXPECT_TRUE(db->scalar(QStringLiteral("select 5 / 0")).isNull());
 }
 
 TEST_F(DbTest, NextKeyIsMaxPlusOne)
