@@ -200,3 +200,39 @@ TEST_F(DbTest, PostingARowThatAnotherWorkstationDeletedFails)
     t.refresh();
     EXPECT_EQ(t.recordCount(), 0);
 }
+
+TEST_F(DbTest, DataSourcesSwitchDatasetsAndCanBeDisabled)
+{
+    addRow("E1", "Antic");
+    addRow("E2", "Bozic");
+    Table a(db.get(), QStringLiteral("Zaposleni"));
+    Table b(db.get(), QStringLiteral("Zaposleni"));
+    DataSource src(&a);
+    int changes = 0, switched = 0;
+    src.onDataChange = [&](DataSource&, Field*) { ++changes; };
+    QObject::connect(&src, &DataSource::datasetChanged, [&](Dataset*) { ++switched; });
+    a.open();
+    b.open();
+    changes = 0;
+    src.setDataset(&b);   // as a window binds its grid to another dataset
+    EXPECT_EQ(switched, 1);
+    a.next();
+    EXPECT_EQ(changes, 0);
+    b.next();
+    EXPECT_EQ(changes, 1);
+    src.setEnabled(false);
+    b.prior();
+    EXPECT_EQ(changes, 1);
+    src.setEnabled(true);
+    b.next();
+    EXPECT_EQ(changes, 2);
+    // a handler swapped at run time, as the year lock replaces the source's handler
+    auto saved = src.onDataChange;
+    int other = 0;
+    src.onDataChange = [&](DataSource&, Field*) { ++other; };
+    b.prior();
+    src.onDataChange = saved;
+    b.next();
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(changes, 3);
+}
