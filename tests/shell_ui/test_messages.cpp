@@ -50,6 +50,14 @@ TEST_F(Messages, TableTexts)
         {1022, QStringLiteral("Da li želite da ponovite izabrani obračun?")},
         {2067, QStringLiteral("Otpisana vrednost ne moze biti manja od trenutne vrednosti osnovnog sredstva\r\nOperacija nije izvrsena. ")},
         {2087, QStringLiteral("Za izabran mesec, obracunata je akontacija, tako da ovaj izvestaj nije relevantan.\rRelevantan je izvestaj: \"Obrazac OZ\" sa izabranim drugim delom plate.")},
+        {2016, QStringLiteral("Nepostoji odgovarajuci \"visi\" konto, odnosno klasa, koja bi odgovarala kontu koji zelite da unesete. Pamcenje zapisa nije izvrseno.")},
+        {2018, QStringLiteral("Konto koji zelite da obrisete ime podkonta. Brisanje nije izvrseno")},
+        {2065, QStringLiteral("Niste izabrali vrstu analitike")},
+        {2066, QStringLiteral("Na osnovu ovog naloga su generisani virmani, tako da je njegova izmena, odnosno brisanje zabranjeno.\r\nAko zelite da obrisete (izmenite) nalog prvo obrisite virmane.\r\nOperacija nije izvrsena. ")},
+        {2081, QStringLiteral("Program trenutno nije u mogucnosti da arhivira podatke.\rProverite setovanja i pokusajte ponovo.\rOperacija nije izvrsena!")},
+        {2098, QStringLiteral("Sredstvo nije aktivirano ili je otudjeno ili je količina smanjenja veća od količine koja postoji.")},
+        {2069, kUnknown},
+        {2078, kUnknown},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shell::NumberedMessageText(c.number), c.text) << c.number;
