@@ -87,8 +87,9 @@ bool Startup::fail()
 bool Startup::Run()
 {
     // 1. The application, the splash.
+    // The application's name only: a display name would be appended to every
+    // window title by the window system integration.
     QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Rulendo 3"));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_cursor = true;
     RegisterShellTables();
