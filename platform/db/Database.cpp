@@ -292,9 +292,12 @@ void Database::ensureTable(const TableDef& def)
     }
 }
 
-bool Database::tableExists(const QString& table) const
+bool Database::tableExists(const QString& tableIn) const
 {
     ensureConnected();
+    QString table = tableIn;
+    if (table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        table.chop(3);
     QString schema = QStringLiteral("main"), name = table;
     // alias.table of an attached database
     const int dot = table.indexOf(QLatin1Char('.'));
@@ -324,7 +327,7 @@ QStringList Database::columnNames(const QString& table) const
     ensureConnected();
     QStringList out;
     Stmt st(const_cast<Database&>(*this), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-    st.bind({}, {table});
+    st.bind({}, {table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? table.chopped(3) : table});
     while (st.step())
         out << st.value(0).toString();
     return out;
@@ -422,6 +425,48 @@ void Database::detach(const QString& alias)
 }
 
 QStringList Database::attachedAliases() const { return m_attached; }
+
+void Database::copyTableFrom(const QString& sourceFolder, const QString& tableIn)
+{
+    QString table = tableIn;
+    if (table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        table.chop(3);
+    const QString alias = QStringLiteral("copysrc");
+    attach(alias, sourceFolder);
+    try {
+        const QList<Row> ddl = select(QStringLiteral(
+            "SELECT type, name, sql FROM copysrc.sqlite_master WHERE tbl_name = :t COLLATE NOCASE "
+            "AND sql IS NOT NULL ORDER BY type = 'index'"), {{QStringLiteral("t"), table}});
+        if (ddl.isEmpty())
+            throw EngineError(QStringLiteral("Table does not exist: %1 in '%2'").arg(table, sourceFolder));
+        const QString name = ddl.first().value(1).toString();
+        beginTransaction();
+        try {
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(name)));
+            for (const Row& r : ddl)
+                exec(r.value(2).toString());   // the source's own layout and indexes
+            exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM copysrc.%1").arg(quoteIdent(name)));
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    } catch (...) {
+        detach(alias);
+        throw;
+    }
+    detach(alias);
+}
+
+void Database::saveCopyTo(const QString& filePath)
+{
+    ensureConnected();
+    if (QFileInfo::exists(filePath))
+        throw EngineError(QStringLiteral("File '%1' exists already.").arg(filePath));
+    Stmt st(*this, QStringLiteral("VACUUM INTO ?"), false);
+    st.bind({}, {filePath});
+    st.step();
+}
 
 void Database::createView(const QString& name, const QString& selectSql)
 {

@@ -103,6 +103,14 @@ public:
     void detach(const QString& alias);
     QStringList attachedAliases() const;
 
+    // Copies a table from the database of another folder into this one,
+    // replacing a table of that name here (layout, indexes and rows), in one
+    // transaction. Used where whole tables move between folders (templates).
+    void copyTableFrom(const QString& sourceFolder, const QString& table);
+    // A consistent copy of this database into a new file (backups), taken while
+    // other workstations may be writing.
+    void saveCopyTo(const QString& filePath);
+
     // Saved queries used as tables: a view named after the file (without
     // extension) whose statement is the file's text. Returns the view name.
     QString createViewFromFile(const QString& sqlFile);

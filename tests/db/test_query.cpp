@@ -288,3 +288,33 @@ TEST_F(DbTest, RefreshRunsTheQueryWithItsCurrentParametersAndOneStatementRunsAtA
     EXPECT_THROW(db->exec(QStringLiteral("delete from Zaposleni; delete from Staz")), EngineError);
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Zaposleni;")).toInt(), 2);
 }
+
+TEST_F(FolderTest, TablesCopyBetweenFoldersAndACopyOfTheFileIsConsistent)
+{
+    const QString tpl = root.filePath(QStringLiteral("PraznaFirma/Konta/budzet")), firm = root.filePath(QStringLiteral("Firma1"));
+    QDir().mkpath(tpl);
+    QDir().mkpath(firm);
+    {
+        Database t(QStringLiteral("Sablon"), DatabaseKind::Firma, &session);
+        t.setFolder(tpl);
+        ASSERT_TRUE(t.connect());
+        t.ensureTable(TableDef::named(QStringLiteral("Konta")).autoInc().alpha(QStringLiteral("Konto"), 10)
+                          .index(QStringLiteral("K"), {QStringLiteral("Konto")}, true));
+        t.exec(QStringLiteral("INSERT INTO Konta (Konto) VALUES ('4111'), ('4112')"));
+    }
+    Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+    f.setFolder(firm);
+    ASSERT_TRUE(f.connect());
+    f.exec(QStringLiteral("CREATE TABLE konta (Konto TEXT)"));
+    f.exec(QStringLiteral("INSERT INTO konta VALUES ('stari')"));
+    f.copyTableFrom(root.path() + QStringLiteral("/praznafirma/KONTA/Budzet"), QStringLiteral("Konta.DB"));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT group_concat(Konto) FROM Konta")).toString(), QStringLiteral("4111,4112"));
+    EXPECT_THROW(f.exec(QStringLiteral("INSERT INTO Konta (Konto) VALUES ('4111')")), KeyViolation);   // its index came along
+    EXPECT_TRUE(f.attachedAliases().isEmpty());
+    EXPECT_THROW(f.copyTableFrom(tpl, QStringLiteral("Nema")), EngineError);
+
+    const QString copy = root.filePath(QStringLiteral("copy.sqlite"));
+    f.saveCopyTo(copy);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_THROW(f.saveCopyTo(copy), EngineError);
+}
