@@ -120,7 +120,7 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     }
 }
 
-constexpr int WindowMax = 4096;
+constexpr int WindowMax = 16384;
 constexpr int SideMax = 4096;
 
 const QVariantList* TableSource::cachedRow(int row) const
@@ -230,6 +230,37 @@ void TableSource::load(const QString& condition, const QVariantList& values)
 {
     m_cond = condition;
     m_condValues = values;
+    m_posValid = false;
+    m_pos.clear();
+    clearCache();
+    m_lastFetch = -1;
+    // A restricted dataset (filter, range, master) is usually small: read its
+    // rows with their values in one pass. Only when it turns out large are the
+    // row ids read on their own, keeping the values already read.
+    std::vector<qint64> early;
+    if (!condition.isEmpty()) {
+        Stmt st(*m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                           .arg(m_selectList, m_sqlName, condition, m_order).arg(WindowMax + 1));
+        st.bind({}, values);
+        const int nc = int(m_cols.size());
+        while (st.step()) {
+            early.push_back(st.int64(0));
+            if (int(early.size()) > WindowMax)
+                break;
+            QVariantList vals;
+            vals.reserve(nc);
+            for (int c = 0; c < nc; ++c)
+                vals << st.value(c + 1, m_cols.at(c).type);
+            m_win.push_back(vals);
+        }
+        if (int(early.size()) <= WindowMax) {
+            m_ids.swap(early);
+            m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+            m_lastFetch = 0;
+            return;
+        }
+        early.pop_back();
+    }
     QString sql = QStringLiteral("SELECT rowid FROM %1").arg(m_sqlName);
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
@@ -242,10 +273,12 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         ids.push_back(st.int64(0));
     m_ids.swap(ids);
     m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
-    m_posValid = false;
-    m_pos.clear();
-    clearCache();
-    m_lastFetch = -1;
+    // the values read first belong to the same rows unless someone wrote meanwhile
+    if (!early.empty() && !std::equal(early.begin(), early.end(), m_ids.begin(),
+                                      m_ids.begin() + qMin(m_ids.size(), early.size())))
+        clearCache();
+    if (m_ids.size() < early.size())
+        clearCache();
 }
 
 int TableSource::rowOf(qint64 id) const

@@ -211,3 +211,24 @@ TEST_F(DbTest, RowsReadOnDemandStayRightAcrossWritesAndJumps)
     EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("NEW"));
     expectRowsMatchTheFile();
 }
+
+TEST_F(DbTest, LargeRestrictedDatasetsReadTheirRowIdsAfterTheFirstRows)
+{
+    // more rows than are read with their values at open
+    db->exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+                            "INSERT INTO Zaposleni (Sifra, godina, deo) SELECT 'S' || x, 2024, x % 3 FROM c"));
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setFilter(QStringLiteral("[deo]<>1"));
+    t.setFiltered(true);
+    t.open();
+    EXPECT_EQ(t.recordCount(), db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE deo <> 1")).toInt());
+    qint64 sum = 0;
+    int n = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        sum += t[QStringLiteral("Record")].asInteger();
+        ++n;
+        ASSERT_NE(t[QStringLiteral("deo")].asInteger(), 1);
+    }
+    EXPECT_EQ(n, t.recordCount());
+    EXPECT_EQ(sum, db->scalar(QStringLiteral("SELECT sum(Record) FROM Zaposleni WHERE deo <> 1")).toLongLong());
+}
