@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QLabel>
 #include <QProgressBar>
@@ -59,6 +60,12 @@ TEST_F(StartupTest, StartsFromTheDemoDataRootMadeByTheTool)
     EXPECT_TRUE(shell::StartupFinished);
     EXPECT_TRUE(core::locale().currencySymbol.isEmpty());
     EXPECT_EQ(s.MainWindow()->windowTitle(), QStringLiteral("Rulendo 3 - brindal edition (verzija 6.67)"));
+    // The application has a name but no display name of its own: the window
+    // system would append a display name to every window title.
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velmora Rulendo 3"));
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
     EXPECT_TRUE(s.Podaci()->Godina->isConnected());
     EXPECT_TRUE(QDir(core::joinPath(root(), QStringLiteral("Temp"))).exists());
 }
