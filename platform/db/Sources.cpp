@@ -120,7 +120,8 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     }
 }
 
-constexpr int WindowMax = 16384;
+constexpr int WindowMax = 4096;    // rows kept while walking
+constexpr int EarlyMax = 16384;    // rows of a restricted dataset read with their values at open
 constexpr int SideMax = 4096;
 
 const QVariantList* TableSource::cachedRow(int row) const
@@ -240,12 +241,12 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     std::vector<qint64> early;
     if (!condition.isEmpty()) {
         Stmt st(*m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                           .arg(m_selectList, m_sqlName, condition, m_order).arg(WindowMax + 1));
+                           .arg(m_selectList, m_sqlName, condition, m_order).arg(EarlyMax + 1));
         st.bind({}, values);
         const int nc = int(m_cols.size());
         while (st.step()) {
             early.push_back(st.int64(0));
-            if (int(early.size()) > WindowMax)
+            if (int(early.size()) > EarlyMax)
                 break;
             QVariantList vals;
             vals.reserve(nc);
@@ -253,7 +254,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
                 vals << st.value(c + 1, m_cols.at(c).type);
             m_win.push_back(vals);
         }
-        if (int(early.size()) <= WindowMax) {
+        if (int(early.size()) <= EarlyMax) {
             m_ids.swap(early);
             m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
             m_lastFetch = 0;
