@@ -817,10 +817,7 @@ void Dataset::post()
                         m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
                 }
             }
-            QList<bool> assigned;
-            for (int c = 0; c < m_buffer.size(); ++c)
-                assigned << !m_buffer.at(c).isNull();
-            m_source->insertRow(m_insertRow, m_buffer, assigned);
+            m_source->insertRow(m_insertRow, m_buffer);
             row = qBound(0, m_insertRow, m_source->count() - 1);
         } else {
             QList<bool> changed;

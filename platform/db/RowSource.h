@@ -31,9 +31,10 @@ public:
     virtual int rowOf(qint64 id) const = 0;            // -1 when not visible
     virtual QVariantList values(int row) = 0;          // all columns of a row
     virtual QVariant value(int row, int column) = 0;
-    // Writes. insert returns the new row's id; the row is placed at `row`.
+    // Writes. insert returns the new row's id; the row is placed at `row`;
+    // null values are left to the column's default.
     virtual bool canModify() const = 0;
-    virtual qint64 insertRow(int row, const QVariantList& values, const QList<bool>& assigned) = 0;
+    virtual qint64 insertRow(int row, const QVariantList& values) = 0;
     virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void emptyAll() = 0;

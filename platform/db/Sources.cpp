@@ -358,7 +358,7 @@ void TableSource::invalidate(int row)
         dropRow(row);
 }
 
-qint64 TableSource::insertRow(int row, const QVariantList& values, const QList<bool>&)
+qint64 TableSource::insertRow(int row, const QVariantList& values)
 {
     bool withAutoInc = false;
     for (int c = 0; c < m_cols.size(); ++c)
@@ -711,14 +711,14 @@ QString QuerySource::tableColumnOf(int c)
     return {};
 }
 
-qint64 QuerySource::insertRow(int row, const QVariantList& values, const QList<bool>& assigned)
+qint64 QuerySource::insertRow(int row, const QVariantList& values)
 {
     if (!m_live)
         throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
     QStringList cols, ph;
     QVariantList vals;
     for (int c = 0; c < m_cols.size(); ++c) {
-        if (!assigned.value(c) && values.value(c).isNull())
+        if (values.value(c).isNull())
             continue;
         const QString t = tableColumnOf(c);
         if (t.isEmpty())

@@ -23,7 +23,7 @@ public:
     QVariantList values(int row) override;
     QVariant value(int row, int column) override { return values(row).value(column); }
     bool canModify() const override { return true; }
-    qint64 insertRow(int row, const QVariantList& values, const QList<bool>& assigned) override;
+    qint64 insertRow(int row, const QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
@@ -76,7 +76,7 @@ public:
     QVariantList values(int row) override { return m_rows.at(size_t(row)); }
     QVariant value(int row, int column) override { return m_rows.at(size_t(row)).value(column); }
     bool canModify() const override { return m_live; }
-    qint64 insertRow(int row, const QVariantList& values, const QList<bool>& assigned) override;
+    qint64 insertRow(int row, const QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
