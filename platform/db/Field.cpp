@@ -33,6 +33,8 @@ QVariant Field::oldValue() const
 {
     if (m_kind == FieldKind::Data && m_owner->state() == DataSetState::Edit)
         return m_owner->m_oldBuffer.value(m_column);
+    if (m_owner->state() == DataSetState::Insert)
+        return {};   // a new record has no stored value yet
     return value();
 }
 

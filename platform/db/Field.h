@@ -54,7 +54,7 @@ public:
 
     // Value of the current record (in edit or insert: the edited value).
     QVariant value() const;
-    QVariant oldValue() const;        // value as stored, before the running edit
+    QVariant oldValue() const;        // value as stored, before the running edit (null when inserting)
     bool isNull() const;
     QString asString() const;         // null -> ""; dates in the locale's short form;
                                       // numbers with a point; logicals "True"/"False"

@@ -83,6 +83,9 @@ TEST_F(DbTest, TypedAccessAndConversions)
     EXPECT_EQ(t[QStringLiteral("Iznos")].displayText(), QStringLiteral("1.234,57"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT Datum FROM Zaposleni")).toString(), QStringLiteral("2024-03-05"));
     t.edit();
+    t[QStringLiteral("godina")] = 2025;
+    EXPECT_EQ(t[QStringLiteral("godina")].oldValue().toInt(), 2024);
+    t[QStringLiteral("godina")] = 2024;
     EXPECT_THROW(t[QStringLiteral("godina")].setValue(QStringLiteral("abc")), EngineError);
     EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 2024);
     t.cancel();
