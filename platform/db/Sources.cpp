@@ -231,6 +231,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
 {
     m_cond = condition;
     m_condValues = values;
+    m_findSql.clear();
     m_posValid = false;
     m_pos.clear();
     clearCache();
@@ -465,36 +466,50 @@ void TableSource::emptyAll()
 
 int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
 {
-    QStringList conds;
+    // the statement depends on the columns, the options and which values are
+    // null: built once per such shape (until the rows are read again)
+    QByteArray shape;
+    shape.reserve(cols.size() * 2 + 1);
+    shape.append(char((ci ? 1 : 0) | (partial ? 2 : 0)));
+    for (int k = 0; k < cols.size(); ++k) {
+        shape.append(char(cols.at(k) & 0x7f)).append(char(cols.at(k) >> 7));
+        shape.append(vals.value(k).isNull() ? 'n' : 'v');
+    }
     QVariantList bind = m_condValues;
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
-    if (!m_cond.isEmpty())
-        conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
     for (int k = 0; k < cols.size(); ++k) {
         const ColumnInfo& c = m_cols.at(cols.at(k));
-        const QString col = quoteIdent(c.name);
         const QVariant v = vals.value(k);
-        if (v.isNull() || !v.isValid()) {
-            conds << col + QStringLiteral(" IS NULL");
+        if (v.isNull())
             continue;
-        }
         if (textType(c.type) && (ci || partial)) {
-            QString s = v.toString();
-            QString lhs = col;
-            if (ci) { s = s.toLower(); lhs = QStringLiteral("sr_lower(%1)").arg(col); }
-            if (partial) {
-                conds << QStringLiteral("substr(%1,1,?) IS ?").arg(lhs);
-                bind << QVariant::fromValue<qint64>(s.size()) << s;
-            } else {
-                conds << lhs + QStringLiteral(" IS ?");
-                bind << s;
-            }
+            const QString s = ci ? v.toString().toLower() : v.toString();
+            if (partial)
+                bind << QVariant::fromValue<qint64>(s.size());
+            bind << s;
             continue;
         }
-        conds << col + QStringLiteral(" = ?");
         bind << v;
     }
-    sql += conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "));
+    QString& sql = m_findSql[shape];
+    if (sql.isEmpty()) {
+        QStringList conds;
+        if (!m_cond.isEmpty())
+            conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
+        for (int k = 0; k < cols.size(); ++k) {
+            const ColumnInfo& c = m_cols.at(cols.at(k));
+            const QString col = quoteIdent(c.name);
+            if (vals.value(k).isNull()) {
+                conds << col + QStringLiteral(" IS NULL");
+            } else if (textType(c.type) && (ci || partial)) {
+                const QString lhs = ci ? QStringLiteral("sr_lower(%1)").arg(col) : col;
+                conds << (partial ? QStringLiteral("substr(%1,1,?) IS ?").arg(lhs) : lhs + QStringLiteral(" IS ?"));
+            } else {
+                conds << col + QStringLiteral(" = ?");
+            }
+        }
+        sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName) +
+              (conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND ")));
+    }
     // No ORDER BY: the planner then uses the searched field's index; the first
     // match in the dataset's order is the smallest position among the matches.
     Stmt st(*m_db, sql);

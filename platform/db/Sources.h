@@ -61,6 +61,7 @@ private:
     QHash<qint64, QVariantList> m_cache;
     int m_lastFetch = -1;
     QString m_insertSql[2];   // without / with an explicit auto-increment value
+    QHash<QByteArray, QString> m_findSql;   // locate statements by shape
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps
