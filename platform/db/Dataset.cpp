@@ -754,7 +754,7 @@ void Dataset::insert()
     m_insertRow = m_appending ? recordCount() : qMax(m_row, 0);
     m_appending = false;
     clearRecord();
-    m_oldBuffer = m_buffer;
+    m_oldBuffer.clear();   // a new record has no stored values
     m_state = DataSetState::Insert;
     initNewRecord();
     computeCalc(m_calc, m_buffer);
