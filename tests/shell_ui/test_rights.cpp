@@ -14,6 +14,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/Rights.h"
 #include "shell/Services.h"
+#include "shell/Tables.h"
 #include "shell/ZabraF.h"
 
 namespace {
@@ -23,33 +24,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        shell::RegisterShellTables();  // the Root tables are created from the shell's own declarations
         root = std::make_unique<db::Database>(QStringLiteral("Root"), db::DatabaseKind::Root);
         root->setFolder(folder());
         ASSERT_TRUE(root->connect()) << root->lastError().toStdString();
-        root->ensureTable(db::TableDef::named(QStringLiteral("Korisnici"))
-                              .alpha(QStringLiteral("Korisnicko ime"), 50, true)
-                              .autoInc()
-                              .alpha(QStringLiteral("Sifra"), 128)
-                              .logical(QStringLiteral("Administrator"))
-                              .primaryKey({QStringLiteral("Record")}));
-        root->ensureTable(db::TableDef::named(QStringLiteral("Korisnici1"))
-                              .autoInc()
-                              .integer(QStringLiteral("RecGla"))
-                              .alpha(QStringLiteral("Tip"), 50)
-                              .alpha(QStringLiteral("Name"), 255)
-                              .logical(QStringLiteral("Nedostupno"))
-                              .logical(QStringLiteral("Unos"))
-                              .logical(QStringLiteral("Izmena"))
-                              .logical(QStringLiteral("Brisanje"))
-                              .primaryKey({QStringLiteral("Record")})
-                              .index(QStringLiteral("RG"), {QStringLiteral("RecGla")}));
-        root->ensureTable(db::TableDef::named(QStringLiteral("Kompon"))
-                              .alpha(QStringLiteral("Caption"), 255)
-                              .autoInc()
-                              .alpha(QStringLiteral("Tip"), 255)
-                              .alpha(QStringLiteral("Name"), 255)
-                              .alpha(QStringLiteral("Modul"), 50)
-                              .primaryKey({QStringLiteral("Record")}));
         root->exec(QStringLiteral("insert into Korisnici (\"Korisnicko ime\") values ('Ana'), ('Boris')"));
         root->exec(QStringLiteral(
             "insert into Kompon (Caption, Tip, Name, Modul) values "
