@@ -961,21 +961,27 @@ void Dataset::refresh()
 
 // ---------------- filter ----------------
 
+// Re-reads the rows with a changed condition; when the new condition fails (a bad
+// filter), restores the old one, reads the rows again and passes the error on.
+void Dataset::reapplyOrRestore(const std::function<void()>& restore)
+{
+    try {
+        reapply();
+    } catch (...) {
+        restore();
+        try { reapply(); } catch (...) {}
+        throw;
+    }
+}
+
 void Dataset::setFilter(const QString& filter)
 {
     if (filter == m_filter)
         return;
     const QString old = m_filter;
     m_filter = filter;
-    if (active() && m_filtered) {
-        try {
-            reapply();
-        } catch (...) {
-            m_filter = old;
-            try { reapply(); } catch (...) {}
-            throw;
-        }
-    }
+    if (active() && m_filtered)
+        reapplyOrRestore([&] { m_filter = old; });
     if (m_controlsDisabled == 0)
         emit filterChanged();
 }
@@ -985,15 +991,8 @@ void Dataset::setFiltered(bool on)
     if (on == m_filtered)
         return;
     m_filtered = on;
-    if (active()) {
-        try {
-            reapply();
-        } catch (...) {
-            m_filtered = !on;
-            try { reapply(); } catch (...) {}
-            throw;
-        }
-    }
+    if (active())
+        reapplyOrRestore([&] { m_filtered = !on; });
     if (m_controlsDisabled == 0)
         emit filterChanged();
 }

@@ -174,6 +174,7 @@ protected:
     virtual void beforeReload();
     void reopenKeepingPosition();
     void reapply();                       // re-reads rows with the current conditions, moves to first
+    void reapplyOrRestore(const std::function<void()>& restore);
     RowSource* source() const { return m_source.get(); }
     QList<Field*> declaredDataFields() const;
     friend class Field;
@@ -258,6 +259,7 @@ protected:
 private:
     void masterChanged();
     QStringList orderFields() const;
+    bool indexIsCaseInsensitive() const;
     QString m_table;
     QString m_indexName;
     QString m_indexFields;

@@ -73,15 +73,20 @@ QString Table::indexFieldNames() const
     }
 }
 
-QString Table::orderBy() const
+bool Table::indexIsCaseInsensitive() const
 {
-    const QStringList f = orderFields();
-    bool nocase = false;
     if (!m_indexName.isEmpty() && database())
         if (const std::optional<TableDef> def = database()->tableDef(m_table))
             for (const IndexDef& ix : def->indexes)
                 if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
-                    nocase = ix.caseInsensitive;
+                    return ix.caseInsensitive;
+    return false;
+}
+
+QString Table::orderBy() const
+{
+    const QStringList f = orderFields();
+    const bool nocase = indexIsCaseInsensitive();
     QStringList parts;
     for (const QString& n : f)
         parts << quoteIdent(n) + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
@@ -107,12 +112,7 @@ std::unique_ptr<RowSource> Table::createSource()
         }
         return std::make_unique<QuerySource>(database(), sql, Params{}, false, QString());
     }
-    bool nocase = false;
-    if (!m_indexName.isEmpty() && database())
-        if (const std::optional<TableDef> def = database()->tableDef(m_table))
-            for (const IndexDef& ix : def->indexes)
-                if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
-                    nocase = ix.caseInsensitive;
+    const bool nocase = indexIsCaseInsensitive();
     // reading on by index seek needs the column's own order (not NOCASE)
     return std::make_unique<TableSource>(database(), m_table, orderBy(), orderFields(), !nocase);
 }

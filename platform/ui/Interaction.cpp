@@ -386,37 +386,30 @@ std::optional<QString> ScriptedInteraction::password(const QString& title, const
     return a;
 }
 
-QString ScriptedInteraction::openFile(const FileDialogRequest& r)
+// A file or folder dialog takes a scripted path, or cancel (an empty path).
+QString ScriptedInteraction::pathAnswer(Asked q, const QString& what)
 {
-    Asked q{AskKind::OpenFile, r.title, r.filter, {}};
     Reply a = next(q);
     if (a.sort != Sort::Text && a.sort != Sort::Cancel)
-        fail(q, QStringLiteral("a file dialog needs a path or cancel"));
+        fail(q, QStringLiteral("a %1 dialog needs a path or cancel").arg(what));
     q.answer = a.sort == Sort::Cancel ? QStringLiteral("cancel") : a.text;
     m_asked.append(q);
     return a.sort == Sort::Cancel ? QString() : a.text;
+}
+
+QString ScriptedInteraction::openFile(const FileDialogRequest& r)
+{
+    return pathAnswer({AskKind::OpenFile, r.title, r.filter, {}}, QStringLiteral("file"));
 }
 
 QString ScriptedInteraction::saveFile(const FileDialogRequest& r)
 {
-    Asked q{AskKind::SaveFile, r.title, r.fileName, {}};
-    Reply a = next(q);
-    if (a.sort != Sort::Text && a.sort != Sort::Cancel)
-        fail(q, QStringLiteral("a file dialog needs a path or cancel"));
-    q.answer = a.sort == Sort::Cancel ? QStringLiteral("cancel") : a.text;
-    m_asked.append(q);
-    return a.sort == Sort::Cancel ? QString() : a.text;
+    return pathAnswer({AskKind::SaveFile, r.title, r.fileName, {}}, QStringLiteral("file"));
 }
 
 QString ScriptedInteraction::chooseFolder(const QString& title, const QString& startFolder)
 {
-    Asked q{AskKind::Folder, title, startFolder, {}};
-    Reply a = next(q);
-    if (a.sort != Sort::Text && a.sort != Sort::Cancel)
-        fail(q, QStringLiteral("a folder dialog needs a path or cancel"));
-    q.answer = a.sort == Sort::Cancel ? QStringLiteral("cancel") : a.text;
-    m_asked.append(q);
-    return a.sort == Sort::Cancel ? QString() : a.text;
+    return pathAnswer({AskKind::Folder, title, startFolder, {}}, QStringLiteral("folder"));
 }
 
 std::optional<int> ScriptedInteraction::choose(const ChoiceRequest& r)

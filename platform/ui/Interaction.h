@@ -186,6 +186,7 @@ private:
     };
     // Takes the next answer for a question; throws when there is none.
     Reply next(Asked& q);
+    QString pathAnswer(Asked q, const QString& what);
     [[noreturn]] void fail(const Asked& q, const QString& why);
     std::deque<Reply> m_script;
     QList<Asked> m_asked;
