@@ -544,7 +544,8 @@ static void requireActive(const Dataset& ds)
         throw EngineError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(ds.objectName()));
 }
 
-void Dataset::first()
+// Moves to the first or the last row; an empty dataset is at BOF and EOF at once.
+void Dataset::scrollToEnd(bool toLast)
 {
     requireActive(*this);
     checkBrowseMode();
@@ -554,25 +555,14 @@ void Dataset::first()
         clearRecord();
         return;
     }
-    doScrollTo(0);
-    m_bof = true;
-    m_eof = false;
+    doScrollTo(toLast ? recordCount() - 1 : 0);
+    m_bof = !toLast;
+    m_eof = toLast;
 }
 
-void Dataset::last()
-{
-    requireActive(*this);
-    checkBrowseMode();
-    if (recordCount() == 0) {
-        m_row = -1;
-        m_bof = m_eof = true;
-        clearRecord();
-        return;
-    }
-    doScrollTo(recordCount() - 1);
-    m_eof = true;
-    m_bof = false;
-}
+void Dataset::first() { scrollToEnd(false); }
+
+void Dataset::last() { scrollToEnd(true); }
 
 void Dataset::next()
 {

@@ -175,6 +175,7 @@ protected:
     void reopenKeepingPosition();
     void reapply();                       // re-reads rows with the current conditions, moves to first
     void reapplyOrRestore(const std::function<void()>& restore);
+    void scrollToEnd(bool toLast);
     RowSource* source() const { return m_source.get(); }
     QList<Field*> declaredDataFields() const;
     friend class Field;
