@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include "platform/core/Paths.h"
 
 namespace shell {
@@ -83,6 +84,24 @@ bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const Q
     return found && ok;
 }
 
+// Deletion to the desktop trash. Qt moves the folder into "files" under the current
+// folder when the user's trash cannot be set up (no data folder in the home folder
+// yet), and reports success: make the data folder first, and treat a trash place
+// that is not absolute as a failure, putting the folder back where it was.
+static bool moveFolderToTrash(const QString& src)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        QDir().mkpath(data);
+    QString where;
+    if (!QFile::moveToTrash(src, &where))
+        return false;
+    if (QDir::isAbsolutePath(where))
+        return true;
+    QDir().rename(where, src);
+    return false;
+}
+
 bool ShellFileOperation(const QString& operation, bool renameOnCollision, bool noConfirmation,
                         bool silent, bool simpleProgress, bool filesOnly, const QString& source,
                         const QString& target)
@@ -97,7 +116,7 @@ bool ShellFileOperation(const QString& operation, bool renameOnCollision, bool n
         return false;
     const QString op = operation.toUpper();
     if (op == QLatin1String("DELETE"))
-        return QFile::moveToTrash(src);
+        return moveFolderToTrash(src);
     if (target.isEmpty())
         return false;
     QString dst = core::resolvePath(target);

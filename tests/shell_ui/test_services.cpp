@@ -96,8 +96,10 @@ TEST(ShellOperation, SourceMustBeFolderAndDeleteGoesToTrash)
     EXPECT_TRUE(QFileInfo::exists(tmp.path() + QStringLiteral("/Kopija/godina2024/a.txt")));
     const bool deleted = shell::ShellFileOperation(QStringLiteral("delete"), false, true, true, true,
                                                    false, firm, QString());
-    // Deleting succeeds exactly when the folder went to the trash.
-    EXPECT_EQ(deleted, !QFileInfo::exists(firm));
+    // The folder went to the user's trash, which is set up when missing, and nowhere else.
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(QFileInfo::exists(firm));
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + QStringLiteral("/share/Trash/files/Firma2/godina2024/a.txt")));
     qunsetenv("XDG_DATA_HOME");
 }
 
