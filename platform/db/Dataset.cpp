@@ -991,9 +991,10 @@ void Dataset::setFilterOptions(FilterOptions o)
 {
     if (o == m_filterOptions)
         return;
+    const FilterOptions old = m_filterOptions;
     m_filterOptions = o;
     if (active() && m_filtered)
-        reapply();
+        reapplyOrRestore([&] { m_filterOptions = old; });
     if (m_controlsDisabled == 0)
         emit filterChanged();
 }
