@@ -23,6 +23,11 @@ public:
     using Event = std::function<void(Field&)>;
 
     Field(Dataset* owner, const QString& name, FieldType type, int size, FieldKind kind);
+    // A field is part of its dataset and never copied; assigning one field to
+    // another assigns its value (`ds["Naziv"] = ds["Vrsta"];`).
+    Field(const Field&) = delete;
+    Field(Field&&) = delete;
+    Field& operator=(const Field& other) { setValue(other.value()); return *this; }
 
     Dataset& dataset() const { return *m_owner; }
     QString fieldName() const { return m_name; }
