@@ -34,6 +34,24 @@ bool makeDatabase(const QString& folder, db::DatabaseKind kind, QString* error)
     return true;
 }
 
+// Owner and group may read and write, others nothing: the settings file holds
+// the protected-table password, the program folder's database the users.
+constexpr QFileDevice::Permissions kOwnerAndGroup = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+
+bool restrictToOwnerAndGroup(const QString& file, QString* error)
+{
+    if (!QFileInfo::exists(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return setError(error, QStringLiteral("Cannot create %1: %2").arg(file, f.errorString()));
+    }
+    if (!QFile::setPermissions(file, kOwnerAndGroup))
+        return setError(error, QStringLiteral("Cannot set the permissions of %1").arg(file));
+    return true;
+}
+
 bool copyDatabase(const QString& fromFolder, const QString& toFolder, QString* error)
 {
     const QString target = core::joinPath(toFolder, db::Database::fileName());
@@ -123,6 +141,11 @@ bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, in
         return setError(error, QStringLiteral("Cannot create folder %1").arg(programFolder));
     const QString oldProgram = core::programFolder();
     core::setProgramFolder(programFolder);
+    // The settings file is closed to others before the password goes in.
+    if (!restrictToOwnerAndGroup(SettingsFilePath(), error)) {
+        core::setProgramFolder(oldProgram);
+        return false;
+    }
     SetLocalShareSetting(true);
     const QString password = EnsureProtectedTablePassword();
     core::setProgramFolder(oldProgram);
@@ -133,6 +156,10 @@ bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, in
         r.setRequirePassword(true);
         r.setFolder(programFolder);
         r.open();
+        // Closed to others before any user is written (the journal takes the
+        // file's permissions).
+        if (!restrictToOwnerAndGroup(core::joinPath(programFolder, db::Database::fileName()), error))
+            return false;
         db::Transaction t(r);
         const QString root = QDir(dataRoot).absolutePath();
         if (r.scalar(QStringLiteral("SELECT COUNT(*) FROM Opcije")).toLongLong() == 0) {

@@ -149,6 +149,31 @@ const QHash<int, QString>& table()
 
 bool g_logFailed = false;
 
+// A logged text on one line: control characters (CR and LF included) and the
+// Unicode line separators are written as visible escapes, so no text can start
+// a line of its own.
+QString logEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            out += QStringLiteral("\\x") + QString::number(uint(u), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QString NumberedMessageText(int number)
@@ -177,7 +202,7 @@ void WriteLog(const QString& text)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = QLatin1Char('(') + core::formatDate(now.date()) + QLatin1Char('-')
-                         + core::formatTime(now.time()) + QStringLiteral(") | ") + text
+                         + core::formatTime(now.time()) + QStringLiteral(") | ") + logEscaped(text)
                          + QStringLiteral("\r\n");
     // The file is opened by its full path, so the current folder stays as it is;
     // it is closed at once so that other workstations can append too.

@@ -130,7 +130,6 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     // (the program folder) connects.
     Sifrirana->setPassword(shell::ProtectedTablePassword());
     Root->setRequirePassword(true);
-    m_localShare = shell::LocalShareSetting();
     ConnectTo(Root, core::programFolder());
     AnalyticAccountsOnly = true;
     SuppressPayrollVoucherCheck = false;
@@ -190,15 +189,7 @@ bool TPodaciF::ConnectTo(db::Database* db, const QString& folder)
 {
     db->disconnect();
     db->setFolder(folder);
-    if (!db->connect())
-        return false;
-    if (!m_localShare) {
-        try {
-            db->select(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-        } catch (const db::Error&) {
-        }
-    }
-    return true;
+    return db->connect();
 }
 
 bool TPodaciF::OpenDataSet(db::Dataset& ds)

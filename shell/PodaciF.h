@@ -38,9 +38,6 @@ public:
     // Network control and private folders of the working session.
     QString RadnaNetDir;
     QString RadnaPrivateDir;
-    // Without local sharing every database is opened for this process alone.
-    void SetLocalShare(bool on) { m_localShare = on; }
-    bool LocalShare() const { return m_localShare; }
 
     // ---- private state ----
     bool AnalyticAccountsOnly = true;
@@ -143,7 +140,6 @@ private:
     // Rows naming a permanent code in a table of every firm (or of every year of
     // every firm) of the data root.
     int CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code) const;
-    bool m_localShare = true;
     QHash<QString, db::Dataset*> m_datasets;   // key: lower-case qualified name
 };
 

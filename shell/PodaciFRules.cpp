@@ -145,8 +145,7 @@ qint64 countInFolder(const QString& folder, const QString& table, const QStringL
     return n;
 }
 
-// The same through a connected database (the active firm or year, which may be
-// open for this process alone).
+// The same through a connected database (the active firm or year).
 qint64 countInDatabase(db::Database& d, const QString& table, const QStringList& columns, const QString& code)
 {
     if (!d.tableExists(table))

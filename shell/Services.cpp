@@ -1,4 +1,6 @@
 #include "shell/Services.h"
+#include <filesystem>
+#include <system_error>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -14,15 +16,40 @@ namespace shell {
 
 namespace {
 
-// A Windows file mask as a case-insensitive pattern; "*.*" matches every name.
+// A Windows file mask as a case-insensitive pattern of whole names; "*.*"
+// matches every name.
 QRegularExpression maskPattern(const QString& mask)
 {
     QString m = mask;
     if (m == QLatin1String("*.*"))
         m = QStringLiteral("*");
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                  m, QRegularExpression::UnanchoredWildcardConversion),
+                                  m, QRegularExpression::DefaultWildcardConversion),
                               QRegularExpression::CaseInsensitiveOption);
+}
+
+// Copies a file over target through a temporary name in the target's folder,
+// so a copy that fails half way leaves the old target as it was.
+bool replaceByCopy(const QString& from, const QString& to)
+{
+    const QFileInfo target(to);
+    QString tmp;
+    for (int i = 0;; ++i) {
+        tmp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".%1.tmp").arg(i);
+        if (!QFileInfo::exists(tmp) && !QFileInfo(tmp).isSymLink())
+            break;
+    }
+    if (!QFile::copy(from, tmp)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData(), ec);
+    if (ec) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
 }
 
 bool copyTree(const QString& from, const QString& to)
@@ -75,10 +102,7 @@ bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const Q
         found = true;
         if (fi.isDir())
             continue;   // subfolders are never copied
-        const QString to = dst + QLatin1Char('/') + fi.fileName();
-        if (QFileInfo::exists(to))
-            QFile::remove(to);
-        if (!QFile::copy(fi.filePath(), to))
+        if (!replaceByCopy(fi.filePath(), dst + QLatin1Char('/') + fi.fileName()))
             ok = false;
     }
     return found && ok;

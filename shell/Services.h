@@ -32,10 +32,11 @@ bool HandleMissingValue(const db::Error& e);
 
 // ---- files ----
 
-// Copies every file of sourceDir matching mask ("*.*", "Konta.*"; without regard
-// to case) into targetDir, overwriting. False when nothing matches (for "*.*" an
-// existing folder always matches) or when any file could not be copied.
-// Subfolders are never copied.
+// Copies every file of sourceDir whose whole name matches mask ("*.*",
+// "Konta.*"; without regard to case) into targetDir. Each file goes to a
+// temporary name first and then replaces the target, so a failed copy keeps the
+// old file. False when nothing matches (for "*.*" an existing folder always
+// matches) or when any file could not be copied. Subfolders are never copied.
 bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const QString& mask);
 
 // One folder operation: "COPY", "DELETE", "MOVE" or "RENAME" (any case). Source

@@ -1,6 +1,7 @@
 #pragma once
 // Installation settings kept in rulendo.ini in the program folder:
-//   LocalShare=true               databases are shared with other programs and workstations
+//   LocalShare=true               the local-sharing check at start-up asks nothing (the
+//                                 databases always use the normal file locks)
 //   ProtectedTablePassword=...    password of the protected program-folder tables
 // The password is never shown or logged.
 #include <QString>

@@ -209,12 +209,23 @@ TEST_F(ActivationTest, OptionRules)
     }
 }
 
-TEST_F(ActivationTest, WithoutLocalSharingTheDatabasesAreThisProcesssAlone)
+TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabases)
 {
     shell::SetLocalShareSetting(false);
     TPodaciF& p = activated();
-    EXPECT_FALSE(p.LocalShare());
-    EXPECT_EQ(p.Godina->scalar(QStringLiteral("PRAGMA locking_mode")).toString(), QStringLiteral("exclusive"));
+    EXPECT_NE(p.Godina->scalar(QStringLiteral("PRAGMA locking_mode")).toString(), QStringLiteral("exclusive"));
+    // Another workstation writes into the active year and the permanent data
+    // while this one has them open, and this one sees the rows.
+    for (db::Database* mine : {p.Godina, p.Stalni}) {
+        db::Database other(QStringLiteral("Other"), mine->kind());
+        other.setFolder(mine->folder());
+        ASSERT_TRUE(other.connect()) << other.lastError().toStdString();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_NO_THROW(other.exec(QStringLiteral("CREATE TABLE drugi (x INTEGER)")));
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_TRUE(mine->tableExists(QStringLiteral("drugi")));
+    }
     // The use checks read the active year through its own connection.
     p.Godina->exec(QStringLiteral("CREATE TABLE finstavke (\"Sifra partnera\" TEXT)"));
     p.Godina->exec(QStringLiteral("INSERT INTO finstavke VALUES ('001')"));

@@ -164,7 +164,7 @@ TEST_F(StartupTest, DecliningLocalSharingGoesOn)
     shell::Startup s;
     ASSERT_TRUE(run(s));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Upozorenje (kod: 1001)")});
-    EXPECT_FALSE(s.Podaci()->LocalShare());
+    EXPECT_NE(s.Podaci()->Godina->scalar(QStringLiteral("PRAGMA locking_mode")).toString(), QStringLiteral("exclusive"));
     EXPECT_TRUE(signedIn);
 }
 
@@ -212,4 +212,39 @@ TEST(StartupFromTool, TheToolsDemoDataRootStartsToTheSignIn)
         EXPECT_EQ(s.Podaci()->AktFirma->fieldByName(QStringLiteral("Broj")).asInteger(), 1);
     }
     core::setProgramFolder(QString());
+}
+
+TEST_F(StartupTest, FilesWithSecretsAreReadableByOwnerAndGroupOnly)
+{
+    // rulendo.ini holds the protected-table password, the Root database the
+    // users and their password hashes.
+    for (const QString& file : {shell::SettingsFilePath(), core::joinPath(program(), db::Database::fileName())}) {
+        const QFileDevice::Permissions perms = QFileInfo(file).permissions();
+        EXPECT_TRUE(perms & QFileDevice::ReadOwner) << file.toStdString();
+        EXPECT_TRUE(perms & QFileDevice::ReadGroup) << file.toStdString();
+        EXPECT_FALSE(perms & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
+            << file.toStdString();
+    }
+    // Running the tool again over a folder whose files were opened up closes them again.
+    QFile::setPermissions(shell::SettingsFilePath(), QFileDevice::Permissions(0x6644));
+    QString error;
+    ASSERT_TRUE(shell::MakeProgramFolder(program(), root(), 1, kYear, {}, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(shell::SettingsFilePath()).permissions() & QFileDevice::ReadOther);
+}
+
+TEST(RunScript, WithoutADisplaySaysSoInOneLine)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(v));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(RULENDO_SOURCE_DIR "/scripts/run"), {});
+    ASSERT_TRUE(run.waitForFinished(20000));
+    EXPECT_NE(run.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("needs a display"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("--xvfb"))) << err.toStdString();
+    EXPECT_TRUE(run.readAllStandardOutput().isEmpty());
 }

@@ -95,3 +95,19 @@ TEST_F(Messages, FailedLogWriteIsReportedOnceAndMessageGoesOn)
     ASSERT_EQ(ask().asked().size(), 3);
     EXPECT_TRUE(ask().asked()[1].text.contains(QStringLiteral("log fajl")));
 }
+
+TEST_F(Messages, ControlCharactersOfALoggedTextCannotForgeLines)
+{
+    shell::WriteLog(QStringLiteral("Pogresna sifra! Korisnicko ime: x\r\n(01.01.2024-10:00:00) | Uspesna identifikacija"));
+    shell::WriteLog(QString::fromUtf16(u"a\tb\x1b[2Jc\x7f\x85\u2028d\\n"));
+    ask().button(1);
+    shell::ShowNumberedMessage(2081, QStringLiteral("Greska"), 1);
+    const QStringList lines = logText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4) << logText().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral(") | Pogresna sifra! Korisnicko ime: x\\r\\n(01.01.2024-10:00:00) | Uspesna identifikacija")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(") | a\\tb\\x1B[2Jc\\x7F\\x85\\u2028d\\n"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("podatke.\\rProverite setovanja i pokusajte ponovo.\\rOperacija")))
+        << lines[2].toStdString();
+}

@@ -77,6 +77,55 @@ TEST(CopyByMask, EmptyMissingAndMatching)
     EXPECT_FALSE(shell::CopyFilesByMask(src, tmp.path() + QStringLiteral("/no/such"), QStringLiteral("*.*")));
 }
 
+TEST(CopyByMask, MaskMatchesWholeNamesWithoutRegardToCase)
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src");
+    QDir().mkpath(src);
+    for (const char* n : {"a.kon", "B.KON", "a.kon.bak", "xa.kon~", "Konta.db", "StaraKonta.db", "Konta.db.old"})
+        touch(src + QLatin1Char('/') + QString::fromLatin1(n));
+    struct Case { const char* mask; QStringList copied; };
+    const Case cases[] = {
+        {"*.kon", {QStringLiteral("B.KON"), QStringLiteral("a.kon")}},
+        {"Konta.*", {QStringLiteral("Konta.db"), QStringLiteral("Konta.db.old")}},
+        {"konta.db", {QStringLiteral("Konta.db")}},
+        {"?.kon", {QStringLiteral("B.KON"), QStringLiteral("a.kon")}},
+        {"*.*", {QStringLiteral("B.KON"), QStringLiteral("Konta.db"), QStringLiteral("Konta.db.old"),
+                 QStringLiteral("StaraKonta.db"), QStringLiteral("a.kon"), QStringLiteral("a.kon.bak"),
+                 QStringLiteral("xa.kon~")}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString dst = tmp.path() + QStringLiteral("/dst%1").arg(i++);
+        QDir().mkpath(dst);
+        EXPECT_TRUE(shell::CopyFilesByMask(src, dst, QString::fromLatin1(c.mask))) << c.mask;
+        EXPECT_EQ(QDir(dst).entryList(QDir::Files, QDir::Name), c.copied) << c.mask;
+    }
+}
+
+TEST(CopyByMask, FailedCopyKeepsTheOldFile)
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src"), dst = tmp.path() + QStringLiteral("/dst");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    // A source entry that cannot be read (a link to nothing) next to one that can.
+    ASSERT_TRUE(QFile::link(tmp.path() + QStringLiteral("/gone"), src + QStringLiteral("/Konta.db")));
+    touch(src + QStringLiteral("/Konta.px"), "new");
+    touch(dst + QStringLiteral("/Konta.db"), "old");
+    touch(dst + QStringLiteral("/Konta.px"), "old");
+    EXPECT_FALSE(shell::CopyFilesByMask(src, dst, QStringLiteral("Konta.*")));
+    QFile kept(dst + QStringLiteral("/Konta.db"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    QFile copied(dst + QStringLiteral("/Konta.px"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("new"));
+    // No half-made file is left behind.
+    EXPECT_EQ(QDir(dst).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Konta.db"), QStringLiteral("Konta.px")}));
+}
+
 TEST(ShellOperation, SourceMustBeFolderAndDeleteGoesToTrash)
 {
     QTemporaryDir tmp;
