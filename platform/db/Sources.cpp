@@ -113,81 +113,66 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
         sel << quoteIdent(m_cols.at(i).name);
     m_selectList = sel.join(QStringLiteral(", "));
     m_keyset = keysetReads;
+    QStringList desc;
     for (const QString& oc : orderColumns) {
         const int i = columnIndex(oc);
         if (i < 0) { m_keyset = false; break; }
         m_orderCols << i;
+        desc << quoteIdent(m_cols.at(i).name) + QStringLiteral(" DESC");
     }
+    desc << QStringLiteral("rowid DESC");
+    m_orderDesc = desc.join(QStringLiteral(", "));
 }
 
-constexpr int WindowMax = 4096;    // rows kept while walking
-constexpr int EarlyMax = 16384;    // rows of a restricted dataset read with their values at open
-constexpr int SideMax = 4096;
+constexpr int CacheMax = 16384;   // rows of one cache generation
+constexpr int EarlyMax = 16384;   // rows of a restricted dataset read with their values at open
 
 const QVariantList* TableSource::cachedRow(int row) const
 {
-    const int i = row - m_winStart;
-    if (i >= 0 && i < int(m_win.size()) && !m_win[size_t(i)].isEmpty())
-        return &m_win[size_t(i)];
-    auto it = m_cache.constFind(m_ids[size_t(row)]);
-    return it == m_cache.constEnd() ? nullptr : &*it;
+    const qint64 id = m_ids[size_t(row)];
+    auto it = m_newer.constFind(id);
+    if (it != m_newer.constEnd())
+        return &*it;
+    it = m_older.constFind(id);
+    return it == m_older.constEnd() ? nullptr : &*it;
 }
 
-void TableSource::storeRow(int row, const QVariantList& values)
+void TableSource::storeRow(qint64 id, const QVariantList& values)
 {
-    const int end = m_winStart + int(m_win.size());
-    if (row < m_winStart - 1 || row > end) {
-        // a jump: the window starts again at the new place
-        m_win.clear();
-        m_winStart = row;
+    if (m_newer.size() >= CacheMax) {
+        m_older = std::move(m_newer);
+        m_newer = {};
+        m_newer.reserve(CacheMax);
     }
-    if (m_win.empty() || row == end) {
-        if (m_win.empty())
-            m_winStart = row;
-        if (int(m_win.size()) >= WindowMax) {
-            // keep the later half: a walk goes on forwards
-            const int drop = WindowMax / 2;
-            m_win.erase(m_win.begin(), m_win.begin() + drop);
-            m_winStart += drop;
-        }
-        m_win.push_back(values);
-        m_cache.remove(m_ids[size_t(row)]);
-        return;
-    }
-    if (row >= m_winStart && row < end) {
-        m_win[size_t(row - m_winStart)] = values;
-        return;
-    }
-    if (m_cache.size() >= SideMax)
-        m_cache.clear();
-    m_cache.insert(m_ids[size_t(row)], values);
+    m_newer.insert(id, values);
+    m_older.remove(id);
 }
 
 void TableSource::dropRow(int row)
 {
-    const int i = row - m_winStart;
-    if (i >= 0 && i < int(m_win.size()))
-        m_win[size_t(i)] = QVariantList();
-    m_cache.remove(m_ids[size_t(row)]);
+    const qint64 id = m_ids[size_t(row)];
+    m_newer.remove(id);
+    m_older.remove(id);
 }
 
 void TableSource::clearCache()
 {
-    m_win.clear();
-    m_winStart = 0;
-    m_cache.clear();
+    m_newer.clear();
+    m_older.clear();
 }
 
-// Reads the rows that follow row-1 in the dataset's order with one index seek
-// ((order columns, rowid) > (those of row-1)), as a walk or a grid reads on.
-// Rows are accepted only while they are the ones the dataset expects, so a
-// null order value or rows changed by someone else fall back to reading by id.
-bool TableSource::fetchFollowing(int row)
+// Reads the rows next to a row already read with one index seek, as a walk or a
+// grid reads on: forwards the rows after row-1 ((order columns, rowid) > those
+// of row-1), backwards the rows before row+1. Rows are accepted only while they
+// are the ones the dataset expects, so a null order value or rows changed by
+// someone else fall back to reading by id.
+bool TableSource::fetchByKey(int row, bool forwards)
 {
-    if (!m_keyset || row <= 0)
+    const int from = forwards ? row - 1 : row + 1;
+    if (!m_keyset || from < 0 || from >= count())
         return false;
-    const QVariantList* prev = cachedRow(row - 1);
-    if (!prev)
+    const QVariantList* prev = cachedRow(from);
+    if (!prev || prev->isEmpty())
         return false;
     QStringList lhs, ph;
     QVariantList bind = m_condValues;
@@ -201,28 +186,31 @@ bool TableSource::fetchFollowing(int row)
     }
     lhs << QStringLiteral("rowid");
     ph << QStringLiteral("?");
-    bind << QVariant::fromValue(m_ids[size_t(row - 1)]);
+    bind << QVariant::fromValue(m_ids[size_t(from)]);
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
     if (!m_cond.isEmpty())
         sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
-    sql += QStringLiteral("(%1) > (%2) ORDER BY %3 LIMIT %4")
-               .arg(lhs.join(QLatin1Char(',')), ph.join(QLatin1Char(',')), m_order).arg(Block);
+    sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT %5")
+               .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
+                    ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc)
+               .arg(Block);
     Stmt st(*m_db, sql);
     st.bind({}, bind);
     const int n = count();
     const int nc = int(m_cols.size());
+    const int step = forwards ? 1 : -1;
     int r = row;
-    while (r < n && st.step()) {
+    while (r >= 0 && r < n && st.step()) {
         if (st.int64(0) != m_ids[size_t(r)])
             break;
         QVariantList vals;
         vals.reserve(nc);
         for (int c = 0; c < nc; ++c)
             vals << st.value(c + 1, m_cols.at(c).type);
-        storeRow(r, vals);
-        ++r;
+        storeRow(m_ids[size_t(r)], vals);
+        r += step;
     }
-    return r > row;
+    return r != row;
 }
 
 QString TableSource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
@@ -253,7 +241,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             vals.reserve(nc);
             for (int c = 0; c < nc; ++c)
                 vals << st.value(c + 1, m_cols.at(c).type);
-            m_win.push_back(vals);
+            storeRow(early.back(), vals);
         }
         if (int(early.size()) <= EarlyMax) {
             m_ids.swap(early);
@@ -301,50 +289,65 @@ int TableSource::rowOf(qint64 id) const
 
 void TableSource::fetchBlock(int row)
 {
-    // reading on from the last block (a walk, a grid) fetches a whole block;
-    // a jump (locate, bookmark) fetches only a few rows
-    const bool sequential = m_lastFetch >= 0 && row >= m_lastFetch && row <= m_lastFetch + 2 * Block;
-    const int want = sequential ? Block : 4;
+    // Reading on from the last block, either way (a walk, a grid), fetches a
+    // whole block in that direction; a jump (locate, bookmark) only a few rows.
+    const bool forwards = m_lastFetch >= 0 && row > m_lastFetch && row <= m_lastFetch + 2 * Block;
+    const bool backwards = m_lastFetch >= 0 && row < m_lastFetch && row >= m_lastFetch - 2 * Block;
     m_lastFetch = row;
-    if (sequential && fetchFollowing(row))
+    if ((forwards || backwards) && fetchByKey(row, forwards))
         return;
+    if (forwards)
+        fetchByIds(row, row + Block - 1);
+    else if (backwards)
+        fetchByIds(row - Block + 1, row);
+    else
+        fetchByIds(row - 1, row + 3);
+}
+
+// Reads the rows of [from, to] not read yet (the asked row among them) by id.
+// Rows the file no longer holds are kept as empty lists.
+void TableSource::fetchByIds(int from, int to)
+{
+    from = qMax(from, 0);
+    to = qMin(to, count() - 1);
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, m_sqlName);
     for (int i = 0; i < Block; ++i)
         sql += i ? QStringLiteral(",?") : QStringLiteral("?");
     sql += QLatin1Char(')');
     Stmt st(*m_db, sql);
-    const int n = count();
-    int bound = 0;
-    QHash<qint64, int> rowOfId;
-    for (int r = row; r < n && bound < want; ++r) {
-        if (r != row && cachedRow(r))
-            continue;
-        const qint64 id = m_ids[size_t(r)];
-        rowOfId.insert(id, r);
-        sqlite3_bind_int64(st.get(), ++bound, id);
-    }
-    for (int i = bound + 1; i <= Block; ++i)
+    std::vector<qint64> asked;
+    asked.reserve(Block);
+    for (int r = from; r <= to && int(asked.size()) < Block; ++r)
+        if (!cachedRow(r)) {
+            asked.push_back(m_ids[size_t(r)]);
+            sqlite3_bind_int64(st.get(), int(asked.size()), asked.back());
+        }
+    for (int i = int(asked.size()) + 1; i <= Block; ++i)
         sqlite3_bind_null(st.get(), i);
     const int nc = int(m_cols.size());
-    QMap<int, QVariantList> results;
     while (st.step()) {
         QVariantList vals;
         vals.reserve(nc);
         for (int c = 0; c < nc; ++c)
             vals << st.value(c + 1, m_cols.at(c).type);
-        results.insert(rowOfId.value(st.int64(0)), vals);
+        const qint64 id = st.int64(0);
+        storeRow(id, vals);
+        const auto it = std::find(asked.begin(), asked.end(), id);
+        if (it != asked.end())
+            asked.erase(it);
     }
-    // store in row order so that consecutive rows extend the window
-    for (auto it = results.constBegin(); it != results.constEnd(); ++it)
-        storeRow(it.key(), it.value());
+    for (qint64 id : asked)
+        storeRow(id, QVariantList());
 }
 
 QVariantList TableSource::values(int row)
 {
-    if (const QVariantList* v = cachedRow(row))
-        return *v;
-    fetchBlock(row);
-    if (const QVariantList* v = cachedRow(row))
+    const QVariantList* v = cachedRow(row);
+    if (!v) {
+        fetchBlock(row);
+        v = cachedRow(row);
+    }
+    if (v && !v->isEmpty())
         return *v;
     // The row was deleted by someone else: it reads as empty until refreshed.
     QVariantList empty;
@@ -396,19 +399,11 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
             stored[c] = QVariant::fromValue(id);
     row = qBound(0, row, count());
     const bool atEnd = row == count();
-    // rows after the new one move down: the window stays valid only before it
-    const int winEnd = m_winStart + int(m_win.size());
-    if (!atEnd && row < winEnd) {
-        if (row <= m_winStart)
-            ++m_winStart;
-        else
-            m_win.insert(m_win.begin() + (row - m_winStart), QVariantList());
-    }
     m_ids.insert(m_ids.begin() + row, id);
     if (m_sorted && ((row > 0 && m_ids[size_t(row - 1)] > id) ||
                      (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
         m_sorted = false;
-    storeRow(row, stored);
+    storeRow(id, stored);
     if (m_posValid && atEnd)
         m_pos.insert(id, row);
     else
@@ -436,7 +431,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     st.step();
     if (sqlite3_changes(m_db->handle()) == 0)   // another workstation deleted it
         throw EngineError(QStringLiteral("Record/Key deleted."));
-    storeRow(row, values);
+    storeRow(id, values);
 }
 
 void TableSource::deleteRow(int row)
@@ -445,12 +440,7 @@ void TableSource::deleteRow(int row)
     Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     st.bind({}, {id});
     st.step();
-    m_cache.remove(id);
-    const int i = row - m_winStart;
-    if (i < 0)
-        --m_winStart;
-    else if (i < int(m_win.size()))
-        m_win.erase(m_win.begin() + i);
+    dropRow(row);
     m_ids.erase(m_ids.begin() + row);
     m_posValid = false;
 }
@@ -526,7 +516,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
             v.reserve(nc);
             for (int c = 0; c < nc; ++c)
                 v << st.value(c + 1, m_cols.at(c).type);
-            storeRow(r, v);
+            storeRow(id, v);
             if (best == 0)
                 break;
         }

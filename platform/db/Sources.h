@@ -35,11 +35,13 @@ public:
 
 private:
     void fetchBlock(int row);
-    bool fetchFollowing(int row);
+    bool fetchByKey(int row, bool forwards);
+    void fetchByIds(int from, int to);
     Database* m_db;
     QString m_table;
     QString m_sqlName;        // quoted, schema-qualified for attached folders
     QString m_order;
+    QString m_orderDesc;      // m_order reversed (keyset reads backwards)
     QList<int> m_orderCols;   // column indexes of the order (keyset reads)
     bool m_keyset = false;
     QList<ColumnInfo> m_cols;
@@ -50,15 +52,15 @@ private:
     mutable QHash<qint64, int> m_pos;
     mutable bool m_posValid = false;
     bool m_sorted = false;    // ids ascending (row order): positions by binary search
-    // Values read: a window of consecutive rows (walks and grids read on) and,
-    // by row id, rows read elsewhere (jumps, writes).
+    // Values read, by row id, so that they stay right whatever the order of
+    // reads, inserts and deletes. Two generations: when the newer is full it
+    // becomes the older and the oldest rows are dropped. A row asked for that
+    // the file no longer holds is kept as an empty list (it reads as nulls).
     const QVariantList* cachedRow(int row) const;
-    void storeRow(int row, const QVariantList& values);
+    void storeRow(qint64 id, const QVariantList& values);
     void dropRow(int row);
     void clearCache();
-    std::vector<QVariantList> m_win;
-    int m_winStart = 0;
-    QHash<qint64, QVariantList> m_cache;
+    QHash<qint64, QVariantList> m_newer, m_older;
     int m_lastFetch = -1;
     QString m_insertSql[2];   // without / with an explicit auto-increment value
     QHash<QByteArray, QString> m_findSql;   // locate statements by shape

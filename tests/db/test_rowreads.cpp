@@ -1,0 +1,185 @@
+// Values read on demand: every access order must give each row's own values.
+#include <random>
+#include "DbFixture.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+namespace {
+
+// Columns compared, in this order, against the file.
+const QStringList Compared{QStringLiteral("Record"), QStringLiteral("Sifra"), QStringLiteral("Prezime"),
+                           QStringLiteral("Sif zapos."), QStringLiteral("Iznos"), QStringLiteral("godina")};
+
+class RowReadTest : public DbTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const int n = GetParam();
+        // "Sif zapos." is a permutation of the rows, so the index order is unlike the row ids
+        db->exec(QStringLiteral(
+                     "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x + 1 < :n) "
+                     "INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\", Iznos, godina) "
+                     "SELECT 'S' || x, 'P' || (x * 7), printf('%05d', (x * 7919) % :n), x / 4.0, 2000 + x % 50 FROM c"),
+                 {{QStringLiteral("n"), n}});
+        t = std::make_unique<Table>(db.get(), QStringLiteral("Zaposleni"));
+        t->setIndexName(QStringLiteral("SZ"));
+        t->open();
+        for (const QString& c : Compared)
+            fieldIdx << (*t)[c].index();
+        readFile();
+    }
+    // The rows as the file holds them, by row id, and the ids in the index order.
+    void readFile()
+    {
+        byId.clear();
+        order.clear();
+        QStringList cols;
+        for (const QString& c : Compared)
+            cols << quoteIdent(c);
+        for (const Row& r : db->select(QStringLiteral("SELECT %1 FROM Zaposleni ORDER BY \"Sif zapos.\", rowid")
+                                           .arg(cols.join(QLatin1Char(','))))) {
+            byId.insert(r.value(0).toLongLong(), r);
+            order << r.value(0).toLongLong();
+        }
+    }
+    // Row r read through rowValue (or the current record) equals the file's row
+    // that the dataset says it is; in file order unless `anyOrder`.
+    ::testing::AssertionResult rowMatches(int r, bool current, bool anyOrder = false)
+    {
+        auto get = [&](int k) { return current ? (*t)[Compared.at(k)].value() : t->rowValue(r, fieldIdx.at(k)); };
+        const qint64 id = get(0).toLongLong();
+        if (!anyOrder && (r >= order.size() || order.at(r) != id))
+            return ::testing::AssertionFailure() << "row " << r << " has id " << id;
+        const auto it = byId.constFind(id);
+        if (it == byId.constEnd())
+            return ::testing::AssertionFailure() << "row " << r << " has id " << id << " that the file lacks";
+        for (int k = 1; k < Compared.size(); ++k)
+            if (get(k).toString() != it->value(k).toString())
+                return ::testing::AssertionFailure() << "row " << r << " field " << Compared.at(k).toStdString() << ": '"
+                                                     << get(k).toString().toStdString() << "' instead of '"
+                                                     << it->value(k).toString().toStdString() << "'";
+        return ::testing::AssertionSuccess();
+    }
+    int rows() const { return t->recordCount(); }
+
+    std::unique_ptr<Table> t;
+    QList<int> fieldIdx;
+    QHash<qint64, Row> byId;
+    QList<qint64> order;
+};
+
+TEST_P(RowReadTest, WalksForwardsAndBackwardsGiveEveryRowItsValues)
+{
+    ASSERT_EQ(rows(), GetParam());
+    int r = 0;
+    for (t->first(); !t->eof(); t->next(), ++r)
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+    EXPECT_EQ(r, rows());
+    r = rows() - 1;
+    for (t->last(); !t->bof(); t->prior(), --r) {
+        ASSERT_EQ(t->recNo() - 1, r);
+        ASSERT_TRUE(rowMatches(r, true));
+    }
+    EXPECT_EQ(r, -1);
+    // forwards again after the backward walk, then backwards from the middle
+    for (t->first(); !t->eof(); t->next())
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+    for (t->setRecNo(rows() / 2); !t->bof(); t->prior())
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+}
+
+TEST_P(RowReadTest, JumpsAndGridReadsInAnyOrderGiveEveryRowItsValues)
+{
+    const int n = rows();
+    std::mt19937 rng(11);
+    // random jumps of the cursor, with short walks either way from each
+    for (int i = 0; i < 300; ++i) {
+        t->setRecNo(int(rng() % unsigned(n)) + 1);
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+        const int steps = int(rng() % 5);
+        const bool back = rng() % 2;
+        for (int s = 0; s < steps; ++s) {
+            back ? t->prior() : t->next();
+            ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+        }
+    }
+    // a grid scrolling upwards: pages from the end to the start, each read top to bottom
+    const int page = 23;
+    for (int top = n - page; top > -page; top -= page)
+        for (int r = qMax(top, 0); r < top + page; ++r)
+            ASSERT_TRUE(rowMatches(r, false));
+    // rowValue row by row backwards, then in random order
+    for (int r = n - 1; r >= 0; --r)
+        ASSERT_TRUE(rowMatches(r, false));
+    std::vector<int> perm(size_t(n), 0);
+    for (int r = 0; r < n; ++r)
+        perm[size_t(r)] = r;
+    std::shuffle(perm.begin(), perm.end(), rng);
+    for (size_t i = 0; i < perm.size() && i < 20000; ++i)
+        ASSERT_TRUE(rowMatches(perm[i], false));
+    // every row once more after all that, forwards
+    for (int r = 0; r < n; ++r)
+        ASSERT_TRUE(rowMatches(r, false));
+}
+
+TEST_P(RowReadTest, ReadsStayRightAfterDeletesAndInserts)
+{
+    std::mt19937 rng(5);
+    const int n = rows();
+    // deletes and inserts through the dataset, spread over the table
+    for (int i = 0; i < 40; ++i) {
+        t->setRecNo(int(rng() % unsigned(t->recordCount())) + 1);
+        if (i % 3 == 2) {
+            t->insert();
+            (*t)[QStringLiteral("Sifra")] = QStringLiteral("N%1").arg(i);
+            (*t)[QStringLiteral("Sif zapos.")] = QStringLiteral("%1").arg(int(rng() % unsigned(n)), 5, 10, QLatin1Char('0'));
+            (*t)[QStringLiteral("Iznos")] = i * 1.5;
+            t->post();
+        } else {
+            t->deleteRecord();
+        }
+    }
+    // rows deleted by another workstation (straight in the file), then read in every order
+    db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record % 13 = 0"));
+    readFile();
+    const int m = t->recordCount();
+    EXPECT_EQ(m, n - 27 + 13);   // 27 deleted, 13 inserted
+    auto checkAll = [&](bool afterRefresh) {
+        std::vector<int> seq;
+        for (int r = 0; r < t->recordCount(); ++r)
+            seq.push_back(r);
+        auto check = [&](int r) {
+            if (!afterRefresh && !byId.contains(t->rowValue(r, fieldIdx.at(0)).toLongLong()))
+                return ::testing::AssertionSuccess();   // gone from the file: blank until refreshed
+            return rowMatches(r, false, !afterRefresh);
+        };
+        for (int r : seq)
+            ASSERT_TRUE(check(r));
+        for (auto it = seq.rbegin(); it != seq.rend(); ++it)
+            ASSERT_TRUE(check(*it));
+        std::shuffle(seq.begin(), seq.end(), rng);
+        for (size_t i = 0; i < seq.size() && i < 20000; ++i)
+            ASSERT_TRUE(check(seq[i]));
+        for (t->last(); !t->bof(); t->prior()) {
+            ASSERT_TRUE(afterRefresh ? rowMatches(t->recNo() - 1, true) : ::testing::AssertionSuccess());
+        }
+    };
+    checkAll(false);
+    // forward walk over the changed rows: every row that is in the file reads its own
+    // values (a row deleted there reads blank, or as it was read before, until refreshed)
+    for (t->first(); !t->eof(); t->next()) {
+        if (byId.contains((*t)[QStringLiteral("Record")].asInteger())) {
+            ASSERT_TRUE(rowMatches(t->recNo() - 1, true, true));
+        }
+    }
+    t->refresh();
+    EXPECT_EQ(t->recordCount(), order.size());
+    checkAll(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Rows" + std::to_string(p.param); });
+
+} // namespace
