@@ -59,7 +59,9 @@ bool Currency::parse(const QString& text, Currency& out)
     if (!any) return false;
     d.exponent = -frac;
     while (d.digits.size() > 1 && d.digits[0] == '0') d.digits.erase(0, 1);
-    out = fromRaw(detail::toScaledInt(d, 4));
+    std::int64_t raw = 0;
+    if (!detail::toScaledIntChecked(d, 4, raw)) return false;   // too large: refused, never clamped
+    out = fromRaw(raw);
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     static Currency fromDouble(double v);
     static Currency fromLongDouble(long double v);
     // Parses "1234.5678", "-0.5", "1.234,56" (locale form with thousands dots) or "1234,56".
-    // Returns false and leaves out untouched when the text is not a number.
+    // Returns false and leaves out untouched when the text is not a number or
+    // beyond what a Currency holds.
     static bool parse(const QString& text, Currency& out);
 
     constexpr std::int64_t raw() const { return m_raw; }

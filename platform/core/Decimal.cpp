@@ -91,24 +91,32 @@ long double toLongDouble(const Dec& d)
     return std::strtold(s.c_str(), nullptr);
 }
 
-std::int64_t toScaledInt(const Dec& in, int scale)
+bool toScaledIntChecked(const Dec& in, int scale, std::int64_t& out)
 {
     const Dec d = roundDec(in, -scale, TieRule::ToEven);
     // value = digits * 10^(exponent + scale)
     const int shift = d.exponent + scale;
+    // the magnitude may reach 2^63 for a negative value
+    const __int128 limit = __int128(std::numeric_limits<std::int64_t>::max()) + (d.negative ? 1 : 0);
     __int128 v = 0;
-    constexpr __int128 limit = __int128(std::numeric_limits<std::int64_t>::max());
-    bool overflow = false;
     for (char c : d.digits) {
         v = v * 10 + (c - '0');
-        if (v > limit) { overflow = true; break; }
+        if (v > limit) return false;
     }
-    for (int i = 0; i < shift && !overflow; ++i) {
+    for (int i = 0; i < shift; ++i) {
         v *= 10;
-        if (v > limit) overflow = true;
+        if (v > limit) return false;
     }
-    if (overflow) v = limit;
-    return std::int64_t(d.negative ? -v : v);
+    out = std::int64_t(d.negative ? -v : v);
+    return true;
+}
+
+std::int64_t toScaledInt(const Dec& in, int scale)
+{
+    std::int64_t v = 0;
+    if (toScaledIntChecked(in, scale, v))
+        return v;
+    return in.negative ? std::numeric_limits<std::int64_t>::min() + 1 : std::numeric_limits<std::int64_t>::max();
 }
 
 } // namespace core::detail

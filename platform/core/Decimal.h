@@ -22,5 +22,7 @@ double toDouble(const Dec& d);
 long double toLongDouble(const Dec& d);
 // Integer value of d * 10^scale (after rounding to 10^-scale); saturates on overflow.
 std::int64_t toScaledInt(const Dec& d, int scale);
+// The same, false (out untouched) when the value does not fit in 64 bits.
+bool toScaledIntChecked(const Dec& d, int scale, std::int64_t& out);
 
 } // namespace core::detail

@@ -149,11 +149,11 @@ QString formatDateTime(const QDateTime& dt)
 
 std::optional<QDate> parseDate(const QString& text)
 {
+    // The short date of the locale, strictly: its separator, day and month of one
+    // or two digits, a year of two (00-49 -> 20xx) or four digits, an optional
+    // trailing separator. Nothing else (no signs, blanks or other lengths).
     QString s = text.trimmed();
     if (s.isEmpty()) return std::nullopt;
-    QDate exact = QDate::fromString(s, current().shortDateFormat);
-    if (exact.isValid()) return exact;
-    // Lenient forms of the short date: d.M.yyyy, a trailing separator, two-digit years.
     const QString fmt = current().shortDateFormat;
     QChar sep = QLatin1Char('.');
     for (QChar c : fmt) if (!c.isLetter()) { sep = c; break; }
@@ -169,15 +169,17 @@ std::optional<QDate> parseDate(const QString& text)
     if (order.size() != 3) return std::nullopt;
     int d = 0, m = 0, y = 0;
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const int n = parts[i].toInt(&ok);
-        if (!ok || parts[i].isEmpty()) return std::nullopt;
+        const QString& p = parts[i];
+        const bool year = order[i] == QLatin1Char('y');
+        if (year ? (p.size() != 2 && p.size() != 4) : (p.isEmpty() || p.size() > 2)) return std::nullopt;
+        int n = 0;
+        for (QChar c : p) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+            n = n * 10 + (c.unicode() - '0');
+        }
         if (order[i] == QLatin1Char('d')) d = n;
         else if (order[i] == QLatin1Char('m')) m = n;
-        else {
-            y = n;
-            if (parts[i].size() <= 2) y += n < 50 ? 2000 : 1900;
-        }
+        else y = p.size() == 2 ? n + (n < 50 ? 2000 : 1900) : n;
     }
     const QDate r(y, m, d);
     if (!r.isValid()) return std::nullopt;
@@ -194,48 +196,90 @@ QString formatNumber(const QString& mask, Currency value) { return formatDec(dec
 
 namespace {
 
-// Brings locale-typed text to the plain form "-1234.56"; empty when not a number.
-QString normalizeNumber(const QString& text)
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A number in the locale form, strictly: an optional sign, digits whose
+// thousands separators (if any) stand between groups of three after a first
+// group of one to three digits without a leading zero, an optional decimal
+// separator with digits, and the currency symbol before or after. Anything else
+// (a second decimal separator, other groupings, exponents, inner blanks) is
+// refused. Empty optional when the text is not such a number.
+std::optional<detail::Dec> parseLocaleDec(const QString& text)
 {
     const LocaleSettings& loc = current();
     QString s = text.trimmed();
-    s.remove(QLatin1Char(' '));
-    if (!loc.currencySymbol.isEmpty()) s.remove(loc.currencySymbol);
-    if (s.isEmpty()) return {};
-    const QChar dec = loc.decimalSeparator, th = loc.thousandSeparator;
-    if (s.contains(dec)) {
-        s.remove(th);
-        s.replace(dec, QLatin1Char('.'));
-    } else if (th == QLatin1Char('.') && s.contains(th)) {
-        // Dots only: groups of three after each dot are thousands, anything else a decimal point.
-        const QStringList groups = s.split(th);
-        bool thousands = groups.size() > 1;
-        for (int i = 1; i < groups.size(); ++i) if (groups[i].size() != 3) thousands = false;
-        if (thousands || groups.size() > 2) s.remove(th);
-    } else {
-        s.remove(th);
+    if (!loc.currencySymbol.isEmpty()) {
+        if (s.startsWith(loc.currencySymbol)) s = s.mid(loc.currencySymbol.size()).trimmed();
+        else if (s.endsWith(loc.currencySymbol)) s = s.chopped(loc.currencySymbol.size()).trimmed();
     }
-    return s;
+    const QChar dec = loc.decimalSeparator, th = loc.thousandSeparator;
+    detail::Dec d;
+    int i = 0;
+    const int n = int(s.size());
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) { d.negative = s[i] == QLatin1Char('-'); ++i; }
+    std::string digits;
+    // integer part
+    int group = 0;            // digits in the current group
+    int groups = 0;           // separators seen
+    bool leadingZero = false; // the first group starts with 0
+    for (; i < n && s[i] != dec; ++i) {
+        const QChar c = s[i];
+        if (isDigit(c)) {
+            if (groups == 0 && group == 0 && c == QLatin1Char('0')) leadingZero = true;
+            digits += char(c.unicode());
+            ++group;
+            continue;
+        }
+        if (c != th || th == dec) return std::nullopt;
+        // a separator closes a group: the first of one to three digits, the others of three
+        if (groups == 0 ? (group < 1 || group > 3 || leadingZero) : group != 3) return std::nullopt;
+        ++groups;
+        group = 0;
+    }
+    if (groups > 0 && group != 3) return std::nullopt;
+    const int intDigits = int(digits.size());
+    int frac = 0;
+    if (i < n) {   // the decimal separator
+        for (++i; i < n; ++i) {
+            if (!isDigit(s[i])) return std::nullopt;
+            digits += char(s[i].unicode());
+            ++frac;
+        }
+    }
+    if (intDigits + frac == 0) return std::nullopt;
+    std::size_t z = 0;
+    while (z + 1 < digits.size() && digits[z] == '0') ++z;
+    d.digits = digits.substr(z);
+    d.exponent = -frac;
+    if (d.digits == "0") d.negative = false;
+    return d;
 }
 
 } // namespace
 
 std::optional<double> parseNumber(const QString& text)
 {
-    const QString s = normalizeNumber(text);
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    const std::optional<detail::Dec> d = parseLocaleDec(text);
+    if (!d) return std::nullopt;
+    const double v = detail::toDouble(*d);
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
 std::optional<Currency> parseMoney(const QString& text)
 {
-    const QString s = normalizeNumber(text);
-    Currency c;
-    if (s.isEmpty() || !Currency::parse(s, c)) return std::nullopt;
-    return c;
+    const std::optional<detail::Dec> d = parseLocaleDec(text);
+    std::int64_t raw = 0;
+    if (!d || !detail::toScaledIntChecked(*d, 4, raw)) return std::nullopt;
+    return Currency::fromRaw(raw);
+}
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    const std::optional<detail::Dec> d = parseLocaleDec(text);
+    std::int64_t v = 0;
+    if (!d || d->exponent != 0 || !detail::toScaledIntChecked(*d, 0, v)) return std::nullopt;
+    return v;
 }
 
 } // namespace core

@@ -45,10 +45,15 @@ QString formatNumber(const QString& mask, Currency value);
 // Money as shown in windows and reports: "#,##0.00".
 inline QString formatMoney(Currency v) { return formatNumber(QStringLiteral("#,##0.00"), v); }
 
-// Number typed by a user in the locale form ("1.234,56", "1234,56", "-5");
-// a point alone is taken as the decimal separator when no comma is present and it
-// cannot be a thousands group ("12.5"). Empty optional when not a number.
+// Number typed by a user in the locale form, strictly ("1.234,56", "1234,56",
+// "-5", ",5"): the thousands separator only between groups of three, one decimal
+// separator, an optional sign and currency symbol. "0.125", "1.2,5", "1.2.3",
+// "12.5" and "1e5" are not numbers. Empty optional when not a number (or not finite).
 std::optional<double> parseNumber(const QString& text);
+// The same as money, rounded to four decimals (ties to even); empty when beyond
+// what Currency holds (never clamped).
 std::optional<Currency> parseMoney(const QString& text);
+// A whole number in the locale form ("1.234", "-7"); no decimal separator.
+std::optional<qint64> parseInteger(const QString& text);
 
 } // namespace core

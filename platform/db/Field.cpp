@@ -1,6 +1,8 @@
 #include "platform/db/Field.h"
 
 #include <cmath>
+#include <cstdint>
+#include <QRegularExpression>
 #include "platform/core/Locale.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -53,6 +55,17 @@ static QString trimNumber(QString s)
             s.chop(1);
     }
     return s;
+}
+
+// Money is stored as a double: amounts below 2^39 units (549.755.813.888) keep
+// their fourth decimal exactly; larger ones are refused.
+constexpr std::int64_t MoneyLimitRaw = (std::int64_t(1) << 39) * core::Currency::Scale;
+
+// "yyyy-MM-dd" exactly; an invalid date otherwise.
+static QDate parseIsoDate(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return re.match(t).hasMatch() ? QDate::fromString(t, Qt::ISODate) : QDate();
 }
 
 static QString localeDecimal(QString s)
@@ -245,10 +258,13 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
         if (isText) {
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
-            bool ok = false;
-            const qint64 i = t.toLongLong(&ok);
-            if (ok) return QVariant::fromValue(i);
-            return bad();
+            const std::optional<qint64> i = core::parseInteger(t);
+            if (!i) return bad();
+            // text beyond the column's width is refused, not wrapped
+            if ((type == FieldType::Long && (*i < INT32_MIN || *i > INT32_MAX)) ||
+                (type == FieldType::Short && (*i < INT16_MIN || *i > INT16_MAX)))
+                return bad();
+            return QVariant::fromValue(*i);
         }
         if (isCurrency) return QVariant::fromValue(qint64(std::nearbyint(v.value<core::Currency>().toDouble())));
         if (v.typeId() == QMetaType::Double) return QVariant::fromValue(qint64(std::nearbyint(v.toDouble())));
@@ -263,9 +279,6 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
             if (auto p = core::parseNumber(t)) return *p;
-            bool ok = false;
-            const double d = t.toDouble(&ok);
-            if (ok) return d;
             return bad();
         }
         if (isCurrency) return v.value<core::Currency>().toDouble();
@@ -281,13 +294,15 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
             if (auto p = core::parseMoney(t)) c = *p;
-            else if (!core::Currency::parse(t, c)) return bad();
+            else return bad();
         } else {
             bool ok = false;
             const double d = v.toDouble(&ok);
-            if (!ok) return bad();
+            if (!ok || !std::isfinite(d) || std::fabs(d) >= double(MoneyLimitRaw / core::Currency::Scale)) return bad();
             c = core::Currency::fromDouble(d);
         }
+        // stored as a double: beyond the limit the fourth decimal would be lost
+        if (c.raw() >= MoneyLimitRaw || c.raw() <= -MoneyLimitRaw) return bad();
         return c.toDouble();   // four decimals
     }
     case FieldType::Date: {
@@ -297,8 +312,8 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
             if (auto d = core::parseDate(t)) return *d;
-            const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-            if (d.isValid()) return d;
+            // the storage form, as statements read it back
+            if (const QDate d = parseIsoDate(t); d.isValid()) return d;
         }
         return bad();
     }

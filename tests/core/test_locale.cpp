@@ -52,20 +52,49 @@ TEST(Locale, DatesAndTimes)
         {"1.1.24", QDate(2024, 1, 1)}, {"31.12.99", QDate(1999, 12, 31)}, {" 29.02.2024 ", QDate(2024, 2, 29)},
     };
     for (auto& c : ok) EXPECT_EQ(core::parseDate(QString::fromLatin1(c.text)), c.d) << c.text;
-    for (const char* bad : {"", "29.02.2023", "32.01.2024", "2024-01-01", "1.2", "a.b.c"})
+    for (const char* bad : {"", "29.02.2023", "32.01.2024", "2024-01-01", "1.2", "a.b.c", "1.1.-5", "1.1.+5",
+                            "-1.1.2024", "1.-1.2024", "1.1.5", "1.1.202", "1.1.20245", "001.1.2024", "1. 1.2024",
+                            "1.1.2024..", "0.1.2024", "1.0.2024", "1.1.0000", "1.1.2024 x", "1,1,2024"})
         EXPECT_FALSE(core::parseDate(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
 TEST(Locale, ParsesTypedNumbers)
 {
     struct { const char* text; double v; } ok[] = {
-        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"-5", -5}, {"12.5", 12.5}, {"1.234", 1234},
-        {"1.234.567", 1234567}, {" 3,5 ", 3.5},
+        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"-5", -5}, {"1.234", 1234}, {"0,125", 0.125},
+        {"1.234.567", 1234567}, {" 3,5 ", 3.5}, {"+7", 7}, {",5", 0.5}, {"5,", 5}, {"-1.234,5", -1234.5},
+        {"007", 7}, {"123.456.789,0001", 123456789.0001},
     };
     for (auto& c : ok) EXPECT_DOUBLE_EQ(core::parseNumber(QString::fromLatin1(c.text)).value_or(-999), c.v) << c.text;
-    for (const char* bad : {"", "abc", "1,2,3", "--1"})
+    // the thousands separator only in groups of three, one decimal separator, nothing else
+    for (const char* bad : {"", "abc", "1,2,3", "--1", "0.125", "1.2,5", "1.2.3", "12.5", "1.23", "1234.567",
+                            ".123", "1..234", "1.234.", "1.234,5.6", "1 234", "1e5", ",", "-", "+-1", "1-",
+                            "0.123,4", "01.234", "1,2.345", "12,5 x", "0x10", "inf", "nan"})
         EXPECT_FALSE(core::parseNumber(QString::fromLatin1(bad)).has_value()) << bad;
     EXPECT_EQ(core::parseMoney(QStringLiteral("1.406,025"))->raw(), 14060250);
+    EXPECT_EQ(core::parseMoney(QStringLiteral("0,00005"))->raw(), 0);     // four decimals, ties to even
+    EXPECT_EQ(core::parseMoney(QStringLiteral("-0,00015"))->raw(), -2);
+    EXPECT_FALSE(core::parseMoney(QStringLiteral("0.125")).has_value());
+    // an amount beyond what money holds is refused, never clamped
+    EXPECT_EQ(core::parseMoney(QStringLiteral("922.337.203.685.477,5807"))->raw(), INT64_MAX);
+    for (const char* bad : {"922.337.203.685.477,5808", "1.000.000.000.000.000", "99999999999999999999"})
+        EXPECT_FALSE(core::parseMoney(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_FALSE(core::parseNumber(QString(400, QLatin1Char('9'))).has_value());   // not finite
+}
+
+TEST(Locale, ParsingFollowsAnInjectedLocale)
+{
+    core::LocaleSettings us;
+    us.decimalSeparator = QLatin1Char('.');
+    us.thousandSeparator = QLatin1Char(',');
+    us.currencySymbol = QStringLiteral("$");
+    core::ScopedLocale scoped(us);
+    struct { const char* text; double v; } ok[] = {
+        {"1,234.56", 1234.56}, {"0.125", 0.125}, {"1,234", 1234}, {"$ 12.5", 12.5}, {"12.5$", 12.5},
+    };
+    for (auto& c : ok) EXPECT_DOUBLE_EQ(core::parseNumber(QString::fromLatin1(c.text)).value_or(-999), c.v) << c.text;
+    for (const char* bad : {"1,2.5", "1.234,56", "12,5", "1,2,3", "$", "1$2"})
+        EXPECT_FALSE(core::parseNumber(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
 TEST(Encoding, Windows1250RoundTrip)

@@ -20,7 +20,7 @@ TEST(Currency, ParsesPlainAndLocaleForms)
     };
     for (auto& c : cases) EXPECT_EQ(C(c.text).raw(), c.raw) << c.text;
     Currency untouched = Currency::fromUnits(9);
-    for (const char* bad : {"", "abc", "1.2.3,4,5", "1-2", "."})
+    for (const char* bad : {"", "abc", "1.2.3,4,5", "1-2", ".", "99999999999999999999", "-922337203685477.5809"})
         EXPECT_FALSE(Currency::parse(QString::fromLatin1(bad), untouched)) << bad;
     EXPECT_EQ(untouched, Currency::fromUnits(9));
 }
