@@ -1,6 +1,9 @@
 #include "platform/db/Filter.h"
 
 #include <cmath>
+#include <vector>
+#include <QHash>
+#include <QRegularExpression>
 #include "platform/core/Currency.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
@@ -30,6 +33,15 @@ struct Token {
     QString text;
     int pos = 0;
 };
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Digits with at most one decimal point and an optional sign: 12, -1.5, 20., -.5
+bool wellFormedNumber(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    return re.match(s).hasMatch();
+}
 
 bool isOpChar(QChar c) { return c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!'); }
 
@@ -76,11 +88,11 @@ public:
                     t.text += m_s.at(m_i++);
                 if (t.text == QLatin1String("!=")) t.text = QStringLiteral("<>");
                 if (t.text == QLatin1String("!")) fail(QStringLiteral("unknown operator"));
-            } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_i + 1 < m_s.size() &&
-                                       (m_s.at(m_i + 1).isDigit() || m_s.at(m_i + 1) == QLatin1Char('.')))) {
+            } else if (isDigit(c) || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_i + 1 < m_s.size() &&
+                                      (isDigit(m_s.at(m_i + 1)) || m_s.at(m_i + 1) == QLatin1Char('.')))) {
                 t.kind = Tok::Number;
                 int j = m_i + 1;
-                while (j < m_s.size() && (m_s.at(j).isDigit() || m_s.at(j) == QLatin1Char('.')))
+                while (j < m_s.size() && (isDigit(m_s.at(j)) || m_s.at(j) == QLatin1Char('.')))
                     ++j;
                 t.text = m_s.mid(m_i, j - m_i);
                 m_i = j;
@@ -88,6 +100,9 @@ public:
                 if (m_i < m_s.size() && (m_s.at(m_i).isLetter() || m_s.at(m_i) == QLatin1Char('_'))) {
                     m_i = t.pos;
                     t = bareName();
+                } else if (!wellFormedNumber(t.text)) {
+                    m_i = t.pos;
+                    fail(QStringLiteral("malformed number"));
                 }
             } else {
                 t = bareName();
@@ -131,6 +146,149 @@ private:
     int m_i = 0;
 };
 
+// Input deeper than this ("(" and "not" each count) is refused before it can
+// exhaust the stack.
+constexpr int MaxNesting = 256;
+// SQLite's parser keeps a short stack (about 30 nested "(" ... "or" levels):
+// the condition handed to it never nests deeper than this.
+constexpr int MaxSqlNesting = 20;
+// Terms joined flat by one operator; longer chains become a tree of such runs,
+// so neither the parser stack nor SQLite's expression depth limit is reached.
+constexpr int ChainRun = 16;
+
+// A condition as parsed. Comparisons are two-valued, so "not" is pushed down to
+// the comparisons (De Morgan) and runs of one operator are merged.
+struct Node {
+    enum Kind { Or, And, Leaf } kind = Leaf;
+    std::vector<Node> kids;
+    // Leaf: SQL with '?' placeholders and its values, in order.
+    QString sql;
+    QVariantList values;
+    bool negated = false;
+    // A plain "field = value" leaf (negated: "<>"): runs of them on one field
+    // become one IN list.
+    bool equality = false;
+    QString lhs;
+
+    static Node leaf(QString sql, QVariantList values = {})
+    {
+        Node n;
+        n.sql = std::move(sql);
+        n.values = std::move(values);
+        return n;
+    }
+};
+
+// The start of a long filter, for a message.
+QString excerpt(const QString& text)
+{
+    return text.size() <= 60 ? text : text.left(60) + QStringLiteral("...");
+}
+
+Node combine(Node::Kind kind, std::vector<Node> parts)
+{
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    Node n;
+    n.kind = kind;
+    for (Node& p : parts) {
+        if (p.kind == kind)
+            for (Node& k : p.kids) n.kids.push_back(std::move(k));
+        else
+            n.kids.push_back(std::move(p));
+    }
+    return n;
+}
+
+Node negate(Node n)
+{
+    if (n.kind == Node::Leaf) {
+        n.negated = !n.negated;
+        return n;
+    }
+    std::vector<Node> kids;
+    kids.reserve(n.kids.size());
+    for (Node& k : n.kids)
+        kids.push_back(negate(std::move(k)));
+    return combine(n.kind == Node::Or ? Node::And : Node::Or, std::move(kids));
+}
+
+class SqlWriter {
+public:
+    explicit SqlWriter(const QString& text) : m_text(text) {}
+
+    CompiledFilter run(const Node& root)
+    {
+        CompiledFilter out;
+        out.sql = write(root, 0);
+        out.values = std::move(m_values);
+        return out;
+    }
+
+private:
+    QString write(const Node& n, int depth)
+    {
+        if (n.kind == Node::Leaf) {
+            m_values += n.values;
+            if (!n.negated) return n.sql;
+            if (n.equality) return QStringLiteral("(%1 IS NOT ?)").arg(n.lhs);
+            return QStringLiteral("(NOT %1)").arg(n.sql);
+        }
+        // Or: "x = a or x = b" is "x IN (a, b)"; And: "x <> a and x <> b" is
+        // "x NOT IN (a, b)" (null x kept, as "<>" keeps it).
+        const bool isOr = n.kind == Node::Or;
+        QStringList terms;
+        QList<QString> groupOrder;
+        QHash<QString, QList<const Node*>> groups;
+        QList<const Node*> rest;
+        for (const Node& k : n.kids) {
+            if (k.kind == Node::Leaf && k.equality && k.negated != isOr) {
+                auto it = groups.find(k.lhs);
+                if (it == groups.end()) { groupOrder << k.lhs; it = groups.insert(k.lhs, {}); }
+                it->append(&k);
+            } else {
+                rest << &k;
+            }
+        }
+        for (const QString& lhs : groupOrder) {
+            const QList<const Node*>& g = groups.value(lhs);
+            if (g.size() == 1) { terms << write(*g.front(), depth + 1); continue; }
+            QString list;
+            list.reserve(g.size() * 3);
+            for (const Node* k : g) {
+                if (!list.isEmpty()) list += QLatin1Char(',');
+                list += QLatin1Char('?');
+                m_values += k->values;
+            }
+            terms << (isOr ? QStringLiteral("(%1 IN (%2))").arg(lhs, list)
+                           : QStringLiteral("coalesce(%1 NOT IN (%2), 1)").arg(lhs, list));
+        }
+        for (const Node* k : rest)
+            terms << write(*k, depth + 1);
+        return join(terms, isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND "), depth);
+    }
+
+    // Joins terms with one operator in runs of at most ChainRun.
+    QString join(QStringList terms, const QString& op, int depth)
+    {
+        while (true) {
+            if (depth >= MaxSqlNesting)
+                throw EngineError(QStringLiteral("Filter expression nested too deeply (more than %1 levels of \"and\" and \"or\"): %2")
+                                      .arg(MaxSqlNesting).arg(excerpt(m_text)));
+            if (terms.size() <= ChainRun)
+                return QLatin1Char('(') + terms.join(op) + QLatin1Char(')');
+            QStringList runs;
+            for (qsizetype i = 0; i < terms.size(); i += ChainRun)
+                runs << QLatin1Char('(') + terms.mid(i, ChainRun).join(op) + QLatin1Char(')');
+            terms = std::move(runs);
+            ++depth;
+        }
+    }
+
+    const QString& m_text;
+    QVariantList m_values;
+};
+
 class Parser {
 public:
     Parser(const QString& text, const QList<Token>& toks, const FilterFieldResolver& fields, FilterOptions opts)
@@ -138,47 +296,66 @@ public:
 
     CompiledFilter run()
     {
-        CompiledFilter out;
-        out.sql = orExpr();
+        Node root = orExpr();
         if (peek().kind != Tok::End)
             fail(QStringLiteral("unexpected text"));
-        out.values = m_values;
-        return out;
+        return SqlWriter(m_text).run(root);
     }
 
 private:
     const Token& peek() const { return m_t.at(m_p); }
-    Token take() { return m_t.at(m_p++); }
+    // The End token stays: reading past it only ever sees End again.
+    const Token& take()
+    {
+        const Token& t = m_t.at(m_p);
+        if (t.kind != Tok::End) ++m_p;
+        return t;
+    }
     [[noreturn]] void fail(const QString& what) const
     {
         throw EngineError(QStringLiteral("Filter expression incorrectly formed (%1 at %2): %3").arg(what).arg(peek().pos).arg(m_text));
     }
+    void enter()
+    {
+        if (++m_depth > MaxNesting)
+            throw EngineError(QStringLiteral("Filter expression nested too deeply (more than %1 levels of parentheses and \"not\"): %2")
+                                  .arg(MaxNesting).arg(excerpt(m_text)));
+    }
 
-    QString orExpr()
+    Node orExpr()
     {
-        QString s = andExpr();
-        while (peek().kind == Tok::Or) { take(); s = QStringLiteral("(%1 OR %2)").arg(s, andExpr()); }
-        return s;
+        std::vector<Node> parts;
+        parts.push_back(andExpr());
+        while (peek().kind == Tok::Or) { take(); parts.push_back(andExpr()); }
+        return combine(Node::Or, std::move(parts));
     }
-    QString andExpr()
+    Node andExpr()
     {
-        QString s = notExpr();
-        while (peek().kind == Tok::And) { take(); s = QStringLiteral("(%1 AND %2)").arg(s, notExpr()); }
-        return s;
+        std::vector<Node> parts;
+        parts.push_back(notExpr());
+        while (peek().kind == Tok::And) { take(); parts.push_back(notExpr()); }
+        return combine(Node::And, std::move(parts));
     }
-    QString notExpr()
+    Node notExpr()
     {
-        if (peek().kind == Tok::Not) { take(); return QStringLiteral("(NOT %1)").arg(notExpr()); }
-        return primary();
+        const int depth = m_depth;
+        bool neg = false;
+        while (peek().kind == Tok::Not) { take(); enter(); neg = !neg; }
+        Node n = primary();
+        m_depth = depth;
+        return neg ? negate(std::move(n)) : n;
     }
-    QString primary()
+    Node primary()
     {
         if (peek().kind == Tok::LParen) {
             // "(" may open a nested condition or, rarely, wrap an operand; conditions are all we accept.
             take();
-            QString s = orExpr();
-            if (take().kind != Tok::RParen) fail(QStringLiteral("missing )"));
-            return s;
+            enter();
+            Node n = orExpr();
+            if (peek().kind != Tok::RParen) fail(QStringLiteral("missing )"));
+            take();
+            --m_depth;
+            return n;
         }
         return comparison();
     }
@@ -192,7 +369,7 @@ private:
 
     Operand operand()
     {
-        Token t = take();
+        const Token& t = peek();
         Operand o;
         switch (t.kind) {
         case Tok::Field: {
@@ -202,18 +379,18 @@ private:
             o.isField = true;
             o.field = *f;
             o.fieldName = t.text;
+            take();
             return o;
         }
         case Tok::String: case Tok::Number: case Tok::True: case Tok::False: case Tok::Null:
-            o.lit = t;
+            o.lit = take();
             return o;
         default:
-            --m_p;
             fail(QStringLiteral("value or field expected"));
         }
     }
 
-    QString comparison()
+    Node comparison()
     {
         Operand a = operand();
         QString op;
@@ -224,7 +401,7 @@ private:
             if (peek().kind != Tok::Null) fail(QStringLiteral("null expected"));
             take();
             if (!a.isField) fail(QStringLiteral("field expected"));
-            return QStringLiteral("(%1 IS %2NULL)").arg(a.field.sqlExpr, neg ? QStringLiteral("NOT ") : QString());
+            return Node::leaf(QStringLiteral("(%1 IS %2NULL)").arg(a.field.sqlExpr, neg ? QStringLiteral("NOT ") : QString()));
         }
         if (peek().kind != Tok::Op) fail(QStringLiteral("operator expected"));
         op = take().text;
@@ -238,27 +415,43 @@ private:
         }
         if (!a.isField) fail(QStringLiteral("field expected"));
         if (b.isField)
-            return QStringLiteral("coalesce(%1 %2 %3, 0)").arg(a.field.sqlExpr, sqlOp(op), b.field.sqlExpr);
+            return Node::leaf(QStringLiteral("coalesce(%1 %2 %3, 0)").arg(a.field.sqlExpr, op, b.field.sqlExpr));
         return fieldVsValue(a, op, b.lit);
     }
 
-    static QString sqlOp(const QString& op) { return op; }
-
     bool isText(FieldType t) const { return t == FieldType::Alpha || t == FieldType::Memo; }
+
+    // A number written in the filter: digits with at most one decimal point,
+    // read the same in every locale.
+    static std::optional<double> plainNumber(const QString& s)
+    {
+        if (!wellFormedNumber(s)) return std::nullopt;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) return std::nullopt;
+        return d;
+    }
+    static QVariant plainValue(const QString& s, double d)
+    {
+        bool ok = false;
+        const qint64 i = s.toLongLong(&ok);
+        if (ok) return i;
+        return d;
+    }
 
     QVariant convert(const Operand& f, const Token& lit) const
     {
         const FieldType type = f.field.type;
         const QString s = lit.text;
-        if (f.field.untyped && lit.kind == Tok::Number) {
-            bool ok = false;
-            const qint64 i = s.toLongLong(&ok);
-            if (ok) return i;
-            return s.toDouble();
-        }
         auto bad = [&]() -> QVariant {
             throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(s, f.fieldName));
         };
+        if (lit.kind == Tok::Number) {
+            // the lexer has checked the form
+            const std::optional<double> d = plainNumber(s);
+            if (!d) return bad();
+            if (f.field.untyped) return plainValue(s, *d);
+        }
         if (lit.kind == Tok::True || lit.kind == Tok::False) {
             const bool b = lit.kind == Tok::True;
             if (isText(type)) return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -273,24 +466,23 @@ private:
             if (l == QLatin1String("false") || l == QLatin1String("f") || l == QLatin1String("0")) return 0;
             return bad();
         }
-        case FieldType::Long: case FieldType::Short: case FieldType::AutoInc: {
-            bool ok = false;
-            const qint64 v = s.trimmed().toLongLong(&ok);
-            if (ok) return v;
-            const double d = s.trimmed().toDouble(&ok);
-            if (ok) return d;
-            return bad();
-        }
+        case FieldType::Long: case FieldType::Short: case FieldType::AutoInc:
         case FieldType::Number: {
-            bool ok = false;
-            const double d = s.trimmed().toDouble(&ok);
-            if (ok) return d;
-            if (auto p = core::parseNumber(s)) return *p;
+            const QString t = s.trimmed();
+            if (auto d = plainNumber(t))
+                return type == FieldType::Number ? QVariant(*d) : plainValue(t, *d);
+            if (lit.kind == Tok::String) {
+                if (auto p = core::parseNumber(t)) return *p;   // quoted locale text: '1.234,5'
+            }
             return bad();
         }
         case FieldType::Money: {
+            const QString t = s.trimmed();
             core::Currency c;
-            if (core::Currency::parse(s.trimmed(), c)) return c.toDouble();
+            if (plainNumber(t) && core::Currency::parse(t, c)) return c.toDouble();
+            if (lit.kind == Tok::String) {
+                if (auto p = core::parseMoney(t)) return p->toDouble();
+            }
             return bad();
         }
         case FieldType::Date: case FieldType::DateTime: {
@@ -314,22 +506,15 @@ private:
         return s;
     }
 
-    QString bind(const QVariant& v)
-    {
-        m_values << v;
-        return QStringLiteral("?");
-    }
-
-    QString fieldVsValue(const Operand& f, const QString& op, const Token& lit)
+    Node fieldVsValue(const Operand& f, const QString& op, const Token& lit)
     {
         const QString col = f.field.sqlExpr;
         const bool blank = lit.kind == Tok::Null || (lit.kind == Tok::String && lit.text.isEmpty());
         if (blank) {
             // blank text is stored as null: '' and null mean "no value"
-            if (op == QLatin1String("=")) return QStringLiteral("(%1 IS NULL)").arg(col);
-            if (op == QLatin1String("<>")) return QStringLiteral("(%1 IS NOT NULL)").arg(col);
-            if (op == QLatin1String(">")) return QStringLiteral("(%1 IS NOT NULL)").arg(col);
-            return QStringLiteral("(0)");
+            if (op == QLatin1String("=")) return Node::leaf(QStringLiteral("(%1 IS NULL)").arg(col));
+            if (op == QLatin1String("<>") || op == QLatin1String(">")) return Node::leaf(QStringLiteral("(%1 IS NOT NULL)").arg(col));
+            return Node::leaf(QStringLiteral("(0)"));
         }
         const bool text = isText(f.field.type) && !(f.field.untyped && lit.kind == Tok::Number);
         const bool ci = text && m_opts.testFlag(FilterOption::CaseInsensitive);
@@ -339,19 +524,23 @@ private:
             QString prefix = lit.text.left(lit.text.size() - 1);
             if (ci) prefix = prefix.toLower();
             if (prefix.isEmpty())
-                return op == QLatin1String("=") ? QStringLiteral("(%1 IS NOT NULL)").arg(col) : QStringLiteral("(%1 IS NULL)").arg(col);
-            const QString n = bind(QVariant::fromValue<qint64>(prefix.size()));
-            const QString p = bind(prefix);
-            return QStringLiteral("(substr(%1, 1, %2) IS %3%4)")
-                .arg(lhs, n, op == QLatin1String("<>") ? QStringLiteral("NOT ") : QString(), p);
+                return Node::leaf(op == QLatin1String("=") ? QStringLiteral("(%1 IS NOT NULL)").arg(col) : QStringLiteral("(%1 IS NULL)").arg(col));
+            // SQLite counts characters, not UTF-16 units
+            const qint64 chars = prefix.toUcs4().size();
+            return Node::leaf(QStringLiteral("(substr(%1, 1, ?) IS %2?)").arg(lhs, op == QLatin1String("<>") ? QStringLiteral("NOT ") : QString()),
+                              {QVariant::fromValue(chars), prefix});
         }
         QVariant v = convert(f, lit);
         if (ci) v = v.toString().toLower();
-        const QString ph = bind(v);
-        if (op == QLatin1String("=")) return QStringLiteral("(%1 IS %2)").arg(lhs, ph);
-        if (op == QLatin1String("<>")) return QStringLiteral("(%1 IS NOT %2)").arg(lhs, ph);
+        if (op == QLatin1String("=") || op == QLatin1String("<>")) {
+            Node n = Node::leaf(QStringLiteral("(%1 IS ?)").arg(lhs), {v});
+            n.equality = true;
+            n.lhs = lhs;
+            n.negated = op == QLatin1String("<>");
+            return n;
+        }
         if (op == QLatin1String("<") || op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">="))
-            return QStringLiteral("(%1 %2 %3 AND %4 IS NOT NULL)").arg(lhs, op, ph, col);
+            return Node::leaf(QStringLiteral("(%1 %2 ? AND %3 IS NOT NULL)").arg(lhs, op, col), {v});
         fail(QStringLiteral("unknown operator"));
     }
 
@@ -360,7 +549,7 @@ private:
     const FilterFieldResolver& m_fields;
     FilterOptions m_opts;
     int m_p = 0;
-    QVariantList m_values;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -7,6 +7,10 @@
 // the type of the field they are compared with (locale dates, numbers, logicals
 // true/false). Comparisons are two-valued: a null field is unequal to every value,
 // so "[x] <> true" keeps rows whose x is null, and "not (...)" keeps them too.
+// Numbers are digits with at most one decimal point ("1.2.3" is an error, never 0).
+// Input nested deeper than 256 parentheses or "not", or alternating "and" and
+// "or" more than 20 levels deep, is refused; chains of any length are fine
+// ("x = a or x = b ..." becomes one IN list).
 #include <functional>
 #include <optional>
 #include <QFlags>
@@ -22,7 +26,7 @@ Q_DECLARE_FLAGS(FilterOptions, FilterOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FilterOptions)
 
 struct CompiledFilter {
-    QString sql;           // condition with '?' placeholders, e.g. ("Vrsta" IS ?)
+    QString sql;           // WHERE condition with '?' placeholders, e.g. ("Vrsta" IS ?)
     QVariantList values;   // bound in order
 };
 

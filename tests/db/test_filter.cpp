@@ -130,3 +130,166 @@ TEST_F(FilterTest, FiltersApplyToQueryResultsAndAreSharedStateOfTheDataset)
     EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E2", "E1"}));
     EXPECT_THROW(q.setFilter(QStringLiteral("[Vrsta]='x'")), EngineError);
 }
+
+namespace {
+
+// Every field of the test table as the dataset resolves it, without a database.
+std::optional<FilterField> anyField(const QString& name)
+{
+    const QString l = name.toLower();
+    if (l == QLatin1String("godina")) return FilterField{FieldType::Long, QStringLiteral("\"godina\"")};
+    if (l == QLatin1String("koef")) return FilterField{FieldType::Number, QStringLiteral("\"Koef\"")};
+    if (l == QLatin1String("iznos")) return FilterField{FieldType::Money, QStringLiteral("\"Iznos\"")};
+    if (l == QLatin1String("dupl")) return FilterField{FieldType::Number, QStringLiteral("\"Dupl\""), true};
+    if (l == QLatin1String("sifra")) return FilterField{FieldType::Alpha, QStringLiteral("\"Sifra\"")};
+    if (l == QLatin1String("prezime")) return FilterField{FieldType::Alpha, QStringLiteral("\"Prezime\"")};
+    return std::nullopt;
+}
+
+// The message of the error that compiling `filter` raises; empty when it compiles.
+QString compileError(const QString& filter)
+{
+    try {
+        compileFilter(filter, anyField);
+    } catch (const EngineError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString repeated(const QString& s, int n)
+{
+    QString out;
+    out.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FilterTest, IncompleteInputNamesThePlaceWithinTheText)
+{
+    struct Case { const char* filter; const char* what; int pos; };
+    const Case cases[] = {
+        {"([godina]=2024", "missing )", 14},
+        {"((([godina]=2024)", "missing )", 17},
+        {"[godina]=2024 and ([Prezime]='x'", "missing )", 32},
+        {"(", "value or field expected", 1},
+        {"not (", "value or field expected", 5},
+        {"[godina]=2024 and", "value or field expected", 17},
+        {"[godina]", "operator expected", 8},
+        {"[godina] is not", "null expected", 15},
+        {"[godina] =", "value or field expected", 10},
+    };
+    for (const Case& c : cases) {
+        const QString f = QString::fromLatin1(c.filter);
+        EXPECT_EQ(compileError(f).toStdString(), QStringLiteral("Filter expression incorrectly formed (%1 at %2): %3")
+                                                     .arg(QLatin1String(c.what)).arg(c.pos).arg(f).toStdString())
+            << c.filter;
+    }
+}
+
+TEST_F(FilterTest, TooDeepNestingIsRefusedAndModerateNestingWorks)
+{
+    for (const QString& f : {repeated(QStringLiteral("("), 100000) + QStringLiteral("[godina]=2024") + repeated(QStringLiteral(")"), 100000),
+                             repeated(QStringLiteral("not "), 100000) + QStringLiteral("[godina]=2024"),
+                             repeated(QStringLiteral("not ("), 100000) + QStringLiteral("[godina]=2024"),
+                             repeated(QStringLiteral("("), 100000)}) {
+        const QString msg = compileError(f);
+        EXPECT_TRUE(msg.startsWith(QLatin1String("Filter expression nested too deeply"))) << msg.left(80).toStdString();
+        EXPECT_LT(msg.size(), 200);
+    }
+    // depths that programs build stay well inside the limit and reach SQLite in a form it parses
+    EXPECT_EQ(keys(repeated(QStringLiteral("("), 100) + QStringLiteral("[godina]=2023") + repeated(QStringLiteral(")"), 100)),
+              (QStringList{"E3", "E5"}));
+    EXPECT_EQ(keys(repeated(QStringLiteral("not "), 101) + QStringLiteral("[godina]=2024")), (QStringList{"E3", "E5"}));
+    EXPECT_EQ(keys(repeated(QStringLiteral("not ("), 60) + QStringLiteral("[godina]=2024") + repeated(QStringLiteral(")"), 60)),
+              (QStringList{"E1", "E2", "E4"}));
+    // conditions that alternate "or" and "and" at every level: SQLite parses twenty levels
+    auto alternating = [](int levels) {
+        QString alt = QStringLiteral("[Sifra]='E5'");
+        for (int i = 0; i < levels / 2; ++i)
+            alt = QStringLiteral("[Sifra]='Q%1' or ([Prezime]<>'Q%1' and (%2))").arg(i).arg(alt);
+        return alt;
+    };
+    EXPECT_EQ(keys(alternating(20)), (QStringList{"E5"}));
+    EXPECT_EQ(keys(QStringLiteral("not (") + alternating(20) + QLatin1Char(')')), (QStringList{"E1", "E2", "E3", "E4"}));
+    Query q(db.get());
+    q.setSql({QStringLiteral("select * from (select * from (select * from Zaposleni where Sifra in (select Sifra from Zaposleni)))")});
+    q.setFilter(alternating(20));
+    q.setFiltered(true);
+    q.open();
+    EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E5"}));
+    EXPECT_TRUE(compileError(alternating(22)).startsWith(QLatin1String("Filter expression nested too deeply")));
+}
+
+TEST_F(FilterTest, LongChainsOfTermsReachSqliteFlat)
+{
+    const int n = 10000;
+    auto chain = [&](const QString& term, const QString& op, const QString& last) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts << term.arg(i + 10000);
+        parts.insert(n / 2, last);
+        return parts.join(op);
+    };
+    const QString codes = chain(QStringLiteral("[Sifra]='Q%1'"), QStringLiteral(" or "), QStringLiteral("[Sifra]='E2'"));
+    EXPECT_EQ(keys(codes + QStringLiteral(" or [Sifra]='E4'")), (QStringList{"E2", "E4"}));
+    EXPECT_EQ(keys(QStringLiteral("not (") + codes + QLatin1Char(')')), (QStringList{"E1", "E3", "E4", "E5"}));
+    EXPECT_EQ(keys(chain(QStringLiteral("[Sifra]<>'Q%1'"), QStringLiteral(" and "), QStringLiteral("[Sifra]<>'E1'"))),
+              (QStringList{"E2", "E3", "E4", "E5"}));
+    EXPECT_EQ(keys(chain(QStringLiteral("([Prezime]='Q%1*')"), QStringLiteral("or"), QStringLiteral("([Prezime]='Šar*')"))),
+              (QStringList{"E3"}));
+    EXPECT_EQ(keys(chain(QStringLiteral("[godina]=%1 or [Vrsta]='x%1'"), QStringLiteral(" or "), QStringLiteral("[Vrsta]='privreda'"))),
+              (QStringList{"E2"}));
+    EXPECT_EQ(keys(chain(QStringLiteral("[godina]<>%1 and [Vrsta]<>'x%1'"), QStringLiteral(" and "), QStringLiteral("[Vrsta]<>'budzet'")),
+                   FilterOption::CaseInsensitive),
+              (QStringList{"E2", "E3"}));
+    EXPECT_EQ(keys(chain(QStringLiteral("[Prezime]='q%1'"), QStringLiteral(" or "), QStringLiteral("[Prezime]='čolić'")),
+                   FilterOption::CaseInsensitive),
+              (QStringList{"E4"}));
+}
+
+TEST_F(FilterTest, PrefixCountsCharactersAsSqliteDoes)
+{
+    addRow("E6", QString::fromUtf8("𝔸𝔹c"));
+    addRow("E7", QString::fromUtf8("Ž𝔸x"));
+    struct Case { const char* filter; QStringList expected; bool ci; };
+    const Case cases[] = {
+        {"[Prezime]='𝔸𝔹*'", {"E6"}, false},
+        {"[Prezime]='𝔸*'", {"E6"}, false},
+        {"[Prezime]='𝔸𝔹c*'", {"E6"}, false},
+        {"[Prezime]='𝔸𝔹cd*'", {}, false},
+        {"[Prezime]='Ž𝔸*'", {"E7"}, false},
+        {"[Prezime]='ž𝔸*'", {}, false},
+        {"[Prezime]='ž𝔸*'", {"E7"}, true},
+        {"[Prezime]='Čo*'", {"E4"}, false},
+        {"[Prezime]='čoli*'", {"E4"}, true},
+        {"[Prezime]<>'𝔸𝔹*'", {"E1", "E2", "E3", "E4", "E5", "E7"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keys(QString::fromUtf8(c.filter), c.ci ? FilterOptions(FilterOption::CaseInsensitive) : FilterOptions()),
+                  c.expected)
+            << c.filter;
+}
+
+TEST_F(FilterTest, MalformedNumbersAreRefusedNotReadAsZero)
+{
+    for (const char* f : {"[godina]=1.2.3", "[Koef]=1.2.3", "[Iznos]=1.2.3", "[godina]=-.", "[Dupl]=-.", "[Dupl]>1.2.3",
+                          "[Dupl]=1..2", "[Koef]=+", "[Koef]=2.5.", "[Dupl]=12abc"}) {
+        const QString msg = compileError(QString::fromLatin1(f));
+        EXPECT_FALSE(msg.isEmpty()) << f;
+    }
+    for (const char* f : {"[godina]=2024", "[Koef]=-1.5", "[Dupl]>=-10", "[Dupl]=20.", "[Iznos]=+0.25", "[Dupl]=-.5"})
+        EXPECT_EQ(compileError(QString::fromLatin1(f)).toStdString(), "") << f;
+    Query q(db.get());
+    q.setSql({QStringLiteral("select z.Sifra, z.Iznos*2 as Dupl from Zaposleni z order by z.Sifra")});
+    q.setFilter(QStringLiteral("[Dupl]=-.5"));
+    q.setFiltered(true);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_THROW(q.setFilter(QStringLiteral("[Dupl]=0.0.0")), EngineError);
+    q.setFilter(QStringLiteral("[Dupl]=246.9"));
+    EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E1"}));
+}
