@@ -1,10 +1,12 @@
 #include "platform/db/Database.h"
 
+#include <cmath>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include "platform/core/Currency.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -48,6 +50,67 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
 }
 
+// money_sum(x): the sum of money values, each taken at its four-decimal value
+// (as a money field reads it) and accumulated exactly in ten-thousandths, so
+// totals over many rows do not drift as a sum of binary doubles does. Null
+// without values, like sum(); also a window function (running balances).
+struct MoneySum {
+    __int128 raw;
+    sqlite3_int64 count;
+};
+
+std::int64_t moneyRaw(sqlite3_value* v)
+{
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER)
+        return std::int64_t(sqlite3_value_int64(v)) * core::Currency::Scale;
+    const double d = sqlite3_value_double(v);
+    // Fast path: below 2^36 the scaled double lies within 0.17 of the scaled
+    // shortest decimal, so a product within 0.25 of an integer is that integer
+    // under any rounding of the decimal. Other values take the exact route.
+    if (std::fabs(d) < 68719476736.0) {
+        const double scaled = d * double(core::Currency::Scale);
+        const double r = std::nearbyint(scaled);
+        if (std::fabs(scaled - r) < 0.25)
+            return std::int64_t(r);
+    }
+    return core::Currency::fromDouble(d).raw();
+}
+
+MoneySum* moneyState(sqlite3_context* ctx, bool create)
+{
+    return static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, create ? int(sizeof(MoneySum)) : 0));
+}
+
+void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    MoneySum* s = moneyState(ctx, true);
+    if (!s) { sqlite3_result_error_nomem(ctx); return; }
+    s->raw += moneyRaw(argv[0]);
+    ++s->count;
+}
+
+void moneySumInverse(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    MoneySum* s = moneyState(ctx, true);
+    if (!s) { sqlite3_result_error_nomem(ctx); return; }
+    s->raw -= moneyRaw(argv[0]);
+    --s->count;
+}
+
+void moneySumValue(sqlite3_context* ctx)
+{
+    const MoneySum* s = moneyState(ctx, false);
+    if (!s || s->count == 0) { sqlite3_result_null(ctx); return; }
+    // one rounding at the end: the nearest double, as a money field stores an
+    // amount (exact to the fourth decimal below 2^39 units, like every stored amount)
+    if (s->raw >= -(__int128(1) << 53) && s->raw <= (__int128(1) << 53))
+        sqlite3_result_double(ctx, double(std::int64_t(s->raw)) / double(core::Currency::Scale));
+    else
+        sqlite3_result_double(ctx, double(static_cast<long double>(s->raw) / core::Currency::Scale));
+}
+
 void registerFunctions(sqlite3* h)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -56,6 +119,8 @@ void registerFunctions(sqlite3* h)
     sqlite3_create_function_v2(h, "year", 1, flags, nullptr, datePart<0>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "month", 1, flags, nullptr, datePart<1>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "day", 1, flags, nullptr, datePart<2>, nullptr, nullptr, nullptr);
+    sqlite3_create_window_function(h, "money_sum", 1, flags, nullptr, moneySumStep, moneySumValue, moneySumValue,
+                                   moneySumInverse, nullptr);
 }
 
 void execRaw(sqlite3* h, const char* sql)
