@@ -57,11 +57,8 @@ QString CodeListTable::extraCondition(QVariantList& values) const
     return cond;
 }
 
-qint64 CodeListTable::nextNumber() const
+QString CodeListTable::numberCondition(db::Params& params) const
 {
-    const QString gla = findField(QStringLiteral("Sifra Gla")) ? findField(QStringLiteral("Sifra Gla"))->fieldName()
-                                                                 : QStringLiteral("Sifra Gla");
-    db::Params params;
     QString where = QStringLiteral("where \"Record\" IS NOT :rec");
     const db::Field* rec = findField(QStringLiteral("Record"));
     params.insert(QStringLiteral("rec"), rec ? rec->value() : QVariant());
@@ -69,7 +66,20 @@ qint64 CodeListTable::nextNumber() const
         where += QStringLiteral(" and \"Sifrarnik\" = :lst COLLATE NOCASE");
         params.insert(QStringLiteral("lst"), m_list);
     }
-    return database()->nextKey(tableName(), gla, where, params);
+    return where;
+}
+
+QString CodeListTable::numberField() const
+{
+    const db::Field* f = findField(QStringLiteral("Sifra Gla"));
+    return f ? f->fieldName() : QStringLiteral("Sifra Gla");
+}
+
+qint64 CodeListTable::nextNumber() const
+{
+    db::Params params;
+    const QString where = numberCondition(params);
+    return database()->nextKey(tableName(), numberField(), where, params);
 }
 
 void CodeListTable::assignNewRowValues()
@@ -77,8 +87,12 @@ void CodeListTable::assignNewRowValues()
     fieldByName(QStringLiteral("Sifrarnik")).setValue(m_list);
     if (!m_konstante.isEmpty())
         fieldByName(QStringLiteral("Konstante")).setValue(m_konstante);
-    if (m_numbering != CodeNumbering::None)
-        fieldByName(QStringLiteral("Sifra Gla")).setValue(nextNumber());
+    if (m_numbering != CodeNumbering::None) {
+        // Shown now, taken again when the row is stored.
+        db::Params params;
+        const QString where = numberCondition(params);
+        fieldByName(numberField()).assignNextKey(where, params);
+    }
 }
 
 void CodeListTable::composeCode()

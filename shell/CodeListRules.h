@@ -53,7 +53,8 @@ public:
 
     // The number a new row of this list gets now.
     qint64 nextNumber() const;
-    // Writes the list values and the next number into the record being inserted.
+    // Writes the list values and the next number into the record being inserted;
+    // the number is taken again inside the write transaction of the insert.
     void assignNewRowValues();
     // Composes Sifra of the current record with the list's width.
     void composeCode();
@@ -62,6 +63,9 @@ protected:
     QString extraCondition(QVariantList& values) const override;
 
 private:
+    QString numberCondition(db::Params& params) const;
+    QString numberField() const;
+
     QString m_list;
     QString m_konstante;
     int m_width = 3;

@@ -260,10 +260,10 @@ void TPodaciF::InstallPartnerRules()
 {
     db::Table& p = *ImeFirme;
     // ImeFirmeAfterInsert.
-    const auto number = [this](db::Dataset& ds) {
-        ds[QStringLiteral("SIfra Gla")].setValue(
-            NextKey(*ImeFirme, QStringLiteral("SIfra Gla"), QStringLiteral("where \"Record\" IS NOT :rec"),
-                    {{QStringLiteral("rec"), ds[QStringLiteral("Record")].value()}}));
+    // The number is shown at once and taken again when the partner is stored.
+    const auto number = [](db::Dataset& ds) {
+        ds[QStringLiteral("SIfra Gla")].assignNextKey(QStringLiteral("where \"Record\" IS NOT :rec"),
+                                                      {{QStringLiteral("rec"), ds[QStringLiteral("Record")].value()}});
     };
     p.afterInsert = [number](db::Dataset& ds) {
         number(ds);

@@ -113,7 +113,8 @@ TableDef firme()
         .alpha(QStringLiteral("Sifra_org_klas"), 25)
         .alpha(QStringLiteral("Sifra_funkc_klas"), 25)
         .logical(QStringLiteral("PDV_obveznik"))
-        .index(QStringLiteral("Broj"), {QStringLiteral("Broj")});
+        .index(QStringLiteral("Broj"), {QStringLiteral("Broj")})
+        .index(QStringLiteral("BrojKljuc"), {QStringLiteral("Broj")}, true);
     return t;
 }
 
@@ -159,7 +160,8 @@ TableDef imenikFirme()
         .alpha(QStringLiteral("PIB"), 30)
         .logical(QStringLiteral("IsPublicSector"))
         .alpha(QStringLiteral("PublicSectorCode"), 20)
-        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")});
+        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")})
+        .index(QStringLiteral("Kod"), {QStringLiteral("Sifra")}, true);
     return t;
 }
 
@@ -193,6 +195,7 @@ TableDef sifrarniciStalni()
         t.alpha(QStringLiteral("Racun%1").arg(i), 25);
     t.alpha(QStringLiteral("Sifra_namene_ulaza"), 25)
         .index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
+        .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true)
         .index(QStringLiteral("Dat"), {QStringLiteral("Datum")});
     return t;
 }
@@ -246,7 +249,8 @@ TableDef sifrarniciFirma()
     for (const char* n : {"StrMereVladeRacun", "StrOVPZarada", "StrOVPBolPeko30", "StrOVPPor", "StrOPAutor",
                           "StrOPDelo", "StrOPAngazovanje", "StrOVPAutor", "StrOVPDelo", "StrOVPAngazovanje"})
         t.alpha(QString::fromLatin1(n), 20);
-    t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")});
+    t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
+        .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true);
     return t;
 }
 

@@ -803,8 +803,13 @@ void Dataset::post()
             auto* table = qobject_cast<Table*>(this);
             for (Field* f : m_fieldList) {
                 if (f->m_nextKey && table) {
-                    m_buffer[f->m_column] = QVariant::fromValue<qint64>(
+                    const QVariant next = QVariant::fromValue<qint64>(
                         m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
+                    const bool changed = m_buffer.at(f->m_column).toLongLong() != next.toLongLong();
+                    m_buffer[f->m_column] = next;
+                    // What depends on the number (a composed code) follows it.
+                    if (changed && f->onChange)
+                        f->onChange(*f);
                 }
             }
             m_source->insertRow(m_insertRow, m_buffer);

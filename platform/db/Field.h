@@ -89,8 +89,10 @@ public:
 
     // Number for a new record that two workstations must never share: sets
     // MAX(field)+1 now (for display) and takes it again inside the write
-    // transaction when the inserted record is posted. extraWhere as for
-    // Database::nextKey. Only on table datasets in insert state.
+    // transaction when the inserted record is posted; a number that changed
+    // there fires the field's onChange. Assigning the field a value of its own
+    // ends this. extraWhere as for Database::nextKey. Only on table datasets in
+    // insert state.
     void assignNextKey(const QString& extraWhere = {}, const QVariantMap& params = {});
 
     // Lookup definition: value := lookupDataset.lookup(lookupKeyFields,

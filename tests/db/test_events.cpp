@@ -236,3 +236,31 @@ TEST_F(DbTest, DataSourcesSwitchDatasetsAndCanBeDisabled)
     EXPECT_EQ(other, 1);
     EXPECT_EQ(changes, 3);
 }
+
+TEST_F(DbTest, ANumberTakenAgainAtThePostFiresItsChangeEvent)
+{
+    addRow(QStringLiteral("A"), QStringLiteral("Prvi"), {}, 1);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    int changes = 0;
+    // The code is composed from the number, as the code lists do.
+    t.addField(QStringLiteral("godina"), FieldType::Long).onChange = [&](Field& f) {
+        ++changes;
+        f.dataset()[QStringLiteral("Sifra")] = QStringLiteral("K%1").arg(f.asInteger());
+    };
+    t.afterInsert = [](Dataset& ds) { ds[QStringLiteral("godina")].assignNextKey(); };
+    t.open();
+    t.append();
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("K2"));
+    // Another workstation stores number 2 meanwhile.
+    addRow(QStringLiteral("K2"), QStringLiteral("Drugi"), {}, 2);
+    changes = 0;
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 3);
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("K3"));
+    EXPECT_EQ(changes, 1);
+    // The same number again fires nothing.
+    t.append();
+    changes = 0;
+    t.post();
+    EXPECT_EQ(changes, 0);
+}

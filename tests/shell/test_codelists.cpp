@@ -1,6 +1,7 @@
 // Codes, numbering and the rules of the shared code lists.
 #include <gtest/gtest.h>
 #include "shell/CodeListRules.h"
+#include "shell/Services.h"
 #include "tests/shell/ShellDataTest.h"
 
 TEST(ComposeCode, PadsTheMainPartToTheWidthAndAddsTheSuffix)
@@ -270,4 +271,61 @@ TEST_F(CodeListTest, FirmListsNumberAsTheirKindsSay)
     }
     EXPECT_EQ(p.DataSet(QStringLiteral("KonstAutori"))->recordCount(), 1);
     EXPECT_EQ(p.DataSet(QStringLiteral("Konst"))->recordCount(), 1);
+}
+
+TEST_F(CodeListTest, TwoWorkstationsAddingToOneListStoreTwoCodes)
+{
+    TPodaciF& p = activated();
+    db::Database other(QStringLiteral("Drugi"), db::DatabaseKind::Stalni);
+    other.setFolder(p.Stalni->folder());
+    other.open();
+    // Each list starts a row, another workstation stores the number shown, then
+    // the row is posted: it takes the next number and its code follows.
+    struct Case { db::Table* list; const char* number; const char* insert; const char* code; };
+    const Case cases[] = {
+        {p.Valute, "Sifra Gla",
+         "INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\") VALUES ('Valute', 1, '001', 'EUR')",
+         "002"},
+        {p.ImeFirme, "SIfra Gla",
+         "INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") VALUES (1, '001', 'Prvi', 'Srbija')",
+         "002"},
+    };
+    for (const Case& c : cases) {
+        db::Table& t = *c.list;
+        t.append();
+        EXPECT_EQ(t[QString::fromLatin1(c.number)].asInteger(), 1) << c.code;
+        t[QStringLiteral("Naziv")].setValue(QStringLiteral("Drugi"));
+        if (t.findField(QStringLiteral("Kon Drzava")))
+            t[QStringLiteral("Kon Drzava")].setValue(QStringLiteral("Srbija"));
+        other.exec(QString::fromLatin1(c.insert));
+        t.post();
+        EXPECT_EQ(t[QString::fromLatin1(c.number)].asInteger(), 2) << t.objectName().toStdString();
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QString::fromLatin1(c.code)) << t.objectName().toStdString();
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(DISTINCT \"Sifra\") FROM ") + t.tableName()).toInt(), 2);
+    }
+}
+
+TEST_F(CodeListTest, ADuplicateCodeIsAKeyViolationThatSafePostMends)
+{
+    TPodaciF& p = activated();
+    p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\") "
+                                  "VALUES ('Banke', 1, '001', 'Prva'), ('Valute', 1, '001', 'EUR')"));
+    p.Banke->refresh();
+    // The user types the code of a stored row: the post is a key violation.
+    p.Banke->append();
+    p.Banke->fieldByName(QStringLiteral("Sifra Gla")).setValue(1);
+    p.Banke->fieldByName(QStringLiteral("Naziv")).setValue(QStringLiteral("Druga"));
+    EXPECT_THROW(p.Banke->post(), db::KeyViolation);
+    EXPECT_TRUE(p.Banke->isEditing());
+    // Safe posting asks 1005; Yes numbers the row again and stores it.
+    ask().button(6);
+    EXPECT_TRUE(shell::SafePost(*p.Banke));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozoranje (kod: 1005)"));
+    EXPECT_EQ(p.Banke->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("002"));
+    // The same number in another list is no duplicate; the firm list keeps its numbers unique too.
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifra\" = '001'")).toInt(), 2);
+    EXPECT_THROW(p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\") VALUES (1)")), db::KeyViolation);
+    EXPECT_THROW(p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\", \"Kon Drzava\") "
+                                               "VALUES ('007', 'A', 'S'), ('007', 'B', 'S')")),
+                 db::KeyViolation);
 }
