@@ -102,6 +102,13 @@ public:
     bool LocateDataFolder();
     bool ActivatePermanentData();
     bool ActivateFirmYear(int firmNumber, int year, const QString& suffix);
+    // Folders of a firm and of its business year under the data root; empty when
+    // there is no data root, the firm number is not positive, the year is not a
+    // year, the suffix is neither empty nor "NK", or the folder would lie outside
+    // the data root.
+    QString FirmFolder(int firmNumber) const;
+    QString YearFolder(int firmNumber, int year, const QString& suffix) const;
+    static bool ValidYearSuffix(const QString& suffix);
     // Holds when the active year is locked after the year-end closing.
     bool YearClosed() const;
     // Told the new value whenever an activation sets the year lock (the main
@@ -138,8 +145,14 @@ private:
     void OpcijeKontoChange(db::Field& f);
     void KursnaListaFilter();
     // Rows naming a permanent code in a table of every firm (or of every year of
-    // every firm) of the data root.
-    int CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code) const;
+    // every firm) of the data root; -1 when a firm or year cannot be read
+    // (*unchecked: the firm and year, a line end, the reason).
+    int CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code,
+                 QString* unchecked = nullptr) const;
+    // True when the code must be kept: it is used (message shown), or a firm or
+    // year could not be checked (a message naming them shown and logged).
+    bool CodeInUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code,
+                   int message) const;
     QHash<QString, db::Dataset*> m_datasets;   // key: lower-case qualified name
 };
 

@@ -1,5 +1,6 @@
 #include "shell/PodaciF.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include "platform/core/Paths.h"
 #include "shell/Tables.h"
@@ -67,17 +68,50 @@ void setYearFilter(db::Dataset* ds, const QString& column, const QVariant& year)
 
 } // namespace
 
+bool TPodaciF::ValidYearSuffix(const QString& suffix)
+{
+    return suffix.isEmpty() || suffix.compare(QLatin1String("NK"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The folder when it lies inside the data root, else empty.
+QString insideRoot(const QString& root, const QString& folder)
+{
+    const QString r = QDir::cleanPath(QDir(root).absolutePath());
+    const QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    return f.startsWith(r + QLatin1Char('/')) ? f : QString();
+}
+
+} // namespace
+
+QString TPodaciF::FirmFolder(int firmNumber) const
+{
+    const QString root = DataRoot();
+    if (root.isEmpty() || firmNumber <= 0)
+        return {};
+    return insideRoot(root, core::resolvePath(core::joinPath(root, core::firmFolderName(firmNumber))));
+}
+
+QString TPodaciF::YearFolder(int firmNumber, int year, const QString& suffix) const
+{
+    const QString f = FirmFolder(firmNumber);
+    if (f.isEmpty() || year <= 0 || year > 9999 || !ValidYearSuffix(suffix))
+        return {};
+    return insideRoot(DataRoot(), core::resolvePath(core::joinPath(f, core::yearFolderName(year, suffix))));
+}
+
 bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
 {
     bool result = true;
     Firma->disconnect();
     Godina->disconnect();
-    const QString root = DataRoot();
-    const QString f = core::resolvePath(core::joinPath(root, core::firmFolderName(firmNumber)));
-    const QString y = core::resolvePath(core::joinPath(f, core::yearFolderName(year, suffix)));
-    if (root.isEmpty() || !QFileInfo(f).isDir())
+    // Stored numbers and suffixes become folders: only valid ones inside the data root.
+    const QString f = FirmFolder(firmNumber);
+    const QString y = YearFolder(firmNumber, year, suffix);
+    if (f.isEmpty() || !QFileInfo(f).isDir())
         result = false;
-    if (!QFileInfo(y).isDir())
+    if (y.isEmpty() || !QFileInfo(y).isDir())
         result = false;
     if (result) {
         ConnectTo(Firma, f);

@@ -1,11 +1,14 @@
 // Dataset events of the central data module: users, options, firms and years,
 // the shared code lists of the permanent data and the partner directory.
+#include <optional>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Interaction.h"
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/Opcije.h"
@@ -93,42 +96,50 @@ void TPodaciF::KursnaListaFilter()
 namespace {
 
 // Rows of a table in the database file of one folder whose columns hold the
-// code; 0 when the folder, the table or a column is not there. Read-only.
-qint64 countInFolder(const QString& folder, const QString& table, const QStringList& columns, const QString& code)
+// code; 0 when the folder, the table or a column is not there. Read-only. A
+// file that cannot be read (damaged, locked past the busy timeout, a journal
+// left by a crash) gives no count and the engine's reason in *error.
+std::optional<qint64> countInFolder(const QString& folder, const QString& table, const QStringList& columns,
+                                    const QString& code, QString* error)
 {
     const QString file = core::resolvePath(core::joinPath(folder, db::Database::fileName()));
     if (!QFileInfo(file).isFile())
         return 0;
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *error = file + QStringLiteral(": ") + QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
         sqlite3_close(h);
-        return 0;
+        return std::nullopt;
     }
     sqlite3_busy_timeout(h, db::Database::busyTimeoutMs());
-    const auto scalarText = [h](const QString& sql, const QString& bind, bool* ok) -> QList<QString> {
+    bool failed = false;
+    const auto scalarText = [&](const QString& sql, const QString& bind) -> QList<QString> {
         QList<QString> out;
+        if (failed)
+            return out;
         sqlite3_stmt* st = nullptr;
-        *ok = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
-        if (*ok) {
+        int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
             const QByteArray b = bind.toUtf8();
             if (!bind.isNull())
                 sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                 out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            *ok = rc == SQLITE_DONE;
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+            failed = true;
+            *error = file + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h));
         }
         sqlite3_finalize(st);
         return out;
     };
     qint64 n = 0;
-    bool ok = false;
     const QList<QString> names = scalarText(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table, &ok);
-    if (ok && !names.isEmpty()) {
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table);
+    if (!names.isEmpty()) {
         const QString real = names.first();
-        const QList<QString> have = scalarText(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), real, &ok);
-        bool all = ok;
+        const QList<QString> have = scalarText(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), real);
+        bool all = true;
         QStringList conds;
         for (const QString& c : columns) {
             all = all && have.contains(c, Qt::CaseInsensitive);
@@ -137,11 +148,13 @@ qint64 countInFolder(const QString& folder, const QString& table, const QStringL
         if (all) {
             const QList<QString> count = scalarText(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(real) +
                                                         QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" OR ")),
-                                                    code, &ok);
-            n = ok && !count.isEmpty() ? count.first().toLongLong() : 0;
+                                                    code);
+            n = count.isEmpty() ? 0 : count.first().toLongLong();
         }
     }
     sqlite3_close(h);
+    if (failed)
+        return std::nullopt;
     return n;
 }
 
@@ -165,34 +178,82 @@ qint64 countInDatabase(db::Database& d, const QString& table, const QStringList&
 
 } // namespace
 
-int TPodaciF::CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code) const
+int TPodaciF::CountUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code,
+                       QString* unchecked) const
 {
     // A permanent code is shared by every firm: its use is looked for in every
-    // firm of the firm list (and every year of it), not only the active one.
+    // firm of the firm list (and every year of it), not only the active one. A
+    // firm or year that cannot be read might use it: the count is then -1 and
+    // *unchecked names the firm, the year and the reason.
     if (!Stalni->isConnected())
         return 0;
-    const QString root = DataRoot();
     qint64 n = 0;
-    const auto count = [&](const QString& folder) -> qint64 {
+    const auto count = [&](const QString& folder, const QString& what) -> bool {
         for (db::Database* open : {Firma, Godina})
-            if (open->isConnected() && QFileInfo(open->folder()) == QFileInfo(folder))
-                return countInDatabase(*open, table, columns, code);
-        return countInFolder(folder, table, columns, code);
+            if (open->isConnected() && QFileInfo(open->folder()) == QFileInfo(folder)) {
+                n += countInDatabase(*open, table, columns, code);
+                return true;
+            }
+        QString error;
+        const std::optional<qint64> c = countInFolder(folder, table, columns, code, &error);
+        if (c) {
+            n += *c;
+            return true;
+        }
+        if (unchecked)
+            *unchecked = what + QLatin1Char('\n') + error;
+        return false;
     };
-    const QList<db::Row> firms = Stalni->select(QStringLiteral("SELECT \"Broj\", \"Record\" FROM Firme"));
+    const QList<db::Row> firms =
+        Stalni->select(QStringLiteral("SELECT \"Broj\", \"Record\", \"Naziv firme\" FROM Firme ORDER BY \"Broj\""));
     for (const db::Row& firm : firms) {
-        const QString f = core::resolvePath(core::joinPath(root, core::firmFolderName(firm.value(0).toInt())));
+        const int broj = firm.value(0).toInt();
+        const QString firmWhat = QStringLiteral("firma %1 (%2)").arg(broj).arg(firm.value(2).toString());
+        const QString f = FirmFolder(broj);
+        if (f.isEmpty()) {
+            if (unchecked)
+                *unchecked = firmWhat + QStringLiteral("\nneispravan broj firme");
+            return -1;
+        }
         if (!everyYear) {
-            n += count(f);
+            if (!count(f, firmWhat))
+                return -1;
             continue;
         }
         const QList<db::Row> years = Stalni->select(
-            QStringLiteral("SELECT \"Godina\", \"strSufix\" FROM Godine WHERE \"Rec Fir\" = :rec"),
+            QStringLiteral("SELECT \"Godina\", \"strSufix\" FROM Godine WHERE \"Rec Fir\" = :rec ORDER BY \"Godina\""),
             {{QStringLiteral("rec"), firm.value(1)}});
-        for (const db::Row& y : years)
-            n += count(core::resolvePath(core::joinPath(f, core::yearFolderName(y.value(0).toInt(), y.value(1).toString()))));
+        for (const db::Row& y : years) {
+            const QString yearWhat = firmWhat + QStringLiteral(", godina ") + y.value(0).toString() + y.value(1).toString();
+            const QString folder = YearFolder(broj, y.value(0).toInt(), y.value(1).toString());
+            if (folder.isEmpty()) {
+                if (unchecked)
+                    *unchecked = yearWhat + QStringLiteral("\nneispravna oznaka godine");
+                return -1;
+            }
+            if (!count(folder, yearWhat))
+                return -1;
+        }
     }
     return int(n);
+}
+
+bool TPodaciF::CodeInUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code,
+                         int message) const
+{
+    QString unchecked;
+    const int n = CountUse(everyYear, table, columns, code, &unchecked);
+    if (n > 0)
+        shell::ShowNumberedMessage(message, kGreska, 0);
+    if (n >= 0)
+        return n > 0;
+    // Fail closed: a use that cannot be ruled out keeps the code.
+    const int nl = unchecked.indexOf(QLatin1Char('\n'));
+    const QString text = QStringLiteral("Nije moguce proveriti da li se podatak koristi: ne mogu da se procitaju podaci: ") +
+                         unchecked.left(nl) + QStringLiteral(". Brisanje nije izvrseno.\r") + unchecked.mid(nl + 1);
+    shell::WriteLog(QStringLiteral("Greska : ") + text);
+    ui::interaction().message(ui::MessageKind::None, kGreska, text);
+    return true;
 }
 
 void TPodaciF::InstallCodeListEvents()
@@ -218,10 +279,8 @@ void TPodaciF::InstallCodeListEvents()
     // currency; otherwise its exchange rates go first.
     Valute->beforeDelete = [this](db::Dataset& ds) {
         const QString code = str(ds, "Sifra");
-        if (CountUse(true, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")}, code) > 0) {
-            shell::ShowNumberedMessage(2013, kGreska, 0);
+        if (CodeInUse(true, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")}, code, 2013))
             db::abort();
-        }
         Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra valute\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
                      {{QStringLiteral("code"), code}, {QStringLiteral("lst"), KursnaLista->list()}});
     };
@@ -292,19 +351,11 @@ void TPodaciF::InstallPartnerRules()
             db::abort();
         }
         const QString code = str(ds, "Sifra");
-        if (CountUse(true, QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")}, code) > 0) {
-            shell::ShowNumberedMessage(2055, kGreska, 0);
+        if (CodeInUse(true, QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")}, code, 2055) ||
+            CodeInUse(false, QStringLiteral("MatRob"), {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")},
+                      code, 2025) ||
+            CodeInUse(true, QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")}, code, 2054))
             db::abort();
-        }
-        if (CountUse(false, QStringLiteral("MatRob"), {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")},
-                     code) > 0) {
-            shell::ShowNumberedMessage(2025, kGreska, 0);
-            db::abort();
-        }
-        if (CountUse(true, QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")}, code) > 0) {
-            shell::ShowNumberedMessage(2054, kGreska, 0);
-            db::abort();
-        }
     };
     // ImeFirmeCalcFields.
     p.addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Naziv i sedište firme"));

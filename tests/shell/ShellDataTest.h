@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/core/Encoding.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/testing/WindowTest.h"
@@ -72,6 +73,11 @@ protected:
         QFile::copy(core::joinPath(root(), QStringLiteral("PraznaGodina"), QStringLiteral("rulendo.sqlite")),
                     core::joinPath(y, QStringLiteral("rulendo.sqlite")));
         return y;
+    }
+    QString logText() const
+    {
+        QFile f(shell::LogFilePath());
+        return f.open(QIODevice::ReadOnly) ? core::fromCp1250(f.readAll()) : QString();
     }
     QString program() const { return m_dir.filePath(QStringLiteral("prog")); }
     QString root() const { return m_dir.filePath(QStringLiteral("data")); }

@@ -239,3 +239,37 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
     EXPECT_LT(t.elapsed(), 1000);
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2054)"));
 }
+
+TEST_F(ActivationTest, FirmAndYearFoldersStayInsideTheDataRoot)
+{
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    // A year database outside the data root, reachable by a stored suffix.
+    const QString outside = core::joinPath(base(), QStringLiteral("elsewhere"));
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::copy(core::joinPath(root(), QStringLiteral("PraznaGodina"), db::Database::fileName()),
+                            core::joinPath(outside, db::Database::fileName())));
+    struct Case { int firm; int year; const char* suffix; bool ok; };
+    const Case cases[] = {
+        {1, kYear, "/../../../elsewhere", false},
+        {1, kYear, "\\..\\..\\..\\elsewhere", false},
+        {1, kYear, "XY", false},
+        {1, kYear, "..", false},
+        {-1, kYear, "", false},
+        {0, kYear, "", false},
+        {1, -2024, "", false},
+        {1, kYear, "", true},
+    };
+    for (const Case& c : cases) {
+        const QString suffix = QString::fromLatin1(c.suffix);
+        EXPECT_EQ(p.ActivateFirmYear(c.firm, c.year, suffix), c.ok) << c.suffix << " " << c.firm;
+        EXPECT_EQ(p.Godina->isConnected(), c.ok) << c.suffix;
+        EXPECT_EQ(p.YearFolder(c.firm, c.year, suffix).isEmpty(), !c.ok) << c.suffix;
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{db::Database::fileName()});
+    const QString nk = p.YearFolder(1, kYear, QStringLiteral("NK"));
+    EXPECT_TRUE(nk.endsWith(QStringLiteral("/Firma1/godina2024NK"))) << nk.toStdString();
+    EXPECT_TRUE(nk.startsWith(root() + QLatin1Char('/'))) << nk.toStdString();
+    EXPECT_TRUE(TPodaciF::ValidYearSuffix(QString()));
+    EXPECT_FALSE(TPodaciF::ValidYearSuffix(QStringLiteral("N/")));
+}

@@ -329,3 +329,46 @@ TEST_F(CodeListTest, ADuplicateCodeIsAKeyViolationThatSafePostMends)
                                                "VALUES ('007', 'A', 'S'), ('007', 'B', 'S')")),
                  db::KeyViolation);
 }
+
+TEST_F(CodeListTest, ACodeIsKeptWhenAnotherFirmsYearCannotBeChecked)
+{
+    TPodaciF& p = activated();
+    // Firm 2 with its year 2023, whose database is damaged.
+    const QString y = makeYear(2, 2023, QStringLiteral("NK"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
+    const QVariant rec = p.Stalni->scalar(QStringLiteral("SELECT \"Record\" FROM Firme WHERE \"Broj\" = 2"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Godine (\"Godina\", \"strSufix\", \"Rec Fir\") VALUES (2023, 'NK', :r)"),
+                   {{QStringLiteral("r"), rec}});
+    QFile damaged(core::joinPath(y, db::Database::fileName()));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    const QByteArray before = [&] { QFile f(damaged.fileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "
+                                  "VALUES (1, '001', 'Partner', 'Srbija')"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\") "
+                                  "VALUES ('Valute', 1, '001', 'EUR')"));
+    p.ImeFirme->refresh();
+    p.Valute->refresh();
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(p.ImeFirme), static_cast<db::Dataset*>(p.Valute)}) {
+        ask().clear();
+        ask().button(1);
+        EXPECT_THROW(ds->deleteRecord(), db::Abort) << ds->objectName().toStdString();
+        EXPECT_EQ(ds->recordCount(), 1);
+        ASSERT_EQ(ask().asked().size(), 1);
+        const QString text = ask().asked()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("firma 2 (Druga), godina 2023NK"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Brisanje nije izvrseno"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(damaged.fileName())) << text.toStdString();
+        EXPECT_TRUE(logText().contains(QStringLiteral("firma 2 (Druga), godina 2023NK")));
+    }
+    QFile after(damaged.fileName());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    // A firm whose year folder is gone holds no use.
+    QFile::remove(damaged.fileName());
+    ask().clear();
+    p.ImeFirme->deleteRecord();
+    EXPECT_EQ(p.ImeFirme->recordCount(), 0);
+}
