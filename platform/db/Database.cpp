@@ -247,6 +247,7 @@ void Database::disconnect()
     if (m_txDepth > 0) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_txDepth = 0;
+        m_txLost = false;
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -572,11 +573,32 @@ QStringList Database::createViewsFromFolder()
 void Database::beginTransaction()
 {
     ensureConnected();
-    if (m_txDepth == 0)
+    if (m_txDepth == 0) {
         execRaw(m_db, "BEGIN IMMEDIATE");
-    else
+    } else {
+        requireLiveTransaction();
         execRaw(m_db, QStringLiteral("SAVEPOINT sp%1").arg(m_txDepth).toUtf8().constData());
+    }
     ++m_txDepth;
+}
+
+void Database::requireLiveTransaction()
+{
+    if (m_txDepth == 0)
+        return;
+    if (!m_txLost && sqlite3_get_autocommit(m_db))
+        m_txLost = true;
+    if (m_txLost)
+        throw EngineError(QStringLiteral("The transaction was rolled back after an error; none of its changes were saved."));
+}
+
+// One level of a transaction that the engine rolled back ends without SQL; the
+// datasets show the file again.
+void Database::endLostLevel()
+{
+    if (--m_txDepth == 0)
+        m_txLost = false;
+    refreshDatasetsAfterRollback();
 }
 
 void Database::commit()
@@ -584,6 +606,12 @@ void Database::commit()
     ensureConnected();
     if (m_txDepth <= 0)
         throw EngineError(QStringLiteral("No transaction is active."));
+    try {
+        requireLiveTransaction();
+    } catch (...) {
+        endLostLevel();
+        throw;
+    }
     if (m_txDepth == 1) {
         try {
             execRaw(m_db, "COMMIT");
@@ -604,6 +632,11 @@ void Database::rollback()
     ensureConnected();
     if (m_txDepth <= 0)
         return;
+    if (m_txLost || sqlite3_get_autocommit(m_db)) {
+        m_txLost = true;
+        endLostLevel();
+        return;
+    }
     if (m_txDepth == 1) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_txDepth = 0;
@@ -613,18 +646,17 @@ void Database::rollback()
         execRaw(m_db, ("ROLLBACK TO sp" + n).constData());
         execRaw(m_db, ("RELEASE sp" + n).constData());
         --m_txDepth;
+        refreshDatasetsAfterRollback();
     }
 }
 
-// Rows written inside a rolled-back transaction are gone: datasets that show
-// them re-read their rows.
+// Rows written inside a rolled-back transaction are gone: every dataset of the
+// database reads its rows again, whatever its state.
 void Database::refreshDatasetsAfterRollback()
 {
     const QList<Dataset*> datasets = m_datasets;
     for (Dataset* ds : datasets) {
-        if (ds->state() == DataSetState::Browse) {
-            try { ds->refresh(); } catch (...) {}
-        }
+        try { ds->rereadAfterRollback(); } catch (...) {}
     }
 }
 

@@ -140,6 +140,11 @@ private:
     void returnStatement(const QString& sql, sqlite3_stmt* st);
     void clearStatements();
     void refreshDatasetsAfterRollback();
+    // Throws when the engine has rolled back the open transaction by itself (a
+    // full disk, an I/O error, out of memory): its later writes must not commit
+    // on their own.
+    void requireLiveTransaction();
+    void endLostLevel();
     QHash<QString, sqlite3_stmt*> m_stmtCache;
     QHash<QString, TableDef> m_ownDefs;   // by lower-case name
     QString m_name;
@@ -149,6 +154,7 @@ private:
     QString m_lastError;
     sqlite3* m_db = nullptr;
     int m_txDepth = 0;
+    bool m_txLost = false;        // the engine rolled the open transaction back
     bool m_requirePassword = false;
     QStringList m_attached;
     QList<Dataset*> m_datasets;

@@ -954,6 +954,49 @@ void Dataset::refresh()
         afterRefresh(*this);
 }
 
+// Rows written inside a rolled-back transaction (or savepoint) are gone and rows
+// changed there hold their old values again: the rows are read again whatever
+// the state. A record being inserted or edited keeps the user's values; an
+// edit's stored values become the file's, so that posting it again writes every
+// change the user sees. An edit of a row that is gone ends.
+void Dataset::rereadAfterRollback()
+{
+    if (!active() || !m_source || m_state == DataSetState::CalcFields)
+        return;
+    const qint64 id = m_row >= 0 && m_row < m_source->count() ? m_source->rowId(m_row) : -1;
+    const int oldRow = m_row;
+    applyFilterAndLoad();
+    m_calcCache.clear();
+    const int n = m_source->count();
+    int r = id >= 0 ? m_source->rowOf(id) : -1;
+    if (m_state == DataSetState::Edit && r < 0) {
+        m_state = DataSetState::Browse;
+        m_modified = false;
+        for (Field* f : m_fieldList)
+            f->m_nextKey = false;
+    }
+    if (r < 0)
+        r = qMin(oldRow, n - 1);
+    m_row = n > 0 ? qMax(r, 0) : -1;
+    m_bof = m_row <= 0;
+    m_eof = n == 0;
+    switch (m_state) {
+    case DataSetState::Insert:
+        m_insertRow = qBound(0, m_insertRow, n);
+        break;
+    case DataSetState::Edit:
+        m_oldBuffer = m_source->values(m_row);
+        break;
+    default:
+        loadCurrent();
+        break;
+    }
+    notifyReset();
+    notifyState();
+    notifyScroll();
+    notifyData(nullptr);
+}
+
 // ---------------- filter ----------------
 
 // Re-reads the rows with a changed condition; when the new condition fails (a bad

@@ -198,6 +198,7 @@ private:
     void bindFields();
     void applyFilterAndLoad();
     void doScrollTo(int row);
+    void rereadAfterRollback();
 
     Database* m_database = nullptr;
     std::unique_ptr<RowSource> m_source;

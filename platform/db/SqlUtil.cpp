@@ -94,6 +94,9 @@ void Stmt::bindAt(int index, const QVariant& v) { bindValue(m_stmt, index, v); }
 
 bool Stmt::step()
 {
+    // inside a transaction that the engine rolled back, a write would commit on its own
+    if (m_db.inTransaction() && !sqlite3_stmt_readonly(m_stmt))
+        m_db.requireLiveTransaction();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

@@ -1,0 +1,209 @@
+// After a rollback every dataset of the database shows what the file holds.
+#include "DbFixture.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+namespace {
+
+class RollbackTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        addRow("E1", "Prvi");
+        addRow("E2", "Drugi");
+        addRow("E3", "Treci");
+        for (Dataset* ds : std::initializer_list<Dataset*>{&t, &other, &q})
+            ds->setDatabase(db.get());
+        t.open();
+        other.open();
+        q.setSqlText(QStringLiteral("select Sifra, Prezime from Zaposleni order by Sifra"));
+        q.open();
+    }
+    QStringList fileRows()
+    {
+        QStringList out;
+        for (const Row& r : db->select(QStringLiteral("SELECT Sifra, Prezime FROM Zaposleni ORDER BY Sifra")))
+            out << r.value(0).toString() + QLatin1Char('/') + r.value(1).toString();
+        return out;
+    }
+    // The rows a dataset shows, read without moving its cursor.
+    static QStringList shown(const Dataset& ds)
+    {
+        QStringList out;
+        const int s = ds.fieldByName(QStringLiteral("Sifra")).index();
+        const int p = ds.fieldByName(QStringLiteral("Prezime")).index();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.rowValue(r, s).toString() + QLatin1Char('/') + ds.rowValue(r, p).toString();
+        out.sort();
+        return out;
+    }
+    // Every dataset, or only t (other datasets are not told of rows posted and kept).
+    // A record in edit shows the user's values: t is compared after its post.
+    void expectAllShowTheFile(bool onlyT = false)
+    {
+        const std::string file = fileRows().join(QStringLiteral(", ")).toStdString();
+        if (t.state() != DataSetState::Edit) {
+            EXPECT_EQ(shown(t).join(QStringLiteral(", ")).toStdString(), file);
+        }
+        if (onlyT)
+            return;
+        EXPECT_EQ(shown(other).join(QStringLiteral(", ")).toStdString(), file);
+        EXPECT_EQ(shown(q).join(QStringLiteral(", ")).toStdString(), file);
+    }
+    Table t{nullptr, QStringLiteral("Zaposleni")};
+    Table other{nullptr, QStringLiteral("Zaposleni")};
+    Query q;
+};
+
+TEST_F(RollbackTest, AFailedPostInInsertOrEditLeavesNoGhostRows)
+{
+    // insert state: two rows posted, the third refused
+    EXPECT_THROW(inTransaction(*db, [&] {
+        for (const char* s : {"N1", "N2", "E1"}) {
+            t.append();
+            t[QStringLiteral("Sifra")] = QString::fromLatin1(s);
+            t[QStringLiteral("Prezime")] = QStringLiteral("novi");
+            t.post();
+        }
+    }), KeyViolation);
+    EXPECT_EQ(t.state(), DataSetState::Insert);   // the refused record is kept for the user
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E1"));
+    EXPECT_EQ(t.recordCount(), 3);
+    expectAllShowTheFile();
+    t[QStringLiteral("Sifra")] = QStringLiteral("E4");
+    t.post();
+    expectAllShowTheFile(true);
+    other.refresh();
+    q.refresh();
+    EXPECT_EQ(fileRows().size(), 4);
+
+    // edit state: a row changed and posted, then the same row refused on a second change
+    ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), QStringLiteral("E2")));
+    EXPECT_THROW(inTransaction(*db, [&] {
+        t.edit();
+        t[QStringLiteral("Prezime")] = QStringLiteral("izmenjen");
+        t.post();
+        t.edit();
+        t[QStringLiteral("Sifra")] = QStringLiteral("E3");
+        t.post();
+    }), KeyViolation);
+    EXPECT_EQ(t.state(), DataSetState::Edit);
+    expectAllShowTheFile();
+    // what the record shows as stored is what the file holds; posting writes all the user sees
+    EXPECT_EQ(t[QStringLiteral("Prezime")].oldValue().toString().toStdString(), "Drugi");
+    t[QStringLiteral("Sifra")] = QStringLiteral("E5");
+    t.post();
+    EXPECT_TRUE(fileRows().contains(QStringLiteral("E5/izmenjen")));
+    expectAllShowTheFile(true);
+    other.refresh();
+    q.refresh();
+
+    // the edited row itself was inserted inside the rolled-back transaction: the edit ends
+    EXPECT_THROW(inTransaction(*db, [&] {
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("N7");
+        t.post();
+        t.edit();
+        t[QStringLiteral("Prezime")] = QStringLiteral("x");
+        throw EngineError(QStringLiteral("stop"));
+    }), EngineError);
+    EXPECT_EQ(t.state(), DataSetState::Browse);
+    expectAllShowTheFile();
+}
+
+TEST_F(RollbackTest, ARolledBackSavepointRefreshesEveryDataset)
+{
+    Transaction outer(*db);
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("N1");
+    t.post();
+    {
+        Transaction inner(*db);
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("N2");
+        t.post();
+        other.refresh();
+        q.refresh();
+        EXPECT_EQ(other.recordCount(), 5);
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("N3");
+    }   // rolled back alone, while t inserts
+    EXPECT_EQ(t.state(), DataSetState::Insert);
+    expectAllShowTheFile();
+    EXPECT_EQ(other.recordCount(), 4);
+    t.cancel();
+    outer.commit();
+    expectAllShowTheFile();
+    EXPECT_EQ(fileRows().size(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// The engine rolls a transaction back by itself when the disk is full: the layer
+// notices, refuses every later write of that transaction and never lets one
+// commit on its own.
+class EngineRollbackTest : public RollbackTest {
+protected:
+    void fillTheDisk()
+    {
+        const int pages = db->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        db->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    }
+    void addBigRows()
+    {
+        for (int i = 0; i < 50; ++i)
+            db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, \"Opis (sastav)\") VALUES (:s, :o)"),
+                     {{QStringLiteral("s"), QStringLiteral("B%1").arg(i)}, {QStringLiteral("o"), QString(4000, QLatin1Char('x'))}});
+    }
+    void freeTheDisk() { db->exec(QStringLiteral("PRAGMA max_page_count = 1000000")); }
+};
+
+TEST_F(EngineRollbackTest, AWriteAfterTheEnginesRollbackIsRefusedAndNothingIsKept)
+{
+    const QStringList before = fileRows();
+    fillTheDisk();
+    // a caller that swallows the error and goes on writing
+    EXPECT_THROW(inTransaction(*db, [&] {
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("N1");
+        t.post();
+        try { addBigRows(); } catch (const EngineError&) {}
+        addRow("N2", "after the failure");
+    }), EngineError);
+    EXPECT_FALSE(db->inTransaction());
+    freeTheDisk();
+    EXPECT_EQ(fileRows().join(QLatin1Char(',')).toStdString(), before.join(QLatin1Char(',')).toStdString());
+    expectAllShowTheFile();
+
+    // commit of a transaction the engine rolled back fails, nested or not
+    fillTheDisk();
+    {
+        Transaction outer(*db);
+        addRow("N3", "x");
+        {
+            Transaction inner(*db);
+            t.append();
+            t[QStringLiteral("Sifra")] = QStringLiteral("N4");
+            t.post();
+            EXPECT_THROW(addBigRows(), EngineError);
+            EXPECT_THROW(t.deleteRecord(), EngineError);
+            EXPECT_THROW(inner.commit(), EngineError);
+        }
+        EXPECT_THROW(addRow("N5", "x"), EngineError);
+        EXPECT_THROW(outer.commit(), EngineError);
+    }
+    EXPECT_FALSE(db->inTransaction());
+    freeTheDisk();
+    EXPECT_EQ(fileRows().join(QLatin1Char(',')).toStdString(), before.join(QLatin1Char(',')).toStdString());
+    expectAllShowTheFile();
+
+    // the database works normally again
+    inTransaction(*db, [&] { addRow("N6", "x"); });
+    EXPECT_EQ(fileRows().size(), before.size() + 1);
+}
+
+} // namespace
