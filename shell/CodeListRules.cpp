@@ -14,13 +14,6 @@ QString ComposeCode(const QVariant& mainPart, const QString& suffix, int width)
     return t + suffix;
 }
 
-QString FilterLiteral(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QString NumberText(double value)
 {
     QString t = QString::number(value, 'g', 15);

@@ -15,9 +15,6 @@ namespace shell {
 // suffix: (7, "A", 3) -> "007A", (1234, "", 3) -> "1234", (null, "", 3) -> "000".
 QString ComposeCode(const QVariant& mainPart, const QString& suffix, int width = 3);
 
-// A text as a quoted literal of a filter ('O''Brien').
-QString FilterLiteral(const QString& text);
-
 // A number as the program shows it in composed names: no trailing zeros, the
 // locale's decimal separator (20 -> "20", 20.5 -> "20,5").
 QString NumberText(double value);

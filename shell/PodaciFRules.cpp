@@ -88,8 +88,8 @@ void TPodaciF::KursnaListaFilter()
     // The rate list shows the rates of the current kind and currency.
     const QString kurs = VrsKurs->active() && !VrsKurs->isEmpty() ? str(*VrsKurs, "Sifra") : QString();
     const QString valuta = Valute->active() && !Valute->isEmpty() ? str(*Valute, "Sifra") : QString();
-    KursnaLista->setFilter(QStringLiteral("([Sifra kursa]=") + shell::FilterLiteral(kurs) +
-                           QStringLiteral(") and ([Sifra valute]=") + shell::FilterLiteral(valuta) + QLatin1Char(')'));
+    KursnaLista->setFilter(QStringLiteral("([Sifra kursa]=:kurs) and ([Sifra valute]=:valuta)"),
+                           {{QStringLiteral("kurs"), kurs}, {QStringLiteral("valuta"), valuta}});
     KursnaLista->setFiltered(true);
 }
 

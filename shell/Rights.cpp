@@ -116,9 +116,8 @@ void InstallRightsRules(db::Table& ppris, db::Table& kompon, db::DataSource& kor
     kompon.afterScroll = [p](db::Dataset& ds) {
         if (!p->active())
             return;
-        QString name = ds.isEmpty() ? QString() : ds[QStringLiteral("Name")].asString();
-        name.replace(QLatin1Char('\''), QStringLiteral("''"));
-        p->setFilter(QStringLiteral("[Name]='") + name + QStringLiteral("'"));
+        const QString name = ds.isEmpty() ? QString() : ds[QStringLiteral("Name")].asString();
+        p->setFilter(QStringLiteral("[Name]=:name"), {{QStringLiteral("name"), name}});
         p->setFiltered(true);
     };
 }

@@ -391,7 +391,7 @@ void Dataset::applyFilterAndLoad()
             if (c < 0)
                 return std::nullopt;
             return FilterField{src->columns().at(c).type, src->columnExpr(c), src->columns().at(c).untyped};
-        }, m_filterOptions);
+        }, m_filterOptions, m_filterValues);
         if (!cf.sql.isEmpty()) {
             cond = cond.isEmpty() ? cf.sql : QStringLiteral("(%1) AND %2").arg(cond, cf.sql);
             values += cf.values;
@@ -1012,14 +1012,18 @@ void Dataset::reapplyOrRestore(const std::function<void()>& restore)
     }
 }
 
-void Dataset::setFilter(const QString& filter)
+void Dataset::setFilter(const QString& filter) { setFilter(filter, {}); }
+
+void Dataset::setFilter(const QString& filter, const Params& values)
 {
-    if (filter == m_filter)
+    if (filter == m_filter && values == m_filterValues)
         return;
     const QString old = m_filter;
+    const Params oldValues = m_filterValues;
     m_filter = filter;
+    m_filterValues = values;
     if (active() && m_filtered)
-        reapplyOrRestore([&] { m_filter = old; });
+        reapplyOrRestore([&] { m_filter = old; m_filterValues = oldValues; });
     if (m_controlsDisabled == 0)
         emit filterChanged();
 }

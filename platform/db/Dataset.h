@@ -132,8 +132,13 @@ public:
     void refresh();                // re-reads rows, keeps the current row when it still exists
 
     // ---- filter ----
-    void setFilter(const QString& filter);       // reapplied when filtered; moves to first
+    // Reapplied when filtered; moves to first. Outside values go in as bound
+    // placeholders: setFilter("[Naziv] = :naziv*", {{"naziv", text}}) (see Filter.h).
+    // Text alone drops the values.
+    void setFilter(const QString& filter);
+    void setFilter(const QString& filter, const Params& values);
     QString filter() const { return m_filter; }
+    const Params& filterValues() const { return m_filterValues; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     void setFilterOptions(FilterOptions o);
@@ -212,6 +217,7 @@ private:
     int m_controlsDisabled = 0;
     bool m_pendingNotify = false;
     QString m_filter;
+    Params m_filterValues;
     bool m_filtered = false;
     FilterOptions m_filterOptions;
     QVariantList m_buffer;        // data columns of the current / edited record

@@ -7,6 +7,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 
 namespace db {
 
@@ -21,17 +22,23 @@ QString filterQuote(const QString& value)
 {
     QString s = value;
     s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // trailing stars doubled: the value is matched exactly, never as a prefix
+    qsizetype stars = 0;
+    while (stars < s.size() && s.at(s.size() - 1 - stars) == QLatin1Char('*'))
+        ++stars;
+    s += QString(stars, QLatin1Char('*'));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
 namespace {
 
-enum class Tok { End, LParen, RParen, Field, String, Number, Op, And, Or, Not, True, False, Null, Is };
+enum class Tok { End, LParen, RParen, Field, String, Number, Param, Op, And, Or, Not, True, False, Null, Is };
 
 struct Token {
     Tok kind = Tok::End;
     QString text;
     int pos = 0;
+    bool star = false;   // Param: ":name*", a prefix
 };
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -66,6 +73,16 @@ public:
                 t.kind = Tok::Field;
                 t.text = m_s.mid(m_i + 1, end - m_i - 1).trimmed();
                 m_i = end + 1;
+            } else if (c == QLatin1Char(':')) {
+                // a placeholder, :name or :name* (a prefix)
+                int j = m_i + 1;
+                while (j < m_s.size() && (m_s.at(j).isLetterOrNumber() || m_s.at(j) == QLatin1Char('_')))
+                    ++j;
+                if (j == m_i + 1) fail(QStringLiteral("parameter name expected"));
+                t.kind = Tok::Param;
+                t.text = m_s.mid(m_i + 1, j - m_i - 1);
+                m_i = j;
+                if (m_i < m_s.size() && m_s.at(m_i) == QLatin1Char('*')) { t.star = true; ++m_i; }
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
                 t.kind = Tok::String;
                 ++m_i;
@@ -291,8 +308,9 @@ private:
 
 class Parser {
 public:
-    Parser(const QString& text, const QList<Token>& toks, const FilterFieldResolver& fields, FilterOptions opts)
-        : m_text(text), m_t(toks), m_fields(fields), m_opts(opts) {}
+    Parser(const QString& text, const QList<Token>& toks, const FilterFieldResolver& fields, FilterOptions opts,
+           const QVariantMap& params)
+        : m_text(text), m_t(toks), m_fields(fields), m_opts(opts), m_params(params) {}
 
     CompiledFilter run()
     {
@@ -365,6 +383,7 @@ private:
         FilterField field;
         QString fieldName;
         Token lit;
+        QVariant bound;   // lit is a Param: its value
     };
 
     Operand operand()
@@ -385,6 +404,18 @@ private:
         case Tok::String: case Tok::Number: case Tok::True: case Tok::False: case Tok::Null:
             o.lit = take();
             return o;
+        case Tok::Param: {
+            auto it = m_params.constFind(t.text);
+            if (it == m_params.constEnd()) {
+                for (auto j = m_params.constBegin(); j != m_params.constEnd(); ++j)
+                    if (j.key().compare(t.text, Qt::CaseInsensitive) == 0) { it = j; break; }
+            }
+            if (it == m_params.constEnd())
+                throw EngineError(QStringLiteral("Filter parameter ':%1' has no value: %2").arg(t.text, excerpt(m_text)));
+            o.bound = *it;
+            o.lit = take();
+            return o;
+        }
         default:
             fail(QStringLiteral("value or field expected"));
         }
@@ -416,7 +447,7 @@ private:
         if (!a.isField) fail(QStringLiteral("field expected"));
         if (b.isField)
             return Node::leaf(QStringLiteral("coalesce(%1 %2 %3, 0)").arg(a.field.sqlExpr, op, b.field.sqlExpr));
-        return fieldVsValue(a, op, b.lit);
+        return fieldVsValue(a, op, b.lit, b.bound);
     }
 
     bool isText(FieldType t) const { return t == FieldType::Alpha || t == FieldType::Memo; }
@@ -506,33 +537,94 @@ private:
         return s;
     }
 
-    Node fieldVsValue(const Operand& f, const QString& op, const Token& lit)
+    // A value bound to a placeholder, converted to what the field stores.
+    // Text goes the way of a quoted value ('05.03.2024', '1.234,5').
+    QVariant convertBound(const Operand& f, const QVariant& v) const
+    {
+        const FieldType type = f.field.type;
+        if (v.typeId() == QMetaType::QString) {
+            Token t;
+            t.kind = Tok::String;
+            t.text = v.toString();
+            return convert(f, t);
+        }
+        auto bad = [&]() -> QVariant {
+            throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), f.fieldName));
+        };
+        const bool isCurrency = v.metaType() == QMetaType::fromType<core::Currency>();
+        const bool isNumber = isCurrency || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+                              v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt ||
+                              v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong ||
+                              v.typeId() == QMetaType::Long || v.typeId() == QMetaType::ULong ||
+                              v.typeId() == QMetaType::Short || v.typeId() == QMetaType::UShort;
+        if (f.field.untyped) return isCurrency ? QVariant(v.value<core::Currency>().toDouble()) : v;
+        switch (type) {
+        case FieldType::Long: case FieldType::Short: case FieldType::AutoInc: case FieldType::Number:
+            if (isCurrency) return v.value<core::Currency>().toDouble();
+            if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+            if (isNumber) return v;
+            return bad();
+        case FieldType::Money:
+            if (isCurrency) return v.value<core::Currency>().toDouble();
+            if (isNumber) return core::Currency::fromDouble(v.toDouble()).toDouble();
+            return bad();
+        case FieldType::Logical:
+            if (v.typeId() == QMetaType::Bool || isNumber) return v.toBool() ? 1 : 0;
+            return bad();
+        default:
+            // dates, times and text as a field stores them; never cut to the field's size
+            return Field::coerce(v, type, 0, f.fieldName);
+        }
+    }
+
+    Node fieldVsValue(const Operand& f, const QString& op, const Token& lit, const QVariant& bound)
     {
         const QString col = f.field.sqlExpr;
-        const bool blank = lit.kind == Tok::Null || (lit.kind == Tok::String && lit.text.isEmpty());
+        const bool param = lit.kind == Tok::Param;
+        const bool blank = param ? bound.isNull() || (bound.typeId() == QMetaType::QString && bound.toString().isEmpty())
+                                 : lit.kind == Tok::Null || (lit.kind == Tok::String && lit.text.isEmpty());
+        const bool text = isText(f.field.type) && !(f.field.untyped && (lit.kind == Tok::Number || (param && bound.typeId() != QMetaType::QString)));
+        const bool eqOp = op == QLatin1String("=") || op == QLatin1String("<>");
+        if (param && lit.star && (!text || !eqOp))
+            fail(QStringLiteral(":%1* compares text with = or <>").arg(lit.text));
         if (blank) {
             // blank text is stored as null: '' and null mean "no value"
             if (op == QLatin1String("=")) return Node::leaf(QStringLiteral("(%1 IS NULL)").arg(col));
             if (op == QLatin1String("<>") || op == QLatin1String(">")) return Node::leaf(QStringLiteral("(%1 IS NOT NULL)").arg(col));
             return Node::leaf(QStringLiteral("(0)"));
         }
-        const bool text = isText(f.field.type) && !(f.field.untyped && lit.kind == Tok::Number);
         const bool ci = text && m_opts.testFlag(FilterOption::CaseInsensitive);
         const QString lhs = ci ? QStringLiteral("sr_lower(%1)").arg(col) : col;
-        if (text && lit.kind == Tok::String && !m_opts.testFlag(FilterOption::NoPartialCompare) &&
-            lit.text.endsWith(QLatin1Char('*')) && (op == QLatin1String("=") || op == QLatin1String("<>"))) {
-            QString prefix = lit.text.left(lit.text.size() - 1);
-            if (ci) prefix = prefix.toLower();
-            if (prefix.isEmpty())
+        // A quoted text ending in stars: each pair is one star of the value, an odd
+        // one left over makes = and <> a prefix comparison (filterQuote doubles them).
+        Token value = lit;
+        bool prefix = param && lit.star;
+        if (param && text) {
+            value.kind = Tok::String;
+            value.text = bound.typeId() == QMetaType::QString ? bound.toString()
+                                                               : Field::coerce(bound, f.field.type, 0, f.fieldName).toString();
+        } else if (text && lit.kind == Tok::String) {
+            qsizetype stars = 0;
+            while (stars < lit.text.size() && lit.text.at(lit.text.size() - 1 - stars) == QLatin1Char('*'))
+                ++stars;
+            value.text = lit.text.left(lit.text.size() - stars) + QString(stars / 2, QLatin1Char('*'));
+            if (stars % 2) {
+                if (eqOp && !m_opts.testFlag(FilterOption::NoPartialCompare)) prefix = true;
+                else value.text += QLatin1Char('*');
+            }
+        }
+        if (prefix) {
+            const QString p = ci ? value.text.toLower() : value.text;
+            if (p.isEmpty())
                 return Node::leaf(op == QLatin1String("=") ? QStringLiteral("(%1 IS NOT NULL)").arg(col) : QStringLiteral("(%1 IS NULL)").arg(col));
             // SQLite counts characters, not UTF-16 units
-            const qint64 chars = prefix.toUcs4().size();
+            const qint64 chars = p.toUcs4().size();
             return Node::leaf(QStringLiteral("(substr(%1, 1, ?) IS %2?)").arg(lhs, op == QLatin1String("<>") ? QStringLiteral("NOT ") : QString()),
-                              {QVariant::fromValue(chars), prefix});
+                              {QVariant::fromValue(chars), p});
         }
-        QVariant v = convert(f, lit);
+        QVariant v = param && !text ? convertBound(f, bound) : convert(f, value);
         if (ci) v = v.toString().toLower();
-        if (op == QLatin1String("=") || op == QLatin1String("<>")) {
+        if (eqOp) {
             Node n = Node::leaf(QStringLiteral("(%1 IS ?)").arg(lhs), {v});
             n.equality = true;
             n.lhs = lhs;
@@ -548,18 +640,20 @@ private:
     const QList<Token>& m_t;
     const FilterFieldResolver& m_fields;
     FilterOptions m_opts;
+    const QVariantMap& m_params;
     int m_p = 0;
     int m_depth = 0;
 };
 
 } // namespace
 
-CompiledFilter compileFilter(const QString& filter, const FilterFieldResolver& fields, FilterOptions options)
+CompiledFilter compileFilter(const QString& filter, const FilterFieldResolver& fields, FilterOptions options,
+                             const QVariantMap& values)
 {
     if (filter.trimmed().isEmpty())
         return {};
     const QList<Token> toks = Lexer(filter).run();
-    return Parser(filter, toks, fields, options).run();
+    return Parser(filter, toks, fields, options, values).run();
 }
 
 } // namespace db

@@ -3,7 +3,9 @@
 //   [Vrsta]='budzet'   ([godina]=2024)   ([Naziv]='Pe*')   deo=2   Vrsta=''
 //   [Sif zapos.]='E1' and not ([Mesec]=-1 or [Iznos]>='123.45')
 // Names in brackets may hold blanks and dots; bare names end at an operator or a
-// blank. A quoted value ending in '*' is a prefix match. Values are converted to
+// blank. A quoted value ending in one '*' is a prefix match ('**' is one star of
+// the value). Placeholders bind values: [Naziv] = :naziv (exact), [Naziv] = :naziv*
+// (a prefix). Values are converted to
 // the type of the field they are compared with (locale dates, numbers, logicals
 // true/false). Comparisons are two-valued: a null field is unequal to every value,
 // so "[x] <> true" keeps rows whose x is null, and "not (...)" keeps them too.
@@ -39,16 +41,20 @@ struct FilterField {
 };
 using FilterFieldResolver = std::function<std::optional<FilterField>(const QString& name)>;
 
-// Throws EngineError on a syntax error or a field that does not exist.
-// An empty (or blank) filter compiles to an empty condition.
+// Throws EngineError on a syntax error, a field that does not exist or a
+// placeholder without a value. An empty (or blank) filter compiles to an empty
+// condition. `values` hold the placeholders' values by name (any case).
 CompiledFilter compileFilter(const QString& filter, const FilterFieldResolver& fields,
-                             FilterOptions options = {});
+                             FilterOptions options = {}, const QVariantMap& values = {});
 
 // Quotes an identifier for SQLite: Sif zapos. -> "Sif zapos."
 QString quoteIdent(const QString& name);
 
-// A value typed by a user as a filter literal: quotes doubled, so that the text
-// stays one value ("O'Brien" -> 'O''Brien'). The compiled filter binds it.
+// A value as a filter literal that matches exactly that value: quotes doubled
+// ("O'Brien" -> 'O''Brien') and trailing stars doubled ("A*" -> 'A**'), so a
+// star never turns the comparison into a prefix. The compiled filter binds it.
+// Prefer a placeholder (Dataset::setFilter(text, values)); this is the only
+// other way to put outside text into a filter.
 QString filterQuote(const QString& value);
 
 } // namespace db

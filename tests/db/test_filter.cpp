@@ -293,3 +293,95 @@ TEST_F(FilterTest, MalformedNumbersAreRefusedNotReadAsZero)
     q.setFilter(QStringLiteral("[Dupl]=246.9"));
     EXPECT_EQ(column(q, QStringLiteral("Sifra")), (QStringList{"E1"}));
 }
+
+TEST_F(FilterTest, PlaceholdersBindValuesOfEveryType)
+{
+    addRow("E9", "O'Brien' or 'x", {}, 2024);
+    addRow("E10", "Pe*", {}, 2022);
+    struct Case { const char* filter; Params values; QStringList expected; bool ci; };
+    const Case cases[] = {
+        {"[Prezime]=:p", {{"p", QStringLiteral("O'Brien' or 'x")}}, {"E9"}, false},
+        {"[Prezime] = :p", {{"p", QStringLiteral("Pe*")}}, {"E10"}, false},          // a bound value is never a pattern
+        {"[Prezime]<>:p", {{"p", QStringLiteral("Pe*")}}, {"E1", "E2", "E3", "E4", "E5", "E9"}, false},
+        {"[Prezime]=:p*", {{"p", QStringLiteral("Pe")}}, {"E1", "E2", "E10"}, false},  // ":p*" is a prefix
+        {"[Prezime]=:p*", {{"p", QStringLiteral("O'B")}}, {"E9"}, false},
+        {"[Prezime]<>:p*", {{"p", QStringLiteral("P")}}, {"E3", "E4", "E5", "E9"}, false},
+        {"[Prezime]=:p*", {{"p", QString::fromUtf8("čol")}}, {"E4"}, true},
+        {"[Prezime]=:p", {{"p", QString::fromUtf8("ŠARIĆ")}}, {"E3"}, true},
+        {"[godina]=:g and [deo]=:D", {{"G", 2024}, {"d", 2}}, {"E1"}, false},      // names without regard to case
+        {"([godina]=:g) or ([Iznos]>:g)", {{"g", 2023}}, {"E3", "E5"}, false},      // one name, one value
+        {"[godina]=:g", {{"g", QStringLiteral("2023")}}, {"E3", "E5"}, false},
+        {"[Iznos]=:i", {{"i", 123.45}}, {"E1"}, false},
+        {"[Iznos]=:i", {{"i", QVariant::fromValue(core::Currency::fromDouble(123.4))}}, {"E4"}, false},
+        {"[Iznos]=:i", {{"i", QString::fromUtf8("123,4")}}, {"E4"}, false},
+        {"[Datum]=:d", {{"d", QDate(2024, 3, 5)}}, {"E1", "E3"}, false},
+        {"[Datum]<:d", {{"d", QStringLiteral("01.02.2024")}}, {"E2"}, false},
+        {"[sindikat]=:s", {{"s", true}}, {"E1", "E5"}, false},
+        {"[sindikat]<>:s", {{"s", true}}, {"E2", "E3", "E4", "E9", "E10"}, false},
+        {"[Vrsta]=:v", {{"v", QVariant()}}, {"E3", "E9", "E10"}, false},            // null and '' are no value
+        {"[Vrsta]=:v", {{"v", QString()}}, {"E3", "E9", "E10"}, false},
+        {":v=[Vrsta]", {{"v", QStringLiteral("budzet")}}, {"E1", "E4"}, false},
+    };
+    for (const Case& c : cases) {
+        Table t(db.get(), QStringLiteral("Zaposleni"));
+        t.setFilter(QString::fromUtf8(c.filter), c.values);
+        if (c.ci) t.setFilterOptions(FilterOption::CaseInsensitive);
+        t.setFiltered(true);
+        t.open();
+        EXPECT_EQ(column(t, QStringLiteral("Sifra")), c.expected) << c.filter;
+    }
+}
+
+TEST_F(FilterTest, PlaceholderErrorsAndNewValuesForTheSameText)
+{
+    for (const auto& [f, values] : std::vector<std::pair<const char*, Params>>{
+             {"[Prezime]=:p", {}}, {"[godina]=:g", {{"g", QStringLiteral("abc")}}}, {"[godina]=:", {}},
+             {"[godina]=:g*", {{"g", 2024}}}, {"[Prezime]>:p*", {{"p", QStringLiteral("P")}}}}) {
+        Table t(db.get(), QStringLiteral("Zaposleni"));
+        t.setFilter(QString::fromLatin1(f), values);
+        t.setFiltered(true);
+        EXPECT_THROW(t.open(), EngineError) << f;
+    }
+    try {
+        compileFilter(QStringLiteral("[Prezime]=:naziv"), anyField, {}, {});
+        ADD_FAILURE();
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.message().toStdString(), "Filter parameter ':naziv' has no value: [Prezime]=:naziv");
+    }
+    // the same text with other values filters again; a failing value keeps the old ones
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setFilter(QStringLiteral("[godina]=:g"), {{QStringLiteral("g"), 2023}});
+    t.setFiltered(true);
+    t.open();
+    EXPECT_EQ(column(t, QStringLiteral("Sifra")), (QStringList{"E3", "E5"}));
+    t.setFilter(QStringLiteral("[godina]=:g"), {{QStringLiteral("g"), 2024}});
+    EXPECT_EQ(column(t, QStringLiteral("Sifra")), (QStringList{"E1", "E2", "E4"}));
+    EXPECT_THROW(t.setFilter(QStringLiteral("[godina]=:g"), {{QStringLiteral("g"), QStringLiteral("x")}}), EngineError);
+    EXPECT_EQ(t.filterValues().value(QStringLiteral("g")).toInt(), 2024);
+    EXPECT_EQ(t.recordCount(), 3);
+    // text alone drops the values
+    t.setFilter(QStringLiteral("[godina]=2023"));
+    EXPECT_TRUE(t.filterValues().isEmpty());
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
+TEST_F(FilterTest, QuotedValueMatchesOnlyItself)
+{
+    // every value, stars and quotes included, quoted for an exact match finds its own row alone
+    const QStringList values{QStringLiteral("AB*"), QStringLiteral("AB**"), QStringLiteral("*"), QStringLiteral("**"),
+                             QStringLiteral("x'*"), QStringLiteral("'"), QStringLiteral("A*B"), QStringLiteral("AB")};
+    for (int i = 0; i < values.size(); ++i)
+        addRow(QStringLiteral("Q%1").arg(i), values.at(i));
+    for (int i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(keys(QStringLiteral("[Prezime]=") + filterQuote(values.at(i))), QStringList{QStringLiteral("Q%1").arg(i)})
+            << values.at(i).toStdString();
+        EXPECT_EQ(keys(QStringLiteral("[Prezime]=") + filterQuote(values.at(i)), FilterOption::NoPartialCompare),
+                  QStringList{QStringLiteral("Q%1").arg(i)})
+            << values.at(i).toStdString();
+        EXPECT_EQ(keys(QStringLiteral("[Prezime]<>") + filterQuote(values.at(i))).size(), 5 + values.size() - 1);
+    }
+    EXPECT_EQ(filterQuote(QStringLiteral("O'B")), QStringLiteral("'O''B'"));
+    // written by hand, a trailing star is still a prefix
+    EXPECT_EQ(keys(QStringLiteral("[Prezime]='AB*'")), (QStringList{"Q0", "Q1", "Q7"}));
+    EXPECT_EQ(keys(QStringLiteral("[Prezime]='AB***'")), (QStringList{"Q0", "Q1"}));
+}

@@ -16,11 +16,6 @@ TEST(ComposeCode, PadsTheMainPartToTheWidthAndAddsTheSuffix)
             << c.gla.toString().toStdString() << "/" << c.suf << "/" << c.width;
 }
 
-TEST(FilterLiteral, DoublesQuotes)
-{
-    EXPECT_EQ(shell::FilterLiteral(QStringLiteral("O'B")), QStringLiteral("'O''B'"));
-}
-
 class CodeListTest : public ShellDataTest {};
 
 TEST_F(CodeListTest, ComposeSifraOnARecord)

@@ -93,6 +93,24 @@ TEST_F(RightsWindow, TickingCreatesAndUntickingDeletesTheRow)
     });
 }
 
+TEST_F(RightsWindow, AComponentNameEndingInAStarShowsOnlyItsOwnRights)
+{
+    root->exec(QStringLiteral("insert into Kompon (Caption, Tip, Name, Modul) values ('Zvezda', 'TBitBtn', 'Bit''Btn*', null)"));
+    root->exec(QStringLiteral("insert into Korisnici1 (RecGla, Tip, Name, Unos) values (1, 'TBitBtn', 'Bit''Btn10', 1)"));
+    kompon->refresh();
+    TZabraF w(korisnici, korisniciS, kompon, komponS, ppris, ppris1);
+    ui::testing::runModal([&] { w.exec(); }, [&](QWidget*) {
+        ASSERT_TRUE(kompon->locate(QStringLiteral("Name"), QStringLiteral("Bit'Btn*")));
+        EXPECT_EQ(ppris->recordCount(), 0);
+        EXPECT_FALSE(w.DBCheckBox1->isChecked());
+        EXPECT_FALSE(w.hasRights(QStringLiteral("Bit'Btn*")));
+        w.DBCheckBox1->click();
+        EXPECT_EQ(ppris->recordCount(), 1);
+        EXPECT_EQ(root->scalar(QStringLiteral("select count(*) from Korisnici1 where Name = 'Bit''Btn*'")).toInt(), 1);
+        w.BitBtn1->click();
+    });
+}
+
 TEST_F(RightsWindow, CategoriesAndModulesFilterTheCatalogue)
 {
     TZabraF w(korisnici, korisniciS, kompon, komponS, ppris, ppris1);
