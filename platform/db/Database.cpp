@@ -534,6 +534,34 @@ void Database::saveCopyTo(const QString& filePath)
     st.step();
 }
 
+void Database::saveCopyOfFile(const QString& databaseFile, const QString& copyPath)
+{
+    if (QFileInfo::exists(copyPath))
+        throw EngineError(QStringLiteral("File '%1' exists already.").arg(copyPath));
+    sqlite3* h = nullptr;
+    const QByteArray path = databaseFile.toUtf8();
+    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, busyTimeoutMs());
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(h, "VACUUM INTO ?", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray target = copyPath.toUtf8();
+            sqlite3_bind_text(st, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+    }
+    const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(h);
+    if (rc != SQLITE_OK) {
+        QFile::remove(copyPath);
+        throw EngineError(QStringLiteral("Cannot copy %1: %2").arg(databaseFile, msg), rc);
+    }
+}
+
 void Database::createView(const QString& name, const QString& selectSql)
 {
     ensureConnected();

@@ -110,6 +110,11 @@ public:
     // A consistent copy of this database into a new file (backups), taken while
     // other workstations may be writing.
     void saveCopyTo(const QString& filePath);
+    // The same for a database file that no Database of this process has to
+    // have connected (archiving a whole data root): the file is opened read-only,
+    // its schema left alone. Throws EngineError when it cannot be read or the
+    // copy exists or cannot be written.
+    static void saveCopyOfFile(const QString& databaseFile, const QString& copyPath);
 
     // Saved queries used as tables: a view named after the file (without
     // extension) whose statement is the file's text. Returns the view name.

@@ -318,3 +318,37 @@ TEST_F(FolderTest, TablesCopyBetweenFoldersAndACopyOfTheFileIsConsistent)
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_THROW(f.saveCopyTo(copy), EngineError);
 }
+
+TEST_F(FolderTest, ACopyOfADatabaseFileTakesOnlyCommittedRowsAndLeavesTheFileAlone)
+{
+    const QString firm = root.filePath(QStringLiteral("Firma1"));
+    QDir().mkpath(firm);
+    Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+    f.setFolder(firm);
+    ASSERT_TRUE(f.connect());
+    f.exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    f.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const QByteArray before = [&] { QFile in(f.filePath()); in.open(QIODevice::ReadOnly); return in.readAll(); }();
+
+    // Another writer's open transaction is not in the copy; the copy waits for nothing.
+    f.beginTransaction();
+    f.exec(QStringLiteral("INSERT INTO t VALUES (2)"));
+    const QString copy = root.filePath(QStringLiteral("copy.sqlite"));
+    Database::saveCopyOfFile(f.filePath(), copy);
+    f.rollback();
+    {
+        QFile in(f.filePath());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before);
+    }
+    QDir().mkpath(root.filePath(QStringLiteral("c")));
+    QFile::rename(copy, root.filePath(QStringLiteral("c/rulendo.sqlite")));
+    Database c(QStringLiteral("Copy"), DatabaseKind::Firma, &session);
+    c.setFolder(root.filePath(QStringLiteral("c")));
+    ASSERT_TRUE(c.connect());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("1"));
+
+    EXPECT_THROW(Database::saveCopyOfFile(root.filePath(QStringLiteral("nema/rulendo.sqlite")), copy), EngineError);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_THROW(Database::saveCopyOfFile(f.filePath(), c.filePath()), EngineError);   // never over a file
+}
