@@ -1,0 +1,1005 @@
+#include "codelists/BackupFile.h"
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <memory>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include "platform/core/Encoding.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Interaction.h"
+
+namespace codelists {
+
+namespace {
+
+constexpr int kChunk = 16384;
+constexpr int kBatchChunks = 256;          // chunks read, compressed or inflated together
+constexpr qint32 kMaxName = 32767;
+const char kRunMark[4] = {'E', 'C', '2', '\0'};
+const QString kFileList = QStringLiteral("FILE:LIST");
+const QString kNextDisk = QStringLiteral("NEXT:DISK");
+const QString kStagingPrefix = QStringLiteral(".rlk-restore-");
+
+// Ends a run with the run's error code; caught inside Backup/Restore.
+struct RunFailed {
+    int code;
+    QString detail;
+};
+struct Truncated {};
+
+void putInt(QByteArray& out, qint32 v)
+{
+    const quint32 u = static_cast<quint32>(v);
+    const char b[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
+    out.append(b, 4);
+}
+
+qint32 getInt(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<qint32>(quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24));
+}
+
+int zlibLevel(CompressionLevel level)
+{
+    switch (level) {
+    case CompressionLevel::clFastest: return 1;
+    case CompressionLevel::clNone: return 0;
+    case CompressionLevel::clDefault: return Z_DEFAULT_COMPRESSION;
+    case CompressionLevel::clMax: return 9;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+int threadCount(int wanted)
+{
+    if (wanted > 0)
+        return wanted;
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Runs job(i, worker) for i in [0, n) on up to `threads` threads (the caller's
+// among them). Worker indexes are 0..threads-1.
+template <class Job>
+void parallelFor(int n, int threads, const Job& job)
+{
+    threads = std::min(threads, n);
+    if (threads <= 1) {
+        for (int i = 0; i < n; ++i)
+            job(i, 0);
+        return;
+    }
+    std::atomic<int> next{0};
+    auto loop = [&](int worker) {
+        for (int i = next++; i < n; i = next++)
+            job(i, worker);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (int w = 1; w < threads; ++w)
+        pool.emplace_back(loop, w);
+    loop(0);
+    for (std::thread& t : pool)
+        t.join();
+}
+
+// One zlib stream per worker, reset for every chunk.
+class Deflaters {
+public:
+    Deflaters(int count, int level) : m_streams(count)
+    {
+        for (z_stream& z : m_streams) {
+            z = {};
+            if (deflateInit(&z, level) != Z_OK)
+                throw RunFailed{beCompression, {}};
+            ++m_ready;
+        }
+    }
+    ~Deflaters()
+    {
+        for (int i = 0; i < m_ready; ++i)
+            deflateEnd(&m_streams[i]);
+    }
+    // Compresses len bytes into out (kChunk bytes); the stream's size, -1 when it
+    // does not fit (stored), or -2 on a zlib error.
+    int compress(int worker, const char* in, int len, char* out)
+    {
+        z_stream& z = m_streams[worker];
+        if (deflateReset(&z) != Z_OK)
+            return -2;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+        z.avail_in = uInt(len);
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = kChunk;
+        const int rc = deflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            return int(z.total_out);
+        if (rc == Z_OK || rc == Z_BUF_ERROR)
+            return -1;
+        return -2;
+    }
+private:
+    std::vector<z_stream> m_streams;
+    int m_ready = 0;
+};
+
+class Inflaters {
+public:
+    explicit Inflaters(int count) : m_streams(count)
+    {
+        for (z_stream& z : m_streams) {
+            z = {};
+            if (inflateInit(&z) != Z_OK)
+                throw RunFailed{beCompression, {}};
+            ++m_ready;
+        }
+    }
+    ~Inflaters()
+    {
+        for (int i = 0; i < m_ready; ++i)
+            inflateEnd(&m_streams[i]);
+    }
+    // Inflates one chunk into out (kChunk bytes): its length, -1 when it would
+    // inflate beyond the buffer, -2 when the stream is damaged.
+    int inflateChunk(int worker, const char* in, int len, char* out)
+    {
+        z_stream& z = m_streams[worker];
+        if (inflateReset(&z) != Z_OK)
+            return -2;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+        z.avail_in = uInt(len);
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = kChunk;
+        const int rc = inflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            return int(z.total_out);
+        if ((rc == Z_BUF_ERROR || rc == Z_OK) && z.avail_out == 0)
+            return -1;
+        return -2;
+    }
+private:
+    std::vector<z_stream> m_streams;
+    int m_ready = 0;
+};
+
+bool isDatabaseFile(const QString& path)
+{
+    return QFileInfo(path).fileName().compare(db::Database::fileName(), Qt::CaseInsensitive) == 0;
+}
+
+// The journal of a database file is never archived: beside a consistent copy
+// it would be rolled back into it when the restored file is opened.
+bool isDatabaseJournal(const QString& name)
+{
+    const QString base = db::Database::fileName();
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (name.compare(base + QLatin1String(suffix), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString volumeName(const QString& archive, int volume)
+{
+    const QString digits = QStringLiteral("00%1").arg(volume).right(3);
+    const QFileInfo fi(archive);
+    const QString base = fi.suffix().isEmpty() ? fi.filePath() : fi.filePath().left(fi.filePath().size() - fi.suffix().size() - 1);
+    return base + QLatin1Char('.') + digits;
+}
+
+bool matchesMask(const QString& fileName, const QString& pattern)
+{
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
+}
+
+QDateTime fileTime(const QString& path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+bool setFileTime(QFile& f, qint32 dos)
+{
+    return f.setFileTime(FromDosDateTime(dos), QFileDevice::FileModificationTime);
+}
+
+struct Listed {
+    QString name;   // lower-case full path, as archived
+    QString path;   // the file
+};
+
+} // namespace
+
+QString BackupErrorText(int code)
+{
+    switch (code) {
+    case beCannotReadFile: return QStringLiteral("Cannot read file");
+    case beOverwriteFailed: return QStringLiteral("Overwriting file failed");
+    case beCannotReadArchive: return QStringLiteral("Cannot read archive");
+    case beCannotWriteArchive: return QStringLiteral("Cannot write to archive");
+    case beInvalidArchive: return QStringLiteral("Invalid archive type");
+    case beCompression: return QStringLiteral("Compression error");
+    case beFileIdList: return QStringLiteral("Cannot create temporary file to save the file IDs");
+    case beUnsafeName: return QStringLiteral("File name points outside the restore folder");
+    default: return {};
+    }
+}
+
+qint32 ToDosDateTime(const QDateTime& local)
+{
+    QDateTime t = local.toLocalTime();
+    const QDate d = t.date();
+    if (!t.isValid() || d.year() < 1980)
+        return qint32((1 << 5 | 1) << 16);   // 1.1.1980 00:00
+    const int year = std::min(d.year(), 2107);
+    const quint32 date = quint32((year - 1980) << 9 | d.month() << 5 | d.day());
+    const QTime tm = t.time();
+    const quint32 time = quint32(tm.hour() << 11 | tm.minute() << 5 | tm.second() / 2);
+    return static_cast<qint32>(date << 16 | time);
+}
+
+QDateTime FromDosDateTime(qint32 dos)
+{
+    const quint32 u = static_cast<quint32>(dos);
+    const quint32 date = u >> 16, time = u & 0xffff;
+    const QDate d(int(date >> 9) + 1980, int((date >> 5) & 15), int(date & 31));
+    const QTime tm(int(time >> 11), int((time >> 5) & 63), int(time & 31) * 2);
+    return QDateTime(d.isValid() ? d : QDate(1980, 1, 1), tm.isValid() ? tm : QTime(0, 0));
+}
+
+QString LowerAZ(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+TBackupFile::TBackupFile() = default;
+TBackupFile::~TBackupFile() = default;
+
+void TBackupFile::SetBackupMode(BackupMode mode)
+{
+    m_mode = mode;
+    if (mode == BackupMode::bmIncremental)
+        SetArchiveFlag = true;
+}
+
+int TBackupFile::ThreadsUsed() const { return threadCount(Threads); }
+
+void TBackupFile::progress(const QString& file)
+{
+    m_current = file;
+    // Pending window messages run between chunks, at most every 20 ms.
+    if (QCoreApplication::instance()) {
+        static QElapsedTimer clock;
+        if (!clock.isValid())
+            clock.start();
+        if (clock.elapsed() - m_lastEvents >= 20) {
+            QCoreApplication::processEvents();
+            m_lastEvents = clock.elapsed();
+        }
+    }
+    if (!OnProgress)
+        return;
+    int percent = 0;
+    if (m_total > 0)
+        percent = int(std::clamp<qint64>(m_processed * 100 / m_total, 0, 100));
+    bool cont = true;
+    OnProgress(file, percent, cont);
+    if (!cont)
+        m_running = false;
+}
+
+void TBackupFile::fail(int code, const QString& detail)
+{
+    m_error = code;
+    m_errorText = BackupErrorText(code);
+    if (!detail.isEmpty())
+        m_errorText += QStringLiteral(": ") + detail;
+    m_running = false;
+}
+
+void TBackupFile::reportError()
+{
+    if (m_error == beNone)
+        return;
+    if (OnError)
+        OnError(m_error, m_errorText);
+    else
+        ui::interaction().message(ui::MessageKind::Error, QString(), m_errorText, ui::Buttons::Ok);
+}
+
+bool TBackupFile::needDisk(int disk)
+{
+    bool cont = true;
+    if (OnNeedDisk)
+        OnNeedDisk(disk, cont);
+    else
+        cont = ui::interaction().message(ui::MessageKind::Information, QString(),
+                                         QStringLiteral("Please insert disk %1 and click OK to continue.").arg(disk),
+                                         ui::Buttons::OkCancel) == ui::Ok;
+    if (!cont)
+        m_running = false;
+    return cont;
+}
+
+// ---------------------------------------------------------------- listing
+
+QStringList TBackupFile::ListFiles(const QStringList& fileList, const QString& archiveName) const
+{
+    QStringList out;
+    QSet<QString> seen;
+    const QString self = LowerAZ(QFileInfo(archiveName).absoluteFilePath());
+    static const QRegularExpression recursiveSwitch(QStringLiteral("\\s+/s\\s*$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    std::function<void(const QString&, const QString&, bool)> walk =
+        [&](const QString& folder, const QString& pattern, bool recursive) {
+            QDir dir(folder);
+            if (recursive) {
+                const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                       QDir::Unsorted);
+                for (const QString& s : subs)
+                    if (!QFileInfo(dir.filePath(s)).isSymLink())
+                        walk(dir.filePath(s), pattern, true);
+            }
+            const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+            for (const QString& f : files) {
+                if (!matchesMask(f, pattern) || isDatabaseJournal(f))
+                    continue;
+                const QString path = QFileInfo(dir.filePath(f)).absoluteFilePath();
+                const QString name = LowerAZ(path);
+                if (name == self || seen.contains(name))
+                    continue;
+                seen.insert(name);
+                out << path;
+            }
+        };
+    for (QString mask : fileList) {
+        mask = mask.trimmed();
+        bool recursive = false;
+        const QRegularExpressionMatch m = recursiveSwitch.match(mask);
+        if (m.hasMatch()) {
+            recursive = true;
+            mask = mask.left(m.capturedStart()).trimmed();
+        }
+        mask.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const int slash = mask.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : mask.left(slash));
+        const QString pattern = mask.mid(slash + 1);
+        const QString resolved = core::resolvePath(folder);
+        if (QFileInfo(resolved).isDir())
+            walk(resolved, pattern, recursive);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- backup
+
+struct BackupWriter {
+    TBackupFile& b;
+    QString archiveName;
+    std::unique_ptr<QFile> out;
+    QByteArray buffer;
+    qint64 position = 0;      // in the current volume
+    int volume = 1;
+    QStringList volumes;
+    int threads;
+    Deflaters deflaters;
+    std::vector<char> input;
+    std::vector<char> packed;
+    std::vector<int> sizes;
+
+    BackupWriter(TBackupFile& owner, const QString& name, int threadCount, int level)
+        : b(owner), archiveName(name), threads(threadCount), deflaters(threadCount, level),
+          input(size_t(kBatchChunks) * kChunk), packed(size_t(kBatchChunks) * kChunk), sizes(kBatchChunks)
+    {
+    }
+
+    void open(const QString& path)
+    {
+        out = std::make_unique<QFile>(path);
+        if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw RunFailed{beCannotWriteArchive, path};
+        volumes << path;
+        position = 0;
+    }
+    void flush()
+    {
+        if (!buffer.isEmpty() && out->write(buffer) != buffer.size())
+            throw RunFailed{beCannotWriteArchive, out->fileName()};
+        buffer.clear();
+    }
+    void close()
+    {
+        if (!out)
+            return;
+        flush();
+        if (!out->flush())
+            throw RunFailed{beCannotWriteArchive, out->fileName()};
+        out->close();
+        out.reset();
+    }
+    void writeInt(qint32 v) { putInt(buffer, v); position += 4; spill(); }
+    void writeBytes(const char* p, qint64 n) { buffer.append(p, n); position += n; spill(); }
+    void writeString(const QByteArray& s) { writeInt(qint32(s.size())); writeBytes(s.constData(), s.size()); }
+    void spill() { if (buffer.size() >= (1 << 20)) flush(); }
+
+    void nextVolume()
+    {
+        writeInt(0);
+        ++volume;
+        writeString(kNextDisk.toLatin1() + QStringLiteral("00%1").arg(volume).right(3).toLatin1());
+        close();
+        if (!b.needDisk(volume))
+            return;
+        open(volumeName(archiveName, volume));
+        writeBytes(kRunMark, 4);
+    }
+
+    // Writes the chunk runs of one file.
+    void writeFile(const QString& entryName, const QString& source, qint32 date)
+    {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            throw RunFailed{beCannotReadFile, entryName};
+        writeString(core::toCp1250(entryName));
+        writeInt(date);
+        writeBytes(kRunMark, 4);
+        const qint64 limit = b.MaxSize - (kChunk + 100);
+        bool first = true;
+        for (;;) {
+            const qint64 got = in.read(input.data(), qint64(input.size()));
+            if (got < 0)
+                throw RunFailed{beCannotReadFile, entryName};
+            if (got == 0)
+                break;
+            const int count = int((got + kChunk - 1) / kChunk);
+            std::atomic<bool> zlibFailed{false};
+            parallelFor(count, threads, [&](int i, int worker) {
+                const int len = int(std::min<qint64>(kChunk, got - qint64(i) * kChunk));
+                const int n = deflaters.compress(worker, input.data() + size_t(i) * kChunk, len,
+                                                 packed.data() + size_t(i) * kChunk);
+                if (n == -2)
+                    zlibFailed = true;
+                sizes[size_t(i)] = n >= 0 ? n : -len;
+            });
+            if (zlibFailed)
+                throw RunFailed{beCompression, entryName};
+            for (int i = 0; i < count; ++i) {
+                if (b.MaxSize != 0 && !first && position >= limit) {
+                    nextVolume();
+                    if (!b.m_running)
+                        return;
+                }
+                first = false;
+                const int n = sizes[size_t(i)];
+                writeInt(n);
+                if (n > 0)
+                    writeBytes(packed.data() + size_t(i) * kChunk, n);
+                else
+                    writeBytes(input.data() + size_t(i) * kChunk, -n);
+                b.m_processed += n > 0 ? std::min<qint64>(kChunk, got - qint64(i) * kChunk) : -n;
+                b.progress(entryName);
+                if (!b.m_running)
+                    return;
+            }
+            if (got < qint64(input.size()))
+                break;
+        }
+        writeInt(0);
+    }
+};
+
+bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName)
+{
+    m_busy = true;
+    m_running = true;
+    m_error = beNone;
+    m_errorText.clear();
+    m_total = m_processed = 0;
+    m_filesDone = 0;
+    m_current.clear();
+    struct BusyReset {
+        bool& busy;
+        ~BusyReset() { busy = false; }
+    } busyReset{m_busy};
+
+    const QStringList paths = ListFiles(fileList, archiveName);
+    QList<Listed> files;
+    QByteArray idList;
+    bool ok = false;
+    std::unique_ptr<QTemporaryFile> idFile;
+    progress(QString());
+    // Sizes first: the header holds their total.
+    for (const QString& p : paths) {
+        QFile f(p);
+        if (!f.exists())
+            continue;
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_busy = false;
+            throw BackupException(("Cannot read file " + LowerAZ(p)).toStdString());
+        }
+        const qint64 size = f.size();
+        m_total += size;
+        if (size > INT_MAX || m_total > INT_MAX)
+            throw BackupException("The files to archive exceed 2147483647 bytes");
+        files.append({LowerAZ(p), p});
+        if (SaveFileID)
+            idList += core::toCp1250(LowerAZ(p) + QLatin1Char('\t') + QString::number(ToDosDateTime(fileTime(p)))
+                                     + QLatin1Char('=') + QString::number(size) + QStringLiteral("\r\n"));
+    }
+    std::unique_ptr<BackupWriter> w;
+    try {
+        if (SaveFileID) {
+            idFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/FIDXXXXXX.tmp"));
+            if (!idFile->open() || idFile->write(idList) != idList.size() || !idFile->flush())
+                throw RunFailed{beFileIdList, {}};
+            idFile->close();
+            files.prepend({kFileList, idFile->fileName()});
+            m_total += idList.size();
+        }
+        w = std::make_unique<BackupWriter>(*this, archiveName, threadCount(Threads), zlibLevel(Compression));
+        w->open(archiveName);
+        w->writeString(core::toCp1250(BackupTitle));
+        w->writeInt(qint32(m_total));
+        w->writeInt(qint32(files.size() - (SaveFileID ? 1 : 0)));
+        for (const Listed& f : files) {
+            if (!m_running)
+                break;
+            if (!QFileInfo::exists(f.path))
+                continue;
+            const bool isList = f.name == kFileList;
+            const qint32 date = ToDosDateTime(fileTime(f.path));
+            if (!isList && isDatabaseFile(f.path)) {
+                // A consistent copy, taken while other workstations may write.
+                QTemporaryDir snapshotDir(QDir::tempPath() + QStringLiteral("/rlk-XXXXXX"));
+                const QString copy = snapshotDir.filePath(db::Database::fileName());
+                try {
+                    db::Database::saveCopyOfFile(f.path, copy);
+                } catch (const std::exception&) {
+                    throw RunFailed{beCannotReadFile, f.name};
+                }
+                w->writeFile(f.name.trimmed(), copy, date);
+            } else {
+                w->writeFile(isList ? kFileList : f.name.trimmed(), f.path, date);
+            }
+            if (!isList && m_running)
+                ++m_filesDone;
+            // The archive attribute does not exist on this system's file systems:
+            // every file counts as changed, and there is nothing to clear.
+        }
+        if (m_running) {
+            w->writeInt(0);
+            ok = true;
+        }
+        w->close();
+    } catch (const RunFailed& e) {
+        fail(e.code, e.detail);
+        ok = false;
+    }
+    if (!ok && w) {
+        // An archive that was not completed is no backup: it is removed, so
+        // that neither the list nor the reminder takes it for one.
+        w->out.reset();
+        for (const QString& v : w->volumes)
+            QFile::remove(v);
+    }
+    idFile.reset();
+    m_processed = std::max(m_processed, m_total);
+    bool cont = true;
+    if (OnProgress)
+        OnProgress(m_current, 100, cont);
+    m_busy = false;
+    reportError();
+    return ok;
+}
+
+// ---------------------------------------------------------------- restore
+
+struct RestoreReader {
+    TBackupFile& b;
+    QString archiveName;
+    std::unique_ptr<QFile> in;
+    std::vector<char> buf;
+    qint64 bufPos = 0, bufLen = 0;
+    int volume = 1;
+    int threads;
+    Inflaters inflaters;
+    std::vector<char> packed;
+    std::vector<char> plain;
+    std::vector<int> sizes;
+    std::vector<int> results;
+
+    RestoreReader(TBackupFile& owner, const QString& name, int threadCount)
+        : b(owner), archiveName(name), buf(1 << 20), threads(threadCount), inflaters(threadCount),
+          packed(size_t(kBatchChunks) * kChunk), plain(size_t(kBatchChunks) * kChunk), sizes(kBatchChunks),
+          results(kBatchChunks)
+    {
+    }
+
+    bool openVolume(const QString& path)
+    {
+        in = std::make_unique<QFile>(path);
+        bufPos = bufLen = 0;
+        return in->open(QIODevice::ReadOnly);
+    }
+    void read(char* dst, qint64 n)
+    {
+        while (n > 0) {
+            if (bufPos == bufLen) {
+                bufLen = in->read(buf.data(), qint64(buf.size()));
+                bufPos = 0;
+                if (bufLen <= 0) {
+                    bufLen = 0;
+                    throw Truncated{};
+                }
+            }
+            const qint64 take = std::min(n, bufLen - bufPos);
+            std::memcpy(dst, buf.data() + bufPos, size_t(take));
+            bufPos += take;
+            dst += take;
+            n -= take;
+        }
+    }
+    void skip(qint64 n)
+    {
+        const qint64 inBuf = std::min(n, bufLen - bufPos);
+        bufPos += inBuf;
+        n -= inBuf;
+        if (n > 0) {
+            if (in->pos() + n > in->size())
+                throw Truncated{};
+            in->seek(in->pos() + n);
+        }
+    }
+    qint32 readInt()
+    {
+        char b4[4];
+        read(b4, 4);
+        return getInt(b4);
+    }
+    QByteArray readBytes(qint32 n)
+    {
+        QByteArray s(n, Qt::Uninitialized);
+        read(s.data(), n);
+        return s;
+    }
+
+    // Reads one chunk run; with out, inflates it into the file.
+    void readRun(QFile* out, const QString& name)
+    {
+        char mark[4];
+        read(mark, 4);
+        if (std::memcmp(mark, kRunMark, 4) != 0) {
+            if (out)
+                throw RunFailed{beCannotReadFile, name};
+            throw BackupException("Invalid archive type");
+        }
+        bool ended = false;
+        while (!ended) {
+            int count = 0;
+            while (count < kBatchChunks) {
+                const qint32 n = readInt();
+                if (n == 0) {
+                    ended = true;
+                    break;
+                }
+                if (n > kChunk || n < -kChunk)
+                    throw RunFailed{beInvalidArchive, name};
+                const int len = n > 0 ? n : -n;
+                if (!out) {
+                    skip(len);
+                    continue;
+                }
+                read(packed.data() + size_t(count) * kChunk, len);
+                sizes[size_t(count)] = n;
+                ++count;
+            }
+            if (!out || count == 0)
+                continue;
+            parallelFor(count, threads, [&](int i, int worker) {
+                const int n = sizes[size_t(i)];
+                results[size_t(i)] = n > 0 ? inflaters.inflateChunk(worker, packed.data() + size_t(i) * kChunk, n,
+                                                                    plain.data() + size_t(i) * kChunk)
+                                           : -n;
+            });
+            for (int i = 0; i < count; ++i) {
+                const int got = results[size_t(i)];
+                if (got == -1)
+                    throw RunFailed{beInvalidArchive, name};
+                if (got < 0)
+                    throw RunFailed{beCompression, name};
+                const char* src = sizes[size_t(i)] > 0 ? plain.data() + size_t(i) * kChunk
+                                                       : packed.data() + size_t(i) * kChunk;
+                if (out->write(src, got) != got)
+                    throw RunFailed{beCannotReadFile, name};
+                b.m_processed += got;
+                b.progress(name);
+                if (!b.m_running)
+                    return;
+            }
+        }
+        b.progress(name);
+    }
+};
+
+namespace {
+
+// Splits an archived name into its pieces without the root part ("c:\" or
+// "/"); empty when a piece is "..".
+std::optional<QStringList> pathPieces(const QString& name, bool stripRoot)
+{
+    QString rest = name;
+    if (stripRoot) {
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+        if (drive.match(rest).hasMatch())
+            rest = rest.mid(3);
+    }
+    QStringList pieces;
+    for (const QString& p : rest.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            return std::nullopt;
+        if (p != QLatin1String("."))
+            pieces << p;
+    }
+    return pieces;
+}
+
+bool inside(const QString& path, const QString& root)
+{
+    const QString p = QDir::cleanPath(path), r = QDir::cleanPath(root);
+    return p.startsWith(r == QLatin1String("/") ? r : r + QLatin1Char('/')) && p.size() > r.size();
+}
+
+bool moveIntoPlace(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    const QString tmp = to + QStringLiteral(".rlk-part");
+    QFile::remove(tmp);
+    if (!QFile::copy(from, tmp))
+        return false;
+    QFile f(tmp);
+    if (f.open(QIODevice::ReadWrite)) {
+        f.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+        f.close();
+    }
+    return std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void removeStaleStaging(const QString& root)
+{
+    QDir dir(root);
+    for (const QString& d : dir.entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        QDir(dir.filePath(d)).removeRecursively();
+}
+
+} // namespace
+
+bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolder)
+{
+    if (!QFileInfo(archiveName).isFile())
+        return false;
+    m_busy = true;
+    m_running = true;
+    m_error = beNone;
+    m_errorText.clear();
+    m_total = m_processed = 0;
+    m_filesDone = 0;
+    m_current.clear();
+    struct BusyReset {
+        bool& busy;
+        ~BusyReset() { busy = false; }
+    } busyReset{m_busy};
+
+    // The folders written into, each with a staging folder of its own.
+    QStringList roots;
+    if (!targetFolder.isEmpty())
+        roots << QDir::cleanPath(QFileInfo(core::resolvePath(targetFolder)).absoluteFilePath());
+    else
+        for (const QString& r : AllowedRoots)
+            if (!r.isEmpty())
+                roots << QDir::cleanPath(QFileInfo(core::resolvePath(r)).absoluteFilePath());
+    std::sort(roots.begin(), roots.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QHash<QString, std::shared_ptr<QTemporaryDir>> staging;
+    struct Staged {
+        QString staged;
+        QString target;
+    };
+    QList<Staged> staged;
+    QHash<QString, int> stagedIndex;
+
+    RestoreReader r(*this, archiveName, threadCount(Threads));
+    if (!r.openVolume(archiveName)) {
+        m_busy = false;
+        throw BackupException("Cannot read archive");
+    }
+    try {
+        const qint32 titleLen = r.readInt();
+        if (titleLen < 0 || titleLen > kMaxName)
+            throw Truncated{};
+        r.readBytes(titleLen);
+        m_total = r.readInt();
+        r.readInt();   // file count
+    } catch (const Truncated&) {
+        m_busy = false;
+        throw BackupException("Cannot read archive");
+    }
+
+    for (const QString& root : roots)
+        removeStaleStaging(root);
+
+    bool ok = false;
+    try {
+        std::unique_ptr<QFile> current;   // the staged file being written
+        QString currentName;
+        bool currentWrites = false;
+        qint32 currentDate = 0;
+        QString currentTarget;
+        auto finishFile = [&] {
+            if (!current)
+                return;
+            ++m_filesDone;
+            if (OnFileRestored) {
+                QString n = currentTarget;
+                OnFileRestored(n, *current);
+            }
+            if (!current->flush() || !setFileTime(*current, currentDate))
+                throw RunFailed{beCannotReadFile, currentName};
+            current->close();
+            current.reset();
+        };
+        while (m_running) {
+            const qint32 len = r.readInt();
+            if (len == 0) {
+                finishFile();
+                ok = true;
+                break;
+            }
+            if (len < 0 || len > kMaxName)
+                throw RunFailed{beInvalidArchive, {}};
+            const QString name = core::fromCp1250(r.readBytes(len));
+            if (name.startsWith(kNextDisk)) {
+                const int next = name.mid(kNextDisk.size()).toInt();
+                r.in.reset();
+                for (;;) {
+                    if (!needDisk(next))
+                        break;
+                    if (r.openVolume(volumeName(archiveName, next)))
+                        break;
+                }
+                if (!m_running)
+                    break;
+                r.volume = next;
+                r.readRun(currentWrites ? current.get() : nullptr, currentName);
+                continue;
+            }
+            finishFile();
+            currentName = name;
+            currentDate = r.readInt();
+            currentWrites = false;
+            currentTarget.clear();
+            QString root;
+            if (name != kFileList) {
+                if (!targetFolder.isEmpty()) {
+                    const auto pieces = pathPieces(name, true);
+                    if (!pieces || pieces->isEmpty())
+                        throw RunFailed{beUnsafeName, name};
+                    root = roots.value(0);
+                    const QString rel = RestoreFullPath ? pieces->join(QLatin1Char('/')) : pieces->last();
+                    currentTarget = core::resolvePath(root + QLatin1Char('/') + rel);
+                } else {
+                    const auto pieces = pathPieces(name, false);
+                    if (!pieces || !name.startsWith(QLatin1Char('/')))
+                        throw RunFailed{beUnsafeName, name};
+                    const QString clean = QLatin1Char('/') + pieces->join(QLatin1Char('/'));
+                    for (const QString& candidate : roots)
+                        if (inside(clean, LowerAZ(candidate)) || inside(clean, candidate)) {
+                            root = candidate;
+                            currentTarget = core::resolvePath(root + clean.mid(candidate.size()));
+                            break;
+                        }
+                    if (root.isEmpty())
+                        throw RunFailed{beUnsafeName, name};
+                }
+                if (!inside(currentTarget, root))
+                    throw RunFailed{beUnsafeName, name};
+                const QFileInfo t(currentTarget);
+                const bool exists = t.exists();
+                const bool older = exists && quint32(ToDosDateTime(t.lastModified())) < quint32(currentDate);
+                switch (Restoring) {
+                case RestoreMode::rmAll: currentWrites = true; break;
+                case RestoreMode::rmNoOverwrite: currentWrites = !exists; break;
+                case RestoreMode::rmNewer: currentWrites = !exists || older; break;
+                case RestoreMode::rmExisting: currentWrites = exists; break;
+                case RestoreMode::rmExistingNewer: currentWrites = exists && older; break;
+                }
+                if (OnRestoreFile) {
+                    OnRestoreFile(currentTarget, currentDate, currentWrites);
+                    currentTarget = QDir::cleanPath(QFileInfo(currentTarget).absoluteFilePath());
+                    if (currentWrites && !inside(currentTarget, root))
+                        throw RunFailed{beUnsafeName, currentTarget};
+                }
+            }
+            if (currentWrites) {
+                std::shared_ptr<QTemporaryDir>& dir = staging[root];
+                if (!dir) {
+                    QDir().mkpath(root);
+                    dir = std::make_shared<QTemporaryDir>(root + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+                    if (!dir->isValid())
+                        throw RunFailed{beCannotReadFile, currentTarget};
+                }
+                const QString rel = currentTarget.mid(root.size() + (root == QLatin1String("/") ? 0 : 1));
+                const QString stagedPath = dir->path() + QLatin1Char('/') + rel;
+                QDir().mkpath(QFileInfo(stagedPath).absolutePath());
+                current = std::make_unique<QFile>(stagedPath);
+                if (!current->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw RunFailed{beCannotReadFile, currentTarget};
+                const auto it = stagedIndex.constFind(stagedPath);
+                if (it != stagedIndex.constEnd())
+                    staged[*it].target = currentTarget;
+                else {
+                    stagedIndex.insert(stagedPath, int(staged.size()));
+                    staged.append({stagedPath, currentTarget});
+                }
+            }
+            r.readRun(currentWrites ? current.get() : nullptr, currentName);
+        }
+        if (!m_running)
+            ok = false;
+    } catch (const Truncated&) {
+        fail(beCannotReadArchive, QStringLiteral("the archive ends early"));
+    } catch (const RunFailed& e) {
+        fail(e.code, e.detail);
+    }
+    r.in.reset();
+
+    // The whole archive was read and checked: its files go into place.
+    if (ok) {
+        for (const Staged& s : staged) {
+            const QString dir = QFileInfo(s.target).absolutePath();
+            QDir().mkpath(dir);
+            if (!QFileInfo(dir).isDir())
+                continue;   // a folder that cannot be made: the file is skipped
+            if (!moveIntoPlace(s.staged, s.target)) {
+                fail(beCannotReadFile, s.target);
+                ok = false;
+                break;
+            }
+        }
+    }
+    staging.clear();   // removes the staging folders with whatever is left in them
+    bool cont = true;
+    if (OnProgress)
+        OnProgress(m_current, 100, cont);
+    m_busy = false;
+    reportError();
+    return ok && m_error == beNone;
+}
+
+} // namespace codelists

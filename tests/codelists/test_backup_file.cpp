@@ -1,0 +1,602 @@
+// Backup archives: the layout byte for byte, chunks, volumes, the file-ID list,
+// restore names and modes, hostile and broken archives, stopped and killed
+// restores, and database files archived from a consistent copy.
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "codelists/BackupFile.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Interaction.h"
+
+using namespace codelists;
+
+namespace {
+
+QByteArray randomBytes(int n, unsigned seed = 7)
+{
+    std::mt19937 rng(seed);
+    QByteArray b(n, Qt::Uninitialized);
+    for (char& c : b)
+        c = char(rng() & 0xff);
+    return b;
+}
+
+QByteArray textBytes(int n)
+{
+    QByteArray b;
+    for (int i = 0; b.size() < n; ++i)
+        b += "Konto 4111" + QByteArray::number(i % 97) + " Dug 1.234,56 Potrazivanje 0,00\r\n";
+    return b.left(n);
+}
+
+const QDateTime kStamp(QDate(2024, 3, 5), QTime(14, 30, 44));
+
+void writeFile(const QString& path, const QByteArray& data, const QDateTime& time = kStamp)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+    f.flush();
+    f.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file under a folder with its content, for "nothing was written".
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        out.insert(QDir(folder).relativeFilePath(p), readFile(p));
+    }
+    return out;
+}
+
+QStringList dirsUnder(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    return out;
+}
+
+// An independent writer of the layout, as another program would write it.
+struct ArchiveBuilder {
+    QByteArray data;
+    void i32(qint32 v) { for (int k = 0; k < 4; ++k) data.append(char((quint32(v) >> (8 * k)) & 0xff)); }
+    void str(const QByteArray& s) { i32(qint32(s.size())); data += s; }
+    ArchiveBuilder& header(const QByteArray& title, qint32 total, qint32 count) { str(title); i32(total); i32(count); return *this; }
+    ArchiveBuilder& entry(const QByteArray& name, qint32 date) { str(name); i32(date); return *this; }
+    ArchiveBuilder& mark() { data += QByteArray("EC2\0", 4); return *this; }
+    ArchiveBuilder& stored(const QByteArray& bytes) { i32(-qint32(bytes.size())); data += bytes; return *this; }
+    ArchiveBuilder& packed(const QByteArray& bytes)
+    {
+        uLongf len = compressBound(uLong(bytes.size()));
+        QByteArray out(int(len), '\0');
+        compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(bytes.constData()),
+                  uLong(bytes.size()), 6);
+        out.resize(int(len));
+        i32(qint32(out.size()));
+        data += out;
+        return *this;
+    }
+    ArchiveBuilder& raw(qint32 size, const QByteArray& bytes) { i32(size); data += bytes; return *this; }
+    ArchiveBuilder& endRun() { i32(0); return *this; }
+    ArchiveBuilder& end() { i32(0); return *this; }
+    void save(const QString& path) const { writeFile(path, data); }
+};
+
+// An independent reader of the layout.
+struct ParsedEntry {
+    QString name;
+    qint32 date = 0;
+    QList<qint32> chunkSizes;
+    QByteArray content;
+};
+struct Parsed {
+    QByteArray title;
+    qint32 total = 0, count = 0;
+    QList<ParsedEntry> entries;
+    bool complete = false;
+};
+
+Parsed parseArchive(const QByteArray& a)
+{
+    Parsed p;
+    int pos = 0;
+    auto i32 = [&] {
+        if (pos + 4 > a.size())
+            throw std::runtime_error("short");
+        const auto* b = reinterpret_cast<const unsigned char*>(a.constData() + pos);
+        pos += 4;
+        return qint32(quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
+    };
+    auto bytes = [&](int n) { QByteArray s = a.mid(pos, n); pos += n; return s; };
+    p.title = bytes(i32());
+    p.total = i32();
+    p.count = i32();
+    for (;;) {
+        const qint32 len = i32();
+        if (len == 0) {
+            p.complete = pos == a.size();
+            return p;
+        }
+        ParsedEntry e;
+        e.name = QString::fromLatin1(bytes(len));
+        e.date = i32();
+        if (bytes(4) != QByteArray("EC2\0", 4))
+            throw std::runtime_error("mark");
+        for (qint32 n = i32(); n != 0; n = i32()) {
+            e.chunkSizes << n;
+            if (n < 0) {
+                e.content += bytes(-n);
+            } else {
+                QByteArray out(16384, '\0');
+                uLongf outLen = 16384;
+                const QByteArray in = bytes(n);
+                if (uncompress(reinterpret_cast<Bytef*>(out.data()), &outLen,
+                               reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size())) != Z_OK)
+                    throw std::runtime_error("zlib");
+                e.content += out.left(int(outLen));
+            }
+        }
+        p.entries << e;
+    }
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        data = tmp.filePath(QStringLiteral("Data"));
+        out = tmp.filePath(QStringLiteral("Out"));
+        QDir().mkpath(data);
+        QDir().mkpath(out);
+        arc.BackupTitle = QStringLiteral("Rulendo 3 - BackUpFile");
+        arc.Compression = CompressionLevel::clFastest;
+        arc.RestoreFullPath = true;
+        arc.OnError = [this](int code, const QString& text) { errors << qMakePair(code, text); };
+    }
+    QString archive(const QString& name = QStringLiteral("a.rlk")) const { return tmp.filePath(name); }
+
+    QTemporaryDir tmp;
+    QString data, out;
+    TBackupFile arc;
+    QList<QPair<int, QString>> errors;
+};
+
+} // namespace
+
+TEST_F(BackupTest, TheLayoutByteForByteWithChunksStoredAndPacked)
+{
+    const QByteArray text16k = textBytes(16384), text16k1 = textBytes(16385), noise = randomBytes(40000);
+    writeFile(data + "/Firma1/Prazan.DB", {});
+    writeFile(data + "/Firma1/tacno.db", text16k);
+    writeFile(data + "/Firma1/Jedan.Vise", text16k1);
+    writeFile(data + "/Slike/sum.bin", noise);
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, archive()));
+    EXPECT_TRUE(errors.isEmpty());
+
+    const Parsed p = parseArchive(readFile(archive()));
+    EXPECT_TRUE(p.complete);
+    EXPECT_EQ(p.title, "Rulendo 3 - BackUpFile");
+    EXPECT_EQ(p.total, 16384 + 16385 + 40000);
+    EXPECT_EQ(p.count, 4);
+    ASSERT_EQ(p.entries.size(), 4);
+    QMap<QString, ParsedEntry> byName;
+    for (const ParsedEntry& e : p.entries)
+        byName.insert(e.name, e);
+    const QString lower = LowerAZ(QFileInfo(data).absoluteFilePath());
+    ASSERT_TRUE(byName.contains(lower + "/firma1/prazan.db"));
+    EXPECT_TRUE(byName[lower + "/firma1/prazan.db"].chunkSizes.isEmpty());
+    EXPECT_EQ(byName[lower + "/firma1/tacno.db"].chunkSizes.size(), 1);
+    EXPECT_GT(byName[lower + "/firma1/tacno.db"].chunkSizes[0], 0);
+    EXPECT_EQ(byName[lower + "/firma1/jedan.vise"].chunkSizes.size(), 2);
+    EXPECT_EQ(byName[lower + "/firma1/jedan.vise"].content, text16k1);
+    const ParsedEntry& n = byName[lower + "/slike/sum.bin"];
+    // The short tail fits its buffer compressed, although it grew.
+    ASSERT_EQ(n.chunkSizes.size(), 3);
+    EXPECT_EQ(n.chunkSizes.mid(0, 2), (QList<qint32>{-16384, -16384}));
+    EXPECT_GT(n.chunkSizes[2], 7232);
+    EXPECT_EQ(n.content, noise);
+    EXPECT_EQ(n.date, ToDosDateTime(kStamp));
+    EXPECT_EQ(quint32(n.date) >> 16, quint32((2024 - 1980) << 9 | 3 << 5 | 5));
+    EXPECT_EQ(quint32(n.date) & 0xffff, quint32(14 << 11 | 30 << 5 | 22));
+    // Subfolders come before the folder's own files.
+    EXPECT_TRUE(p.entries.last().name.startsWith(lower + "/slike") || p.entries.last().name.startsWith(lower + "/firma1"));
+
+    // Restored under the target with the whole path, byte for byte, with the archived date.
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    const QString base = out + QFileInfo(data).absoluteFilePath().toLower();
+    EXPECT_EQ(readFile(base + "/firma1/prazan.db"), QByteArray());
+    EXPECT_TRUE(QFileInfo::exists(base + "/firma1/prazan.db"));
+    EXPECT_EQ(readFile(base + "/firma1/tacno.db"), text16k);
+    EXPECT_EQ(readFile(base + "/firma1/jedan.vise"), text16k1);
+    EXPECT_EQ(readFile(base + "/slike/sum.bin"), noise);
+    EXPECT_EQ(QFileInfo(base + "/slike/sum.bin").lastModified(), QDateTime(kStamp.date(), QTime(14, 30, 44)));
+    EXPECT_EQ(QFileInfo(base + "/firma1/prazan.db").lastModified(), kStamp);
+    EXPECT_EQ(arc.FilesDone(), 4);
+    EXPECT_TRUE(dirsUnder(out).filter(".rlk-restore").isEmpty());
+}
+
+TEST_F(BackupTest, AnArchiveOfAnotherWriterRestoresUnderTheFolderByNameOrWholePath)
+{
+    const QByteArray konta = textBytes(20000);
+    const qint32 date = ToDosDateTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
+    ArchiveBuilder b;
+    b.header("Rulendo 3 - BackUpFile", 20000 + 3, 2)
+        .entry("c:\\data\\firma1\\konta.db", date).mark().packed(konta.left(16384)).stored(konta.mid(16384)).endRun()
+        .entry("c:\\data\\opcije.db", date).mark().stored("abc").endRun()
+        .end();
+    b.save(archive());
+
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    EXPECT_EQ(readFile(out + "/data/firma1/konta.db"), konta);
+    EXPECT_EQ(readFile(out + "/data/opcije.db"), "abc");
+    EXPECT_EQ(QFileInfo(out + "/data/firma1/konta.db").lastModified(), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
+
+    arc.RestoreFullPath = false;
+    const QString flat = tmp.filePath("Flat");
+    ASSERT_TRUE(arc.Restore(archive(), flat));
+    EXPECT_EQ(readFile(flat + "/konta.db"), konta);
+    EXPECT_EQ(readFile(flat + "/opcije.db"), "abc");
+    EXPECT_FALSE(arc.Restore(tmp.filePath("nema.rlk"), out));
+}
+
+TEST_F(BackupTest, EachFileOnceAndNeverTheArchiveItself)
+{
+    writeFile(data + "/Opcije.DB", "o");
+    writeFile(data + "/Opcije.PX", "p");
+    writeFile(data + "/korisnici.db", "k");
+    writeFile(data + "/bez_tacke", "b");
+    writeFile(data + "/stara.rlk", "older archive");
+    writeFile(data + "/rulendo.sqlite-journal", "hot journal");
+    const QString self = data + "/nova.rlk";
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s", data + "/opcije.*", data + "/OPCIJE.*", data + "/korisnici.*"}, self));
+    const Parsed p = parseArchive(readFile(self));
+    QStringList names;
+    for (const ParsedEntry& e : p.entries)
+        names << QFileInfo(e.name).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"bez_tacke", "korisnici.db", "opcije.db", "opcije.px", "stara.rlk"}));
+    EXPECT_EQ(p.count, 5);
+
+    // A mask without the switch takes only its own folder.
+    writeFile(data + "/Pod/opcije.db", "deeper");
+    ASSERT_TRUE(arc.Backup({data + "/opcije.*"}, archive()));
+    EXPECT_EQ(parseArchive(readFile(archive())).entries.size(), 2);
+}
+
+TEST_F(BackupTest, TheFileIdListComesFirstAndIsNeverRestored)
+{
+    writeFile(data + "/a.db", "12345");
+    writeFile(data + "/b.db", {});
+    arc.SaveFileID = true;
+    ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive()));
+    const Parsed p = parseArchive(readFile(archive()));
+    ASSERT_EQ(p.entries.size(), 3);
+    EXPECT_EQ(p.entries[0].name, "FILE:LIST");
+    EXPECT_EQ(p.count, 2);
+    const QString lower = LowerAZ(QFileInfo(data).absoluteFilePath());
+    const QByteArray list = p.entries[0].content;
+    EXPECT_TRUE(list.contains((lower + "/a.db\t" + QString::number(ToDosDateTime(kStamp)) + "=5\r\n").toLatin1()));
+    EXPECT_TRUE(list.contains((lower + "/b.db\t" + QString::number(ToDosDateTime(kStamp)) + "=0\r\n").toLatin1()));
+    EXPECT_EQ(p.total, 5 + list.size());
+    EXPECT_TRUE(QDir::temp().entryList({"FID*"}).isEmpty());
+
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    EXPECT_EQ(snapshot(out).size(), 2);
+}
+
+TEST_F(BackupTest, VolumesContinueAFileInTheNextVolume)
+{
+    const QByteArray noise = randomBytes(100000, 3), text = textBytes(30000);
+    writeFile(data + "/sum.bin", noise);
+    writeFile(data + "/tekst.txt", text);
+    arc.MaxSize = 40000;
+    QList<int> asked;
+    arc.OnNeedDisk = [&](int disk, bool&) { asked << disk; };
+    ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive("v.rlk")));
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked.first(), 2);
+    EXPECT_TRUE(QFileInfo::exists(archive("v.002")));
+    EXPECT_TRUE(QFileInfo::exists(archive("v.003")));
+    EXPECT_LE(QFileInfo(archive("v.rlk")).size(), 40000);
+    EXPECT_LE(QFileInfo(archive("v.002")).size(), 40000);
+    // The first volume ends with the continuation entry; the next starts with a run.
+    const QByteArray first = readFile(archive("v.rlk"));
+    EXPECT_TRUE(first.endsWith(QByteArray("\x0c\0\0\0NEXT:DISK002", 16)));
+    EXPECT_TRUE(readFile(archive("v.002")).startsWith(QByteArray("EC2\0", 4)));
+
+    asked.clear();
+    ASSERT_TRUE(arc.Restore(archive("v.rlk"), out));
+    EXPECT_EQ(asked.first(), 2);
+    const QString base = out + QFileInfo(data).absoluteFilePath().toLower();
+    EXPECT_EQ(readFile(base + "/sum.bin"), noise);
+    EXPECT_EQ(readFile(base + "/tekst.txt"), text);
+
+    // A volume that is missing and not supplied: the restore stops, nothing written.
+    QFile::remove(archive("v.003"));
+    const QString other = tmp.filePath("Other");
+    int prompts = 0;
+    arc.OnNeedDisk = [&](int, bool& cont) { cont = ++prompts < 3; };
+    EXPECT_FALSE(arc.Restore(archive("v.rlk"), other));
+    EXPECT_TRUE(snapshot(other).isEmpty());
+}
+
+TEST_F(BackupTest, RestoreModesChooseWhichFilesAreWritten)
+{
+    const QDateTime older = kStamp.addDays(-1), newer = kStamp.addDays(1);
+    writeFile(data + "/novi", "arch");
+    ASSERT_TRUE(arc.Backup({data + "/novi"}, archive()));
+    const QString target = out + QFileInfo(data).absoluteFilePath().toLower() + "/novi";
+    struct Case { RestoreMode mode; int existing; bool written; };   // existing: 0 none, 1 older, 2 newer
+    const Case cases[] = {
+        {RestoreMode::rmAll, 2, true},          {RestoreMode::rmNoOverwrite, 0, true},
+        {RestoreMode::rmNoOverwrite, 1, false}, {RestoreMode::rmNewer, 0, true},
+        {RestoreMode::rmNewer, 1, true},        {RestoreMode::rmNewer, 2, false},
+        {RestoreMode::rmExisting, 0, false},    {RestoreMode::rmExisting, 2, true},
+        {RestoreMode::rmExistingNewer, 0, false}, {RestoreMode::rmExistingNewer, 1, true},
+        {RestoreMode::rmExistingNewer, 2, false},
+    };
+    for (const Case& c : cases) {
+        QDir(out).removeRecursively();
+        if (c.existing)
+            writeFile(target, "old", c.existing == 1 ? older : newer);
+        arc.Restoring = c.mode;
+        EXPECT_TRUE(arc.Restore(archive(), out));
+        EXPECT_EQ(readFile(target), c.written ? "arch" : (c.existing ? "old" : "<missing>"))
+            << int(c.mode) << " " << c.existing;
+    }
+    // The handler may rename the target or override the decision.
+    arc.Restoring = RestoreMode::rmAll;
+    QDir(out).removeRecursively();
+    arc.OnRestoreFile = [&](QString& name, qint32 date, bool& doIt) {
+        EXPECT_EQ(date, ToDosDateTime(kStamp));
+        name += ".bak";
+        doIt = true;
+    };
+    EXPECT_TRUE(arc.Restore(archive(), out));
+    EXPECT_EQ(readFile(target + ".bak"), "arch");
+    arc.OnRestoreFile = [&](QString& name, qint32, bool&) { name = "/tmp/elsewhere"; };
+    EXPECT_FALSE(arc.Restore(archive(), out));
+    EXPECT_EQ(arc.LastError(), beUnsafeName);
+}
+
+TEST_F(BackupTest, HostileAndBrokenArchivesAreRefusedWithNothingWritten)
+{
+    const qint32 d = ToDosDateTime(kStamp);
+    const QByteArray good = textBytes(5000);
+    auto ok = [&](ArchiveBuilder& b, const QByteArray& name) -> ArchiveBuilder& {
+        return b.entry(name, d).mark().stored(good).endRun();
+    };
+    QByteArray inflatesTooFar;
+    {
+        ArchiveBuilder t;
+        t.packed(QByteArray(20000, 'x'));
+        inflatesTooFar = t.data.mid(4);
+    }
+    struct Case { const char* what; std::function<void(ArchiveBuilder&)> build; int error; bool live; };
+    const QString liveOutside = "/etc/passwd";
+    const QList<Case> cases = {
+        {"dot-dot in the name", [&](ArchiveBuilder& b) { ok(b, "c:\\data\\a.db"); ok(b, "c:\\data\\..\\..\\..\\x.db"); b.end(); }, beUnsafeName, false},
+        {"dot-dot in a relative name", [&](ArchiveBuilder& b) { ok(b, "../x.db"); b.end(); }, beUnsafeName, false},
+        {"file name alone is dot-dot", [&](ArchiveBuilder& b) { ok(b, "c:\\data\\a.db"); ok(b, "c:\\data\\.."); b.end(); }, beUnsafeName, false},
+        {"chunk above 16384", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(16385, QByteArray(16385, 'a')).endRun().end(); }, beInvalidArchive, false},
+        {"stored chunk above 16384", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(-16385, QByteArray(16385, 'a')).endRun().end(); }, beInvalidArchive, false},
+        {"smallest size field", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(INT_MIN, {}).end(); }, beInvalidArchive, false},
+        {"chunk inflating beyond 16384", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(inflatesTooFar.size(), inflatesTooFar).endRun().end(); }, beInvalidArchive, false},
+        {"damaged stream", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(10, "0123456789").endRun().end(); }, beCompression, false},
+        {"negative name length", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.i32(-5); }, beInvalidArchive, false},
+        {"cut inside a chunk", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(-100, "short"); }, beCannotReadArchive, false},
+        {"cut after a run", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); }, beCannotReadArchive, false},
+        {"cut inside a name", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.i32(50); b.data += "c:\\x"; }, beCannotReadArchive, false},
+        {"run without its mark while writing", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).data += "XXXX"; }, beCannotReadFile, false},
+        {"live restore outside the roots", [&](ArchiveBuilder& b) { ok(b, LowerAZ(data).toUtf8() + "/a.db"); ok(b, liveOutside.toUtf8()); b.end(); }, beUnsafeName, true},
+        {"live restore with a drive name", [&](ArchiveBuilder& b) { ok(b, "c:\\data\\a.db"); b.end(); }, beUnsafeName, true},
+        {"live restore escaping its root", [&](ArchiveBuilder& b) { ok(b, LowerAZ(data).toUtf8() + "/../escape.db"); b.end(); }, beUnsafeName, true},
+    };
+    writeFile(data + "/a.db", "live data");
+    arc.AllowedRoots = {data};
+    for (const Case& c : cases) {
+        ArchiveBuilder b;
+        b.header("t", 0, 2);
+        c.build(b);
+        b.save(archive());
+        errors.clear();
+        const auto before = snapshot(tmp.path());
+        EXPECT_FALSE(arc.Restore(archive(), c.live ? QString() : out)) << c.what;
+        EXPECT_EQ(arc.LastError(), c.error) << c.what;
+        ASSERT_EQ(errors.size(), 1) << c.what;
+        EXPECT_EQ(errors[0].first, c.error) << c.what;
+        EXPECT_EQ(snapshot(tmp.path()), before) << c.what;
+        EXPECT_TRUE(dirsUnder(tmp.path()).filter(".rlk-restore").isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(errors[0].second.startsWith("File name points outside the restore folder"));
+
+    // A header that cannot be read, and a run without its mark outside a written file, reach the caller.
+    writeFile(archive(), "xy");
+    EXPECT_THROW(arc.Restore(archive(), out), BackupException);
+    ArchiveBuilder b;
+    b.header("t", 0, 1).entry("FILE:LIST", d).data += "NOPE";
+    b.save(archive());
+    try {
+        arc.Restore(archive(), out);
+        FAIL();
+    } catch (const BackupException& e) {
+        EXPECT_STREQ(e.what(), "Invalid archive type");
+    }
+}
+
+TEST_F(BackupTest, LiveRestoreWritesBackToTheArchivedPathsAcrossRoots)
+{
+    const QString program = tmp.filePath("Program");
+    writeFile(data + "/Firma1/godina2024/konta.db", "konta 1");
+    writeFile(data + "/marker.kon", "m");
+    writeFile(program + "/korisnici.db", "users 1");
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s", program + "/korisnici.*"}, archive()));
+    writeFile(data + "/Firma1/godina2024/konta.db", "konta 2, changed", kStamp.addDays(3));
+    writeFile(program + "/korisnici.db", "users 2");
+    writeFile(data + "/posle.db", "made after the backup");
+
+    arc.AllowedRoots = {data, program};
+    ASSERT_TRUE(arc.Restore(archive(), QString()));
+    EXPECT_EQ(readFile(data + "/Firma1/godina2024/konta.db"), "konta 1");   // the existing mixed-case folders
+    EXPECT_EQ(QFileInfo(data + "/Firma1/godina2024/konta.db").lastModified(), kStamp);
+    EXPECT_EQ(readFile(program + "/korisnici.db"), "users 1");
+    EXPECT_EQ(readFile(data + "/posle.db"), "made after the backup");
+    EXPECT_TRUE(dirsUnder(tmp.path()).filter(".rlk-restore").isEmpty());
+
+    // Without allowed roots nothing may be written to archived paths.
+    arc.AllowedRoots.clear();
+    EXPECT_FALSE(arc.Restore(archive(), QString()));
+    EXPECT_EQ(arc.LastError(), beUnsafeName);
+}
+
+TEST_F(BackupTest, AStoppedOrKilledRestoreLeavesTheLiveDataAsItWas)
+{
+    for (int i = 0; i < 6; ++i)
+        writeFile(data + QStringLiteral("/f%1.bin").arg(i), randomBytes(60000, unsigned(i)));
+    ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive()));
+    for (int i = 0; i < 6; ++i)
+        writeFile(data + QStringLiteral("/f%1.bin").arg(i), "changed since");
+    const auto live = snapshot(data);
+    arc.AllowedRoots = {data};
+    arc.Threads = 1;
+
+    arc.OnProgress = [](const QString&, int percent, bool& cont) { cont = percent < 50; };
+    EXPECT_FALSE(arc.Restore(archive(), QString()));
+    EXPECT_EQ(snapshot(data), live);
+    EXPECT_TRUE(dirsUnder(data).isEmpty());
+
+    // Killed half-way: the staging folder is left behind, the data is untouched,
+    // and the next restore clears the leftover.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        arc.OnProgress = [](const QString&, int percent, bool&) {
+            if (percent >= 50)
+                _exit(9);
+        };
+        arc.Restore(archive(), QString());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(snapshot(data).keys().filter(QRegularExpression("^f\\d.bin$")).size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(readFile(data + QStringLiteral("/f%1.bin").arg(i)), "changed since");
+    EXPECT_EQ(dirsUnder(data).filter(".rlk-restore").size(), 1);
+
+    arc.OnProgress = nullptr;
+    ASSERT_TRUE(arc.Restore(archive(), QString()));
+    EXPECT_EQ(readFile(data + "/f5.bin"), randomBytes(60000, 5));
+    EXPECT_TRUE(dirsUnder(data).isEmpty());
+}
+
+TEST_F(BackupTest, ProgressStaysWithinBoundsAndStopEndsTheBackup)
+{
+    writeFile(data + "/a", {});
+    writeFile(data + "/b", {});
+    QList<int> seen;
+    arc.OnProgress = [&](const QString&, int percent, bool&) { seen << percent; };
+    ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive()));
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    ASSERT_FALSE(seen.isEmpty());
+    for (int p : seen)
+        EXPECT_TRUE(p >= 0 && p <= 100) << p;
+    EXPECT_EQ(seen.last(), 100);
+
+    writeFile(data + "/c", randomBytes(200000));
+    arc.OnProgress = [&](const QString&, int percent, bool& cont) { cont = percent < 30; };
+    EXPECT_FALSE(arc.Backup({data + "/*.*"}, archive("stopped.rlk")));
+    EXPECT_FALSE(QFileInfo::exists(archive("stopped.rlk")));   // no half archive looks like a backup
+}
+
+TEST_F(BackupTest, ADatabaseFileIsArchivedFromAConsistentCopy)
+{
+    db::Session session(QStringLiteral("Radna"));
+    const QString year = data + "/Firma1/godina2024";
+    QDir().mkpath(year);
+    db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+    g.setFolder(year);
+    ASSERT_TRUE(g.connect());
+    g.exec(QStringLiteral("CREATE TABLE stavke (x INTEGER, t TEXT)"));
+    g.beginTransaction();
+    for (int i = 0; i < 500; ++i)
+        g.exec(QStringLiteral("INSERT INTO stavke VALUES (:i, :t)"), {{"i", i}, {"t", QString(200, QChar('a' + i % 26))}});
+    g.commit();
+    // Another workstation is in the middle of a write.
+    g.beginTransaction();
+    g.exec(QStringLiteral("DELETE FROM stavke WHERE x < 250"));
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, archive()));
+    g.rollback();
+    g.disconnect();
+
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    const QString restored = out + QFileInfo(year).absoluteFilePath().toLower();
+    EXPECT_FALSE(QFileInfo::exists(restored + "/rulendo.sqlite-journal"));
+    db::Database r(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+    r.setFolder(restored);
+    ASSERT_TRUE(r.connect());
+    EXPECT_EQ(r.scalar(QStringLiteral("SELECT count(*) FROM stavke")).toInt(), 500);
+    EXPECT_EQ(r.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+}
+
+TEST_F(BackupTest, FilesThatCannotBeListedOrWrittenAreReported)
+{
+    writeFile(data + "/a", "x");
+    EXPECT_FALSE(arc.Backup({data + "/*.*"}, tmp.filePath("nema/folder/a.rlk")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].first, beCannotWriteArchive);
+    EXPECT_TRUE(errors[0].second.startsWith("Cannot write to archive"));
+
+    // Without an error handler the text is shown in a box.
+    ui::ScriptedInteraction ask;
+    ui::ScopedInteraction scoped(ask);
+    ask.button(ui::Ok);
+    arc.OnError = nullptr;
+    EXPECT_FALSE(arc.Backup({data + "/*.*"}, tmp.filePath("nema/folder/a.rlk")));
+    ASSERT_EQ(ask.asked().size(), 1);
+    EXPECT_TRUE(ask.asked()[0].text.startsWith("Cannot write to archive"));
+
+    // Every level writes archives the others read.
+    for (CompressionLevel l : {CompressionLevel::clNone, CompressionLevel::clDefault, CompressionLevel::clMax}) {
+        arc.Compression = l;
+        writeFile(data + "/t", textBytes(50000));
+        ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive()));
+        EXPECT_EQ(parseArchive(readFile(archive())).entries.size(), 2);
+    }
+}
+
+TEST(BackupFormat, DosDatesAndLowerCase)
+{
+    EXPECT_EQ(FromDosDateTime(ToDosDateTime(QDateTime(QDate(2031, 7, 9), QTime(8, 5, 7)))),
+              QDateTime(QDate(2031, 7, 9), QTime(8, 5, 6)));
+    EXPECT_EQ(FromDosDateTime(ToDosDateTime(QDateTime(QDate(1970, 1, 1), QTime(0, 0)))), QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(LowerAZ(QStringLiteral("C:\\DATA\\Šifre.DB")), QStringLiteral("c:\\data\\Šifre.db"));
+    EXPECT_EQ(TBackupFile::Version(), "5.00");
+    TBackupFile f;
+    f.SetBackupMode(BackupMode::bmIncremental);
+    EXPECT_TRUE(f.SetArchiveFlag);
+}
