@@ -282,7 +282,7 @@ void TPodaciF::InstallCodeListEvents()
         if (CodeInUse(true, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")}, code, 2013))
             db::abort();
         Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra valute\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
-                     {{QStringLiteral("code"), code}, {QStringLiteral("lst"), KursnaLista->list()}});
+                     {{QStringLiteral("code"), ds[QStringLiteral("Sifra")].value()}, {QStringLiteral("lst"), KursnaLista->list()}});
     };
     Valute->afterDelete = [this](db::Dataset&) {
         if (KursnaLista->active())
@@ -291,7 +291,7 @@ void TPodaciF::InstallCodeListEvents()
     // VrsKursBeforeDelete: the rates of the kind go first.
     VrsKurs->beforeDelete = [this](db::Dataset& ds) {
         Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra kursa\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
-                     {{QStringLiteral("code"), str(ds, "Sifra")}, {QStringLiteral("lst"), KursnaLista->list()}});
+                     {{QStringLiteral("code"), ds[QStringLiteral("Sifra")].value()}, {QStringLiteral("lst"), KursnaLista->list()}});
     };
     VrsKurs->afterDelete = Valute->afterDelete;
 

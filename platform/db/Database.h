@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include "platform/db/Schema.h"
+#include "platform/db/Values.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,9 +19,6 @@ namespace db {
 
 class Dataset;
 
-// Named parameters of a statement, without the colon: {{"Godina", 2024}}.
-// Names match without regard to case; a name used twice in a statement is one value.
-using Params = QVariantMap;
 
 // A row of a result read by Database::select, values in column order.
 using Row = QVariantList;

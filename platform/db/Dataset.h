@@ -300,6 +300,7 @@ public:
     void setSqlLine(int i, const QString& line);   // grows the list with empty lines when needed
 
     void setParam(const QString& name, const QVariant& value);   // name without ':'
+    void setParam(const QString& name, const FieldText& text) = delete;   // bind field.value()
     QVariant param(const QString& name) const;
     const Params& params() const { return m_params; }
     void clearParams() { m_params.clear(); }

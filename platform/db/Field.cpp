@@ -74,9 +74,13 @@ static QString localeDecimal(QString s)
     return s;
 }
 
-QString Field::asString() const
+FieldText Field::asString() const
 {
-    const QVariant v = value();
+    return FieldText(localeText(value()));
+}
+
+QString Field::localeText(const QVariant& v) const
+{
     if (v.isNull() || !v.isValid())
         return {};
     switch (m_type) {
@@ -209,7 +213,7 @@ void Field::setAsString(const QString& s) { setValue(s); }
 
 void Field::setAsCurrency(core::Currency v) { setValue(QVariant::fromValue(v)); }
 
-void Field::assignNextKey(const QString& extraWhere, const QVariantMap& params)
+void Field::assignNextKey(const QString& extraWhere, const Params& params)
 {
     Database* db = m_owner->database();
     auto* table = qobject_cast<Table*>(m_owner);

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include "platform/core/Currency.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Values.h"
 
 namespace db {
 
@@ -61,8 +62,9 @@ public:
     QVariant value() const;
     QVariant oldValue() const;        // value as stored, before the running edit (null when inserting)
     bool isNull() const;
-    QString asString() const;         // null -> ""; dates in the locale's short form;
-                                      // numbers with a point; logicals "True"/"False"
+    // null -> ""; dates in the locale's short form, numbers with the decimal
+    // comma; logicals "True"/"False". For display: statements take value().
+    FieldText asString() const;
     qint64 asInteger() const;         // null -> 0; text parsed, floats truncated
     double asFloat() const;           // null -> 0
     core::Currency asCurrency() const;// null -> 0
@@ -93,7 +95,7 @@ public:
     // there fires the field's onChange. Assigning the field a value of its own
     // ends this. extraWhere as for Database::nextKey. Only on table datasets in
     // insert state.
-    void assignNextKey(const QString& extraWhere = {}, const QVariantMap& params = {});
+    void assignNextKey(const QString& extraWhere = {}, const Params& params = {});
 
     // Lookup definition: value := lookupDataset.lookup(lookupKeyFields,
     // values of keyFields of this record, lookupResultField). Field lists are
@@ -114,6 +116,7 @@ public:
 
 private:
     friend class Dataset;
+    QString localeText(const QVariant& v) const;
     Dataset* m_owner;
     QString m_name;
     FieldType m_type;
@@ -129,7 +132,7 @@ private:
     QString m_keyFields, m_lookupKeyFields, m_lookupResult;
     bool m_nextKey = false;
     QString m_nextKeyWhere;
-    QVariantMap m_nextKeyParams;
+    Params m_nextKeyParams;
 };
 
 } // namespace db

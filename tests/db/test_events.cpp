@@ -124,7 +124,7 @@ TEST_F(DbTest, HandlersChangeOtherRowsDuringAPostThenRefresh)
     t.open();
     t.beforePost = [&](Dataset& ds) {
         db->exec(QStringLiteral("UPDATE Zaposleni SET deo = 7 WHERE Sifra <> :s"),
-                 {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].asString()}});
+                 {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].value()}});
     };
     t.afterPost = [](Dataset& ds) { ds.refresh(); };
     t.edit();

@@ -9,6 +9,23 @@ using dbtest::DbTest;
 static_assert(!std::is_copy_constructible_v<Field>, "a field is not copied");
 static_assert(!std::is_move_constructible_v<Field>, "a field is not moved");
 
+// Statements take field values typed: the locale text of a field does not bind
+// by mistake; QString(text) says that the text itself is meant.
+using FieldTextType = decltype(std::declval<const Field&>().asString());
+template <class T>
+concept BindsInStatement = requires(Database& d, T v) { d.exec(QString(), {{QStringLiteral("p"), v}}); };
+template <class T>
+concept BindsInParams = requires(Params& p, T v) { p.insert(QStringLiteral("p"), v); };
+template <class T>
+concept BindsInQuery = requires(Query& q, T v) { q.setParam(QStringLiteral("p"), v); };
+template <class T>
+concept BindsInNextKey = requires(Field& f, T v) { f.assignNextKey(QString(), {{QStringLiteral("p"), v}}); };
+static_assert(!BindsInStatement<FieldTextType> && !BindsInParams<FieldTextType> && !BindsInQuery<FieldTextType> &&
+              !BindsInNextKey<FieldTextType>, "a field's locale text is not bound by mistake");
+static_assert(BindsInStatement<QVariant> && BindsInStatement<QString> && BindsInStatement<int> &&
+              BindsInStatement<QDate> && BindsInParams<QString> && BindsInQuery<QString> && BindsInNextKey<QString>);
+static_assert(std::is_convertible_v<FieldTextType, QString>, "the text is still a string for display");
+
 TEST_F(DbTest, AssigningAFieldToAFieldAssignsItsValue)
 {
     addRow("A1", "Antic", true, 2024, QStringLiteral("budzet"), 12.5);
@@ -104,4 +121,29 @@ TEST_F(DbTest, TextAssignedToAFieldFollowsTheLocaleStrictly)
     EXPECT_NO_THROW(t[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromRaw(5497558138879999)));
     t.post();
     EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency().raw(), 5497558138879999);
+}
+
+TEST_F(DbTest, StatementsStoreFieldValuesTyped)
+{
+    addRow("D1", "Antic", {}, 2024, {}, 1234.5);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.edit();
+    t[QStringLiteral("Datum")] = QDate(2024, 3, 5);
+    t.post();
+    // what a statement stores from field.value() compares and sums as the column does
+    db->exec(QStringLiteral("CREATE TABLE Kopija (Datum DATE, Iznos CURRENCY, Prezime VARCHAR(30))"));
+    db->exec(QStringLiteral("INSERT INTO Kopija VALUES (:d, :i, :p)"),
+             {{QStringLiteral("d"), t[QStringLiteral("Datum")].value()}, {QStringLiteral("i"), t[QStringLiteral("Iznos")].value()},
+              {QStringLiteral("p"), t[QStringLiteral("Prezime")].value()}});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Kopija k JOIN Zaposleni z ON k.Datum = z.Datum "
+                                        "AND k.Iznos = z.Iznos AND k.Prezime = z.Prezime")).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Datum FROM Kopija")).toString(), QStringLiteral("2024-03-05"));
+    // the text form is still there for display, and binds only when asked for
+    EXPECT_EQ(t[QStringLiteral("Datum")].asString(), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(t[QStringLiteral("Iznos")].asString(), QStringLiteral("1234,5"));
+    const QString label = t[QStringLiteral("Prezime")].asString() + QStringLiteral(", ") + t[QStringLiteral("Datum")].asString();
+    EXPECT_EQ(label, QStringLiteral("Antic, 05.03.2024"));
+    db->exec(QStringLiteral("UPDATE Kopija SET Prezime = :p"), {{QStringLiteral("p"), QString(t[QStringLiteral("Datum")].asString())}});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Prezime FROM Kopija")).toString(), QStringLiteral("05.03.2024"));
 }
