@@ -111,7 +111,7 @@ bool TIdentifikacijaF::Run()
 void TIdentifikacijaF::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    Edit1->clear();
+    shell::WipeEdit(Edit1);
     DBGrid1->setFocus();
 }
 
@@ -119,7 +119,7 @@ void TIdentifikacijaF::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        Edit1->clear();
+        shell::WipeEdit(Edit1);
 }
 
 void TIdentifikacijaF::reject()
@@ -131,7 +131,13 @@ void TIdentifikacijaF::reject()
 void TIdentifikacijaF::BitBtn1Click()
 {
     shell::ShellData* data = m_main->shellData();
-    const QString typed = Edit1->text();
+    QString typed = Edit1->text();
+    // The typed text is overwritten wherever this function leaves.
+    struct Wipe {
+        QLineEdit* edit;
+        QString& text;
+        ~Wipe() { shell::WipeEdit(edit); shell::WipeText(text); }
+    } wipe{Edit1, typed};
     const int row = DBGrid1->currentRow();
     shell::UserAccount user;
     bool haveUser = false;
@@ -155,7 +161,7 @@ void TIdentifikacijaF::BitBtn1Click()
         Edit1->setFocus();
         shell::WriteLog(QStringLiteral("Pogresna sifra! Korisnicko ime: ")
                         + (DBGrid1->currentItem() ? DBGrid1->currentItem()->text() : QString()));
-        Edit1->clear();
+        shell::WipeEdit(Edit1);
         if (m_failures >= 3) {
             shell::WriteLog(QStringLiteral("Izlaz iz programa, posle 3 netacne sifre"));
             m_signedIn = false;
@@ -171,8 +177,13 @@ void TIdentifikacijaF::BitBtn1Click()
         who.supervisor = true;
         who.administrator = true;
         who.name = QStringLiteral("supervisor");
-        if (shell::NeedsRehash(supervisorStored))
-            data->storeSupervisorPassword(shell::HashPassword(typed));
+        if (shell::NeedsRehash(supervisorStored)) {
+            // A hash that cannot be made leaves the stored value as it is.
+            if (const std::optional<QString> h = shell::HashPassword(typed))
+                data->storeSupervisorPassword(*h);
+            else
+                shell::WriteLog(QStringLiteral("Sifra supervisora nije prevedena u zasticeni oblik (nema dovoljno memorije)."));
+        }
         shell::SetCurrentUser(who);
         data->recordSignIn(who);
         m_main->ApplyUserRights({});
@@ -181,14 +192,19 @@ void TIdentifikacijaF::BitBtn1Click()
         who.record = user.record;
         who.name = user.name;
         who.administrator = user.administrator;
-        if (shell::NeedsRehash(user.password))
-            data->storeUserPassword(user.record, shell::HashPassword(typed));
+        if (shell::NeedsRehash(user.password)) {
+            if (const std::optional<QString> h = shell::HashPassword(typed))
+                data->storeUserPassword(user.record, *h);
+            else
+                shell::WriteLog(QStringLiteral("Sifra korisnika nije prevedena u zasticeni oblik (nema dovoljno memorije). "
+                                               "Korisnicko ime: ") + user.name);
+        }
         shell::SetCurrentUser(who);
         data->recordSignIn(who);
         m_main->ApplyUserRights(data->rightsOf(user.record));
         m_main->SetVestralaImportVisible(data->boolOption(QStringLiteral("blnVestralaImport")));
     }
-    Edit1->clear();
+    shell::WipeEdit(Edit1);
     m_main->RemindBackup();
     m_main->FormActivate();
     m_main->ObnavljanjeRefreshbaza1Click();

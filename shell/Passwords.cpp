@@ -1,9 +1,13 @@
 #include "shell/Passwords.h"
+#include <QLineEdit>
 #include <sodium.h>
 
 namespace shell {
 
 namespace {
+
+unsigned long long g_ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+std::size_t g_mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 bool sodiumReady()
 {
@@ -11,22 +15,36 @@ bool sodiumReady()
     return ready;
 }
 
+// A stored value in the encoded hash form (not only its prefix).
 bool isHash(const QString& stored)
 {
-    return stored.startsWith(QLatin1String("$argon2"));
+    if (!stored.startsWith(QLatin1String("$argon2")) || !sodiumReady())
+        return false;
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
+void wipeBytes(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        sodium_memzero(bytes.data(), std::size_t(bytes.size()));
+    bytes.clear();
 }
 
 } // namespace
 
-QString HashPassword(const QString& password)
+std::optional<QString> HashPassword(const QString& password)
 {
-    if (password.isEmpty() || !sodiumReady())
+    if (password.isEmpty())
         return QString();
-    const QByteArray utf8 = password.toUtf8();
+    if (!sodiumReady())
+        return std::nullopt;
+    QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return QString();   // out of memory: the caller stores nothing
+    const int rc = crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), g_ops, g_mem);
+    wipeBytes(utf8);
+    if (rc != 0)
+        return std::nullopt;   // out of memory
     return QString::fromLatin1(out);
 }
 
@@ -36,12 +54,12 @@ bool PasswordMatches(const QString& typed, const QString& stored)
         return typed.isEmpty();
     if (!isHash(stored))
         return typed == stored;
-    if (!sodiumReady())
-        return false;
-    const QByteArray utf8 = typed.toUtf8();
+    QByteArray utf8 = typed.toUtf8();
     const QByteArray hash = stored.toLatin1();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                    static_cast<unsigned long long>(utf8.size())) == 0;
+    const bool ok = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                             static_cast<unsigned long long>(utf8.size())) == 0;
+    wipeBytes(utf8);
+    return ok;
 }
 
 bool NeedsRehash(const QString& stored)
@@ -52,6 +70,36 @@ bool NeedsRehash(const QString& stored)
         return true;
     return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+}
+
+void WipeText(QString& text)
+{
+    // A literal has no buffer of its own to overwrite.
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        sodium_memzero(const_cast<QChar*>(text.constData()), std::size_t(text.size()) * sizeof(QChar));
+    text = QString();
+}
+
+void WipeEdit(QLineEdit* edit)
+{
+    if (!edit)
+        return;
+    QString typed = edit->text();   // shares the edit's buffer
+    WipeText(typed);
+    // setText, unlike clear(), drops the undo history.
+    edit->setText(QString());
+}
+
+void SetPasswordHashCost(unsigned long long opsLimit, std::size_t memLimit)
+{
+    g_ops = opsLimit;
+    g_mem = memLimit;
+}
+
+void ResetPasswordHashCost()
+{
+    g_ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    g_mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 }
 
 } // namespace shell

@@ -63,9 +63,8 @@ QString TPromSifreF::newPassword() const { return Edit3->text(); }
 void TPromSifreF::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    Edit2->clear();
-    Edit3->clear();
-    Edit4->clear();
+    for (QLineEdit* edit : {Edit2, Edit3, Edit4})
+        shell::WipeEdit(edit);
     Edit2->setFocus();
 }
 
@@ -83,17 +82,27 @@ bool ChangePassword(TPromSifreF& dialog, const QString& userName, const QString&
     dialog.setUserName(userName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QString current = dialog.currentPassword();
-    const QString fresh = dialog.newPassword();
-    // The typed texts leave the dialog at once.
-    dialog.Edit2->clear();
-    dialog.Edit3->clear();
-    dialog.Edit4->clear();
+    QString current = dialog.currentPassword();
+    QString fresh = dialog.newPassword();
+    // The typed texts leave the dialog at once, and this function's copies when it ends.
+    for (QLineEdit* edit : {dialog.Edit2, dialog.Edit3, dialog.Edit4})
+        WipeEdit(edit);
+    struct Wipe {
+        QString& a;
+        QString& b;
+        ~Wipe() { WipeText(a); WipeText(b); }
+    } wipe{current, fresh};
     if (!PasswordMatches(current, storedPassword)) {
         ShowNumberedMessage(2009, QStringLiteral("Greska"), 1);
         return false;
     }
-    store(HashPassword(fresh));
+    // A hash that cannot be made (out of memory) stores nothing.
+    const std::optional<QString> hashed = HashPassword(fresh);
+    if (!hashed) {
+        ShowNumberedMessage(2009, QStringLiteral("Greska"), 1);
+        return false;
+    }
+    store(*hashed);
     ShowNumberedMessage(1009, QStringLiteral("Upozorenje"), 1);
     return true;
 }

@@ -16,7 +16,7 @@ public:
 
     void addUser(qint64 record, const QString& name, const QString& password, bool admin = false)
     {
-        userList.append({record, name, shell::HashPassword(password), admin});
+        userList.append({record, name, shell::HashPassword(password).value(), admin});
     }
 
     QList<shell::UserAccount> users() override { return userList; }

@@ -192,11 +192,11 @@ TEST(Backup, DaysSinceLastBackup)
 
 TEST(Passwords, HashAndMatch)
 {
-    const QString h = shell::HashPassword(QStringLiteral("tajna šifra"));
+    const QString h = shell::HashPassword(QStringLiteral("tajna šifra")).value();
     ASSERT_FALSE(h.isEmpty());
     EXPECT_FALSE(h.contains(QStringLiteral("tajna")));
     EXPECT_LE(h.size(), shell::kStoredPasswordWidth);
-    EXPECT_NE(h, shell::HashPassword(QStringLiteral("tajna šifra")));   // salted
+    EXPECT_NE(h, *shell::HashPassword(QStringLiteral("tajna šifra")));   // salted
     EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("tajna šifra"), h));
     EXPECT_FALSE(shell::PasswordMatches(QStringLiteral("tajna sifra"), h));
     EXPECT_FALSE(shell::PasswordMatches(QString(), h));
@@ -204,7 +204,7 @@ TEST(Passwords, HashAndMatch)
     // Empty stored value: only an empty typed password.
     EXPECT_TRUE(shell::PasswordMatches(QString(), QString()));
     EXPECT_FALSE(shell::PasswordMatches(QStringLiteral("x"), QString()));
-    EXPECT_TRUE(shell::HashPassword(QString()).isEmpty());
+    EXPECT_TRUE(shell::HashPassword(QString())->isEmpty());
     // A plain value of an older installation.
     EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("stara"), QStringLiteral("stara")));
     EXPECT_TRUE(shell::NeedsRehash(QStringLiteral("stara")));

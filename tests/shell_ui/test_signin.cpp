@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 #include "FakeShellData.h"
 #include "ShellTest.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        data.supervisor = shell::HashPassword(QStringLiteral("nadzor"));
+        data.supervisor = *shell::HashPassword(QStringLiteral("nadzor"));
         data.addUser(1, QStringLiteral("Ana"), QStringLiteral("ana1"));
         data.addUser(2, QStringLiteral("Boris"), QString());
         data.addUser(3, QStringLiteral("supervisor"), QStringLiteral("sup3"));
@@ -235,7 +236,7 @@ TEST_F(SignIn, ExitDialogAnswers)
 TEST_F(SignIn, PasswordChange)
 {
     TPromSifreF dlg;
-    const QString stored = shell::HashPassword(QStringLiteral("stara"));
+    const QString stored = *shell::HashPassword(QStringLiteral("stara"));
     QString newStored;
     auto store = [&](const QString& s) { newStored = s; };
     // Different new and confirmation texts: the dialog stays open.
@@ -289,4 +290,108 @@ TEST(PasswordRight, WhoMayChangeWhosePassword)
     };
     for (const Case& c : cases)
         EXPECT_EQ(shell::MayChangePassword(c.who, c.row, c.rowAdmin), c.may) << c.who.name.toStdString() << c.row.toStdString();
+}
+
+namespace {
+
+// Hashing fails while this lives (more memory asked for than there can be).
+struct FailingHash {
+    FailingHash() { shell::SetPasswordHashCost(1, std::numeric_limits<size_t>::max()); }
+    ~FailingHash() { shell::ResetPasswordHashCost(); }
+};
+
+// Nothing typed is left in the edit, not even in its undo history.
+void expectWiped(QLineEdit* e)
+{
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    e->setEchoMode(QLineEdit::Normal);
+    e->undo();
+    EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString() << ": " << e->text().toStdString();
+    e->setEchoMode(QLineEdit::Password);
+}
+
+} // namespace
+
+TEST_F(SignIn, AFailedHashStoresNothing)
+{
+    TPromSifreF dlg;
+    const QString stored = *shell::HashPassword(QStringLiteral("stara"));
+    int stores = 0;
+    auto store = [&](const QString&) { ++stores; };
+    bool changed = true;
+    ask().button(1);
+    {
+        FailingHash failing;
+        EXPECT_FALSE(shell::HashPassword(QStringLiteral("x")).has_value());
+        ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), stored, store); },
+                              [&](QWidget* w) {
+                                  auto* d = qobject_cast<TPromSifreF*>(w);
+                                  d->Edit2->setText(QStringLiteral("stara"));
+                                  d->Edit3->setText(QStringLiteral("nova"));
+                                  d->Edit4->setText(QStringLiteral("nova"));
+                                  d->BitBtn1->click();
+                              });
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2009)"));
+
+    // The sign-in of a user whose password is still plain keeps it when the
+    // hashed form cannot be made; the user is signed in.
+    data.userList[0].password = QStringLiteral("ana1");
+    {
+        FailingHash failing;
+        EXPECT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("ana1")}}));
+    }
+    EXPECT_EQ(data.userList[0].password, QStringLiteral("ana1"));
+    // With hashing back, the next sign-in stores the hashed form.
+    EXPECT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("ana1")}}));
+    EXPECT_TRUE(data.userList[0].password.startsWith(QLatin1String("$argon2")));
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("ana1"), data.userList[0].password));
+}
+
+TEST_F(SignIn, APlainPasswordThatLooksLikeAHashStillMatches)
+{
+    const QString plain = QStringLiteral("$argon2id$moja");
+    data.userList[0].password = plain;
+    EXPECT_TRUE(shell::PasswordMatches(plain, plain));
+    EXPECT_FALSE(shell::PasswordMatches(QStringLiteral("$argon2id$moj"), plain));
+    EXPECT_TRUE(shell::NeedsRehash(plain));
+    EXPECT_TRUE(signIn({{QStringLiteral("Ana"), plain}}));
+    EXPECT_TRUE(shell::PasswordMatches(plain, data.userList[0].password));
+    EXPECT_NE(data.userList[0].password, plain);
+}
+
+TEST_F(SignIn, TypedPasswordsAreWipedAfterUse)
+{
+    // A wrong and then a right password in the sign-in window.
+    bool result = false;
+    ui::testing::runModal([&] { result = main->signIn()->Run(); }, [&](QWidget* w) {
+        auto* s = qobject_cast<TIdentifikacijaF*>(w);
+        s->selectUser(QStringLiteral("Ana"));
+        s->Edit1->setFocus();
+        QTest::keyClicks(s->Edit1, QStringLiteral("kriva"));
+        s->BitBtn1->click();
+        expectWiped(s->Edit1);
+        QTest::keyClicks(s->Edit1, QStringLiteral("ana1"));
+        s->BitBtn1->click();
+    });
+    EXPECT_TRUE(result);
+    expectWiped(main->signIn()->Edit1);
+
+    // The three fields of the password dialog, whatever the answer.
+    TPromSifreF dlg;
+    const QString stored = *shell::HashPassword(QStringLiteral("stara"));
+    ask().button(1);
+    ui::testing::runModal([&] { shell::ChangePassword(dlg, QStringLiteral("Ana"), stored, [](const QString&) {}); },
+                          [&](QWidget* w) {
+                              auto* d = qobject_cast<TPromSifreF*>(w);
+                              for (auto [e, t] : {std::pair{d->Edit2, "stara"}, {d->Edit3, "nova"}, {d->Edit4, "nova"}}) {
+                                  e->setFocus();
+                                  QTest::keyClicks(e, QString::fromLatin1(t));
+                              }
+                              d->BitBtn1->click();
+                          });
+    for (QLineEdit* e : {dlg.Edit2, dlg.Edit3, dlg.Edit4})
+        expectWiped(e);
 }
