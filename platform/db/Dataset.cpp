@@ -721,8 +721,9 @@ void Dataset::edit()
     requireModifiable(*this, m_source.get());
     if (beforeEdit)
         beforeEdit(*this);
-    // edit the stored row as it is now (another workstation may have changed it)
-    m_source->invalidate(m_row);
+    // edit the stored row as it is now (another workstation may have changed or deleted it)
+    if (!m_source->refetch(m_row))
+        throw EngineError(QStringLiteral("Record/Key deleted."));
     loadCurrent();
     m_oldBuffer = m_buffer;
     m_state = DataSetState::Edit;

@@ -305,7 +305,7 @@ public:
     const Params& params() const { return m_params; }
     void clearParams() { m_params.clear(); }
 
-    void setDataSource(DataSource* master);   // parameters from the master, reopen on scroll
+    void setDataSource(DataSource* master);   // parameters from the master; reopened when its record changes (move, insert, post, cancel)
     DataSource* dataSource() const;
 
     // Live queries: rows are written back to the one table the statement reads
@@ -330,7 +330,7 @@ private:
     bool m_live = false;
     QString m_updateTable;
     QPointer<DataSource> m_master;
-    QMetaObject::Connection m_masterConn;
+    QMetaObject::Connection m_masterConn[2];
     friend class QuerySource;
 };
 

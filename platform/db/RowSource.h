@@ -38,8 +38,9 @@ public:
     virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void emptyAll() = 0;
-    // Re-reads the stored values of one row (after a write).
-    virtual void invalidate(int row) = 0;
+    // Re-reads the stored values of one row; false when the file no longer holds
+    // it (another workstation deleted it).
+    virtual bool refetch(int row) = 0;
     // SQL of the rows for filters, locate and lookups: "SELECT ... FROM <from>".
     virtual QString columnExpr(int column) const = 0;
     virtual Database* database() const = 0;

@@ -356,10 +356,14 @@ QVariantList TableSource::values(int row)
     return empty;
 }
 
-void TableSource::invalidate(int row)
+bool TableSource::refetch(int row)
 {
-    if (row >= 0 && row < count())
-        dropRow(row);
+    if (row < 0 || row >= count())
+        return false;
+    dropRow(row);
+    fetchByIds(row, row);
+    const QVariantList* v = cachedRow(row);
+    return v && !v->isEmpty();
 }
 
 qint64 TableSource::insertRow(int row, const QVariantList& values)
@@ -789,7 +793,7 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
     }
     m_rows[size_t(row)] = values;
     m_indexCol = -1;
-    invalidate(row);
+    refetch(row);
 }
 
 void QuerySource::deleteRow(int row)
@@ -814,15 +818,18 @@ void QuerySource::emptyAll()
     m_ids.clear();
 }
 
-void QuerySource::invalidate(int row)
+bool QuerySource::refetch(int row)
 {
-    if (!m_live || row < 0 || row >= count())
-        return;
+    if (row < 0 || row >= count())
+        return false;
+    if (!m_live)
+        return true;
     QVariantList stored;
-    if (reread(m_ids.at(size_t(row)), stored)) {
-        m_rows[size_t(row)] = stored;
-        m_indexCol = -1;
-    }
+    if (!reread(m_ids.at(size_t(row)), stored))
+        return false;
+    m_rows[size_t(row)] = stored;
+    m_indexCol = -1;
+    return true;
 }
 
 } // namespace db

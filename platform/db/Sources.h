@@ -27,7 +27,7 @@ public:
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
-    void invalidate(int row) override;
+    bool refetch(int row) override;
     QString columnExpr(int column) const override;
     Database* database() const override { return m_db; }
     int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
@@ -83,7 +83,7 @@ public:
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
-    void invalidate(int row) override;
+    bool refetch(int row) override;
     QString columnExpr(int column) const override;
     Database* database() const override { return m_db; }
     int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;

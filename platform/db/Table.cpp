@@ -280,10 +280,17 @@ void Query::setDataSource(DataSource* master)
 {
     if (master == m_master)
         return;
-    QObject::disconnect(m_masterConn);
+    for (auto& c : m_masterConn)
+        QObject::disconnect(c);
     m_master = master;
-    if (master)
-        m_masterConn = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
+    if (master) {
+        // the master's record changed as a whole: a move, an insert, a post, a cancel
+        m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
+        m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
+            if (!f)
+                masterChanged();
+        });
+    }
 }
 
 DataSource* Query::dataSource() const { return m_master; }
