@@ -1,14 +1,15 @@
 // The program: the start-up sequence, then the event loop.
-#include <QApplication>
+#include "app/Subsystems.h"
+#include "platform/ui/Application.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     int code = 1;
     {
-        shell::Startup startup;
+        shell::Startup startup(app::Subsystems());
         if (startup.Run()) {
             if (!startup.MainWindow()->isVisible())
                 startup.MainWindow()->showMaximized();

@@ -3,14 +3,18 @@
 // The data root gets the marker, the permanent data, the firm and year templates
 // and firm number 1 with its business year of the current calendar year; the
 // program folder gets the protected tables pointing at that data root, with one
-// administrator without a password and the main window's protectable components.
+// administrator without a password and the protectable components: the main
+// window's buttons and menu items and the subsystems' windows. Every subsystem's
+// tables are in the templates.
 #include <cstdio>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include "app/Subsystems.h"
 #include "platform/core/Paths.h"
 #include "shell/DataRoot.h"
 #include "shell/GlavnaF.h"
+#include "shell/Subsystem.h"
 
 namespace {
 int usage()
@@ -44,6 +48,7 @@ int main(int argc, char** argv)
     if (program.isEmpty() && demo.isEmpty())
         return usage();
 
+    shell::DeclareTables(app::Subsystems());
     const int year = QDate::currentDate().year();
     QString error;
     int firm = 1;
@@ -58,13 +63,13 @@ int main(int argc, char** argv)
     }
     if (!program.isEmpty()) {
         program = QDir(program).absolutePath();
-        // The protectable components come from the main window itself.
+        // The protectable components come from the main window as the subsystems fill it.
         QList<shell::KomponRow> components;
         core::setProgramFolder(program);
         {
             TGlavnaF main;
-            for (const ComponentInfo& c : main.Components())
-                components.append({c.caption, c.tip, c.name, c.modul});
+            shell::InstallMenus(main, app::Subsystems());
+            components = shell::ComponentRows(main, app::Subsystems());
         }
         if (!shell::MakeProgramFolder(program, demo, firm, year, components, &error))
             return fail(error);

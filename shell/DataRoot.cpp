@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -182,18 +184,64 @@ bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, in
         if (r.scalar(QStringLiteral("SELECT COUNT(*) FROM Korisnici")).toLongLong() == 0)
             r.exec(QStringLiteral("INSERT INTO Korisnici (\"Korisnicko ime\", \"Ime i prezime korisnika\", "
                                   "\"Administrator\") VALUES ('Administrator', 'Administrator programa', 1)"));
-        r.exec(QStringLiteral("DELETE FROM Kompon"));
-        for (const KomponRow& k : components)
-            r.exec(QStringLiteral("INSERT INTO Kompon (\"Caption\", \"Tip\", \"Name\", \"Modul\") VALUES (:c, :t, :n, :m)"),
-                   {{QStringLiteral("c"), k.caption},
-                    {QStringLiteral("t"), k.tip},
-                    {QStringLiteral("n"), k.name},
-                    {QStringLiteral("m"), k.modul.isEmpty() ? QVariant() : QVariant(k.modul)}});
         t.commit();
+        UpdateComponentCatalogue(r, components);
     } catch (const db::Error& e) {
         return setError(error, e.message());
     }
     return true;
+}
+
+int UpdateComponentCatalogue(db::Database& root, const QList<KomponRow>& rows)
+{
+    const auto key = [](const QString& tip, const QString& name) { return (tip + QLatin1Char('|') + name).toLower(); };
+    struct Stored {
+        qint64 record;
+        QString caption;
+        QString modul;
+    };
+    db::Transaction t(root);
+    QHash<QString, Stored> stored;
+    QList<qint64> duplicates;
+    for (const db::Row& r : root.select(
+             QStringLiteral("SELECT \"Record\", \"Tip\", \"Name\", \"Caption\", \"Modul\" FROM Kompon ORDER BY \"Record\""))) {
+        const QString k = key(r.value(1).toString(), r.value(2).toString());
+        if (stored.contains(k))
+            duplicates.append(r.value(0).toLongLong());
+        else
+            stored.insert(k, {r.value(0).toLongLong(), r.value(3).toString(), r.value(4).toString()});
+    }
+    int changes = 0;
+    QSet<QString> wanted;
+    for (const KomponRow& c : rows) {
+        const QString k = key(c.tip, c.name);
+        if (wanted.contains(k))
+            continue;
+        wanted.insert(k);
+        const QVariant modul = c.modul.isEmpty() ? QVariant() : QVariant(c.modul);
+        const auto it = stored.constFind(k);
+        if (it == stored.constEnd()) {
+            root.exec(QStringLiteral("INSERT INTO Kompon (\"Caption\", \"Tip\", \"Name\", \"Modul\") VALUES (:c, :t, :n, :m)"),
+                      {{QStringLiteral("c"), c.caption},
+                       {QStringLiteral("t"), c.tip},
+                       {QStringLiteral("n"), c.name},
+                       {QStringLiteral("m"), modul}});
+            ++changes;
+        } else if (it->caption != c.caption || it->modul != c.modul) {
+            root.exec(QStringLiteral("UPDATE Kompon SET \"Caption\" = :c, \"Modul\" = :m WHERE \"Record\" = :rec"),
+                      {{QStringLiteral("c"), c.caption}, {QStringLiteral("m"), modul}, {QStringLiteral("rec"), it->record}});
+            ++changes;
+        }
+    }
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (!wanted.contains(it.key()))
+            duplicates.append(it->record);
+    for (qint64 rec : std::as_const(duplicates)) {
+        root.exec(QStringLiteral("DELETE FROM Kompon WHERE \"Record\" = :rec"), {{QStringLiteral("rec"), rec}});
+        ++changes;
+    }
+    t.commit();
+    return changes;
 }
 
 } // namespace shell

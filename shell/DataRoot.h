@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+namespace db {
+class Database;
+}
+
 namespace shell {
 
 // A protectable component of the main window (a row of Kompon.db).
@@ -29,5 +33,12 @@ int MakeDemoFirm(const QString& dataRoot, int year, QString* error = nullptr);
 // and the protectable components.
 bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, int firm, int year,
                        const QList<KomponRow>& components, QString* error = nullptr);
+
+// Brings Kompon.db of the connected program-folder database up to date with
+// rows, in one transaction: rows are matched by kind and name without regard to
+// case; new ones are added, changed captions and modules are stored, rows of
+// components that no longer exist are removed. Throws db::Error. Returns the
+// number of rows added, changed or removed.
+int UpdateComponentCatalogue(db::Database& root, const QList<KomponRow>& rows);
 
 } // namespace shell

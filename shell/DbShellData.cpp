@@ -1,6 +1,8 @@
 #include "shell/DbShellData.h"
 
+#include <exception>
 #include <QDate>
+#include "platform/db/Errors.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/DataModules.h"
 #include "shell/PodaciF.h"
@@ -44,9 +46,14 @@ void DbShellData::recordSignIn(const SignedInUser& user)
         m_p.Opcije->append();
     else
         m_p.Opcije->edit();
-    m_p.Opcije->fieldByName(QStringLiteral("Trenutno aktivni korisnik")).setValue(user.name);
-    m_p.Opcije->fieldByName(QStringLiteral("Administator")).setAsBoolean(user.administrator || user.supervisor);
-    m_p.Opcije->post();
+    try {
+        m_p.Opcije->fieldByName(QStringLiteral("Trenutno aktivni korisnik")).setValue(user.name);
+        m_p.Opcije->fieldByName(QStringLiteral("Administator")).setAsBoolean(user.administrator || user.supervisor);
+        m_p.Opcije->post();
+    } catch (...) {
+        m_p.Opcije->cancel();   // the options record stays as it was stored
+        throw;
+    }
 }
 
 void DbShellData::storeUserPassword(qint64 userRecord, const QString& stored)
@@ -84,12 +91,36 @@ void DbShellData::refreshAll()
 {
     m_p.ReferenceDate = QDate::currentDate();
     ui::BusyCursor busy;
+    // The central module's datasets, then the second module's; a subsystem's
+    // dataset belongs to the module whose name it is registered under.
     QList<db::Dataset*> all = m_p.findChildren<db::Dataset*>();
+    const auto registered = m_p.RegisteredDatasets();
+    for (const auto& [name, ds] : registered)
+        if (!name.contains(QLatin1Char('.')) && !all.contains(ds))
+            all.append(ds);
     if (TdmDorvDataModule* d = dmDorvDataModule())
-        all += d->findChildren<db::Dataset*>();
-    for (db::Dataset* ds : all)
-        if (ds->active())
+        for (db::Dataset* ds : d->findChildren<db::Dataset*>())
+            if (!all.contains(ds))
+                all.append(ds);
+    for (const auto& [name, ds] : registered)
+        if (name.startsWith(QLatin1String("TdmDorvDataModule."), Qt::CaseInsensitive) && !all.contains(ds))
+            all.append(ds);
+    // A dataset that cannot be refreshed (its record cannot be posted, a lock)
+    // keeps its state; the others are refreshed, then the first error is shown.
+    std::exception_ptr first;
+    for (db::Dataset* ds : std::as_const(all)) {
+        if (!ds->active())
+            continue;
+        try {
             ds->refresh();
+        } catch (const db::Abort&) {
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 void DbShellData::syncFirmYear()

@@ -1,5 +1,6 @@
 #include "shell/GlavnaF.h"
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -19,12 +20,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include "platform/core/Paths.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/YearLock.h"
+#include "shell/Errors.h"
 #include "shell/Help.h"
 #include "shell/IdentifikacijaF.h"
 #include "shell/IzborBlagajne.h"
@@ -106,19 +109,20 @@ const QString kUnlockedM4 = QStringLiteral("Unos  ostalih podataka za M4 obrazac
 
 // ---------------------------------------------------------------- TMainMenu
 
-TMainMenu::TMainMenu(const QString& name, QObject* parent) : QObject(parent)
+TMainMenu::TMainMenu(const QString& name, TGlavnaF* main) : QObject(main)
 {
     setObjectName(name);
 }
 
 QMenu* TMainMenu::addMenu(const QString& componentName, const QString& caption)
 {
-    auto* w = qobject_cast<QWidget*>(parent());
-    auto* m = new QMenu(caption, w);
+    auto* main = static_cast<TGlavnaF*>(parent());
+    auto* m = new QMenu(caption, main);
     m->setObjectName(componentName + QStringLiteral("Menu"));
     m->menuAction()->setObjectName(componentName);
     m->menuAction()->setParent(m);
     m_menus.append(m);
+    main->watchMenu(m);
     return m;
 }
 
@@ -127,6 +131,7 @@ QMenu* TMainMenu::addMenu(const QString& componentName, const QString& caption)
 TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
     g_main = this;
+    shell::InstallErrorReporting();
     setObjectName(QStringLiteral("GlavnaF"));
     setWindowTitle(QStringLiteral("Velmora Rulendo 3"));
     setMinimumSize(800, 578);
@@ -261,7 +266,7 @@ QPushButton* TGlavnaF::addModuleButton(const QString& name, const QString& capti
     b->setObjectName(name);
     b->setMinimumHeight(26);
     b->setFocusPolicy(Qt::TabFocus);
-    connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    connect(b, &QPushButton::clicked, this, [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
     static_cast<QVBoxLayout*>(SidePanel->layout())->addWidget(b);
     return b;
 }
@@ -270,10 +275,84 @@ QAction* TGlavnaF::addItem(QMenu* menu, const QString& name, const QString& capt
 {
     auto* a = new QAction(caption, menu);
     a->setObjectName(name);
-    a->setEnabled(false);   // until its command is installed
-    connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
-    menu->addAction(a);
+    menu->addAction(a);   // the watched menu binds it to its command
     return a;
+}
+
+QAction* TGlavnaF::AddMenuItem(QMenu* menu, const QString& componentName, const QString& caption,
+                               std::function<void()> command)
+{
+    QAction* a = addItem(menu, componentName, caption);
+    if (command)
+        SetCommand(componentName, std::move(command));
+    return a;
+}
+
+void TGlavnaF::watchMenu(QMenu* menu)
+{
+    if (!menu || menu->property("rulendoWatched").toBool())
+        return;
+    menu->setProperty("rulendoWatched", true);
+    menu->installEventFilter(this);
+    for (QAction* a : menu->actions())
+        bindAction(a);
+}
+
+void TGlavnaF::bindAction(QAction* a)
+{
+    if (!a || a->isSeparator())
+        return;
+    if (a->menu()) {
+        watchMenu(a->menu());
+        return;
+    }
+    if (a->property("rulendoBound").toBool())
+        return;
+    a->setProperty("rulendoBound", true);
+    // The name is read when the item is triggered: it may be set after the item was added.
+    connect(a, &QAction::triggered, this, [this, a] { runCommand(a->objectName()); });
+    a->setEnabled(commandEnabled(a));
+}
+
+bool TGlavnaF::commandEnabled(QAction* a) const
+{
+    const QString name = a->objectName();
+    // The item for direct table access stays disabled.
+    return name != QLatin1String("Direktanpristupbazama1") && m_commands.contains(name)
+           && !m_disabledByRights.contains(name);
+}
+
+QList<QAction*> TGlavnaF::menuActions() const
+{
+    QList<QAction*> out;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            out.append(a);
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (const QString& n : kMenuNames)
+        for (QMenu* m : m_menus.value(n)->menus()) {
+            out.append(m->menuAction());
+            walk(m);
+        }
+    return out;
+}
+
+QObject* TGlavnaF::OwnComponent(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (QPushButton* b : SidePanel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (b->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return b;
+    for (QAction* a : menuActions())
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
 }
 
 void TGlavnaF::buildServiceMenu()
@@ -415,6 +494,10 @@ void TGlavnaF::SwitchModule(QAbstractButton* button, const QString& menuName)
         b->setPalette(p);
     }
     if (TMainMenu* mm = m_menus.value(menuName)) {
+        // Items named after they were added get their state from their commands now.
+        for (QAction* a : menuActions())
+            if (!a->menu() && a->property("rulendoBound").toBool())
+                a->setEnabled(commandEnabled(a));
         menuBar()->clear();
         for (QMenu* m : mm->menus())
             menuBar()->addMenu(m);
@@ -430,17 +513,13 @@ void TGlavnaF::SwitchModule(QAbstractButton* button, const QString& menuName)
 
 void TGlavnaF::SetCommand(const QString& componentName, std::function<void()> command)
 {
-    const bool has = bool(command);
-    if (has)
+    if (command)
         m_commands.insert(componentName, std::move(command));
     else
         m_commands.remove(componentName);
-    // The item for direct table access stays disabled.
-    if (componentName == QLatin1String("Direktanpristupbazama1"))
-        return;
-    if (auto* a = findChild<QAction*>(componentName))
-        if (!m_disabledByRights.contains(componentName))
-            a->setEnabled(has);
+    for (QAction* a : menuActions())
+        if (!a->menu() && a->objectName() == componentName)
+            a->setEnabled(commandEnabled(a));
 }
 
 void TGlavnaF::runCommand(const QString& name)
@@ -448,7 +527,7 @@ void TGlavnaF::runCommand(const QString& name)
     auto it = m_commands.constFind(name);
     if (it != m_commands.constEnd()) {
         const auto command = *it;   // the command may replace itself
-        command();
+        ui::guarded(command);
     }
 }
 
@@ -608,6 +687,11 @@ const QList<TGlavnaF::Shortcut>& TGlavnaF::Shortcuts()
 
 void TGlavnaF::RunShortcut(const QString& action)
 {
+    ui::guarded([this, &action] { runShortcut(action); });
+}
+
+void TGlavnaF::runShortcut(const QString& action)
+{
     static const QHash<QString, void (TGlavnaF::*)()> handlers{
         {QStringLiteral("OsvezBaza"), &TGlavnaF::ObnavljanjeRefreshbaza1Click},
         {QStringLiteral("SerProg"), &TGlavnaF::BitBtn1Click},
@@ -658,16 +742,17 @@ bool TGlavnaF::supervisorVisible() const { return !SupervisorLabel->isHidden(); 
 
 void TGlavnaF::ApplyUserRights(const QList<shell::RightRow>& rows)
 {
-    for (const QString& name : std::as_const(m_disabledByRights)) {
-        if (QObject* o = ui::findComponent(this, name)) {
+    const QSet<QString> before = std::exchange(m_disabledByRights, {});
+    for (const QString& name : before) {
+        if (QObject* o = OwnComponent(name)) {
             if (auto* w = qobject_cast<QWidget*>(o))
                 w->setEnabled(true);
             else if (auto* a = qobject_cast<QAction*>(o))
-                a->setEnabled(name != QLatin1String("Direktanpristupbazama1")
-                              && (a->menu() || m_commands.contains(name)));
+                a->setEnabled(a->menu() || commandEnabled(a));
         }
     }
-    m_disabledByRights = shell::ApplyRights(this, rows);
+    m_disabledByRights = shell::ApplyRights([this](const QString& name) { return OwnComponent(name); }, rows);
+    shell::SetCurrentRights(rows);
 }
 
 void TGlavnaF::SetVestralaImportVisible(bool on)
@@ -802,6 +887,8 @@ void TGlavnaF::changeEvent(QEvent* e)
 
 bool TGlavnaF::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ActionAdded && qobject_cast<QMenu*>(watched))
+        bindAction(static_cast<QActionEvent*>(event)->action());
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == TopLine) {
             runCommand(QStringLiteral("Promenaaktivnefirmeiposlovnegodine1"));

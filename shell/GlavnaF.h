@@ -23,6 +23,7 @@ class TIzborBlagajne;
 class TIzborComboF;
 class TIzlazF;
 class TfrmIzborObracun;
+class TGlavnaF;
 
 namespace db {
 class DataSource;
@@ -32,13 +33,13 @@ namespace ui {
 class KeyPreview;
 }
 
-// A main menu: the top-level menus one side-panel button installs. Its menus
-// and their items are children of the main window, so the access rights find
-// them by component name.
+// A main menu: the top-level menus one side-panel button installs. The main
+// window watches its menus and their submenus: every item added to them, however
+// it was made, runs the command installed under its component name.
 class TMainMenu : public QObject {
     Q_OBJECT
 public:
-    TMainMenu(const QString& name, QObject* parent);
+    TMainMenu(const QString& name, TGlavnaF* main);
     // Adds a top-level menu (componentName, caption "Servis programa").
     QMenu* addMenu(const QString& componentName, const QString& caption);
     const QList<QMenu*>& menus() const { return m_menus; }
@@ -101,8 +102,16 @@ public:
     QString currentMenuName() const { return m_currentMenu; }
     void SwitchModule(QAbstractButton* button, const QString& menuName);
     // Command of a menu item or shortcut, by its component name; an item whose
-    // command is not installed stays disabled.
+    // command is not installed stays disabled. The item may be added before or
+    // after its command. A command that throws ends with the error's message.
     void SetCommand(const QString& componentName, std::function<void()> command);
+    // Adds an item (component name, caption) to a menu of a main menu, with its
+    // command when given.
+    QAction* AddMenuItem(QMenu* menu, const QString& componentName, const QString& caption,
+                         std::function<void()> command = {});
+    // A side-panel button or an item of a main menu by its component name; the
+    // controls of child windows are not the main window's components.
+    QObject* OwnComponent(const QString& name) const;
     // Protectable components (side-panel buttons and menu items), for Kompon.db.
     QList<ComponentInfo> Components() const;
     static QStringList ComponentNames();
@@ -205,6 +214,14 @@ private:
     void buildServiceMenu();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
     void runCommand(const QString& name);
+    void runShortcut(const QString& action);
+    // An action added to a watched menu: its trigger runs its command; a submenu
+    // is watched in turn.
+    void watchMenu(QMenu* menu);
+    void bindAction(QAction* a);
+    bool commandEnabled(QAction* a) const;
+    QList<QAction*> menuActions() const;
+    friend class TMainMenu;
     void dataChangingShortcut(const QString& action);
 
     QMdiArea* m_mdi;

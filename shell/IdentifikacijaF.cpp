@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "shell/GlavnaF.h"
@@ -56,7 +57,18 @@ TIdentifikacijaF::TIdentifikacijaF(TGlavnaF* main) : QDialog(main), m_main(main)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Odbijanje izmena"));
     BitBtn2->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TIdentifikacijaF::BitBtn1Click);
+    // A sign-in that fails to store what it records (a read-only program folder,
+    // a lock) shows why and leaves the user where he was: not signed in, the
+    // window still open.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        const shell::SignedInUser before = shell::CurrentUser();
+        const bool supervisorShown = m_main->supervisorVisible();
+        if (!ui::guarded([this] { BitBtn1Click(); })) {
+            shell::SetCurrentUser(before);
+            m_main->setSupervisorVisible(supervisorShown);
+            Edit1->clear();
+        }
+    });
     connect(BitBtn2, &QPushButton::clicked, this, &TIdentifikacijaF::BitBtn2Click);
     ui::forwardTyping(DBGrid1, Edit1);
 

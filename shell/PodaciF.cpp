@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/BusyCursor.h"
@@ -37,12 +38,17 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     Firma = new db::Database(QStringLiteral("Firma"), db::DatabaseKind::Firma, Radna);
     Godina = new db::Database(QStringLiteral("Godina"), db::DatabaseKind::Godina, Radna);
 
-    // Protected tables.
-    Korisnici = MakeTable(Root, QStringLiteral("Korisnici"), QStringLiteral("Korisnici"), QStringLiteral("Korisnici.DB"));
-    Opcije = MakeTable(Root, QStringLiteral("Opcije"), QStringLiteral("Opcije"), QStringLiteral("Opcije.DB"));
-    Kompon = MakeTable(Root, QStringLiteral("Kompon"), QStringLiteral("Kompon"), QStringLiteral("Kompon.db"));
-    PPris = MakeTable(Root, QStringLiteral("PPris"), QStringLiteral("Korisnici1"), QStringLiteral("Korisnici1.DB"));
-    PPris1 = MakeTable(Root, QStringLiteral("PPris1"), QStringLiteral("Korisnici1"), QStringLiteral("Korisnici1.DB"));
+    // Protected tables and the firm and year lists are opened by their owners.
+    Korisnici = MakeTable(Root, QStringLiteral("Korisnici"), QStringLiteral("Korisnici"), QStringLiteral("Korisnici.DB"),
+                          Opening::ByOwner);
+    Opcije = MakeTable(Root, QStringLiteral("Opcije"), QStringLiteral("Opcije"), QStringLiteral("Opcije.DB"),
+                       Opening::ByOwner);
+    Kompon = MakeTable(Root, QStringLiteral("Kompon"), QStringLiteral("Kompon"), QStringLiteral("Kompon.db"),
+                       Opening::ByOwner);
+    PPris = MakeTable(Root, QStringLiteral("PPris"), QStringLiteral("Korisnici1"), QStringLiteral("Korisnici1.DB"),
+                      Opening::ByOwner);
+    PPris1 = MakeTable(Root, QStringLiteral("PPris1"), QStringLiteral("Korisnici1"), QStringLiteral("Korisnici1.DB"),
+                       Opening::ByOwner);
     KorisniciS = new db::DataSource(Korisnici, this);
     OpcijeS = new db::DataSource(Opcije, this);
     KomponS = new db::DataSource(Kompon, this);
@@ -55,9 +61,11 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     }
 
     // Permanent data.
-    AktFirma = MakeTable(Stalni, QStringLiteral("AktFirma"), QStringLiteral("Firme"), QStringLiteral("Firme.DB"));
+    AktFirma = MakeTable(Stalni, QStringLiteral("AktFirma"), QStringLiteral("Firme"), QStringLiteral("Firme.DB"),
+                         Opening::ByOwner);
     AktFirmaS = new db::DataSource(AktFirma, this);
-    AktGodina = MakeTable(Stalni, QStringLiteral("AktGodina"), QStringLiteral("Godine"), QStringLiteral("Godine.DB"));
+    AktGodina = MakeTable(Stalni, QStringLiteral("AktGodina"), QStringLiteral("Godine"), QStringLiteral("Godine.DB"),
+                          Opening::ByOwner);
     AktGodinaS = new db::DataSource(AktGodina, this);
     AktGodina->setIndexName(QStringLiteral("RF"));
     AktGodina->setMasterSource(AktFirmaS);
@@ -84,7 +92,7 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     StavG->setObjectName(QStringLiteral("StavG"));
     StavG->setSqlText(QStringLiteral("select * from ImenikFirme"));
     StavG->setReadOnly(true);
-    RegisterDataset(QStringLiteral("StavG"), StavG);
+    RegisterDataset(QStringLiteral("StavG"), StavG, Opening::ByOwner);
 
     // Permanent lists opened with the firm and year; their rules belong to
     // the subsystems that own them.
@@ -156,22 +164,69 @@ TPodaciF::~TPodaciF()
 
 // ---- registry ----
 
-void TPodaciF::RegisterDataset(const QString& qualifiedName, db::Dataset* ds)
+void TPodaciF::RegisterDataset(const QString& qualifiedName, db::Dataset* ds, Opening opening)
 {
-    m_datasets.insert(qualifiedName.toLower(), ds);
+    const QString key = qualifiedName.toLower();
+    if (!ds) {
+        m_datasets.remove(key);
+        m_registrationOrder.removeAll(key);
+        return;
+    }
+    if (!m_datasets.contains(key))
+        m_registrationOrder.append(key);
+    m_datasets.insert(key, {qualifiedName, ds, opening});
 }
 
 db::Dataset* TPodaciF::DataSet(const QString& qualifiedName) const
 {
-    return m_datasets.value(qualifiedName.toLower());
+    const auto it = m_datasets.constFind(qualifiedName.toLower());
+    return it == m_datasets.constEnd() ? nullptr : it->ds.data();
 }
 
-db::Table* TPodaciF::MakeTable(db::Database* db, const QString& name, const QString& table, const QString& fileName)
+QList<QPair<QString, db::Dataset*>> TPodaciF::RegisteredDatasets() const
+{
+    QList<QPair<QString, db::Dataset*>> out;
+    for (const QString& key : m_registrationOrder) {
+        const Registered& r = m_datasets[key];
+        if (r.ds)
+            out.append({r.name, r.ds.data()});
+    }
+    return out;
+}
+
+QStringList TPodaciF::UnlistedDatasets() const
+{
+    QSet<QString> known;
+    for (const QStringList* order : {&PermanentDatasetOrder(), &FirmYearDatasetOrder()})
+        for (const QString& n : *order)
+            known.insert(n.toLower());
+    QStringList out;
+    for (const QString& key : m_registrationOrder) {
+        const Registered& r = m_datasets[key];
+        if (r.ds && r.opening == Opening::Listed && !known.contains(key))
+            out.append(r.name);
+    }
+    return out;
+}
+
+bool TPodaciF::OpenAppended(Opening opening)
+{
+    bool ok = true;
+    for (const QString& key : std::as_const(m_registrationOrder)) {
+        const Registered r = m_datasets.value(key);
+        if (r.ds && r.opening == opening)
+            ok = OpenDataSet(*r.ds) && ok;
+    }
+    return ok;
+}
+
+db::Table* TPodaciF::MakeTable(db::Database* db, const QString& name, const QString& table, const QString& fileName,
+                               Opening opening)
 {
     auto* t = new db::Table(db, table, this);
     t->setObjectName(name);
     t->setProperty("fileName", fileName);
-    RegisterDataset(name, t);
+    RegisterDataset(name, t, opening);
     return t;
 }
 
@@ -259,8 +314,13 @@ void TPodaciF::SetOption(const QString& column, const QVariant& value)
         Opcije->append();
     else
         Opcije->edit();
-    Opcije->fieldByName(column).setValue(value);
-    Opcije->post();
+    try {
+        Opcije->fieldByName(column).setValue(value);
+        Opcije->post();
+    } catch (...) {
+        Opcije->cancel();   // the options record stays as it was stored
+        throw;
+    }
 }
 
 // ---- data root ----
@@ -330,7 +390,7 @@ bool TPodaciF::ActivatePermanentData()
     for (const QString& name : PermanentDatasetOrder())
         if (db::Dataset* ds = DataSet(name))
             ok = OpenDataSet(*ds) && ok;
-    return ok;
+    return OpenAppended(Opening::Permanent) && ok;
 }
 
 bool TPodaciF::YearClosed() const { return shell::YearClosed; }

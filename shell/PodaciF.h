@@ -8,7 +8,9 @@
 #include <functional>
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include "platform/db/DataSource.h"
@@ -123,15 +125,33 @@ public:
     void SetOption(const QString& column, const QVariant& value);
 
     // ---- dataset registry ----
-    // qualifiedName: "Valute" for this module, "TOSF.TipOS" for the others.
-    void RegisterDataset(const QString& qualifiedName, db::Dataset* ds);
+    // How the activation opens a registered dataset.
+    enum class Opening {
+        Listed,     // at its place in PermanentDatasetOrder() or FirmYearDatasetOrder()
+        Permanent,  // with the permanent data, after the listed ones, in the order registered
+        FirmYear,   // with every firm and year, after the listed ones, in the order registered
+        ByOwner,    // never by the activation: its owner opens it
+    };
+    // qualifiedName: "Valute" for this module, "TOSF.TipOS" for the others. An
+    // entry follows its dataset's lifetime: once the dataset is destroyed the name
+    // has none. A null ds removes the name.
+    void RegisterDataset(const QString& qualifiedName, db::Dataset* ds, Opening opening = Opening::Listed);
     db::Dataset* DataSet(const QString& qualifiedName) const;
+    // The registered datasets that still exist, with their qualified names, in
+    // the order of their first registration.
+    QList<QPair<QString, db::Dataset*>> RegisteredDatasets() const;
+    // Datasets registered as Listed whose names neither order knows: the
+    // activation would never open them. Start-up warns about each.
+    QStringList UnlistedDatasets() const;
     // Order in which the permanent and the firm-and-year datasets are opened.
     static const QStringList& PermanentDatasetOrder();
     static const QStringList& FirmYearDatasetOrder();
+    // Run after every successful activation of a firm and year, in order.
+    QList<std::function<void()>> afterFirmYearActivated;
 
     // Creates a table dataset of this module and registers it.
-    db::Table* MakeTable(db::Database* db, const QString& name, const QString& table, const QString& fileName);
+    db::Table* MakeTable(db::Database* db, const QString& name, const QString& table, const QString& fileName,
+                         Opening opening = Opening::Listed);
     shell::CodeListTable* MakeCodeList(db::Database* db, const QString& name, const QString& list,
                                        const QString& konstante = {});
 
@@ -153,7 +173,15 @@ private:
     // year could not be checked (a message naming them shown and logged).
     bool CodeInUse(bool everyYear, const QString& table, const QStringList& columns, const QString& code,
                    int message) const;
-    QHash<QString, db::Dataset*> m_datasets;   // key: lower-case qualified name
+    // Opens the registered datasets of one opening, in the order registered.
+    bool OpenAppended(Opening opening);
+    struct Registered {
+        QString name;
+        QPointer<db::Dataset> ds;
+        Opening opening = Opening::Listed;
+    };
+    QHash<QString, Registered> m_datasets;   // key: lower-case qualified name
+    QStringList m_registrationOrder;         // lower-case keys, first registration first
 };
 
 // The one instance of the running program (nullptr before it is created).

@@ -155,5 +155,8 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
             ds->setFiltered(true);
         }
     }
+    result = OpenAppended(Opening::FirmYear) && result;
+    for (const std::function<void()>& hook : std::as_const(afterFirmYearActivated))
+        hook();
     return result;
 }

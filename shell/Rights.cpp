@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/Components.h"
 
 namespace shell {
 
@@ -13,10 +12,26 @@ SignedInUser& current()
     static SignedInUser u;
     return u;
 }
+
+QList<RightRow>& currentRights()
+{
+    static QList<RightRow> rows;
+    return rows;
+}
 } // namespace
 
 const SignedInUser& CurrentUser() { return current(); }
 void SetCurrentUser(const SignedInUser& user) { current() = user; }
+
+void SetCurrentRights(const QList<RightRow>& rows) { currentRights() = rows; }
+
+RightRow FormRights(const QString& formName)
+{
+    for (const RightRow& r : currentRights())
+        if (r.tip == QLatin1String("TForm") && r.name.compare(formName, Qt::CaseInsensitive) == 0)
+            return r;
+    return {QStringLiteral("TForm"), formName};
+}
 
 bool MayChangePassword(const SignedInUser& who, const QString& rowUser, bool rowIsAdministrator)
 {
@@ -29,11 +44,11 @@ bool MayChangePassword(const SignedInUser& who, const QString& rowUser, bool row
     return who.administrator && !rowIsAdministrator;
 }
 
-QSet<QString> ApplyRights(QObject* window, const QList<RightRow>& rows)
+QSet<QString> ApplyRights(const std::function<QObject*(const QString& name)>& find, const QList<RightRow>& rows)
 {
     QSet<QString> disabled;
     for (const RightRow& r : rows) {
-        QObject* o = ui::findComponent(window, r.name);
+        QObject* o = find(r.name);
         if (!o)
             continue;
         if (r.tip == QLatin1String("TBitBtn")) {

@@ -1,6 +1,7 @@
 #pragma once
 // Users, the signed-in identity and the negative access rights of the main
 // window. QtCore only.
+#include <functional>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -81,11 +82,19 @@ public:
 // anything after a supervisor sign-in.
 bool MayChangePassword(const SignedInUser& who, const QString& rowUser, bool rowIsAdministrator);
 
-// Applies rights rows to the components of a window found by name: "TBitBtn"
+// Applies rights rows to components found by name (the main window's own
+// buttons and menu items, never the controls of its child windows): "TBitBtn"
 // buttons and "TMenuItem" actions are enabled exactly when nedostupno is false.
-// Other kinds and names the window lacks are skipped. Returns the names that
+// Other kinds and names that find nothing are skipped. Returns the names that
 // were disabled.
-QSet<QString> ApplyRights(QObject* window, const QList<RightRow>& rows);
+QSet<QString> ApplyRights(const std::function<QObject*(const QString& name)>& find, const QList<RightRow>& rows);
+
+// The rights rows of the signed-in user (none after a supervisor sign-in), kept
+// for the windows that honour function rights.
+void SetCurrentRights(const QList<RightRow>& rows);
+// The signed-in user's "TForm" row of the window with that component name (its
+// object name, "FinanF"); a row without flags when there is none.
+RightRow FormRights(const QString& formName);
 
 // The filter of the rights window's component list for a category (0 modules,
 // 1 menus, 2 functions) and module index (-1: all windows of "Funkcije").

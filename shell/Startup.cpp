@@ -6,8 +6,12 @@
 #include <QStandardPaths>
 #include "platform/core/Locale.h"
 #include "platform/core/Paths.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/Interaction.h"
+#include "shell/DataRoot.h"
 #include "shell/DataModules.h"
 #include "shell/DbShellData.h"
+#include "shell/Errors.h"
 #include "shell/GlavnaF.h"
 #include "shell/IdentifikacijaF.h"
 #include "shell/Messages.h"
@@ -45,7 +49,7 @@ QString PrivateWorkFolder()
 #endif
 }
 
-Startup::Startup() = default;
+Startup::Startup(SubsystemList subsystems) : m_subsystems(std::move(subsystems)) {}
 
 Startup::~Startup()
 {
@@ -56,6 +60,8 @@ Startup::~Startup()
     if (m_main)
         m_main->setShellData(nullptr);
     m_main.reset();
+    while (!m_modules.empty())
+        m_modules.pop_back();
     m_vrenk.reset();
     m_osf.reset();
     m_dorv.reset();
@@ -86,13 +92,42 @@ bool Startup::fail()
 
 bool Startup::Run()
 {
+    // An error that escapes a stage ends the start-up as a failed stage does,
+    // after its message; nothing is left half-written by it.
+    try {
+        return run();
+    } catch (const db::Abort&) {
+    } catch (const ui::UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        ReportError(e);
+    }
+    return fail();
+}
+
+// Kompon.db follows the menus and windows as built, so that every item can be
+// restricted. A program folder that cannot be written keeps its catalogue.
+void Startup::updateComponents()
+{
+    try {
+        if (UpdateComponentCatalogue(*m_podaci->Root, ComponentRows(*m_main, m_subsystems)) > 0
+            && m_podaci->Kompon->active())
+            m_podaci->Kompon->refresh();
+    } catch (const db::Error& e) {
+        WriteLog(QStringLiteral("Katalog komponenti (Kompon) nije azuriran: ") + e.message());
+    }
+}
+
+bool Startup::run()
+{
     // 1. The application, the splash.
     // The application's name only: a display name would be appended to every
     // window title by the window system integration.
     QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_cursor = true;
-    RegisterShellTables();
+    InstallErrorReporting();
+    DeclareTables(m_subsystems);
     m_splash = std::make_unique<TNajavnaF>();
     m_splash->ProgressBar1()->setMaximum(105);
     m_splash->show();
@@ -101,6 +136,7 @@ bool Startup::Run()
     // 2. The main window and the long-lived windows that exist so far.
     status(QStringLiteral("ucitavanje glavne forme i menija..."));
     m_main = std::make_unique<TGlavnaF>();
+    InstallMenus(*m_main, m_subsystems);
     advance(10);
 
     // 3. The other long-lived dialogs; the firm-and-year window marks start-up unfinished.
@@ -121,12 +157,19 @@ bool Startup::Run()
     advance(15);
     m_osf = std::make_unique<TOSF>(*m_podaci);
     m_vrenk = std::make_unique<TdmVrenk>(*m_podaci);
+    m_modules = CreateDataModules(*m_podaci, m_subsystems);
+    for (const QString& name : m_podaci->UnlistedDatasets()) {
+        const QString text = QStringLiteral("Skup podataka %1 nije u redosledu aktiviranja i nece biti otvoren.").arg(name);
+        qWarning("%s", qPrintable(text));
+        WriteLog(text);
+    }
     advance(15);
 
     // 6. The protected tables.
     status(QStringLiteral("aktiviranje neophodnih baza..."));
     if (!m_podaci->OpenRootTables())
         return fail();
+    updateComponents();
     m_data = std::make_unique<DbShellData>(*m_podaci);
     m_main->setShellData(m_data.get());
     m_main->onSyncFirmYear = [this] { m_data->syncFirmYear(); };
@@ -179,6 +222,8 @@ bool Startup::Run()
     QApplication::restoreOverrideCursor();
     m_cursor = false;
     m_splash.reset();
+    for (Subsystem* sub : m_subsystems)
+        sub->started(*m_main, *m_podaci);
 
     // 12. The sign-in.
     if (signIn)

@@ -4,7 +4,10 @@
 // the protected tables, the data root, the firm and year, the sign-in.
 #include <functional>
 #include <memory>
+#include <vector>
+#include <QObject>
 #include <QStringList>
+#include "shell/Subsystem.h"
 
 class TGlavnaF;
 class TNajavnaF;
@@ -26,7 +29,8 @@ QString PrivateWorkFolder();
 
 class Startup {
 public:
-    Startup();
+    // The subsystems plug in at their points of the start-up, in list order.
+    explicit Startup(SubsystemList subsystems = {});
     ~Startup();
 
     // Runs the start-up up to and including the sign-in. False when the program
@@ -50,12 +54,16 @@ private:
     void status(const QString& text);
     void advance(int by);
     bool fail();
+    bool run();
+    void updateComponents();
+    SubsystemList m_subsystems;
     std::unique_ptr<TNajavnaF> m_splash;
     std::unique_ptr<TGlavnaF> m_main;
     std::unique_ptr<TPodaciF> m_podaci;
     std::unique_ptr<TdmDorvDataModule> m_dorv;
     std::unique_ptr<TOSF> m_osf;
     std::unique_ptr<TdmVrenk> m_vrenk;
+    std::vector<std::unique_ptr<QObject>> m_modules;   // the subsystems' data modules
     std::unique_ptr<DbShellData> m_data;
     QStringList m_statuses;
     int m_progress = 0;

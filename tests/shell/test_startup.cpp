@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <iostream>
+#include "app/Subsystems.h"
 #include "platform/core/Locale.h"
 #include "shell/GlavnaF.h"
 #include "shell/NajavnaF.h"
@@ -198,7 +199,7 @@ TEST(StartupFromTool, TheToolsDemoDataRootStartsToTheSignIn)
                                                  core::yearFolderName(QDate::currentDate().year()))));
     core::setProgramFolder(program);
     {
-        shell::Startup s;
+        shell::Startup s(app::Subsystems());
         QString signedInAs;
         s.signIn = [&] {
             signedInAs = s.Podaci()->Korisnici->fieldByName(QStringLiteral("Korisnicko ime")).asString();

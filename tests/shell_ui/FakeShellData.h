@@ -2,6 +2,7 @@
 // Users, rights and options in memory, for the window tests.
 #include <QHash>
 #include <QVariant>
+#include "platform/db/Errors.h"
 #include "shell/Passwords.h"
 #include "shell/Rights.h"
 
@@ -35,5 +36,11 @@ public:
     QString textOption(const QString& n) override { return options.value(n).toString(); }
     void setTextOption(const QString& n, const QString& v) override { options.insert(n, v); }
     QString topLine() override { return QStringLiteral("Skola Vuk, Beograd - 2024. godina"); }
-    void refreshAll() override { ++refreshes; }
+    void refreshAll() override
+    {
+        ++refreshes;
+        if (!refreshThrows.isEmpty())
+            throw db::EngineError(refreshThrows);
+    }
+    QString refreshThrows;   // the refresh fails with this text when set
 };

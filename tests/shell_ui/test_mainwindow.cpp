@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -303,6 +304,64 @@ TEST_F(MainWindow, ClosingAsksAndCancelKeepsTheWindow)
     });
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(logText().endsWith(QStringLiteral(") | Odustajanje od napustanja programa.\r\n")));
+}
+
+TEST_F(MainWindow, MenuItemsRunTheirCommandHoweverTheyWereMade)
+{
+    TMainMenu* mm = main->mainMenu(QStringLiteral("Finans"));
+    QMenu* top = mm->addMenu(QStringLiteral("Finansijsko1"), QStringLiteral("Finansijsko"));
+    QStringList ran;
+    // The pattern of the notes: the item first, then its command.
+    auto* item = new QAction(QStringLiteral("Nalozi"), top);
+    item->setObjectName(QStringLiteral("Nalozi1"));
+    top->addAction(item);
+    EXPECT_FALSE(item->isEnabled());   // no command yet
+    main->SetCommand(QStringLiteral("Nalozi1"), [&] { ran << QStringLiteral("Nalozi1"); });
+    // The command first, the item later, in a submenu made by the menu itself.
+    main->SetCommand(QStringLiteral("Kartice1"), [&] { ran << QStringLiteral("Kartice1"); });
+    QMenu* sub = top->addMenu(QStringLiteral("Izvestaji"));
+    QAction* cards = sub->addAction(QStringLiteral("Kartice"));
+    cards->setObjectName(QStringLiteral("Kartice1"));
+    // An item named after it was added.
+    QAction* late = top->addAction(QStringLiteral("Bruto bilans"));
+    late->setObjectName(QStringLiteral("Brutobilans1"));
+    main->SetCommand(QStringLiteral("Brutobilans1"), [&] { ran << QStringLiteral("Brutobilans1"); });
+    main->BitBtn10->click();
+    for (QAction* a : {item, cards, late}) {
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        a->trigger();
+    }
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("Nalozi1"), QStringLiteral("Kartice1"), QStringLiteral("Brutobilans1")}));
+    // Taking the command away disables the item.
+    main->SetCommand(QStringLiteral("Nalozi1"), {});
+    EXPECT_FALSE(item->isEnabled());
+}
+
+TEST_F(MainWindow, RightsApplyToTheMainWindowsOwnComponentsOnly)
+{
+    main->SetCommand(QStringLiteral("Opcije1"), [] {});
+    // A child window with controls named like the main window's.
+    auto* child = main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi"));
+    auto* print = new QAction(QStringLiteral("Opcije"), child);
+    print->setObjectName(QStringLiteral("Opcije1"));
+    child->addAction(print);
+    child->save->setObjectName(QStringLiteral("BitBtn1"));
+    main->ApplyUserRights({{QStringLiteral("TMenuItem"), QStringLiteral("Opcije1"), true},
+                           {QStringLiteral("TBitBtn"), QStringLiteral("BitBtn1"), true}});
+    QAction* own = nullptr;
+    for (QMenu* m : main->mainMenu(QStringLiteral("ServisPrograma"))->menus())
+        for (QAction* a : m->actions())
+            if (a->objectName() == QLatin1String("Opcije1"))
+                own = a;
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->isEnabled());
+    EXPECT_FALSE(main->BitBtn1->isEnabled());
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(child->save->isEnabled());
+    // The next sign-in without rows gives both back.
+    main->ApplyUserRights({});
+    EXPECT_TRUE(own->isEnabled());
+    EXPECT_TRUE(main->BitBtn1->isEnabled());
 }
 
 #include "test_mainwindow.moc"

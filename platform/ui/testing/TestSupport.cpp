@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 
 namespace ui::testing {
@@ -33,7 +34,7 @@ void ensureApplication()
     if (!QApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(g_argc, g_argv);  // lives until the test binary exits
+        new Application(g_argc, g_argv);  // lives until the test binary exits
         QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
     }
     setInteraction(&scripted());

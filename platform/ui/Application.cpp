@@ -1,0 +1,56 @@
+#include "platform/ui/Application.h"
+
+#include "platform/db/Errors.h"
+#include "platform/ui/Interaction.h"
+
+namespace ui {
+
+namespace {
+ErrorReporter& reporter()
+{
+    static ErrorReporter r;
+    return r;
+}
+} // namespace
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::Error*>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
+
+void reportError(const QString& text)
+{
+    if (reporter())
+        reporter()(text);
+    else
+        interaction().message(MessageKind::Error, QString(), text);
+}
+
+bool guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const db::Abort&) {
+    } catch (const UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        reportError(errorText(e));
+    }
+    return false;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+} // namespace ui

@@ -1,0 +1,45 @@
+#include "shell/Subsystem.h"
+
+#include "shell/GlavnaF.h"
+#include "shell/PodaciF.h"
+#include "shell/Tables.h"
+
+namespace shell {
+
+void DeclareTables(const SubsystemList& subsystems)
+{
+    RegisterShellTables();
+    for (Subsystem* s : subsystems)
+        s->declareTables();
+}
+
+void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems)
+{
+    for (Subsystem* s : subsystems)
+        s->installMenus(main);
+}
+
+std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems)
+{
+    std::vector<std::unique_ptr<QObject>> modules;
+    for (Subsystem* s : subsystems) {
+        for (std::unique_ptr<QObject>& m : s->createDataModules(podaci))
+            modules.push_back(std::move(m));
+        TPodaciF* p = &podaci;
+        podaci.afterFirmYearActivated.append([s, p] { s->firmYearActivated(*p); });
+    }
+    return modules;
+}
+
+QList<KomponRow> ComponentRows(const TGlavnaF& main, const SubsystemList& subsystems)
+{
+    QList<KomponRow> rows;
+    for (const ComponentInfo& c : main.Components())
+        rows.append({c.caption, c.tip, c.name, c.modul});
+    for (Subsystem* s : subsystems)
+        for (const FormInfo& f : s->forms())
+            rows.append({f.caption, QStringLiteral("TForm"), f.name, f.modul});
+    return rows;
+}
+
+} // namespace shell

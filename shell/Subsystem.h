@@ -1,0 +1,82 @@
+#pragma once
+// The plug-in point of a subsystem. Each subsystem gives one object of a class
+// derived from shell::Subsystem; the program's list of them (app/Subsystems.cpp)
+// is walked by the start-up, by the data-root tool and by the tests, so a new
+// subsystem is added there and nowhere else. QtCore only.
+#include <memory>
+#include <vector>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include "shell/DataRoot.h"
+
+class TGlavnaF;
+class TPodaciF;
+
+namespace shell {
+
+// A window that honours function rights: a "TForm" row of Kompon.db, offered
+// by the rights window under "Funkcije" and the module.
+struct FormInfo {
+    QString name;      // the window's component name, its object name ("FinanF")
+    QString caption;   // shown in the rights window
+    QString modul;     // module key: "Finans", "Stavke", "Blaga", ... (shell::ModuleKeys())
+};
+
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+
+    // For log lines about the subsystem ("Sifrarnici").
+    virtual QString name() const = 0;
+
+    // Declares the subsystem's tables (db::registerTable). Runs before any
+    // database connects, also in the data-root tool, which builds the data-root
+    // templates from the declarations. May run more than once.
+    virtual void declareTables() {}
+
+    // Creates the subsystem's data modules over the central one. Each registers
+    // its datasets with podaci.RegisterDataset under their qualified names. The
+    // caller owns the modules and destroys them, last first, before podaci.
+    virtual std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci)
+    {
+        (void)podaci;
+        return {};
+    }
+
+    // Fills the subsystem's menus of the main window and installs their
+    // commands (TGlavnaF::AddMenuItem, TGlavnaF::SetCommand). Runs while the
+    // main window is built, before any data module exists: commands reach the
+    // data modules when they run (PodaciF()).
+    virtual void installMenus(TGlavnaF& main) { (void)main; }
+
+    // The subsystem's windows that honour function rights.
+    virtual QList<FormInfo> forms() const { return {}; }
+
+    // After every successful activation of a firm and year (start-up and the
+    // firm-and-year window), once the registered datasets are open.
+    virtual void firmYearActivated(TPodaciF& podaci) { (void)podaci; }
+
+    // Once, at the end of start-up, before the sign-in.
+    virtual void started(TGlavnaF& main, TPodaciF& podaci)
+    {
+        (void)main;
+        (void)podaci;
+    }
+};
+
+using SubsystemList = QList<Subsystem*>;
+
+// The steps every walker of the list shares.
+// The shell's tables, then each subsystem's.
+void DeclareTables(const SubsystemList& subsystems);
+// Each subsystem's menus on the main window.
+void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems);
+// Each subsystem's data modules, in list order; firm-and-year activation then
+// tells each subsystem through podaci.afterFirmYearActivated.
+std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems);
+// The rows of Kompon.db: the main window's side-panel buttons and menu items as
+// built, then the windows of every subsystem.
+QList<KomponRow> ComponentRows(const TGlavnaF& main, const SubsystemList& subsystems);
+
+} // namespace shell

@@ -1,0 +1,52 @@
+#pragma once
+// The worked example of a subsystem (docs/architecture.md): notes of the
+// business year. One table, one rule, one window opened from a menu item, its
+// rights, and the plug-in object that ties them into the shell.
+#include <QWidget>
+#include "shell/Subsystem.h"
+
+namespace db {
+class Table;
+}
+namespace ui {
+class DBGrid;
+class DBEdit;
+class PushButton;
+}
+class QAction;
+
+// The subsystem's data module: its datasets over the databases of TPodaciF,
+// registered there by qualified name.
+class TBeleskeDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TBeleskeDM(TPodaciF& podaci);
+    db::Table* Beleske;   // "TBeleskeDM.Beleske", opened with every firm and year
+};
+
+// The window, named as the program names it; object name "BeleskeF" is its
+// component name for the rights.
+class TBeleskeF : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBeleskeF(QWidget* parent = nullptr);
+    ui::DBGrid* DBGrid1;
+    ui::DBEdit* DBEdit1;       // Tekst
+    ui::PushButton* BitBtn1;   // "Novi"
+    ui::PushButton* BitBtn2;   // "Prihvati"
+    ui::PushButton* BitBtn6;   // "Povratak"
+};
+
+// The plug-in object; app/Subsystems.cpp lists one of it.
+class BeleskeSubsystem : public shell::Subsystem {
+public:
+    QString name() const override { return QStringLiteral("Beleske"); }
+    void declareTables() override;
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+    void installMenus(TGlavnaF& main) override;
+    QList<shell::FormInfo> forms() const override;
+    void firmYearActivated(TPodaciF& podaci) override;
+    int activations = 0;   // for the test: how often the firm and year came up
+};
+
+TBeleskeDM* BeleskeDM();   // the module of the run, nullptr before it exists

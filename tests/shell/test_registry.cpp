@@ -1,0 +1,99 @@
+// The dataset registry of the central data module: entries follow their
+// datasets, and every registered dataset has a place in the activation.
+#include <gtest/gtest.h>
+#include "app/Subsystems.h"
+#include "platform/db/Dataset.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellDataTest.h"
+
+namespace {
+
+class Registry : public ShellDataTest {};
+
+// A subsystem with one dataset of each opening, over the year's voucher drafts.
+class Probe : public shell::Subsystem {
+public:
+    QString name() const override { return QStringLiteral("Probe"); }
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& p) override
+    {
+        auto module = std::make_unique<QObject>();
+        const struct {
+            const char* name;
+            TPodaciF::Opening opening;
+        } sets[] = {{"TProbe.Nepoznat", TPodaciF::Opening::Listed},
+                    {"TProbe.Godisnji", TPodaciF::Opening::FirmYear},
+                    {"TProbe.Stalni", TPodaciF::Opening::Permanent},
+                    {"TProbe.Vlasnik", TPodaciF::Opening::ByOwner}};
+        for (const auto& s : sets) {
+            db::Database* d = s.opening == TPodaciF::Opening::Permanent ? p.Stalni : p.Godina;
+            auto* t = new db::Table(d, d == p.Stalni ? QStringLiteral("Firme") : QStringLiteral("temglava"),
+                                    module.get());
+            p.RegisterDataset(QString::fromLatin1(s.name), t, s.opening);
+        }
+        std::vector<std::unique_ptr<QObject>> out;
+        out.push_back(std::move(module));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Registry, EntriesFollowTheLifetimeOfTheirDatasets)
+{
+    TPodaciF& p = podaci();
+    auto* konta = new db::Table(p.Godina, QStringLiteral("temglava"));
+    p.RegisterDataset(QStringLiteral("Konta"), konta);
+    EXPECT_EQ(p.DataSet(QStringLiteral("konta")), konta);
+    delete konta;   // its module went away without unregistering it
+    ASSERT_EQ(p.DataSet(QStringLiteral("Konta")), nullptr);
+    EXPECT_TRUE(p.ActivatePermanentData());
+    EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    // A data module destroyed before the central one takes its names along.
+    auto module = std::make_unique<QObject>();
+    p.RegisterDataset(QStringLiteral("Konta"), new db::Table(p.Godina, QStringLiteral("temglava"), module.get()));
+    EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    EXPECT_TRUE(p.DataSet(QStringLiteral("Konta"))->active());
+    module.reset();
+    EXPECT_EQ(p.DataSet(QStringLiteral("Konta")), nullptr);
+    EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+}
+
+TEST_F(Registry, EveryRegisteredDatasetHasAPlaceInTheActivation)
+{
+    TPodaciF& p = podaci();
+    Probe probe;
+    auto modules = shell::CreateDataModules(p, {&probe});
+    EXPECT_EQ(p.UnlistedDatasets(), QStringList{QStringLiteral("TProbe.Nepoznat")});
+    ASSERT_TRUE(p.ActivatePermanentData());
+    EXPECT_TRUE(p.DataSet(QStringLiteral("TProbe.Stalni"))->active());
+    EXPECT_FALSE(p.DataSet(QStringLiteral("TProbe.Godisnji"))->active());
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    EXPECT_TRUE(p.DataSet(QStringLiteral("TProbe.Godisnji"))->active());
+    EXPECT_FALSE(p.DataSet(QStringLiteral("TProbe.Vlasnik"))->active());
+    EXPECT_FALSE(p.DataSet(QStringLiteral("TProbe.Nepoznat"))->active());
+    modules.clear();
+    EXPECT_TRUE(p.UnlistedDatasets().isEmpty());
+    EXPECT_EQ(p.DataSet(QStringLiteral("TProbe.Godisnji")), nullptr);
+}
+
+TEST_F(Registry, StartUpWarnsAboutADatasetTheActivationDoesNotKnow)
+{
+    Probe probe;
+    shell::Startup s({&probe});
+    s.signIn = [] { return true; };
+    ASSERT_TRUE(s.Run());
+    QFile log(shell::LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Skup podataka TProbe.Nepoznat nije u redosledu aktiviranja"));
+}
+
+TEST_F(Registry, TheProgramsSubsystemsRegisterOnlyDatasetsTheActivationKnows)
+{
+    shell::DeclareTables(app::Subsystems());
+    TPodaciF& p = podaci();
+    auto modules = shell::CreateDataModules(p, app::Subsystems());
+    EXPECT_TRUE(p.UnlistedDatasets().isEmpty()) << p.UnlistedDatasets().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(p.ActivatePermanentData());
+    EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    modules.clear();
+}

@@ -1,0 +1,114 @@
+// An error thrown by a command, a shortcut, a button or any event handler ends
+// that operation with a message and a log line; the program goes on.
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include "FakeShellData.h"
+#include "ShellTest.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/GlavnaF.h"
+
+namespace {
+
+class Errors : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main = std::make_unique<TGlavnaF>();
+        main->setShellData(&data);
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ShellTest::TearDown();
+    }
+    QAction* item(const QString& name)
+    {
+        QMenu* top = main->mainMenu(QStringLiteral("Finans"))->addMenu(QStringLiteral("Finansijsko1"),
+                                                                        QStringLiteral("Finansijsko"));
+        auto* a = new QAction(name, top);
+        a->setObjectName(name);
+        top->addAction(a);
+        return a;
+    }
+    // The one message shown, and the log's last line.
+    void expectReported(const QString& text)
+    {
+        ASSERT_EQ(ask().asked().size(), 1);
+        EXPECT_EQ(ask().asked().first().kind, ui::AskKind::Message);
+        EXPECT_EQ(ask().asked().first().text, text);
+        EXPECT_TRUE(logText().endsWith(QStringLiteral(") | Greska: ") + text + QStringLiteral("\r\n")))
+            << logText().toStdString();
+        ask().clear();
+    }
+    FakeShellData data;
+    std::unique_ptr<TGlavnaF> main;
+};
+
+} // namespace
+
+TEST_F(Errors, AMenuCommandThatThrowsEndsWithItsMessage)
+{
+    const QString locked = QStringLiteral("database is locked");
+    int runs = 0;
+    QAction* a = item(QStringLiteral("Nalozi1"));
+    main->SetCommand(QStringLiteral("Nalozi1"), [&] {
+        ++runs;
+        if (runs == 1)
+            throw db::EngineError(locked, 5);
+    });
+    main->BitBtn10->click();
+    ask().button(1);
+    a->trigger();
+    expectReported(locked);
+    // The item still works.
+    a->trigger();
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(ask().asked().isEmpty());
+}
+
+TEST_F(Errors, AnAbortStaysSilent)
+{
+    main->SetCommand(QStringLiteral("Slaganjeprozora1"), [] { db::abort(); });
+    main->RunShortcut(QStringLiteral("SlaganjeProzora"));   // not the menu item: F12 tiles on
+    QAction* a = nullptr;
+    for (QMenu* m : main->mainMenu(QStringLiteral("ServisPrograma"))->menus())
+        for (QAction* x : m->actions())
+            if (x->objectName() == QLatin1String("Slaganjeprozora1"))
+                a = x;
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    EXPECT_TRUE(ask().asked().isEmpty());
+}
+
+TEST_F(Errors, ShortcutsAndButtonsThatThrowEndWithTheirMessage)
+{
+    const QString full = QStringLiteral("database or disk is full");
+    data.refreshThrows = full;
+    ask().button(1);
+    main->RunShortcut(QStringLiteral("OsvezBaza"));   // F5
+    expectReported(full);
+    // The side-panel buttons: the cash-desk chooser's answer reaches a failing filter.
+    main->onCashDeskChosen = [&](const QString&) { throw std::runtime_error("filter"); };
+    ask().button(1);
+    ui::testing::runModal([&] { main->BitBtn11->click(); }, [](QWidget* w) {
+        ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn1")));
+    });
+    expectReported(QStringLiteral("filter"));
+}
+
+TEST_F(Errors, AnEventHandlerThatThrowsEndsAtTheEventLoop)
+{
+    const QString text = QStringLiteral("disk I/O error");
+    bool after = false;
+    QTimer::singleShot(0, main.get(), [&] { throw db::EngineError(text, 10); });
+    QTimer::singleShot(0, main.get(), [&] { after = true; });
+    ask().button(1);
+    ui::testing::processEvents();
+    expectReported(text);
+    EXPECT_TRUE(after);
+}
