@@ -1,0 +1,253 @@
+// xlsx files: what we write reads back the same, a template keeps what we do not touch,
+// and a second reader (openpyxl) reads our files.
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <QTemporaryDir>
+#include "platform/core/Locale.h"
+#include "platform/workbook/Workbook.h"
+#include "tests/workbook/Support.h"
+
+using namespace workbook;
+
+namespace {
+
+QString zipPart(const QString& path, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QString out;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen(z, name, 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out = QString::fromUtf8(data);
+    }
+    zip_discard(z);
+    return out;
+}
+
+// A workbook with every kind of cell and the styles the forms use.
+void fillKinds(Workbook& wb)
+{
+    Sheet& s = wb.sheet(1);
+    s.setName(QStringLiteral("Vrste ćelija"));
+    s.setText(1, 1, QStringLiteral("Šđčćž ŠĐČĆŽ <&> \"navodnici\""));
+    s.setText(1, 2, QStringLiteral("  razmaci i\nnovi red  "));
+    s.setNumber(2, 1, 1234.5);
+    s.setNumber(2, 2, -0.000123);
+    s.setInteger(2, 3, 2147483647);
+    s.setCurrency(3, 1, core::Currency::fromRaw(-123456789));
+    s.setDate(4, 1, QDate(2024, 3, 15));
+    s.setDateTime(4, 2, QDateTime(QDate(2024, 3, 15), QTime(13, 45, 30)));
+    s.setBool(5, 1, true);
+    s.setFormula(6, 1, QStringLiteral("=SUM(A2:C2)"));
+    s.setFormulaR1C1(6, 2, QStringLiteral("=RC[-1]*2"));
+    s.setFormula(6, 3, QStringLiteral("=\"Ukupno: \"&TEXT(A2,\"0\")"));
+    s.setColumnNumberFormat(4, QStringLiteral("@"));
+    s.enter(7, 4, QStringLiteral("007"));
+    s.setNumber(8, 1, 0.2);
+    s.format(u"A8").numberFormat(QStringLiteral("0.00%"));
+    s.setNumber(8, 2, 1234567.891);
+    s.format(u"B8").numberFormat(QStringLiteral("#,##0.00"));
+    s.setNumber(8, 3, 5);
+    s.format(u"C8").numberFormat(fromLocalFormat(QStringLiteral("#.##0,000")));
+    s.format(u"A1:C1").fontName(QStringLiteral("Verdana")).fontSize(14).bold().italic().fontColor(0xC00000).fill(0xDDEEFF);
+    s.format(u"A10:D12").border(Edge::Each).border(Edge::Bottom, LineStyle::Double);
+    s.format(u"B1").wrap().horizontal(HAlign::Center).vertical(VAlign::Top);
+    s.merge(Range::parse(u"A13:D14"));
+    s.setText(13, 1, QStringLiteral("Spojeno"));
+    s.setColumnWidth(1, 30);
+    s.setColumnWidth(2, 3, 12.5);
+    s.setRowHeight(13, 33);
+    s.setColumnHidden(6, true);
+    s.setRowHidden(15, true);
+    Sheet& t = wb.addSheet(QStringLiteral("Drugi list"));
+    t.setText(1, 1, QStringLiteral("drugi"));
+    t.setNumber(100000, 30, 42);
+    wb.setActiveSheet(2);
+}
+
+} // namespace
+
+TEST(WorkbookXlsx, EveryKindReadsBackAsWritten)
+{
+    core::ScopedLocale sr(core::LocaleSettings{});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vrste.xlsx"));
+    Workbook wb;
+    fillKinds(wb);
+    wb.save(path);
+
+    Workbook back = Workbook::open(path);
+    ASSERT_EQ(back.sheetCount(), 2);
+    EXPECT_EQ(back.activeSheet(), 2);
+    const Sheet& s = back.sheet(1);
+    const Sheet& w = wb.sheet(1);
+    EXPECT_EQ(s.name(), "Vrste ćelija");
+    for (int r = 1; r <= 15; ++r)
+        for (int c = 1; c <= 4; ++c) {
+            SCOPED_TRACE(toA1(r, c).toStdString());
+            const CellValue a = w.cell(r, c), b = s.cell(r, c);
+            EXPECT_EQ(b.text, a.text);
+            EXPECT_EQ(b.formula, a.formula);
+            EXPECT_DOUBLE_EQ(b.number, a.kind == CellKind::Currency ? a.currency.toDouble() : a.number);
+            EXPECT_EQ(s.displayText(r, c), w.displayText(r, c));
+            EXPECT_EQ(s.style(r, c), w.style(r, c));
+        }
+    EXPECT_EQ(s.cell(4, 1).kind, CellKind::Date);
+    EXPECT_EQ(s.cell(5, 1).kind, CellKind::Bool);
+    EXPECT_EQ(s.cell(7, 4).kind, CellKind::Text);
+    EXPECT_EQ(s.cell(6, 2).formula, "=A6*2");
+    EXPECT_EQ(s.displayText(3, 1), "-12.345,68");
+    EXPECT_EQ(s.displayText(8, 3), "5,000");
+    EXPECT_EQ(s.columnWidth(1), 30);
+    EXPECT_EQ(s.columnWidth(3), 12.5);
+    EXPECT_TRUE(s.columnHidden(6));
+    EXPECT_EQ(s.rowHeight(13), 33);
+    EXPECT_TRUE(s.rowHidden(15));
+    EXPECT_EQ(s.columnStyle(4).numberFormat, "@");
+    EXPECT_EQ(s.merges(), w.merges());
+    EXPECT_EQ(back.sheet(2).cell(100000, 30).number, 42);
+
+    // Saving again keeps it the same; a second save of a read workbook changes nothing.
+    const QString again = dir.filePath(QStringLiteral("opet.xlsx"));
+    back.save(again);
+    EXPECT_EQ(zipPart(again, "xl/worksheets/sheet1.xml").toStdString(), zipPart(path, "xl/worksheets/sheet1.xml").toStdString());
+    EXPECT_EQ(zipPart(again, "xl/styles.xml"), zipPart(path, "xl/styles.xml"));
+}
+
+TEST(WorkbookXlsx, TemplateKeepsWhatWasNotTouched)
+{
+    core::ScopedLocale sr(core::LocaleSettings{});
+    QTemporaryDir dir;
+    const QString tpl = dir.filePath(QStringLiteral("obrazac.xlsx"));
+    ASSERT_TRUE(QFile::copy(wbtest::fixture(QStringLiteral("obrazac.xlsx")), tpl));
+    const QByteArray original = [&] { QFile f(tpl); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    Workbook wb = Workbook::openTemplate(tpl);
+    ASSERT_EQ(wb.sheetCount(), 2);
+    Sheet& s = wb.sheet(1);
+    EXPECT_EQ(s.cell(1, 1).text, "Pregled za #firma#");
+    EXPECT_EQ(wb.replaceText(QStringLiteral("#firma#"), QStringLiteral("OŠ \"Vuk Karadžić\"")), 2);
+    s.replaceText(QStringLiteral("#datum#"), QStringLiteral("15.03.2024"));
+    for (int r = 5; r <= 10; ++r) {
+        s.setText(r, 1, QStringLiteral("41%1").arg(r));
+        s.setNumber(r, 3, r * 1000.5);
+    }
+    s.format(u"A10:D10").bold();
+    wb.copySheet(1, 0, QStringLiteral("Kopija"));
+    EXPECT_THROW(wb.save(tpl), Error);
+    const QString out = dir.filePath(QStringLiteral("popunjen.xlsx"));
+    wb.save(out);
+    EXPECT_EQ([&] { QFile f(tpl); f.open(QIODevice::ReadOnly); return f.readAll(); }(), original);
+
+    Workbook back = Workbook::open(out);
+    ASSERT_EQ(back.sheetCount(), 3);
+    for (int i : {1, 3}) {
+        SCOPED_TRACE(i);
+        const Sheet& b = back.sheet(i);
+        EXPECT_EQ(b.cell(1, 1).text, "Pregled za OŠ \"Vuk Karadžić\"");
+        const Style title = b.style(1, 1);
+        EXPECT_EQ(title.font.name, "Verdana");
+        EXPECT_EQ(title.font.size, 14);
+        EXPECT_TRUE(title.font.bold);
+        EXPECT_EQ(title.fill.pattern, "solid");
+        EXPECT_EQ(title.alignment.horizontal, HAlign::Center);
+        EXPECT_EQ(b.merges(), std::vector<Range>{Range::parse(u"A1:D1")});
+        EXPECT_EQ(b.style(4, 2).border.bottom.style, LineStyle::Medium);
+        EXPECT_EQ(b.style(4, 2).border.left.style, LineStyle::Thin);
+        EXPECT_EQ(b.columnWidth(2), 40);
+        EXPECT_EQ(b.rowHeight(4), 30);
+        EXPECT_EQ(b.displayText(7, 3), "7.003,50");
+        EXPECT_EQ(b.cell(11, 3).formula, "=SUM(C5:C10)");
+        EXPECT_TRUE(b.style(10, 4).font.bold);
+        EXPECT_EQ(b.style(10, 3).numberFormat, "#,##0.00");
+        EXPECT_TRUE(b.style(5, 4).alignment.wrap);
+    }
+    EXPECT_EQ(back.sheet(2).name(), "Napomene");
+    EXPECT_EQ(back.sheet(2).cell(1, 1).text, "Obrazac firme OŠ \"Vuk Karadžić\"");
+    EXPECT_EQ(back.sheet(2).displayText(2, 2), "20%");
+
+    // The parts the model does not hold are still there.
+    const QString book = zipPart(out, "xl/workbook.xml");
+    EXPECT_TRUE(book.contains(QStringLiteral("<definedName name=\"Stopa\">Napomene!$B$2</definedName>"))) << book.toStdString();
+    EXPECT_TRUE(book.contains(QStringLiteral("localSheetId=\"0\">'Obrazac'!4:4")));
+    EXPECT_TRUE(book.contains(QStringLiteral("localSheetId=\"2\">'Kopija'!4:4")));
+    EXPECT_TRUE(book.contains(QStringLiteral("localSheetId=\"2\">'Kopija'!$A$1:$D$11")));
+    const QString sheet1 = zipPart(out, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet1.contains(QStringLiteral("orientation=\"landscape\""))) << sheet1.toStdString();
+    EXPECT_TRUE(sheet1.contains(QStringLiteral("Strana &amp;P")));
+    EXPECT_TRUE(sheet1.contains(QStringLiteral("state=\"frozen\"")));
+    EXPECT_FALSE(zipPart(out, "xl/theme/theme1.xml").isEmpty());
+    EXPECT_FALSE(zipPart(out, "docProps/core.xml").isEmpty());
+}
+
+TEST(WorkbookXlsx, BadFilesGiveAClearError)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("tekst.xlsx"));
+    { QFile f(text); f.open(QIODevice::WriteOnly); f.write("nije radna sveska"); }
+    const QString empty = dir.filePath(QStringLiteral("prazan.xlsx"));
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(empty).constData(), ZIP_CREATE, &err);
+        static const char data[] = "x";
+        zip_file_add(z, "a.txt", zip_source_buffer(z, data, 1, 0), 0);
+        zip_close(z);
+    }
+    for (const QString& p : {dir.filePath(QStringLiteral("nema.xlsx")), text, empty}) {
+        try {
+            Workbook::open(p);
+            ADD_FAILURE() << p.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(p)) << e.message().toStdString();
+        }
+    }
+    Workbook wb;
+    EXPECT_THROW(wb.save(dir.filePath(QStringLiteral("tekst.xlsx/u/fajlu.xlsx"))), Error);
+}
+
+TEST(WorkbookXlsx, SecondReaderReadsOurFiles)
+{
+    if (wbtest::python().isEmpty()) GTEST_SKIP() << "python3 is missing";
+    QString err;
+    wbtest::run(wbtest::python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &err);
+    if (!err.isEmpty()) GTEST_SKIP() << "python3-openpyxl is missing";
+    core::ScopedLocale sr(core::LocaleSettings{});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vrste.xlsx"));
+    Workbook wb;
+    fillKinds(wb);
+    wb.save(path);
+    const QString script = QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    print("SHEET", ws.title, ws.max_row, ws.max_column)
+ws = wb.worksheets[0]
+for ref in ["A1", "B1", "A2", "B2", "C2", "A3", "A4", "A5", "A6", "B6", "D7", "A8", "B8", "A13"]:
+    c = ws[ref]
+    print(ref, type(c.value).__name__, repr(c.value), c.number_format)
+print("font", ws["A1"].font.name, ws["A1"].font.sz, ws["A1"].font.b, ws["A1"].font.i)
+print("border", ws["A12"].border.bottom.style, ws["A11"].border.left.style)
+print("merged", [str(r) for r in ws.merged_cells.ranges])
+print("width", ws.column_dimensions["A"].width)
+)");
+    const QString out = wbtest::run(wbtest::python(), {QStringLiteral("-c"), script, path}, &err);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    for (const char* expected : {
+             "SHEET Vrste ćelija 14 4", "SHEET Drugi list 100000 30",
+             "A1 str 'Šđčćž ŠĐČĆŽ <&> \"navodnici\"' General",
+             "B1 str '  razmaci i\\nnovi red  ' General",
+             "A2 float 1234.5 General", "B2 float -0.000123 General", "C2 int 2147483647 General",
+             "A3 float -12345.6789 #,##0.00",
+             "A4 datetime datetime.datetime(2024, 3, 15, 0, 0) dd.mm.yyyy",
+             "A5 bool True General",
+             "A6 str '=SUM(A2:C2)' General", "B6 str '=A6*2' General",
+             "D7 str '007' @", "A8 float 0.2 0.00%", "B8 float 1234567.891 #,##0.00",
+             "font Verdana 14.0 True True", "border double thin", "merged ['A13:D14']", "width 30.7109375"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
+}
