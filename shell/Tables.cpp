@@ -161,7 +161,9 @@ TableDef imenikFirme()
         .logical(QStringLiteral("IsPublicSector"))
         .alpha(QStringLiteral("PublicSectorCode"), 20)
         .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")})
-        .index(QStringLiteral("Kod"), {QStringLiteral("Sifra")}, true);
+        .index(QStringLiteral("Kod"), {QStringLiteral("Sifra")}, true)
+        // partners listed by name follow the alphabet; codes keep their character order
+        .index(QStringLiteral("Naziv"), {QStringLiteral("Naziv")}).collate(db::Collation::Serbian);
     return t;
 }
 
@@ -178,6 +180,13 @@ TableDef sifrarniciCommon()
         .autoInc()
         .logical(QStringLiteral("Auto"));
     return t;
+}
+
+// A code list listed by name: within its list, by the Serbian alphabet.
+void nameIndex(TableDef& t)
+{
+    t.index(QStringLiteral("Naziv"), {QStringLiteral("Sifrarnik"), QStringLiteral("Naziv")})
+        .collate(db::Collation::Serbian, {QStringLiteral("Naziv")});
 }
 
 TableDef sifrarniciStalni()
@@ -197,6 +206,7 @@ TableDef sifrarniciStalni()
         .index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
         .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true)
         .index(QStringLiteral("Dat"), {QStringLiteral("Datum")});
+    nameIndex(t);
     return t;
 }
 
@@ -251,6 +261,7 @@ TableDef sifrarniciFirma()
         t.alpha(QString::fromLatin1(n), 20);
     t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
         .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true);
+    nameIndex(t);
     return t;
 }
 

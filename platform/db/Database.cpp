@@ -1,6 +1,10 @@
 #include "platform/db/Database.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <QCollator>
+#include <QLocale>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -111,8 +115,39 @@ void moneySumValue(sqlite3_context* ctx)
         sqlite3_result_double(ctx, double(static_cast<long double>(s->raw) / core::Currency::Scale));
 }
 
+// The collation "serbian": texts in the order of the Serbian alphabet (ICU
+// through QCollator), letter case deciding only between otherwise equal texts.
+// Texts the alphabet holds equal (canonically equivalent forms, ignorable
+// characters) are ordered by their bytes, so distinct texts never compare
+// equal: equality stays that of the column, and unique indexes keep every row.
+struct SerbianCollator {
+    std::unique_ptr<QCollator> collator;   // made on first use: most connections never sort by it
+    QCollator& get()
+    {
+        if (!collator) {
+            collator = std::make_unique<QCollator>(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+            collator->setCaseSensitivity(Qt::CaseSensitive);
+        }
+        return *collator;
+    }
+};
+
+int serbianCompare(void* state, int n1, const void* a, int n2, const void* b)
+{
+    const QString s1 = QString::fromUtf8(static_cast<const char*>(a), n1);
+    const QString s2 = QString::fromUtf8(static_cast<const char*>(b), n2);
+    if (const int r = static_cast<SerbianCollator*>(state)->get().compare(s1, s2))
+        return r;
+    if (const int r = std::memcmp(a, b, size_t(qMin(n1, n2))))
+        return r;
+    return n1 - n2;
+}
+
+void destroyCollator(void* state) { delete static_cast<SerbianCollator*>(state); }
+
 void registerFunctions(sqlite3* h)
 {
+    sqlite3_create_collation_v2(h, "serbian", SQLITE_UTF8, new SerbianCollator, serbianCompare, destroyCollator);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(h, "sr_lower", 1, flags, nullptr, srLower, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "sr_upper", 1, flags, nullptr, srUpper, nullptr, nullptr, nullptr);
@@ -349,8 +384,8 @@ void Database::ensureTable(const TableDef& def)
                 continue;
         }
         QStringList cols;
-        for (const QString& c : ix.fields)
-            cols << quoteIdent(c) + (ix.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
+        for (int i = 0; i < ix.fields.size(); ++i)
+            cols << quoteIdent(ix.fields.at(i)) + collateClause(ix.collation(i));
         exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                  .arg((ix.unique || ix.primary) ? QStringLiteral("UNIQUE ") : QString(),
                       indexSqlName(def.name, ix.primary ? QString() : ix.name), quoteIdent(def.name),
@@ -543,6 +578,7 @@ void Database::saveCopyOfFile(const QString& databaseFile, const QString& copyPa
     int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(h, busyTimeoutMs());
+        registerFunctions(h);   // indexes ordered by the "serbian" collation are rebuilt in the copy
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(h, "VACUUM INTO ?", -1, &st, nullptr);
         if (rc == SQLITE_OK) {

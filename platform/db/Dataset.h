@@ -267,7 +267,8 @@ protected:
 private:
     void masterChanged();
     QStringList orderFields() const;
-    bool indexIsCaseInsensitive() const;
+    bool indexIsCaseInsensitive() const;          // an order field is not in binary order
+    QList<Collation> orderCollations() const;
     QString m_table;
     QString m_indexName;
     QString m_indexFields;

@@ -13,6 +13,34 @@ const FieldDef* TableDef::field(const QString& n) const
     return nullptr;
 }
 
+TableDef& TableDef::collate(Collation c, const QStringList& only)
+{
+    if (indexes.isEmpty())
+        return *this;
+    IndexDef& ix = indexes.last();
+    for (int i = 0; i < ix.fields.size(); ++i) {
+        bool chosen = only.isEmpty();
+        for (const QString& f : only)
+            if (f.compare(ix.fields.at(i), Qt::CaseInsensitive) == 0) chosen = true;
+        if (!chosen)
+            continue;
+        while (ix.collations.size() <= i)
+            ix.collations.append(ix.collation(int(ix.collations.size())));
+        ix.collations[i] = c;
+    }
+    return *this;
+}
+
+QString collateClause(Collation c)
+{
+    switch (c) {
+    case Collation::NoCase: return QStringLiteral(" COLLATE NOCASE");
+    case Collation::Serbian: return QStringLiteral(" COLLATE serbian");
+    case Collation::Binary: break;
+    }
+    return {};
+}
+
 namespace {
 struct Registry {
     QMutex mutex;

@@ -30,13 +30,29 @@ struct FieldDef {
     bool required = false;
 };
 
+// How an index column orders its text. Codes compare by character codes
+// (Binary); texts a user reads (names of people, firms, articles) by the
+// Serbian alphabet (c č ć d dž đ ... s š ... z ž), letter case only deciding
+// ties. In SQL: `ORDER BY Naziv COLLATE serbian`.
+enum class Collation { Binary, NoCase, Serbian };
+
 struct IndexDef {
     QString name;          // "RG", "RF", "SifZap"; empty for the primary key
     QStringList fields;
     bool unique = false;
     bool primary = false;  // the table's key (unique)
-    bool caseInsensitive = false;
+    bool caseInsensitive = false;   // every column NOCASE
+    QList<Collation> collations;    // per field; missing: Binary (NoCase when caseInsensitive)
+
+    Collation collation(int i) const
+    {
+        if (i >= 0 && i < collations.size()) return collations.at(i);
+        return caseInsensitive ? Collation::NoCase : Collation::Binary;
+    }
 };
+
+// The SQL collation clause of c (" COLLATE serbian"; empty for Binary).
+QString collateClause(Collation c);
 
 struct TableDef {
     QString name;          // without extension ("Firme", "temglava"); matched without regard to case
@@ -59,8 +75,11 @@ struct TableDef {
     TableDef& memo(const QString& n) { fields.append({n, FieldType::Memo, 0, false}); return *this; }
     TableDef& blob(const QString& n) { fields.append({n, FieldType::Blob, 0, false}); return *this; }
     TableDef& autoInc(const QString& n = QStringLiteral("Record")) { fields.append({n, FieldType::AutoInc, 0, false}); return *this; }
-    TableDef& primaryKey(const QStringList& f) { indexes.append({QString(), f, true, true, false}); return *this; }
-    TableDef& index(const QString& n, const QStringList& f, bool unique = false) { indexes.append({n, f, unique, false, false}); return *this; }
+    TableDef& primaryKey(const QStringList& f) { indexes.append({QString(), f, true, true, false, {}}); return *this; }
+    TableDef& index(const QString& n, const QStringList& f, bool unique = false) { indexes.append({n, f, unique, false, false, {}}); return *this; }
+    // The index declared last orders these of its fields (all when empty) by c:
+    // .index("Naziv", {"Sifrarnik", "Naziv"}).collate(Collation::Serbian, {"Naziv"})
+    TableDef& collate(Collation c, const QStringList& fields = {});
 
     const FieldDef* field(const QString& n) const;   // case-insensitive; nullptr when absent
 };

@@ -75,21 +75,50 @@ QString Table::indexFieldNames() const
 
 bool Table::indexIsCaseInsensitive() const
 {
-    if (!m_indexName.isEmpty() && database())
-        if (const std::optional<TableDef> def = database()->tableDef(m_table))
-            for (const IndexDef& ix : def->indexes)
-                if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
-                    return ix.caseInsensitive;
+    for (Collation c : orderCollations())
+        if (c != Collation::Binary)
+            return true;
     return false;
+}
+
+// Collation of each order field: the declared index named, or the declared
+// index over the same fields as setIndexFieldNames; else Binary.
+QList<Collation> Table::orderCollations() const
+{
+    QList<Collation> out;
+    if (!database())
+        return out;
+    const std::optional<TableDef> def = database()->tableDef(m_table);
+    if (!def)
+        return out;
+    const QStringList fields = m_indexFields.isEmpty() ? QStringList() : splitFieldList(m_indexFields);
+    for (const IndexDef& ix : def->indexes) {
+        bool match = false;
+        if (!m_indexFields.isEmpty()) {
+            match = ix.fields.size() == fields.size();
+            for (int i = 0; match && i < fields.size(); ++i)
+                match = ix.fields.at(i).compare(fields.at(i), Qt::CaseInsensitive) == 0;
+        } else if (!m_indexName.isEmpty()) {
+            match = ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0;
+        } else {
+            match = ix.primary;
+        }
+        if (match) {
+            for (int i = 0; i < ix.fields.size(); ++i)
+                out << ix.collation(i);
+            return out;
+        }
+    }
+    return out;
 }
 
 QString Table::orderBy() const
 {
     const QStringList f = orderFields();
-    const bool nocase = indexIsCaseInsensitive();
+    const QList<Collation> coll = orderCollations();
     QStringList parts;
-    for (const QString& n : f)
-        parts << quoteIdent(n) + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
+    for (int i = 0; i < f.size(); ++i)
+        parts << quoteIdent(f.at(i)) + collateClause(coll.value(i, Collation::Binary));
     parts << QStringLiteral("rowid");
     return parts.join(QStringLiteral(", "));
 }
@@ -105,16 +134,17 @@ std::unique_ptr<RowSource> Table::createSource()
         QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(m_table);
         const QStringList order = orderFields();
         if (!order.isEmpty()) {
+            const QList<Collation> coll = orderCollations();
             QStringList cols;
-            for (const QString& c : order)
-                cols << quoteIdent(c);
+            for (int i = 0; i < order.size(); ++i)
+                cols << quoteIdent(order.at(i)) + collateClause(coll.value(i, Collation::Binary));
             sql += QStringLiteral(" ORDER BY ") + cols.join(QStringLiteral(", "));
         }
         return std::make_unique<QuerySource>(database(), sql, Params{}, false, QString());
     }
-    const bool nocase = indexIsCaseInsensitive();
-    // reading on by index seek needs the column's own order (not NOCASE)
-    return std::make_unique<TableSource>(database(), m_table, orderBy(), orderFields(), !nocase);
+    const bool collated = indexIsCaseInsensitive();
+    // reading on by index seek needs the column's own order (not NOCASE or serbian)
+    return std::make_unique<TableSource>(database(), m_table, orderBy(), orderFields(), !collated);
 }
 
 void Table::setRange(const QVariantList& start, const QVariantList& end)
@@ -142,9 +172,11 @@ QString Table::extraCondition(QVariantList& values) const
     if (m_ranged) {
         const int n = int(qMin(order.size(), qMax(m_rangeStart.size(), m_rangeEnd.size())));
         if (n > 0) {
+            // the range follows the order's collation (a name range by the alphabet)
+            const QList<Collation> coll = orderCollations();
             QStringList cols;
             for (int i = 0; i < n; ++i)
-                cols << quoteIdent(order.at(i));
+                cols << quoteIdent(order.at(i)) + collateClause(coll.value(i, Collation::Binary));
             const QString lhs = n == 1 ? cols.first() : QLatin1Char('(') + cols.join(QLatin1Char(',')) + QLatin1Char(')');
             auto tuple = [&](const QVariantList& v) {
                 QStringList ph;
