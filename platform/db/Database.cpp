@@ -63,10 +63,14 @@ struct MoneySum {
     sqlite3_int64 count;
 };
 
-std::int64_t moneyRaw(sqlite3_value* v)
+// The four-decimal value of v in ten-thousandths; false when it is beyond any
+// amount (not finite, or more than 10^30).
+bool moneyRaw(sqlite3_value* v, __int128& raw)
 {
-    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER)
-        return std::int64_t(sqlite3_value_int64(v)) * core::Currency::Scale;
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER) {
+        raw = __int128(sqlite3_value_int64(v)) * core::Currency::Scale;
+        return true;
+    }
     const double d = sqlite3_value_double(v);
     // Fast path: below 2^36 the scaled double lies within 0.17 of the scaled
     // shortest decimal, so a product within 0.25 of an integer is that integer
@@ -74,10 +78,19 @@ std::int64_t moneyRaw(sqlite3_value* v)
     if (std::fabs(d) < 68719476736.0) {
         const double scaled = d * double(core::Currency::Scale);
         const double r = std::nearbyint(scaled);
-        if (std::fabs(scaled - r) < 0.25)
-            return std::int64_t(r);
+        if (std::fabs(scaled - r) < 0.25) {
+            raw = __int128(r);
+            return true;
+        }
     }
-    return core::Currency::fromDouble(d).raw();
+    if (std::fabs(d) < 9e14) {   // within Currency
+        raw = core::Currency::fromDouble(d).raw();
+        return true;
+    }
+    if (!(std::fabs(d) < 1e30))
+        return false;
+    raw = __int128(std::nearbyint(static_cast<long double>(d) * core::Currency::Scale));
+    return true;
 }
 
 MoneySum* moneyState(sqlite3_context* ctx, bool create)
@@ -90,7 +103,9 @@ void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     MoneySum* s = moneyState(ctx, true);
     if (!s) { sqlite3_result_error_nomem(ctx); return; }
-    s->raw += moneyRaw(argv[0]);
+    __int128 raw = 0;
+    if (!moneyRaw(argv[0], raw)) { sqlite3_result_error(ctx, "money_sum: amount out of range", -1); return; }
+    s->raw += raw;
     ++s->count;
 }
 
@@ -99,7 +114,9 @@ void moneySumInverse(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     MoneySum* s = moneyState(ctx, true);
     if (!s) { sqlite3_result_error_nomem(ctx); return; }
-    s->raw -= moneyRaw(argv[0]);
+    __int128 raw = 0;
+    if (!moneyRaw(argv[0], raw)) { sqlite3_result_error(ctx, "money_sum: amount out of range", -1); return; }
+    s->raw -= raw;
     --s->count;
 }
 

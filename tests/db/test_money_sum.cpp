@@ -81,6 +81,10 @@ TEST_F(DbTest, MoneySumTakesEachValueAtItsFourDecimalValue)
     EXPECT_TRUE(rows[3].value(1).isNull());                                                // like sum(): null without values
     EXPECT_EQ(Currency::fromDouble(rows[4].value(1).toDouble()).raw(), 1);
     EXPECT_TRUE(db->scalar(QStringLiteral("SELECT money_sum(Dug) FROM Stavke WHERE 0")).isNull());
+    // values no field holds still add without overflow; infinity is refused
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT money_sum(x) FROM (SELECT 9000000000000000000 AS x "
+                                               "UNION ALL SELECT 9000000000000000000 UNION ALL SELECT 1e20)")).toDouble(), 1.18e20);
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT money_sum(x) FROM (SELECT 1e308 * 10 AS x)")), EngineError);
     // a running balance (window) as a ledger card shows it
     const QList<Row> run = db->select(QStringLiteral(
         "SELECT money_sum(Dug) OVER (ORDER BY rowid ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM Stavke WHERE g = 1"));
