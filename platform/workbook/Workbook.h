@@ -185,7 +185,8 @@ struct Biff5Report {
     int rowsDropped = 0;          // rows beyond 16,384
     int columnsDropped = 0;       // columns beyond 256
     int textsCut = 0;             // texts longer than 255 characters, cut to 255
-    bool complete() const { return !rowsDropped && !columnsDropped && !textsCut; }
+    int formulasAsValues = 0;     // formulas, written as their saved results
+    bool complete() const { return !rowsDropped && !columnsDropped && !textsCut && !formulasAsValues; }
 };
 
 class Workbook {
@@ -205,8 +206,10 @@ public:
     // atomically. Throws Error when the file cannot be written or `path` is the template
     // the workbook was read from.
     void save(const QString& path);
-    // Writes an Excel 5.0/95 workbook (texts in Windows-1250): sheets, typed cells, column
-    // widths and column formats. Replaces `path` atomically.
+    // Writes an Excel 5.0/95 workbook (texts in Windows-1250): sheets, typed cells, number
+    // formats, fonts, borders, alignment, column widths and formats, row heights; not merges,
+    // colours or fills. Replaces `path` atomically, creating its folder. Throws Error when the
+    // file cannot be written or a sheet name has a letter Windows-1250 lacks.
     Biff5Report saveBiff5(const QString& path) const;
 
     QString sourcePath() const;                           // the file it was read from, if any

@@ -71,6 +71,37 @@ void fillTable(Sheet& s, std::vector<Shown>& expected)
     s.setRowHeight(2, 30);
 }
 
+// An export workbook as the export by area writes it: titles in row 1, widths and text
+// columns set first, then typed values, one row per record.
+void fillExport(Workbook& wb)
+{
+    Sheet& s = wb.sheet(1);
+    s.setName(QStringLiteral("Radne (organizacione) jedinice"));
+    s.setColumnWidth(2, 50);
+    s.setColumnWidth(3, 30);
+    s.setColumnNumberFormat(1, QStringLiteral("@"));
+    s.setColumnNumberFormat(5, QStringLiteral("@"));
+    const QStringList titles{QStringLiteral("Šifra"), QStringLiteral("Naziv"), QStringLiteral("Mesto"), QStringLiteral("Broj"),
+                             QStringLiteral("Račun"), QStringLiteral("Koeficijent"), QStringLiteral("Iznos"), QStringLiteral("Kod"), QStringLiteral("Datum")};
+    for (int c = 1; c <= titles.size(); ++c) s.setText(1, c, titles[c - 1]);
+    for (int r = 2; r <= 4; ++r) {
+        s.setText(r, 1, QStringLiteral("00%1").arg(r));
+        s.setText(r, 2, QStringLiteral("Škola \"Đorđe Čađević\" – žđšćč %1").arg(r));
+        s.setText(r, 3, QStringLiteral("Užice"));
+        s.setInteger(r, 4, -2147483647 + r);
+        s.setText(r, 5, QStringLiteral("160-0000000012345-67"));
+        s.setNumber(r, 6, 1.2345678901 * r);
+        s.setCurrency(r, 7, core::Currency::fromRaw(123456789 * r));
+        s.enter(r, 8, QStringLiteral("007"));
+        s.enter(r, 9, QStringLiteral("15.03.2024"));
+    }
+    Sheet& e = wb.addSheet(QStringLiteral("Obustave"));
+    (void)e;
+    Sheet& big = wb.addSheet(QStringLiteral("Veliki"));
+    for (int r = 1; r <= 16384; ++r)
+        for (int c = 1; c <= 40; ++c) big.setNumber(r, c, r * 1000.0 + c + 0.5);
+}
+
 } // namespace
 
 TEST(WorkbookLibreOffice, OpensEveryWorkbookWeWrite)
@@ -99,6 +130,12 @@ TEST(WorkbookLibreOffice, OpensEveryWorkbookWeWrite)
     files << dir.filePath(QStringLiteral("obrazac-popunjen.xlsx"));
     tpl.save(files.last());
 
+    // 3. An Excel 5.0/95 export, with a sheet that needs more than 109 allocation sectors.
+    Workbook exp;
+    fillExport(exp);
+    files << dir.filePath(QStringLiteral("izvoz.xls"));
+    ASSERT_TRUE(exp.saveBiff5(files.last()).complete());
+
     const QString csvDir = dir.filePath(QStringLiteral("csv")), xlsxDir = dir.filePath(QStringLiteral("xlsx"));
     QString err;
     ASSERT_TRUE(wbtest::convert(files, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"), csvDir, profile, &err)) << err.toStdString();
@@ -118,6 +155,34 @@ TEST(WorkbookLibreOffice, OpensEveryWorkbookWeWrite)
     EXPECT_EQ(wbtest::csvCell(filled, 1, 1), "Pregled za Škola");
     EXPECT_EQ(wbtest::csvCell(filled, 11, 3), "45.022,50");      // the template's =SUM(C5:C10)
     EXPECT_EQ(wbtest::csvCell(wbtest::parseCsv(wbtest::readAll(csvDir + QStringLiteral("/obrazac-popunjen-Napomene.csv"))), 2, 2), "20%");
+
+    // The Excel 5.0/95 file: texts with their Serbian letters, numbers, kinds and formats.
+    const auto jed = wbtest::parseCsv(wbtest::readAll(csvDir + QStringLiteral("/izvoz-Radne (organizacione) jedinice.csv")));
+    ASSERT_EQ(jed.size(), 4) << "LibreOffice could not open izvoz.xls";
+    EXPECT_EQ(jed[0].join(u'|'), "Šifra|Naziv|Mesto|Broj|Račun|Koeficijent|Iznos|Kod|Datum");
+    EXPECT_EQ(jed[1].join(u'|'), "002|Škola \"Đorđe Čađević\" – žđšćč 2|Užice|-2147483645|160-0000000012345-67|2,4691357802|24.691,36|7|15.03.2024");
+    EXPECT_TRUE(wbtest::readAll(csvDir + QStringLiteral("/izvoz-Obustave.csv")).trimmed().isEmpty());
+    const auto veliki = wbtest::parseCsv(wbtest::readAll(csvDir + QStringLiteral("/izvoz-Veliki.csv")));
+    ASSERT_EQ(veliki.size(), 16384);
+    EXPECT_EQ(veliki[16383][39], "16384040,5");
+    {
+        Workbook x = Workbook::open(xlsxDir + QStringLiteral("/izvoz.xls").replace(QStringLiteral(".xls"), QStringLiteral(".xlsx")));
+        ASSERT_EQ(x.sheetCount(), 3);
+        const Sheet& s = x.sheet(1);
+        EXPECT_EQ(s.name(), "Radne (organizacione) jedinice");
+        EXPECT_NEAR(s.columnWidth(2), 50, 0.3);
+        EXPECT_NEAR(s.columnWidth(3), 30, 0.3);
+        EXPECT_EQ(s.columnStyle(1).numberFormat, "@");
+        EXPECT_EQ(s.columnStyle(5).numberFormat, "@");
+        EXPECT_EQ(s.cell(2, 1).kind, CellKind::Text);
+        EXPECT_EQ(s.cell(2, 4).number, -2147483645);
+        EXPECT_DOUBLE_EQ(s.cell(2, 6).number, 1.2345678901 * 2);
+        EXPECT_DOUBLE_EQ(s.cell(2, 7).number, 24691.3578);
+        EXPECT_EQ(s.cell(2, 8).kind, CellKind::Number);
+        EXPECT_EQ(s.cell(2, 9).kind, CellKind::Date);
+        EXPECT_EQ(s.cell(2, 9).date(), QDate(2024, 3, 15));
+        EXPECT_EQ(s.lastRow(), 4);
+    }
 
     // LibreOffice's own xlsx of our file holds the same cells, formats, widths and merges.
     Workbook back = Workbook::open(xlsxDir + QStringLiteral("/vrste.xlsx"));
