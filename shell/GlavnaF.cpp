@@ -176,8 +176,12 @@ TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
     SupervisorLabel = new QLabel(QStringLiteral("S  U  P  E  R  V  I  S  O  R"), SidePanel);
     SupervisorLabel->setObjectName(QStringLiteral("Label2"));
     SupervisorLabel->setAlignment(Qt::AlignCenter);
+    // Bold, and small enough to fit the panel between its margins.
     QFont sup = SupervisorLabel->font();
     sup.setBold(true);
+    const int room = SidePanel->width() - 2 * 5 - 2 * SupervisorLabel->frameWidth() - 14;
+    while (sup.pointSizeF() > 6 && QFontMetrics(sup).horizontalAdvance(SupervisorLabel->text()) > room)
+        sup.setPointSizeF(sup.pointSizeF() - 0.5);
     SupervisorLabel->setFont(sup);
     SupervisorLabel->setStyleSheet(QStringLiteral("color: #C00000;"));
     SupervisorLabel->hide();

@@ -116,6 +116,9 @@ bool TIdentifikacijaF::Run()
 {
     m_signedIn = false;
     loadUsers();
+    // Centred on the screen every time: at start-up the main window is not shown
+    // yet, so placing the window over it would put it in a corner.
+    ui::centreOnScreen(this);
     exec();
     return m_signedIn;
 }

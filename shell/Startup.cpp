@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Translation.h"
 #include "shell/DataRoot.h"
 #include "shell/DataModules.h"
 #include "shell/DbShellData.h"
@@ -124,6 +125,8 @@ bool Startup::run()
     // The application's name only: a display name would be appended to every
     // window title by the window system integration.
     QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
+    // Qt's own dialogs and buttons in Serbian.
+    ui::installSerbianTexts();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_cursor = true;
     InstallErrorReporting();

@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -101,10 +103,31 @@ int showNumbered(int number, const QString& caption, const QString& text, int ki
 
 // ---------------------------------------------------------------- application
 
+namespace {
+
+// A message box sizes itself to its text; a short text under a long title
+// ("Upozorenje (kod: 1009)") would have its title cut by the window frame. A
+// spacer keeps the box as wide as the title in a bold font, plus room for the
+// frame's buttons.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
+
 int ApplicationInteraction::messageBox(const QString& title, const QString& text, int kind)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text,
                     kind == 2 ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, dialogParent());
+    fitTitle(box);
     if (kind == 2)
         box.setEscapeButton(QMessageBox::No);
     const int r = box.exec();
@@ -133,6 +156,7 @@ int ApplicationInteraction::message(MessageKind icon, const QString& title, cons
     case Buttons::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
     }
     QMessageBox box(qi, titleOrApp(title), text, sb, dialogParent());
+    fitTitle(box);
     if (buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {

@@ -1,4 +1,6 @@
 #include "platform/ui/Widgets.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProxyStyle>
 
 namespace ui {
@@ -106,6 +108,23 @@ void setReadOnlyBackground(QWidget* w, bool on)
     const QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
     p.setColor(QPalette::Base, on ? colors::readOnly() : base.color(QPalette::Base));
     w->setPalette(p);
+}
+
+} // namespace ui
+
+namespace ui {
+
+void centreOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->adjustSize();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace ui

@@ -59,6 +59,10 @@ public:
     explicit PasswordEdit(QWidget* parent = nullptr);
 };
 
+// Puts a top-level window in the middle of the available area of its screen
+// (or of the primary screen), whether or not its parent is shown.
+void centreOnScreen(QWidget* window);
+
 // Colours the windows use.
 namespace colors {
 inline QColor refused() { return QColor(255, 206, 206); }    // light red: a refused state

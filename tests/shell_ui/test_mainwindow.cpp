@@ -20,6 +20,11 @@
 #include "shell/Help.h"
 #include "shell/IzborBlagajne.h"
 #include "shell/IzborComboF.h"
+#include "shell/IdentifikacijaF.h"
+#include "shell/IzlazF.h"
+#include "shell/NajavnaF.h"
+#include "shell/PromSifreF.h"
+#include <QScreen>
 
 // Two child window classes with a panel of buttons.
 class TJournalF : public QWidget {
@@ -362,6 +367,56 @@ TEST_F(MainWindow, RightsApplyToTheMainWindowsOwnComponentsOnly)
     main->ApplyUserRights({});
     EXPECT_TRUE(own->isEnabled());
     EXPECT_TRUE(main->BitBtn1->isEnabled());
+}
+
+TEST_F(MainWindow, WindowsWithoutBorderIconsHaveNone)
+{
+    TNajavnaF splash;
+    TIzlazF exit(main.get());
+    TPromSifreF password;
+    const QList<QWidget*> windows = {&splash, main->signIn(), &exit, &password};
+    const Qt::WindowFlags icons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                  Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint;
+    for (QWidget* w : windows) {
+        w->show();
+        EXPECT_TRUE(w->windowFlags() & Qt::CustomizeWindowHint) << w->objectName().toStdString();
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowTitleHint) << w->objectName().toStdString();
+        EXPECT_FALSE(w->windowFlags() & icons) << w->objectName().toStdString();
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_FALSE(w->windowHandle()->flags() & icons) << w->objectName().toStdString();
+        w->hide();
+    }
+}
+
+TEST_F(MainWindow, SupervisorLabelFitsItsPanel)
+{
+    main->setSupervisorVisible(true);
+    main->resize(1024, 768);
+    ui::testing::processEvents();
+    const int room = main->SidePanel->contentsRect().width() - 10;   // the panel's margins
+    EXPECT_LE(main->SupervisorLabel->sizeHint().width(), room);
+    EXPECT_LE(main->SupervisorLabel->minimumSizeHint().width(), room);
+    EXPECT_EQ(main->SupervisorLabel->text(), QStringLiteral("S  U  P  E  R  V  I  S  O  R"));
+    EXPECT_TRUE(main->SupervisorLabel->font().bold());
+}
+
+TEST_F(MainWindow, TheFirstSignInIsCentredLikeTheLaterOnes)
+{
+    // At start-up the main window is not shown yet.
+    main->hide();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QPoint first, later;
+    ui::testing::runModal([&] { main->signIn()->Run(); }, [&](QWidget* w) {
+        first = w->frameGeometry().center();
+        qobject_cast<TIdentifikacijaF*>(w)->BitBtn2->click();
+    });
+    main->showMaximized();
+    ui::testing::runModal([&] { main->signIn()->Run(); }, [&](QWidget* w) {
+        later = w->frameGeometry().center();
+        qobject_cast<TIdentifikacijaF*>(w)->BitBtn2->click();
+    });
+    EXPECT_LE((first - centre).manhattanLength(), 4) << first.x() << "," << first.y();
+    EXPECT_LE((later - centre).manhattanLength(), 4) << later.x() << "," << later.y();
 }
 
 #include "test_mainwindow.moc"

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/Translation.h"
 
 namespace ui::testing {
 
@@ -37,6 +38,7 @@ void ensureApplication()
         new Application(g_argc, g_argv);  // lives until the test binary exits
         QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
     }
+    installSerbianTexts();
     setInteraction(&scripted());
 }
 
