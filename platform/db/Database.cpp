@@ -277,7 +277,8 @@ void Database::open()
     }
     m_db = h;
     try {
-        applySchema();
+        if (m_applySchemaOnConnect)
+            applySchema();
     } catch (...) {
         clearStatements();
         sqlite3_close_v2(m_db);

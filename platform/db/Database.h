@@ -68,6 +68,9 @@ public:
     QString lastError() const { return m_lastError; }
     // When set, connect() fails unless the session has a password.
     void setRequirePassword(bool on) { m_requirePassword = on; }
+    // When cleared, connect() leaves the file's schema as it is (a database of
+    // any folder opened by the user, whatever its kind); set by default.
+    void setApplySchemaOnConnect(bool on) { m_applySchemaOnConnect = on; }
 
     // Schema.
     void applySchema();                            // declarations of kind()
@@ -158,6 +161,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_txDepth = 0;
     bool m_txLost = false;        // the engine rolled the open transaction back
+    bool m_applySchemaOnConnect = true;
     bool m_requirePassword = false;
     QStringList m_attached;
     QList<Dataset*> m_datasets;

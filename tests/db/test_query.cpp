@@ -352,3 +352,22 @@ TEST_F(FolderTest, ACopyOfADatabaseFileTakesOnlyCommittedRowsAndLeavesTheFileAlo
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_THROW(Database::saveCopyOfFile(f.filePath(), c.filePath()), EngineError);   // never over a file
 }
+
+TEST_F(FolderTest, ADatabaseConnectedWithoutItsSchemaKeepsTheFileAsItIs)
+{
+    const QString firm = root.filePath(QStringLiteral("Firma1"));
+    QDir().mkpath(firm);
+    registerTable(DatabaseKind::Firma, TableDef::named(QStringLiteral("DeclaredForFirms")).alpha(QStringLiteral("a"), 5));
+    {
+        Database plain(QStringLiteral("DirektBaza"), DatabaseKind::Firma, &session);
+        plain.setFolder(firm);
+        plain.setApplySchemaOnConnect(false);
+        ASSERT_TRUE(plain.connect());
+        plain.exec(QStringLiteral("CREATE TABLE own (x INTEGER)"));
+        EXPECT_EQ(plain.tableNames(), QStringList{QStringLiteral("own")});
+    }
+    Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+    f.setFolder(firm);
+    ASSERT_TRUE(f.connect());
+    EXPECT_TRUE(f.tableExists(QStringLiteral("DeclaredForFirms")));
+}
