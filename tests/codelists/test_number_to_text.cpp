@@ -1,10 +1,8 @@
 // Numbers in words: every language, gender and count forms, fractions, signs.
 #include <gtest/gtest.h>
 #include "codelists/NumberToText.h"
+#include "platform/ui/testing/WindowTest.h"   // readable QString values
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-QT_END_NAMESPACE
 
 using codelists::NumberLanguage;
 using codelists::TNumberToText;

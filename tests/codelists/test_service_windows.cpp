@@ -1,0 +1,447 @@
+// The service windows over a demo data root: backups and restores, the options
+// window, the log viewer and direct table access.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include "codelists/BackUpF.h"
+#include "codelists/DirektBazaF.h"
+#include "codelists/OpcijeF.h"
+#include "codelists/PregledLogaF.h"
+#include "platform/core/Locale.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Widgets.h"
+#include "shell/Passwords.h"
+#include "shell/PromSifreF.h"
+#include "shell/Rights.h"
+#include "shell/Settings.h"
+#include "tests/shell/ShellDataTest.h"
+
+namespace {
+
+QString yearFolder(const QString& root) { return root + QStringLiteral("/Firma1/godina2024"); }
+
+int yearOption(const QString& root, const QString& column)
+{
+    db::Database y(QStringLiteral("Check"), db::DatabaseKind::Godina);
+    y.setFolder(yearFolder(root));
+    y.open();
+    return y.scalar(QStringLiteral("SELECT \"%1\" FROM opcije").arg(column)).toInt();
+}
+
+void setYearOption(const QString& root, const QString& column, int value)
+{
+    db::Database y(QStringLiteral("Check"), db::DatabaseKind::Godina);
+    y.setFolder(yearFolder(root));
+    y.open();
+    y.exec(QStringLiteral("UPDATE opcije SET \"%1\" = :v").arg(column), {{"v", value}});
+}
+
+QStringList listed(const TBackUpF& w)
+{
+    QStringList out;
+    for (int i = 0; i < w.FileListBox1->count(); ++i)
+        out << w.FileListBox1->item(i)->text();
+    return out;
+}
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("ddMMyy")); }
+
+} // namespace
+
+class ServiceWindowTest : public ShellDataTest {
+protected:
+    void SetUp() override
+    {
+        ShellDataTest::SetUp();
+        activated();
+        backups = base() + QStringLiteral("/Arhive/nove");
+        podaci().SetOption(QStringLiteral("Put do BackUp-a"), backups);
+    }
+    void TearDown() override
+    {
+        shell::SetCurrentUser({});
+        ShellDataTest::TearDown();
+    }
+    QString backups;
+};
+
+TEST_F(ServiceWindowTest, BackupsOfADayAreNumberedAndListedAndDeleted)
+{
+    TBackUpF w;
+    w.setWindowTitle(QStringLiteral("Pakovanje podataka"));
+    EXPECT_TRUE(QFileInfo(backups).isDir());   // made on opening
+    EXPECT_EQ(w.Label2->text(), backups);
+    EXPECT_TRUE(w.BitBtn1->isEnabled());
+    EXPECT_FALSE(w.BitBtn3->isEnabled());
+    EXPECT_FALSE(w.GroupBox2->isVisibleTo(&w));
+    EXPECT_EQ(w.Edit1->text(), program() + QStringLiteral("/Restore"));
+
+    ASSERT_TRUE(w.BitBtn1Click());
+    ASSERT_TRUE(w.BitBtn1Click());
+    const QString first = QStringLiteral("rl3bu%1_1.rlk").arg(today()), second = QStringLiteral("rl3bu%1_2.rlk").arg(today());
+    EXPECT_EQ(listed(w), (QStringList{first, second}));
+    EXPECT_EQ(w.FileListBox1->currentRow(), 0);
+    EXPECT_EQ(w.Label5->text(), core::formatDate(QDate::currentDate()));
+    EXPECT_EQ(w.Label6->text().size(), 8);
+
+    w.BitBtn4Click();
+    EXPECT_EQ(listed(w), QStringList{second});
+    EXPECT_FALSE(QFileInfo::exists(backups + "/" + first));
+    // The next number is the smallest free one.
+    EXPECT_EQ(QFileInfo(TBackUpF::ArchiveName(backups, QDate::currentDate())).fileName(), first);
+
+    // An empty list: the fields keep their text, delete acts on nothing.
+    w.BitBtn4Click();
+    EXPECT_TRUE(listed(w).isEmpty());
+    EXPECT_EQ(w.Label5->text(), core::formatDate(QDate::currentDate()));
+    w.BitBtn4Click();
+}
+
+TEST_F(ServiceWindowTest, ABackupFolderInsideTheDataRootPacksOlderArchivesButNotTheNewOne)
+{
+    backups = root() + QStringLiteral("/BackUp");
+    podaci().SetOption(QStringLiteral("Put do BackUp-a"), backups);
+    TBackUpF w;
+    ASSERT_TRUE(w.BitBtn1Click());
+    ASSERT_TRUE(w.BitBtn1Click());
+
+    codelists::TBackupFile reader;
+    reader.RestoreFullPath = true;
+    const QString out = base() + QStringLiteral("/Pogled");
+    ASSERT_TRUE(reader.Restore(backups + QStringLiteral("/rl3bu%1_2.rlk").arg(today()), out));
+    const QString packed = out + codelists::LowerAZ(backups);
+    EXPECT_TRUE(QFileInfo::exists(packed + QStringLiteral("/rl3bu%1_1.rlk").arg(today())));
+    EXPECT_FALSE(QFileInfo::exists(packed + QStringLiteral("/rl3bu%1_2.rlk").arg(today())));
+    // The program folder's database came along.
+    EXPECT_TRUE(QFileInfo::exists(out + codelists::LowerAZ(program()) + QStringLiteral("/rulendo.sqlite")));
+}
+
+TEST_F(ServiceWindowTest, UnpackingIntoAFolderPutsTheWholePathUnderIt)
+{
+    TBackUpF w;
+    w.setWindowTitle(QStringLiteral("Raspakivanje podataka"));
+    EXPECT_FALSE(w.BitBtn1->isEnabled());
+    EXPECT_TRUE(w.BitBtn3->isEnabled());
+    EXPECT_TRUE(w.GroupBox2->isVisibleTo(&w));
+    EXPECT_TRUE(w.RadioButton2->isChecked());
+    ASSERT_TRUE(w.BitBtn1Click());
+
+    const QString target = base() + QStringLiteral("/Vracanje/ovde");
+    w.Edit1->setText(target);
+    w.BitBtn3Click();
+    EXPECT_TRUE(QFileInfo::exists(target + codelists::LowerAZ(yearFolder(root())) + QStringLiteral("/rulendo.sqlite")));
+    EXPECT_TRUE(QFileInfo::exists(target + codelists::LowerAZ(root()) + QStringLiteral("/rulendo3.kon")));
+
+    // A folder that cannot be made: message 2007, nothing restored.
+    w.Edit1->setText(QStringLiteral("/proc/nije/moguce"));
+    ask().button(ui::Ok);
+    w.BitBtn3Click();
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2007)"));
+
+    // An archive without a readable header: the archiver's text, the window goes on.
+    QFile::remove(w.SelectedArchive());
+    QFile bad(backups + QStringLiteral("/aaa.rlk"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("xx");
+    bad.close();
+    w.RefreshList();
+    w.Edit1->setText(target);
+    ask().button(ui::Ok);
+    w.BitBtn3Click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Cannot read archive"));
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+}
+
+TEST_F(ServiceWindowTest, RestoringOverTheLiveDataRestoresTheSelectedArchiveAfterASafetyBackup)
+{
+    setYearOption(root(), QStringLiteral("DatumFin"), 1);
+    TBackUpF w;
+    w.setWindowTitle(QStringLiteral("Raspakivanje podataka"));
+    int disconnected = 0, ended = 0;
+    w.disconnectDatabases = [&] {
+        ++disconnected;
+        dropModules();   // the program lets go of its files
+    };
+    w.endProgram = [&] { ++ended; };
+    ASSERT_TRUE(w.BitBtn1Click());
+    setYearOption(root(), QStringLiteral("DatumFin"), 0);   // changed after the backup
+    w.RadioButton1->setChecked(true);
+
+    // No at the first warning: nothing happens.
+    ask().button(ui::No);
+    w.BitBtn3Click();
+    EXPECT_EQ(listed(w).size(), 1);
+
+    // No at the last warning: the safety archive exists, nothing was restored.
+    ask().button(ui::Yes).button(ui::No);
+    w.BitBtn3Click();
+    EXPECT_EQ(listed(w).size(), 2);
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 0);
+
+    // The archive selected when the command started is restored, not the new safety archive.
+    w.FileListBox1->setCurrentRow(0);
+    ask().button(ui::Yes).then([&](const ui::ScriptedInteraction::Asked& a) {
+        EXPECT_EQ(a.title, QStringLiteral("Upozorenje (kod: 1008)"));
+        EXPECT_EQ(listed(w).size(), 3);
+        return QStringLiteral("6");
+    });
+    w.BitBtn3Click();
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 1);
+    EXPECT_EQ(ask().asked().at(3).title, QStringLiteral("Upozorenje (kod: 1007)"));
+    QDir r(root());
+    EXPECT_TRUE(r.entryList({QStringLiteral(".rlk-restore-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ServiceWindowTest, AHostileArchiveOrAFailedSafetyBackupLeavesTheLiveDataAlone)
+{
+    setYearOption(root(), QStringLiteral("DatumFin"), 1);
+    TBackUpF w;
+    w.setWindowTitle(QStringLiteral("Raspakivanje podataka"));
+    w.disconnectDatabases = [&] { dropModules(); };
+    w.endProgram = [] {};
+    w.RadioButton1->setChecked(true);
+
+    // An archive that writes outside the data root and the program folder.
+    const QString victim = base() + QStringLiteral("/drugo/fajl.txt");
+    {
+        QByteArray a;
+        auto i32 = [&](qint32 v) { for (int k = 0; k < 4; ++k) a.append(char((quint32(v) >> (8 * k)) & 0xff)); };
+        auto str = [&](const QByteArray& s) { i32(qint32(s.size())); a += s; };
+        str("t"); i32(3); i32(2);
+        str((codelists::LowerAZ(yearFolder(root())) + QStringLiteral("/rulendo.sqlite")).toUtf8());
+        i32(0); a += QByteArray("EC2\0", 4); i32(-3); a += "bad"; i32(0);
+        str(codelists::LowerAZ(victim).toUtf8());
+        i32(0); a += QByteArray("EC2\0", 4); i32(-3); a += "owned"; i32(0);
+        i32(0);
+        QFile f(backups + QStringLiteral("/aaa.rlk"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(a);
+    }
+    w.RefreshList();
+    ASSERT_EQ(w.FileListBox1->currentItem()->text(), QStringLiteral("aaa.rlk"));
+    const QByteArray yearBefore = [&] { QFile f(yearFolder(root()) + "/rulendo.sqlite"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    ask().button(ui::Yes).button(ui::Yes).button(ui::Ok);
+    w.BitBtn3Click();
+    EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("File name points outside the restore folder")));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    QFile year(yearFolder(root()) + "/rulendo.sqlite");
+    ASSERT_TRUE(year.open(QIODevice::ReadOnly));
+    EXPECT_EQ(year.readAll(), yearBefore);
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 1);
+}
+
+TEST_F(ServiceWindowTest, NothingIsOverwrittenWhenTheSafetyBackupFails)
+{
+    TBackUpF w;
+    w.setWindowTitle(QStringLiteral("Raspakivanje podataka"));
+    bool restored = false;
+    w.disconnectDatabases = [&] { restored = true; };
+    w.endProgram = [] {};
+    ASSERT_TRUE(w.BitBtn1Click());
+    w.RadioButton1->setChecked(true);
+    // The backup folder turns into a place no archive can be written to.
+    QDir(backups).removeRecursively();
+    QFile blocker(backups);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w.FileListBox1->clear();
+    w.FileListBox1->addItem(QStringLiteral("x.rlk"));
+    w.FileListBox1->setCurrentRow(0);
+    ask().button(ui::Yes).button(ui::Ok).button(ui::Ok);
+    w.BitBtn3Click();
+    EXPECT_FALSE(restored);
+    EXPECT_TRUE(ask().asked().at(1).text.startsWith(QStringLiteral("Cannot write to archive")));
+    EXPECT_EQ(ask().asked().at(2).title, QStringLiteral("Greska (kod: 2081)"));
+}
+
+TEST_F(ServiceWindowTest, OptionsAreEditedInACopyThatOnlyAcceptStores)
+{
+    TPodaciF& p = podaci();
+    p.SetOption(QStringLiteral("Broj dana backup"), 7);
+    {
+        TOpcijeF w;
+        w.show();
+        EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+        EXPECT_EQ(w.Opcije->state(), db::DataSetState::Edit);
+        EXPECT_EQ(p.Opcije->state(), db::DataSetState::Browse);   // the shared record is never half-edited
+        ASSERT_TRUE(ui::testing::type(&w, QStringLiteral("DBEdit2"), QStringLiteral("30")));
+        w.DBCheckBox3->click();   // a year option
+        // Another writer of the options record posts its own change only.
+        p.SetOption(QStringLiteral("Kratki saveti"), true);
+        ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn2")));   // "Odustani"
+    }
+    EXPECT_EQ(p.Option(QStringLiteral("Broj dana backup")).toInt(), 7);
+    EXPECT_TRUE(p.Option(QStringLiteral("Kratki saveti")).toBool());
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 0);
+
+    {   // closed by its border icon: the same
+        TOpcijeF w;
+        w.show();
+        w.DBCheckBox3->click();
+        ASSERT_TRUE(ui::testing::type(&w, QStringLiteral("DBEdit2"), QStringLiteral("40")));
+        w.close();
+    }
+    EXPECT_EQ(p.Option(QStringLiteral("Broj dana backup")).toInt(), 7);
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 0);
+
+    {
+        TOpcijeF w;
+        w.show();
+        ASSERT_TRUE(ui::testing::type(&w, QStringLiteral("DBEdit2"), QStringLiteral("30")));
+        w.DBCheckBox3->click();
+        ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));   // "Prihvati"
+    }
+    EXPECT_EQ(p.Option(QStringLiteral("Broj dana backup")).toInt(), 30);   // the reminder's next check sees it
+    EXPECT_TRUE(p.Option(QStringLiteral("Kratki saveti")).toBool());
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 1);
+    EXPECT_EQ(p.OpcijeGod->fieldByName(QStringLiteral("DatumFin")).asBoolean(), true);
+}
+
+TEST_F(ServiceWindowTest, TheSupervisorPasswordIsStoredOnlyAsAHash)
+{
+    TPodaciF& p = podaci();
+    p.SetOption(QStringLiteral("US"), shell::HashPassword(QStringLiteral("stara")));
+    TOpcijeF w;
+    w.show();
+    auto change = [&](const QString& current, const QString& fresh) {
+        ui::testing::runModal([&] { w.Button1Click(); }, [&](QWidget* d) {
+            auto* dlg = qobject_cast<TPromSifreF*>(d);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->Edit1->text(), QStringLiteral("Supervisor"));
+            dlg->Edit2->setText(current);
+            dlg->Edit3->setText(fresh);
+            dlg->Edit4->setText(fresh);
+            dlg->BitBtn1->click();
+        });
+    };
+    ask().button(ui::Ok);
+    change(QStringLiteral("pogresna"), QStringLiteral("nova1"));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2009)"));
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("stara"), p.Option(QStringLiteral("US")).toString()));
+
+    ask().button(ui::Ok);
+    change(QStringLiteral("stara"), QStringLiteral("nova1"));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1009)"));
+    const QString stored = p.Option(QStringLiteral("US")).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("nova1")));
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("nova1"), stored));
+    // Accepting the window afterwards does not bring the old password back.
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("nova1"), p.Option(QStringLiteral("US")).toString()));
+}
+
+TEST_F(ServiceWindowTest, TheLogViewerShowsTheLogOfTheMomentAndDeletesIt)
+{
+    QFile::remove(shell::LogFilePath());
+    TPregledLogaF w;
+    w.setWindowTitle(QStringLiteral("Pregled Log fajla"));
+    w.FormActivate();
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+    shell::WriteLog(QStringLiteral("Prvi red sa šđčćž"));
+    w.FormActivate();
+    EXPECT_TRUE(w.RichEdit1->toPlainText().contains(QStringLiteral(") | Prvi red sa šđčćž")));
+    shell::WriteLog(QStringLiteral("Drugi red"));
+    w.FormActivate();
+    EXPECT_EQ(w.RichEdit1->toPlainText().split('\n', Qt::SkipEmptyParts).size(), 2);
+
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_FALSE(QFileInfo::exists(shell::LogFilePath()));
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));   // no file: the view is emptied all the same
+    shell::WriteLog(QStringLiteral("Posle brisanja"));
+    EXPECT_TRUE(QFileInfo::exists(shell::LogFilePath()));
+
+    // Another caption: activation loads nothing.
+    w.setWindowTitle(QStringLiteral("Drugo"));
+    w.FormActivate();
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(ServiceWindowTest, DirectAccessListsTheTablesOfAFolderByTitleAndEditsThem)
+{
+    EXPECT_EQ(TDirektBazaF::TitleOf(QStringLiteral("MatRob")), QStringLiteral("Popis artikala i materijala"));
+    EXPECT_EQ(TDirektBazaF::TableOf(QStringLiteral("Popis artikala i materijala")), QStringLiteral("matrob"));
+    EXPECT_EQ(TDirektBazaF::TableOf(QStringLiteral("temglava")), QStringLiteral("temglava"));
+
+    TDirektBazaF w;
+    EXPECT_TRUE(logText().contains(QStringLiteral("Ulaz u opciju: \"Direktan pristup bazama\"!!!")));
+    w.SetFolder(yearFolder(root()));
+    EXPECT_EQ(w.Label3->text(), yearFolder(root()));
+    QStringList titles;
+    for (int i = 0; i < w.ListBox1->count(); ++i)
+        titles << w.ListBox1->item(i)->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Programske opcije")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("temglava")));
+    EXPECT_EQ(w.ListBox1->currentRow(), 0);
+
+    w.ListBox1->setCurrentItem(w.ListBox1->findItems(QStringLiteral("Programske opcije"), Qt::MatchExactly).value(0));
+    EXPECT_EQ(w.Label4->text(), yearFolder(root()) + QStringLiteral("/opcije"));
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));   // year options are not protected
+    ASSERT_TRUE(w.Table1->active());
+    EXPECT_EQ(w.Table1->recordCount(), 1);
+    w.Table1->edit();
+    w.Table1->fieldByName(QStringLiteral("DatumFin")).setValue(true);
+    w.close();   // a pending edit is kept
+    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 1);
+
+    // A folder without a database lists nothing and gets no database made.
+    const QString empty = base() + QStringLiteral("/prazno");
+    QDir().mkpath(empty);
+    w.SetFolder(empty);
+    EXPECT_EQ(w.ListBox1->count(), 0);
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_FALSE(QFileInfo::exists(empty + QStringLiteral("/rulendo.sqlite")));
+    EXPECT_FALSE(w.Table1->active());
+}
+
+TEST_F(ServiceWindowTest, ProtectedTablesNeedTheSupervisorSignInAndThePassword)
+{
+    TDirektBazaF w;
+    w.SetFolder(program());
+    auto select = [&](const QString& title) {
+        const auto items = w.ListBox1->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << title.toStdString();
+        w.ListBox1->setCurrentItem(items[0]);
+    };
+    select(QStringLiteral("Spisak korinika programa"));
+
+    // A user named "supervisor" is not the supervisor sign-in.
+    shell::SetCurrentUser({true, false, true, 1, QStringLiteral("supervisor")});
+    ask().button(ui::Ok);
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2050)"));
+    EXPECT_FALSE(w.Table1->active());
+
+    shell::SetCurrentUser({true, true, false, 0, QStringLiteral("supervisor")});
+    ask().text(QStringLiteral("pogresna")).button(ui::Ok);
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2010)"));
+    EXPECT_FALSE(w.Table1->active());
+
+    ask().cancel();
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_FALSE(w.Table1->active());
+
+    ask().text(shell::ProtectedTablePassword());
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_TRUE(w.Table1->active());
+    EXPECT_EQ(ask().asked().last().kind, ui::AskKind::Password);
+
+    // A table that cannot be opened: message 2010, the grid stays empty.
+    w.ListBox1->addItem(QStringLiteral("Nepostojeca"));
+    select(QStringLiteral("Nepostojeca"));
+    ask().button(ui::Ok);
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2010)"));
+    EXPECT_FALSE(w.Table1->active());
+}
