@@ -310,7 +310,7 @@ TEST_F(ServiceWindowTest, OptionsAreEditedInACopyThatOnlyAcceptStores)
 TEST_F(ServiceWindowTest, TheSupervisorPasswordIsStoredOnlyAsAHash)
 {
     TPodaciF& p = podaci();
-    p.SetOption(QStringLiteral("US"), shell::HashPassword(QStringLiteral("stara")));
+    p.SetOption(QStringLiteral("US"), shell::HashPassword(QStringLiteral("stara")).value());
     TOpcijeF w;
     w.show();
     auto change = [&](const QString& current, const QString& fresh) {
