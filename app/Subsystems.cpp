@@ -1,4 +1,5 @@
 #include "app/Subsystems.h"
+#include "codelists/CodeListsSubsystem.h"
 
 // A subsystem plugs in here: include its header and add its object to the list.
 // (Its library, rulendo_<folder>, is linked by app/CMakeLists.txt.)
@@ -7,7 +8,8 @@ namespace app {
 
 const shell::SubsystemList& Subsystems()
 {
-    static const shell::SubsystemList list{};
+    static codelists::CodeListsSubsystem codeLists;
+    static const shell::SubsystemList list{&codeLists};
     return list;
 }
 

@@ -321,9 +321,10 @@ void TGlavnaF::bindAction(QAction* a)
 bool TGlavnaF::commandEnabled(QAction* a) const
 {
     const QString name = a->objectName();
-    // The item for direct table access stays disabled.
-    return name != QLatin1String("Direktanpristupbazama1") && m_commands.contains(name)
-           && !m_disabledByRights.contains(name);
+    // The item for direct table access is for the supervisor sign-in only.
+    if (name == QLatin1String("Direktanpristupbazama1") && !shell::CurrentUser().supervisor)
+        return false;
+    return m_commands.contains(name) && !m_disabledByRights.contains(name);
 }
 
 QList<QAction*> TGlavnaF::menuActions() const
@@ -757,6 +758,9 @@ void TGlavnaF::ApplyUserRights(const QList<shell::RightRow>& rows)
     }
     m_disabledByRights = shell::ApplyRights([this](const QString& name) { return OwnComponent(name); }, rows);
     shell::SetCurrentRights(rows);
+    // Every sign-in decides anew whether direct table access is offered.
+    if (auto* a = qobject_cast<QAction*>(OwnComponent(QStringLiteral("Direktanpristupbazama1"))))
+        a->setEnabled(commandEnabled(a));
 }
 
 void TGlavnaF::SetVestralaImportVisible(bool on)

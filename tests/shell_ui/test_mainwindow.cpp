@@ -268,6 +268,18 @@ TEST_F(MainWindow, ServiceMenuItemsAndComponentCatalogue)
     EXPECT_FALSE(main->findChild<QAction*>(QStringLiteral("Direktanpristupbazama1"))->isEnabled());
     EXPECT_FALSE(main->findChild<QAction*>(QStringLiteral("Opcije1"))->isEnabled());   // no command yet
 
+    // Direct table access is offered after a supervisor sign-in only, never to a user so named.
+    auto* direct = main->findChild<QAction*>(QStringLiteral("Direktanpristupbazama1"));
+    main->SetCommand(QStringLiteral("Direktanpristupbazama1"), [] {});
+    EXPECT_FALSE(direct->isEnabled());
+    shell::SetCurrentUser({true, true, false, 0, QStringLiteral("supervisor")});
+    main->ApplyUserRights({});
+    EXPECT_TRUE(direct->isEnabled());
+    shell::SetCurrentUser({true, false, true, 3, QStringLiteral("supervisor")});
+    main->ApplyUserRights({});
+    EXPECT_FALSE(direct->isEnabled());
+    shell::SetCurrentUser({});
+
     const QList<ComponentInfo> all = main->Components();
     auto find = [&](const QString& name) {
         for (const ComponentInfo& c : all)

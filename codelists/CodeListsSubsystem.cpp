@@ -1,0 +1,50 @@
+#include "codelists/CodeListsSubsystem.h"
+#include "codelists/BackUpF.h"
+#include "codelists/DirektBazaF.h"
+#include "codelists/OpcijeF.h"
+#include "codelists/PregledLogaF.h"
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+#include "shell/Messages.h"
+#include "shell/Rights.h"
+
+namespace codelists {
+
+void RunBackupNow(TGlavnaF& main)
+{
+    auto* w = main.OpenChildForm<TBackUpF>(QStringLiteral("Arhiviranje podataka"));
+    w->BitBtn1Click();
+    w->close();
+}
+
+void CodeListsSubsystem::installMenus(TGlavnaF& main)
+{
+    TGlavnaF* m = &main;
+    main.SetCommand(QStringLiteral("Opcije1"), [m] {
+        QWidget* w = m->OpenChildForm<TOpcijeF>(QStringLiteral("Opcije..."));
+        shell::SetHelpContext(w, 16);
+    });
+    main.SetCommand(QStringLiteral("PregledLogfajla1"), [m] {
+        m->OpenChildForm<TPregledLogaF>(QStringLiteral("Pregled Log fajla"))->FormActivate();
+    });
+    main.SetCommand(QStringLiteral("Pakovanjepodataka1"), [m] {
+        QWidget* w = m->OpenChildForm<TBackUpF>(QStringLiteral("Pakovanje podataka"));
+        shell::SetHelpContext(w, 18);
+    });
+    main.SetCommand(QStringLiteral("raspakivanjepodataka1"), [m] {
+        m->OpenChildForm<TBackUpF>(QStringLiteral("Raspakivanje podataka"));
+    });
+    // Direct access bypasses every rule of the program: it is for the
+    // supervisor sign-in only.
+    main.SetCommand(QStringLiteral("Direktanpristupbazama1"), [m] {
+        if (!shell::CurrentUser().supervisor) {
+            shell::ShowNumberedMessage(2050, QStringLiteral("Greska"), 1);
+            return;
+        }
+        m->OpenChildForm<TDirektBazaF>(QStringLiteral("Direktan pristup bazama"));
+        shell::SetHelpContext(m, 21);
+    });
+    main.onRunBackup = [m] { RunBackupNow(*m); };
+}
+
+} // namespace codelists

@@ -1,0 +1,92 @@
+// The service menu's commands and the backup reminder, in the real start-up.
+#include <QDir>
+#include "codelists/BackUpF.h"
+#include "codelists/CodeListsSubsystem.h"
+#include "codelists/DirektBazaF.h"
+#include "codelists/OpcijeF.h"
+#include "codelists/PregledLogaF.h"
+#include "platform/ui/Widgets.h"
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+#include "shell/Rights.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellDataTest.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
+class ServiceMenuTest : public ShellDataTest {
+protected:
+    void TearDown() override
+    {
+        shell::SetCurrentUser({});
+        ShellDataTest::TearDown();
+    }
+    codelists::CodeListsSubsystem sub;
+};
+
+TEST_F(ServiceMenuTest, TheServiceItemsOpenTheirWindowsByCaption)
+{
+    shell::Startup s({&sub});
+    s.signIn = [] { return true; };
+    ASSERT_TRUE(s.Run());
+    TGlavnaF& main = *s.MainWindow();
+    main.BitBtn1->click();   // "Servis programa"
+
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Opcije1")));
+    auto* opcije = qobject_cast<TOpcijeF*>(main.ActiveChild());
+    ASSERT_NE(opcije, nullptr);
+    EXPECT_EQ(opcije->windowTitle(), QStringLiteral("Opcije..."));
+    EXPECT_EQ(shell::HelpContext(opcije), 16);
+    opcije->close();
+
+    shell::WriteLog(QStringLiteral("Red za pregled"));
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("PregledLogfajla1")));
+    auto* log = qobject_cast<TPregledLogaF*>(main.ActiveChild());
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->RichEdit1->toPlainText().contains(QStringLiteral("Red za pregled")));
+
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Pakovanjepodataka1")));
+    auto* pack = qobject_cast<TBackUpF*>(main.ActiveChild());
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(shell::HelpContext(pack), 18);
+    EXPECT_TRUE(pack->BitBtn1->isEnabled());
+    EXPECT_FALSE(pack->BitBtn3->isEnabled());
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("raspakivanjepodataka1")));
+    auto* unpack = qobject_cast<TBackUpF*>(main.ActiveChild());
+    ASSERT_NE(unpack, nullptr);
+    EXPECT_NE(unpack, pack);
+    EXPECT_FALSE(unpack->BitBtn1->isEnabled());
+    EXPECT_TRUE(unpack->BitBtn3->isEnabled());
+    EXPECT_TRUE(unpack->GroupBox2->isVisibleTo(unpack));
+
+    // Direct access is for the supervisor sign-in only.
+    shell::SetCurrentUser({true, false, true, 1, QStringLiteral("supervisor")});
+    main.ApplyUserRights({});
+    EXPECT_FALSE(ui::testing::click(&main, QStringLiteral("Direktanpristupbazama1")));
+    EXPECT_EQ(qobject_cast<TDirektBazaF*>(main.ActiveChild()), nullptr);
+    shell::SetCurrentUser({true, true, false, 0, QStringLiteral("supervisor")});
+    main.ApplyUserRights({});
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Direktanpristupbazama1")));
+    auto* direct = qobject_cast<TDirektBazaF*>(main.ActiveChild());
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->windowTitle(), QStringLiteral("Direktan pristup bazama"));
+    EXPECT_EQ(shell::HelpContext(&main), 21);
+}
+
+TEST_F(ServiceMenuTest, TheBackupReminderArchivesAtOnceOnYes)
+{
+    shell::Startup s({&sub});
+    s.signIn = [] { return true; };
+    ASSERT_TRUE(s.Run());
+    TGlavnaF& main = *s.MainWindow();
+    const QString backups = base() + QStringLiteral("/Arhive");
+    s.Podaci()->SetOption(QStringLiteral("Put do BackUp-a"), backups);
+    s.Podaci()->SetOption(QStringLiteral("Podsetnih backup"), true);
+    ask().button(ui::Yes);
+    main.RemindBackup();
+    EXPECT_EQ(ask().asked().first().title, QStringLiteral("Upozorenje (kod: 0001)"));
+    EXPECT_EQ(QDir(backups).entryList({QStringLiteral("*.rlk")}).size(), 1);
+    ui::testing::processEvents();
+    EXPECT_EQ(main.ActiveChild(), nullptr);   // the window closed after packing
+}
