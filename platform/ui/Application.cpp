@@ -46,11 +46,18 @@ bool guarded(const std::function<void()>& fn)
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
+// As guarded(), without wrapping every event in a function object.
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    bool result = false;
-    guarded([&] { result = QApplication::notify(receiver, event); });
-    return result;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::Abort&) {
+    } catch (const UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        reportError(errorText(e));
+    }
+    return false;
 }
 
 } // namespace ui

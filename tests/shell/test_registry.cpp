@@ -97,3 +97,19 @@ TEST_F(Registry, TheProgramsSubsystemsRegisterOnlyDatasetsTheActivationKnows)
     EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     modules.clear();
 }
+
+TEST_F(Registry, AnErrorInASubsystemsStartEndsTheStartUpWithItsMessage)
+{
+    struct Failing : shell::Subsystem {
+        QString name() const override { return QStringLiteral("Failing"); }
+        void started(TGlavnaF&, TPodaciF&) override { throw db::EngineError(QStringLiteral("disk I/O error"), 10); }
+    } failing;
+    shell::Startup s({&failing});
+    s.signIn = [] { return true; };
+    ask().button(1).button(1);
+    EXPECT_FALSE(s.Run());
+    ASSERT_EQ(ask().asked().size(), 2);
+    EXPECT_EQ(ask().asked().at(0).text, QStringLiteral("disk I/O error"));
+    EXPECT_EQ(ask().asked().at(1).title, QStringLiteral("Greska (kod: 2002)"));
+    EXPECT_EQ(s.Splash(), nullptr);
+}

@@ -1,0 +1,56 @@
+// Guarded operations and the application's event delivery: an exception ends
+// the operation, never the program.
+#include <QApplication>
+#include <QTimer>
+#include "platform/db/Errors.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/testing/WindowTest.h"
+
+using ui::testing::WindowTest;
+
+using GuardedTest = WindowTest;
+
+TEST_F(GuardedTest, ErrorsAreReportedAbortsAreSilent)
+{
+    ASSERT_NE(dynamic_cast<ui::Application*>(QCoreApplication::instance()), nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> fn;
+        bool ran;
+        QString reported;
+    };
+    const Case cases[] = {
+        {"done", [] {}, true, {}},
+        {"abort", [] { db::abort(); }, false, {}},
+        {"engine", [] { throw db::EngineError(QStringLiteral("database is locked"), 5); }, false,
+         QStringLiteral("database is locked")},
+        {"key", [] { throw db::KeyViolation(); }, false, QStringLiteral("Key violation.")},
+        {"std", [] { throw std::runtime_error("Čitanje nije uspelo"); }, false, QStringLiteral("Čitanje nije uspelo")},
+    };
+    for (const Case& c : cases) {
+        ask().clear();
+        if (!c.reported.isEmpty())
+            ask().button(1);
+        EXPECT_EQ(ui::guarded(c.fn), c.ran) << c.name;
+        ASSERT_EQ(ask().asked().size(), c.reported.isEmpty() ? 0 : 1) << c.name;
+        if (!c.reported.isEmpty()) {
+            EXPECT_EQ(ask().asked().first().text, c.reported) << c.name;
+            EXPECT_EQ(ask().asked().first().kind, ui::AskKind::Message) << c.name;
+        }
+    }
+    // A question the test did not script is the test's fault and reaches it.
+    EXPECT_THROW(ui::guarded([] { ui::interaction().question(QStringLiteral("?")); }), ui::UnscriptedQuestion);
+}
+
+TEST_F(GuardedTest, TheProgramsReporterReplacesTheMessage)
+{
+    QStringList seen;
+    ui::setErrorReporter([&](const QString& text) { seen << text; });
+    QTimer::singleShot(0, [] { throw db::EngineError(QStringLiteral("disk I/O error"), 10); });
+    bool after = false;
+    QTimer::singleShot(0, [&] { after = true; });
+    ui::testing::processEvents();
+    ui::setErrorReporter({});
+    EXPECT_EQ(seen, QStringList{QStringLiteral("disk I/O error")});
+    EXPECT_TRUE(after);
+}
