@@ -469,7 +469,6 @@ struct BackupWriter {
         writeInt(date);
         writeBytes(kRunMark, 4);
         const qint64 limit = b.MaxSize - (kChunk + 100);
-        bool first = true;
         for (;;) {
             const qint64 got = in.read(input.data(), qint64(input.size()));
             if (got < 0)
@@ -489,12 +488,11 @@ struct BackupWriter {
             if (zlibFailed)
                 throw RunFailed{beCompression, entryName};
             for (int i = 0; i < count; ++i) {
-                if (b.MaxSize != 0 && !first && position >= limit) {
+                if (b.MaxSize != 0 && position >= limit) {
                     nextVolume();
                     if (!b.m_running)
                         return;
                 }
-                first = false;
                 const int n = sizes[size_t(i)];
                 writeInt(n);
                 if (n > 0)
@@ -575,7 +573,10 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
             const qint32 date = ToDosDateTime(fileTime(f.path));
             if (!isList && isDatabaseFile(f.path)) {
                 // A consistent copy, taken while other workstations may write.
-                QTemporaryDir snapshotDir(QDir::tempPath() + QStringLiteral("/rlk-XXXXXX"));
+                // Beside the archive, where there is room for the data anyway.
+                QTemporaryDir snapshotDir(QFileInfo(archiveName).absolutePath() + QStringLiteral("/.rlk-snapshot-XXXXXX"));
+                if (!snapshotDir.isValid())
+                    throw RunFailed{beCannotWriteArchive, archiveName};
                 const QString copy = snapshotDir.filePath(db::Database::fileName());
                 try {
                     db::Database::saveCopyOfFile(f.path, copy);
@@ -930,6 +931,8 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
                 if (!inside(currentTarget, root))
                     throw RunFailed{beUnsafeName, name};
                 const QFileInfo t(currentTarget);
+                if (t.isDir())
+                    throw RunFailed{beCannotReadFile, currentTarget};   // a folder is never replaced by a file
                 const bool exists = t.exists();
                 const bool older = exists && quint32(ToDosDateTime(t.lastModified())) < quint32(currentDate);
                 switch (Restoring) {

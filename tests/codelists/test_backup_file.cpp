@@ -409,12 +409,14 @@ TEST_F(BackupTest, HostileAndBrokenArchivesAreRefusedWithNothingWritten)
         {"cut inside a chunk", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().raw(-100, "short"); }, beCannotReadArchive, false},
         {"cut after a run", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); }, beCannotReadArchive, false},
         {"cut inside a name", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.i32(50); b.data += "c:\\x"; }, beCannotReadArchive, false},
+        {"a name of an existing folder", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); ok(b, "c:\\sub"); b.end(); }, beCannotReadFile, false},
         {"run without its mark while writing", [&](ArchiveBuilder& b) { ok(b, "c:\\a.db"); b.entry("c:\\b.db", d).data += "XXXX"; }, beCannotReadFile, false},
         {"live restore outside the roots", [&](ArchiveBuilder& b) { ok(b, LowerAZ(data).toUtf8() + "/a.db"); ok(b, liveOutside.toUtf8()); b.end(); }, beUnsafeName, true},
         {"live restore with a drive name", [&](ArchiveBuilder& b) { ok(b, "c:\\data\\a.db"); b.end(); }, beUnsafeName, true},
         {"live restore escaping its root", [&](ArchiveBuilder& b) { ok(b, LowerAZ(data).toUtf8() + "/../escape.db"); b.end(); }, beUnsafeName, true},
     };
     writeFile(data + "/a.db", "live data");
+    QDir().mkpath(out + "/sub");
     arc.AllowedRoots = {data};
     for (const Case& c : cases) {
         ArchiveBuilder b;
