@@ -307,11 +307,18 @@ void TDirektBazaF::BitBtn1Click()
 
 void TDirektBazaF::closeEvent(QCloseEvent* e)
 {
+    // A pending edit is stored; one the table refuses keeps the window open with
+    // the typed values, so that the user can mend or cancel it.
     if (Table1->active() && (Table1->state() == db::DataSetState::Edit || Table1->state() == db::DataSetState::Insert)) {
         try {
             Table1->post();
-        } catch (const db::Error&) {
-            Table1->cancel();
+        } catch (const db::Abort&) {
+            e->ignore();
+            return;
+        } catch (const db::Error& err) {
+            ui::interaction().error(err.message());
+            e->ignore();
+            return;
         }
     }
     Table1->close();

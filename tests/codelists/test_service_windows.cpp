@@ -394,6 +394,31 @@ TEST_F(ServiceWindowTest, DirectAccessListsTheTablesOfAFolderByTitleAndEditsThem
     w.close();   // a pending edit is kept
     EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 1);
 
+    // An edit the table refuses keeps the window open with the typed value.
+    const QString own = base() + QStringLiteral("/vlastita");
+    QDir().mkpath(own);
+    {
+        db::Database d(QStringLiteral("Own"), db::DatabaseKind::Firma);
+        d.setApplySchemaOnConnect(false);
+        d.setFolder(own);
+        d.open();
+        d.exec(QStringLiteral("CREATE TABLE t (a INTEGER UNIQUE)"));
+        d.exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+    }
+    w.show();
+    w.SetFolder(own);
+    ASSERT_EQ(w.ListBox1->count(), 1);
+    ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    w.Table1->last();
+    w.Table1->edit();
+    w.Table1->fieldByName(QStringLiteral("a")).setValue(1);
+    ask().button(ui::Ok);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(w.Table1->state(), db::DataSetState::Edit);
+    EXPECT_EQ(w.Table1->fieldByName(QStringLiteral("a")).asInteger(), 1);
+    w.Table1->cancel();
+    EXPECT_TRUE(w.close());
+
     // A folder without a database lists nothing and gets no database made.
     const QString empty = base() + QStringLiteral("/prazno");
     QDir().mkpath(empty);
