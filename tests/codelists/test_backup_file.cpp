@@ -269,6 +269,11 @@ TEST_F(BackupTest, EachFileOnceAndNeverTheArchiveItself)
     writeFile(data + "/bez_tacke", "b");
     writeFile(data + "/stara.rlk", "older archive");
     writeFile(data + "/rulendo.sqlite-journal", "hot journal");
+    writeFile(data + "/.skriven", "h");
+    writeFile(data + "/samo_citanje", "r");
+    QFile::setPermissions(data + "/samo_citanje", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    arc.SetArchiveFlag = true;
+    const QFileDevice::Permissions permissions = QFile::permissions(data + "/samo_citanje");
     const QString self = data + "/nova.rlk";
     ASSERT_TRUE(arc.Backup({data + "/*.* /s", data + "/opcije.*", data + "/OPCIJE.*", data + "/korisnici.*"}, self));
     const Parsed p = parseArchive(readFile(self));
@@ -276,8 +281,11 @@ TEST_F(BackupTest, EachFileOnceAndNeverTheArchiveItself)
     for (const ParsedEntry& e : p.entries)
         names << QFileInfo(e.name).fileName();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"bez_tacke", "korisnici.db", "opcije.db", "opcije.px", "stara.rlk"}));
-    EXPECT_EQ(p.count, 5);
+    EXPECT_EQ(names, (QStringList{".skriven", "bez_tacke", "korisnici.db", "opcije.db", "opcije.px", "samo_citanje", "stara.rlk"}));
+    EXPECT_EQ(p.count, 7);
+    // Read-only and hidden files are archived, and archiving changes nothing about them.
+    EXPECT_EQ(QFile::permissions(data + "/samo_citanje"), permissions);
+    EXPECT_EQ(QFileInfo(data + "/samo_citanje").lastModified(), kStamp);
 
     // A mask without the switch takes only its own folder.
     writeFile(data + "/Pod/opcije.db", "deeper");
