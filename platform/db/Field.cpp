@@ -271,7 +271,12 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             return QVariant::fromValue(*i);
         }
         if (isCurrency) return QVariant::fromValue(qint64(std::nearbyint(v.value<core::Currency>().toDouble())));
-        if (v.typeId() == QMetaType::Double) return QVariant::fromValue(qint64(std::nearbyint(v.toDouble())));
+        if (v.typeId() == QMetaType::Double) {
+            const double d = std::nearbyint(v.toDouble());
+            // no integer holds it: refused rather than wrapped
+            if (!(std::fabs(d) < 9.2e18)) return bad();
+            return QVariant::fromValue(qint64(d));
+        }
         if (v.typeId() == QMetaType::Bool) return QVariant::fromValue<qint64>(v.toBool() ? 1 : 0);
         bool ok = false;
         const qint64 i = v.toLongLong(&ok);

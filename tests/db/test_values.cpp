@@ -1,4 +1,5 @@
 // Values going into fields: field-to-field assignment, text in the locale form.
+#include <cmath>
 #include <type_traits>
 #include "DbFixture.h"
 #include "platform/core/Currency.h"
@@ -118,6 +119,9 @@ TEST_F(DbTest, TextAssignedToAFieldFollowsTheLocaleStrictly)
     t.edit();
     EXPECT_THROW(t[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromUnits(600000000000)), EngineError);
     EXPECT_THROW(t[QStringLiteral("Iznos")].setValue(-6e11), EngineError);
+    EXPECT_THROW(t[QStringLiteral("godina")].setValue(1e30), EngineError);
+    EXPECT_THROW(t[QStringLiteral("godina")].setValue(std::nan("")), EngineError);
+    EXPECT_THROW(t[QStringLiteral("Iznos")].setValue(std::nan("")), EngineError);
     EXPECT_NO_THROW(t[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromRaw(5497558138879999)));
     t.post();
     EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency().raw(), 5497558138879999);
