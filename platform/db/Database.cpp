@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <QCollator>
@@ -58,9 +59,19 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 // (as a money field reads it) and accumulated exactly in ten-thousandths, so
 // totals over many rows do not drift as a sum of binary doubles does. Null
 // without values, like sum(); also a window function (running balances).
+// SQLite's aggregate memory is 8-byte aligned: the 128-bit total is kept as
+// two 64-bit halves.
 struct MoneySum {
-    __int128 raw;
+    std::uint64_t lo;
+    std::int64_t hi;
     sqlite3_int64 count;
+
+    __int128 total() const { return (__int128(hi) << 64) | __int128(lo); }
+    void setTotal(__int128 t)
+    {
+        lo = std::uint64_t(t);
+        hi = std::int64_t(t >> 64);
+    }
 };
 
 // The four-decimal value of v in ten-thousandths; false when it is beyond any
@@ -105,7 +116,7 @@ void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!s) { sqlite3_result_error_nomem(ctx); return; }
     __int128 raw = 0;
     if (!moneyRaw(argv[0], raw)) { sqlite3_result_error(ctx, "money_sum: amount out of range", -1); return; }
-    s->raw += raw;
+    s->setTotal(s->total() + raw);
     ++s->count;
 }
 
@@ -116,7 +127,7 @@ void moneySumInverse(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!s) { sqlite3_result_error_nomem(ctx); return; }
     __int128 raw = 0;
     if (!moneyRaw(argv[0], raw)) { sqlite3_result_error(ctx, "money_sum: amount out of range", -1); return; }
-    s->raw -= raw;
+    s->setTotal(s->total() - raw);
     --s->count;
 }
 
@@ -126,10 +137,11 @@ void moneySumValue(sqlite3_context* ctx)
     if (!s || s->count == 0) { sqlite3_result_null(ctx); return; }
     // one rounding at the end: the nearest double, as a money field stores an
     // amount (exact to the fourth decimal below 2^39 units, like every stored amount)
-    if (s->raw >= -(__int128(1) << 53) && s->raw <= (__int128(1) << 53))
-        sqlite3_result_double(ctx, double(std::int64_t(s->raw)) / double(core::Currency::Scale));
+    const __int128 t = s->total();
+    if (t >= -(__int128(1) << 53) && t <= (__int128(1) << 53))
+        sqlite3_result_double(ctx, double(std::int64_t(t)) / double(core::Currency::Scale));
     else
-        sqlite3_result_double(ctx, double(static_cast<long double>(s->raw) / core::Currency::Scale));
+        sqlite3_result_double(ctx, double(static_cast<long double>(t) / core::Currency::Scale));
 }
 
 // The collation "serbian": texts in the order of the Serbian alphabet (ICU
