@@ -6,6 +6,8 @@
 namespace ui {
 
 namespace {
+quint64 g_input = 0;
+
 ErrorReporter& reporter()
 {
     static ErrorReporter r;
@@ -19,6 +21,8 @@ QString errorText(const std::exception& e)
         return d->message();
     return QString::fromUtf8(e.what());
 }
+
+quint64 inputCount() { return g_input; }
 
 void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
 
@@ -49,6 +53,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 // As guarded(), without wrapping every event in a function object.
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        ++g_input;
+        break;
+    default:
+        break;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::Abort&) {

@@ -25,6 +25,10 @@ void reportError(const QString& text);
 // the scripted test service has no answer for is a fault of the test and goes on.
 bool guarded(const std::function<void()>& fn);
 
+// How many key presses and mouse clicks the application has delivered so far:
+// tells an error the user ran into again from one an event repeats by itself.
+quint64 inputCount();
+
 // The application of the program and of the window tests: every event is
 // delivered as guarded() runs a function.
 class Application : public QApplication {

@@ -1,8 +1,10 @@
 // An error thrown by a command, a shortcut, a button or any event handler ends
 // that operation with a message and a log line; the program goes on.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include "FakeShellData.h"
 #include "ShellTest.h"
@@ -111,4 +113,28 @@ TEST_F(Errors, AnEventHandlerThatThrowsEndsAtTheEventLoop)
     ui::testing::processEvents();
     expectReported(text);
     EXPECT_TRUE(after);
+}
+
+TEST_F(Errors, AnErrorRepeatedByTheSameEventIsShownOnce)
+{
+    // A window that fails on every repaint: the first failure is shown, its
+    // repetitions only logged; another error is shown again.
+    const QString locked = QStringLiteral("database is locked");
+    for (int i = 0; i < 3; ++i)
+        QTimer::singleShot(0, main.get(), [&] { throw db::EngineError(locked, 5); });
+    ask().button(1);
+    ui::testing::processEvents();
+    EXPECT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(logText().count(QStringLiteral("Greska: ") + locked), 3);
+    // The user who tries again at once is told again.
+    ask().clear();
+    data.refreshThrows = locked;
+    ask().button(1);
+    main->activateWindow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);   // the key reaches the focused control
+    expectReported(locked);
+    data.refreshThrows = QStringLiteral("disk I/O error");
+    ask().button(1);
+    main->RunShortcut(QStringLiteral("OsvezBaza"));
+    expectReported(QStringLiteral("disk I/O error"));
 }
