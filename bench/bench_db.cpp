@@ -1,7 +1,10 @@
 // Data layer against the SQLite C API on the same data, in the same run.
 // A table of 1,000,000 rows with indexes; each dataset figure has a raw twin
-// (suffix _Raw) doing the same work directly.
+// (suffix _Raw) doing the same work directly, and the run ends with a table of
+// the ratios against those twins.
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <QTemporaryDir>
@@ -153,6 +156,76 @@ void BM_Walk_RawToValues(benchmark::State& state)
 }
 BENCHMARK(BM_Walk_RawToValues)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- the same walk backwards (last, then prior to the start) ----
+
+void BM_WalkBack_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        db::Table t(&e.database, QStringLiteral("Big"));
+        t.setIndexName(QStringLiteral("K"));
+        t.open();
+        db::Field& code = t[QStringLiteral("Code")];
+        db::Field& naziv = t[QStringLiteral("Naziv")];
+        qint64 sum = 0;
+        for (t.last(); !t.bof(); t.prior()) {
+            sum += code.asInteger();
+            benchmark::DoNotOptimize(naziv.value());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WalkBack_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WalkBack_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big ORDER BY K DESC", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            readRawRow(st, state);
+        sqlite3_finalize(st);
+    }
+}
+BENCHMARK(BM_WalkBack_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- random jumps in index order (setRecNo), reading the row ----
+
+void BM_Jumps_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    db::Table t(&e.database, QStringLiteral("Big"));
+    t.setIndexName(QStringLiteral("K"));
+    t.open();
+    db::Field& code = t[QStringLiteral("Code")];
+    db::Field& naziv = t[QStringLiteral("Naziv")];
+    std::mt19937 rng(3);
+    for (auto _ : state) {
+        t.setRecNo(int(rng() % Rows) + 1);
+        benchmark::DoNotOptimize(code.asInteger());
+        benchmark::DoNotOptimize(naziv.value());
+    }
+}
+BENCHMARK(BM_Jumps_Dataset)->Unit(benchmark::kMicrosecond);
+
+// K is a permutation of 0..Rows-1: the row at position p of the K order has K = p.
+void BM_Jumps_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE K = ?", -1, &st, nullptr);
+    std::mt19937 rng(3);
+    for (auto _ : state) {
+        sqlite3_bind_int(st, 1, int(rng() % Rows));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            readRawRow(st, state);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_Jumps_Raw)->Unit(benchmark::kMicrosecond);
+
 // ---- open with a filter that keeps 1% and read those rows ----
 
 void BM_FilteredOpen_Dataset(benchmark::State& state)
@@ -220,6 +293,24 @@ void BM_Locate_Raw(benchmark::State& state)
     sqlite3_finalize(st);
 }
 BENCHMARK(BM_Locate_Raw)->Unit(benchmark::kMicrosecond);
+
+// ---- Locate in an index order (not the row order) ----
+
+void BM_LocateInOrder_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    db::Table t(&e.database, QStringLiteral("Big"));
+    t.setIndexName(QStringLiteral("K"));
+    t.open();
+    t.locate(QStringLiteral("Code"), 1);   // first search builds the position map
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        const int code = int(rng() % Rows) + 1;
+        if (!t.locate(QStringLiteral("Code"), code))
+            state.SkipWithError("not found");
+    }
+}
+BENCHMARK(BM_LocateInOrder_Dataset)->Unit(benchmark::kMicrosecond);
 
 // ---- NextKey ----
 
@@ -316,4 +407,56 @@ void BM_WalkParts_OpenOnly(benchmark::State& state)
 }
 BENCHMARK(BM_WalkParts_OpenOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
-BENCHMARK_MAIN();
+namespace {
+// Prints, after the usual table, each dataset figure against its C API twin
+// measured in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+                m_seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        struct Pair { const char* name; const char* raw; double goal; };
+        const Pair pairs[] = {
+            {"BM_Walk_Dataset", "BM_Walk_Raw", 1.5},
+            {"BM_WalkBack_Dataset", "BM_WalkBack_Raw", 1.5},
+            {"BM_Jumps_Dataset", "BM_Jumps_Raw", 0},
+            {"BM_FilteredOpen_Dataset", "BM_FilteredOpen_Raw", 1.2},
+            {"BM_Locate_Dataset", "BM_Locate_Raw", 1.2},
+            {"BM_LocateInOrder_Dataset", "BM_Locate_Raw", 1.2},
+            {"BM_NextKey_Dataset", "BM_NextKey_Raw", 0},
+            {"BM_Insert_Dataset", "BM_Insert_Raw", 1.5},
+        };
+        std::printf("\n%-26s %12s %12s %7s %6s\n", "against the C API", "layer", "C API", "ratio", "goal");
+        for (const Pair& p : pairs) {
+            const auto a = m_seconds.find(p.name), b = m_seconds.find(p.raw);
+            if (a == m_seconds.end() || b == m_seconds.end() || b->second <= 0)
+                continue;
+            const double ratio = a->second / b->second;
+            std::printf("%-26s %10.3f ms %9.3f ms %7.2f %6s%s\n", p.name, a->second * 1e3, b->second * 1e3, ratio,
+                        p.goal > 0 ? QByteArray::number(p.goal, 'f', 1).constData() : "-",
+                        p.goal > 0 && ratio > p.goal ? "  over" : "");
+        }
+        std::fflush(stdout);
+    }
+private:
+    std::map<std::string, double> m_seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,6 +22,14 @@ std::int64_t divRoundEven(__int128 n, __int128 d)
 
 Currency Currency::fromDouble(double v)
 {
+    // The usual case, without forming the decimal: a double that is exactly the
+    // double of some count of ten-thousandths is that count. Below 1e11 two such
+    // counts never share a double, so the shortest decimal form rounds to it too.
+    if (std::fabs(v) < 1e11) {
+        const double r = std::nearbyint(v * double(Scale));
+        if (r / double(Scale) == v)
+            return fromRaw(std::int64_t(r));
+    }
     return fromRaw(detail::toScaledInt(detail::shortestDecimal(v), 4));
 }
 

@@ -403,8 +403,8 @@ void Dataset::applyFilterAndLoad()
 void Dataset::clearRecord()
 {
     const int n = m_source ? int(m_source->columns().size()) : 0;
-    m_buffer = nulls(n);
-    m_calc = nulls(m_calcCount);
+    m_buffer.fill(QVariant(), n);   // keeps the list's storage when it is not shared
+    m_calc.fill(QVariant(), m_calcCount);
 }
 
 void Dataset::loadCurrent()
@@ -413,7 +413,7 @@ void Dataset::loadCurrent()
         clearRecord();
         return;
     }
-    m_buffer = m_source->values(m_row);
+    m_source->readInto(m_row, m_buffer);
     computeCalc(m_calc, m_buffer);
 }
 

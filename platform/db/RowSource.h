@@ -30,6 +30,8 @@ public:
     virtual qint64 rowId(int row) const = 0;
     virtual int rowOf(qint64 id) const = 0;            // -1 when not visible
     virtual QVariantList values(int row) = 0;          // all columns of a row
+    // The same into a list the caller keeps (saves building one per row).
+    virtual void readInto(int row, QVariantList& out) { out = values(row); }
     virtual QVariant value(int row, int column) = 0;
     // Writes. insert returns the new row's id; the row is placed at `row`;
     // null values are left to the column's default.

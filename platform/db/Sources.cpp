@@ -124,41 +124,130 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     m_orderDesc = desc.join(QStringLiteral(", "));
 }
 
-constexpr int CacheMax = 16384;   // rows of one cache generation
+// Few rows are kept while walking: a large window of values read once crowds
+// the engine's pages out of the processor's caches and slows every read.
+constexpr int WindowMax = 512;    // consecutive rows kept while walking or scrolling
+constexpr int SideMax = 4096;     // rows kept away from the window (jumps, locate, writes)
 constexpr int EarlyMax = 16384;   // rows of a restricted dataset read with their values at open
 
-const QVariantList* TableSource::cachedRow(int row) const
+// A slot of the window holds its row's id: a row moved by an insert or delete
+// elsewhere is then only a miss, never another row's values.
+const QVariant* TableSource::cachedRow(int row, bool* gone) const
 {
+    if (gone)
+        *gone = false;
     const qint64 id = m_ids[size_t(row)];
-    auto it = m_newer.constFind(id);
-    if (it != m_newer.constEnd())
-        return &*it;
-    it = m_older.constFind(id);
-    return it == m_older.constEnd() ? nullptr : &*it;
+    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
+        return m_earlyCells.data() + size_t(row) * m_cols.size();
+    const int i = row - m_winStart;
+    if (i >= 0 && i < int(m_win.size())) {
+        const Slot& s = m_win[size_t(i)];
+        if (s.id == id && !s.values.isEmpty())
+            return s.values.constData();
+    }
+    if (m_side.isEmpty())
+        return nullptr;
+    const auto it = m_side.constFind(id);
+    if (it == m_side.constEnd())
+        return nullptr;
+    if (it->isEmpty()) {
+        if (gone)
+            *gone = true;
+        return nullptr;
+    }
+    return it->constData();
 }
 
-void TableSource::storeRow(qint64 id, const QVariantList& values)
+// A row next to the window extends it (a walk either way); `asked`, the row a
+// read asked for, moves the window to it; other rows are kept at the side.
+void TableSource::storeRow(int row, QVariantList values, bool asked)
 {
-    if (m_newer.size() >= CacheMax) {
-        m_older = std::move(m_newer);
-        m_newer = {};
-        m_newer.reserve(CacheMax);
+    const qint64 id = m_ids[size_t(row)];
+    if (!m_side.isEmpty())
+        m_side.remove(id);
+    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
+        std::copy(values.cbegin(), values.cend(), m_earlyCells.begin() + qsizetype(size_t(row) * m_cols.size()));
+        return;
     }
-    m_newer.insert(id, values);
-    m_older.remove(id);
+    const int end = m_winStart + int(m_win.size());
+    if (row >= m_winStart && row < end) {
+        Slot& s = m_win[size_t(row - m_winStart)];
+        s.id = id;
+        s.values = std::move(values);
+        return;
+    }
+    if (m_win.empty() || (asked && row != end && row != m_winStart - 1)) {
+        m_win.clear();
+        m_winStart = row;
+        m_win.push_back(Slot{id, std::move(values)});
+        return;
+    }
+    if (row == end) {
+        m_win.push_back(Slot{id, std::move(values)});
+        if (int(m_win.size()) > WindowMax) {
+            m_win.pop_front();
+            ++m_winStart;
+        }
+        return;
+    }
+    if (row == m_winStart - 1) {
+        m_win.push_front(Slot{id, std::move(values)});
+        --m_winStart;
+        if (int(m_win.size()) > WindowMax)
+            m_win.pop_back();
+        return;
+    }
+    if (m_side.size() >= SideMax)
+        m_side.clear();
+    m_side.insert(id, std::move(values));
+}
+
+// A row asked for that the file no longer holds: kept as an empty list, so it
+// reads as nulls without being asked for again.
+void TableSource::storeGone(int row)
+{
+    dropRow(row);
+    if (m_side.size() >= SideMax)
+        m_side.clear();
+    m_side.insert(m_ids[size_t(row)], QVariantList());
 }
 
 void TableSource::dropRow(int row)
 {
     const qint64 id = m_ids[size_t(row)];
-    m_newer.remove(id);
-    m_older.remove(id);
+    const int i = row - m_winStart;
+    if (i >= 0 && i < int(m_win.size()) && m_win[size_t(i)].id == id)
+        m_win[size_t(i)].values = QVariantList();
+    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
+        m_earlyIds[size_t(row)] = -1;
+    m_side.remove(id);
+}
+
+// Rows moved by an insert or delete among the rows read at load: those values
+// are let go (rows are read again as needed).
+void TableSource::clearEarly()
+{
+    m_earlyIds.clear();
+    m_earlyCells.clear();
 }
 
 void TableSource::clearCache()
 {
-    m_newer.clear();
-    m_older.clear();
+    m_win.clear();
+    m_winStart = 0;
+    m_earlyIds.clear();
+    m_earlyCells.clear();
+    m_side.clear();
+}
+
+QVariantList TableSource::readRow(const Stmt& st) const
+{
+    const int nc = int(m_cols.size());
+    QVariantList vals;
+    vals.reserve(nc);
+    for (int c = 0; c < nc; ++c)
+        vals.append(st.value(c + 1, m_cols.at(c).type));
+    return vals;
 }
 
 // Reads the rows next to a row already read with one index seek, as a walk or a
@@ -171,43 +260,44 @@ bool TableSource::fetchByKey(int row, bool forwards)
     const int from = forwards ? row - 1 : row + 1;
     if (!m_keyset || from < 0 || from >= count())
         return false;
-    const QVariantList* prev = cachedRow(from);
-    if (!prev || prev->isEmpty())
+    const QVariant* prev = cachedRow(from);
+    if (!prev)
         return false;
-    QStringList lhs, ph;
     QVariantList bind = m_condValues;
     for (int c : m_orderCols) {
-        const QVariant v = prev->value(c);
+        const QVariant& v = prev[c];
         if (v.isNull())
             return false;
-        lhs << quoteIdent(m_cols.at(c).name);
-        ph << QStringLiteral("?");
         bind << v;
     }
-    lhs << QStringLiteral("rowid");
-    ph << QStringLiteral("?");
     bind << QVariant::fromValue(m_ids[size_t(from)]);
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
-    if (!m_cond.isEmpty())
-        sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
-    sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT %5")
-               .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
-                    ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc)
-               .arg(Block);
-    Stmt st(*m_db, sql);
+    Prepared& kept = m_keyStmt[forwards ? 0 : 1];
+    QString sql;
+    if (kept.isNull()) {
+        QStringList lhs, ph;
+        for (int c : m_orderCols) {
+            lhs << quoteIdent(m_cols.at(c).name);
+            ph << QStringLiteral("?");
+        }
+        lhs << QStringLiteral("rowid");
+        ph << QStringLiteral("?");
+        sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
+        if (!m_cond.isEmpty())
+            sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
+        sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT %5")
+                   .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
+                        ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc)
+                   .arg(Block);
+    }
+    Stmt st(*m_db, kept, sql);
     st.bind({}, bind);
     const int n = count();
-    const int nc = int(m_cols.size());
     const int step = forwards ? 1 : -1;
     int r = row;
     while (r >= 0 && r < n && st.step()) {
         if (st.int64(0) != m_ids[size_t(r)])
             break;
-        QVariantList vals;
-        vals.reserve(nc);
-        for (int c = 0; c < nc; ++c)
-            vals << st.value(c + 1, m_cols.at(c).type);
-        storeRow(m_ids[size_t(r)], vals);
+        storeRow(r, readRow(st), r == row);
         r += step;
     }
     return r != row;
@@ -219,7 +309,9 @@ void TableSource::load(const QString& condition, const QVariantList& values)
 {
     m_cond = condition;
     m_condValues = values;
-    m_findSql.clear();
+    m_find.clear();
+    m_keyStmt[0].clear();
+    m_keyStmt[1].clear();
     m_posValid = false;
     m_pos.clear();
     clearCache();
@@ -227,6 +319,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     // A restricted dataset (filter, range, master) is usually small: read its
     // rows with their values in one pass. Only when it turns out large are the
     // row ids read on their own, keeping the values already read.
+    // The values go into one array of cells, not a list per row.
     std::vector<qint64> early;
     if (!condition.isEmpty()) {
         Stmt st(*m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
@@ -237,15 +330,13 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             early.push_back(st.int64(0));
             if (int(early.size()) > EarlyMax)
                 break;
-            QVariantList vals;
-            vals.reserve(nc);
             for (int c = 0; c < nc; ++c)
-                vals << st.value(c + 1, m_cols.at(c).type);
-            storeRow(early.back(), vals);
+                m_earlyCells.push_back(st.value(c + 1, m_cols.at(c).type));
         }
         if (int(early.size()) <= EarlyMax) {
             m_ids.swap(early);
             m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+            m_earlyIds = m_ids;
             m_lastFetch = 0;
             return;
         }
@@ -264,11 +355,10 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_ids.swap(ids);
     m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
     // the values read first belong to the same rows unless someone wrote meanwhile
-    if (!early.empty() && !std::equal(early.begin(), early.end(), m_ids.begin(),
-                                      m_ids.begin() + qMin(m_ids.size(), early.size())))
-        clearCache();
-    if (m_ids.size() < early.size())
-        clearCache();
+    if (m_ids.size() >= early.size() && std::equal(early.begin(), early.end(), m_ids.begin()))
+        m_earlyIds = std::move(early);
+    else
+        m_earlyCells.clear();
 }
 
 int TableSource::rowOf(qint64 id) const
@@ -290,70 +380,110 @@ int TableSource::rowOf(qint64 id) const
 void TableSource::fetchBlock(int row)
 {
     // Reading on from the last block, either way (a walk, a grid), fetches a
-    // whole block in that direction; a jump (locate, bookmark) only a few rows.
+    // whole block in that direction; a jump (locate, bookmark) only the row.
     const bool forwards = m_lastFetch >= 0 && row > m_lastFetch && row <= m_lastFetch + 2 * Block;
     const bool backwards = m_lastFetch >= 0 && row < m_lastFetch && row >= m_lastFetch - 2 * Block;
     m_lastFetch = row;
     if ((forwards || backwards) && fetchByKey(row, forwards))
         return;
     if (forwards)
-        fetchByIds(row, row + Block - 1);
+        fetchByIds(row, row, row + Block - 1);
     else if (backwards)
-        fetchByIds(row - Block + 1, row);
+        fetchByIds(row, row - Block + 1, row);
     else
-        fetchByIds(row - 1, row + 3);
+        fetchOne(row);
 }
 
-// Reads the rows of [from, to] not read yet (the asked row among them) by id.
-// Rows the file no longer holds are kept as empty lists.
-void TableSource::fetchByIds(int from, int to)
+void TableSource::fetchOne(int row)
+{
+    Stmt st(*m_db, m_oneStmt, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_selectList, m_sqlName));
+    sqlite3_bind_int64(st.get(), 1, m_ids[size_t(row)]);
+    if (st.step())
+        storeRow(row, readRow(st), true);
+    else
+        storeGone(row);
+}
+
+// Reads the rows of [from, to] not read yet by id, the asked row among them,
+// and keeps them from the asked row outwards, so consecutive rows extend the window.
+void TableSource::fetchByIds(int asked, int from, int to)
 {
     from = qMax(from, 0);
     to = qMin(to, count() - 1);
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, m_sqlName);
-    for (int i = 0; i < Block; ++i)
-        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sql += QLatin1Char(')');
-    Stmt st(*m_db, sql);
-    std::vector<qint64> asked;
-    asked.reserve(Block);
-    for (int r = from; r <= to && int(asked.size()) < Block; ++r)
-        if (!cachedRow(r)) {
-            asked.push_back(m_ids[size_t(r)]);
-            sqlite3_bind_int64(st.get(), int(asked.size()), asked.back());
-        }
-    for (int i = int(asked.size()) + 1; i <= Block; ++i)
-        sqlite3_bind_null(st.get(), i);
-    const int nc = int(m_cols.size());
-    while (st.step()) {
-        QVariantList vals;
-        vals.reserve(nc);
-        for (int c = 0; c < nc; ++c)
-            vals << st.value(c + 1, m_cols.at(c).type);
-        const qint64 id = st.int64(0);
-        storeRow(id, vals);
-        const auto it = std::find(asked.begin(), asked.end(), id);
-        if (it != asked.end())
-            asked.erase(it);
+    QString sql;
+    if (m_idsStmt.isNull()) {
+        sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, m_sqlName);
+        for (int i = 0; i < Block; ++i)
+            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
     }
-    for (qint64 id : asked)
-        storeRow(id, QVariantList());
+    Stmt st(*m_db, m_idsStmt, sql);
+    struct Want { int row; QVariantList values; bool found; };
+    std::vector<Want> want;
+    want.reserve(Block);
+    for (int r = from; r <= to && int(want.size()) < Block; ++r) {
+        bool gone = false;
+        if (r == asked || (!cachedRow(r, &gone) && !gone)) {
+            want.push_back(Want{r, {}, false});
+            sqlite3_bind_int64(st.get(), int(want.size()), m_ids[size_t(r)]);
+        }
+    }
+    for (int i = int(want.size()) + 1; i <= Block; ++i)
+        sqlite3_bind_null(st.get(), i);
+    while (st.step()) {
+        const qint64 id = st.int64(0);
+        for (Want& w : want)
+            if (m_ids[size_t(w.row)] == id) {
+                w.values = readRow(st);
+                w.found = true;
+                break;
+            }
+    }
+    auto keep = [&](Want& w) {
+        if (w.found)
+            storeRow(w.row, std::move(w.values), w.row == asked);
+        else
+            storeGone(w.row);
+    };
+    const auto at = std::find_if(want.begin(), want.end(), [&](const Want& w) { return w.row == asked; });
+    if (at == want.end())
+        return;
+    keep(*at);
+    for (auto it = at + 1; it != want.end(); ++it)
+        keep(*it);
+    for (auto it = at; it != want.begin();)
+        keep(*--it);
+}
+
+const QVariant* TableSource::cells(int row)
+{
+    bool gone = false;
+    const QVariant* v = cachedRow(row, &gone);
+    if (!v && !gone) {
+        fetchBlock(row);
+        v = cachedRow(row);
+    }
+    return v;
 }
 
 QVariantList TableSource::values(int row)
 {
-    const QVariantList* v = cachedRow(row);
-    if (!v) {
-        fetchBlock(row);
-        v = cachedRow(row);
-    }
-    if (v && !v->isEmpty())
-        return *v;
+    const QVariant* v = cells(row);
+    if (v)
+        return QVariantList(v, v + m_cols.size());
     // The row was deleted by someone else: it reads as empty until refreshed.
-    QVariantList empty;
-    for (int c = 0; c < m_cols.size(); ++c)
-        empty << QVariant();
-    return empty;
+    return QVariantList(m_cols.size());
+}
+
+void TableSource::readInto(int row, QVariantList& out)
+{
+    const QVariant* v = cells(row);
+    const qsizetype n = m_cols.size();
+    if (out.size() != n)
+        out.resize(n);
+    QVariant* o = out.data();
+    for (qsizetype c = 0; c < n; ++c)
+        o[c] = v ? v[c] : QVariant();
 }
 
 bool TableSource::refetch(int row)
@@ -361,9 +491,8 @@ bool TableSource::refetch(int row)
     if (row < 0 || row >= count())
         return false;
     dropRow(row);
-    fetchByIds(row, row);
-    const QVariantList* v = cachedRow(row);
-    return v && !v->isEmpty();
+    fetchOne(row);
+    return cachedRow(row) != nullptr;
 }
 
 qint64 TableSource::insertRow(int row, const QVariantList& values)
@@ -372,8 +501,9 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     for (int c = 0; c < m_cols.size(); ++c)
         if (m_cols.at(c).autoInc && !values.value(c).isNull())
             withAutoInc = true;
-    QString& sql = m_insertSql[withAutoInc ? 1 : 0];
-    if (sql.isEmpty()) {
+    Prepared& kept = m_insertStmt[withAutoInc ? 1 : 0];
+    QString sql;
+    if (kept.isNull()) {
         QStringList cols, ph;
         for (int c = 0; c < m_cols.size(); ++c) {
             if (m_cols.at(c).autoInc && !withAutoInc)
@@ -386,7 +516,7 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_sqlName, cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
     }
     {
-        Stmt st(*m_db, sql);
+        Stmt st(*m_db, kept, sql);
         int i = 0;
         for (int c = 0; c < m_cols.size(); ++c) {
             if (m_cols.at(c).autoInc && !withAutoInc)
@@ -403,11 +533,19 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
             stored[c] = QVariant::fromValue(id);
     row = qBound(0, row, count());
     const bool atEnd = row == count();
+    // rows from the new one on move down one place
+    const int winEnd = m_winStart + int(m_win.size());
+    if (row < m_winStart)
+        ++m_winStart;
+    else if (row < winEnd)
+        m_win.insert(m_win.begin() + (row - m_winStart), Slot{id, {}});
+    if (row < int(m_earlyIds.size()))
+        clearEarly();
     m_ids.insert(m_ids.begin() + row, id);
     if (m_sorted && ((row > 0 && m_ids[size_t(row - 1)] > id) ||
                      (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
         m_sorted = false;
-    storeRow(id, stored);
+    storeRow(row, std::move(stored));
     if (m_posValid && atEnd)
         m_pos.insert(id, row);
     else
@@ -435,16 +573,24 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     st.step();
     if (sqlite3_changes(m_db->handle()) == 0)   // another workstation deleted it
         throw EngineError(QStringLiteral("Record/Key deleted."));
-    storeRow(id, values);
+    storeRow(row, values);
 }
 
 void TableSource::deleteRow(int row)
 {
     const qint64 id = m_ids.at(size_t(row));
-    Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
+    Stmt st(*m_db, m_deleteStmt, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     st.bind({}, {id});
     st.step();
-    dropRow(row);
+    m_side.remove(id);
+    // rows after it move up one place
+    const int i = row - m_winStart;
+    if (i < 0)
+        --m_winStart;
+    else if (i < int(m_win.size()))
+        m_win.erase(m_win.begin() + i);
+    if (row < int(m_earlyIds.size()))
+        clearEarly();
     m_ids.erase(m_ids.begin() + row);
     m_posValid = false;
 }
@@ -461,31 +607,18 @@ void TableSource::emptyAll()
 int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
 {
     // the statement depends on the columns, the options and which values are
-    // null: built once per such shape (until the rows are read again)
+    // null: prepared once per such shape (until the rows are read again)
     QByteArray shape;
-    shape.reserve(cols.size() * 2 + 1);
+    shape.reserve(cols.size() * 3 + 1);
     shape.append(char((ci ? 1 : 0) | (partial ? 2 : 0)));
     for (int k = 0; k < cols.size(); ++k) {
         shape.append(char(cols.at(k) & 0x7f)).append(char(cols.at(k) >> 7));
         shape.append(vals.value(k).isNull() ? 'n' : 'v');
     }
-    QVariantList bind = m_condValues;
-    for (int k = 0; k < cols.size(); ++k) {
-        const ColumnInfo& c = m_cols.at(cols.at(k));
-        const QVariant v = vals.value(k);
-        if (v.isNull())
-            continue;
-        if (textType(c.type) && (ci || partial)) {
-            const QString s = ci ? v.toString().toLower() : v.toString();
-            if (partial)
-                bind << QVariant::fromValue<qint64>(s.size());
-            bind << s;
-            continue;
-        }
-        bind << v;
-    }
-    QString& sql = m_findSql[shape];
-    if (sql.isEmpty()) {
+    std::unique_ptr<Prepared>& kept = m_find[shape];
+    QString sql;
+    if (!kept) {
+        kept = std::make_unique<Prepared>();
         QStringList conds;
         if (!m_cond.isEmpty())
             conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
@@ -506,21 +639,32 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     }
     // No ORDER BY: the planner then uses the searched field's index; the first
     // match in the dataset's order is the smallest position among the matches.
-    Stmt st(*m_db, sql);
-    st.bind({}, bind);
+    Stmt st(*m_db, *kept, sql);
+    int i = 0;
+    for (const QVariant& v : m_condValues)
+        bindValue(st.get(), ++i, v);
+    for (int k = 0; k < cols.size(); ++k) {
+        const ColumnInfo& c = m_cols.at(cols.at(k));
+        const QVariant& v = vals.at(k);
+        if (v.isNull())
+            continue;
+        if (textType(c.type) && (ci || partial)) {
+            const QString s = ci ? v.toString().toLower() : v.toString();
+            if (partial)
+                sqlite3_bind_int64(st.get(), ++i, s.size());
+            bindValue(st.get(), ++i, s);
+            continue;
+        }
+        bindValue(st.get(), ++i, v);
+    }
     int best = -1;
-    const int nc = int(m_cols.size());
     while (st.step()) {
         const qint64 id = st.int64(0);
         const int r = rowOf(id);
         if (r >= 0 && (best < 0 || r < best)) {
             best = r;
             // the found row is read next: keep its values
-            QVariantList v;
-            v.reserve(nc);
-            for (int c = 0; c < nc; ++c)
-                v << st.value(c + 1, m_cols.at(c).type);
-            storeRow(id, v);
+            storeRow(r, readRow(st));
             if (best == 0)
                 break;
         }

@@ -1,9 +1,13 @@
 #pragma once
 // Internal: the row sources of table, query and memory datasets.
+#include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 #include <QHash>
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
+#include "platform/db/SqlUtil.h"
 
 namespace db {
 
@@ -21,6 +25,7 @@ public:
     qint64 rowId(int row) const override { return m_ids.at(size_t(row)); }
     int rowOf(qint64 id) const override;
     QVariantList values(int row) override;
+    void readInto(int row, QVariantList& out) override;
     QVariant value(int row, int column) override { return values(row).value(column); }
     bool canModify() const override { return true; }
     qint64 insertRow(int row, const QVariantList& values) override;
@@ -34,9 +39,15 @@ public:
     QString tableName() const { return m_table; }
 
 private:
+    struct Slot {
+        qint64 id;
+        QVariantList values;   // empty: not read
+    };
     void fetchBlock(int row);
     bool fetchByKey(int row, bool forwards);
-    void fetchByIds(int from, int to);
+    void fetchByIds(int asked, int from, int to);
+    void fetchOne(int row);
+    QVariantList readRow(const Stmt& st) const;
     Database* m_db;
     QString m_table;
     QString m_sqlName;        // quoted, schema-qualified for attached folders
@@ -52,18 +63,31 @@ private:
     mutable QHash<qint64, int> m_pos;
     mutable bool m_posValid = false;
     bool m_sorted = false;    // ids ascending (row order): positions by binary search
-    // Values read, by row id, so that they stay right whatever the order of
-    // reads, inserts and deletes. Two generations: when the newer is full it
-    // becomes the older and the oldest rows are dropped. A row asked for that
-    // the file no longer holds is kept as an empty list (it reads as nulls).
-    const QVariantList* cachedRow(int row) const;
-    void storeRow(qint64 id, const QVariantList& values);
+    // Values read: a window of consecutive rows (walks and grids read on, either
+    // way), the rows of a restricted dataset read at load, and, by row id, rows
+    // read elsewhere (jumps, locate, writes). Slots hold their row's id, so a row
+    // moved by an insert or delete is only a miss. A row asked for that the file
+    // no longer holds is kept at the side as an empty list (it reads as nulls).
+    // The cells (one per column) of a row read; nullptr when not read or, with
+    // *gone set, when the file no longer held it.
+    const QVariant* cachedRow(int row, bool* gone = nullptr) const;
+    const QVariant* cells(int row);   // read when needed
+    void clearEarly();
+    void storeRow(int row, QVariantList values, bool asked = false);
+    void storeGone(int row);
     void dropRow(int row);
     void clearCache();
-    QHash<qint64, QVariantList> m_newer, m_older;
+    std::deque<Slot> m_win;
+    int m_winStart = 0;
+    std::vector<qint64> m_earlyIds;    // rows 0.. read at load (-1: let go)
+    std::vector<QVariant> m_earlyCells; // their values, row after row
+    QHash<qint64, QVariantList> m_side;
     int m_lastFetch = -1;
-    QString m_insertSql[2];   // without / with an explicit auto-increment value
-    QHash<QByteArray, QString> m_findSql;   // locate statements by shape
+    // statements kept for the source's life (those with the condition until the next load)
+    Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
+    Prepared m_keyStmt[2];    // forwards, backwards
+    Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
+    std::unordered_map<QByteArray, std::unique_ptr<Prepared>> m_find;   // locate statements by shape
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps

@@ -25,38 +25,71 @@ void throwSqlite(sqlite3* db, int rc, const QString& context)
     throw EngineError(msg, ext);
 }
 
+static sqlite3_stmt* prepareOne(Database& db, const QString& sql, bool persistent)
+{
+    if (!db.handle())
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db.handle(), utf8.constData(), int(utf8.size()),
+                                      persistent ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
+    if (rc != SQLITE_OK)
+        throwSqlite(db.handle(), rc, sql);
+    if (!st)
+        throw EngineError(QStringLiteral("Empty statement."));
+    // a second statement in the text would be left out silently: refuse it
+    for (const char* p = tail; p && *p; ++p) {
+        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+            continue;
+        sqlite3_finalize(st);
+        throw EngineError(QStringLiteral("One statement at a time: %1").arg(sql));
+    }
+    return st;
+}
+
+void Prepared::prepare(Database& db, const QString& sql)
+{
+    clear();
+    m_stmt = prepareOne(db, sql, true);
+    m_sql = sql;
+}
+
+void Prepared::clear()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+}
+
 Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql), m_cached(cached)
 {
     if (!db.handle())
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
     if (cached)
         m_stmt = db.takeStatement(sql);
-    if (!m_stmt) {
-        const QByteArray utf8 = sql.toUtf8();
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v3(db.handle(), utf8.constData(), int(utf8.size()),
-                                    cached ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, &tail);
-        if (rc != SQLITE_OK) {
-            m_stmt = nullptr;
-            throwSqlite(db.handle(), rc, sql);
-        }
-        if (!m_stmt)
-            throw EngineError(QStringLiteral("Empty statement."));
-        // a second statement in the text would be left out silently: refuse it
-        for (const char* p = tail; p && *p; ++p) {
-            if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
-                continue;
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw EngineError(QStringLiteral("One statement at a time: %1").arg(sql));
-        }
-    }
+    if (!m_stmt)
+        m_stmt = prepareOne(db, sql, cached);
+}
+
+Stmt::Stmt(Database& db, Prepared& kept, const QString& sql) : m_db(db), m_cached(false), m_kept(true)
+{
+    if (!db.handle())
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
+    if (kept.isNull())
+        kept.prepare(db, sql);
+    m_stmt = kept.m_stmt;
+    m_sql = kept.m_sql;
 }
 
 Stmt::~Stmt()
 {
     if (!m_stmt)
         return;
+    if (m_kept) {   // its users bind every parameter each time
+        sqlite3_reset(m_stmt);
+        return;
+    }
     if (m_cached && m_db.handle()) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);

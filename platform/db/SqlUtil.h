@@ -14,10 +14,31 @@ class Database;
 // Throws the error kind that matches the connection's last error.
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& context = {});
 
+// A statement prepared once and kept by its owner (a row source) for its
+// repeated reads and writes, so they pay neither for preparing nor for finding
+// the statement by its text. The owner must not outlive the connection's datasets.
+class Prepared {
+public:
+    Prepared() = default;
+    ~Prepared() { clear(); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    bool isNull() const { return m_stmt == nullptr; }
+    void prepare(Database& db, const QString& sql);   // throws as Stmt does
+    void clear();
+private:
+    friend class Stmt;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+};
+
 // A prepared statement, finalized (or returned to the database's cache) on scope exit.
 class Stmt {
 public:
     Stmt(Database& db, const QString& sql, bool cached = true);
+    // Uses a kept statement (prepared first when null); resets it on scope exit.
+    // Its users bind every parameter each time: bindings are not cleared.
+    Stmt(Database& db, Prepared& kept, const QString& sql);
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -36,6 +57,7 @@ private:
     QString m_sql;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_cached;
+    bool m_kept = false;
 };
 
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include "platform/core/Currency.h"
 #include "platform/core/Rounding.h"
+#include <random>
+#include "platform/core/Decimal.h"
 
 using core::Currency;
 
@@ -55,6 +57,23 @@ TEST(Currency, ConvertsFromAndToBinary)
     EXPECT_EQ(Currency::fromLongDouble(2.675L).raw(), 26750);
     EXPECT_DOUBLE_EQ(C("1406.025").toDouble(), 1406.025);
     EXPECT_EQ(Currency::fromDouble(1.0 / 0.0), Currency());
+}
+
+TEST(Currency, FromBinaryAgreesWithTheShortestDecimalForm)
+{
+    // amounts of four decimals (the usual input), halves between them and
+    // arbitrary doubles, small and near the limits of the quick conversion
+    std::mt19937_64 rng(17);
+    std::uniform_int_distribution<std::int64_t> raw(-(std::int64_t(1) << 52), std::int64_t(1) << 52);
+    std::uniform_real_distribution<double> any(-2e11, 2e11);
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t r = raw(rng) >> (i % 40);
+        for (const double v : {double(r) / 10000, (double(r) + 0.5) / 10000, any(rng), any(rng) / 1e6,
+                               std::nextafter(double(r) / 10000, 1e300)}) {
+            const std::int64_t slow = core::detail::toScaledInt(core::detail::shortestDecimal(v), 4);
+            ASSERT_EQ(Currency::fromDouble(v).raw(), slow) << v;
+        }
+    }
 }
 
 TEST(Rounding, RoundToIsTiesToEvenOnTheDecimalValue)
