@@ -1,8 +1,12 @@
 // The dataset registry of the central data module: entries follow their
 // datasets, and every registered dataset has a place in the activation.
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QMenu>
 #include "app/Subsystems.h"
 #include "platform/db/Dataset.h"
+#include "shell/GlavnaF.h"
+#include "shell/Rights.h"
 #include "shell/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
@@ -112,4 +116,29 @@ TEST_F(Registry, AnErrorInASubsystemsStartEndsTheStartUpWithItsMessage)
     EXPECT_EQ(ask().asked().at(0).text, QStringLiteral("disk I/O error"));
     EXPECT_EQ(ask().asked().at(1).title, QStringLiteral("Greska (kod: 2002)"));
     EXPECT_EQ(s.Splash(), nullptr);
+}
+
+// What every subsystem of the program adds to the main window can be run and
+// restricted: each menu item has a component name, no two components share one,
+// and every window with function rights has a module the rights window offers.
+TEST_F(Registry, TheProgramsSubsystemsComponentsHaveNamesOfTheirOwn)
+{
+    shell::DeclareTables(app::Subsystems());
+    TGlavnaF main;
+    shell::InstallMenus(main, app::Subsystems());
+    QStringList unnamed;
+    for (QMenu* m : main.findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && a->objectName().isEmpty())
+                unnamed << m->title() + QStringLiteral(" > ") + a->text();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    QHash<QString, int> seen;
+    for (const shell::KomponRow& r : shell::ComponentRows(main, app::Subsystems()))
+        ++seen[r.tip + QLatin1Char(' ') + r.name.toLower()];
+    seen.removeIf([](const auto& it) { return it.value() == 1; });
+    EXPECT_TRUE(seen.isEmpty()) << QStringList(seen.keys()).join(QStringLiteral(", ")).toStdString();
+    for (shell::Subsystem* s : app::Subsystems())
+        for (const shell::FormInfo& f : s->forms())
+            EXPECT_TRUE(shell::ModuleKeys().contains(f.modul))
+                << s->name().toStdString() << ": " << f.name.toStdString() << " " << f.modul.toStdString();
 }
