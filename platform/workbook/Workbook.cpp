@@ -803,6 +803,17 @@ Sheet& Workbook::copySheet(int index, int after, const QString& name)
         for (const char* n2 : {"drawing", "legacyDrawing", "legacyDrawingHF", "picture", "oleObjects", "controls", "tableParts"})
             while (auto e = ws.child(n2)) ws.remove_child(e);
         if (auto ps = ws.child("pageSetup")) ps.remove_attribute("r:id");
+        // Of its relationships only the links go with it; the parts the others name stay the original's.
+        if (from.rels) {
+            to.rels = std::make_unique<pugi::xml_document>();
+            to.rels->reset(*from.rels);
+            auto root = to.rels->child("Relationships");
+            for (auto r = root.first_child(); r;) {
+                auto next = r.next_sibling();
+                if (!std::string_view(r.attribute("Type").as_string()).ends_with("/hyperlink")) root.remove_child(r);
+                r = next;
+            }
+        }
     }
     // Print titles and areas of the sheet go with the copy; later sheets move up by one.
     if (d->workbookXml) {

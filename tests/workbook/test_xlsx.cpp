@@ -182,6 +182,10 @@ TEST(WorkbookXlsx, TemplateKeepsWhatWasNotTouched)
     EXPECT_TRUE(sheet1.contains(QStringLiteral("Strana &amp;P")));
     EXPECT_TRUE(sheet1.contains(QStringLiteral("state=\"frozen\"")));
     EXPECT_FALSE(zipPart(out, "xl/theme/theme1.xml").isEmpty());
+    // The copy keeps its link, through a relationship of its own.
+    const QString copyRels = zipPart(out, "xl/worksheets/_rels/sheet3.xml.rels");
+    EXPECT_TRUE(copyRels.contains(QStringLiteral("https://example.org/uputstvo"))) << copyRels.toStdString();
+    EXPECT_TRUE(zipPart(out, "xl/worksheets/sheet3.xml").contains(QStringLiteral("<hyperlink ")));
     EXPECT_FALSE(zipPart(out, "docProps/core.xml").isEmpty());
 }
 
