@@ -298,7 +298,17 @@ TEST_F(BackupTest, TheFileIdListComesFirstAndIsNeverRestored)
     writeFile(data + "/a.db", "12345");
     writeFile(data + "/b.db", {});
     arc.SaveFileID = true;
-    ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive()));
+    const QString temp = tmp.filePath("Temp");
+    QDir().mkpath(temp);
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    const bool ok = arc.Backup({data + "/*.*"}, archive());
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(QDir(temp).isEmpty());   // the list's temporary file is gone
     const Parsed p = parseArchive(readFile(archive()));
     ASSERT_EQ(p.entries.size(), 3);
     EXPECT_EQ(p.entries[0].name, "FILE:LIST");
@@ -308,7 +318,6 @@ TEST_F(BackupTest, TheFileIdListComesFirstAndIsNeverRestored)
     EXPECT_TRUE(list.contains((lower + "/a.db\t" + QString::number(ToDosDateTime(kStamp)) + "=5\r\n").toLatin1()));
     EXPECT_TRUE(list.contains((lower + "/b.db\t" + QString::number(ToDosDateTime(kStamp)) + "=0\r\n").toLatin1()));
     EXPECT_EQ(p.total, 5 + list.size());
-    EXPECT_TRUE(QDir::temp().entryList({"FID*"}).isEmpty());
 
     ASSERT_TRUE(arc.Restore(archive(), out));
     EXPECT_EQ(snapshot(out).size(), 2);
