@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <map>
 #include <optional>
 #include <memory>
 #include <thread>
@@ -564,26 +566,56 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         w->writeString(core::toCp1250(BackupTitle));
         w->writeInt(qint32(m_total));
         w->writeInt(qint32(files.size() - (SaveFileID ? 1 : 0)));
-        for (const Listed& f : files) {
+        // Consistent copies of the database files, each taken in the background
+        // while the file before it is compressed; at most two exist at a time.
+        struct Snapshot {
+            std::unique_ptr<QTemporaryDir> dir;
+            QString copy;
+            std::future<bool> taken;   // destroyed first: waits for the copy
+        };
+        std::map<int, Snapshot> snapshots;
+        const QString snapshotBase = QFileInfo(archiveName).absolutePath() + QStringLiteral("/.rlk-snapshot-XXXXXX");
+        auto isDatabase = [&](int i) { return files[i].name != kFileList && isDatabaseFile(files[i].path); };
+        auto takeSnapshot = [&](int i) {
+            if (snapshots.count(i))
+                return;
+            Snapshot& sn = snapshots[i];
+            // Beside the archive, where there is room for the data anyway.
+            sn.dir = std::make_unique<QTemporaryDir>(snapshotBase);
+            if (!sn.dir->isValid())
+                throw RunFailed{beCannotWriteArchive, archiveName};
+            sn.copy = sn.dir->filePath(db::Database::fileName());
+            const QString source = files[i].path, copy = sn.copy;
+            sn.taken = std::async(std::launch::async, [source, copy] {
+                try {
+                    db::Database::saveCopyOfFile(source, copy);
+                    return true;
+                } catch (const std::exception&) {
+                    return false;
+                }
+            });
+        };
+        for (int i = 0; i < files.size(); ++i) {
+            const Listed& f = files[i];
             if (!m_running)
                 break;
             if (!QFileInfo::exists(f.path))
                 continue;
             const bool isList = f.name == kFileList;
             const qint32 date = ToDosDateTime(fileTime(f.path));
-            if (!isList && isDatabaseFile(f.path)) {
-                // A consistent copy, taken while other workstations may write.
-                // Beside the archive, where there is room for the data anyway.
-                QTemporaryDir snapshotDir(QFileInfo(archiveName).absolutePath() + QStringLiteral("/.rlk-snapshot-XXXXXX"));
-                if (!snapshotDir.isValid())
-                    throw RunFailed{beCannotWriteArchive, archiveName};
-                const QString copy = snapshotDir.filePath(db::Database::fileName());
-                try {
-                    db::Database::saveCopyOfFile(f.path, copy);
-                } catch (const std::exception&) {
-                    throw RunFailed{beCannotReadFile, f.name};
+            if (isDatabase(i))
+                takeSnapshot(i);
+            for (int k = i + 1; k < files.size(); ++k)
+                if (isDatabase(k)) {
+                    takeSnapshot(k);
+                    break;
                 }
-                w->writeFile(f.name.trimmed(), copy, date);
+            if (isDatabase(i)) {
+                Snapshot& sn = snapshots[i];
+                if (!sn.taken.get())
+                    throw RunFailed{beCannotReadFile, f.name};
+                w->writeFile(f.name.trimmed(), sn.copy, date);
+                snapshots.erase(i);
             } else {
                 w->writeFile(isList ? kFileList : f.name.trimmed(), f.path, date);
             }
