@@ -617,10 +617,16 @@ private:
             const QString p = ci ? value.text.toLower() : value.text;
             if (p.isEmpty())
                 return Node::leaf(op == QLatin1String("=") ? QStringLiteral("(%1 IS NOT NULL)").arg(col) : QStringLiteral("(%1 IS NULL)").arg(col));
-            // SQLite counts characters, not UTF-16 units
-            const qint64 chars = p.toUcs4().size();
-            return Node::leaf(QStringLiteral("(substr(%1, 1, ?) IS %2?)").arg(lhs, op == QLatin1String("<>") ? QStringLiteral("NOT ") : QString()),
-                              {QVariant::fromValue(chars), p});
+            // SQLite counts characters, not UTF-16 units. The count is ours, not
+            // the filter's text: written into the SQL, so that prefixes of one
+            // length share an IN list.
+            const qsizetype chars = p.toUcs4().size();
+            // "x = 'ab*' or x = 'cd*'" is "substr(x, 1, 2) IN (...)"
+            Node n = Node::leaf(QStringLiteral("(substr(%1, 1, %2) IS ?)").arg(lhs, QString::number(chars)), {p});
+            n.equality = true;
+            n.lhs = QStringLiteral("substr(%1, 1, %2)").arg(lhs, QString::number(chars));
+            n.negated = op == QLatin1String("<>");
+            return n;
         }
         QVariant v = param && !text ? convertBound(f, bound) : convert(f, value);
         if (ci) v = v.toString().toLower();

@@ -11,8 +11,8 @@
 // so "[x] <> true" keeps rows whose x is null, and "not (...)" keeps them too.
 // Numbers are digits with at most one decimal point ("1.2.3" is an error, never 0).
 // Input nested deeper than 256 parentheses or "not", or alternating "and" and
-// "or" more than 20 levels deep, is refused; chains of any length are fine
-// ("x = a or x = b ..." becomes one IN list).
+// "or" more than 20 levels deep, is refused; long chains are fine ("x = a or
+// x = b ..." becomes one IN list), up to SQLite's 32,766 values a statement.
 #include <functional>
 #include <optional>
 #include <QFlags>

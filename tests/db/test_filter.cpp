@@ -249,6 +249,8 @@ TEST_F(FilterTest, LongChainsOfTermsReachSqliteFlat)
     EXPECT_EQ(keys(chain(QStringLiteral("[Prezime]='q%1'"), QStringLiteral(" or "), QStringLiteral("[Prezime]='čolić'")),
                    FilterOption::CaseInsensitive),
               (QStringList{"E4"}));
+    EXPECT_EQ(keys(chain(QStringLiteral("[Prezime]<>'Q%1*'"), QStringLiteral(" and "), QStringLiteral("[Prezime]<>'P*'"))),
+              (QStringList{"E3", "E4", "E5"}));
 }
 
 TEST_F(FilterTest, PrefixCountsCharactersAsSqliteDoes)
@@ -277,7 +279,8 @@ TEST_F(FilterTest, PrefixCountsCharactersAsSqliteDoes)
 TEST_F(FilterTest, MalformedNumbersAreRefusedNotReadAsZero)
 {
     for (const char* f : {"[godina]=1.2.3", "[Koef]=1.2.3", "[Iznos]=1.2.3", "[godina]=-.", "[Dupl]=-.", "[Dupl]>1.2.3",
-                          "[Dupl]=1..2", "[Koef]=+", "[Koef]=2.5.", "[Dupl]=12abc"}) {
+                          "[Dupl]=1..2", "[Koef]=+", "[Koef]=2.5.", "[Dupl]=12abc",
+                          "[Koef]='1.2.3'", "[Iznos]='1.2.3'", "[godina]='1.2.3'", "[Iznos]='12,5,0'", "[Koef]='-'"}) {
         const QString msg = compileError(QString::fromLatin1(f));
         EXPECT_FALSE(msg.isEmpty()) << f;
     }
