@@ -193,6 +193,17 @@ int ShowNumberedMessage(int number, const QString& caption, int kind)
     return answer;
 }
 
+int ShowNumberedMessage(int number, const QString& caption, int kind, const QString& detail)
+{
+    if (detail.isEmpty())
+        return ShowNumberedMessage(number, caption, kind);
+    QString logText;
+    const int answer =
+        ui::showNumbered(number, caption, NumberedMessageText(number) + QLatin1Char('\n') + detail, kind, &logText);
+    WriteLog(logText);
+    return answer;
+}
+
 QString LogFilePath()
 {
     return core::joinPath(core::programFolder(), QStringLiteral("log.txt"));

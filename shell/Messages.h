@@ -13,6 +13,9 @@ QString NumberedMessageText(int number);
 // No when Kind is 2, OK for every other kind. Logs the question and the answer,
 // resets the busy cursor and returns 1 (OK), 6 (Yes) or 7 (No).
 int ShowNumberedMessage(int number, const QString& caption, int kind);
+// The same with a second line after the table's text (the file and the
+// engine's reason of a failure); the log line holds both.
+int ShowNumberedMessage(int number, const QString& caption, int kind, const QString& detail);
 
 // Appends "(" + short date + "-" + long time + ") | " + Text and CR LF to log.txt
 // in the program folder, in Windows-1250. Never throws: a failed write is

@@ -244,7 +244,29 @@ bool TPodaciF::ConnectTo(db::Database* db, const QString& folder)
 {
     db->disconnect();
     db->setFolder(folder);
-    return db->connect();
+    m_connectProblems.remove(db);
+    if (!db->connect()) {
+        m_connectProblems.insert(db, db->filePath() + QStringLiteral(": ") + db->lastError());
+        return false;
+    }
+    // A database that cannot be written (no write permission to its file or to
+    // its folder, which takes the journal) would fail at the first entry: it is
+    // not used at all.
+    const QFileInfo file(db->filePath());
+    const QFileInfo dir(db->folder());
+    if (!file.isWritable() || !dir.isWritable()) {
+        db->disconnect();
+        m_connectProblems.insert(db, db->filePath() + QStringLiteral(": ") +
+                                         (file.isWritable() ? QStringLiteral("u folder baze ne moze da se upisuje")
+                                                            : QStringLiteral("u bazu ne moze da se upisuje")));
+        return false;
+    }
+    return true;
+}
+
+QString TPodaciF::ConnectProblem(const db::Database* db) const
+{
+    return m_connectProblems.value(db);
 }
 
 bool TPodaciF::OpenDataSet(db::Dataset& ds)

@@ -104,6 +104,12 @@ public:
     bool LocateDataFolder();
     bool ActivatePermanentData();
     bool ActivateFirmYear(int firmNumber, int year, const QString& suffix);
+    // Why the database did not connect at its last connection here: its file,
+    // ": " and the engine's reason; "" when it connected.
+    QString ConnectProblem(const db::Database* db) const;
+    // The file and the engine's reason when the last activation found the firm
+    // and year folders but a database did not open there; "" otherwise.
+    QString LastActivationError() const { return m_activationError; }
     // Folders of a firm and of its business year under the data root; empty when
     // there is no data root, the firm number is not positive, the year is not a
     // year, the suffix is neither empty nor "NK", or the folder would lie outside
@@ -180,6 +186,8 @@ private:
         QPointer<db::Dataset> ds;
         Opening opening = Opening::Listed;
     };
+    QString m_activationError;
+    QHash<const db::Database*, QString> m_connectProblems;
     QHash<QString, Registered> m_datasets;   // key: lower-case qualified name
     QStringList m_registrationOrder;         // lower-case keys, first registration first
 };

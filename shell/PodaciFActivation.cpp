@@ -113,9 +113,12 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
         result = false;
     if (y.isEmpty() || !QFileInfo(y).isDir())
         result = false;
+    m_activationError.clear();
     if (result) {
-        ConnectTo(Firma, f);
-        ConnectTo(Godina, y);
+        for (const auto& [d, folder] : {std::pair{Firma, f}, std::pair{Godina, y}}) {
+            if (!ConnectTo(d, folder) && m_activationError.isEmpty())
+                m_activationError = ConnectProblem(d);
+        }
     }
     result = Firma->isConnected() && Godina->isConnected();
     if (!result) {

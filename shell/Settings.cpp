@@ -1,6 +1,7 @@
 #include "shell/Settings.h"
 
 #include <iterator>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include "platform/core/Paths.h"
@@ -33,6 +34,21 @@ QString ProtectedTablePassword()
 {
     QSettings s(SettingsFilePath(), QSettings::IniFormat);
     return s.value(kPassword).toString();
+}
+
+QString SettingsProblem()
+{
+    const QFileInfo file(SettingsFilePath());
+    if (!file.exists())
+        return QStringLiteral("fajl ne postoji");
+    if (!file.isFile() || !file.isReadable())
+        return QStringLiteral("fajl ne moze da se procita");
+    QSettings s(SettingsFilePath(), QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return QStringLiteral("fajl nije ispravan");
+    if (s.value(kPassword).toString().isEmpty())
+        return QStringLiteral("u fajlu nema lozinke zasticenih tabela (ProtectedTablePassword)");
+    return {};
 }
 
 QString EnsureProtectedTablePassword()

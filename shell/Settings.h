@@ -12,6 +12,9 @@ QString SettingsFilePath();
 bool LocalShareSetting();
 void SetLocalShareSetting(bool on);
 QString ProtectedTablePassword();
+// Why the settings file cannot serve this run ("" when it can): missing,
+// unreadable, or without the protected-table password.
+QString SettingsProblem();
 // Writes a new random password when the installation has none; returns the one in use.
 QString EnsureProtectedTablePassword();
 

@@ -84,9 +84,9 @@ void Startup::advance(int by)
         m_splash->Advance(by);
 }
 
-bool Startup::fail()
+bool Startup::fail(const QString& detail)
 {
-    ShowNumberedMessage(2002, kGreska, 0);
+    ShowNumberedMessage(2002, kGreska, 0, detail);
     m_splash.reset();
     return false;
 }
@@ -150,6 +150,10 @@ bool Startup::run()
 
     // 4. Local sharing.
     status(QStringLiteral("provera sistemskih podesavanja..."));
+    // Without its settings file the program folder cannot open: say so, rather
+    // than ask about local sharing.
+    if (const QString problem = SettingsProblem(); !problem.isEmpty())
+        return fail(SettingsFilePath() + QStringLiteral(": ") + problem);
     CheckLocalShare();
     advance(5);
 
@@ -170,6 +174,10 @@ bool Startup::run()
 
     // 6. The protected tables.
     status(QStringLiteral("aktiviranje neophodnih baza..."));
+    // A program folder whose database does not open names the file and the
+    // engine's reason once, instead of one error per table.
+    if (!m_podaci->Root->isConnected())
+        return fail(m_podaci->ConnectProblem(m_podaci->Root));
     if (!m_podaci->OpenRootTables())
         return fail();
     updateComponents();
@@ -193,13 +201,23 @@ bool Startup::run()
     QDir().mkpath(m_podaci->RadnaPrivateDir);
 
     // 9. The data root.
+    // A data root whose permanent database does not open cannot be mended by
+    // choosing a folder: its file and the engine's reason end the start-up.
+    const auto stalneBroken = [this] {
+        return m_podaci->DataFolderFound() && !m_podaci->Stalni->isConnected();
+    };
+    const auto stalneReason = [this] { return m_podaci->ConnectProblem(m_podaci->Stalni); };
     bool ok = m_podaci->ActivatePermanentData();
     while (!(m_podaci->DataFolderFound() && ok)) {
+        if (stalneBroken())
+            return fail(stalneReason());
         if (ShowNumberedMessage(1003, kGreska, 2) != 6)
             break;
         m_podaci->LocateDataFolder();
         ok = m_podaci->ActivatePermanentData();
     }
+    if (stalneBroken())
+        return fail(stalneReason());
     if (!m_podaci->DataFolderFound() || !ok)
         return fail();
 
@@ -209,8 +227,9 @@ bool Startup::run()
     while (!m_podaci->ActivateFirmYear(m_podaci->Option(QStringLiteral("Tren akt fir br")).toInt(),
                                        m_podaci->Option(QStringLiteral("Tren akt god")).toInt(),
                                        m_podaci->Option(QStringLiteral("StrTrenAktGodSuf")).toString())) {
-        if (ShowNumberedMessage(1004, kUpozorenje, 2) != 6 || !firmYearWindow)
-            return fail();
+        // A firm or year database that does not open is named in a second line.
+        if (ShowNumberedMessage(1004, kUpozorenje, 2, m_podaci->LastActivationError()) != 6 || !firmYearWindow)
+            return fail(m_podaci->LastActivationError());
         firmYearWindow();
     }
     m_main->setYearClosed(YearClosed);   // also when no year-lock count ran

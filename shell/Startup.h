@@ -53,7 +53,9 @@ public:
 private:
     void status(const QString& text);
     void advance(int by);
-    bool fail();
+    // Message 2002 (with a second line naming the file and the reason, when
+    // given) and the end of the start-up.
+    bool fail(const QString& detail = {});
     bool run();
     void updateComponents();
     SubsystemList m_subsystems;

@@ -75,12 +75,15 @@ TEST_F(StartupTest, RootTablesThatDoNotOpenEndWith2002)
 {
     // Without the protected-table password the program folder does not open.
     QSettings(shell::SettingsFilePath(), QSettings::IniFormat).remove(QStringLiteral("ProtectedTablePassword"));
-    for (int i = 0; i < 6; ++i)
-        ask().button(1);
+    ask().button(1);
     shell::Startup s;
     EXPECT_FALSE(run(s));
     EXPECT_FALSE(signedIn);
-    EXPECT_EQ(titles().last(), QStringLiteral("Greska (kod: 2002)"));
+    // One message that names the settings file, not one box per table or a
+    // question about local sharing.
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Greska (kod: 2002)")});
+    EXPECT_TRUE(ask().asked().last().text.contains(shell::SettingsFilePath() + QStringLiteral(": ")));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("ProtectedTablePassword")));
     EXPECT_EQ(s.Splash(), nullptr);
 }
 
