@@ -776,6 +776,12 @@ Sheet& Workbook::addSheet(const QString& name, int after)
     s->d->name = n;
     Sheet& ref = *s;
     d->sheets.insert(after == 0 ? d->sheets.end() : d->sheets.begin() + after, std::move(s));
+    // Names that belong to a sheet follow it when sheets before it move up.
+    if (d->workbookXml && after != 0) {
+        for (auto dn : d->workbookXml->child("workbook").child("definedNames").children("definedName"))
+            if (auto a = dn.attribute("localSheetId"); a && a.as_int() >= after) a.set_value(a.as_int() + 1);
+    }
+    if (after != 0 && d->active >= after) ++d->active;
     return ref;
 }
 
@@ -815,12 +821,10 @@ Sheet& Workbook::copySheet(int index, int after, const QString& name)
             }
         }
     }
-    // Print titles and areas of the sheet go with the copy; later sheets move up by one.
+    // Print titles and areas of the sheet go with the copy.
     if (d->workbookXml) {
         auto names = d->workbookXml->child("workbook").child("definedNames");
         const int at = s.index() - 1;
-        for (auto dn : names.children("definedName"))
-            if (auto a = dn.attribute("localSheetId"); a && a.as_int() >= at) a.set_value(a.as_int() + 1);
         const int srcNow = src.index() - 1;
         std::vector<pugi::xml_node> add;
         for (auto dn : names.children("definedName"))
@@ -844,7 +848,8 @@ void Workbook::removeSheet(int index)
     sheet(index);
     if (sheetCount() == 1) throw Error(QStringLiteral("Radna sveska mora imati bar jedan list"));
     d->sheets.erase(d->sheets.begin() + (index - 1));
-    if (d->active >= sheetCount()) d->active = sheetCount() - 1;
+    if (index - 1 < d->active) --d->active;
+    d->active = std::clamp(d->active, 0, sheetCount() - 1);
     if (d->workbookXml) {
         auto names = d->workbookXml->child("workbook").child("definedNames");
         std::vector<pugi::xml_node> drop;

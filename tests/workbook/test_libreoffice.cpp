@@ -136,6 +136,18 @@ TEST(WorkbookLibreOffice, OpensEveryWorkbookWeWrite)
     files << dir.filePath(QStringLiteral("izvoz.xls"));
     ASSERT_TRUE(exp.saveBiff5(files.last()).complete());
 
+    // The second reader opens every xlsx we wrote, where it is installed.
+    if (!wbtest::python().isEmpty()) {
+        QStringList xlsx = files.filter(QStringLiteral(".xlsx"));
+        QString perr;
+        const QString names = wbtest::run(wbtest::python(), QStringList{QStringLiteral("-c"),
+            QStringLiteral("import sys, openpyxl\nfor f in sys.argv[1:]: print('|'.join(openpyxl.load_workbook(f).sheetnames))")} + xlsx, &perr);
+        if (!perr.contains(QStringLiteral("No module named"))) {
+            EXPECT_TRUE(perr.isEmpty()) << perr.toStdString();
+            EXPECT_EQ(names, "Vrste|Drugi\nObrazac|Napomene|Kopija\n");
+        }
+    }
+
     const QString csvDir = dir.filePath(QStringLiteral("csv")), xlsxDir = dir.filePath(QStringLiteral("xlsx"));
     QString err;
     ASSERT_TRUE(wbtest::convert(files, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"), csvDir, profile, &err)) << err.toStdString();

@@ -255,3 +255,24 @@ print("width", ws.column_dimensions["A"].width)
              "font Verdana 14.0 True True", "border double thin", "merged ['A13:D14']", "width 30.7109375"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
 }
+
+TEST(WorkbookXlsx, SheetNamesFollowTheirSheets)
+{
+    QTemporaryDir dir;
+    Workbook wb = Workbook::openTemplate(wbtest::fixture(QStringLiteral("obrazac.xlsx")));
+    wb.copySheet(1, 1);                                    // between Obrazac and Napomene
+    wb.setActiveSheet(3);
+    wb.addSheet(QStringLiteral("Umetnut"), 1);
+    ASSERT_EQ(wb.sheet(3).name(), "Obrazac (2)");
+    EXPECT_EQ(wb.activeSheet(), 4);
+    wb.removeSheet(1);
+    const QString out = dir.filePath(QStringLiteral("a.xlsx"));
+    wb.save(out);
+    const QString book = zipPart(out, "xl/workbook.xml");
+    EXPECT_FALSE(book.contains(QStringLiteral("'Obrazac'!"))) << book.toStdString();
+    EXPECT_TRUE(book.contains(QStringLiteral("localSheetId=\"1\">'Obrazac (2)'!4:4"))) << book.toStdString();
+    EXPECT_TRUE(book.contains(QStringLiteral("activeTab=\"2\"")));
+    Workbook back = Workbook::open(out);
+    EXPECT_EQ(back.sheet(2).name(), "Obrazac (2)");
+    EXPECT_EQ(back.activeSheet(), 3);
+}
