@@ -619,3 +619,37 @@ TEST(BackupFormat, DosDatesAndLowerCase)
     f.SetBackupMode(BackupMode::bmIncremental);
     EXPECT_TRUE(f.SetArchiveFlag);
 }
+
+TEST_F(BackupTest, MangledArchivesRestoreWhollyOrNotAtAll)
+{
+    writeFile(data + "/a.txt", textBytes(40000));
+    writeFile(data + "/b.bin", randomBytes(20000));
+    writeFile(data + "/pod/c.txt", textBytes(3000));
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, archive("good.rlk")));
+    const QByteArray good = readFile(archive("good.rlk"));
+    std::mt19937 rng(2024);
+    writeFile(archive("bad.rlk"), good);
+    const QStringList outside = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    arc.Threads = 3;
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bad = good;
+        if (round % 3 == 0)
+            bad.truncate(int(rng() % bad.size()));
+        else
+            for (int k = 0, n = 1 + int(rng() % 4); k < n; ++k)
+                bad[int(rng() % bad.size())] = char(rng());
+        writeFile(archive("bad.rlk"), bad);
+        const QString target = tmp.filePath(QStringLiteral("T%1").arg(round));
+        bool ok = false;
+        try {
+            ok = arc.Restore(archive("bad.rlk"), target);
+        } catch (const BackupException&) {
+        }
+        if (!ok) {
+            EXPECT_TRUE(snapshot(target).isEmpty()) << round;
+        }
+        EXPECT_TRUE(dirsUnder(target).filter(".rlk-restore").isEmpty()) << round;
+        QDir(target).removeRecursively();
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), outside);
+}
