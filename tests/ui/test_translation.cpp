@@ -7,7 +7,9 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QAction>
 #include <QToolButton>
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Translation.h"
@@ -96,4 +98,16 @@ TEST(SerbianTexts, MessageBoxesAreWideEnoughForTheirTitles)
                           });
     EXPECT_GE(width, needed + 100);
     ui::testing::ensureApplication();   // the scripted answers again
+}
+
+TEST(SerbianTexts, PrintPreviewToolbar)
+{
+    ui::testing::ensureApplication();
+    ui::installSerbianTexts();
+    QPrintPreviewDialog dlg;
+    QStringList texts;
+    for (QAction* a : dlg.findChildren<QAction*>())
+        texts << a->text();
+    for (const char16_t* t : {u"Sledeća strana", u"Prethodna strana", u"Uvećaj", u"Štampa", u"Podešavanje strane"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf16(t))) << texts.join(QLatin1Char(',')).toStdString();
 }
