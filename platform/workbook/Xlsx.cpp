@@ -901,6 +901,10 @@ void XlsxIo::read(Workbook& book, const QString& path)
         if (wb.parts.count(relsPartOf(bookPart))) wb.parts["xl/_rels/workbook.xml.rels"] = wb.parts[relsPartOf(bookPart)];
     }
     wb.workbookXml = parseXml(part(bookPart), bookPart);
+    if (!wb.workbookXml->child("workbook"))
+        throw Error(QStringLiteral("Radna sveska \"%1\" je zapisana u obliku koji ovaj program ne čita").arg(path));
+    if (wb.workbookXml->child("workbook").child("workbookPr").attribute("date1904").as_bool())
+        throw Error(QStringLiteral("Radna sveska \"%1\" računa datume od 1904. godine, što ovaj program ne čita").arg(path));
     wb.workbookRels = parseXml(part(relsPartOf(bookPart)), relsPartOf(bookPart));
     std::map<std::string, std::pair<std::string, std::string>> rels;   // id -> (type, part)
     for (auto r : wb.workbookRels->child("Relationships").children("Relationship"))
@@ -954,6 +958,7 @@ void XlsxIo::read(Workbook& book, const QString& path)
         }
         sd.xml = parseXml(xml, sd.partName);
         auto ws = sd.xml->child("worksheet");
+        if (!ws) throw Error(QStringLiteral("List \"%1\" radne sveske \"%2\" je zapisan u obliku koji ovaj program ne čita").arg(sd.name, path));
         for (auto col : ws.child("cols").children("col")) {
             const int lo = std::max(1, col.attribute("min").as_int()), hi = std::min(MaxCols, col.attribute("max").as_int());
             ColRec cr;
@@ -1148,7 +1153,16 @@ void XlsxIo::write(Workbook& book, const QString& path)
                     ++sstCount;
                     if (sstIndex[c.text] == StringPool::None) {
                         sstIndex[c.text] = std::uint32_t(sstUnique++);
-                        const auto v = wb.strings.view(c.text);
+                        auto v = wb.strings.view(c.text);
+                        // A cell holds at most 32,767 characters; a longer text would make the file invalid.
+                        QByteArray cut;
+                        if (v.size() > 32767) {
+                            const QString full = QString::fromUtf8(v.data(), qsizetype(v.size()));
+                            if (full.size() > 32767) {
+                                cut = full.left(32767).toUtf8();
+                                v = std::string_view(cut.constData(), std::size_t(cut.size()));
+                            }
+                        }
                         const bool keepSpace = !v.empty() && (v.front() == ' ' || v.back() == ' ' || v.find('\n') != std::string_view::npos);
                         body += keepSpace ? "<si><t xml:space=\"preserve\">" : "<si><t>";
                         appendEscaped(body, v);

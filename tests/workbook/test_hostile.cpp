@@ -88,6 +88,7 @@ TEST(WorkbookForeignFiles, BrokenAndCutFilesGiveAnError)
              sheet(R"(<sheetData><row r="1"><c r="A1" t="s"><v>7</v></c></row></sheetData>)"),
              sheet(R"(<sheetData><row r="1"><c r=A1><v>1</v></c></row></sheetData>)"),
              sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><cols><col)"),
+             std::string(R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData/></x:worksheet>)"),
          }) {
         const QString p = package(dir.path(), QStringLiteral("bad.xlsx"), bad);
         EXPECT_THROW(Workbook::open(p), Error) << bad;

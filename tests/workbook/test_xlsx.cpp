@@ -67,6 +67,7 @@ void fillKinds(Workbook& wb)
     Sheet& t = wb.addSheet(QStringLiteral("Drugi list"));
     t.setText(1, 1, QStringLiteral("drugi"));
     t.setNumber(100000, 30, 42);
+    t.setText(2, 1, QString(40000, u'ž'));                 // longer than a cell holds
     wb.setActiveSheet(2);
 }
 
@@ -111,6 +112,7 @@ TEST(WorkbookXlsx, EveryKindReadsBackAsWritten)
     EXPECT_EQ(s.columnStyle(4).numberFormat, "@");
     EXPECT_EQ(s.merges(), w.merges());
     EXPECT_EQ(back.sheet(2).cell(100000, 30).number, 42);
+    EXPECT_EQ(back.sheet(2).cell(2, 1).text, QString(32767, u'ž'));
 
     // Saving again keeps it the same; a second save of a read workbook changes nothing.
     const QString again = dir.filePath(QStringLiteral("opet.xlsx"));
