@@ -12,6 +12,11 @@ namespace db {
 
 QStringList splitFieldList(const QString& fields)
 {
+    // one name, as most searches give: no list to split
+    if (!fields.contains(QLatin1Char(';'))) {
+        const QString t = fields.trimmed();
+        return t.isEmpty() ? QStringList() : QStringList{t};
+    }
     QStringList out;
     for (const QString& p : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString t = p.trimmed();

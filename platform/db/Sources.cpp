@@ -608,12 +608,13 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
 {
     // the statement depends on the columns, the options and which values are
     // null: prepared once per such shape (until the rows are read again)
-    QByteArray shape;
-    shape.reserve(cols.size() * 3 + 1);
-    shape.append(char((ci ? 1 : 0) | (partial ? 2 : 0)));
+    std::string shape;   // short: kept without an allocation
+    shape.reserve(size_t(cols.size()) * 3 + 1);
+    shape += char((ci ? 1 : 0) | (partial ? 2 : 0));
     for (int k = 0; k < cols.size(); ++k) {
-        shape.append(char(cols.at(k) & 0x7f)).append(char(cols.at(k) >> 7));
-        shape.append(vals.value(k).isNull() ? 'n' : 'v');
+        shape += char(cols.at(k) & 0x7f);
+        shape += char(cols.at(k) >> 7);
+        shape += vals.value(k).isNull() ? 'n' : 'v';
     }
     std::unique_ptr<Prepared>& kept = m_find[shape];
     QString sql;

@@ -2,6 +2,7 @@
 // Internal: the row sources of table, query and memory datasets.
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include <QHash>
@@ -87,7 +88,7 @@ private:
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
     Prepared m_keyStmt[2];    // forwards, backwards
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
-    std::unordered_map<QByteArray, std::unique_ptr<Prepared>> m_find;   // locate statements by shape
+    std::unordered_map<std::string, std::unique_ptr<Prepared>> m_find;   // locate statements by shape
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps
