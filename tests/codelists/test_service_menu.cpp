@@ -14,6 +14,9 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include "platform/db/Database.h"
+#include "shell/PodaciF.h"
 
 class ServiceMenuTest : public ShellDataTest {
 protected:
@@ -89,4 +92,31 @@ TEST_F(ServiceMenuTest, TheBackupReminderArchivesAtOnceOnYes)
     EXPECT_EQ(QDir(backups).entryList({QStringLiteral("*.rlk")}).size(), 1);
     ui::testing::processEvents();
     EXPECT_EQ(main.ActiveChild(), nullptr);   // the window closed after packing
+}
+
+TEST_F(ServiceMenuTest, ARestoreOverTheLiveDataLetsGoOfTheDatabasesAndEndsTheProgram)
+{
+    shell::Startup s({&sub});
+    s.signIn = [] { return true; };
+    ASSERT_TRUE(s.Run());
+    TGlavnaF& main = *s.MainWindow();
+    TPodaciF& p = *s.Podaci();
+    p.SetOption(QStringLiteral("Put do BackUp-a"), base() + QStringLiteral("/Arhive"));
+    int ended = 0;
+    main.endProgramHook = [&] { ++ended; };
+    main.BitBtn1->click();
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("raspakivanjepodataka1")));
+    auto* w = qobject_cast<TBackUpF*>(main.ActiveChild());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->BitBtn1Click());
+    p.Godina->exec(QStringLiteral("UPDATE opcije SET \"KontoAH\" = 'posle'"));
+
+    w->RadioButton1->setChecked(true);
+    ask().button(ui::Yes).button(ui::Yes);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn3")));
+    EXPECT_EQ(ended, 1);
+    for (db::Database* d : {p.Root, p.Stalni, p.Firma, p.Godina})
+        EXPECT_FALSE(d->isConnected()) << d->name().toStdString();
+    ASSERT_TRUE(p.Godina->connect());
+    EXPECT_TRUE(p.Godina->scalar(QStringLiteral("SELECT \"KontoAH\" FROM opcije")).isNull());
 }
