@@ -437,6 +437,22 @@ double Sheet::defaultColumnWidth() const
     return 8.43;
 }
 
+void Sheet::autoFitColumns(int first, int last)
+{
+    if (first < 1 || last > MaxCols || first > last) throw Error(QStringLiteral("Neispravan opseg kolona"));
+    std::map<int, double> widths;
+    for (std::size_t r = 0; r < d->rows.size(); ++r)
+        for (const auto& c : d->rows[r].cells) {
+            if (c.col < first || c.col > last || c.kind == CellKind::Empty) continue;
+            if (mergeAt(int(r) + 1, c.col)) continue;
+            const Font& f = m_wb->styles[c.style].font;
+            const double scale = f.size / 10.0 * (f.bold ? 1.1 : 1.0);
+            for (const QString& line : displayText(int(r) + 1, c.col).split(u'\n'))
+                widths[c.col] = std::max(widths[c.col], line.size() * scale + 1.0);
+        }
+    for (auto [col, w] : widths) d->cols[col].width = std::min(255.0, std::round(w * 100) / 100);
+}
+
 Style Sheet::columnStyle(int col) const
 {
     auto it = d->cols.find(col);

@@ -133,6 +133,10 @@ public:
     void setColumnWidth(int col, double chars);
     void setColumnWidth(int firstCol, int lastCol, double chars);
     double defaultColumnWidth() const;
+    // Widths that fit the displayed texts of the columns' cells (merged cells aside), as the
+    // spreadsheet's AutoFit; measured in characters scaled by each cell's font size, so an
+    // estimate of what the spreadsheet measures. Columns without values keep their width.
+    void autoFitColumns(int firstCol, int lastCol);
     // A column's own style: cells created in it later start with it. Setting it also
     // restyles the column's existing cells.
     Style columnStyle(int col) const;

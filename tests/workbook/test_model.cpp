@@ -211,6 +211,19 @@ TEST(WorkbookStyles, RangeFormatsAndBorderEdges)
         const Border b = s.style(r, c).border;
         EXPECT_TRUE(b.left.style == LineStyle::Thin && b.right.style == LineStyle::Thin && b.top.style == LineStyle::Thin && b.bottom.style == LineStyle::Thin);
     }
+    // Widths fitted to the texts as shown: longer and bolder texts, wider columns.
+    s.setText(1020, 10, QStringLiteral("kratko"));
+    s.setText(1021, 10, QStringLiteral("mnogo duži tekst"));
+    s.setText(1020, 11, QStringLiteral("mnogo duži tekst"));
+    s.format(u"K1020").bold().fontSize(14);
+    s.setNumber(1020, 12, 1234567.5);
+    s.format(u"L1020").numberFormat(QStringLiteral("#,##0.00"));
+    s.setColumnWidth(13, 5);
+    s.autoFitColumns(10, 13);
+    EXPECT_NEAR(s.columnWidth(10), 17, 0.01);
+    EXPECT_GT(s.columnWidth(11), s.columnWidth(10) * 1.4);
+    EXPECT_NEAR(s.columnWidth(12), 13, 0.01);                  // "1.234.567,50"
+    EXPECT_EQ(s.columnWidth(13), 5);
     // Cells written later into a formatted column take its format.
     s.setColumnNumberFormat(8, QStringLiteral("@"));
     s.enter(5, 8, QStringLiteral("007"));
