@@ -334,8 +334,7 @@ std::string Biff5Io::book(const Workbook& book, Biff5Report& report)
 
 Biff5Report Workbook::saveBiff5(const QString& path) const
 {
-    if (d->isTemplate && QFileInfo(path) == QFileInfo(d->sourcePath))
-        throw Error(QStringLiteral("Obrazac \"%1\" se ne menja; radna sveska se čuva pod drugim imenom").arg(d->sourcePath));
+    checkNotTemplate(*d, path);
     for (const auto& s : d->sheets)
         if (core::fromCp1250(core::toCp1250(s->d->name)) != s->d->name)
             throw Error(QStringLiteral("Naziv lista \"%1\" ima znak koji kodna strana 1250 nema").arg(s->d->name));

@@ -104,6 +104,10 @@ struct WorkbookData {
     void checkName(const QString& name, const Sheet* self) const;
 };
 
+// Throws Error when `path` is the template the workbook was read from or lies in the
+// program's templates folder.
+void checkNotTemplate(const WorkbookData& wb, const QString& path);
+
 // Whether a format code shows numbers as dates or times.
 bool isDateFormat(const QString& code);
 // A number as the format code shows it, with the locale's separators.

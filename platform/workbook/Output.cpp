@@ -1,4 +1,5 @@
 #include "platform/workbook/Output.h"
+#include "platform/workbook/Internal.h"
 #include "platform/core/Paths.h"
 #include <QDesktopServices>
 #include <QDir>
@@ -23,6 +24,17 @@ bool openForUser()
 
 void setOpenForUser(bool on) { g_open = on ? 1 : 0; }
 void setOpener(Opener opener) { g_opener = std::move(opener); }
+
+void checkNotTemplate(const WorkbookData& wb, const QString& path)
+{
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (wb.isTemplate && !wb.sourcePath.isEmpty()
+        && (QFileInfo(target) == QFileInfo(wb.sourcePath) || target.compare(wb.sourcePath, Qt::CaseInsensitive) == 0))
+        throw Error(QStringLiteral("Obrazac \"%1\" se ne menja; radna sveska se čuva pod drugim imenom").arg(wb.sourcePath));
+    const QString templates = QDir::cleanPath(QFileInfo(templatesFolder()).absoluteFilePath());
+    if (target.startsWith(templates + u'/', Qt::CaseInsensitive))
+        throw Error(QStringLiteral("U fasciklu obrazaca \"%1\" se ne čuvaju radne sveske").arg(templates));
+}
 
 QString templatesFolder() { return core::resolvePath(core::joinPath(core::programFolder(), QStringLiteral("Obrasci"))); }
 

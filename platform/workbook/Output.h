@@ -17,7 +17,8 @@ void setOpenForUser(bool on);
 using Opener = std::function<bool(const QString& path)>;
 void setOpener(Opener opener);                 // an empty one restores the default
 
-// The templates folder of the program (<program folder>/Obrasci): nothing is saved into it.
+// The templates folder of the program (<program folder>/Obrasci): Workbook::save, saveBiff5
+// and saveForUser write nothing into it.
 QString templatesFolder();
 
 // A path in `folder` for `fileName` that names no existing file: "Izvoz.xlsx", else

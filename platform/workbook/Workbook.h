@@ -207,8 +207,8 @@ public:
     static Workbook openTemplate(const QString& path);
     // Writes xlsx, keeping of the file it was read from everything this model does not
     // hold (themes, print settings, views, defined names, other parts). Replaces `path`
-    // atomically. Throws Error when the file cannot be written or `path` is the template
-    // the workbook was read from.
+    // atomically. Throws Error when the file cannot be written, or `path` is the template the
+    // workbook was read from or lies in the program's templates folder (Output.h).
     void save(const QString& path);
     // Writes an Excel 5.0/95 workbook (texts in Windows-1250): sheets, typed cells, number
     // formats, fonts, borders, alignment, column widths and formats, row heights; not merges,

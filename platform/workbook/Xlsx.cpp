@@ -1337,10 +1337,7 @@ void XlsxIo::write(Workbook& book, const QString& path)
 
 void Workbook::save(const QString& path)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    if (d->isTemplate && !d->sourcePath.isEmpty()
-        && (QFileInfo(target) == QFileInfo(d->sourcePath) || target.compare(d->sourcePath, Qt::CaseInsensitive) == 0))
-        throw Error(QStringLiteral("Obrazac \"%1\" se ne menja; radna sveska se čuva pod drugim imenom").arg(d->sourcePath));
+    checkNotTemplate(*d, path);
     XlsxIo::write(*this, path);
 }
 

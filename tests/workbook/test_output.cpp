@@ -49,6 +49,9 @@ TEST(WorkbookOutput, TemplatesAreNeverWrittenOver)
     wb.sheet(1).setText(1, 1, QStringLiteral("izmenjeno"));
     EXPECT_THROW(wb.save(tpl), Error);
     EXPECT_THROW(wb.saveBiff5(tpl), Error);
+    Workbook plain = Workbook::open(tpl);                  // read as any workbook, still in Obrasci
+    EXPECT_THROW(plain.save(tpl), Error);
+    EXPECT_THROW(plain.save(dir.filePath(QStringLiteral("OBRASCI/novi.xlsx"))), Error);
     EXPECT_THROW(saveForUser(wb, dir.filePath(QStringLiteral("obrasci")), QStringLiteral("x.xlsx")), Error);
     EXPECT_THROW(saveForUser(wb, dir.filePath(QStringLiteral("Obrasci/pod")), QStringLiteral("x.xlsx")), Error);
     EXPECT_THROW(saveForUser(wb, dir.path(), QStringLiteral("../x.xlsx")), Error);
