@@ -44,6 +44,22 @@ void setYearOption(const QString& root, const QString& column, int value)
     y.exec(QStringLiteral("UPDATE opcije SET \"%1\" = :v").arg(column), {{"v", value}});
 }
 
+QString yearText(const QString& root, const QString& column)
+{
+    db::Database y(QStringLiteral("Check"), db::DatabaseKind::Godina);
+    y.setFolder(yearFolder(root));
+    y.open();
+    return y.scalar(QStringLiteral("SELECT \"%1\" FROM opcije").arg(column)).toString();
+}
+
+void setYearText(const QString& root, const QString& column, const QString& value)
+{
+    db::Database y(QStringLiteral("Check"), db::DatabaseKind::Godina);
+    y.setFolder(yearFolder(root));
+    y.open();
+    y.exec(QStringLiteral("UPDATE opcije SET \"%1\" = :v").arg(column), {{"v", value}});
+}
+
 QStringList listed(const TBackUpF& w)
 {
     QStringList out;
@@ -162,7 +178,7 @@ TEST_F(ServiceWindowTest, UnpackingIntoAFolderPutsTheWholePathUnderIt)
 
 TEST_F(ServiceWindowTest, RestoringOverTheLiveDataRestoresTheSelectedArchiveAfterASafetyBackup)
 {
-    setYearOption(root(), QStringLiteral("DatumFin"), 1);
+    setYearText(root(), QStringLiteral("KontoAH"), QStringLiteral("prvi"));
     TBackUpF w;
     w.setWindowTitle(QStringLiteral("Raspakivanje podataka"));
     int disconnected = 0, ended = 0;
@@ -171,8 +187,8 @@ TEST_F(ServiceWindowTest, RestoringOverTheLiveDataRestoresTheSelectedArchiveAfte
         dropModules();   // the program lets go of its files
     };
     w.endProgram = [&] { ++ended; };
-    ASSERT_TRUE(w.BitBtn1Click());
-    setYearOption(root(), QStringLiteral("DatumFin"), 0);   // changed after the backup
+    ASSERT_TRUE(w.BitBtn1Click());                                       // _1: "prvi"
+    setYearText(root(), QStringLiteral("KontoAH"), QStringLiteral("drugi"));
     w.RadioButton1->setChecked(true);
 
     // No at the first warning: nothing happens.
@@ -182,21 +198,24 @@ TEST_F(ServiceWindowTest, RestoringOverTheLiveDataRestoresTheSelectedArchiveAfte
 
     // No at the last warning: the safety archive exists, nothing was restored.
     ask().button(ui::Yes).button(ui::No);
-    w.BitBtn3Click();
+    w.BitBtn3Click();                                                    // _2: "drugi"
     EXPECT_EQ(listed(w).size(), 2);
-    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 0);
+    EXPECT_EQ(yearText(root(), QStringLiteral("KontoAH")), QStringLiteral("drugi"));
 
-    // The archive selected when the command started is restored, not the new safety archive.
-    w.FileListBox1->setCurrentRow(0);
+    // The archive selected when the command started (not the first one) is
+    // restored, although the safety archive made before it resets the selection.
+    setYearText(root(), QStringLiteral("KontoAH"), QStringLiteral("treci"));
+    w.FileListBox1->setCurrentRow(1);
     ask().button(ui::Yes).then([&](const ui::ScriptedInteraction::Asked& a) {
         EXPECT_EQ(a.title, QStringLiteral("Upozorenje (kod: 1008)"));
-        EXPECT_EQ(listed(w).size(), 3);
+        EXPECT_EQ(listed(w).size(), 3);                                  // _3: "treci"
+        EXPECT_EQ(w.FileListBox1->currentRow(), 0);
         return QStringLiteral("6");
     });
     w.BitBtn3Click();
     EXPECT_EQ(disconnected, 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(yearOption(root(), QStringLiteral("DatumFin")), 1);
+    EXPECT_EQ(yearText(root(), QStringLiteral("KontoAH")), QStringLiteral("drugi"));
     EXPECT_EQ(ask().asked().at(3).title, QStringLiteral("Upozorenje (kod: 1007)"));
     QDir r(root());
     EXPECT_TRUE(r.entryList({QStringLiteral(".rlk-restore-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
