@@ -14,6 +14,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Filter.h"
 #include "platform/db/SqlUtil.h"
@@ -215,7 +216,7 @@ Database::~Database()
 {
     disconnect();
     for (Dataset* ds : m_datasets)
-        ds->m_database = nullptr;
+        ds->d->m_database = nullptr;
 }
 
 QString Database::fileName() { return QStringLiteral("rulendo.sqlite"); }

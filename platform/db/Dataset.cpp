@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/db/DataSource.h"
+#include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/RowSource.h"
 #include "platform/db/Sources.h"
@@ -60,26 +61,51 @@ QVariantList nulls(int n)
 }
 } // namespace
 
-Dataset::Dataset(Database* db, QObject* parent) : QObject(parent), m_database(db)
+Dataset::Dataset(Database* db, QObject* parent) : QObject(parent), d(std::make_unique<Private>())
 {
+    d->m_database = db;
     if (db)
         db->registerDataset(this);
 }
 
 Dataset::~Dataset()
 {
-    if (m_database)
-        m_database->unregisterDataset(this);
+    if (d->m_database)
+        d->m_database->unregisterDataset(this);
 }
+
+bool Dataset::active() const { return d->m_state != DataSetState::Inactive; }
+DataSetState Dataset::state() const { return d->m_state; }
+bool Dataset::isEditing() const { return d->m_state == DataSetState::Edit || d->m_state == DataSetState::Insert; }
+bool Dataset::modified() const { return d->m_modified; }
+bool Dataset::readOnly() const { return d->m_readOnly; }
+void Dataset::setReadOnly(bool r) { d->m_readOnly = r; }
+int Dataset::tag() const { return d->m_tag; }
+void Dataset::setTag(int t) { d->m_tag = t; }
+bool Dataset::bof() const { return d->m_bof; }
+bool Dataset::eof() const { return d->m_eof; }
+int Dataset::currentRow() const { return d->m_row; }
+int Dataset::insertPosition() const { return d->m_state == DataSetState::Insert ? d->m_insertRow : -1; }
+const QList<Field*>& Dataset::fields() const { return d->m_fieldList; }
+int Dataset::fieldCount() const { return int(d->m_fieldList.size()); }
+Field& Dataset::field(int index) const { return *d->m_fieldList.at(index); }
+QString Dataset::filter() const { return d->m_filter; }
+const Params& Dataset::filterValues() const { return d->m_filterValues; }
+bool Dataset::filtered() const { return d->m_filtered; }
+FilterOptions Dataset::filterOptions() const { return d->m_filterOptions; }
+int Dataset::controlsDisabled() const { return d->m_controlsDisabled; }
+bool Dataset::controlsDisabledNow() const { return d->m_controlsDisabled > 0; }
+Database* Dataset::database() const { return d->m_database; }
+RowSource* Dataset::source() const { return d->m_source.get(); }
 
 void Dataset::setDatabase(Database* db)
 {
-    if (db == m_database)
+    if (db == d->m_database)
         return;
     close();
-    if (m_database)
-        m_database->unregisterDataset(this);
-    m_database = db;
+    if (d->m_database)
+        d->m_database->unregisterDataset(this);
+    d->m_database = db;
     if (db)
         db->registerDataset(this);
 }
@@ -93,41 +119,41 @@ void Dataset::beforeReload() {}
 
 void Dataset::notifyState()
 {
-    if (m_controlsDisabled > 0) { m_pendingNotify = true; return; }
-    emit stateChanged(m_state);
+    if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
+    emit stateChanged(d->m_state);
 }
 
 void Dataset::notifyData(Field* f)
 {
-    if (m_controlsDisabled > 0) { m_pendingNotify = true; return; }
+    if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
     emit dataChanged(f);
 }
 
 void Dataset::notifyScroll()
 {
-    m_calcCache.clear();
-    if (m_controlsDisabled > 0) { m_pendingNotify = true; return; }
-    emit scrolled(m_row);
+    d->m_calcCache.clear();
+    if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
+    emit scrolled(d->m_row);
 }
 
 void Dataset::notifyReset()
 {
-    m_calcCache.clear();
-    if (m_controlsDisabled > 0) { m_pendingNotify = true; return; }
+    d->m_calcCache.clear();
+    if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
     emit rowsReset();
 }
 
-void Dataset::disableControls() { ++m_controlsDisabled; }
+void Dataset::disableControls() { ++d->m_controlsDisabled; }
 
 void Dataset::enableControls()
 {
-    if (m_controlsDisabled == 0)
+    if (d->m_controlsDisabled == 0)
         return;
-    if (--m_controlsDisabled == 0 && m_pendingNotify) {
-        m_pendingNotify = false;
+    if (--d->m_controlsDisabled == 0 && d->m_pendingNotify) {
+        d->m_pendingNotify = false;
         emit rowsReset();
-        emit stateChanged(m_state);
-        emit scrolled(m_row);
+        emit stateChanged(d->m_state);
+        emit scrolled(d->m_row);
         emit dataChanged(nullptr);
     }
 }
@@ -136,11 +162,11 @@ void Dataset::enableControls()
 
 Field* Dataset::findField(const QString& name) const
 {
-    for (Field* f : m_fieldList)
+    for (Field* f : d->m_fieldList)
         if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
             return f;
-    if (m_state == DataSetState::Inactive)
-        for (Field* f : m_declared)
+    if (d->m_state == DataSetState::Inactive)
+        for (Field* f : d->m_declared)
             if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
                 return f;
     return nullptr;
@@ -161,8 +187,8 @@ Field& Dataset::addField(const QString& name, FieldType type, int size)
     auto f = std::make_unique<Field>(this, name, type, size, FieldKind::Data);
     f->m_declared = true;
     Field* p = f.get();
-    m_fieldStore.push_back(std::move(f));
-    m_declared.push_back(p);
+    d->m_fieldStore.push_back(std::move(f));
+    d->m_declared.push_back(p);
     if (active())
         bindFields();
     return *p;
@@ -173,8 +199,8 @@ Field& Dataset::addCalculated(const QString& name, FieldType type, int size)
     auto f = std::make_unique<Field>(this, name, type, size, FieldKind::Calculated);
     f->m_declared = true;
     Field* p = f.get();
-    m_fieldStore.push_back(std::move(f));
-    m_declared.push_back(p);
+    d->m_fieldStore.push_back(std::move(f));
+    d->m_declared.push_back(p);
     if (active())
         bindFields();
     return *p;
@@ -187,8 +213,8 @@ Field& Dataset::addLookup(const QString& name, FieldType type, int size, Dataset
     f->m_declared = true;
     f->setLookup(lookupDataset, keyFields, lookupKeyFields, lookupResultField);
     Field* p = f.get();
-    m_fieldStore.push_back(std::move(f));
-    m_declared.push_back(p);
+    d->m_fieldStore.push_back(std::move(f));
+    d->m_declared.push_back(p);
     if (active())
         bindFields();
     return *p;
@@ -197,7 +223,7 @@ Field& Dataset::addLookup(const QString& name, FieldType type, int size, Dataset
 QList<Field*> Dataset::declaredDataFields() const
 {
     QList<Field*> out;
-    for (Field* f : m_declared)
+    for (Field* f : d->m_declared)
         if (f->m_kind == FieldKind::Data)
             out << f;
     return out;
@@ -205,13 +231,13 @@ QList<Field*> Dataset::declaredDataFields() const
 
 void Dataset::bindFields()
 {
-    const QList<ColumnInfo>& cols = m_source->columns();
+    const QList<ColumnInfo>& cols = d->m_source->columns();
     QList<Field*> list;
     QList<bool> bound(cols.size(), false);
     int slot = 0;
-    for (Field* f : m_declared) {
+    for (Field* f : d->m_declared) {
         if (f->m_kind == FieldKind::Data) {
-            const int c = m_source->columnIndex(f->m_name);
+            const int c = d->m_source->columnIndex(f->m_name);
             if (c < 0)
                 throw EngineError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f->m_name));
             f->m_column = c;
@@ -229,12 +255,12 @@ void Dataset::bindFields()
         if (bound.at(c))
             continue;
         Field* f = nullptr;
-        for (auto& s : m_fieldStore)
+        for (auto& s : d->m_fieldStore)
             if (!s->m_declared && s->m_name.compare(cols.at(c).name, Qt::CaseInsensitive) == 0) { f = s.get(); break; }
         if (!f) {
             auto nf = std::make_unique<Field>(this, cols.at(c).name, cols.at(c).type, cols.at(c).size, FieldKind::Data);
             f = nf.get();
-            m_fieldStore.push_back(std::move(nf));
+            d->m_fieldStore.push_back(std::move(nf));
         }
         f->m_column = c;
         f->m_type = cols.at(c).type;
@@ -244,8 +270,8 @@ void Dataset::bindFields()
     }
     for (int i = 0; i < list.size(); ++i)
         list[i]->m_index = i;
-    m_fieldList = list;
-    m_calcCount = slot;
+    d->m_fieldList = list;
+    d->m_calcCount = slot;
 }
 
 QVariant Dataset::fieldValue(const Field& f) const
@@ -253,13 +279,13 @@ QVariant Dataset::fieldValue(const Field& f) const
     if (f.m_column < 0)
         return {};
     if (f.m_kind == FieldKind::Data) {
-        if (m_state == DataSetState::CalcFields && m_calcData)
-            return m_calcData->value(f.m_column);
-        return m_buffer.value(f.m_column);
+        if (d->m_state == DataSetState::CalcFields && d->m_calcData)
+            return d->m_calcData->value(f.m_column);
+        return d->m_buffer.value(f.m_column);
     }
-    if (m_state == DataSetState::CalcFields && m_calcSlots)
-        return m_calcSlots->value(f.m_column);
-    return m_calc.value(f.m_column);
+    if (d->m_state == DataSetState::CalcFields && d->m_calcSlots)
+        return d->m_calcSlots->value(f.m_column);
+    return d->m_calc.value(f.m_column);
 }
 
 QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
@@ -286,14 +312,14 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
 
 void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) const
 {
-    if (m_calcCount == 0) {
+    if (d->m_calcCount == 0) {
         calcVals.clear();
         return;
     }
     auto* self = const_cast<Dataset*>(this);
-    calcVals = nulls(m_calcCount);
-    CalcScope scope(self->m_state, self->m_calcData, self->m_calcSlots, &data, &calcVals);
-    for (Field* f : m_fieldList)
+    calcVals = nulls(d->m_calcCount);
+    CalcScope scope(self->d->m_state, self->d->m_calcData, self->d->m_calcSlots, &data, &calcVals);
+    for (Field* f : d->m_fieldList)
         if (f->m_kind == FieldKind::Lookup)
             calcVals[f->m_column] = lookupValue(*f, data);
     if (onCalcFields)
@@ -302,10 +328,10 @@ void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) cons
 
 void Dataset::storeFieldValue(Field& f, const QVariant& v)
 {
-    if (m_state == DataSetState::CalcFields) {
-        if (f.m_kind == FieldKind::Data || !m_calcSlots)
+    if (d->m_state == DataSetState::CalcFields) {
+        if (f.m_kind == FieldKind::Data || !d->m_calcSlots)
             throw EngineError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
-        (*m_calcSlots)[f.m_column] = Field::coerce(v, f.m_type, f.m_size, f.m_name);
+        (*d->m_calcSlots)[f.m_column] = Field::coerce(v, f.m_type, f.m_size, f.m_name);
         return;
     }
     if (!isEditing())
@@ -317,31 +343,31 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
     const QVariant nv = Field::coerce(v, f.m_type, f.m_size, f.m_name);
     f.m_nextKey = false;
     if (f.m_kind != FieldKind::Data) {
-        m_calc[f.m_column] = nv;
-        m_modified = true;
+        d->m_calc[f.m_column] = nv;
+        d->m_modified = true;
         if (f.onChange) f.onChange(f);
         notifyData(&f);
         return;
     }
-    const QVariant old = m_buffer.value(f.m_column);
-    m_buffer[f.m_column] = nv;
+    const QVariant old = d->m_buffer.value(f.m_column);
+    d->m_buffer[f.m_column] = nv;
     if (f.onValidate) {
         try {
             f.onValidate(f);
         } catch (...) {
-            if (f.m_column < m_buffer.size())
-                m_buffer[f.m_column] = old;
+            if (f.m_column < d->m_buffer.size())
+                d->m_buffer[f.m_column] = old;
             throw;
         }
     }
-    m_modified = true;
+    d->m_modified = true;
     // calculated and lookup fields follow the edited record
     QList<Field*> changedLookups;
-    if (m_calcCount > 0) {
-        const QVariantList before = m_calc;
-        computeCalc(m_calc, m_buffer);
-        for (Field* lf : m_fieldList)
-            if (lf->m_kind == FieldKind::Lookup && before.value(lf->m_column) != m_calc.value(lf->m_column))
+    if (d->m_calcCount > 0) {
+        const QVariantList before = d->m_calc;
+        computeCalc(d->m_calc, d->m_buffer);
+        for (Field* lf : d->m_fieldList)
+            if (lf->m_kind == FieldKind::Lookup && before.value(lf->m_column) != d->m_calc.value(lf->m_column))
                 changedLookups << lf;
     }
     if (f.onChange)
@@ -356,28 +382,28 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
 
 QVariant Dataset::rowValue(int row, int field) const
 {
-    if (!m_source || field < 0 || field >= m_fieldList.size() || row < 0 || row >= m_source->count())
+    if (!d->m_source || field < 0 || field >= d->m_fieldList.size() || row < 0 || row >= d->m_source->count())
         return {};
-    const Field* f = m_fieldList.at(field);
-    if (row == m_row && m_state != DataSetState::Insert && m_state != DataSetState::CalcFields)
+    const Field* f = d->m_fieldList.at(field);
+    if (row == d->m_row && d->m_state != DataSetState::Insert && d->m_state != DataSetState::CalcFields)
         return fieldValue(*f);
     if (f->m_kind == FieldKind::Data)
-        return m_source->value(row, f->m_column);
-    if (m_state == DataSetState::CalcFields)
+        return d->m_source->value(row, f->m_column);
+    if (d->m_state == DataSetState::CalcFields)
         return {};
-    const qint64 id = m_source->rowId(row);
-    auto it = m_calcCache.constFind(id);
-    if (it == m_calcCache.constEnd()) {
+    const qint64 id = d->m_source->rowId(row);
+    auto it = d->m_calcCache.constFind(id);
+    if (it == d->m_calcCache.constEnd()) {
         QVariantList calcVals;
-        const QVariantList data = m_source->values(row);
+        const QVariantList data = d->m_source->values(row);
         try {
             computeCalc(calcVals, data);
         } catch (...) {
-            calcVals = nulls(m_calcCount);
+            calcVals = nulls(d->m_calcCount);
         }
-        if (m_calcCache.size() > 4096)
-            m_calcCache.clear();
-        it = m_calcCache.insert(id, calcVals);
+        if (d->m_calcCache.size() > 4096)
+            d->m_calcCache.clear();
+        it = d->m_calcCache.insert(id, calcVals);
     }
     return it->value(f->m_column);
 }
@@ -389,74 +415,74 @@ void Dataset::applyFilterAndLoad()
     beforeReload();
     QVariantList values;
     QString cond = extraCondition(values);
-    if (m_filtered && !m_filter.trimmed().isEmpty()) {
-        RowSource* src = m_source.get();
-        const CompiledFilter cf = compileFilter(m_filter, [src](const QString& name) -> std::optional<FilterField> {
+    if (d->m_filtered && !d->m_filter.trimmed().isEmpty()) {
+        RowSource* src = d->m_source.get();
+        const CompiledFilter cf = compileFilter(d->m_filter, [src](const QString& name) -> std::optional<FilterField> {
             const int c = src->columnIndex(name);
             if (c < 0)
                 return std::nullopt;
             return FilterField{src->columns().at(c).type, src->columnExpr(c), src->columns().at(c).untyped};
-        }, m_filterOptions, m_filterValues);
+        }, d->m_filterOptions, d->m_filterValues);
         if (!cf.sql.isEmpty()) {
             cond = cond.isEmpty() ? cf.sql : QStringLiteral("(%1) AND %2").arg(cond, cf.sql);
             values += cf.values;
         }
     }
-    m_source->load(cond, values);
+    d->m_source->load(cond, values);
 }
 
 void Dataset::clearRecord()
 {
-    const int n = m_source ? int(m_source->columns().size()) : 0;
-    m_buffer.fill(QVariant(), n);   // keeps the list's storage when it is not shared
-    m_calc.fill(QVariant(), m_calcCount);
+    const int n = d->m_source ? int(d->m_source->columns().size()) : 0;
+    d->m_buffer.fill(QVariant(), n);   // keeps the list's storage when it is not shared
+    d->m_calc.fill(QVariant(), d->m_calcCount);
 }
 
 void Dataset::loadCurrent()
 {
-    if (!m_source || m_row < 0 || m_row >= m_source->count()) {
+    if (!d->m_source || d->m_row < 0 || d->m_row >= d->m_source->count()) {
         clearRecord();
         return;
     }
-    m_source->readInto(m_row, m_buffer);
-    computeCalc(m_calc, m_buffer);
+    d->m_source->readInto(d->m_row, d->m_buffer);
+    computeCalc(d->m_calc, d->m_buffer);
 }
 
 void Dataset::open()
 {
     if (active())
         return;
-    if (!m_database)
+    if (!d->m_database)
         throw EngineError(QStringLiteral("%1: no database").arg(objectName()));
     if (beforeOpen)
         beforeOpen(*this);
     try {
-        m_source = createSource();
+        d->m_source = createSource();
         applyFilterAndLoad();
         bindFields();
-        m_state = DataSetState::Browse;
-        m_modified = false;
-        m_row = m_source->count() > 0 ? 0 : -1;
-        m_bof = true;
-        m_eof = m_source->count() == 0;
+        d->m_state = DataSetState::Browse;
+        d->m_modified = false;
+        d->m_row = d->m_source->count() > 0 ? 0 : -1;
+        d->m_bof = true;
+        d->m_eof = d->m_source->count() == 0;
         loadCurrent();
     } catch (...) {
-        m_source.reset();
-        m_state = DataSetState::Inactive;
-        m_row = -1;
+        d->m_source.reset();
+        d->m_state = DataSetState::Inactive;
+        d->m_row = -1;
         throw;
     }
     if (afterOpen)
         afterOpen(*this);
-    if (m_row >= 0 && afterScroll)
+    if (d->m_row >= 0 && afterScroll)
         afterScroll(*this);
-    if (m_controlsDisabled > 0) {
-        m_pendingNotify = true;
+    if (d->m_controlsDisabled > 0) {
+        d->m_pendingNotify = true;
     } else {
         emit opened();
-        emit stateChanged(m_state);
+        emit stateChanged(d->m_state);
         emit rowsReset();
-        emit scrolled(m_row);
+        emit scrolled(d->m_row);
     }
 }
 
@@ -466,22 +492,22 @@ void Dataset::close()
         return;
     if (beforeClose)
         beforeClose(*this);
-    m_source.reset();
-    m_state = DataSetState::Inactive;
-    m_row = -1;
-    m_bof = m_eof = true;
-    m_modified = false;
-    m_buffer.clear();
-    m_oldBuffer.clear();
-    m_calc.clear();
-    m_calcCache.clear();
+    d->m_source.reset();
+    d->m_state = DataSetState::Inactive;
+    d->m_row = -1;
+    d->m_bof = d->m_eof = true;
+    d->m_modified = false;
+    d->m_buffer.clear();
+    d->m_oldBuffer.clear();
+    d->m_calc.clear();
+    d->m_calcCache.clear();
     if (afterClose)
         afterClose(*this);
-    if (m_controlsDisabled > 0) {
-        m_pendingNotify = true;
+    if (d->m_controlsDisabled > 0) {
+        d->m_pendingNotify = true;
     } else {
         emit closed();
-        emit stateChanged(m_state);
+        emit stateChanged(d->m_state);
         emit rowsReset();
     }
 }
@@ -491,14 +517,14 @@ void Dataset::reopenKeepingPosition()
     if (!active())
         return;
     checkBrowseMode();
-    const qint64 id = (m_row >= 0) ? m_source->rowId(m_row) : -1;
-    m_source = createSource();
+    const qint64 id = (d->m_row >= 0) ? d->m_source->rowId(d->m_row) : -1;
+    d->m_source = createSource();
     applyFilterAndLoad();
     bindFields();
-    const int r = id >= 0 ? m_source->rowOf(id) : -1;
-    m_row = r >= 0 ? r : (m_source->count() > 0 ? 0 : -1);
-    m_bof = m_row <= 0;
-    m_eof = m_source->count() == 0;
+    const int r = id >= 0 ? d->m_source->rowOf(id) : -1;
+    d->m_row = r >= 0 ? r : (d->m_source->count() > 0 ? 0 : -1);
+    d->m_bof = d->m_row <= 0;
+    d->m_eof = d->m_source->count() == 0;
     loadCurrent();
     notifyReset();
     notifyScroll();
@@ -510,12 +536,12 @@ void Dataset::reapply()
         return;
     checkBrowseMode();
     applyFilterAndLoad();
-    m_row = -1;
+    d->m_row = -1;
     notifyReset();
-    if (m_source->count() > 0) {
+    if (d->m_source->count() > 0) {
         first();
     } else {
-        m_bof = m_eof = true;
+        d->m_bof = d->m_eof = true;
         loadCurrent();
         notifyScroll();
     }
@@ -523,20 +549,20 @@ void Dataset::reapply()
 
 // ---------------- navigation ----------------
 
-int Dataset::recordCount() const { return m_source ? m_source->count() : 0; }
+int Dataset::recordCount() const { return d->m_source ? d->m_source->count() : 0; }
 
 int Dataset::recNo() const
 {
-    if (!m_source || m_row < 0 || m_state == DataSetState::Insert)
+    if (!d->m_source || d->m_row < 0 || d->m_state == DataSetState::Insert)
         return 0;
-    return m_row + 1;
+    return d->m_row + 1;
 }
 
 void Dataset::doScrollTo(int row)
 {
     if (beforeScroll)
         beforeScroll(*this);
-    m_row = row;
+    d->m_row = row;
     loadCurrent();
     if (afterScroll)
         afterScroll(*this);
@@ -555,14 +581,14 @@ void Dataset::scrollToEnd(bool toLast)
     requireActive(*this);
     checkBrowseMode();
     if (recordCount() == 0) {
-        m_row = -1;
-        m_bof = m_eof = true;
+        d->m_row = -1;
+        d->m_bof = d->m_eof = true;
         clearRecord();
         return;
     }
     doScrollTo(toLast ? recordCount() - 1 : 0);
-    m_bof = !toLast;
-    m_eof = toLast;
+    d->m_bof = !toLast;
+    d->m_eof = toLast;
 }
 
 void Dataset::first() { scrollToEnd(false); }
@@ -573,14 +599,14 @@ void Dataset::next()
 {
     requireActive(*this);
     checkBrowseMode();
-    if (m_row + 1 < recordCount()) {
-        doScrollTo(m_row + 1);
-        m_bof = false;
-        m_eof = false;
+    if (d->m_row + 1 < recordCount()) {
+        doScrollTo(d->m_row + 1);
+        d->m_bof = false;
+        d->m_eof = false;
     } else {
-        m_eof = true;
+        d->m_eof = true;
         if (recordCount() == 0)
-            m_bof = true;
+            d->m_bof = true;
     }
 }
 
@@ -588,14 +614,14 @@ void Dataset::prior()
 {
     requireActive(*this);
     checkBrowseMode();
-    if (m_row > 0) {
-        doScrollTo(m_row - 1);
-        m_bof = false;
-        m_eof = false;
+    if (d->m_row > 0) {
+        doScrollTo(d->m_row - 1);
+        d->m_bof = false;
+        d->m_eof = false;
     } else {
-        m_bof = true;
+        d->m_bof = true;
         if (recordCount() == 0)
-            m_eof = true;
+            d->m_eof = true;
     }
 }
 
@@ -606,12 +632,12 @@ int Dataset::moveBy(int distance)
     const int n = recordCount();
     if (n == 0 || distance == 0)
         return 0;
-    const int target = qBound(0, m_row + distance, n - 1);
-    const int moved = target - m_row;
+    const int target = qBound(0, d->m_row + distance, n - 1);
+    const int moved = target - d->m_row;
     if (moved != 0)
         doScrollTo(target);
-    m_bof = distance < 0 && m_row + 0 == target && target == 0 && moved != distance;
-    m_eof = distance > 0 && target == n - 1 && moved != distance;
+    d->m_bof = distance < 0 && d->m_row + 0 == target && target == 0 && moved != distance;
+    d->m_eof = distance > 0 && target == n - 1 && moved != distance;
     return moved;
 }
 
@@ -623,32 +649,32 @@ void Dataset::setRecNo(int recNo)
     if (n == 0)
         return;
     const int target = qBound(0, recNo - 1, n - 1);
-    if (target != m_row)
+    if (target != d->m_row)
         doScrollTo(target);
-    m_bof = m_eof = false;
+    d->m_bof = d->m_eof = false;
 }
 
 Bookmark Dataset::bookmark() const
 {
-    if (!m_source || m_row < 0)
+    if (!d->m_source || d->m_row < 0)
         return {};
-    return Bookmark{m_source->rowId(m_row)};
+    return Bookmark{d->m_source->rowId(d->m_row)};
 }
 
 bool Dataset::bookmarkValid(const Bookmark& b) const
 {
-    return m_source && b.isValid() && m_source->rowOf(b.id) >= 0;
+    return d->m_source && b.isValid() && d->m_source->rowOf(b.id) >= 0;
 }
 
 void Dataset::gotoBookmark(const Bookmark& b)
 {
     requireActive(*this);
     checkBrowseMode();
-    const int r = b.isValid() ? m_source->rowOf(b.id) : -1;
+    const int r = b.isValid() ? d->m_source->rowOf(b.id) : -1;
     if (r < 0)
         throw EngineError(QStringLiteral("%1: Record not found").arg(objectName()));
     doScrollTo(r);
-    m_bof = m_eof = false;
+    d->m_bof = d->m_eof = false;
 }
 
 int Dataset::findRow(const QString& keyFields, const QVariant& values, LocateOptions options) const
@@ -675,7 +701,7 @@ int Dataset::findRow(const QString& keyFields, const QVariant& values, LocateOpt
         else
             conv << Field::coerce(v, f.m_type, 0, f.m_name);
     }
-    return m_source->findFirst(cols, conv, options.testFlag(LocateOption::CaseInsensitive),
+    return d->m_source->findFirst(cols, conv, options.testFlag(LocateOption::CaseInsensitive),
                                options.testFlag(LocateOption::PartialKey));
 }
 
@@ -686,7 +712,7 @@ bool Dataset::locate(const QString& keyFields, const QVariant& values, LocateOpt
     if (r < 0)
         return false;
     doScrollTo(r);
-    m_bof = m_eof = false;
+    d->m_bof = d->m_eof = false;
     return true;
 }
 
@@ -723,16 +749,16 @@ void Dataset::edit()
         insert();
         return;
     }
-    requireModifiable(*this, m_source.get());
+    requireModifiable(*this, d->m_source.get());
     if (beforeEdit)
         beforeEdit(*this);
     // edit the stored row as it is now (another workstation may have changed or deleted it)
-    if (!m_source->refetch(m_row))
+    if (!d->m_source->refetch(d->m_row))
         throw EngineError(QStringLiteral("Record/Key deleted."));
     loadCurrent();
-    m_oldBuffer = m_buffer;
-    m_state = DataSetState::Edit;
-    m_modified = false;
+    d->m_oldBuffer = d->m_buffer;
+    d->m_state = DataSetState::Edit;
+    d->m_modified = false;
     notifyState();
     if (afterEdit)
         afterEdit(*this);
@@ -742,21 +768,21 @@ void Dataset::insert()
 {
     requireActive(*this);
     checkBrowseMode();
-    requireModifiable(*this, m_source.get());
+    requireModifiable(*this, d->m_source.get());
     if (beforeInsert)
         beforeInsert(*this);
     if (beforeScroll)
         beforeScroll(*this);
-    m_insertRow = m_appending ? recordCount() : qMax(m_row, 0);
-    m_appending = false;
+    d->m_insertRow = d->m_appending ? recordCount() : qMax(d->m_row, 0);
+    d->m_appending = false;
     clearRecord();
-    m_oldBuffer.clear();   // a new record has no stored values
-    m_state = DataSetState::Insert;
+    d->m_oldBuffer.clear();   // a new record has no stored values
+    d->m_state = DataSetState::Insert;
     initNewRecord();
-    computeCalc(m_calc, m_buffer);
+    computeCalc(d->m_calc, d->m_buffer);
     if (onNewRecord)
         onNewRecord(*this);
-    m_modified = false;
+    d->m_modified = false;
     notifyState();
     notifyData(nullptr);
     if (afterInsert)
@@ -769,11 +795,11 @@ void Dataset::append()
 {
     requireActive(*this);
     checkBrowseMode();
-    m_appending = true;
+    d->m_appending = true;
     try {
         insert();
     } catch (...) {
-        m_appending = false;
+        d->m_appending = false;
         throw;
     }
 }
@@ -787,62 +813,62 @@ void Dataset::post()
         beforePost(*this);
     if (!isEditing())   // the handler cancelled or deleted the record
         return;
-    for (Field* f : m_fieldList) {
+    for (Field* f : d->m_fieldList) {
         if (f->m_kind == FieldKind::Data && f->m_required && f->m_type != FieldType::AutoInc &&
-            m_buffer.value(f->m_column).isNull())
+            d->m_buffer.value(f->m_column).isNull())
             throw RequiredFieldMissing(f->m_name);
     }
-    const bool inserting = m_state == DataSetState::Insert;
-    int row = m_row;
+    const bool inserting = d->m_state == DataSetState::Insert;
+    int row = d->m_row;
     {
         // A next number is taken inside the write transaction of its insert. A
         // single-statement write needs no transaction of its own.
         Database* wdb = writeDatabase();
         bool needTx = false;
         if (inserting && !wdb->inTransaction())
-            for (Field* f : m_fieldList)
+            for (Field* f : d->m_fieldList)
                 needTx = needTx || f->m_nextKey;
         std::optional<Transaction> tx;
         if (needTx)
             tx.emplace(*wdb);
         if (inserting) {
             auto* table = qobject_cast<Table*>(this);
-            for (Field* f : m_fieldList) {
+            for (Field* f : d->m_fieldList) {
                 if (f->m_nextKey && table) {
                     const QVariant next = QVariant::fromValue<qint64>(
-                        m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
-                    const bool changed = m_buffer.at(f->m_column).toLongLong() != next.toLongLong();
-                    m_buffer[f->m_column] = next;
+                        d->m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
+                    const bool changed = d->m_buffer.at(f->m_column).toLongLong() != next.toLongLong();
+                    d->m_buffer[f->m_column] = next;
                     // What depends on the number (a composed code) follows it.
                     if (changed && f->onChange)
                         f->onChange(*f);
                 }
             }
-            m_source->insertRow(m_insertRow, m_buffer);
-            row = qBound(0, m_insertRow, m_source->count() - 1);
+            d->m_source->insertRow(d->m_insertRow, d->m_buffer);
+            row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
         } else {
             QList<bool> changed;
-            for (int c = 0; c < m_buffer.size(); ++c)
-                changed << !(m_buffer.at(c) == m_oldBuffer.value(c) &&
-                             m_buffer.at(c).isNull() == m_oldBuffer.value(c).isNull());
-            m_source->updateRow(m_row, m_buffer, changed);
+            for (int c = 0; c < d->m_buffer.size(); ++c)
+                changed << !(d->m_buffer.at(c) == d->m_oldBuffer.value(c) &&
+                             d->m_buffer.at(c).isNull() == d->m_oldBuffer.value(c).isNull());
+            d->m_source->updateRow(d->m_row, d->m_buffer, changed);
         }
         if (tx)
             tx->commit();
     }
-    for (Field* f : m_fieldList)
+    for (Field* f : d->m_fieldList)
         f->m_nextKey = false;
-    m_state = DataSetState::Browse;
-    m_modified = false;
-    m_insertRow = -1;
-    m_row = row;
-    m_bof = m_eof = false;
+    d->m_state = DataSetState::Browse;
+    d->m_modified = false;
+    d->m_insertRow = -1;
+    d->m_row = row;
+    d->m_bof = d->m_eof = false;
     loadCurrent();   // the stored values (the new Record included)
-    m_calcCache.clear();
-    if (inserting && m_controlsDisabled == 0)
-        emit rowInserted(m_row);
+    d->m_calcCache.clear();
+    if (inserting && d->m_controlsDisabled == 0)
+        emit rowInserted(d->m_row);
     else if (inserting)
-        m_pendingNotify = true;
+        d->m_pendingNotify = true;
     notifyState();
     notifyData(nullptr);
     if (afterPost)
@@ -851,7 +877,7 @@ void Dataset::post()
 
 Database* Dataset::writeDatabase() const
 {
-    Database* db = m_source ? m_source->database() : m_database;
+    Database* db = d->m_source ? d->m_source->database() : d->m_database;
     if (!db)
         throw EngineError(QStringLiteral("%1: no database").arg(objectName()));
     return db;
@@ -863,13 +889,13 @@ void Dataset::cancel()
         return;
     if (beforeCancel)
         beforeCancel(*this);
-    m_state = DataSetState::Browse;
-    m_modified = false;
-    m_insertRow = -1;
-    for (Field* f : m_fieldList)
+    d->m_state = DataSetState::Browse;
+    d->m_modified = false;
+    d->m_insertRow = -1;
+    for (Field* f : d->m_fieldList)
         f->m_nextKey = false;
-    if (m_row >= recordCount())
-        m_row = recordCount() - 1;
+    if (d->m_row >= recordCount())
+        d->m_row = recordCount() - 1;
     loadCurrent();
     notifyState();
     notifyData(nullptr);
@@ -880,32 +906,32 @@ void Dataset::cancel()
 void Dataset::deleteRecord()
 {
     requireActive(*this);
-    if (m_state == DataSetState::Insert) {
+    if (d->m_state == DataSetState::Insert) {
         cancel();
         return;
     }
     if (recordCount() == 0)
         throw EngineError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
-    requireModifiable(*this, m_source.get());
+    requireModifiable(*this, d->m_source.get());
     if (beforeDelete)
         beforeDelete(*this);
     if (beforeScroll)
         beforeScroll(*this);
-    const int row = m_row;
+    const int row = d->m_row;
     const bool wasLast = row == recordCount() - 1;
-    m_source->deleteRow(row);
-    m_state = DataSetState::Browse;
-    m_modified = false;
-    if (m_row >= recordCount())
-        m_row = recordCount() - 1;
-    m_eof = wasLast || recordCount() == 0;
-    m_bof = recordCount() == 0;
+    d->m_source->deleteRow(row);
+    d->m_state = DataSetState::Browse;
+    d->m_modified = false;
+    if (d->m_row >= recordCount())
+        d->m_row = recordCount() - 1;
+    d->m_eof = wasLast || recordCount() == 0;
+    d->m_bof = recordCount() == 0;
     loadCurrent();
-    m_calcCache.clear();
-    if (m_controlsDisabled == 0)
+    d->m_calcCache.clear();
+    if (d->m_controlsDisabled == 0)
         emit rowRemoved(row);
     else
-        m_pendingNotify = true;
+        d->m_pendingNotify = true;
     notifyState();
     notifyScroll();
     if (afterDelete)
@@ -918,7 +944,7 @@ void Dataset::checkBrowseMode()
 {
     if (!isEditing())
         return;
-    if (m_modified)
+    if (d->m_modified)
         post();
     else
         cancel();
@@ -929,10 +955,10 @@ void Dataset::emptyTable()
     requireActive(*this);
     if (isEditing())
         cancel();
-    requireModifiable(*this, m_source.get());
-    m_source->emptyAll();
-    m_row = -1;
-    m_bof = m_eof = true;
+    requireModifiable(*this, d->m_source.get());
+    d->m_source->emptyAll();
+    d->m_row = -1;
+    d->m_bof = d->m_eof = true;
     clearRecord();
     notifyReset();
     notifyScroll();
@@ -944,15 +970,15 @@ void Dataset::refresh()
     checkBrowseMode();
     if (beforeRefresh)
         beforeRefresh(*this);
-    const qint64 id = m_row >= 0 ? m_source->rowId(m_row) : -1;
-    const int oldRow = m_row;
+    const qint64 id = d->m_row >= 0 ? d->m_source->rowId(d->m_row) : -1;
+    const int oldRow = d->m_row;
     applyFilterAndLoad();
-    int r = id >= 0 ? m_source->rowOf(id) : -1;
+    int r = id >= 0 ? d->m_source->rowOf(id) : -1;
     if (r < 0)
         r = qMin(oldRow, recordCount() - 1);
-    m_row = recordCount() > 0 ? qMax(r, 0) : -1;
-    m_bof = m_row <= 0;
-    m_eof = recordCount() == 0;
+    d->m_row = recordCount() > 0 ? qMax(r, 0) : -1;
+    d->m_bof = d->m_row <= 0;
+    d->m_eof = recordCount() == 0;
     loadCurrent();
     notifyReset();
     notifyScroll();
@@ -967,31 +993,31 @@ void Dataset::refresh()
 // change the user sees. An edit of a row that is gone ends.
 void Dataset::rereadAfterRollback()
 {
-    if (!active() || !m_source || m_state == DataSetState::CalcFields)
+    if (!active() || !d->m_source || d->m_state == DataSetState::CalcFields)
         return;
-    const qint64 id = m_row >= 0 && m_row < m_source->count() ? m_source->rowId(m_row) : -1;
-    const int oldRow = m_row;
+    const qint64 id = d->m_row >= 0 && d->m_row < d->m_source->count() ? d->m_source->rowId(d->m_row) : -1;
+    const int oldRow = d->m_row;
     applyFilterAndLoad();
-    m_calcCache.clear();
-    const int n = m_source->count();
-    int r = id >= 0 ? m_source->rowOf(id) : -1;
-    if (m_state == DataSetState::Edit && r < 0) {
-        m_state = DataSetState::Browse;
-        m_modified = false;
-        for (Field* f : m_fieldList)
+    d->m_calcCache.clear();
+    const int n = d->m_source->count();
+    int r = id >= 0 ? d->m_source->rowOf(id) : -1;
+    if (d->m_state == DataSetState::Edit && r < 0) {
+        d->m_state = DataSetState::Browse;
+        d->m_modified = false;
+        for (Field* f : d->m_fieldList)
             f->m_nextKey = false;
     }
     if (r < 0)
         r = qMin(oldRow, n - 1);
-    m_row = n > 0 ? qMax(r, 0) : -1;
-    m_bof = m_row <= 0;
-    m_eof = n == 0;
-    switch (m_state) {
+    d->m_row = n > 0 ? qMax(r, 0) : -1;
+    d->m_bof = d->m_row <= 0;
+    d->m_eof = n == 0;
+    switch (d->m_state) {
     case DataSetState::Insert:
-        m_insertRow = qBound(0, m_insertRow, n);
+        d->m_insertRow = qBound(0, d->m_insertRow, n);
         break;
     case DataSetState::Edit:
-        m_oldBuffer = m_source->values(m_row);
+        d->m_oldBuffer = d->m_source->values(d->m_row);
         break;
     default:
         loadCurrent();
@@ -1022,38 +1048,38 @@ void Dataset::setFilter(const QString& filter) { setFilter(filter, {}); }
 
 void Dataset::setFilter(const QString& filter, const Params& values)
 {
-    if (filter == m_filter && values == m_filterValues)
+    if (filter == d->m_filter && values == d->m_filterValues)
         return;
-    const QString old = m_filter;
-    const Params oldValues = m_filterValues;
-    m_filter = filter;
-    m_filterValues = values;
-    if (active() && m_filtered)
-        reapplyOrRestore([&] { m_filter = old; m_filterValues = oldValues; });
-    if (m_controlsDisabled == 0)
+    const QString old = d->m_filter;
+    const Params oldValues = d->m_filterValues;
+    d->m_filter = filter;
+    d->m_filterValues = values;
+    if (active() && d->m_filtered)
+        reapplyOrRestore([&] { d->m_filter = old; d->m_filterValues = oldValues; });
+    if (d->m_controlsDisabled == 0)
         emit filterChanged();
 }
 
 void Dataset::setFiltered(bool on)
 {
-    if (on == m_filtered)
+    if (on == d->m_filtered)
         return;
-    m_filtered = on;
+    d->m_filtered = on;
     if (active())
-        reapplyOrRestore([&] { m_filtered = !on; });
-    if (m_controlsDisabled == 0)
+        reapplyOrRestore([&] { d->m_filtered = !on; });
+    if (d->m_controlsDisabled == 0)
         emit filterChanged();
 }
 
 void Dataset::setFilterOptions(FilterOptions o)
 {
-    if (o == m_filterOptions)
+    if (o == d->m_filterOptions)
         return;
-    const FilterOptions old = m_filterOptions;
-    m_filterOptions = o;
-    if (active() && m_filtered)
-        reapplyOrRestore([&] { m_filterOptions = old; });
-    if (m_controlsDisabled == 0)
+    const FilterOptions old = d->m_filterOptions;
+    d->m_filterOptions = o;
+    if (active() && d->m_filtered)
+        reapplyOrRestore([&] { d->m_filterOptions = old; });
+    if (d->m_controlsDisabled == 0)
         emit filterChanged();
 }
 

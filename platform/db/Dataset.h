@@ -16,11 +16,8 @@
 // they are held back while controls are disabled.
 #include <functional>
 #include <memory>
-#include <vector>
 #include <QFlags>
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -66,14 +63,14 @@ public:
     void open();
     void close();
     void setActive(bool a) { a ? open() : close(); }
-    bool active() const { return m_state != DataSetState::Inactive; }
-    DataSetState state() const { return m_state; }
-    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
-    bool modified() const { return m_modified; }
-    bool readOnly() const { return m_readOnly; }
-    void setReadOnly(bool r) { m_readOnly = r; }
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
+    bool active() const;
+    DataSetState state() const;
+    bool isEditing() const;
+    bool modified() const;
+    bool readOnly() const;
+    void setReadOnly(bool r);
+    int tag() const;
+    void setTag(int t);
 
     // ---- navigation ----
     void first();
@@ -81,15 +78,15 @@ public:
     void next();
     void prior();
     int moveBy(int distance);      // returns how far it moved
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const;
+    bool eof() const;
     bool isEmpty() const { return recordCount() == 0; }
     int recordCount() const;       // rows visible (filter, range, master applied)
     int recNo() const;             // 1-based; 0 when empty or inserting
     void setRecNo(int recNo);
-    int currentRow() const { return m_row; }   // 0-based; -1 when empty
+    int currentRow() const;   // 0-based; -1 when empty
     // Where the record being inserted will appear (0-based row); -1 unless inserting.
-    int insertPosition() const { return m_state == DataSetState::Insert ? m_insertRow : -1; }
+    int insertPosition() const;
 
     Bookmark bookmark() const;
     bool bookmarkValid(const Bookmark& b) const;
@@ -103,12 +100,12 @@ public:
     QVariant lookup(const QString& keyFields, const QVariant& values, const QString& resultFields);
 
     // ---- fields ----
-    const QList<Field*>& fields() const { return m_fieldList; }
-    int fieldCount() const { return int(m_fieldList.size()); }
+    const QList<Field*>& fields() const;
+    int fieldCount() const;
     Field* findField(const QString& name) const;      // case-insensitive; nullptr when absent
     Field& fieldByName(const QString& name) const;    // throws EngineError "Field 'x' not found"
     Field& operator[](const QString& name) const { return fieldByName(name); }
-    Field& field(int index) const { return *m_fieldList.at(index); }
+    Field& field(int index) const;
     // Persistent fields declared before open. A data field declared here must
     // exist in the data when the dataset opens; undeclared columns get fields too.
     Field& addField(const QString& name, FieldType type = FieldType::Alpha, int size = 0);
@@ -137,20 +134,20 @@ public:
     // Text alone drops the values.
     void setFilter(const QString& filter);
     void setFilter(const QString& filter, const Params& values);
-    QString filter() const { return m_filter; }
-    const Params& filterValues() const { return m_filterValues; }
+    QString filter() const;
+    const Params& filterValues() const;
     void setFiltered(bool on);
-    bool filtered() const { return m_filtered; }
+    bool filtered() const;
     void setFilterOptions(FilterOptions o);
-    FilterOptions filterOptions() const { return m_filterOptions; }
+    FilterOptions filterOptions() const;
 
     // ---- controls ----
     void disableControls();
     void enableControls();         // at zero, widgets are told that everything changed
-    int controlsDisabled() const { return m_controlsDisabled; }
-    bool controlsDisabledNow() const { return m_controlsDisabled > 0; }
+    int controlsDisabled() const;
+    bool controlsDisabledNow() const;
 
-    Database* database() const { return m_database; }
+    Database* database() const;
     void setDatabase(Database* db);
 
 signals:
@@ -181,7 +178,7 @@ protected:
     void reapply();                       // re-reads rows with the current conditions, moves to first
     void reapplyOrRestore(const std::function<void()>& restore);
     void scrollToEnd(bool toLast);
-    RowSource* source() const { return m_source.get(); }
+    RowSource* source() const;
     QList<Field*> declaredDataFields() const;
     friend class Field;
     friend class DataSource;
@@ -205,31 +202,10 @@ private:
     void doScrollTo(int row);
     void rereadAfterRollback();
 
-    Database* m_database = nullptr;
-    std::unique_ptr<RowSource> m_source;
-    DataSetState m_state = DataSetState::Inactive;
-    QList<Field*> m_fieldList;
-    std::vector<std::unique_ptr<Field>> m_fieldStore;
-    int m_row = -1;
-    bool m_bof = true, m_eof = true;
-    bool m_modified = false, m_readOnly = false;
-    int m_tag = 0;
-    int m_controlsDisabled = 0;
-    bool m_pendingNotify = false;
-    QString m_filter;
-    Params m_filterValues;
-    bool m_filtered = false;
-    FilterOptions m_filterOptions;
-    QVariantList m_buffer;        // data columns of the current / edited record
-    QVariantList m_oldBuffer;     // as stored, during an edit
-    QVariantList m_calc;          // calculated and lookup slots of the current record
-    const QVariantList* m_calcData = nullptr;   // record being calculated (CalcFields)
-    QVariantList* m_calcSlots = nullptr;
-    int m_insertRow = -1;         // where an inserted record will appear
-    bool m_appending = false;
-    mutable QHash<qint64, QVariantList> m_calcCache;
-    int m_calcCount = 0;          // calculated and lookup fields
-    std::vector<Field*> m_declared;   // persistent fields in declaration order
+    // The dataset's state lives in a private implementation (DatasetPrivate.h):
+    // changing it rebuilds only this layer.
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 // A table of a database, by name without extension (matched without regard to case).
@@ -237,13 +213,14 @@ class Table : public Dataset {
     Q_OBJECT
 public:
     explicit Table(Database* db = nullptr, const QString& tableName = {}, QObject* parent = nullptr);
-    QString tableName() const { return m_table; }
+    ~Table() override;
+    QString tableName() const;
     void setTableName(const QString& name);
 
     // Order: a declared index by name ("RG") or a list of fields ("Nivo;Konto").
     // Empty: the primary key, else the row order of the table.
     void setIndexName(const QString& name);
-    QString indexName() const { return m_indexName; }
+    QString indexName() const;
     void setIndexFieldNames(const QString& fields);
     QString indexFieldNames() const;   // fields of the active order, ';'-separated
 
@@ -257,7 +234,7 @@ public:
     void setMasterSource(DataSource* master);
     DataSource* masterSource() const;
     void setMasterFields(const QString& fields);
-    QString masterFields() const { return m_masterFields; }
+    QString masterFields() const;
 
 protected:
     std::unique_ptr<RowSource> createSource() override;
@@ -269,14 +246,8 @@ private:
     QStringList orderFields() const;
     bool indexIsCaseInsensitive() const;          // an order field is not in binary order
     QList<Collation> orderCollations() const;
-    QString m_table;
-    QString m_indexName;
-    QString m_indexFields;
-    bool m_ranged = false;
-    QVariantList m_rangeStart, m_rangeEnd;
-    QPointer<DataSource> m_master;
-    QString m_masterFields;
-    QMetaObject::Connection m_masterConn[3];
+    struct Private;
+    std::unique_ptr<Private> d;
     friend class TableSource;
 };
 
@@ -288,23 +259,24 @@ class Query : public Dataset {
     Q_OBJECT
 public:
     explicit Query(Database* db = nullptr, QObject* parent = nullptr);
+    ~Query() override;
 
     // Changing the statement through setSql/setSqlText/setSqlLine closes an
     // open query, as the original did; lines edited through sql() take effect
     // at the next open (close first).
-    QStringList& sql() { return m_sql; }
-    const QStringList& sql() const { return m_sql; }
-    void setSql(const QStringList& lines) { close(); m_sql = lines; }
+    QStringList& sql();
+    const QStringList& sql() const;
+    void setSql(const QStringList& lines);
     void setSqlText(const QString& text);     // split into lines
-    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
-    QString sqlLine(int i) const { return m_sql.value(i); }
+    QString sqlText() const;
+    QString sqlLine(int i) const;
     void setSqlLine(int i, const QString& line);   // grows the list with empty lines when needed
 
     void setParam(const QString& name, const QVariant& value);   // name without ':'
     void setParam(const QString& name, const FieldText& text) = delete;   // bind field.value()
     QVariant param(const QString& name) const;
-    const Params& params() const { return m_params; }
-    void clearParams() { m_params.clear(); }
+    const Params& params() const;
+    void clearParams();
 
     void setDataSource(DataSource* master);   // parameters from the master; reopened when its record changes (move, insert, post, cancel)
     DataSource* dataSource() const;
@@ -312,9 +284,9 @@ public:
     // Live queries: rows are written back to the one table the statement reads
     // ("select * from FinGlava fg" + a where line). The table is taken from the
     // first FROM unless set.
-    void setRequestLive(bool live) { m_live = live; }
-    bool requestLive() const { return m_live; }
-    void setUpdateTable(const QString& table) { m_updateTable = table; }
+    void setRequestLive(bool live);
+    bool requestLive() const;
+    void setUpdateTable(const QString& table);
     QString updateTable() const;
 
     // Runs a statement that returns no rows (insert, update, delete); returns the
@@ -326,12 +298,8 @@ protected:
     void beforeReload() override;
 private:
     void masterChanged();
-    QStringList m_sql;
-    Params m_params;
-    bool m_live = false;
-    QString m_updateTable;
-    QPointer<DataSource> m_master;
-    QMetaObject::Connection m_masterConn[2];
+    struct Private;
+    std::unique_ptr<Private> d;
     friend class QuerySource;
 };
 
@@ -343,15 +311,14 @@ class MemTable : public Dataset {
 public:
     explicit MemTable(QObject* parent = nullptr);
     ~MemTable() override;
-    void setIndexFieldNames(const QString& fields) { m_indexFields = fields; }
-    QString indexFieldNames() const { return m_indexFields; }
+    void setIndexFieldNames(const QString& fields);
+    QString indexFieldNames() const;
 protected:
     std::unique_ptr<RowSource> createSource() override;
     QString orderBy() const override;
 private:
-    std::unique_ptr<Database> m_mem;
-    std::unique_ptr<Session> m_session;
-    QString m_indexFields;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 // Splits "A;B; C" into names.

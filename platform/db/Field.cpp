@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include "platform/core/Locale.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 
 namespace db {
@@ -34,7 +35,7 @@ QVariant Field::value() const { return m_owner->fieldValue(*this); }
 QVariant Field::oldValue() const
 {
     if (m_kind == FieldKind::Data && m_owner->state() == DataSetState::Edit)
-        return m_owner->m_oldBuffer.value(m_column);
+        return m_owner->d->m_oldBuffer.value(m_column);
     if (m_owner->state() == DataSetState::Insert)
         return {};   // a new record has no stored value yet
     return value();

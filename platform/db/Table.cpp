@@ -1,5 +1,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Sources.h"
 #include <QRegularExpression>
@@ -8,54 +9,62 @@ namespace db {
 
 // ---------------- Table ----------------
 
-Table::Table(Database* db, const QString& tableName, QObject* parent) : Dataset(db, parent), m_table(tableName)
+Table::Table(Database* db, const QString& tableName, QObject* parent)
+    : Dataset(db, parent), d(std::make_unique<Private>())
 {
+    d->m_table = tableName;
 }
+
+Table::~Table() = default;
+
+QString Table::tableName() const { return d->m_table; }
+QString Table::indexName() const { return d->m_indexName; }
+QString Table::masterFields() const { return d->m_masterFields; }
 
 void Table::setTableName(const QString& name)
 {
-    if (name == m_table)
+    if (name == d->m_table)
         return;
     close();
-    m_table = name;
+    d->m_table = name;
 }
 
 void Table::setIndexName(const QString& name)
 {
-    m_indexName = name;
-    m_indexFields.clear();
+    d->m_indexName = name;
+    d->m_indexFields.clear();
     if (active())
         reopenKeepingPosition();
 }
 
 void Table::setIndexFieldNames(const QString& fields)
 {
-    m_indexFields = fields;
-    m_indexName.clear();
+    d->m_indexFields = fields;
+    d->m_indexName.clear();
     if (active())
         reopenKeepingPosition();
 }
 
 QStringList Table::orderFields() const
 {
-    if (!m_indexFields.isEmpty())
-        return splitFieldList(m_indexFields);
-    const std::optional<TableDef> def = database() ? database()->tableDef(m_table) : std::nullopt;
-    if (!m_indexName.isEmpty()) {
+    if (!d->m_indexFields.isEmpty())
+        return splitFieldList(d->m_indexFields);
+    const std::optional<TableDef> def = database() ? database()->tableDef(d->m_table) : std::nullopt;
+    if (!d->m_indexName.isEmpty()) {
         if (def)
             for (const IndexDef& ix : def->indexes)
-                if (ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+                if (ix.name.compare(d->m_indexName, Qt::CaseInsensitive) == 0)
                     return ix.fields;
         // an index of the file that is not declared
         if (database() && database()->isConnected()) {
             QStringList out;
             for (const Row& r : database()->select(QStringLiteral("SELECT name FROM pragma_index_info(:ix)"),
-                                                   {{QStringLiteral("ix"), m_table + QLatin1Char('$') + m_indexName}}))
+                                                   {{QStringLiteral("ix"), d->m_table + QLatin1Char('$') + d->m_indexName}}))
                 out << r.value(0).toString();
             if (!out.isEmpty())
                 return out;
         }
-        throw EngineError(QStringLiteral("%1: Index '%2' not found").arg(objectName(), m_indexName));
+        throw EngineError(QStringLiteral("%1: Index '%2' not found").arg(objectName(), d->m_indexName));
     }
     if (def)
         for (const IndexDef& ix : def->indexes)
@@ -88,18 +97,18 @@ QList<Collation> Table::orderCollations() const
     QList<Collation> out;
     if (!database())
         return out;
-    const std::optional<TableDef> def = database()->tableDef(m_table);
+    const std::optional<TableDef> def = database()->tableDef(d->m_table);
     if (!def)
         return out;
-    const QStringList fields = m_indexFields.isEmpty() ? QStringList() : splitFieldList(m_indexFields);
+    const QStringList fields = d->m_indexFields.isEmpty() ? QStringList() : splitFieldList(d->m_indexFields);
     for (const IndexDef& ix : def->indexes) {
         bool match = false;
-        if (!m_indexFields.isEmpty()) {
+        if (!d->m_indexFields.isEmpty()) {
             match = ix.fields.size() == fields.size();
             for (int i = 0; match && i < fields.size(); ++i)
                 match = ix.fields.at(i).compare(fields.at(i), Qt::CaseInsensitive) == 0;
-        } else if (!m_indexName.isEmpty()) {
-            match = ix.name.compare(m_indexName, Qt::CaseInsensitive) == 0;
+        } else if (!d->m_indexName.isEmpty()) {
+            match = ix.name.compare(d->m_indexName, Qt::CaseInsensitive) == 0;
         } else {
             match = ix.primary;
         }
@@ -125,13 +134,13 @@ QString Table::orderBy() const
 
 std::unique_ptr<RowSource> Table::createSource()
 {
-    if (m_table.isEmpty())
+    if (d->m_table.isEmpty())
         throw EngineError(QStringLiteral("%1: no table name").arg(objectName()));
     // a saved query used as a table: rows of its view, read-only
     if (database() && database()->isConnected() &&
         database()->scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = :n COLLATE NOCASE"),
-                           {{QStringLiteral("n"), m_table}}).isValid()) {
-        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(m_table);
+                           {{QStringLiteral("n"), d->m_table}}).isValid()) {
+        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(d->m_table);
         const QStringList order = orderFields();
         if (!order.isEmpty()) {
             const QList<Collation> coll = orderCollations();
@@ -144,24 +153,24 @@ std::unique_ptr<RowSource> Table::createSource()
     }
     const bool collated = indexIsCaseInsensitive();
     // reading on by index seek needs the column's own order (not NOCASE or serbian)
-    return std::make_unique<TableSource>(database(), m_table, orderBy(), orderFields(), !collated);
+    return std::make_unique<TableSource>(database(), d->m_table, orderBy(), orderFields(), !collated);
 }
 
 void Table::setRange(const QVariantList& start, const QVariantList& end)
 {
-    m_ranged = true;
-    m_rangeStart = start;
-    m_rangeEnd = end;
+    d->m_ranged = true;
+    d->m_rangeStart = start;
+    d->m_rangeEnd = end;
     reapply();
 }
 
 void Table::cancelRange()
 {
-    if (!m_ranged)
+    if (!d->m_ranged)
         return;
-    m_ranged = false;
-    m_rangeStart.clear();
-    m_rangeEnd.clear();
+    d->m_ranged = false;
+    d->m_rangeStart.clear();
+    d->m_rangeEnd.clear();
     reapply();
 }
 
@@ -169,8 +178,8 @@ QString Table::extraCondition(QVariantList& values) const
 {
     QStringList conds;
     const QStringList order = orderFields();
-    if (m_ranged) {
-        const int n = int(qMin(order.size(), qMax(m_rangeStart.size(), m_rangeEnd.size())));
+    if (d->m_ranged) {
+        const int n = int(qMin(order.size(), qMax(d->m_rangeStart.size(), d->m_rangeEnd.size())));
         if (n > 0) {
             // the range follows the order's collation (a name range by the alphabet)
             const QList<Collation> coll = orderCollations();
@@ -186,15 +195,15 @@ QString Table::extraCondition(QVariantList& values) const
                 }
                 return n == 1 ? ph.first() : QLatin1Char('(') + ph.join(QLatin1Char(',')) + QLatin1Char(')');
             };
-            if (!m_rangeStart.isEmpty())
-                conds << lhs + QStringLiteral(" >= ") + tuple(m_rangeStart);
-            if (!m_rangeEnd.isEmpty())
-                conds << lhs + QStringLiteral(" <= ") + tuple(m_rangeEnd);
+            if (!d->m_rangeStart.isEmpty())
+                conds << lhs + QStringLiteral(" >= ") + tuple(d->m_rangeStart);
+            if (!d->m_rangeEnd.isEmpty())
+                conds << lhs + QStringLiteral(" <= ") + tuple(d->m_rangeEnd);
         }
     }
-    if (m_master && !m_masterFields.isEmpty()) {
-        const QStringList mf = splitFieldList(m_masterFields);
-        Dataset* md = m_master->dataset();
+    if (d->m_master && !d->m_masterFields.isEmpty()) {
+        const QStringList mf = splitFieldList(d->m_masterFields);
+        Dataset* md = d->m_master->dataset();
         if (!md || !md->active() || md->recordCount() == 0 || md->state() == DataSetState::Insert) {
             conds << QStringLiteral("0");
         } else {
@@ -211,12 +220,12 @@ QString Table::extraCondition(QVariantList& values) const
 
 void Table::initNewRecord()
 {
-    if (!m_master || m_masterFields.isEmpty())
+    if (!d->m_master || d->m_masterFields.isEmpty())
         return;
-    Dataset* md = m_master->dataset();
+    Dataset* md = d->m_master->dataset();
     if (!md || !md->active() || md->recordCount() == 0)
         return;
-    const QStringList mf = splitFieldList(m_masterFields);
+    const QStringList mf = splitFieldList(d->m_masterFields);
     const QStringList order = orderFields();
     for (int i = 0; i < mf.size() && i < order.size(); ++i) {
         if (Field* f = findField(order.at(i)); f && f->kind() == FieldKind::Data)
@@ -226,19 +235,19 @@ void Table::initNewRecord()
 
 void Table::setMasterSource(DataSource* master)
 {
-    if (master == m_master)
+    if (master == d->m_master)
         return;
-    for (auto& c : m_masterConn)
+    for (auto& c : d->m_masterConn)
         QObject::disconnect(c);
-    m_master = master;
+    d->m_master = master;
     if (master) {
-        m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
-        m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
-            if (!f || splitFieldList(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
+        d->m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
+        d->m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
+            if (!f || splitFieldList(d->m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
                 masterChanged();
         });
         // a closed master leaves its detail without rows
-        m_masterConn[2] = connect(master, &DataSource::stateChanged, this, [this](DataSetState s) {
+        d->m_masterConn[2] = connect(master, &DataSource::stateChanged, this, [this](DataSetState s) {
             if (s == DataSetState::Inactive)
                 masterChanged();
         });
@@ -247,11 +256,11 @@ void Table::setMasterSource(DataSource* master)
         reapply();
 }
 
-DataSource* Table::masterSource() const { return m_master; }
+DataSource* Table::masterSource() const { return d->m_master; }
 
 void Table::setMasterFields(const QString& fields)
 {
-    m_masterFields = fields;
+    d->m_masterFields = fields;
     if (active())
         reapply();
 }
@@ -266,14 +275,31 @@ void Table::masterChanged()
 
 // ---------------- Query ----------------
 
-Query::Query(Database* db, QObject* parent) : Dataset(db, parent) {}
+Query::Query(Database* db, QObject* parent) : Dataset(db, parent), d(std::make_unique<Private>()) {}
+
+Query::~Query() = default;
+
+QStringList& Query::sql() { return d->m_sql; }
+const QStringList& Query::sql() const { return d->m_sql; }
+void Query::setSql(const QStringList& lines)
+{
+    close();
+    d->m_sql = lines;
+}
+QString Query::sqlText() const { return d->m_sql.join(QLatin1Char('\n')); }
+QString Query::sqlLine(int i) const { return d->m_sql.value(i); }
+const Params& Query::params() const { return d->m_params; }
+void Query::clearParams() { d->m_params.clear(); }
+void Query::setRequestLive(bool live) { d->m_live = live; }
+bool Query::requestLive() const { return d->m_live; }
+void Query::setUpdateTable(const QString& table) { d->m_updateTable = table; }
 
 void Query::setSqlText(const QString& text)
 {
     close();
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_sql = t.split(QLatin1Char('\n'));
+    d->m_sql = t.split(QLatin1Char('\n'));
 }
 
 void Query::setSqlLine(int i, const QString& line)
@@ -281,51 +307,51 @@ void Query::setSqlLine(int i, const QString& line)
     if (i < 0)
         return;
     close();
-    while (m_sql.size() <= i)
-        m_sql << QString();
-    m_sql[i] = line;
+    while (d->m_sql.size() <= i)
+        d->m_sql << QString();
+    d->m_sql[i] = line;
 }
 
 void Query::setParam(const QString& name, const QVariant& value)
 {
     QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
-    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+    for (auto it = d->m_params.begin(); it != d->m_params.end(); ++it)
         if (it.key().compare(n, Qt::CaseInsensitive) == 0) {
             it.value() = value;
             return;
         }
-    m_params.insert(n, value);
+    d->m_params.insert(n, value);
 }
 
 QVariant Query::param(const QString& name) const
 {
     const QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
-    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+    for (auto it = d->m_params.begin(); it != d->m_params.end(); ++it)
         if (it.key().compare(n, Qt::CaseInsensitive) == 0)
             return it.value();
     return {};
 }
 
-QString Query::updateTable() const { return m_updateTable; }
+QString Query::updateTable() const { return d->m_updateTable; }
 
 void Query::setDataSource(DataSource* master)
 {
-    if (master == m_master)
+    if (master == d->m_master)
         return;
-    for (auto& c : m_masterConn)
+    for (auto& c : d->m_masterConn)
         QObject::disconnect(c);
-    m_master = master;
+    d->m_master = master;
     if (master) {
         // the master's record changed as a whole: a move, an insert, a post, a cancel
-        m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
-        m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
+        d->m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
+        d->m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
             if (!f)
                 masterChanged();
         });
     }
 }
 
-DataSource* Query::dataSource() const { return m_master; }
+DataSource* Query::dataSource() const { return d->m_master; }
 
 void Query::masterChanged()
 {
@@ -360,14 +386,14 @@ static Params paramsWithMaster(const Params& own, DataSource* master, const QStr
 std::unique_ptr<RowSource> Query::createSource()
 {
     const QString sql = sqlText();
-    return std::make_unique<QuerySource>(database(), sql, paramsWithMaster(m_params, m_master, sql, database()),
-                                         m_live, m_updateTable);
+    return std::make_unique<QuerySource>(database(), sql, paramsWithMaster(d->m_params, d->m_master, sql, database()),
+                                         d->m_live, d->m_updateTable);
 }
 
 void Query::beforeReload()
 {
     if (auto* qs = static_cast<QuerySource*>(source()))
-        qs->setParams(paramsWithMaster(m_params, m_master, sqlText(), database()));
+        qs->setParams(paramsWithMaster(d->m_params, d->m_master, sqlText(), database()));
 }
 
 int Query::execSql()
@@ -375,18 +401,21 @@ int Query::execSql()
     if (!database())
         throw EngineError(QStringLiteral("%1: no database").arg(objectName()));
     const QString sql = sqlText();
-    return database()->exec(sql, paramsWithMaster(m_params, m_master, sql, database()));
+    return database()->exec(sql, paramsWithMaster(d->m_params, d->m_master, sql, database()));
 }
 
 // ---------------- MemTable ----------------
 
-MemTable::MemTable(QObject* parent)
-    : Dataset(nullptr, parent), m_session(std::make_unique<Session>(QStringLiteral("Memory")))
+MemTable::MemTable(QObject* parent) : Dataset(nullptr, parent), d(std::make_unique<Private>())
 {
-    m_mem = std::make_unique<Database>(QStringLiteral("Memory"), DatabaseKind::Root, m_session.get());
-    m_mem->setFolder(QStringLiteral(":memory:"));
-    setDatabase(m_mem.get());
+    d->m_session = std::make_unique<Session>(QStringLiteral("Memory"));
+    d->m_mem = std::make_unique<Database>(QStringLiteral("Memory"), DatabaseKind::Root, d->m_session.get());
+    d->m_mem->setFolder(QStringLiteral(":memory:"));
+    setDatabase(d->m_mem.get());
 }
+
+void MemTable::setIndexFieldNames(const QString& fields) { d->m_indexFields = fields; }
+QString MemTable::indexFieldNames() const { return d->m_indexFields; }
 
 MemTable::~MemTable()
 {
@@ -397,7 +426,7 @@ MemTable::~MemTable()
 QString MemTable::orderBy() const
 {
     QStringList parts;
-    for (const QString& n : splitFieldList(m_indexFields))
+    for (const QString& n : splitFieldList(d->m_indexFields))
         parts << quoteIdent(n);
     parts << QStringLiteral("rowid");
     return parts.join(QStringLiteral(", "));
@@ -405,16 +434,16 @@ QString MemTable::orderBy() const
 
 std::unique_ptr<RowSource> MemTable::createSource()
 {
-    m_mem->open();
-    if (!m_mem->tableExists(QStringLiteral("mem"))) {
+    d->m_mem->open();
+    if (!d->m_mem->tableExists(QStringLiteral("mem"))) {
         TableDef def = TableDef::named(QStringLiteral("mem"));
         for (Field* f : declaredDataFields())
             def.fields.append({f->fieldName(), f->dataType(), f->size(), f->required()});
         if (def.fields.isEmpty())
             throw EngineError(QStringLiteral("%1: no fields declared").arg(objectName()));
-        m_mem->ensureTable(def);
+        d->m_mem->ensureTable(def);
     }
-    return std::make_unique<TableSource>(m_mem.get(), QStringLiteral("mem"), orderBy(), splitFieldList(m_indexFields));
+    return std::make_unique<TableSource>(d->m_mem.get(), QStringLiteral("mem"), orderBy(), splitFieldList(d->m_indexFields));
 }
 
 // ---------------- DataSource ----------------

@@ -1,0 +1,68 @@
+#pragma once
+// Internal: the state of datasets, apart from Dataset.h so that changing it
+// rebuilds only this layer.
+#include <memory>
+#include <vector>
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include "platform/db/Dataset.h"
+#include "platform/db/RowSource.h"
+
+namespace db {
+
+struct Dataset::Private {
+    Database* m_database = nullptr;
+    std::unique_ptr<RowSource> m_source;
+    DataSetState m_state = DataSetState::Inactive;
+    QList<Field*> m_fieldList;
+    std::vector<std::unique_ptr<Field>> m_fieldStore;
+    int m_row = -1;
+    bool m_bof = true, m_eof = true;
+    bool m_modified = false, m_readOnly = false;
+    int m_tag = 0;
+    int m_controlsDisabled = 0;
+    bool m_pendingNotify = false;
+    QString m_filter;
+    Params m_filterValues;
+    bool m_filtered = false;
+    FilterOptions m_filterOptions;
+    QVariantList m_buffer;        // data columns of the current / edited record
+    QVariantList m_oldBuffer;     // as stored, during an edit
+    QVariantList m_calc;          // calculated and lookup slots of the current record
+    const QVariantList* m_calcData = nullptr;   // record being calculated (CalcFields)
+    QVariantList* m_calcSlots = nullptr;
+    int m_insertRow = -1;         // where an inserted record will appear
+    bool m_appending = false;
+    mutable QHash<qint64, QVariantList> m_calcCache;
+    int m_calcCount = 0;          // calculated and lookup fields
+    std::vector<Field*> m_declared;   // persistent fields in declaration order
+};
+
+struct Table::Private {
+    QString m_table;
+    QString m_indexName;
+    QString m_indexFields;
+    bool m_ranged = false;
+    QVariantList m_rangeStart, m_rangeEnd;
+    QPointer<DataSource> m_master;
+    QString m_masterFields;
+    QMetaObject::Connection m_masterConn[3];
+};
+
+struct Query::Private {
+    QStringList m_sql;
+    Params m_params;
+    bool m_live = false;
+    QString m_updateTable;
+    QPointer<DataSource> m_master;
+    QMetaObject::Connection m_masterConn[2];
+};
+
+struct MemTable::Private {
+    std::unique_ptr<Database> m_mem;
+    std::unique_ptr<Session> m_session;
+    QString m_indexFields;
+};
+
+} // namespace db
