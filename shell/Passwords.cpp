@@ -1,5 +1,6 @@
 #include "shell/Passwords.h"
 #include <QLineEdit>
+#include "platform/ui/Widgets.h"
 #include <sodium.h>
 
 namespace shell {
@@ -72,23 +73,9 @@ bool NeedsRehash(const QString& stored)
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
 }
 
-void WipeText(QString& text)
-{
-    // A literal has no buffer of its own to overwrite.
-    if (!text.isEmpty() && text.data_ptr().isMutable())
-        sodium_memzero(const_cast<QChar*>(text.constData()), std::size_t(text.size()) * sizeof(QChar));
-    text = QString();
-}
+void WipeText(QString& text) { ui::wipeText(text); }
 
-void WipeEdit(QLineEdit* edit)
-{
-    if (!edit)
-        return;
-    QString typed = edit->text();   // shares the edit's buffer
-    WipeText(typed);
-    // setText, unlike clear(), drops the undo history.
-    edit->setText(QString());
-}
+void WipeEdit(QLineEdit* edit) { ui::wipeLineEdit(edit); }
 
 void SetPasswordHashCost(unsigned long long opsLimit, std::size_t memLimit)
 {

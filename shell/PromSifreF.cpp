@@ -82,8 +82,11 @@ bool ChangePassword(TPromSifreF& dialog, const QString& userName, const QString&
     dialog.setUserName(userName);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QString current = dialog.currentPassword();
-    QString fresh = dialog.newPassword();
+    // Copies of their own: wiping the fields overwrites the characters the
+    // fields share with their texts.
+    const auto own = [](const QString& t) { return QString(t.constData(), t.size()); };
+    QString current = own(dialog.currentPassword());
+    QString fresh = own(dialog.newPassword());
     // The typed texts leave the dialog at once, and this function's copies when it ends.
     for (QLineEdit* edit : {dialog.Edit2, dialog.Edit3, dialog.Edit4})
         WipeEdit(edit);

@@ -190,9 +190,15 @@ std::optional<QString> ApplicationInteraction::password(const QString& title, co
     QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     lay->addWidget(bb);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return edit->text();
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    // The caller gets a copy of its own; the field is overwritten and its undo
+    // history dropped before the dialog goes.
+    const QString typed = edit->text();
+    std::optional<QString> result;
+    if (accepted)
+        result = QString(typed.constData(), typed.size());
+    wipeLineEdit(edit);
+    return result;
 }
 
 static QString startPath(const FileDialogRequest& r)

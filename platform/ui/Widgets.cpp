@@ -81,6 +81,27 @@ PasswordEdit::PasswordEdit(QWidget* parent) : QLineEdit(parent)
     setEchoMode(QLineEdit::Password);
 }
 
+void wipeText(QString& text)
+{
+    // A literal has no buffer of its own to overwrite.
+    if (!text.isEmpty() && text.data_ptr().isMutable()) {
+        volatile char16_t* p = reinterpret_cast<char16_t*>(const_cast<QChar*>(text.constData()));
+        for (qsizetype i = 0; i < text.size(); ++i)
+            p[i] = 0;
+    }
+    text = QString();
+}
+
+void wipeLineEdit(QLineEdit* edit)
+{
+    if (!edit)
+        return;
+    QString typed = edit->text();   // shares the edit's buffer
+    wipeText(typed);
+    // setText, unlike clear(), drops the undo history.
+    edit->setText(QString());
+}
+
 void setCaptionRed(QWidget* button, bool red)
 {
     QPalette p = button->palette();

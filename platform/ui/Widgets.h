@@ -59,6 +59,13 @@ public:
     explicit PasswordEdit(QWidget* parent = nullptr);
 };
 
+// Overwrites the characters of a text that held a password and empties it; the
+// buffer is overwritten where it is shared too (a copy taken from an edit).
+void wipeText(QString& text);
+// Empties a password field: its text is overwritten first, and its undo history
+// (which holds every typed character) is dropped.
+void wipeLineEdit(QLineEdit* edit);
+
 // Puts a top-level window in the middle of the available area of its screen
 // (or of the primary screen), whether or not its parent is shown.
 void centreOnScreen(QWidget* window);

@@ -383,7 +383,10 @@ TEST_F(SignIn, TypedPasswordsAreWipedAfterUse)
     TPromSifreF dlg;
     const QString stored = *shell::HashPassword(QStringLiteral("stara"));
     ask().button(1);
-    ui::testing::runModal([&] { shell::ChangePassword(dlg, QStringLiteral("Ana"), stored, [](const QString&) {}); },
+    QString newStored;
+    bool changed = false;
+    ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), stored,
+                                                                [&](const QString& s) { newStored = s; }); },
                           [&](QWidget* w) {
                               auto* d = qobject_cast<TPromSifreF*>(w);
                               for (auto [e, t] : {std::pair{d->Edit2, "stara"}, {d->Edit3, "nova"}, {d->Edit4, "nova"}}) {
@@ -394,4 +397,8 @@ TEST_F(SignIn, TypedPasswordsAreWipedAfterUse)
                           });
     for (QLineEdit* e : {dlg.Edit2, dlg.Edit3, dlg.Edit4})
         expectWiped(e);
+    // The typed passwords were used before they were wiped.
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1009)"));
+    EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("nova"), newStored));
 }

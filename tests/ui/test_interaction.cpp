@@ -2,6 +2,7 @@
 // from a script, with every question recorded.
 #include <QLineEdit>
 #include <QStyle>
+#include <QTest>
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/WindowTest.h"
@@ -95,6 +96,27 @@ TEST_F(InteractionTest, PasswordFieldEchoesQuestionMarks)
     PasswordEdit e;
     EXPECT_EQ(e.echoMode(), QLineEdit::Password);
     EXPECT_EQ(e.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &e), int('?'));
+}
+
+TEST_F(InteractionTest, AWipedPasswordFieldKeepsNothing)
+{
+    PasswordEdit e;
+    e.show();
+    e.setFocus();
+    QTest::keyClicks(&e, QStringLiteral("tajna"));
+    const QString taken = e.text();   // a copy that shares the field's characters
+    const QChar* chars = taken.constData();
+    ui::wipeLineEdit(&e);
+    EXPECT_TRUE(e.text().isEmpty());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(chars[i], QChar()) << i;
+    // Nothing comes back through the undo history either.
+    e.setEchoMode(QLineEdit::Normal);
+    e.undo();
+    EXPECT_TRUE(e.text().isEmpty()) << e.text().toStdString();
+    QString literal = QStringLiteral("stalna");
+    ui::wipeText(literal);   // a literal is only emptied
+    EXPECT_TRUE(literal.isEmpty());
 }
 
 TEST_F(InteractionTest, BusyCursorIsOneFlatState)
