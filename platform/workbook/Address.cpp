@@ -183,41 +183,87 @@ QString r1c1ToA1(QStringView f, int row, int col)
     return out;
 }
 
-QString shiftFormula(QStringView f, int dRows, int dCols)
+namespace {
+
+// The A1 references of a formula, outside quoted texts; a name that only looks like a
+// reference because a parenthesis follows (LOG10() is no cell.
+struct Ref { int start = 0, end = 0; Part c, r; bool otherSheet = false; };
+
+std::vector<Ref> findRefs(QStringView f)
 {
-    if (dRows == 0 && dCols == 0) return f.toString();
-    QString out;
-    out.reserve(f.size() + 8);
+    std::vector<Ref> refs;
     int i = 0;
+    QString skip;
     while (i < f.size()) {
         const QChar ch = f[i];
-        if (ch == u'"' || ch == u'\'') { i = copyQuoted(f, i, out); continue; }
+        if (ch == u'"' || ch == u'\'') { skip.clear(); i = copyQuoted(f, i, skip); continue; }
         if ((isLetter(ch) || ch == u'$') && (i == 0 || !isNameChar(f[i - 1]) || f[i - 1] == u'$')) {
             const Part c = readColumn(f, i);
             if (c.length) {
                 const Part r = readRow(f, i + c.length);
                 const int end = i + c.length + r.length;
                 if (r.length && (end >= f.size() || (!isNameChar(f[end]) && f[end] != u'('))) {
-                    const int nc = c.absolute ? c.value : c.value + dCols;
-                    const int nr = r.absolute ? r.value : r.value + dRows;
-                    if (nc < 1 || nc > MaxCols || nr < 1 || nr > MaxRows) out += QStringLiteral("#REF!");
-                    else out += (c.absolute ? QStringLiteral("$") : QString()) + columnName(nc)
-                              + (r.absolute ? QStringLiteral("$") : QString()) + QString::number(nr);
+                    refs.push_back({i, end, c, r, i > 0 && f[i - 1] == u'!'});
                     i = end;
                     continue;
                 }
             }
         }
         if (isNameChar(ch)) {
-            int j = i;
-            while (j < f.size() && isNameChar(f[j])) ++j;
-            out += f.mid(i, j - i);
-            i = j;
+            while (i < f.size() && isNameChar(f[i])) ++i;
             continue;
         }
-        out += ch;
         ++i;
     }
+    return refs;
+}
+
+QString refText(const Part& c, int col, const Part& r, int row)
+{
+    return (c.absolute ? QStringLiteral("$") : QString()) + columnName(col) + (r.absolute ? QStringLiteral("$") : QString()) + QString::number(row);
+}
+
+} // namespace
+
+QString shiftFormula(QStringView f, int dRows, int dCols)
+{
+    if (dRows == 0 && dCols == 0) return f.toString();
+    QString out;
+    int at = 0;
+    for (const Ref& ref : findRefs(f)) {
+        out += f.mid(at, ref.start - at);
+        const int nc = ref.c.absolute ? ref.c.value : ref.c.value + dCols;
+        const int nr = ref.r.absolute ? ref.r.value : ref.r.value + dRows;
+        out += nc < 1 || nc > MaxCols || nr < 1 || nr > MaxRows ? QStringLiteral("#REF!") : refText(ref.c, nc, ref.r, nr);
+        at = ref.end;
+    }
+    out += f.mid(at);
+    return out;
+}
+
+QString formulaAfterRowsDeleted(QStringView f, int first, int count)
+{
+    const int last = first + count - 1;
+    const std::vector<Ref> refs = findRefs(f);
+    QString out;
+    int at = 0;
+    for (std::size_t k = 0; k < refs.size(); ++k) {
+        const Ref& a = refs[k];
+        const bool range = k + 1 < refs.size() && refs[k + 1].start == a.end + 1 && f[a.end] == u':';
+        const Ref& b = range ? refs[k + 1] : a;
+        out += f.mid(at, a.start - at);
+        at = b.end;
+        if (range) ++k;
+        if (a.otherSheet) { out += f.mid(a.start, b.end - a.start); continue; }
+        const int top = std::min(a.r.value, b.r.value), bottom = std::max(a.r.value, b.r.value);
+        if (bottom < first) { out += f.mid(a.start, b.end - a.start); continue; }
+        if (top >= first && bottom <= last) { out += QStringLiteral("#REF!"); continue; }
+        const int nt = top < first ? top : (top > last ? top - count : first);
+        const int nb = bottom > last ? bottom - count : first - 1;
+        if (!range) { out += refText(a.c, a.c.value, a.r, nt); continue; }
+        out += refText(a.c, a.c.value, a.r, nt) + u':' + refText(b.c, b.c.value, b.r, nb);
+    }
+    out += f.mid(at);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Cell addresses: A1 and R1C1 forms, ranges, and the references inside formulas.
 // Rows and columns are 1-based, as the spreadsheet numbers them.
 #include <optional>
+#include <vector>
 #include <stdexcept>
 #include <QString>
 #include <QStringView>
@@ -59,5 +60,10 @@ QString r1c1ToA1(QStringView formula, int row, int col);
 // stay, as a spreadsheet does when a cell is copied. A reference moved off the sheet becomes
 // #REF!.
 QString shiftFormula(QStringView formula, int dRows, int dCols);
+
+// A formula of a sheet after its rows first .. first+count-1 were deleted: references below
+// move up, references into the deleted rows become #REF!, ranges across them shrink, as the
+// spreadsheet adjusts them. References to other sheets stay.
+QString formulaAfterRowsDeleted(QStringView formula, int first, int count);
 
 } // namespace workbook

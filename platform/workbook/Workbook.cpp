@@ -650,6 +650,14 @@ void Sheet::deleteRows(int first, int count)
         if (bottom >= top) { m.top = top; m.bottom = bottom; if (!m.isSingleCell()) kept.push_back(m); }
     }
     d->merges.swap(kept);
+    // Formulas follow the cells they name.
+    for (auto& row : d->rows)
+        for (auto& c : row.cells)
+            if (c.kind == CellKind::Formula) {
+                const QString f = m_wb->strings.qstring(c.f.formula);
+                const QString moved = formulaAfterRowsDeleted(f, first, count);
+                if (moved != f) c.f.formula = m_wb->strings.intern(moved);
+            }
 }
 
 void Sheet::forEachCell(const std::function<void(int, int)>& f) const

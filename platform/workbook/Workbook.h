@@ -167,7 +167,8 @@ public:
     // Copies values, styles, merges inside, and the row heights of src to (row, col) of dest
     // (which may be this sheet); formulas move their relative references.
     void copyRange(const Range& src, Sheet& dest, int row, int col) const;
-    // Removes rows, moving the rows below up with their heights and merges.
+    // Removes rows, moving the rows below up with their heights and merges; the sheet's
+    // formulas follow the cells they name (formulaAfterRowsDeleted).
     void deleteRows(int firstRow, int count);
 
     // Calls f for every cell that holds a value or a style, row by row.

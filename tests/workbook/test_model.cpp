@@ -46,6 +46,14 @@ TEST(WorkbookAddress, FormulasInR1C1AndMoved)
     EXPECT_EQ(shiftFormula(u"SUM(C10:C23)*$B$2+B$3+$C4", 5, 1), "SUM(D15:D28)*$B$2+C$3+$C9");
     EXPECT_EQ(shiftFormula(u"LOG10(A1)&\"A1\"&Sheet2!B2", 1, 0), "LOG10(A2)&\"A1\"&Sheet2!B3");
     EXPECT_EQ(shiftFormula(u"A2-A1", -1, 0), "A1-#REF!");
+
+    // Rows 5..9 deleted.
+    struct Del { const char* before; const char* after; };
+    for (const Del& d : std::initializer_list<Del>{
+             {"A1+A4", "A1+A4"}, {"A10+$B$12", "A5+$B$7"}, {"A7*2", "#REF!*2"}, {"SUM(A1:A20)", "SUM(A1:A15)"},
+             {"SUM(A6:A8)", "SUM(#REF!)"}, {"SUM(C7:C12)", "SUM(C5:C7)"}, {"SUM(C2:C7)", "SUM(C2:C4)"},
+             {"Drugi!A10+A10", "Drugi!A10+A5"}, {"\"A10\"&A10", "\"A10\"&A5"}})
+        EXPECT_EQ(formulaAfterRowsDeleted(QString::fromLatin1(d.before), 5, 5), QString::fromLatin1(d.after)) << d.before;
 }
 
 TEST(WorkbookDisplay, NumberFormatsWithTheLocale)
@@ -266,6 +274,7 @@ TEST(WorkbookCells, PlaceholdersMergesCopiesAndDeletedRows)
     EXPECT_EQ(f.cell(12, 2).formula, "=A12*2+$A$2");
     EXPECT_TRUE(f.mergeAt(11, 3));
     f.deleteRows(1, 10);
+    EXPECT_EQ(f.cell(2, 2).formula, "=A2*2+#REF!");           // $A$2 was in the deleted rows
     EXPECT_EQ(f.cell(1, 1).text, "Naslov");
     EXPECT_EQ(f.rowHeight(1), 30);
     ASSERT_EQ(f.merges().size(), 1u);
