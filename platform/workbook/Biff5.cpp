@@ -70,7 +70,6 @@ std::string compoundFile(std::string stream)
         difat = needDifat;
     }
     const std::uint32_t dirSector = n, firstFat = n + 1, firstDifat = n + 1 + fat;
-    const std::uint32_t total = n + 1 + fat + difat;
 
     Buffer out;
     // Header.
@@ -105,7 +104,6 @@ std::string compoundFile(std::string stream)
     table[dirSector] = End;
     for (std::uint32_t i = 0; i < fat; ++i) table[firstFat + i] = FatSect;
     for (std::uint32_t i = 0; i < difat; ++i) table[firstDifat + i] = DifSect;
-    (void)total;
     for (std::uint32_t v : table) out.u32(v);
     // FAT sectors beyond the 109 the header lists.
     for (std::uint32_t d = 0; d < difat; ++d) {

@@ -678,7 +678,7 @@ private:
     }
 
     // Text up to the closing tag of the element just opened (no nested elements expected).
-    std::string_view elementText(std::string_view name)
+    std::string_view elementText()
     {
         const std::size_t lt = m_s.find('<', m_pos);
         if (lt == std::string_view::npos) bad();
@@ -686,7 +686,6 @@ private:
         m_pos = lt;
         // The closing tag.
         if (m_s.compare(lt, 2, "</") == 0) { m_pos = lt + 2; readName(); skipTag(); }
-        (void)name;
         return text;
     }
 
@@ -717,12 +716,12 @@ private:
                 const std::string_view name = localName(readName());
                 if (name == "v") {
                     readAttrs();
-                    if (!m_selfClosed) { value = elementText("v"); hasValue = !value.empty() || t == "str"; }
+                    if (!m_selfClosed) { value = elementText(); hasValue = !value.empty() || t == "str"; }
                 } else if (name == "f") {
                     readAttrs();
                     const bool shared = attr("t") == "shared";
                     if (shared) sharedIndex = attrInt("si", -1);
-                    if (!m_selfClosed) formulaText = elementText("f");
+                    if (!m_selfClosed) formulaText = elementText();
                     hasFormula = true;
                     sharedFollower = shared && formulaText.empty();
                 } else if (name == "is") {
