@@ -1,0 +1,23 @@
+#pragma once
+// Rendering the page model: onto any paint device (the preview's page images, a printer),
+// into PDF files.
+#include <QString>
+#include "platform/report/Document.h"
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Paints one page with its top-left corner at the painter's origin; `zoom` 1 draws it at
+// its natural size for the painter's device. `highlight` (an item index) is marked.
+void renderPage(QPainter& p, const Document& doc, int page, double zoom = 1.0, int highlight = -1);
+
+// Writes the document as PDF (texts stay texts: searchable, copyable). Throws
+// std::runtime_error with a message naming the file when it cannot be written.
+void writePdf(const Document& doc, const QString& path);
+
+// Prints pages first..last (1-based; 0 and 0: all) on a printer set up by the caller.
+void print(const Document& doc, QPrinter& printer, int first = 0, int last = 0);
+
+} // namespace report
