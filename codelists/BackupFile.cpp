@@ -410,14 +410,42 @@ struct BackupWriter {
     QStringList volumes;
     int threads;
     Deflaters deflaters;
-    std::vector<char> input;
-    std::vector<char> packed;
-    std::vector<int> sizes;
+    // Two batches: one is compressed while the one before it is written and
+    // the one after it is read.
+    struct Batch {
+        std::vector<char> input = std::vector<char>(size_t(kBatchChunks) * kChunk);
+        std::vector<char> packed = std::vector<char>(size_t(kBatchChunks) * kChunk);
+        std::vector<int> sizes = std::vector<int>(kBatchChunks);
+        qint64 got = 0;
+        int count = 0;
+    };
+    Batch batches[2];
 
     BackupWriter(TBackupFile& owner, const QString& name, int threadCount, int level)
-        : b(owner), archiveName(name), threads(threadCount), deflaters(threadCount, level),
-          input(size_t(kBatchChunks) * kChunk), packed(size_t(kBatchChunks) * kChunk), sizes(kBatchChunks)
+        : b(owner), archiveName(name), threads(threadCount), deflaters(threadCount, level)
     {
+    }
+
+    void read(QFile& in, Batch& batch, const QString& entryName)
+    {
+        batch.got = in.read(batch.input.data(), qint64(batch.input.size()));
+        if (batch.got < 0)
+            throw RunFailed{beCannotReadFile, entryName};
+        batch.count = int((batch.got + kChunk - 1) / kChunk);
+    }
+    // Compresses a batch on every worker; false on a zlib error.
+    bool compress(Batch& batch)
+    {
+        std::atomic<bool> ok{true};
+        parallelFor(batch.count, threads, [&](int i, int worker) {
+            const int len = int(std::min<qint64>(kChunk, batch.got - qint64(i) * kChunk));
+            const int n = deflaters.compress(worker, batch.input.data() + size_t(i) * kChunk, len,
+                                             batch.packed.data() + size_t(i) * kChunk);
+            if (n == -2)
+                ok = false;
+            batch.sizes[size_t(i)] = n >= 0 ? n : -len;
+        });
+        return ok;
     }
 
     void open(const QString& path)
@@ -471,43 +499,40 @@ struct BackupWriter {
         writeInt(date);
         writeBytes(kRunMark, 4);
         const qint64 limit = b.MaxSize - (kChunk + 100);
-        for (;;) {
-            const qint64 got = in.read(input.data(), qint64(input.size()));
-            if (got < 0)
-                throw RunFailed{beCannotReadFile, entryName};
-            if (got == 0)
-                break;
-            const int count = int((got + kChunk - 1) / kChunk);
-            std::atomic<bool> zlibFailed{false};
-            parallelFor(count, threads, [&](int i, int worker) {
-                const int len = int(std::min<qint64>(kChunk, got - qint64(i) * kChunk));
-                const int n = deflaters.compress(worker, input.data() + size_t(i) * kChunk, len,
-                                                 packed.data() + size_t(i) * kChunk);
-                if (n == -2)
-                    zlibFailed = true;
-                sizes[size_t(i)] = n >= 0 ? n : -len;
-            });
-            if (zlibFailed)
+        int cur = 0;
+        read(in, batches[cur], entryName);
+        std::future<bool> compressing;
+        if (batches[cur].count > 0)
+            compressing = std::async(std::launch::async, [this, cur] { return compress(batches[cur]); });
+        while (batches[cur].count > 0) {
+            Batch& batch = batches[cur];
+            Batch& next = batches[1 - cur];
+            next.got = 0;
+            next.count = 0;
+            if (batch.got == qint64(batch.input.size()))
+                read(in, next, entryName);
+            if (!compressing.get())
                 throw RunFailed{beCompression, entryName};
-            for (int i = 0; i < count; ++i) {
+            if (next.count > 0)
+                compressing = std::async(std::launch::async, [this, &next] { return compress(next); });
+            for (int i = 0; i < batch.count; ++i) {
                 if (b.MaxSize != 0 && position >= limit) {
                     nextVolume();
                     if (!b.m_running)
                         return;
                 }
-                const int n = sizes[size_t(i)];
+                const int n = batch.sizes[size_t(i)];
                 writeInt(n);
                 if (n > 0)
-                    writeBytes(packed.data() + size_t(i) * kChunk, n);
+                    writeBytes(batch.packed.data() + size_t(i) * kChunk, n);
                 else
-                    writeBytes(input.data() + size_t(i) * kChunk, -n);
-                b.m_processed += n > 0 ? std::min<qint64>(kChunk, got - qint64(i) * kChunk) : -n;
+                    writeBytes(batch.input.data() + size_t(i) * kChunk, -n);
+                b.m_processed += n > 0 ? std::min<qint64>(kChunk, batch.got - qint64(i) * kChunk) : -n;
                 b.progress(entryName);
                 if (!b.m_running)
-                    return;
+                    return;   // the batch being compressed is waited for on the way out
             }
-            if (got < qint64(input.size()))
-                break;
+            cur = 1 - cur;
         }
         writeInt(0);
     }
