@@ -1,11 +1,16 @@
 #include "codelists/CodeListsSubsystem.h"
 #include "codelists/BackUpF.h"
+#include "codelists/CodeListTables.h"
+#include "codelists/KlaseF.h"
+#include "codelists/KursListaF.h"
+#include "codelists/UniverLookups.h"
 #include "codelists/DirektBazaF.h"
 #include "codelists/OpcijeF.h"
 #include "codelists/PregledLogaF.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 #include "shell/Messages.h"
+#include "shell/PodaciF.h"
 #include "shell/Rights.h"
 
 namespace codelists {
@@ -17,9 +22,35 @@ void RunBackupNow(TGlavnaF& main)
     w->close();
 }
 
+void CodeListsSubsystem::declareTables() { DeclareCodeListTables(); }
+
+std::vector<std::unique_ptr<QObject>> CodeListsSubsystem::createDataModules(TPodaciF& podaci)
+{
+    std::vector<std::unique_ptr<QObject>> modules;
+    modules.push_back(std::make_unique<TSifrarniciDM>(podaci));
+    return modules;
+}
+
+TKlaseF* OpenClasses(TGlavnaF& main, const QString& caption)
+{
+    auto* w = main.OpenChildForm<TKlaseF>(caption);
+    const bool articles = caption == QStringLiteral("Klasifikacija materijala i proizvoda");
+    w->BindDataSource(PodaciF()->DataSet(articles ? QStringLiteral("KlasGlava") : QStringLiteral("KlasGlava1")));
+    w->Edit1Change();
+    shell::SetHelpContext(w, articles ? 96 : 97);
+    return w;
+}
+
 void CodeListsSubsystem::installMenus(TGlavnaF& main)
 {
     TGlavnaF* m = &main;
+    InstallCatalogueCommands(main);
+    main.SetCommand(QStringLiteral("Kursnalista1"), [m] {
+        shell::SetHelpContext(m->OpenChildForm<TKursListaF>(QStringLiteral("Kursna lista")), 93);
+    });
+    main.SetCommand(QStringLiteral("Klasifikacijaproizvoda1"),
+                    [m] { OpenClasses(*m, QStringLiteral("Klasifikacija materijala i proizvoda")); });
+    main.SetCommand(QStringLiteral("Klasifikacijausluga1"), [m] { OpenClasses(*m, QStringLiteral("Klasifikacija usluga")); });
     main.SetCommand(QStringLiteral("Opcije1"), [m] {
         QWidget* w = m->OpenChildForm<TOpcijeF>(QStringLiteral("Opcije..."));
         shell::SetHelpContext(w, 16);

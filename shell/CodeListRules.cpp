@@ -112,3 +112,28 @@ void InstallCodeListRules(CodeListTable& list, int komNazSize)
 }
 
 } // namespace shell
+
+namespace shell {
+
+void InstallCodeParts(db::Table& table, int width)
+{
+    const auto compose = [&table, width](db::Field&) {
+        table.fieldByName(QStringLiteral("Sifra"))
+            .setValue(ComposeCode(table.fieldByName(QStringLiteral("Sifra Gla")).value(),
+                                  table.fieldByName(QStringLiteral("Sifra Suf")).asString(), width));
+    };
+    table.addField(QStringLiteral("Sifra Gla"), db::FieldType::Long).onChange = compose;
+    table.addField(QStringLiteral("Sifra Suf"), db::FieldType::Alpha, 5).onChange = compose;
+}
+
+void AssignNextCode(db::Table& table, const QString& extraWhere, const db::Params& params)
+{
+    table.fieldByName(QStringLiteral("Sifra Gla")).assignNextKey(extraWhere, params);
+}
+
+void InstallNextCode(db::Table& table, const QString& extraWhere, const db::Params& params)
+{
+    SetNextNumbers(&table, [&table, extraWhere, params](db::Dataset&) { AssignNextCode(table, extraWhere, params); });
+}
+
+} // namespace shell

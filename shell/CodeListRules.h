@@ -77,3 +77,17 @@ private:
 void InstallCodeListRules(CodeListTable& list, int komNazSize = 200);
 
 } // namespace shell
+
+namespace shell {
+
+// The code parts of a table of its own (people, articles, work units, other
+// analytics): a change of "Sifra Gla" or "Sifra Suf" composes Sifra with the
+// width. Declares the two fields.
+void InstallCodeParts(db::Table& table, int width = 3);
+// Gives the record being inserted the next "Sifra Gla" over the rows that
+// extraWhere selects (the whole table when empty), now and again when it is
+// stored; registers the same numbering for safe posting.
+void AssignNextCode(db::Table& table, const QString& extraWhere = {}, const db::Params& params = {});
+void InstallNextCode(db::Table& table, const QString& extraWhere = {}, const db::Params& params = {});
+
+} // namespace shell

@@ -1,0 +1,52 @@
+#pragma once
+// The code-list catalogue and the pickers built on it: the lists the main menu
+// opens in the code-list window, the lookup buttons of the list pages and the
+// analytics picker of the cash-desk lines.
+#include <functional>
+#include <memory>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include "platform/ui/Grid.h"
+
+class TGlavnaF;
+class TUniver1F;
+
+namespace codelists {
+
+struct CatalogueEntry {
+    QString caption;
+    QString page;
+    QString dataset;          // qualified name
+    QStringList choices;      // search choices
+    int selected = 0;
+    int help = 0;             // 0: none
+    QStringList menuItems;    // component names of the menu items that open it
+    QList<ui::GridColumn> columns;
+    std::function<void(TUniver1F&)> layout;
+};
+const QList<CatalogueEntry>& Catalogue();
+const CatalogueEntry* FindCatalogueEntry(const QString& caption);
+
+// Configures a window for a list of the catalogue: page, dataset, layout, search
+// choices, help; runs the search once where the list asks for it.
+void ConfigureList(TUniver1F& w, const CatalogueEntry& e);
+// The catalogue command: opens (or brings to the front) the window of the
+// caption and configures it.
+TUniver1F* OpenCatalogueList(TGlavnaF& main, const QString& caption);
+// Installs the commands of every catalogue menu item.
+void InstallCatalogueCommands(TGlavnaF& main);
+
+// A picker over a list of the catalogue, configured as the list window is,
+// with "Prenos" shown; the caller may change the search choices.
+std::unique_ptr<TUniver1F> NewPicker(const QString& caption);
+// Sets UniverMode, shows the picker modally; true on "Prenos".
+bool RunPicker(TUniver1F& picker, const QString& mode);
+
+// A lookup button of a list page (by its component name) pressed in w.
+void RunLookup(TUniver1F& w, const QString& button);
+
+// True when the active year's journal lines post to the account.
+bool AccountHasPostings(const QString& account);
+
+} // namespace codelists

@@ -1,0 +1,29 @@
+#pragma once
+// Goods and invoicing as a subsystem of the shell: the firm's articles and
+// services table MatRob and its two lists.
+#include "shell/Subsystem.h"
+
+namespace db {
+class Table;
+}
+
+namespace commerce {
+
+class CommerceSubsystem : public shell::Subsystem {
+public:
+    QString name() const override { return QStringLiteral("Robno"); }
+    void declareTables() override;
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+};
+
+// Materials and products ("MatRob") and services ("Usluge").
+class TMatRobDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TMatRobDM(TPodaciF& podaci);
+    ~TMatRobDM() override;
+    db::Table* MatRob;
+    db::Table* Usluge;
+};
+
+} // namespace commerce

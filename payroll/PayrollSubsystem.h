@@ -1,0 +1,28 @@
+#pragma once
+// Payroll as a subsystem of the shell: the payroll table of the firm, here with
+// the rows of month -1 that hold each employee's other data of the M4 form.
+#include "shell/Subsystem.h"
+
+namespace db {
+class Table;
+}
+
+namespace payroll {
+
+class PayrollSubsystem : public shell::Subsystem {
+public:
+    QString name() const override { return QStringLiteral("Zarade"); }
+    void declareTables() override;
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+};
+
+// "TdmDorvDataModule.tabM4Dod": the other M4 data, rows of ObraunStal with month -1.
+class TM4DodDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TM4DodDM(TPodaciF& podaci);
+    ~TM4DodDM() override;
+    db::Table* tabM4Dod;
+};
+
+} // namespace payroll

@@ -1,0 +1,53 @@
+#pragma once
+// Fixture of the code-list window tests: the real start-up with every subsystem
+// over a fresh demo data root, signed in as the demo administrator.
+#include <QComboBox>
+#include <QLineEdit>
+#include "app/Subsystems.h"
+#include "codelists/Univer.h"
+#include "codelists/Univer1F.h"
+#include "codelists/UniverLookups.h"
+#include "shell/GlavnaF.h"
+#include "shell/Rights.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellDataTest.h"
+
+class UniverTest : public ShellDataTest {
+protected:
+    void SetUp() override
+    {
+        ShellDataTest::SetUp();
+        start = std::make_unique<shell::Startup>(app::Subsystems());
+        start->signIn = [] {
+            shell::SetCurrentUser({true, false, true, 1, QStringLiteral("Administrator")});
+            return true;
+        };
+        ASSERT_TRUE(start->Run());
+    }
+    void TearDown() override
+    {
+        start.reset();
+        shell::SetCurrentUser({});
+        codelists::UniverFilter.clear();
+        ShellDataTest::TearDown();
+    }
+    TGlavnaF& main() { return *start->MainWindow(); }
+    TPodaciF& data() { return *start->Podaci(); }
+    db::Dataset& ds(const QString& name)
+    {
+        db::Dataset* d = data().DataSet(name);
+        EXPECT_NE(d, nullptr) << name.toStdString();
+        return *d;
+    }
+    TUniver1F* open(const QString& caption) { return codelists::OpenCatalogueList(main(), caption); }
+    // Appends a row with the given values and posts it.
+    void addRow(const QString& dataset, const QList<QPair<QString, QVariant>>& values)
+    {
+        db::Dataset& d = ds(dataset);
+        d.append();
+        for (const auto& [f, v] : values)
+            d.fieldByName(f).setValue(v);
+        d.post();
+    }
+    std::unique_ptr<shell::Startup> start;
+};
