@@ -63,9 +63,7 @@ bool copyTree(const QString& from, const QString& to)
         if (fi.isDir() && !fi.isSymLink()) {
             ok = copyTree(fi.filePath(), dst) && ok;
         } else {
-            if (QFileInfo::exists(dst))
-                QFile::remove(dst);
-            ok = QFile::copy(fi.filePath(), dst) && ok;
+            ok = replaceByCopy(fi.filePath(), dst) && ok;
         }
     }
     return ok;

@@ -126,6 +126,20 @@ TEST(CopyByMask, FailedCopyKeepsTheOldFile)
               (QStringList{QStringLiteral("Konta.db"), QStringLiteral("Konta.px")}));
 }
 
+TEST(ShellOperation, AFailedFolderCopyKeepsTheOldFiles)
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src"), dst = tmp.path() + QStringLiteral("/dst");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    ASSERT_TRUE(QFile::link(tmp.path() + QStringLiteral("/gone"), src + QStringLiteral("/Konta.db")));
+    touch(dst + QStringLiteral("/Konta.db"), "old");
+    EXPECT_FALSE(shell::ShellFileOperation(QStringLiteral("Copy"), false, true, true, true, false, src, dst));
+    QFile kept(dst + QStringLiteral("/Konta.db"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+}
+
 TEST(ShellOperation, SourceMustBeFolderAndDeleteGoesToTrash)
 {
     QTemporaryDir tmp;
