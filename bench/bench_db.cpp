@@ -1,10 +1,12 @@
 // Data layer against the SQLite C API on the same data, in the same run.
 // A table of 1,000,000 rows with indexes; each dataset figure has a raw twin
 // (suffix _Raw) doing the same work directly, and the run ends with a table of
-// the ratios against those twins.
+// the ratios against those twins (on a busy machine run it with
+// --benchmark_repetitions=5: the ratios then compare medians).
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <random>
 #include <sqlite3.h>
 #include <QTemporaryDir>
@@ -415,9 +417,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                m_seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        // with --benchmark_repetitions the median of the repetitions counts
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations <= 0)
+                continue;
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                m_seconds[name] = r.real_accumulated_time / double(r.iterations);
+                m_median.insert(name);
+            } else if (r.run_type == Run::RT_Iteration && !m_median.count(name)) {
+                m_seconds[name] = r.real_accumulated_time / double(r.iterations);
+            }
+        }
     }
     void Finalize() override
     {
@@ -447,6 +458,7 @@ public:
     }
 private:
     std::map<std::string, double> m_seconds;
+    std::set<std::string> m_median;
 };
 } // namespace
 
