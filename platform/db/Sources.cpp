@@ -475,6 +475,12 @@ QVariantList TableSource::values(int row)
     return QVariantList(m_cols.size());
 }
 
+QVariant TableSource::value(int row, int column)
+{
+    const QVariant* v = cells(row);
+    return v && column >= 0 && column < m_cols.size() ? v[column] : QVariant();
+}
+
 void TableSource::readInto(int row, QVariantList& out)
 {
     const QVariant* v = cells(row);

@@ -27,7 +27,7 @@ public:
     int rowOf(qint64 id) const override;
     QVariantList values(int row) override;
     void readInto(int row, QVariantList& out) override;
-    QVariant value(int row, int column) override { return values(row).value(column); }
+    QVariant value(int row, int column) override;
     bool canModify() const override { return true; }
     qint64 insertRow(int row, const QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
