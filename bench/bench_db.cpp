@@ -422,14 +422,17 @@ public:
             if (r.error_occurred || r.iterations <= 0)
                 continue;
             const std::string& name = r.run_name.function_name;
+            const Times t{r.real_accumulated_time / double(r.iterations), r.cpu_accumulated_time / double(r.iterations)};
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                m_seconds[name] = r.real_accumulated_time / double(r.iterations);
+                m_times[name] = t;
                 m_median.insert(name);
             } else if (r.run_type == Run::RT_Iteration && !m_median.count(name)) {
-                m_seconds[name] = r.real_accumulated_time / double(r.iterations);
+                m_times[name] = t;
             }
         }
     }
+    // Both ratios: of the elapsed time, and of the processor time, which a busy
+    // machine disturbs less.
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -444,20 +447,22 @@ public:
             {"BM_NextKey_Dataset", "BM_NextKey_Raw", 0},
             {"BM_Insert_Dataset", "BM_Insert_Raw", 1.5},
         };
-        std::printf("\n%-26s %12s %12s %7s %6s\n", "against the C API", "layer", "C API", "ratio", "goal");
+        std::printf("\n%-26s %12s %12s %7s %7s %6s\n", "against the C API", "layer", "C API", "ratio", "cpu", "goal");
         for (const Pair& p : pairs) {
-            const auto a = m_seconds.find(p.name), b = m_seconds.find(p.raw);
-            if (a == m_seconds.end() || b == m_seconds.end() || b->second <= 0)
+            const auto a = m_times.find(p.name), b = m_times.find(p.raw);
+            if (a == m_times.end() || b == m_times.end() || b->second.real <= 0 || b->second.cpu <= 0)
                 continue;
-            const double ratio = a->second / b->second;
-            std::printf("%-26s %10.3f ms %9.3f ms %7.2f %6s%s\n", p.name, a->second * 1e3, b->second * 1e3, ratio,
-                        p.goal > 0 ? QByteArray::number(p.goal, 'f', 1).constData() : "-",
-                        p.goal > 0 && ratio > p.goal ? "  over" : "");
+            const double ratio = a->second.real / b->second.real;
+            const double cpu = a->second.cpu / b->second.cpu;
+            std::printf("%-26s %9.3f ms %9.3f ms %7.2f %7.2f %6s%s\n", p.name, a->second.real * 1e3, b->second.real * 1e3,
+                        ratio, cpu, p.goal > 0 ? QByteArray::number(p.goal, 'f', 1).constData() : "-",
+                        p.goal > 0 && ratio > p.goal && cpu > p.goal ? "  over" : "");
         }
         std::fflush(stdout);
     }
 private:
-    std::map<std::string, double> m_seconds;
+    struct Times { double real = 0, cpu = 0; };
+    std::map<std::string, Times> m_times;
     std::set<std::string> m_median;
 };
 } // namespace
