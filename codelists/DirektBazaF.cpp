@@ -16,6 +16,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
@@ -194,6 +195,8 @@ TDirektBazaF::TDirektBazaF(QWidget* parent) : QWidget(parent)
             showFolderInTree();
     });
 
+    ui::onActivation(this, [this] { FormActivate(); });
+
     shell::WriteLog(QStringLiteral("Ulaz u opciju: \"Direktan pristup bazama\"!!!"));
     DirektBaza->disconnect();
     QString start = PodaciF() ? PodaciF()->DataRoot() : QString();
@@ -247,13 +250,6 @@ void TDirektBazaF::rebuildList()
     }
     if (ListBox1->count() > 0)
         ListBox1->setCurrentRow(0);
-}
-
-bool TDirektBazaF::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QWidget::event(e);
 }
 
 void TDirektBazaF::FormActivate()

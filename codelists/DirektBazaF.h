@@ -53,7 +53,6 @@ public:
     ui::PushButton* BitBtn2;  // "Odustani"
 
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

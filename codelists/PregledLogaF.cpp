@@ -1,12 +1,10 @@
 #include "codelists/PregledLogaF.h"
-#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include "platform/core/Encoding.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "shell/Messages.h"
@@ -36,26 +34,8 @@ TPregledLogaF::TPregledLogaF(QWidget* parent) : QWidget(parent)
     ui::setCancelButton(this, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TPregledLogaF::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    ui::onActivation(this, [this] { FormActivate(); });
     resize(640, 420);
-}
-
-bool TPregledLogaF::event(QEvent* e)
-{
-    // Inside the MDI area the window's frame is activated; it passes the
-    // activation on to the window.
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    if (!m_followsArea && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)) {
-        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) {
-            m_followsArea = true;
-            connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-                if (w == sub)
-                    FormActivate();
-            });
-        }
-    }
-    return QWidget::event(e);
 }
 
 void TPregledLogaF::FormActivate()

@@ -20,9 +20,4 @@ public:
     QPlainTextEdit* RichEdit1;
     ui::PushButton* BitBtn1;
     ui::PushButton* BitBtn2;   // "Povratak"
-
-protected:
-    bool event(QEvent* e) override;
-private:
-    bool m_followsArea = false;
 };

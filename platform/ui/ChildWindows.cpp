@@ -1,5 +1,6 @@
 #include "platform/ui/ChildWindows.h"
 #include <QMdiArea>
+#include <QEvent>
 #include <QMdiSubWindow>
 
 namespace ui {
@@ -58,6 +59,54 @@ QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
     if (created)
         *created = true;
     return w;
+}
+
+namespace {
+
+// Watches a window for its activation and for the sub-window it is put into.
+class ActivationWatcher : public QObject {
+public:
+    ActivationWatcher(QWidget* window, std::function<void()> f) : QObject(window), m_window(window), m_f(std::move(f))
+    {
+        window->installEventFilter(this);
+        follow();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_window) {
+            if (e->type() == QEvent::WindowActivate)
+                m_f();
+            else if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+                follow();
+        }
+        return false;
+    }
+private:
+    void follow()
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        if (!area || area == m_area)
+            return;
+        if (m_area)
+            QObject::disconnect(m_connection);
+        m_area = area;
+        m_connection = connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+            if (w == sub)
+                m_f();
+        });
+    }
+    QWidget* m_window;
+    std::function<void()> m_f;
+    QMdiArea* m_area = nullptr;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
+void onActivation(QWidget* window, std::function<void()> f)
+{
+    new ActivationWatcher(window, std::move(f));
 }
 
 } // namespace ui

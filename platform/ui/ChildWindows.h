@@ -33,6 +33,11 @@ T* openChildWindow(QMdiArea* area, const QString& caption,
         area, caption, T::staticMetaObject, [] { return new T; }, beforeShow, created));
 }
 
+// Runs f every time the window becomes active: as a window of its own, and as
+// a child of an MDI area whenever its sub-window is activated (switching
+// between child windows). The handler lives as long as the window.
+void onActivation(QWidget* window, std::function<void()> f);
+
 // The child windows, front to back, and the active one.
 QList<QWidget*> childWindows(QMdiArea* area);
 QWidget* activeChildWindow(QMdiArea* area);

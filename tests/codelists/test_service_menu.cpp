@@ -13,6 +13,8 @@
 #include "tests/shell/ShellDataTest.h"
 
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include "platform/db/Database.h"
@@ -42,12 +44,25 @@ TEST_F(ServiceMenuTest, TheServiceItemsOpenTheirWindowsByCaption)
     EXPECT_EQ(opcije->windowTitle(), QStringLiteral("Opcije..."));
     EXPECT_EQ(shell::HelpContext(opcije), 16);
     opcije->close();
+    ui::testing::processEvents();
 
     shell::WriteLog(QStringLiteral("Red za pregled"));
     ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("PregledLogfajla1")));
     auto* log = qobject_cast<TPregledLogaF*>(main.ActiveChild());
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->RichEdit1->toPlainText().contains(QStringLiteral("Red za pregled")));
+
+    // Switching to another window and back reloads the log.
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Opcije1")));
+    QWidget* other = main.ActiveChild();
+    ASSERT_NE(other, nullptr);
+    shell::WriteLog(QStringLiteral("Red posle promene prozora"));
+    EXPECT_FALSE(log->RichEdit1->toPlainText().contains(QStringLiteral("Red posle promene prozora")));
+    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(log->parentWidget()));
+    ui::testing::processEvents();
+    EXPECT_EQ(main.ActiveChild(), log);
+    EXPECT_TRUE(log->RichEdit1->toPlainText().contains(QStringLiteral("Red posle promene prozora")));
+    other->close();
 
     ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Pakovanjepodataka1")));
     auto* pack = qobject_cast<TBackUpF*>(main.ActiveChild());

@@ -81,6 +81,24 @@ TEST_F(ChildWindowsTest, OneWindowPerCaptionAndClass)
     EXPECT_TRUE(created);
 }
 
+TEST_F(ChildWindowsTest, ActivationRunsWheneverAChildWindowComesToTheFront)
+{
+    QWidget* a = openChildWindow<TWinA>(area, "Pregled Log fajla");
+    int activations = 0;
+    onActivation(a, [&] { ++activations; });
+    QWidget* b = openChildWindow<TWinB>(area, "Opcije...");
+    ui::testing::processEvents();
+    EXPECT_EQ(activeChildWindow(area), b);
+    const int before = activations;
+    openChildWindow<TWinA>(area, "Pregled Log fajla");   // back to the front
+    ui::testing::processEvents();
+    EXPECT_EQ(activations, before + 1);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    ui::testing::processEvents();
+    EXPECT_EQ(activations, before + 2);
+}
+
 TEST_F(ChildWindowsTest, ComponentsAreFoundByNameAcrossWindowsAndMenus)
 {
     QMenu* menu = main->menuBar()->addMenu("Servis programa");
