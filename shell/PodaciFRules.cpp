@@ -250,7 +250,7 @@ bool TPodaciF::CodeInUse(bool everyYear, const QString& table, const QStringList
     // Fail closed: a use that cannot be ruled out keeps the code.
     const int nl = unchecked.indexOf(QLatin1Char('\n'));
     const QString text = QStringLiteral("Nije moguce proveriti da li se podatak koristi: ne mogu da se procitaju podaci: ") +
-                         unchecked.left(nl) + QStringLiteral(". Brisanje nije izvrseno.\r") + unchecked.mid(nl + 1);
+                         unchecked.left(nl) + QStringLiteral(". Brisanje nije izvrseno.\n") + unchecked.mid(nl + 1);
     shell::WriteLog(QStringLiteral("Greska : ") + text);
     ui::interaction().message(ui::MessageKind::None, kGreska, text);
     return true;

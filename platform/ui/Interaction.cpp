@@ -109,6 +109,15 @@ namespace {
 // ("Upozorenje (kod: 1009)") would have its title cut by the window frame. A
 // spacer keeps the box as wide as the title in a bold font, plus room for the
 // frame's buttons.
+// The program's texts break lines with CR (as the Windows message box does),
+// CR LF or LF; a label breaks only at LF.
+QString displayLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 void fitTitle(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
@@ -125,7 +134,7 @@ void fitTitle(QMessageBox& box)
 
 int ApplicationInteraction::messageBox(const QString& title, const QString& text, int kind)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text,
+    QMessageBox box(QMessageBox::NoIcon, title, displayLines(text),
                     kind == 2 ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, dialogParent());
     fitTitle(box);
     if (kind == 2)
@@ -155,7 +164,7 @@ int ApplicationInteraction::message(MessageKind icon, const QString& title, cons
     case Buttons::RetryCancel: sb = QMessageBox::Retry | QMessageBox::Cancel; break;
     case Buttons::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
     }
-    QMessageBox box(qi, titleOrApp(title), text, sb, dialogParent());
+    QMessageBox box(qi, titleOrApp(title), displayLines(text), sb, dialogParent());
     fitTitle(box);
     if (buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);

@@ -67,7 +67,7 @@ TEST(SerbianTexts, FolderAndFileChoosersAndTheirGrids)
                                   QStringLiteral("Izmenjen")}));
 }
 
-TEST(SerbianTexts, MessageBoxesAreWideEnoughForTheirTitles)
+TEST(RealMessageBoxes, WideEnoughForTheirTitles)
 {
     ui::testing::ensureApplication();
     ui::ApplicationInteraction real;
@@ -110,4 +110,22 @@ TEST(SerbianTexts, PrintPreviewToolbar)
         texts << a->text();
     for (const char16_t* t : {u"Sledeća strana", u"Prethodna strana", u"Uvećaj", u"Štampa", u"Podešavanje strane"})
         EXPECT_TRUE(texts.contains(QString::fromUtf16(t))) << texts.join(QLatin1Char(',')).toStdString();
+}
+
+TEST(RealMessageBoxes, ACarriageReturnBreaksTheLine)
+{
+    ui::testing::ensureApplication();
+    ui::ApplicationInteraction real;
+    struct Case { const char* text; const char* shown; };
+    for (const Case& c : {Case{"Prvi red.\rDrugi red.", "Prvi red.\nDrugi red."},
+                          Case{"Prvi.\r\nDrugi.\nTreci.", "Prvi.\nDrugi.\nTreci."}}) {
+        QString shown;
+        ui::testing::runModal([&] { real.messageBox(QStringLiteral("Greska (kod: 2081)"), QString::fromLatin1(c.text), 1); },
+                              [&](QWidget* w) {
+                                  shown = static_cast<QMessageBox*>(w)->text();
+                                  qobject_cast<QDialog*>(w)->reject();
+                              });
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+    }
+    ui::testing::ensureApplication();
 }
