@@ -2,8 +2,6 @@
 #include "codelists/BackUpF.h"
 #include "codelists/CodeListTables.h"
 #include "codelists/KlaseF.h"
-#include "codelists/KursListaF.h"
-#include "codelists/UniverLookups.h"
 #include "codelists/DirektBazaF.h"
 #include "codelists/OpcijeF.h"
 #include "codelists/PregledLogaF.h"
@@ -44,13 +42,7 @@ TKlaseF* OpenClasses(TGlavnaF& main, const QString& caption)
 void CodeListsSubsystem::installMenus(TGlavnaF& main)
 {
     TGlavnaF* m = &main;
-    InstallCatalogueCommands(main);
-    main.SetCommand(QStringLiteral("Kursnalista1"), [m] {
-        shell::SetHelpContext(m->OpenChildForm<TKursListaF>(QStringLiteral("Kursna lista")), 93);
-    });
-    main.SetCommand(QStringLiteral("Klasifikacijaproizvoda1"),
-                    [m] { OpenClasses(*m, QStringLiteral("Klasifikacija materijala i proizvoda")); });
-    main.SetCommand(QStringLiteral("Klasifikacijausluga1"), [m] { OpenClasses(*m, QStringLiteral("Klasifikacija usluga")); });
+    InstallCodeListMenu(main);
     main.SetCommand(QStringLiteral("Opcije1"), [m] {
         QWidget* w = m->OpenChildForm<TOpcijeF>(QStringLiteral("Opcije..."));
         shell::SetHelpContext(w, 16);

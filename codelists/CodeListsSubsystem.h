@@ -21,6 +21,9 @@ public:
 // proizvoda" or "Klasifikacija usluga") bound to its classes.
 TKlaseF* OpenClasses(TGlavnaF& main, const QString& caption);
 
+// The code-list menu and its commands (CodeListMenu.cpp).
+void InstallCodeListMenu(TGlavnaF& main);
+
 // Opens the backup window as "Arhiviranje podataka", packs and closes it (the
 // backup reminder's "Yes").
 void RunBackupNow(TGlavnaF& main);

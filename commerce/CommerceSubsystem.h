@@ -1,6 +1,7 @@
 #pragma once
 // Goods and invoicing as a subsystem of the shell: the firm's articles and
-// services table MatRob and its two lists.
+// services table MatRob and its two lists, and the goods, production,
+// invoicing and VAT menus.
 #include "shell/Subsystem.h"
 
 namespace db {
@@ -14,6 +15,7 @@ public:
     QString name() const override { return QStringLiteral("Robno"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+    void installMenus(TGlavnaF& main) override;
 };
 
 // Materials and products ("MatRob") and services ("Usluge").
@@ -25,5 +27,8 @@ public:
     db::Table* MatRob;
     db::Table* Usluge;
 };
+
+// The invoicing and VAT menus (InvoicingMenus.cpp).
+void InstallInvoicingMenus(TGlavnaF& main);
 
 } // namespace commerce

@@ -1,7 +1,8 @@
 #pragma once
 // Employee records as a subsystem of the shell: the staff table Zaposleni and
 // its three populations (permanent staff, temporary and occasional staff,
-// persons engaged by contract), each a dataset of the central module's names.
+// persons engaged by contract), each a dataset of the central module's names;
+// and the transport-allowance menu.
 #include "shell/Subsystem.h"
 
 namespace db {
@@ -15,6 +16,7 @@ public:
     QString name() const override { return QStringLiteral("Kadrovska"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+    void installMenus(TGlavnaF& main) override;
 };
 
 // The staff datasets (registered as "ZaposleniStal", "ZaposleniPP", "ZaposleniAutori").

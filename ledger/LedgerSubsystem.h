@@ -1,6 +1,6 @@
 #pragma once
 // The general ledger as a subsystem of the shell: the year's chart of accounts
-// and journal tables, and the firm's list of other analytics.
+// and journal tables, the firm's list of other analytics, and the finance menu.
 #include "shell/Subsystem.h"
 
 namespace db {
@@ -14,6 +14,7 @@ public:
     QString name() const override { return QStringLiteral("Finansijsko"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+    void installMenus(TGlavnaF& main) override;
 };
 
 // The chart of accounts ("Konta") and the other analytics ("Proj").

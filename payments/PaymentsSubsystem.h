@@ -1,6 +1,6 @@
 #pragma once
 // Payment orders and the cash desk as a subsystem of the shell: the cheque table
-// of the firm and the cash-desk posting lines of the year.
+// of the firm, the cash-desk posting lines of the year, and the cash-desk menus.
 #include "shell/Subsystem.h"
 
 namespace db {
@@ -14,6 +14,7 @@ public:
     QString name() const override { return QStringLiteral("Blagajna"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+    void installMenus(TGlavnaF& main) override;
 };
 
 // The cheques ("Cekuplata": collected into the current item, "Svicekovi": all)

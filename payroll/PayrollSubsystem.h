@@ -1,6 +1,7 @@
 #pragma once
 // Payroll as a subsystem of the shell: the payroll table of the firm, here with
-// the rows of month -1 that hold each employee's other data of the M4 form.
+// the rows of month -1 that hold each employee's other data of the M4 form;
+// the personnel and payroll menu and the benefits menu.
 #include "shell/Subsystem.h"
 
 namespace db {
@@ -14,6 +15,7 @@ public:
     QString name() const override { return QStringLiteral("Zarade"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
+    void installMenus(TGlavnaF& main) override;
 };
 
 // "TdmDorvDataModule.tabM4Dod": the other M4 data, rows of ObraunStal with month -1.
@@ -24,5 +26,8 @@ public:
     ~TM4DodDM() override;
     db::Table* tabM4Dod;
 };
+
+// The benefits menu (BenefitsMenu.cpp).
+void InstallBenefitsMenu(TGlavnaF& main);
 
 } // namespace payroll

@@ -136,6 +136,9 @@ TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
     setWindowTitle(QStringLiteral("Velmora Rulendo 3"));
     setMinimumSize(800, 578);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    RegisterSelector(QStringLiteral("ReportCommand"), [this](const QVariant& v) { ReportCommand = v.toString(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* sub) { restoreSelectors(sub ? sub->widget() : nullptr); });
 
     // Top line across the window, MDI area and side panel below it.
     auto* central = new QWidget(this);
@@ -475,6 +478,32 @@ bool TGlavnaF::YearClosed() const { return shell::YearClosed; }
 void TGlavnaF::setYearClosed(bool closed) { shell::YearClosed = closed; }
 
 QWidget* TGlavnaF::ActiveChild() const { return ui::activeChildWindow(m_mdi); }
+
+namespace {
+const QByteArray kSelectorPrefix = QByteArrayLiteral("rulendoSelector_");
+}
+
+void TGlavnaF::RegisterSelector(const QString& name, std::function<void(const QVariant&)> set)
+{
+    m_selectors.insert(name, std::move(set));
+}
+
+void TGlavnaF::HandSelector(QWidget* window, const QString& name, const QVariant& value)
+{
+    window->setProperty(kSelectorPrefix + name.toUtf8(), value);
+    if (auto set = m_selectors.value(name))
+        set(value);
+}
+
+void TGlavnaF::restoreSelectors(QWidget* window)
+{
+    if (!window)
+        return;
+    for (const QByteArray& p : window->dynamicPropertyNames())
+        if (p.startsWith(kSelectorPrefix))
+            if (auto set = m_selectors.value(QString::fromUtf8(p.mid(kSelectorPrefix.size()))))
+                set(window->property(p));
+}
 
 void TGlavnaF::ApplyYearLock()
 {

@@ -90,6 +90,13 @@ public:
         return static_cast<T*>(OpenChildForm(caption, T::staticMetaObject, [] { return new T; }));
     }
     QWidget* ActiveChild() const;
+    // A value of the process that a command sets for the window it opens (the
+    // report or job last chosen, the kind of a request): the window keeps its
+    // own, and whenever it becomes the active child again the value is set back
+    // to the window's through the setter registered under the name.
+    // "ReportCommand" (the field below) is registered by the main window.
+    void RegisterSelector(const QString& name, std::function<void(const QVariant&)> set);
+    void HandSelector(QWidget* window, const QString& name, const QVariant& value);
     void ApplyYearLock();                                // on the active child
     static void YearLockStateChange(db::DataSource& source);
     // The year lock flag of the data module (shell::YearClosed): new child
@@ -230,6 +237,8 @@ private:
     QHash<QString, TMainMenu*> m_menus;
     QString m_currentMenu;
     QHash<QString, std::function<void()>> m_commands;
+    QHash<QString, std::function<void(const QVariant&)>> m_selectors;
+    void restoreSelectors(QWidget* window);
     QSet<QString> m_disabledByRights;
     QTimer* m_tipsTimer;
     QString m_tip;

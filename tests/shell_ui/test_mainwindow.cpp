@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -84,6 +85,31 @@ TEST_F(MainWindow, OpenChildFormByCaptionAndClass)
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 3);
     // Caption is compared exactly.
     EXPECT_NE(main->OpenChildForm<TJournalF>(QStringLiteral("nalozi")), a);
+}
+
+TEST_F(MainWindow, AWindowBroughtBackToTheFrontHandsBackItsOwnSelectors)
+{
+    int docType = 0;
+    main->RegisterSelector(QStringLiteral("IsibDocType"), [&docType](const QVariant& v) { docType = v.toInt(); });
+    auto* commit = main->OpenChildForm<TJournalF>(QStringLiteral("Zahtevi za preuzimanje obaveze"));
+    main->HandSelector(commit, QStringLiteral("IsibDocType"), 1);
+    main->HandSelector(commit, QStringLiteral("ReportCommand"), QStringLiteral("Generisanje virmana - stalno zaposleni"));
+    EXPECT_EQ(docType, 1);
+    auto* pay = main->OpenChildForm<TJournalF>(QStringLiteral("Zahtevi za placanje"));
+    main->HandSelector(pay, QStringLiteral("IsibDocType"), 2);
+    main->HandSelector(pay, QStringLiteral("ReportCommand"), QStringLiteral("Specifikacija virmana - obracun plate"));
+    auto* other = main->OpenChildForm<TOtherF>(QStringLiteral("Bez izbora"));
+    // A window without selectors of its own changes none.
+    EXPECT_EQ(docType, 2);
+    EXPECT_EQ(main->ReportCommand, QStringLiteral("Specifikacija virmana - obracun plate"));
+    // Brought to the front by the user or by its command, the first window works on its own kind again.
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(commit->parentWidget()));
+    EXPECT_EQ(docType, 1);
+    EXPECT_EQ(main->ReportCommand, QStringLiteral("Generisanje virmana - stalno zaposleni"));
+    EXPECT_EQ(main->OpenChildForm<TJournalF>(QStringLiteral("Zahtevi za placanje")), pay);
+    EXPECT_EQ(docType, 2);
+    EXPECT_EQ(main->ReportCommand, QStringLiteral("Specifikacija virmana - obracun plate"));
+    (void)other;
 }
 
 TEST_F(MainWindow, YearLockOnNewWindowsOnly)

@@ -1,0 +1,64 @@
+// The fixed-asset menu "OsnovnaSredstva".
+// Items whose window or job is not built yet have no command and stay disabled;
+// the subsystem that builds it installs the command here, by component name.
+#include "assets/AssetsSubsystem.h"
+#include "shell/GlavnaF.h"
+#include "shell/MenuTree.h"
+
+namespace assets {
+
+namespace {
+
+using shell::MenuItemDef;
+using shell::MenuTree;
+
+const MenuTree kOsnovnaSredstva = {
+    {"MenuItem64", "Osnovna sredstva", {
+        {"MenuItem65", "Spisak osnovnih sredstava"},
+        {"Popisinventara3", "Spisak inventara"},
+        {"MenuItem66", "Popisna mesta"},
+    }},
+    {"MenuItem68", "Knjizenje promena", {
+        {"Knjizenjepromenanaosnovnimsredstvima2", "Knjizenje promena na osnovnim sredstvima"},
+        {"Knjizenjepromenainventara1", "Knjizenje promena inventara"},
+        {"UvozpodatakaizOstrelOsnovnihsredstava1", "Uvoz podataka iz Ostrel Osnovnih sredstava"},
+    }},
+    {"MenuItem81", "Popis", {
+        {"MenuItem88", "Popisna lista osnovnih sredstava"},
+        {"PopisnalistaosnovnihsredstavaExcel1", "Popisna lista osnovnih sredstava (Excel)"},
+    }},
+    {"MenuItem71", "Sifrarnici", {
+        {"MenuItem72", "Amortizacione grupe"},
+        {"MenuItem74", "Tipovi osnovnih sredstava"},
+        {"MenuItem75", "Vrste promena na osnovnim sredstvima"},
+        {"MenuItem76", "Izvori finansiranja osnovnih sredstava"},
+    }},
+    {"MenuItem84", "Izvestaji", {
+        {"Osnovnasredstva1", "Osnovna sredstva", {
+            {"MenuItem85", "Dokument osnovnog sredstva"},
+            {"MenuItem86", "Kartica osnovnog sredstva"},
+            {"MenuItem87", "Pregled stanja osnovnih sredstava po kontima"},
+            {"Pregledstanjaosnovnihsredstavapotipovima1", "Pregled stanja osnovnih sredstava po tipovima (sumirano)"},
+            {"Pregledstanjaosnovnihsredstavapotipovima2", "Pregled stanja osnovnih sredstava po tipovima"},
+            {"Pregledstanjaosnovnihsredstavapoizvorimasredstava1", "Pregled stanja osnovnih sredstava po izvorima sredstava"},
+            {"MenuItem89", "Pregled amortizacije"},
+            {"MenuItem90", "Pregled amortizacije po popisnim mestima"},
+            {"MenuItem91", "Pregled amortizacije po kontima"},
+            {"Knjigaosnovnihsredstava1", "Knjiga osnovnih sredstava"},
+            {"Knjigaosnovnihsredstavapokontima1", "Knjiga osnovnih sredstava po kontima"},
+        }},
+        {"Inventar1", "Dokument inventara", {
+            {"Dokumentinventara1", "Dokument inventara"},
+            {"Popisnalistainventara1", "Popisna lista inventara"},
+        }},
+    }},
+};
+
+} // namespace
+
+void AssetsSubsystem::installMenus(TGlavnaF& main)
+{
+    shell::BuildMenuTree(main, QStringLiteral("OsnovnaSredstva"), kOsnovnaSredstva);
+}
+
+} // namespace assets

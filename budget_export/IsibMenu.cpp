@@ -1,0 +1,45 @@
+// The menu "Isib" of the request export to the budget information system.
+// Items whose window or job is not built yet have no command and stay disabled;
+// the subsystem that builds it installs the command here, by component name.
+#include "budget_export/BudgetExportSubsystem.h"
+#include "shell/GlavnaF.h"
+#include "shell/MenuTree.h"
+
+namespace budget_export {
+
+namespace {
+
+using shell::MenuItemDef;
+using shell::MenuTree;
+
+const MenuTree kIsib = {
+    {"Eksport1", "Zahtevi za preuzimanje obaveze", {
+        {"Plate1", "Obracun licnih dohodaka"},
+        {"Obracunnaknadanaracundrugihisplatioca1", "Obracun naknada na racun drugih isplatioca"},
+        {"Obracunprevoza2", "Obracun prevoza"},
+        {"Ulaznefakture2", "Ulazni racuni", {
+            {"Avansi1", "Avansi"},
+            {"Konacniracun1", "Konacni racuni"},
+        }},
+        {"Primanjafizickihlica1", "Primanja fizickih lica"},
+    }},
+    {"Zahtevizaplacanje1", "Zahtevi za placanje", {
+        {"Plate2", "Obracun licnih dohodaka"},
+        {"Obracunnaknadanaracundrugihisplatioca2", "Obracun naknada na racun drugih isplatioca"},
+        {"Obracunprevoza3", "Obracun prevoza"},
+        {"Ulazniracuni2", "Ulazni racuni", {
+            {"Avansi2", "Avansi"},
+            {"Konacniracuni1", "Konacni racuni"},
+        }},
+        {"Primanjafizickihlica2", "Primanja fizickih lica"},
+    }},
+};
+
+} // namespace
+
+void BudgetExportSubsystem::installMenus(TGlavnaF& main)
+{
+    shell::BuildMenuTree(main, QStringLiteral("Isib"), kIsib);
+}
+
+} // namespace budget_export

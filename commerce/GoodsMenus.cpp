@@ -1,0 +1,80 @@
+// The goods menu "Robno" and the production menu "Proizvodnja".
+// Items whose window or job is not built yet have no command and stay disabled;
+// the subsystem that builds it installs the command here, by component name.
+#include "commerce/CommerceSubsystem.h"
+#include "shell/GlavnaF.h"
+#include "shell/MenuTree.h"
+
+namespace commerce {
+
+namespace {
+
+using shell::MenuItemDef;
+using shell::MenuTree;
+
+const MenuTree kRobno = {
+    {"Dokumentirobnomaterijalnogknjigovodstva1", "Dokumenti robno-materijalnog knjigovodstva", {
+        {"N1Po1", "1. Pocetno stanje"},
+        {"N2Kalkulacijaulaza1", "2. Kalkulacija ulaza"},
+        {"N3Inventurnivisak1", "3. Inventurni visak"},
+        {"N4Povratnicakupaca1", "4. Povratnica kupca"},
+        {"N5Internaprijemnica1", "5. Interna prijemnica"},
+        {"N41", "6. Otpremnica kupcu"},
+        {"N5Inventurnimanjak1", "7. Inventurni manjak"},
+        {"N8Povratnicadobavljacu1", "8. Povratnica dobavljacu"},
+        {"N9Internaotpremnica1", "9. Interna otpremnica"},
+        {"N01", "0. Trebovanje"},
+        {"AMedjumagacinskinalog1", "A. Medjumagacinski nalog"},
+        {"B1", "B. Storno dokumenti"},
+        {"CNalozizanivelaciju1", "C. Nalozi za nivelaciju"},
+    }},
+    {"Izvestaji1", "Izvestaji", {
+        {"Dnevnikrobnomaterijalnogknjigovodstva1", "Dnevnik robno-materijalnog knjigovodstva"},
+        {"Otpremnica1", "Dokumenti robno-materijalnog knjigovodstva"},
+        {"Lagerlista1", "Lager lista"},
+        {"Vrednostrobenadan1", "Vrednost robe"},
+        {"Robnakartica1", "Robna kartica"},
+        {"Knjigaevidencijeprometa1", "Knjiga evidencije prometa"},
+        {"Preglednabavljenerobe1", "Pregled nabavljene robe"},
+        {"Pregledprodaterobe1", "Pregled prodate robe"},
+        {"Pregledtrebovanerobe1", "Pregled trebovane robe"},
+        {"Kalkulacija1", "Kalkulacija maloprodajne cene robe"},
+        {"Korekcija1", "Korekcija"},
+        {"Brojevinalogaglavneknjigekojisudvaputaknjizenimedjumagacinskinalozi1", "Brojevi naloga glavne knjige koji su dva puta knjizeni (medjumagacinski nalozi)"},
+        {"Brojevinalogatemeljnicekojisudvaputaknjizenimedjumagacinskinalozi1", "Brojevi naloga temeljnice koji su dva puta knjizeni (medjumagacinski nalozi)"},
+    }},
+    {"Prednalozi1", "Prednalozi", {
+        {"Pravljenjeprednalogaulaznekalkulacije1", "Pravljenje prednaloga (ulazne kalkulacije)"},
+        {"Pravljenjeprednalogainternaprijemnica1", "Pravljenje prednaloga (interna prijemnica)"},
+        {"Pravljenjeprednalogaotpremnice1", "Pravljenje prednaloga (otpremnice)"},
+        {"Pravljenjeprednalogainternaotpremnica1", "Pravljenje prednaloga (interna otpremnica)"},
+        {"Pravljenjeprednalogatrebovanja1", "Pravljenje prednaloga (trebovanja)"},
+        {"Pravljenjeprednalogamedjumagacinskinalog1", "Pravljenje prednaloga (medjumagacinski nalog)"},
+    }},
+    {"Pocetnostanje1", "Pocetno stanje", {
+        {"Otvaranjepocetnogstanjazarobnomaterijalno1", "Otvaranje pocetnog stanja za robno materijalno"},
+    }},
+};
+
+const MenuTree kProizvodnja = {
+    {"MenuItem5", "Proizvodnja", {
+        {"MenuItem6", "Popis radnih naloga"},
+        {"Normativireccepture1", "Normativi (recepture)"},
+    }},
+    {"Izvestaji5", "Izvestaji", {
+        {"Radninalog1", "Radni nalog"},
+        {"Recepture1", "Recepture"},
+        {"Pregledutrosenogrepromaterijala1", "Pregled utrosenog repro-materijala"},
+    }},
+};
+
+} // namespace
+
+void CommerceSubsystem::installMenus(TGlavnaF& main)
+{
+    shell::BuildMenuTree(main, QStringLiteral("Robno"), kRobno);
+    shell::BuildMenuTree(main, QStringLiteral("Proizvodnja"), kProizvodnja);
+    InstallInvoicingMenus(main);
+}
+
+} // namespace commerce

@@ -1,0 +1,72 @@
+// The finance menu "Finans". The fund-import submenu and its separator are shown
+// by the sign-in when the option blnVestralaImport is set.
+// Items whose window or job is not built yet have no command and stay disabled;
+// the subsystem that builds it installs the command here, by component name.
+#include "ledger/LedgerSubsystem.h"
+#include "shell/GlavnaF.h"
+#include "shell/MenuTree.h"
+
+namespace ledger {
+
+namespace {
+
+using shell::MenuItemDef;
+using shell::MenuTree;
+
+const MenuTree kFinans = {
+    {"Finansijskoknjigovodstvo1", "Finansijsko knjigovodstvo", {
+        {"Glavnaknjiga1", "Glavna knjiga"},
+        {"Otvorenestavke1", "Otvorene stavke"},
+        {"Eksportnalogaizglavneknjige1", "Eksport naloga iz glavne knjige"},
+        {"Ekportvirmanazapotrebetrezora1", "Ekport virmana za potrebe trezora"},
+        {"Automatskokontiranjeveleprodajnihraunapravljenjetemeljnica1", "Temeljnice"},
+    }},
+    {"Izvestaji4", "Analize", {
+        {"Saldakupacadobavljaca1", "Nalog za knjizenje glavna knjige"},
+        {"Karticaglavneknjige1", "Kartice glavne knjige"},
+        {"Karticeglavneknjige1", "Kartice glavne knjige (sa analitikama)"},
+        {"Svekarticeglavneknjigekojesuimalepromene1", "Sve kartice glavne knjige (koje su imale promene)"},
+        {"Uporedjicanjekonta1", "Genericki izvestaj glavne knjige"},
+        {"Analitickiizvestaj1", "Analiticki izvestaj"},
+        {"Popisotvorenihstavki1", "Popis otvorenih stavki"},
+    }},
+    {"Bulansi1", "Bilansi", {
+        {"BrutobilansDrelk1", "Bruto bilans"},
+        {"Brutobilansnasvimnivoima1", "Bruto bilans na svim nivoima"},
+        {"Karticeglavneknjigeopseg1", "Kartice glavne knjige (opseg) - sa pocetnim stanjem"},
+        {"Izvestajnasedmomnivou1", "Izvestaj na sedmom nivou"},
+        {"Planiranje1", "Planiranje"},
+    }},
+    {"Elektronskoplacanje1", "Elektronsko placanje", {
+        {"Kreiranjenalogazaelektronskoplacanje1", "Kreiranje naloga za elektronsko placanje"},
+    }},
+    {"Obrasci1", "Obrasci", {
+        {"Obrazacbr5Izvestajoizvrsenjubudzeta1", "Obrazac br.5 (Izvestaj o izvrsenju budzeta)"},
+        {"Otvaranjepocetnogstanja1", "Otvaranje pocetnog stanja"},
+        {"Zakljucnaknjizenja1", "Zakljucna knjizenja", {
+            {"Zatvaranjeklase4i71", "Zatvaranje konta klasa 4 i 7"},
+            {"Zatvaranjekontaklasa568i91", "Zatvaranje konta klasa 5, 6, 8 i 9"},
+            {"Zatvaranjeklase012i31", "Zatvaranje konta klasa 0, 1, 2, 3"},
+        }},
+        {"Operacijepotrebneuslucajupromenekontnogplanautokugodine1", "Operacije potrebne u slucaju promene kontnog plana u toku godine", {
+            {"Otvaranjepocetnogstanja2", "Prenos naloga za knjizenje iz prethodne godine"},
+            {"Preknjizavanjekonta1", "Preknjizavanje konta"},
+            {"Storniranjegodine1", "Storniranje godine"},
+            {"Proenakontnogplanautokugodine1", "Promena kontnog plana u toku godine"},
+        }},
+        {"N78", "-", MenuItemDef::Hidden},
+        {"Importpodatakafondsolidarnosti1", "Import podataka (Vestrala)", {
+            {"Importfirmi1", "Uvoz firmi"},
+            {"Uvozlica1", "Uvoz lica"},
+        }, MenuItemDef::Hidden},
+    }},
+};
+
+} // namespace
+
+void LedgerSubsystem::installMenus(TGlavnaF& main)
+{
+    shell::BuildMenuTree(main, QStringLiteral("Finans"), kFinans);
+}
+
+} // namespace ledger

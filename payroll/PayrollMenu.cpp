@@ -1,0 +1,133 @@
+// The personnel and payroll menu "Kadrovska" with its payroll reports.
+// Items whose window or job is not built yet have no command and stay disabled;
+// the subsystem that builds it installs the command here, by component name.
+#include "payroll/PayrollSubsystem.h"
+#include <QAction>
+#include <QMenu>
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+#include "shell/MenuTree.h"
+
+namespace payroll {
+
+namespace {
+
+using shell::MenuItemDef;
+using shell::MenuTree;
+
+const MenuTree kKadrovska = {
+    {"Kadrovskaevidencija1", "Kadrovska evidencija", {
+        {"Popisradnika1", "Popis radnika", {
+            {"Stalnozaposlenih1", "Stalno zaposlenih"},
+            {"Privremenoipovremenozaposlenih1", "Privremeno i povremeno zaposlenih"},
+        }},
+        {"Evidencijaprisustvastalnozaposlenih1", "Evidencija prisustva stalno zaposlenih"},
+        {"Evidencijaradnogstazastalnozaposlenih1", "Evidencija radnog staza stalno zaposlenih"},
+        {"Popisobustava1", "Popis obustava"},
+        {"Popissindikata1", "Popis sindikata"},
+        {"Prisustvosindikatima1", "Prisustvo sindikatima"},
+        {"Konstantezaobracunzarada1", "Konstante za obracun zarada"},
+        {"Pomocniprogrami1", "Pomocni programi", {
+            {"Automatskiprenoskoeficijenata1", "Automatski prenos koeficijenata"},
+            {"Rucniprenoskoeficijenata1", "Rucni unos koeficijenata u obracune"},
+        }},
+    }},
+    {"Obracunplata1", "Obracun zarada", {
+        {"Obracunplatazastalnozaposlene1", "Obracun zarada za stalno zaposlene"},
+        {"Pravljenjetemeljnica1", "Pravljenje temeljnica (zarada)"},
+    }},
+    {"Virmani2", "Virmani", {
+        {"Generisanjevirmana2", "Generisanje virmana"},
+        {"Ispisvirmana2", "Ispis virmana"},
+        {"Specifikacijavirmana1", "Specifikacija virmana"},
+    }},
+    {"Izvestaji7", "Izvestaji", {
+        {"poradnimjedinicama1", "Izvestaji po radnim jedinicama", {
+            {"Rekapitulacijazaradaporadnimjedinicama1", "Rekapitulacija zarada"},
+            {"SpecifikacijaisplateNETOzarada4", "Specifikacija isplate NETO zarada", {
+                {"SpecifikacijaisplateNETOzarada2", "Specifikacija isplate NETO zarada - budzet"},
+                {"SpecifikacijaisplateNETOzaradabudzet1", "Specifikacija isplate NETO zarada - sopstveni izvori"},
+            }},
+            {"ObrazacOZ3", "Obrazac OZ", {
+                {"ObrazacOZporadnimjedinicama1", "Obrazac OZ"},
+                {"ObrazacOZporadnimjedinicama2", "Obrazac OZ (sa neto vrednostima)"},
+            }},
+            {"Platnispisakporadnimjedinicama1", "Platni spisak po radnim jedinicama"},
+            {"Spisaklicasaplatamaispodpropisanestopeporadnimjedinicama1", "Spisak lica sa platama ispod propisane stope po radnim jedinicama"},
+        }},
+        {"Rekapitulacijeobracunazaradainaknada1", "Rekapitulacije obracuna zarada i naknada", {
+            {"Rekapitulacijazarada1", "Rekapitulacija zarada"},
+            {"Rekapitulacijazaradaponacinuisplate3", "Rekapitulacija zarada po nacinu isplate", {
+                {"Rekapitulacijazaradaponacinuisplate1", "Rekapitulacija zarada po nacinu isplate - budzet"},
+                {"Rekapitulacijazaradaponacinuisplatesopstveniizvori1", "Rekapitulacija zarada po nacinu isplate - sopstveni izvori"},
+            }},
+            {"Rekapitulacijaporezazauplatu3", "Rekapitulacija poreza za uplatu", {
+                {"Rekapitulacijaporezazauplatu1", "Rekapitulacija poreza za uplatu - budzet"},
+                {"Rekapitulacijaporezazauplatusopstveniizvori1", "Rekapitulacija poreza za uplatu - sopstveni izvori"},
+            }},
+            {"Rekapitulacijadoprinosazauplatu3", "Rekapitulacija doprinosa za uplatu", {
+                {"Rekapitulacijadoprinosazauplatu1", "Rekapitulacija doprinosa za uplatu - budzet"},
+                {"Rekapitulacijadoprinosazauplatusopstveniizvori1", "Rekapitulacija doprinosa za uplatu - sopstveni izvori"},
+            }},
+            {"rekapitulacijanaknade1", "Rekapitulacija naknade"},
+            {"Rekapitulacijaneplacenogodsustvasazdravsvenimosiguranjem1", "Rekapitulacija neplacenog odsustva sa zdravsvenim osiguranjem"},
+        }},
+        {"SpecifikacijaisplateNETOzarada3", "Specifikacija isplate NETO zarada", {
+            {"SpecifikacijaisplateNETOzarada1", "Specifikacija isplate NETO zarada - budzet"},
+            {"SpecifikacijaisplateNETOzaradasopstveniizvori1", "Specifikacija isplate NETO zarada - sopstveni izvori"},
+        }},
+        {"ObrazacOZ2", "Obrazac OZ", {
+            {"ObrazacOZ1", "Obrazac OZ"},
+            {"ObrazacOZsumiran1", "Obrazac OZ (sumiran za oba dela)"},
+            {"ObrazacOZsanetovrednostima1", "Obrazac OZ (sa neto vrednostima)"},
+            {"Obrazacnaknade1", "Obrazac OZ (za isplatu naknada) - obracunatih u toku 2005. godine"},
+        }},
+        {"ObrazacOD1", "Obrazac PP OD"},
+        {"ObrazacPPOPJsaspecifikacijom4", "Obrazac PP OPJ (sa specifikacijom)"},
+        {"Platnispisak3", "Platni spisak", {
+            {"Platnispisak1", "Platni spisak"},
+            {"Platnispisakvar21", "Platni spisak (var. 2)"},
+        }},
+        {"Novcanikartonradnika1", "Novcani karton radnika"},
+        {"Spisaklicasaplatamaispodpropisanestope1", "Spisak lica sa platama ispod propisane stope"},
+        {"Platnispisak2", "Potvrda o prosecnoj NETO plati"},
+        {"Pregledkredita1", "Pregled kredita"},
+        {"Pregledkreditapozaposlenima1", "Pregled kredita po zaposlenima"},
+    }},
+    {"EksportuTrezor2", "Eksport u Trezor", {
+        {"Obrazac4poslednjipopunjeni1", "Obrazac 4 (poslednji popunjeni)"},
+        {"Obrazac4bezsumiranjaposlednjipopunjeni1", "Obrazac 4 bez sumiranja (poslednji popunjeni)"},
+        {"Obrazac4rekapitulacijaposlednjipopunjeni1", "Obrazac 4 rekapitulacija (poslednji popunjeni)"},
+        {"Automatskopopunjvanjeplata2", "Automatsko popunjvanje plata"},
+        {"Automatskopopunjvanjeporodiljskoodsustvo2", "Automatsko popunjvanje porodiljsko odsustvo"},
+        {"Automatskopopunjvanjebolovanjapreko30dana2", "Automatsko popunjvanje bolovanja preko 30 dana"},
+    }},
+    {"PPPPD2", "PPP-PD", {
+        {"PPPPDPlate1", "PPP PD Plate"},
+        {"PPPPDPorodiljskoodsustvo2", "PPP PD Porodiljsko odsustvo"},
+        {"PPPPDBolovanjepreko30dana2", "PPP PD Bolovanje preko 30 dana"},
+    }},
+    {"PPPPO3", "PPP_PO", {
+        {"Inicijalnopunjenjepodatakaprekreiranjaizvestaja1", "Inicijalno punjenje podataka pre kreiranja izvestaja"},
+        {"PPPPO4", "PPP_PO"},
+        {"IzvozpodatakaizRulendoauexcel2", "Izvoz podataka iz Rulendo-a u excel"},
+    }},
+};
+
+} // namespace
+
+void PayrollSubsystem::installMenus(TGlavnaF& main)
+{
+    shell::BuildMenuTree(main, QStringLiteral("Kadrovska"), kKadrovska);
+    // Three report submenus set the main window's help topic when they open.
+    for (const auto& [name, context] : {std::pair{"Rekapitulacijazaradaponacinuisplate3", 111},
+                                        std::pair{"SpecifikacijaisplateNETOzarada3", 112},
+                                        std::pair{"Rekapitulacijadoprinosazauplatu3", 114}}) {
+        auto* a = qobject_cast<QAction*>(main.OwnComponent(QString::fromLatin1(name)));
+        QObject::connect(a->menu(), &QMenu::aboutToShow, &main,
+                         [m = &main, context] { shell::SetHelpContext(m, context); });
+    }
+    InstallBenefitsMenu(main);
+}
+
+} // namespace payroll

@@ -1,0 +1,248 @@
+// The module menus of the program's subsystems: every item under its component
+// name and caption in its place, no shortcut keys, only the fund-import submenu
+// hidden, each item a row of Kompon.db under its module, rights disabling items
+// by name, and every item that has a command running it without an error.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextStream>
+#include "app/Subsystems.h"
+#include "platform/db/Database.h"
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+#include "shell/Rights.h"
+#include "shell/Startup.h"
+#include "shell/Subsystem.h"
+#include "tests/shell/ShellDataTest.h"
+
+namespace {
+
+// One item of a module menu: "depth|name|caption".
+using Rows = QStringList;
+
+// The expected items of each module menu, in order (tests/fixtures/module_menus.tsv:
+// menu, depth, component name, caption; tab-separated).
+QList<std::pair<QString, Rows>> expectedMenus()
+{
+    QFile f(QStringLiteral(RULENDO_TEST_FIXTURES "/module_menus.tsv"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<std::pair<QString, Rows>> out;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QStringList cells = in.readLine().split(QLatin1Char('\t'));
+        if (cells.size() != 4)
+            continue;
+        if (out.isEmpty() || out.last().first != cells[0])
+            out.append({cells[0], {}});
+        out.last().second.append(cells.mid(1).join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+void walk(QMenu* menu, int depth, Rows& rows, QList<QAction*>& actions)
+{
+    for (QAction* a : menu->actions()) {
+        actions.append(a);
+        if (a->isSeparator())
+            continue;
+        rows.append(QStringLiteral("%1|%2|%3").arg(depth).arg(a->objectName(), a->text()));
+        if (a->menu())
+            walk(a->menu(), depth + 1, rows, actions);
+    }
+}
+
+// The items of a main menu as built, and every action under it (separators too).
+Rows builtRows(const TGlavnaF& main, const QString& menu, QList<QAction*>* all = nullptr)
+{
+    Rows rows;
+    QList<QAction*> actions;
+    for (QMenu* m : main.mainMenu(menu)->menus()) {
+        actions.append(m->menuAction());
+        rows.append(QStringLiteral("0|%1|%2").arg(m->menuAction()->objectName(), m->title()));
+        walk(m, 1, rows, actions);
+    }
+    if (all)
+        *all = actions;
+    return rows;
+}
+
+class ModuleMenus : public ShellDataTest {
+protected:
+    void TearDown() override
+    {
+        shell::SetCurrentUser({});
+        ShellDataTest::TearDown();
+    }
+    // The start-up with the program's subsystems; the sign-in runs before and
+    // applies the rights rows as the sign-in window does.
+    bool start(shell::Startup& s, const QList<shell::RightRow>& rights = {},
+               const std::function<void(TGlavnaF&)>& before = {})
+    {
+        s.signIn = [&s, rights, before] {
+            if (before)
+                before(*s.MainWindow());
+            s.MainWindow()->ApplyUserRights(rights);
+            return true;
+        };
+        return s.Run();
+    }
+};
+
+} // namespace
+
+TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundImportHidden)
+{
+    TGlavnaF main;
+    shell::InstallMenus(main, app::Subsystems());
+    const auto expected = expectedMenus();
+    ASSERT_EQ(expected.size(), 19);
+    for (const auto& [menu, rows] : expected) {
+        SCOPED_TRACE(menu.toStdString());
+        ASSERT_NE(main.mainMenu(menu), nullptr);
+        QList<QAction*> actions;
+        EXPECT_EQ(builtRows(main, menu, &actions), rows);
+        for (QAction* a : actions) {
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+            const bool fundImport = a->objectName() == QLatin1String("Importpodatakafondsolidarnosti1") ||
+                                    a->objectName() == QLatin1String("N78");
+            EXPECT_EQ(a->isVisible(), !fundImport) << a->objectName().toStdString();
+            // The only separator is the fund import's, the one the sign-in shows with it.
+            if (a->isSeparator()) {
+                EXPECT_EQ(a->objectName(), QStringLiteral("N78"));
+            }
+        }
+    }
+    auto* separator = qobject_cast<QAction*>(main.findChild<QAction*>(QStringLiteral("N78")));
+    ASSERT_NE(separator, nullptr);
+    main.SetVestralaImportVisible(true);
+    EXPECT_TRUE(separator->isVisible());
+    EXPECT_TRUE(qobject_cast<QAction*>(main.OwnComponent(QStringLiteral("Importpodatakafondsolidarnosti1")))->isVisible());
+    main.SetVestralaImportVisible(false);
+    EXPECT_FALSE(separator->isVisible());
+    EXPECT_FALSE(qobject_cast<QAction*>(main.OwnComponent(QStringLiteral("Importpodatakafondsolidarnosti1")))->isVisible());
+}
+
+TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
+{
+    shell::Startup s(app::Subsystems());
+    ASSERT_TRUE(start(s));
+    TPodaciF& p = *s.Podaci();
+    const auto row = [&p](const QString& name) {
+        const db::Row r = p.Root->select(QStringLiteral("SELECT \"Tip\", \"Modul\", \"Caption\" FROM Kompon "
+                                                        "WHERE \"Name\" = :n"),
+                                         {{QStringLiteral("n"), name}})
+                              .value(0);
+        return r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString() + QStringLiteral(": ") +
+               r.value(2).toString();
+    };
+    int items = 0;
+    for (const auto& [menu, rows] : expectedMenus())
+        for (const QString& r : rows) {
+            ++items;
+            const QString name = r.section(QLatin1Char('|'), 1, 1);
+            EXPECT_EQ(p.Root->scalar(QStringLiteral("SELECT COUNT(*) FROM Kompon WHERE \"Name\" = :n"),
+                                     {{QStringLiteral("n"), name}})
+                          .toInt(),
+                      1)
+                << name.toStdString();
+        }
+    EXPECT_EQ(items, 505);
+    const struct {
+        const char* name;
+        const char* row;
+    } cases[] = {
+        {"Finansijskoknjigovodstvo1", "TMenuItem Finans: Finansijsko knjigovodstvo"},
+        {"Glavnaknjiga1", "TMenuItem Finans: Finansijsko knjigovodstvo - Glavna knjiga"},
+        {"Zatvaranjeklase4i71", "TMenuItem Finans: Obrasci - Zatvaranje konta klasa 4 i 7"},
+        {"Importfirmi1", "TMenuItem Finans: Obrasci - Uvoz firmi"},   // hidden, still protectable
+        {"Popisartikala1", "TMenuItem Sifrarnici: Glavni sifrarnici - Popis proizvoda, materijala i usluga  "},
+        {"Blagajnacekova3", "TMenuItem Blaga: Blagajna cekova - Blagajna cekova"},
+        {"MenuItem56", "TMenuItem Kadrovska: Kadrovska evidencija - Evidencija prisustva stalno zaposlenih"},
+        {"MenuItem30", "TMenuItem Kadrovska: Obracun - Generisanje obracuna (ugovor o angazovanju)"},
+        {"Unospodataka3", "TMenuItem Kadrovska: Unos - Unos podataka"},
+        {"Avansi2", "TMenuItem Isib: Zahtevi za placanje - Avansi"},
+        {"MenuItem88", "TMenuItem OsnovnaSredstva: Popis - Popisna lista osnovnih sredstava"},
+        {"Izvetajoukupnoostvarenomprometu1", "TMenuItem Porez: Izvestaji - Izveštaj o ukupno ostvarenom prometu"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(row(QString::fromLatin1(c.name)), QString::fromUtf8(c.row));
+    EXPECT_EQ(p.Root->scalar(QStringLiteral("SELECT COUNT(*) FROM Kompon WHERE \"Name\" = 'N78'")).toInt(), 0);
+}
+
+TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignIn)
+{
+    const auto probe = [](TGlavnaF& m) {
+        for (const char* n : {"Glavnaknjiga1", "Otvorenestavke1", "MenuItem56"})
+            m.SetCommand(QString::fromLatin1(n), [] {});
+    };
+    shell::Startup s(app::Subsystems());
+    ASSERT_TRUE(start(s,
+                      {{QStringLiteral("TMenuItem"), QStringLiteral("Glavnaknjiga1"), true},
+                       {QStringLiteral("TMenuItem"), QStringLiteral("Bulansi1"), true},
+                       {QStringLiteral("TMenuItem"), QStringLiteral("menuitem56"), true},
+                       {QStringLiteral("TMenuItem"), QStringLiteral("Otvorenestavke1"), false}},
+                      probe));
+    TGlavnaF& main = *s.MainWindow();
+    const auto enabled = [&main](const char* n) {
+        QObject* o = main.OwnComponent(QString::fromLatin1(n));
+        EXPECT_NE(o, nullptr) << n;
+        return o && o->property("enabled").toBool();
+    };
+    EXPECT_FALSE(enabled("Glavnaknjiga1"));
+    EXPECT_FALSE(enabled("Bulansi1"));
+    EXPECT_FALSE(enabled("MenuItem56"));
+    EXPECT_TRUE(enabled("Otvorenestavke1"));
+    EXPECT_TRUE(enabled("Izvestaji4"));
+    main.BitBtn10->click();   // installing the menu keeps what the rights decided
+    EXPECT_FALSE(enabled("Glavnaknjiga1"));
+    // The next sign-in without those rows gives them back.
+    main.ApplyUserRights({});
+    EXPECT_TRUE(enabled("Glavnaknjiga1"));
+    EXPECT_TRUE(enabled("Bulansi1"));
+    EXPECT_TRUE(enabled("MenuItem56"));
+}
+
+TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
+{
+    shell::Startup s(app::Subsystems());
+    ASSERT_TRUE(start(s));
+    TGlavnaF& main = *s.MainWindow();
+    int ran = 0;
+    for (const auto& [menu, rows] : expectedMenus()) {
+        main.SwitchModule(nullptr, menu);
+        QList<QAction*> actions;
+        builtRows(main, menu, &actions);
+        for (QAction* a : actions) {
+            if (a->isSeparator() || a->menu() || !a->isEnabled() || !a->isVisible())
+                continue;
+            SCOPED_TRACE(a->objectName().toStdString());
+            a->trigger();
+            ui::testing::processEvents();
+            ++ran;
+            EXPECT_TRUE(ask().asked().isEmpty()) << ask().asked().value(0).title.toStdString() << ": "
+                                                 << ask().asked().value(0).text.toStdString();
+            ask().clear();
+        }
+    }
+    EXPECT_FALSE(logText().contains(QStringLiteral("Greska"))) << logText().toStdString();
+    main.mdiArea()->closeAllSubWindows();
+    RecordProperty("items_run", ran);
+}
+
+TEST_F(ModuleMenus, ThreePayrollReportSubmenusSetTheHelpTopicWhenOpened)
+{
+    TGlavnaF main;
+    shell::InstallMenus(main, app::Subsystems());
+    const auto open = [&main](const char* name) {
+        emit qobject_cast<QAction*>(main.OwnComponent(QString::fromLatin1(name)))->menu()->aboutToShow();
+        return shell::HelpContext(&main);
+    };
+    EXPECT_EQ(open("Rekapitulacijazaradaponacinuisplate3"), 111);
+    EXPECT_EQ(open("SpecifikacijaisplateNETOzarada3"), 112);
+    EXPECT_EQ(open("Rekapitulacijadoprinosazauplatu3"), 114);
+    EXPECT_EQ(open("Rekapitulacijaporezazauplatu3"), 114);   // has no topic of its own
+}
