@@ -230,6 +230,7 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
     }
     EXPECT_FALSE(logText().contains(QStringLiteral("Greska"))) << logText().toStdString();
     main.mdiArea()->closeAllSubWindows();
+    EXPECT_GT(ran, 0);
     RecordProperty("items_run", ran);
 }
 
