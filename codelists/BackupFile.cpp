@@ -892,7 +892,16 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
     QList<Staged> staged;
     QHash<QString, int> stagedIndex;
 
-    RestoreReader r(*this, archiveName, threadCount(Threads));
+    std::unique_ptr<RestoreReader> reader;
+    try {
+        reader = std::make_unique<RestoreReader>(*this, archiveName, threadCount(Threads));
+    } catch (const RunFailed& e) {   // zlib could not be set up
+        fail(e.code, e.detail);
+        m_busy = false;
+        reportError();
+        return false;
+    }
+    RestoreReader& r = *reader;
     if (!r.openVolume(archiveName)) {
         m_busy = false;
         throw BackupException("Cannot read archive");
