@@ -126,6 +126,7 @@ qint64 Field::asInteger() const
     if (v.isNull() || !v.isValid())
         return 0;
     switch (v.typeId()) {
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(v.constData());   // as stored
     case QMetaType::Double: return qint64(std::nearbyint(v.toDouble()));
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
     case QMetaType::QString: {

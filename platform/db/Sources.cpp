@@ -481,9 +481,26 @@ QVariant TableSource::value(int row, int column)
     return v && column >= 0 && column < m_cols.size() ? v[column] : QVariant();
 }
 
+const QVariantList* TableSource::listRow(int row) const
+{
+    const qint64 id = m_ids[size_t(row)];
+    const int i = row - m_winStart;
+    if (i >= 0 && i < int(m_win.size()) && m_win[size_t(i)].id == id && !m_win[size_t(i)].values.isEmpty())
+        return &m_win[size_t(i)].values;
+    const auto it = m_side.constFind(id);
+    return it == m_side.constEnd() || it->isEmpty() ? nullptr : &*it;
+}
+
 void TableSource::readInto(int row, QVariantList& out)
 {
     const QVariant* v = cells(row);
+    // a row kept as a list is shared, not copied value by value
+    if (v && !(row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == m_ids[size_t(row)])) {
+        if (const QVariantList* l = listRow(row)) {
+            out = *l;
+            return;
+        }
+    }
     const qsizetype n = m_cols.size();
     if (out.size() != n)
         out.resize(n);

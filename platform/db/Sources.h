@@ -73,6 +73,7 @@ private:
     // *gone set, when the file no longer held it.
     const QVariant* cachedRow(int row, bool* gone = nullptr) const;
     const QVariant* cells(int row);   // read when needed
+    const QVariantList* listRow(int row) const;   // a row kept as a list (window, side)
     void clearEarly();
     void storeRow(int row, QVariantList values, bool asked = false);
     void storeGone(int row);

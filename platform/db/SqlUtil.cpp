@@ -167,24 +167,30 @@ static QString textAt(sqlite3_stmt* st, int col)
 
 QVariant Stmt::value(int col, FieldType type) const
 {
-    const int ct = sqlite3_column_type(m_stmt, col);
+    // Every row read passes here: the column's value is taken once and read
+    // with the value functions (a connection is used by one thread only, so
+    // its unprotected values are safe to read).
+    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
+    const int ct = sqlite3_value_type(sv);
     if (ct == SQLITE_NULL)
         return {};
     switch (type) {
     case FieldType::Alpha:
-    case FieldType::Memo:
-        return textAt(m_stmt, col);
+    case FieldType::Memo: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(sv));
+        return QString::fromUtf8(t, sqlite3_value_bytes(sv));
+    }
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc:
         if (ct == SQLITE_FLOAT)
-            return QVariant::fromValue<qint64>(qint64(sqlite3_column_double(m_stmt, col)));
-        return QVariant::fromValue<qint64>(sqlite3_column_int64(m_stmt, col));
+            return QVariant(qlonglong(sqlite3_value_double(sv)));
+        return QVariant(qlonglong(sqlite3_value_int64(sv)));
     case FieldType::Number:
     case FieldType::Money:
-        return sqlite3_column_double(m_stmt, col);
+        return sqlite3_value_double(sv);
     case FieldType::Logical:
-        return sqlite3_column_int64(m_stmt, col) != 0;
+        return sqlite3_value_int64(sv) != 0;
     case FieldType::Date: {
         if (ct != SQLITE_TEXT)
             return value(col);
