@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     int code = 1;
     {
         shell::Startup startup(app::Subsystems());
+        startup.firmYearWindow = [&startup] { startup.ShowFirmYearWindow(); };
         if (startup.Run()) {
             if (!startup.MainWindow()->isVisible())
                 startup.MainWindow()->showMaximized();

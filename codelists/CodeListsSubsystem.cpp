@@ -2,6 +2,10 @@
 #include "codelists/BackUpF.h"
 #include "codelists/CodeListTables.h"
 #include "codelists/KlaseF.h"
+#include "codelists/Univer.h"
+#include "codelists/Univer1F.h"
+#include "codelists/UniverLookups.h"
+#include "shell/FirIGodF.h"
 #include "codelists/DirektBazaF.h"
 #include "codelists/OpcijeF.h"
 #include "codelists/PregledLogaF.h"
@@ -43,6 +47,21 @@ void CodeListsSubsystem::installMenus(TGlavnaF& main)
 {
     TGlavnaF* m = &main;
     InstallCodeListMenu(main);
+    // The pickers of the firm-and-year window.
+    shell::PickCode = [](const QString& caption, const QString& page, const QString& dataset,
+                         const QString& mode) -> std::optional<QString> {
+        auto picker = NewPicker(caption);
+        picker->ShowPage(page, PodaciF()->DataSet(dataset));
+        picker->SetSearchChoices({QStringLiteral("Sifra"), QStringLiteral("Naziv")});
+        if (page == QLatin1String("2")) {
+            for (const char* f : {"Sifra Suf", "Srk naziv"})
+                if (UniverRow* r = picker->Row(QString::fromLatin1(f)))
+                    r->setVisible(false);
+        }
+        if (!RunPicker(*picker, mode))
+            return std::nullopt;
+        return UniverCode;
+    };
     main.SetCommand(QStringLiteral("Opcije1"), [m] {
         QWidget* w = m->OpenChildForm<TOpcijeF>(QStringLiteral("Opcije..."));
         shell::SetHelpContext(w, 16);

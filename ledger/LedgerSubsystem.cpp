@@ -1,5 +1,6 @@
 #include "ledger/LedgerSubsystem.h"
 
+#include "ledger/OtvaranjeGodineF.h"
 #include "platform/db/Schema.h"
 #include "shell/CodeListRules.h"
 #include "shell/PodaciF.h"
@@ -108,6 +109,8 @@ TKontaDM::~TKontaDM()
         p->RegisterDataset(QStringLiteral("Proj"), nullptr);
     }
 }
+
+void LedgerSubsystem::installMenus(TGlavnaF&) { shell::AskNewYear = &ledger::AskNewYear; }
 
 std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaciF& podaci)
 {

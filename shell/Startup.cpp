@@ -13,6 +13,7 @@
 #include "shell/DataModules.h"
 #include "shell/DbShellData.h"
 #include "shell/Errors.h"
+#include "shell/FirIGodF.h"
 #include "shell/GlavnaF.h"
 #include "shell/IdentifikacijaF.h"
 #include "shell/Messages.h"
@@ -52,11 +53,19 @@ QString PrivateWorkFolder()
 
 Startup::Startup(SubsystemList subsystems) : m_subsystems(std::move(subsystems)) {}
 
+void Startup::ShowFirmYearWindow()
+{
+    if (!m_firIGod)
+        m_firIGod = std::make_unique<TFirIGodF>();
+    m_firIGod->exec();
+}
+
 Startup::~Startup()
 {
     if (m_cursor)
         QApplication::restoreOverrideCursor();
     // Windows first, then the data modules in the reverse order of their creation.
+    m_firIGod.reset();
     m_splash.reset();
     if (m_main)
         m_main->setShellData(nullptr);
@@ -184,6 +193,8 @@ bool Startup::run()
     m_data = std::make_unique<DbShellData>(*m_podaci);
     m_main->setShellData(m_data.get());
     m_main->onSyncFirmYear = [this] { m_data->syncFirmYear(); };
+    if (!m_main->onFirmYearWindow)
+        m_main->onFirmYearWindow = [this] { ShowFirmYearWindow(); };
     m_podaci->onYearClosed = [this](bool closed) { m_main->setYearClosed(closed); };
     advance(15);
 

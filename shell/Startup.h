@@ -9,6 +9,7 @@
 #include <QStringList>
 #include "shell/Subsystem.h"
 
+class TFirIGodF;
 class TGlavnaF;
 class TNajavnaF;
 class TPodaciF;
@@ -49,6 +50,8 @@ public:
     std::function<void()> firmYearWindow;
     // The sign-in; unset runs the main window's sign-in window. False ends the program.
     std::function<bool()> signIn;
+    // Shows the firm-and-business-year window modally (made on first use).
+    void ShowFirmYearWindow();
 
 private:
     void status(const QString& text);
@@ -70,6 +73,7 @@ private:
     QStringList m_statuses;
     int m_progress = 0;
     bool m_cursor = false;
+    std::unique_ptr<TFirIGodF> m_firIGod;   // before the data modules go
 };
 
 } // namespace shell
