@@ -110,10 +110,10 @@ TKontaDM::~TKontaDM()
     }
 }
 
-void LedgerSubsystem::installMenus(TGlavnaF&) { shell::AskNewYear = &ledger::AskNewYear; }
-
 std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaciF& podaci)
 {
+    // The year dialog of the firm-and-year window.
+    shell::AskNewYear = &ledger::AskNewYear;
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TKontaDM>(podaci));
     return modules;
