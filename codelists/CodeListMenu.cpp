@@ -86,6 +86,8 @@ void InstallCodeListMenu(TGlavnaF& main)
     main.SetCommand(QStringLiteral("Klasifikacijaproizvoda1"),
                     [m] { OpenClasses(*m, QStringLiteral("Klasifikacija materijala i proizvoda")); });
     main.SetCommand(QStringLiteral("Klasifikacijausluga1"), [m] { OpenClasses(*m, QStringLiteral("Klasifikacija usluga")); });
+    // F2 opens the partner directory, as its item "Pravna lica (firme)" does.
+    main.SetCommand(QStringLiteral("PosPartn"), [m] { OpenCatalogueList(*m, QStringLiteral("Imenik pravnih lica")); });
 }
 
 } // namespace codelists

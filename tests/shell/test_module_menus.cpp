@@ -4,12 +4,14 @@
 // by name, and every item that has a command running it without an error.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextStream>
 #include "app/Subsystems.h"
+#include "codelists/KlaseF.h"
 #include "platform/db/Database.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
@@ -246,4 +248,41 @@ TEST_F(ModuleMenus, ThreePayrollReportSubmenusSetTheHelpTopicWhenOpened)
     EXPECT_EQ(open("SpecifikacijaisplateNETOzarada3"), 112);
     EXPECT_EQ(open("Rekapitulacijadoprinosazauplatu3"), 114);
     EXPECT_EQ(open("Rekapitulacijaporezazauplatu3"), 114);   // has no topic of its own
+}
+
+TEST_F(ModuleMenus, ACodeListCommandRunAgainAppliesItsSettingsToItsOpenWindow)
+{
+    shell::Startup s(app::Subsystems());
+    ASSERT_TRUE(start(s));
+    TGlavnaF& main = *s.MainWindow();
+    main.BitBtn2->click();   // "Sifrarnici"
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Klasifikacijausluga1")));
+    auto* services = qobject_cast<TKlaseF*>(main.ActiveChild());
+    ASSERT_NE(services, nullptr);
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Klasifikacijaproizvoda1")));
+    auto* products = qobject_cast<TKlaseF*>(main.ActiveChild());
+    ASSERT_NE(products, nullptr);
+    EXPECT_NE(products, services);   // one class, two captions: two windows
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Klasifikacijausluga1")));
+    EXPECT_EQ(main.ActiveChild(), services);
+    QStringList choices;
+    for (int i = 0; i < services->ComboBox1->count(); ++i)
+        choices << services->ComboBox1->itemText(i);
+    EXPECT_EQ(choices, (QStringList{QStringLiteral("Sifra"), QStringLiteral("Naziv")}));
+    EXPECT_EQ(services->ComboBox1->currentText(), QStringLiteral("Sifra"));
+    EXPECT_EQ(shell::HelpContext(services), 97);
+    EXPECT_EQ(shell::HelpContext(products), 96);
+
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Kursnalista1")));
+    EXPECT_EQ(shell::HelpContext(main.ActiveChild()), 93);
+    EXPECT_EQ(main.ActiveChild()->windowTitle(), QStringLiteral("Kursna lista"));
+
+    // F2: the partner directory, the window of its menu item.
+    main.RunShortcut(QStringLiteral("PosPartn"));
+    QWidget* partners = main.ActiveChild();
+    ASSERT_NE(partners, nullptr);
+    EXPECT_EQ(partners->windowTitle(), QStringLiteral("Imenik pravnih lica"));
+    ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Pravnalicafirme1")));
+    EXPECT_EQ(main.ActiveChild(), partners);
+    main.mdiArea()->closeAllSubWindows();
 }
