@@ -1,6 +1,6 @@
-// The invoicing menu "Fakturisanje" and the VAT menu "Porez". The item
-// Knjigaizdatihracunazaizvozdobara2 is shown disabled for everyone: no command
-// is installed for it.
+// The invoicing menu "Fakturisanje" and the VAT menu "Porez". The import book
+// (3.4x) item, Knjigaizdatihracunazaizvozdobara2, is shown disabled for everyone,
+// also once its command is installed.
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "commerce/CommerceSubsystem.h"
@@ -39,7 +39,7 @@ const MenuTree kFakturisanje = {
         {"Knjigaprimljenihracuna1", "Knjiga primljenih racuna", {
             {"Knjigaizdatihracuna2", "Knjiga primljenih racuna (3.4x)"},
             {"Knjigaizdatihracunazaprimljeneavansekupaca2", "Knjiga primljenih racuna za date avanse  (3.4x)"},
-            {"Knjigaizdatihracunazaizvozdobara2", "Knjiga primljenih racuna za uvoz dobara (3.4x)"},
+            {"Knjigaizdatihracunazaizvozdobara2", "Knjiga primljenih racuna za uvoz dobara (3.4x)", MenuItemDef::Disabled},
             {"Knjigaprimljenihracuna3501", "Knjiga primljenih racuna (3.50)"},
             {"Knjigaprimljenihracunazadateavanse3501", "Knjiga primljenih racuna za date avanse  (3.50)"},
             {"PreglednabavkisaPDVom1", "Pregled nabavki sa PDV-om koji se ne može odbiti (cl. 29)", {

@@ -327,7 +327,13 @@ bool TGlavnaF::commandEnabled(QAction* a) const
     // The item for direct table access is for the supervisor sign-in only.
     if (name == QLatin1String("Direktanpristupbazama1") && !shell::CurrentUser().supervisor)
         return false;
-    return m_commands.contains(name) && !m_disabledByRights.contains(name);
+    return m_commands.contains(name) && !m_disabledByRights.contains(name) && !m_disabledByDesign.contains(name);
+}
+
+void TGlavnaF::DisableItem(QAction* item)
+{
+    m_disabledByDesign.insert(item->objectName());
+    item->setEnabled(false);
 }
 
 QList<QAction*> TGlavnaF::menuActions() const

@@ -116,6 +116,8 @@ public:
     // command when given.
     QAction* AddMenuItem(QMenu* menu, const QString& componentName, const QString& caption,
                          std::function<void()> command = {});
+    // An item shown disabled whatever command or rights it has.
+    void DisableItem(QAction* item);
     // A side-panel button or an item of a main menu by its component name; the
     // controls of child windows are not the main window's components.
     QObject* OwnComponent(const QString& name) const;
@@ -240,6 +242,7 @@ private:
     QHash<QString, std::function<void(const QVariant&)>> m_selectors;
     void restoreSelectors(QWidget* window);
     QSet<QString> m_disabledByRights;
+    QSet<QString> m_disabledByDesign;
     QTimer* m_tipsTimer;
     QString m_tip;
     ui::KeyPreview* m_keys;

@@ -27,6 +27,8 @@ void addItems(TGlavnaF& main, QMenu* menu, const std::vector<MenuItemDef>& items
         }
         if (d.visibility == MenuItemDef::Hidden)
             a->setVisible(false);
+        else if (d.visibility == MenuItemDef::Disabled)
+            main.DisableItem(a);
     }
 }
 

@@ -15,7 +15,9 @@ class TGlavnaF;
 namespace shell {
 
 struct MenuItemDef {
-    enum Visibility { Shown, Hidden };
+    // Hidden: not shown until something shows it; Disabled: shown, but never
+    // enabled by a command or a right.
+    enum Visibility { Shown, Hidden, Disabled };
     // caption "-" makes a separator; an item with items is a submenu.
     MenuItemDef(const char* name, const char* caption, std::vector<MenuItemDef> items = {},
                 Visibility visibility = Shown)

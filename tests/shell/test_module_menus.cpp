@@ -175,10 +175,11 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
     EXPECT_EQ(p.Root->scalar(QStringLiteral("SELECT COUNT(*) FROM Kompon WHERE \"Name\" = 'N78'")).toInt(), 0);
 }
 
-TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignIn)
+TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignInAndTheImportBookStaysDisabled)
 {
     const auto probe = [](TGlavnaF& m) {
-        for (const char* n : {"Glavnaknjiga1", "Otvorenestavke1", "MenuItem56"})
+        for (const char* n : {"Glavnaknjiga1", "Otvorenestavke1", "MenuItem56", "Knjigaizdatihracuna2",
+                              "Knjigaizdatihracunazaizvozdobara2"})
             m.SetCommand(QString::fromLatin1(n), [] {});
     };
     shell::Startup s(app::Subsystems());
@@ -199,6 +200,9 @@ TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignIn)
     EXPECT_FALSE(enabled("MenuItem56"));
     EXPECT_TRUE(enabled("Otvorenestavke1"));
     EXPECT_TRUE(enabled("Izvestaji4"));
+    // The import book (3.4x) is shown disabled for everyone, its command installed or not.
+    EXPECT_TRUE(enabled("Knjigaizdatihracuna2"));
+    EXPECT_FALSE(enabled("Knjigaizdatihracunazaizvozdobara2"));
     main.BitBtn10->click();   // installing the menu keeps what the rights decided
     EXPECT_FALSE(enabled("Glavnaknjiga1"));
     // The next sign-in without those rows gives them back.
@@ -206,6 +210,9 @@ TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignIn)
     EXPECT_TRUE(enabled("Glavnaknjiga1"));
     EXPECT_TRUE(enabled("Bulansi1"));
     EXPECT_TRUE(enabled("MenuItem56"));
+    EXPECT_FALSE(enabled("Knjigaizdatihracunazaizvozdobara2"));
+    main.BitBtn4->click();   // "Fakturisanje"
+    EXPECT_FALSE(enabled("Knjigaizdatihracunazaizvozdobara2"));
 }
 
 TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
