@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include "app/Subsystems.h"
 #include "codelists/KlaseF.h"
+#include "codelists/UniverLookups.h"
 #include "platform/db/Database.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
@@ -292,4 +293,23 @@ TEST_F(ModuleMenus, ACodeListCommandRunAgainAppliesItsSettingsToItsOpenWindow)
     ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Pravnalicafirme1")));
     EXPECT_EQ(main.ActiveChild(), partners);
     main.mdiArea()->closeAllSubWindows();
+}
+
+TEST_F(ModuleMenus, EveryItemThatOpensACodeListIsInTheMenusAndEnabled)
+{
+    TGlavnaF main;
+    shell::InstallMenus(main, app::Subsystems());
+    QSet<QString> names;
+    for (const ComponentInfo& c : main.Components())
+        names.insert(c.name);   // exactly: commands are installed by the exact name
+    int items = 0;
+    for (const codelists::CatalogueEntry& e : codelists::Catalogue())
+        for (const QString& item : e.menuItems) {
+            ++items;
+            EXPECT_TRUE(names.contains(item)) << item.toStdString() << " (" << e.caption.toStdString() << ")";
+            if (auto* a = qobject_cast<QAction*>(main.OwnComponent(item))) {
+                EXPECT_TRUE(a->isEnabled()) << item.toStdString();
+            }
+        }
+    EXPECT_GT(items, 40);
 }
