@@ -10,4 +10,13 @@ public:
     void installMenus(TGlavnaF& main) override;
 };
 
+// The kind of request the export window works on (1 commitment request, 2
+// payment request) and its source (1 salaries, 5 benefits paid for other
+// payers, 6 transport, 10 final incoming invoices, 11 incoming advance
+// invoices, 20 payments to natural persons). A command hands both to the
+// window it opens (TGlavnaF::HandSelector, names "IsibDocType" and
+// "IsibModuleType"), so each export window works on its own kind and source.
+extern int IsibDocType;
+extern int IsibModuleType;
+
 } // namespace budget_export

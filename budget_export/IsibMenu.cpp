@@ -37,9 +37,14 @@ const MenuTree kIsib = {
 
 } // namespace
 
+int IsibDocType = 0;
+int IsibModuleType = 0;
+
 void BudgetExportSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Isib"), kIsib);
+    main.RegisterSelector(QStringLiteral("IsibDocType"), [](const QVariant& v) { IsibDocType = v.toInt(); });
+    main.RegisterSelector(QStringLiteral("IsibModuleType"), [](const QVariant& v) { IsibModuleType = v.toInt(); });
 }
 
 } // namespace budget_export

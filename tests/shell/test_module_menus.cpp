@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextStream>
 #include "app/Subsystems.h"
+#include "budget_export/BudgetExportSubsystem.h"
 #include "codelists/KlaseF.h"
 #include "codelists/UniverLookups.h"
 #include "platform/db/Database.h"
@@ -312,4 +314,25 @@ TEST_F(ModuleMenus, EveryItemThatOpensACodeListIsInTheMenusAndEnabled)
             }
         }
     EXPECT_GT(items, 40);
+}
+
+TEST_F(ModuleMenus, TheRequestKindAndSourceFollowTheExportWindowBroughtToTheFront)
+{
+    TGlavnaF main;
+    main.show();
+    shell::InstallMenus(main, app::Subsystems());
+    const auto open = [&main](const QString& caption, int kind, int source) {
+        QWidget* w = main.OpenChildForm<QWidget>(caption);
+        main.HandSelector(w, QStringLiteral("IsibDocType"), kind);
+        main.HandSelector(w, QStringLiteral("IsibModuleType"), source);
+        return w;
+    };
+    QWidget* commitment = open(QStringLiteral("Isib: Avansi - Eksport u XML zahteva za preuzimanje obaveze"), 1, 11);
+    open(QStringLiteral("Isib: Obracun prevoza - Eksport u XML zahteva za placanje"), 2, 6);
+    EXPECT_EQ(budget_export::IsibDocType, 2);
+    EXPECT_EQ(budget_export::IsibModuleType, 6);
+    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(commitment->parentWidget()));
+    EXPECT_EQ(budget_export::IsibDocType, 1);
+    EXPECT_EQ(budget_export::IsibModuleType, 11);
+    main.mdiArea()->closeAllSubWindows();
 }
