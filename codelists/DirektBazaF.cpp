@@ -23,6 +23,7 @@
 #include "platform/ui/Widgets.h"
 #include "shell/GlavnaF.h"
 #include "shell/Messages.h"
+#include "shell/Passwords.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
 #include "shell/Settings.h"
@@ -275,11 +276,13 @@ void TDirektBazaF::BitBtn1Click()
             shell::ShowNumberedMessage(2050, QStringLiteral("Greska"), 1);
             return;
         }
-        const std::optional<QString> typed =
-            ui::interaction().password(QStringLiteral("Enter password"), QStringLiteral("Password:"));
+        std::optional<QString> typed =
+            ui::interaction().password(QStringLiteral("Šifra tabele"), QStringLiteral("Šifra:"));
         if (!typed)
             return;
-        if (*typed != shell::ProtectedTablePassword() || typed->isEmpty()) {
+        const bool matches = !typed->isEmpty() && *typed == shell::ProtectedTablePassword();
+        shell::WipeText(*typed);
+        if (!matches) {
             shell::ShowNumberedMessage(2010, QStringLiteral("Greska"), 1);
             return;
         }
