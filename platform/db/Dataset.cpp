@@ -1,6 +1,7 @@
 #include "platform/db/Dataset.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetPrivate.h"
@@ -162,7 +163,7 @@ void Dataset::enableControls()
 
 Field* Dataset::findField(const QString& name) const
 {
-    for (Field* f : d->m_fieldList)
+    for (Field* f : std::as_const(d->m_fieldList))
         if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
             return f;
     if (d->m_state == DataSetState::Inactive)
@@ -319,7 +320,7 @@ void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) cons
     auto* self = const_cast<Dataset*>(this);
     calcVals = nulls(d->m_calcCount);
     CalcScope scope(self->d->m_state, self->d->m_calcData, self->d->m_calcSlots, &data, &calcVals);
-    for (Field* f : d->m_fieldList)
+    for (Field* f : std::as_const(d->m_fieldList))
         if (f->m_kind == FieldKind::Lookup)
             calcVals[f->m_column] = lookupValue(*f, data);
     if (onCalcFields)
@@ -366,14 +367,15 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
     if (d->m_calcCount > 0) {
         const QVariantList before = d->m_calc;
         computeCalc(d->m_calc, d->m_buffer);
-        for (Field* lf : d->m_fieldList)
+        for (Field* lf : std::as_const(d->m_fieldList))
             if (lf->m_kind == FieldKind::Lookup && before.value(lf->m_column) != d->m_calc.value(lf->m_column))
                 changedLookups << lf;
     }
     if (f.onChange)
         f.onChange(f);
     notifyData(&f);
-    for (Field* lf : changedLookups) {
+    // as const: a range over an empty list that may change allocates one
+    for (Field* lf : std::as_const(changedLookups)) {
         if (lf->onChange)
             lf->onChange(*lf);
         notifyData(lf);
@@ -813,7 +815,7 @@ void Dataset::post()
         beforePost(*this);
     if (!isEditing())   // the handler cancelled or deleted the record
         return;
-    for (Field* f : d->m_fieldList) {
+    for (Field* f : std::as_const(d->m_fieldList)) {
         if (f->m_kind == FieldKind::Data && f->m_required && f->m_type != FieldType::AutoInc &&
             d->m_buffer.value(f->m_column).isNull())
             throw RequiredFieldMissing(f->m_name);
@@ -826,14 +828,14 @@ void Dataset::post()
         Database* wdb = writeDatabase();
         bool needTx = false;
         if (inserting && !wdb->inTransaction())
-            for (Field* f : d->m_fieldList)
+            for (Field* f : std::as_const(d->m_fieldList))
                 needTx = needTx || f->m_nextKey;
         std::optional<Transaction> tx;
         if (needTx)
             tx.emplace(*wdb);
         if (inserting) {
             auto* table = qobject_cast<Table*>(this);
-            for (Field* f : d->m_fieldList) {
+            for (Field* f : std::as_const(d->m_fieldList)) {
                 if (f->m_nextKey && table) {
                     const QVariant next = QVariant::fromValue<qint64>(
                         d->m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
@@ -856,7 +858,7 @@ void Dataset::post()
         if (tx)
             tx->commit();
     }
-    for (Field* f : d->m_fieldList)
+    for (Field* f : std::as_const(d->m_fieldList))
         f->m_nextKey = false;
     d->m_state = DataSetState::Browse;
     d->m_modified = false;
@@ -892,7 +894,7 @@ void Dataset::cancel()
     d->m_state = DataSetState::Browse;
     d->m_modified = false;
     d->m_insertRow = -1;
-    for (Field* f : d->m_fieldList)
+    for (Field* f : std::as_const(d->m_fieldList))
         f->m_nextKey = false;
     if (d->m_row >= recordCount())
         d->m_row = recordCount() - 1;
@@ -1004,7 +1006,7 @@ void Dataset::rereadAfterRollback()
     if (d->m_state == DataSetState::Edit && r < 0) {
         d->m_state = DataSetState::Browse;
         d->m_modified = false;
-        for (Field* f : d->m_fieldList)
+        for (Field* f : std::as_const(d->m_fieldList))
             f->m_nextKey = false;
     }
     if (r < 0)

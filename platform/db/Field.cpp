@@ -261,6 +261,9 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc: {
+        // numbers as code passes them, without a conversion
+        if (v.typeId() == QMetaType::LongLong) return v;
+        if (v.typeId() == QMetaType::Int) return QVariant(qlonglong(*static_cast<const int*>(v.constData())));
         if (isText) {
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
@@ -307,8 +310,8 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             if (auto p = core::parseMoney(t)) c = *p;
             else return bad();
         } else {
-            bool ok = false;
-            const double d = v.toDouble(&ok);
+            bool ok = v.typeId() == QMetaType::Double;
+            const double d = ok ? *static_cast<const double*>(v.constData()) : v.toDouble(&ok);
             if (!ok || !std::isfinite(d) || std::fabs(d) >= double(MoneyLimitRaw / core::Currency::Scale)) return bad();
             c = core::Currency::fromDouble(d);
         }

@@ -264,7 +264,7 @@ bool TableSource::fetchByKey(int row, bool forwards)
     if (!prev)
         return false;
     QVariantList bind = m_condValues;
-    for (int c : m_orderCols) {
+    for (int c : std::as_const(m_orderCols)) {
         const QVariant& v = prev[c];
         if (v.isNull())
             return false;
@@ -275,7 +275,7 @@ bool TableSource::fetchByKey(int row, bool forwards)
     QString sql;
     if (kept.isNull()) {
         QStringList lhs, ph;
-        for (int c : m_orderCols) {
+        for (int c : std::as_const(m_orderCols)) {
             lhs << quoteIdent(m_cols.at(c).name);
             ph << QStringLiteral("?");
         }

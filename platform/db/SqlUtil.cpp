@@ -234,6 +234,25 @@ QString isoDateTime(const QDateTime& dt)
 
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
+    // the forms fields store, read without a conversion: every write binds them
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData()));
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData()));
+        return;
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.isNull())
+            break;
+        const QByteArray b = s.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        break;
+    }
     if (v.isNull() || !v.isValid()) {
         sqlite3_bind_null(st, i);
         return;
