@@ -28,6 +28,7 @@ const MenuTree kPpp = {
         {"Obrazac4bezsumiranjaposlednjipopunjeni5", "Obrazac 4 bez sumiranja (poslednji popunjeni)"},
         {"Obrazac4rekapitulacijaposlednjipopunjeni5", "Obrazac 4 rekapitulacija (poslednji popunjeni)"},
         {"Automatskopopunjavanjeugovora5", "Automatsko popunjavanje ugovora"},
+        {"Inicijalnopopunjavanjedatumaplacanjakodugovora5", "Inicijalno popunjavanje datuma placanja kod  ugovora"},
     }},
     {"PPPPD6", "PPP-PD", {
         {"PPPPDUgovori5", "PPP PD Ugovori"},

@@ -155,7 +155,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 505);
+    EXPECT_EQ(items, 506);
     const struct {
         const char* name;
         const char* row;
