@@ -63,8 +63,8 @@ void accounts(TUniver1F& w, const QList<QPair<QString, QString>>& rows)
         show(w, field, label);
 }
 
-const QList<ui::GridColumn> kCode = {{u("Sifra"), u("Šifra"), 70}, {u("Naziv"), u("Naziv"), 250}};
-const QList<ui::GridColumn> kPerson = {{u("Sifra"), u("Šifra"), 60}, {u("Ime"), u("Ime"), 110}, {u("Prezime"), u("Prezime"), 150}};
+const QList<ui::GridColumn> kCode = {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Naziv"), 200}};
+const QList<ui::GridColumn> kPerson = {{u("Sifra"), u("Šifra"), 55}, {u("Ime"), u("Ime"), 90}, {u("Prezime"), u("Prezime"), 120}};
 
 } // namespace
 
@@ -103,7 +103,7 @@ const QList<CatalogueEntry>& Catalogue()
         c.append({u("Popis strucnih sprema"), u("2"), u("StrucSprem"), sn, 0, 81, {u("Popisstru1")}, kCode, readOnlyList});
         c.append({u("Popis jedinica mera"), u("2"), u("JedMere"), sn, 0, 82, {u("Popisjedincamera1")}, kCode, {}});
         c.append({u("Popis poreza"), u("23"), u("Porezi"), sn, 0, 83, {u("Popisporeza1")},
-                  {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Naziv"), 200}, {u("Procenat"), u("%"), 50}}, {}});
+                  {{u("Sifra"), u("Šifra"), 50}, {u("Naziv"), u("Naziv"), 170}, {u("Procenat"), u("%"), 40}}, {}});
         c.append({u("Popis vrsta magacina"), u("2"), u("VrsteMagacina"), sn, 0, 191, {u("Popisvrstamagacina1")}, kCode,
                   [](TUniver1F& w) {
                       accounts(w, {{u("Sifra_namene_ulaza"), u("Ulaz u magacin po nameni:")},

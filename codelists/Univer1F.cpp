@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +67,8 @@ struct RowDef {
 
 QList<RowDef> codeRows()
 {
-    return {{u("Sifra Gla"), u("Šifra:"), Code}, {u("Sifra Suf"), u("Sufiks:"), Suffix}, {u("Sifra"), u("Šifra:"), Composed}};
+    return {{u("Sifra Gla"), u("Broj šifre:"), Code}, {u("Sifra Suf"), u("Sufiks šifre:"), Suffix},
+            {u("Sifra"), u("Šifra:"), Composed}};
 }
 
 // The pages of the notebook and their rows.
@@ -399,6 +401,7 @@ TUniver1F::TUniver1F(QWidget* parent) : QWidget(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(UniverSource);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(255, 255, 206); }"));
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     PageControl1->addTab(DBGrid1, u("Tabelarni prikaz"));
     auto* scroll = new QScrollArea(PageControl1);
     scroll->setWidgetResizable(true);
@@ -498,6 +501,7 @@ void TUniver1F::buildPages()
                 row.editor = c;
             } else {
                 row.label = new QLabel(d.label, page);
+                row.label->setWordWrap(true);
                 if (d.kind == Memo) {
                     auto* m = new ui::DBMemo(page);
                     m->setMaximumHeight(70);
@@ -521,6 +525,7 @@ void TUniver1F::buildPages()
                         e->setCharCase(ui::CharCase::Upper);
                     if (d.kind == ReadOnly || d.kind == Composed)
                         setEditorReadOnly(e, true);
+                    e->setMinimumWidth(60);
                     row.editor = e;
                 }
             }

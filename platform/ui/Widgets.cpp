@@ -32,6 +32,10 @@ QWidget* Notebook::addPage(const QString& name, QWidget* page)
     if (!page)
         page = new QWidget(this);
     page->setProperty("rulendoPage", name);
+    // Only the active page counts for the notebook's size: a wide page never
+    // makes a narrow one scroll.
+    if (count() > 0)
+        page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     addWidget(page);
     return page;
 }
@@ -49,7 +53,11 @@ bool Notebook::setActivePage(const QString& name)
     QWidget* p = page(name);
     if (!p)
         return false;
+    if (QWidget* old = currentWidget(); old && old != p)
+        old->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    p->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setCurrentWidget(p);
+    updateGeometry();
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Child windows by caption and class, the year lock, progress loops and the
 // keyboard conventions.
+#include <QHBoxLayout>
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
@@ -311,6 +312,27 @@ TEST_F(WindowTest, NotebookPagesAreChosenByName)
     EXPECT_EQ(nb.activePage(), "31") << "an unknown page leaves the notebook as it is";
     EXPECT_TRUE(nb.setActivePage("30"));
     EXPECT_EQ(nb.currentWidget(), p30);
+}
+
+TEST_F(WindowTest, ANotebookIsAsWideAsItsActivePage)
+{
+    Notebook nb;
+    // Pages as windows build them: a layout with controls.
+    const auto page = [&](const char* name, int width) {
+        QWidget* p = nb.addPage(name);
+        auto* l = new QHBoxLayout(p);
+        auto* child = new QWidget(p);
+        child->setMinimumWidth(width);
+        l->addWidget(child);
+    };
+    page("1", 100);
+    page("2", 900);
+    ASSERT_TRUE(nb.setActivePage("1"));
+    EXPECT_LT(nb.minimumSizeHint().width(), 900);
+    ASSERT_TRUE(nb.setActivePage("2"));
+    EXPECT_GE(nb.minimumSizeHint().width(), 900);
+    ASSERT_TRUE(nb.setActivePage("1"));
+    EXPECT_LT(nb.minimumSizeHint().width(), 900);
 }
 
 #include "test_windows.moc"
