@@ -1,0 +1,69 @@
+#include "ledger/Analytics.h"
+
+#include "platform/db/Database.h"
+#include "shell/PodaciF.h"
+
+namespace ledger {
+
+namespace {
+
+QString nameFrom(db::Database* d, const char* table, const QString& sql, const db::Params& params)
+{
+    if (!d || !d->isConnected() || !d->tableExists(QString::fromLatin1(table)))
+        return {};
+    return d->scalar(sql, params).toString();
+}
+
+} // namespace
+
+QString LookupAnalyticName(const QString& tabela, const QString& filteri, bool withCode, const QString& code)
+{
+    TPodaciF* p = PodaciF();
+    if (!p || code.isEmpty())
+        return {};
+    const QString t = tabela.trimmed();
+    const db::Params c{{QStringLiteral("c"), code}, {QStringLiteral("f"), filteri}};
+    QString name;
+    if (t.isEmpty())
+        name = nameFrom(p->Firma, "proj", QStringLiteral("SELECT \"Naziv projekta\" FROM proj WHERE \"Sifra\" = :c"), c);
+    else if (filteri.isEmpty() && t.compare(QLatin1String("radjed"), Qt::CaseInsensitive) == 0)
+        name = nameFrom(p->Firma, "RadJed", QStringLiteral("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :c"), c);
+    else if (filteri.isEmpty() && t.compare(QLatin1String("imenikfirme"), Qt::CaseInsensitive) == 0)
+        name = nameFrom(p->Stalni, "ImenikFirme",
+                        QStringLiteral("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :c"), c);
+    else if (t.compare(QLatin1String("zaposleni"), Qt::CaseInsensitive) == 0)
+        name = nameFrom(p->Firma, "Zaposleni",
+                        QStringLiteral("SELECT \"Ime\" || '  (' || coalesce(\"Ime oca\", '') || ') ' || \"Prezime\" "
+                                       "FROM Zaposleni WHERE \"Sifra\" = :c AND \"Status\" = :f"),
+                        c);
+    else if (t == QLatin1String("sifrarnici"))
+        name = nameFrom(p->Stalni, "Sifrarnici",
+                        QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifra\" = :c AND \"Sifrarnik\" = :f"), c);
+    else if (t == QLatin1String("sifrarnicifir"))
+        name = nameFrom(p->Firma, "Sifrarnici",
+                        QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifra\" = :c AND \"Sifrarnik\" = :f"), c);
+    if (name.isEmpty())
+        return {};
+    return withCode ? code + QLatin1Char(' ') + name : name;
+}
+
+QString AnalyticName(const QString& kind, const QString& code, bool withCode)
+{
+    TPodaciF* p = PodaciF();
+    if (!p || code.isEmpty() || !p->Firma->isConnected())
+        return {};
+    QString tabela, filteri;
+    if (!kind.isEmpty()) {
+        const QList<db::Row> rows = p->Firma->select(
+            QStringLiteral("SELECT \"Tabela\", \"Konstante\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Vrste analitika' "
+                           "AND \"Sifra\" = :s"),
+            {{QStringLiteral("s"), kind}});
+        if (!rows.isEmpty()) {
+            tabela = rows.first().value(0).toString();
+            filteri = rows.first().value(1).toString();
+        }
+    }
+    return LookupAnalyticName(tabela, filteri, withCode, code);
+}
+
+} // namespace ledger

@@ -1,0 +1,637 @@
+#include "ledger/FinDM.h"
+
+#include <QDate>
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Interaction.h"
+#include "shell/CodeListRules.h"
+#include "shell/DataModules.h"
+#include "shell/Messages.h"
+#include "shell/PodaciF.h"
+#include "ledger/Analytics.h"
+
+namespace ledger {
+
+namespace {
+
+TFinDM* g_finDM = nullptr;
+
+QString str(const db::Dataset& ds, const char* name)
+{
+    return ds[QString::fromUtf8(name)].asString();
+}
+
+void refuse(int number, const char* caption)
+{
+    shell::ShowNumberedMessage(number, QString::fromUtf8(caption), 1);
+    db::abort();
+}
+
+// Chains a handler after the one already installed.
+void chain(db::Dataset::Event& slot, db::Dataset::Event next)
+{
+    db::Dataset::Event before = slot;
+    slot = [before, next](db::Dataset& ds) {
+        if (before)
+            before(ds);
+        next(ds);
+    };
+}
+
+// A data field of a dataset not yet open, declared so its rules can be set.
+db::Field& field(db::Dataset& ds, const char* name, db::FieldType type, int size = 0)
+{
+    const QString n = QString::fromUtf8(name);
+    if (db::Field* f = ds.findField(n))
+        return *f;
+    return ds.addField(n, type, size);
+}
+
+} // namespace
+
+TFinDM* FinDM()
+{
+    return g_finDM;
+}
+
+QString TFinDM::AccountText(const QString& konto, const QString& naziv, bool synthetic, bool sixDigits, bool indent)
+{
+    QString code = konto;
+    if (sixDigits)
+        while (code.size() < 6)
+            code += QLatin1Char('0');
+    QString text = code + QLatin1Char(' ') + (indent && synthetic ? naziv.toUpper() : naziv);
+    if (indent)
+        text.prepend(QString(2 * std::max<qsizetype>(konto.size() - 1, 0), QLatin1Char(' ')));
+    return text;
+}
+
+TFinDM::TFinDM(TPodaciF& p) : podaci(p)
+{
+    setObjectName(QStringLiteral("FinDM"));
+
+    Konta = new db::Table(podaci.Godina, QStringLiteral("Konta"), this);
+    Konta->setObjectName(QStringLiteral("Konta"));
+    Konta->setFilterOptions(db::FilterOption::CaseInsensitive);
+    podaci.RegisterDataset(QStringLiteral("Konta"), Konta);
+
+    Proj = new db::Table(podaci.Firma, QStringLiteral("proj"), this);
+    Proj->setObjectName(QStringLiteral("Proj"));
+    Proj->setFilterOptions(db::FilterOption::CaseInsensitive);
+    shell::InstallCodeParts(*Proj);
+    Proj->afterInsert = [this](db::Dataset&) { shell::AssignNextCode(*Proj); };
+    shell::InstallNextCode(*Proj);
+    Proj->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 250).setDisplayLabel(QStringLiteral("Naziv projekta"));
+    Proj->onCalcFields = [](db::Dataset& ds) {
+        ds[QStringLiteral("KomNaz")] = str(ds, "Sifra") + QLatin1Char(' ') + str(ds, "Naziv projekta");
+    };
+    podaci.RegisterDataset(QStringLiteral("Proj"), Proj);
+
+    FinDokum = new db::Query(podaci.Godina, this);
+    FinDokum->setObjectName(QStringLiteral("FinDokum"));
+    FinDokum->setSql({QStringLiteral("select * from FinGlava fg"), QString()});
+    FinDokum->setRequestLive(true);
+    FinDokum->setUpdateTable(QStringLiteral("finglava"));
+    FinDokum->setFilterOptions(db::FilterOption::CaseInsensitive);
+    FinDokumS = new db::DataSource(FinDokum, this);
+    FinDokumS->setObjectName(QStringLiteral("FinDokumS"));
+
+    FinStavke = new db::Table(podaci.Godina, QStringLiteral("finstavke"), this);
+    FinStavke->setObjectName(QStringLiteral("FinStavke"));
+    FinStavke->setIndexName(QStringLiteral("RG"));
+    FinStavke->setMasterSource(FinDokumS);
+    FinStavke->setMasterFields(QStringLiteral("Record"));
+
+    FinDokumTemp = new db::Table(podaci.Godina, QStringLiteral("finglava"), this);
+    FinDokumTemp->setObjectName(QStringLiteral("FinDokumTemp"));
+    FinDokumTempS = new db::DataSource(FinDokumTemp, this);
+    FinStavkeTemp = new db::Table(podaci.Godina, QStringLiteral("finstavke"), this);
+    FinStavkeTemp->setObjectName(QStringLiteral("FinStavkeTemp"));
+    FinStavkeTemp->setIndexName(QStringLiteral("RG"));
+    FinStavkeTemp->setMasterSource(FinDokumTempS);
+    FinStavkeTemp->setMasterFields(QStringLiteral("Record"));
+    FinStavkeTemp->afterInsert = [](db::Dataset& ds) { ds[QStringLiteral("Vrsta stavke")] = QStringLiteral("Finansijska"); };
+
+    installChartRules();
+    installHeaderRules();
+    installLineRules();
+    installDocumentKindRules();
+
+    podaci.RegisterDataset(QStringLiteral("FinDokum"), FinDokum);
+    podaci.RegisterDataset(QStringLiteral("FinStavke"), FinStavke);
+    podaci.RegisterDataset(QStringLiteral("TFinDM.FinDokumTemp"), FinDokumTemp, TPodaciF::Opening::ByOwner);
+    podaci.RegisterDataset(QStringLiteral("TFinDM.FinStavkeTemp"), FinStavkeTemp, TPodaciF::Opening::ByOwner);
+    if (!g_finDM)
+        g_finDM = this;
+}
+
+TFinDM::~TFinDM()
+{
+    if (g_finDM == this)
+        g_finDM = nullptr;
+    if (TPodaciF* p = PodaciF()) {
+        for (const char* n : {"Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp"})
+            p->RegisterDataset(QString::fromLatin1(n), nullptr);
+    }
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(FinStavkeTemp), static_cast<db::Dataset*>(FinDokumTemp),
+                            static_cast<db::Dataset*>(FinStavke), static_cast<db::Dataset*>(FinDokum),
+                            static_cast<db::Dataset*>(Konta), static_cast<db::Dataset*>(Proj)})
+        ds->close();
+}
+
+// ---- services ----
+
+std::optional<Account> TFinDM::account(const QString& konto)
+{
+    if (konto.isEmpty())
+        return std::nullopt;
+    auto it = m_accounts.constFind(konto);
+    if (it != m_accounts.constEnd())
+        return *it;
+    std::optional<Account> a;
+    if (podaci.Godina->isConnected()) {
+        const QList<db::Row> rows = podaci.Godina->select(
+            QStringLiteral("SELECT \"Naziv\", \"Tip konta\", \"Prihod\", \"Rashod\", \"Kurs valute\", \"Sifra valute\" "
+                           "FROM Konta WHERE \"Konto\" = :k"),
+            {{QStringLiteral("k"), konto}});
+        if (!rows.isEmpty()) {
+            const db::Row& r = rows.first();
+            a = Account{r.value(0).toString(), r.value(1).toString(), r.value(2).toBool(), r.value(3).toBool(),
+                        r.value(4), r.value(5).toString()};
+        }
+    }
+    if (m_accounts.size() > 4096)
+        m_accounts.clear();
+    m_accounts.insert(konto, a);
+    return a;
+}
+
+EntryTotals TFinDM::totals(qint64 record)
+{
+    auto it = m_totals.constFind(record);
+    if (it != m_totals.constEnd())
+        return *it;
+    EntryTotals t;
+    if (podaci.Godina->isConnected()) {
+        const QList<db::Row> rows = podaci.Godina->select(
+            QStringLiteral("SELECT money_sum(s.\"Dug\" * coalesce(s.\"Kurs\", 1)), "
+                           "money_sum(s.\"Potrazivanje\" * coalesce(s.\"Kurs\", 1)) "
+                           "FROM finstavke s WHERE s.\"RecGla\" = :r"),
+            {{QStringLiteral("r"), record}});
+        if (!rows.isEmpty()) {
+            t.dug = core::Currency::fromDouble(rows.first().value(0).toDouble());
+            t.potrazivanje = core::Currency::fromDouble(rows.first().value(1).toDouble());
+        }
+    }
+    if (m_totals.size() > 4096)
+        m_totals.clear();
+    m_totals.insert(record, t);
+    return t;
+}
+
+void TFinDM::invalidateTotals(qint64 record)
+{
+    if (record < 0)
+        m_totals.clear();
+    else
+        m_totals.remove(record);
+}
+
+bool TFinDM::DeleteCurrentEntry()
+{
+    if (!FinDokum->active() || FinDokum->isEmpty())
+        return false;
+    const qint64 record = FinDokum->fieldByName(QStringLiteral("Record")).asInteger();
+    try {
+        db::inTransaction(*podaci.Godina, [&] { FinDokum->deleteRecord(); });
+    } catch (const db::Abort&) {
+        return false;
+    }
+    invalidateTotals(record);
+    if (podaci.TemG && podaci.TemG->active())
+        podaci.TemG->refresh();
+    return true;
+}
+
+QString TFinDM::codeListName(db::Dataset* list, const QString& code)
+{
+    auto* cl = qobject_cast<shell::CodeListTable*>(list);
+    if (!cl || !cl->database() || !cl->database()->isConnected())
+        return {};
+    return cl->database()
+        ->scalar(QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = :l AND \"Sifra\" = :s"),
+                 {{QStringLiteral("l"), cl->list()}, {QStringLiteral("s"), code}})
+        .toString();
+}
+
+// ---- chart of accounts ----
+
+void TFinDM::installChartRules()
+{
+    Konta->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Konta"));
+    Konta->addCalculated(QStringLiteral("KomNaz1"), db::FieldType::Alpha, 200);
+    Konta->addCalculated(QStringLiteral("naziv valute"), db::FieldType::Alpha, 200);
+
+    Konta->afterInsert = [](db::Dataset& ds) {
+        ds[QStringLiteral("Tip konta")] = QStringLiteral("analiticki");
+        for (const char* f : {"Prihod", "Rashod", "Devizni konto", "EvidentiranjePrometa"})
+            ds[QString::fromLatin1(f)].setAsBoolean(false);
+    };
+    Konta->onCalcFields = [this](db::Dataset& ds) {
+        const bool six = podaci.Option(QStringLiteral("Sestocifreno")).toBool();
+        const QString konto = str(ds, "Konto");
+        const QString naziv = str(ds, "Naziv");
+        const bool sint = str(ds, "Tip konta") == QLatin1String("sinteticki");
+        ds[QStringLiteral("KomNaz")] = AccountText(konto, naziv, sint, six, true);
+        ds[QStringLiteral("KomNaz1")] = AccountText(konto, naziv, sint, six, false);
+        const QString valuta = str(ds, "Sifra valute");
+        ds[QStringLiteral("naziv valute")] = valuta.isEmpty() ? QString() : codeListName(podaci.Valute, valuta);
+    };
+    field(*Konta, "Prihod", db::FieldType::Logical).onChange = [](db::Field& f) {
+        if (f.asBoolean())
+            f.dataset()[QStringLiteral("Rashod")].setAsBoolean(false);
+    };
+    field(*Konta, "Rashod", db::FieldType::Logical).onChange = [](db::Field& f) {
+        if (f.asBoolean())
+            f.dataset()[QStringLiteral("Prihod")].setAsBoolean(false);
+    };
+    field(*Konta, "Tip konta", db::FieldType::Alpha, 20).onChange = [](db::Field& f) {
+        if (f.asString() == QLatin1String("sinteticki"))
+            for (const char* n : {"Prihod", "Rashod", "Devizni konto"})
+                f.dataset()[QString::fromLatin1(n)].setAsBoolean(false);
+    };
+    auto clearCurrency = [](db::Dataset& ds) {
+        for (const char* n : {"Sifra valute", "Kurs valute", "Datum kursa value"})
+            ds[QString::fromLatin1(n)].clear();
+    };
+    field(*Konta, "Devizni konto", db::FieldType::Logical).onChange = [clearCurrency](db::Field& f) {
+        if (!f.asBoolean())
+            clearCurrency(f.dataset());
+    };
+    field(*Konta, "Sifra valute", db::FieldType::Alpha, 20).onChange = [this, clearCurrency](db::Field& f) {
+        const QString code = f.asString();
+        if (code.isEmpty())
+            return;
+        db::Dataset& ds = f.dataset();
+        if (codeListName(podaci.Valute, code).isEmpty()) {
+            clearCurrency(ds);
+            return;
+        }
+        // The currency list moves to the currency and the rate kinds to their
+        // first, which filters the rate list; the newest rate is taken.
+        QVariant rate;
+        if (podaci.Valute->active() && podaci.Valute->locate(QStringLiteral("Sifra"), code)) {
+            if (podaci.VrsKurs->active())
+                podaci.VrsKurs->first();
+            if (podaci.KursnaLista->active() && !podaci.KursnaLista->isEmpty()) {
+                podaci.KursnaLista->last();
+                rate = podaci.KursnaLista->fieldByName(QStringLiteral("Kurs")).value();
+            }
+        }
+        ds[QStringLiteral("Kurs valute")].setValue(rate);
+        ds[QStringLiteral("Datum kursa value")].setValue(QDate::currentDate());
+    };
+    Konta->beforePost = [this](db::Dataset& ds) {
+        const bool devizni = ds[QStringLiteral("Devizni konto")].asBoolean();
+        if (devizni && (ds[QStringLiteral("Sifra valute")].isNull() || ds[QStringLiteral("Kurs valute")].isNull() ||
+                        ds[QStringLiteral("Datum kursa value")].isNull()))
+            refuse(2012, "Greska");
+        const QString konto = str(ds, "Konto");
+        if (konto.size() > 1) {
+            const QVariant n = podaci.Godina->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Konta WHERE \"Konto\" = :p AND \"Tip konta\" = 'sinteticki'"),
+                {{QStringLiteral("p"), konto.left(konto.size() - 1)}});
+            if (n.toInt() == 0)
+                refuse(2016, "Greska");
+        }
+        if (konto.size() < 4 && str(ds, "Tip konta") == QLatin1String("analiticki"))
+            refuse(2019, "Greska");
+        if (!devizni)
+            for (const char* n : {"Sifra valute", "Datum kursa value", "Kurs valute"})
+                ds[QString::fromLatin1(n)].clear();
+    };
+    Konta->beforeDelete = [this](db::Dataset& ds) {
+        const QString konto = str(ds, "Konto");
+        const db::Params k{{QStringLiteral("k"), konto}};
+        if (podaci.Godina
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM Konta WHERE \"Konto\" <> :k AND "
+                                        "substr(\"Konto\", 1, length(:k)) = :k"),
+                         k)
+                .toInt() > 0)
+            refuse(2018, "Gerska");
+        if (podaci.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"Sifra konta\" = :k"), k)
+                .toInt() > 0)
+            refuse(2052, "Greska");
+    };
+    auto forget = [this](db::Dataset&) { m_accounts.clear(); };
+    Konta->afterPost = forget;
+    Konta->afterDelete = forget;
+    Konta->afterOpen = forget;
+}
+
+// ---- journal headers ----
+
+void TFinDM::installHeaderRules()
+{
+    FinDokum->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 250).setDisplayLabel(QStringLiteral("Dokument"));
+    FinDokum->addCalculated(QStringLiteral("Naziv dokumenta"), db::FieldType::Alpha, 250);
+    FinDokum->addCalculated(QStringLiteral("Vrsta"), db::FieldType::Alpha, 250);
+    FinDokum->addCalculated(QStringLiteral("Dokument_pocetno_stanje"), db::FieldType::Logical);
+    FinDokum->addCalculated(QStringLiteral("PromDug"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Promet duguje"));
+    FinDokum->addCalculated(QStringLiteral("PromPotr"), db::FieldType::Money)
+        .setDisplayLabel(QStringLiteral("Promet potrazuje"));
+    FinDokum->addCalculated(QStringLiteral("Razlika"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Saldo"));
+    FinDokum->addCalculated(QStringLiteral("displZavrsen"), db::FieldType::Alpha, 10).setDisplayLabel(QStringLiteral("Zaklj"));
+
+    FinDokum->onCalcFields = [this](db::Dataset& ds) {
+        const QString code = str(ds, "Sifra dokumenta");
+        QString naziv, vrsta;
+        bool pocetno = false;
+        if (!code.isEmpty() && podaci.Firma->isConnected()) {
+            const QList<db::Row> rows = podaci.Firma->select(
+                QStringLiteral("SELECT \"Naziv\", \"Vrsta dokumenta\", \"Pocetno_stanje\" FROM Sifrarnici "
+                               "WHERE \"Sifrarnik\" = 'Dokument glavna knjige' AND \"Sifra\" = :s"),
+                {{QStringLiteral("s"), code}});
+            if (!rows.isEmpty()) {
+                naziv = rows.first().value(0).toString();
+                vrsta = rows.first().value(1).toString();
+                pocetno = rows.first().value(2).toBool();
+            }
+        }
+        ds[QStringLiteral("Naziv dokumenta")] = naziv;
+        ds[QStringLiteral("KomNaz")] = naziv.isEmpty() ? QString() : code + QLatin1Char(' ') + naziv;
+        ds[QStringLiteral("Vrsta")] = vrsta;
+        ds[QStringLiteral("Dokument_pocetno_stanje")].setAsBoolean(pocetno);
+        const QVariant rec = ds[QStringLiteral("Record")].value();
+        const EntryTotals t = rec.isNull() ? EntryTotals{} : totals(rec.toLongLong());
+        ds[QStringLiteral("PromDug")].setAsCurrency(t.dug);
+        ds[QStringLiteral("PromPotr")].setAsCurrency(t.potrazivanje);
+        ds[QStringLiteral("Razlika")].setAsCurrency(t.dug - t.potrazivanje);
+        ds[QStringLiteral("displZavrsen")] =
+            ds[QStringLiteral("BlnZavrsen")].asBoolean() ? QStringLiteral("Zaklj") : QString();
+    };
+
+    FinDokum->afterInsert = [this](db::Dataset& ds) {
+        if (podaci.OpcijeGod->active() && !podaci.OpcijeGod->isEmpty() &&
+            podaci.OpcijeGod->fieldByName(QStringLiteral("DatumFin")).asBoolean())
+            ds[QStringLiteral("Datum")].setValue(QDate::currentDate());
+        const QVariant rec = ds[QStringLiteral("Record")].value();
+        ds[QStringLiteral("Broj knjizenja")].setValue(
+            podaci.Godina->scalar(QStringLiteral("SELECT coalesce(max(\"Broj knjizenja\"), 0) + 1 FROM finglava "
+                                                 "WHERE :r IS NULL OR \"Record\" <> :r"),
+                                  {{QStringLiteral("r"), rec}}));
+        ds[QStringLiteral("Broj")].setAsInteger(1);
+    };
+    field(*FinDokum, "Sifra dokumenta", db::FieldType::Alpha, 20).onChange = [this](db::Field& f) {
+        db::Dataset& ds = f.dataset();
+        const QString code = f.asString();
+        if (!code.isEmpty() &&
+            podaci.Firma->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = "
+                                                "'Dokument glavna knjige' AND \"Sifra\" = :s"),
+                                 {{QStringLiteral("s"), code}})
+                    .toInt() == 0) {
+            f.clear();   // its own change numbers it among the headers without a code
+            return;
+        }
+        ds[QStringLiteral("Broj")].setValue(podaci.Godina->scalar(
+            QStringLiteral("SELECT coalesce(max(\"Broj\"), 0) + 1 FROM finglava WHERE "
+                           "(:r IS NULL OR \"Record\" <> :r) AND "
+                           "((:s IS NULL AND \"Sifra dokumenta\" IS NULL) OR \"Sifra dokumenta\" = :s)"),
+            {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()},
+             {QStringLiteral("s"), code.isEmpty() ? QVariant() : QVariant(code)}}));
+    };
+    FinDokum->beforePost = [this](db::Dataset& ds) {
+        const QString code = str(ds, "Sifra dokumenta");
+        const bool pocetno =
+            !code.isEmpty() &&
+            podaci.Firma
+                ->scalar(QStringLiteral("SELECT \"Pocetno_stanje\" FROM Sifrarnici WHERE \"Sifrarnik\" = "
+                                        "'Dokument glavna knjige' AND \"Sifra\" = :s"),
+                         {{QStringLiteral("s"), code}})
+                .toBool();
+        ds[QStringLiteral("Pocetno_stanje")].setAsInteger(pocetno ? 1 : 0);
+        if (ds.state() == db::DataSetState::Insert && !ds[QStringLiteral("Datum")].isNull() &&
+            podaci.Godina
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"Datum\" > :d"),
+                             {{QStringLiteral("d"), ds[QStringLiteral("Datum")].value()}})
+                    .toInt() > 0)
+            ui::interaction().information(QStringLiteral(
+                "Upozorenje: Datum knjizenja ne bi trebalo da bude stariji od datuma prethodnog knjizenja!"));
+    };
+    // The voucher draft posted into the entry is unposted again and the lines
+    // go, by key, in the transaction of the delete (DeleteCurrentEntry).
+    FinDokum->beforeDelete = [this](db::Dataset& ds) {
+        const db::Params r{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}};
+        podaci.Godina->exec(QStringLiteral("UPDATE temglava SET \"RecFin\" = NULL WHERE \"RecFin\" = :r"), r);
+        podaci.Godina->exec(QStringLiteral("DELETE FROM finstavke WHERE \"RecGla\" = :r"), r);
+    };
+    FinDokum->afterDelete = [this](db::Dataset&) {
+        if (FinStavke->active())
+            FinStavke->refresh();
+    };
+}
+
+// ---- journal lines ----
+
+void TFinDM::closingKind(db::Dataset& ds)
+{
+    const QString vrsta = str(ds, "Vrsta stavke");
+    const bool dug = ds[QStringLiteral("Dug")].asCurrency() > core::Currency();
+    QString kind;
+    if (vrsta == QString::fromUtf8("Knjiženje kupaca"))
+        kind = dug ? QString::fromUtf8("Uplata dužnika") : QStringLiteral("Dugovanje");
+    else if (vrsta == QString::fromUtf8("Knjiženje dobavljaca"))
+        kind = dug ? QString::fromUtf8("Potraživanje") : QStringLiteral("Isplata poveriocu");
+    db::Field& f = ds[QStringLiteral("Vrsta dokumenta za zatv.")];
+    f.clear();
+    if (!kind.isEmpty())
+        f.setValue(kind);
+}
+
+void TFinDM::linesChanged(qint64 recGla)
+{
+    invalidateTotals(recGla);
+    if (FinDokum->active() && FinDokum->state() == db::DataSetState::Browse)
+        FinDokum->refresh();
+}
+
+void TFinDM::installLineRules()
+{
+    FinStavke->addCalculated(QStringLiteral("Naziv konta"), db::FieldType::Alpha, 200);
+    FinStavke->addCalculated(QStringLiteral("Tip konta"), db::FieldType::Alpha, 20);
+    FinStavke->addCalculated(QStringLiteral("Naziv partnera"), db::FieldType::Alpha, 200);
+    FinStavke->addCalculated(QStringLiteral("NazivVrstaAnalitike"), db::FieldType::Alpha, 200);
+    FinStavke->addCalculated(QStringLiteral("Naziv_izvora_finan"), db::FieldType::Alpha, 200);
+    FinStavke->addCalculated(QStringLiteral("Naziv_podizvora_finan"), db::FieldType::Alpha, 200);
+    FinStavke->addCalculated(QStringLiteral("Naziv podekonomske klas"), db::FieldType::Alpha, 200);
+    FinStavke->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Konto"));
+    FinStavke->addCalculated(QStringLiteral("Opis1"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Opis"));
+    FinStavke->addCalculated(QStringLiteral("Naziv analitike"), db::FieldType::Alpha, 100);
+
+    FinStavke->onCalcFields = [this](db::Dataset& ds) {
+        const QString konto = str(ds, "Sifra konta");
+        const std::optional<Account> a = account(konto);
+        ds[QStringLiteral("Naziv konta")] = a ? a->naziv : QString();
+        ds[QStringLiteral("Tip konta")] = a ? a->tip : QString();
+        ds[QStringLiteral("KomNaz")] = konto.isEmpty() ? QString() : konto + QLatin1Char(' ') + (a ? a->naziv : QString());
+        const QString partner = str(ds, "Sifra partnera");
+        ds[QStringLiteral("Naziv partnera")] =
+            partner.isEmpty() || !podaci.Stalni->isConnected()
+                ? QString()
+                : podaci.Stalni
+                      ->scalar(QStringLiteral("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :s"),
+                               {{QStringLiteral("s"), partner}})
+                      .toString();
+        const QString vrsta = str(ds, "SifVrstaAnalitike");
+        ds[QStringLiteral("NazivVrstaAnalitike")] = vrsta.isEmpty() ? QString() : codeListName(podaci.DataSet(QStringLiteral("VrAnal")), vrsta);
+        if (TdmDorvDataModule* dorv = dmDorvDataModule()) {
+            const std::pair<const char*, db::Dataset*> lists[] = {
+                {"Sifra_izvora_finan", dorv->IzvFinan}, {"Sifra_podizvora_finan", dorv->PodizvFinan},
+                {"Sifra_podekonomske_klas", dorv->PodEkoKlas}};
+            const char* names[] = {"Naziv_izvora_finan", "Naziv_podizvora_finan", "Naziv podekonomske klas"};
+            for (int i = 0; i < 3; ++i) {
+                const QString c = str(ds, lists[i].first);
+                ds[QString::fromLatin1(names[i])] = c.isEmpty() ? QString() : codeListName(lists[i].second, c);
+            }
+        }
+        const QString sifProj = str(ds, "SifProj");
+        const QString analitika = sifProj.isEmpty() ? QString() : AnalyticName(vrsta, sifProj, false);
+        ds[QStringLiteral("Naziv analitike")] = analitika;
+        ds[QStringLiteral("Opis1")] = analitika.isEmpty()
+                                          ? str(ds, "Opis")
+                                          : QLatin1Char('[') + sifProj + QLatin1Char(' ') + analitika +
+                                                QStringLiteral("] ") + str(ds, "Opis");
+    };
+    FinStavke->afterInsert = [](db::Dataset& ds) { ds[QStringLiteral("Vrsta stavke")] = QStringLiteral("Finansijska"); };
+
+    field(*FinStavke, "Sifra konta", db::FieldType::Alpha, 10).onChange = [this](db::Field& f) {
+        const QString konto = f.asString();
+        if (SkipAccountRule || konto.isEmpty())
+            return;
+        const std::optional<Account> a = account(konto);
+        if (podaci.AnalyticAccountsOnly && (!a || a->synthetic())) {
+            f.clear();
+            return;
+        }
+        f.dataset()[QStringLiteral("Kurs")].setValue(a && !a->kurs.isNull() && a->kurs.toDouble() != 0
+                                                         ? a->kurs.toDouble()
+                                                         : 1.0);
+    };
+    field(*FinStavke, "Sifra partnera", db::FieldType::Alpha, 20).onChange = [this](db::Field& f) {
+        const QString code = f.asString();
+        if (code.isEmpty())
+            return;
+        if (podaci.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM ImenikFirme WHERE \"Sifra\" = :s"),
+                                  {{QStringLiteral("s"), code}})
+                .toInt() == 0)
+            f.clear();
+        else
+            f.dataset()[QStringLiteral("Rec zatv trans")].clear();
+    };
+    field(*FinStavke, "Dug", db::FieldType::Money).onChange = [this](db::Field& f) {
+        if (f.asCurrency() != core::Currency())
+            f.dataset()[QStringLiteral("Potrazivanje")].setAsCurrency(core::Currency());
+        closingKind(f.dataset());
+    };
+    field(*FinStavke, "Potrazivanje", db::FieldType::Money).onChange = [this](db::Field& f) {
+        if (f.asCurrency() != core::Currency())
+            f.dataset()[QStringLiteral("Dug")].setAsCurrency(core::Currency());
+        closingKind(f.dataset());
+    };
+    field(*FinStavke, "Vrsta stavke", db::FieldType::Alpha, 25).onChange = [this](db::Field& f) { closingKind(f.dataset()); };
+    field(*FinStavke, "Vrsta dokumenta za zatv.", db::FieldType::Alpha, 150).onChange = [](db::Field& f) {
+        f.dataset()[QStringLiteral("Rec zatv trans")].clear();
+    };
+    if (TdmDorvDataModule* dorv = dmDorvDataModule()) {
+        for (const auto& [field, list] : {std::pair<const char*, db::Dataset*>{"Sifra_izvora_finan", dorv->IzvFinan},
+                                          {"Sifra_podizvora_finan", dorv->PodizvFinan}}) {
+            db::Dataset* l = list;
+            ::ledger::field(*FinStavke, field, db::FieldType::Alpha, 25).onChange = [this, l](db::Field& f) {
+                if (!f.asString().isEmpty() && codeListName(l, f.asString()).isEmpty())
+                    f.clear();
+            };
+        }
+    }
+    FinStavke->beforePost = [this](db::Dataset& ds) {
+        const std::optional<Account> a = account(str(ds, "Sifra konta"));
+        if (a && a->prihod && ds[QStringLiteral("Dug")].asCurrency() != core::Currency())
+            refuse(2044, "Greska");
+        if (a && a->rashod && ds[QStringLiteral("Potrazivanje")].asCurrency() != core::Currency())
+            refuse(2045, "Greska");
+        QString tabela, filteri;
+        const QString vrsta = str(ds, "SifVrstaAnalitike");
+        if (!vrsta.isEmpty()) {
+            const QList<db::Row> rows = podaci.Firma->select(
+                QStringLiteral("SELECT \"Tabela\", \"Konstante\" FROM Sifrarnici WHERE \"Sifrarnik\" = "
+                               "'Vrste analitika' AND \"Sifra\" = :s"),
+                {{QStringLiteral("s"), vrsta}});
+            if (!rows.isEmpty()) {
+                tabela = rows.first().value(0).toString();
+                filteri = rows.first().value(1).toString();
+            }
+        }
+        ds[QStringLiteral("Tabela")] = tabela;
+        ds[QStringLiteral("Filteri")] = filteri;
+        if (!str(ds, "VezniDokument").isEmpty() && str(ds, "Opis").isEmpty())
+            ds[QStringLiteral("Opis")] = QStringLiteral("Vez.Dokument : ") + str(ds, "VezniDokument");
+        // A locked entry takes no change of its lines.
+        if (FinDokum->active() && !FinDokum->isEmpty() && FinDokum->fieldByName(QStringLiteral("BlnZavrsen")).asBoolean() &&
+            FinDokum->fieldByName(QStringLiteral("Record")).value() == ds[QStringLiteral("RecGla")].value())
+            db::abort();
+    };
+    FinStavke->afterPost = [this](db::Dataset& ds) { linesChanged(ds[QStringLiteral("RecGla")].asInteger()); };
+    FinStavke->afterDelete = [this](db::Dataset&) {
+        linesChanged(FinDokum->active() && !FinDokum->isEmpty()
+                         ? FinDokum->fieldByName(QStringLiteral("Record")).asInteger()
+                         : -1);
+    };
+}
+
+// ---- document kinds ----
+
+void TFinDM::installDocumentKindRules()
+{
+    db::Dataset* kinds = podaci.DataSet(QStringLiteral("GlKnjDok"));
+    if (!kinds)
+        return;
+    if (!kinds->findField(QStringLiteral("KomNaz")))
+        kinds->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200)
+            .setDisplayLabel(QStringLiteral("Vrsta promene gl.knjiga"));
+    chain(kinds->onCalcFields, [](db::Dataset& ds) {
+        ds[QStringLiteral("KomNaz")] = str(ds, "Sifra") + QLatin1Char(' ') + str(ds, "Naziv");
+    });
+    chain(kinds->afterInsert, [](db::Dataset& ds) {
+        ds[QStringLiteral("Vrsta dokumenta")] = QStringLiteral("Standardni");
+        ds[QStringLiteral("Pocetno_stanje")].setAsBoolean(false);
+    });
+    chain(kinds->afterEdit, [](db::Dataset& ds) {
+        if (ds[QStringLiteral("Auto")].asBoolean())
+            ds.cancel();
+    });
+    db::Dataset::Event before = kinds->beforeDelete;
+    kinds->beforeDelete = [this, before](db::Dataset& ds) {
+        if (ds[QStringLiteral("Auto")].asBoolean())
+            db::abort();
+        if (podaci.Godina->isConnected() &&
+            podaci.Godina
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"Sifra dokumenta\" = :s"),
+                             {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].value()}})
+                    .toInt() > 0)
+            refuse(2053, "Greska");
+        if (before)
+            before(ds);
+    };
+    db::Field& konto = field(*kinds, "Konto", db::FieldType::Alpha, 25);
+    konto.onChange = [this](db::Field& f) {
+        if (f.asString().isEmpty())
+            return;
+        const std::optional<Account> a = account(f.asString());
+        if (!a || a->synthetic())
+            f.clear();
+    };
+}
+
+} // namespace ledger

@@ -1,0 +1,90 @@
+#pragma once
+// The general ledger's data module: the chart of accounts of the year and the
+// journal (headers FinDokum, lines FinStavke) with the rules every writer
+// goes through, and the services other subsystems call.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <optional>
+#include "platform/core/Currency.h"
+
+class TPodaciF;
+namespace db {
+class Dataset;
+class DataSource;
+class Field;
+class Query;
+class Table;
+}
+
+namespace ledger {
+
+// An account of the chart as the journal rules read it.
+struct Account {
+    QString naziv;
+    QString tip;          // "sinteticki" or "analiticki"
+    bool prihod = false;
+    bool rashod = false;
+    QVariant kurs;        // "Kurs valute", null when none
+    QString valuta;
+    bool synthetic() const { return tip == QLatin1String("sinteticki"); }
+};
+
+struct EntryTotals {
+    core::Currency dug;
+    core::Currency potrazivanje;
+};
+
+class TFinDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TFinDM(TPodaciF& podaci);
+    ~TFinDM() override;
+
+    TPodaciF& podaci;
+    db::Table* Konta;
+    db::Table* Proj;             // the other analytics, by kind
+    db::Query* FinDokum;         // "select * from FinGlava fg" + a second line
+    db::DataSource* FinDokumS;
+    db::Table* FinStavke;        // lines of the current header
+    db::Table* FinDokumTemp;     // second cursor, read by the reversal
+    db::DataSource* FinDokumTempS;
+    db::Table* FinStavkeTemp;
+
+    // Set only while a reversal copies lines: the account rule then does nothing.
+    bool SkipAccountRule = false;
+
+    // The account of the chart, read from the table (whatever filter the
+    // chart's dataset holds).
+    std::optional<Account> account(const QString& konto);
+    // Debit and credit of an entry in domestic money (amount x rate), exact.
+    EntryTotals totals(qint64 record);
+    // Forgets the kept totals (of one entry, or of all with -1).
+    void invalidateTotals(qint64 record = -1);
+
+    // Deletes the current header with its lines and clears the back-link of
+    // the voucher draft posted into it, all in one transaction. False when a
+    // rule refused it (the entry is then whole).
+    bool DeleteCurrentEntry();
+
+    // The indented and the plain display text of an account.
+    static QString AccountText(const QString& konto, const QString& naziv, bool synthetic, bool sixDigits,
+                               bool indent);
+
+private:
+    void installChartRules();
+    void installHeaderRules();
+    void installLineRules();
+    void installDocumentKindRules();
+    void closingKind(db::Dataset& ds);
+    QString codeListName(db::Dataset* list, const QString& code);
+    void linesChanged(qint64 recGla);
+
+    QHash<QString, std::optional<Account>> m_accounts;
+    QHash<qint64, EntryTotals> m_totals;
+};
+
+// The ledger's data module of the running program (nullptr before it exists).
+TFinDM* FinDM();
+
+} // namespace ledger

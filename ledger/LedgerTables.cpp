@@ -1,0 +1,114 @@
+#include "ledger/LedgerTables.h"
+
+#include <mutex>
+#include "platform/db/Schema.h"
+
+namespace ledger {
+
+namespace {
+
+using db::DatabaseKind;
+using db::TableDef;
+
+TableDef konta()
+{
+    TableDef t = TableDef::named(QStringLiteral("Konta"));
+    t.alpha(QStringLiteral("Konto"), 10, true)
+        .alpha(QStringLiteral("Naziv"), 200, true)
+        .alpha(QStringLiteral("Tip konta"), 20, true)
+        .logical(QStringLiteral("Prihod"))
+        .logical(QStringLiteral("Rashod"))
+        .logical(QStringLiteral("Devizni konto"))
+        .alpha(QStringLiteral("Sifra valute"), 20)
+        .number(QStringLiteral("Kurs valute"))
+        .date(QStringLiteral("Datum kursa value"))
+        .money(QStringLiteral("DugPocetno"))
+        .money(QStringLiteral("PotrazivanjePocetno"))
+        .logical(QStringLiteral("EvidentiranjePrometa"))
+        .primaryKey({QStringLiteral("Konto")});
+    return t;
+}
+
+TableDef finglava()
+{
+    TableDef t = TableDef::named(QStringLiteral("finglava"));
+    t.autoInc()
+        .date(QStringLiteral("Datum"), true)
+        .integer(QStringLiteral("Broj knjizenja"))
+        .integer(QStringLiteral("Broj"), true)
+        .alpha(QStringLiteral("Sifra dokumenta"), 20, true)
+        .integer(QStringLiteral("Godina"))
+        .integer(QStringLiteral("Pocetno_stanje"))
+        .logical(QStringLiteral("BlnZavrsen"))
+        .logical(QStringLiteral("blnEksport"))
+        .index(QStringLiteral("BrojKnj"), {QStringLiteral("Broj knjizenja")})
+        .index(QStringLiteral("Dok"), {QStringLiteral("Sifra dokumenta"), QStringLiteral("Broj")});
+    return t;
+}
+
+TableDef finstavke()
+{
+    TableDef t = TableDef::named(QStringLiteral("finstavke"));
+    t.autoInc()
+        .integer(QStringLiteral("RecGla"))
+        .alpha(QStringLiteral("Sifra konta"), 10, true)
+        .alpha(QStringLiteral("Sifra partnera"), 20)
+        .alpha(QStringLiteral("Vrsta stavke"), 25)
+        .money(QStringLiteral("Dug"), true)
+        .money(QStringLiteral("Potrazivanje"), true)
+        .alpha(QStringLiteral("Opis"), 250)
+        .alpha(QStringLiteral("Vrsta dokumenta za zatv."), 150)
+        .integer(QStringLiteral("Rec zatv trans"))
+        .number(QStringLiteral("Kurs"))
+        .alpha(QStringLiteral("Sif proj"), 25)
+        .alpha(QStringLiteral("SifProj"), 25)
+        .alpha(QStringLiteral("SifVrstaAnalitike"), 30)
+        .alpha(QStringLiteral("Tabela"), 25)
+        .alpha(QStringLiteral("Filteri"), 25)
+        .alpha(QStringLiteral("VezniDokument"), 50)
+        .alpha(QStringLiteral("Sifra_izvora_finan"), 25)
+        .alpha(QStringLiteral("Sifra_podizvora_finan"), 25)
+        .alpha(QStringLiteral("Sifra_podekonomske_klas"), 25)
+        .date(QStringLiteral("Datum_Stari"))
+        .alpha(QStringLiteral("Konto_Stari"), 20)
+        .index(QStringLiteral("RG"), {QStringLiteral("RecGla")})
+        .index(QStringLiteral("Konto"), {QStringLiteral("Sifra konta")})
+        .index(QStringLiteral("KontoStari"), {QStringLiteral("Konto_Stari")});
+    return t;
+}
+
+// Projects: the analytics without a table of their own, by kind (Sif zapos.).
+TableDef proj()
+{
+    TableDef t = TableDef::named(QStringLiteral("proj"));
+    t.autoInc()
+        .integer(QStringLiteral("Sifra Gla"))
+        .alpha(QStringLiteral("Sifra Suf"), 5)
+        .alpha(QStringLiteral("Sifra"), 25)
+        .alpha(QStringLiteral("Naziv projekta"), 250, true)
+        .alpha(QStringLiteral("Sif zapos."), 25)
+        .memo(QStringLiteral("Opis projekta"))
+        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")});
+    return t;
+}
+
+void declareOnce(DatabaseKind kind, const TableDef& def)
+{
+    if (!db::declaredTable(kind, def.name))
+        db::registerTable(kind, def);
+}
+
+} // namespace
+
+void RegisterLedgerTables()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        declareOnce(DatabaseKind::Godina, konta());
+        declareOnce(DatabaseKind::Godina, finglava());
+        declareOnce(DatabaseKind::Godina, finstavke());
+        declareOnce(DatabaseKind::Firma, proj());
+    });
+}
+
+} // namespace ledger

@@ -1,0 +1,250 @@
+// The rules of the chart of accounts and of the journal on the shared datasets.
+#include <gtest/gtest.h>
+#include <QDate>
+#include "platform/db/Errors.h"
+#include "platform/db/Transaction.h"
+#include "tests/ledger/LedgerTest.h"
+
+namespace {
+
+using C = core::Currency;
+
+class ChartRules : public LedgerTest {};
+class JournalRules : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        chart();
+        addKind(QStringLiteral("001"), QStringLiteral("Izvodi"));
+        addKind(QStringLiteral("002"), QStringLiteral("Plate"));
+    }
+    qint64 newEntry(const QString& kind, const QDate& d = QDate(2024, 3, 1))
+    {
+        db::Query& h = *dm->FinDokum;
+        h.append();
+        h[QStringLiteral("Datum")].setValue(d);
+        h[QStringLiteral("Sifra dokumenta")] = kind;
+        h.post();
+        return h[QStringLiteral("Record")].asInteger();
+    }
+    void line(const QString& konto, const QString& dug, const QString& pot)
+    {
+        db::Table& s = *dm->FinStavke;
+        s.append();
+        s[QStringLiteral("Sifra konta")] = konto;
+        if (!dug.isEmpty())
+            s[QStringLiteral("Dug")].setAsString(dug);
+        if (!pot.isEmpty())
+            s[QStringLiteral("Potrazivanje")].setAsString(pot);
+        s.post();
+    }
+};
+
+} // namespace
+
+TEST_F(ChartRules, ParentsTypesAndDeletion)
+{
+    db::Table& k = *dm->Konta;
+    struct Case { const char* konto; const char* tip; int refused; };
+    const Case cases[] = {
+        {"4", "sinteticki", 0},        // a class needs no parent
+        {"411", "analiticki", 2016},   // no 41 yet
+        {"41", "sinteticki", 0},
+        {"411", "analiticki", 2019},   // shorter than four characters
+        {"411", "sinteticki", 0},
+        {"4111", "analiticki", 0},
+        {"41111", "analiticki", 2016}, // 4111 is analytic
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.konto);
+        k.append();
+        k[QStringLiteral("Konto")] = QString::fromLatin1(c.konto);
+        k[QStringLiteral("Naziv")] = QStringLiteral("Konto ") + QString::fromLatin1(c.konto);
+        k[QStringLiteral("Tip konta")] = QString::fromLatin1(c.tip);
+        if (c.refused)
+            ask().button(1);
+        if (c.refused) {
+            EXPECT_THROW(k.post(), db::Abort);
+            ASSERT_FALSE(ask().asked().isEmpty());
+            EXPECT_TRUE(ask().asked().last().title.contains(QString::number(c.refused)));
+            k.cancel();
+        } else {
+            EXPECT_NO_THROW(k.post());
+        }
+    }
+    // Deleting 41 with 411 below it: 2018 titled "Gerska"; deleting a used account: 2052.
+    ASSERT_TRUE(k.locate(QStringLiteral("Konto"), QStringLiteral("41")));
+    ask().button(1);
+    EXPECT_THROW(k.deleteRecord(), db::Abort);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Gerska (kod: 2018)"));
+    godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\") "
+                                 "VALUES (1, '4111', 1, 0)"));
+    ASSERT_TRUE(k.locate(QStringLiteral("Konto"), QStringLiteral("4111")));
+    ask().button(1);
+    EXPECT_THROW(k.deleteRecord(), db::Abort);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2052)"));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM Konta")).toInt(), 4);
+}
+
+TEST_F(ChartRules, DependentFieldsAndDisplayTexts)
+{
+    addAccount(QStringLiteral("0"), QStringLiteral("Klasa"), QStringLiteral("sinteticki"));
+    addAccount(QStringLiteral("01"), QStringLiteral("Grupa"), QStringLiteral("sinteticki"));
+    db::Table& k = *dm->Konta;
+    k.append();
+    EXPECT_EQ(k[QStringLiteral("Tip konta")].asString(), QStringLiteral("analiticki"));
+    EXPECT_FALSE(k[QStringLiteral("Prihod")].isNull());
+    k[QStringLiteral("Konto")] = QStringLiteral("012");
+    k[QStringLiteral("Naziv")] = QStringLiteral("Oprema");
+    k[QStringLiteral("Prihod")].setAsBoolean(true);
+    k[QStringLiteral("Rashod")].setAsBoolean(true);
+    EXPECT_FALSE(k[QStringLiteral("Prihod")].asBoolean());
+    k[QStringLiteral("Prihod")].setAsBoolean(true);
+    EXPECT_FALSE(k[QStringLiteral("Rashod")].asBoolean());
+    k[QStringLiteral("Devizni konto")].setAsBoolean(true);
+    k[QStringLiteral("Sifra valute")] = QStringLiteral("NEMA");   // not a currency: cleared
+    EXPECT_TRUE(k[QStringLiteral("Sifra valute")].isNull());
+    k[QStringLiteral("Tip konta")] = QStringLiteral("sinteticki");
+    EXPECT_FALSE(k[QStringLiteral("Prihod")].asBoolean());
+    EXPECT_FALSE(k[QStringLiteral("Devizni konto")].asBoolean());
+    k.post();
+    EXPECT_EQ(k[QStringLiteral("KomNaz")].asString(), QStringLiteral("    012 OPREMA"));
+    EXPECT_EQ(k[QStringLiteral("KomNaz1")].asString(), QStringLiteral("012 Oprema"));
+    podaci().SetOption(QStringLiteral("Sestocifreno"), true);
+    k.refresh();
+    ASSERT_TRUE(k.locate(QStringLiteral("Konto"), QStringLiteral("012")));
+    EXPECT_EQ(k[QStringLiteral("KomNaz")].asString(), QStringLiteral("    012000 OPREMA"));
+    EXPECT_EQ(k[QStringLiteral("KomNaz1")].asString(), QStringLiteral("012000 Oprema"));
+    ASSERT_TRUE(k.locate(QStringLiteral("Konto"), QStringLiteral("0")));
+    EXPECT_EQ(k[QStringLiteral("KomNaz")].asString(), QStringLiteral("000000 KLASA"));
+}
+
+TEST_F(JournalRules, NumberingPerYearAndPerKind)
+{
+    EXPECT_EQ(newEntry(QStringLiteral("001")), 1);
+    db::Query& h = *dm->FinDokum;
+    EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 1);
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 1);
+    newEntry(QStringLiteral("001"));
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 2);
+    newEntry(QStringLiteral("002"));
+    EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 3);
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 1);
+    // Changing the kind renumbers within the new kind; an unknown kind is cleared.
+    h.edit();
+    h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("001");
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 3);
+    h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("999");
+    EXPECT_TRUE(h[QStringLiteral("Sifra dokumenta")].isNull());
+    h.cancel();
+    // An earlier date on a new entry warns and posts.
+    ask().button(1);
+    newEntry(QStringLiteral("001"), QDate(2024, 1, 5));
+    EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("Upozorenje: Datum knjizenja")));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 4);
+}
+
+TEST_F(JournalRules, LineFieldRules)
+{
+    newEntry(QStringLiteral("001"));
+    db::Table& s = *dm->FinStavke;
+    s.append();
+    EXPECT_EQ(s[QStringLiteral("Vrsta stavke")].asString(), QStringLiteral("Finansijska"));
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("411");       // synthetic
+    EXPECT_TRUE(s[QStringLiteral("Sifra konta")].isNull());
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("999999");    // not in the chart
+    EXPECT_TRUE(s[QStringLiteral("Sifra konta")].isNull());
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012112");
+    EXPECT_DOUBLE_EQ(s[QStringLiteral("Kurs")].asFloat(), 117.25);
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012111");
+    EXPECT_DOUBLE_EQ(s[QStringLiteral("Kurs")].asFloat(), 1.0);
+    s[QStringLiteral("Potrazivanje")].setAsString(QStringLiteral("10"));
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("5"));
+    EXPECT_EQ(s[QStringLiteral("Potrazivanje")].asCurrency(), C());
+    s[QStringLiteral("Vrsta stavke")] = QString::fromUtf8("Knjiženje kupaca");
+    EXPECT_EQ(s[QStringLiteral("Vrsta dokumenta za zatv.")].asString(), QString::fromUtf8("Uplata dužnika"));
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("0"));
+    s[QStringLiteral("Potrazivanje")].setAsString(QStringLiteral("5"));
+    EXPECT_EQ(s[QStringLiteral("Vrsta dokumenta za zatv.")].asString(), QStringLiteral("Dugovanje"));
+    s[QStringLiteral("Vrsta stavke")] = QString::fromUtf8("Knjiženje dobavljaca");
+    EXPECT_EQ(s[QStringLiteral("Vrsta dokumenta za zatv.")].asString(), QStringLiteral("Isplata poveriocu"));
+    s[QStringLiteral("Sifra partnera")] = QStringLiteral("NEMA");
+    EXPECT_TRUE(s[QStringLiteral("Sifra partnera")].isNull());
+    s[QStringLiteral("VezniDokument")] = QStringLiteral("IZ-7");
+    s.post();
+    EXPECT_EQ(s[QStringLiteral("Opis")].asString(), QStringLiteral("Vez.Dokument : IZ-7"));
+    EXPECT_EQ(s[QStringLiteral("KomNaz")].asString(), QStringLiteral("012111 Oprema"));
+}
+
+TEST_F(JournalRules, RevenueAndExpenseOnlyAccountsAndTotals)
+{
+    const qint64 rec = newEntry(QStringLiteral("001"));
+    line(QStringLiteral("611111"), {}, QStringLiteral("100,10"));   // credit on revenue posts
+    ask().button(1);
+    EXPECT_THROW(line(QStringLiteral("611111"), QStringLiteral("5"), {}), db::Abort);
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2044")));
+    dm->FinStavke->cancel();
+    ask().button(1);
+    EXPECT_THROW(line(QStringLiteral("411111"), {}, QStringLiteral("5")), db::Abort);
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2045")));
+    dm->FinStavke->cancel();
+    line(QStringLiteral("411111"), QStringLiteral("100,0999"), {});
+    db::Query& h = *dm->FinDokum;
+    ASSERT_TRUE(h.locate(QStringLiteral("Record"), rec));
+    EXPECT_EQ(h[QStringLiteral("PromDug")].asCurrency(), C::fromRaw(1000999));
+    EXPECT_EQ(h[QStringLiteral("PromPotr")].asCurrency(), C::fromRaw(1001000));
+    EXPECT_EQ(h[QStringLiteral("Razlika")].asCurrency(), C::fromRaw(-1));
+}
+
+TEST_F(JournalRules, DeletingAnEntryTakesItsLinesAndUnpostsItsDraft)
+{
+    const qint64 rec = newEntry(QStringLiteral("001"));
+    line(QStringLiteral("012111"), QStringLiteral("10"), {});
+    line(QStringLiteral("411111"), QStringLiteral("10"), {});
+    const qint64 other = newEntry(QStringLiteral("002"));
+    line(QStringLiteral("012111"), QStringLiteral("3"), {});
+    godina().exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"RecFin\") VALUES (1, :r)"), {{QStringLiteral("r"), rec}});
+    // The draft list filtered so the draft is not visible: the link is cleared all the same.
+    podaci().TemG->setFilter(QStringLiteral("[Broj]=99"));
+    podaci().TemG->setFiltered(true);
+    db::Query& h = *dm->FinDokum;
+    ASSERT_TRUE(h.locate(QStringLiteral("Record"), rec));
+    EXPECT_TRUE(dm->DeleteCurrentEntry());
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), rec}}).toInt(), 0);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), other}}).toInt(), 1);
+    EXPECT_TRUE(godina().scalar(QStringLiteral("SELECT \"RecFin\" FROM temglava")).isNull());
+
+    // A failure after the lines went rolls the whole delete back.
+    ASSERT_TRUE(h.locate(QStringLiteral("Record"), other));
+    godina().exec(QStringLiteral("UPDATE temglava SET \"RecFin\" = :r"), {{QStringLiteral("r"), other}});
+    auto saved = h.beforeDelete;
+    h.beforeDelete = [saved](db::Dataset& ds) {
+        saved(ds);
+        throw db::EngineError(QStringLiteral("disk gone"));
+    };
+    EXPECT_THROW(dm->DeleteCurrentEntry(), db::EngineError);
+    h.beforeDelete = saved;
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), other}}).toInt(), 1);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"RecFin\" FROM temglava")).toLongLong(), other);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 1);
+}
+
+TEST_F(JournalRules, DocumentKinds)
+{
+    newEntry(QStringLiteral("001"));
+    db::Dataset& k = *podaci().DataSet(QStringLiteral("GlKnjDok"));
+    ASSERT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    EXPECT_EQ(k[QStringLiteral("KomNaz")].asString(), QStringLiteral("001 Izvodi"));
+    ask().button(1);
+    EXPECT_THROW(k.deleteRecord(), db::Abort);
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2053")));
+    ASSERT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    EXPECT_NO_THROW(k.deleteRecord());
+    addKind(QStringLiteral("003"), QStringLiteral("Auto"), true);
+    ASSERT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("003")));
+    k.edit();
+    EXPECT_EQ(k.state(), db::DataSetState::Browse);
+    EXPECT_THROW(k.deleteRecord(), db::Abort);
+    EXPECT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("003")));
+}
