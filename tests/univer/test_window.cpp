@@ -60,13 +60,19 @@ TEST_F(UniverTest, TheChartShowsAnalyticAccountsUntilTheBoxIsCleared)
     addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1")},
                                      {QStringLiteral("Naziv"), QStringLiteral("Klasa")},
                                      {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("10")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Grupa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
     addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("100")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Podgrupa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1000")},
                                      {QStringLiteral("Naziv"), QStringLiteral("Blagajna")}});
     TUniver1F* w = open(QStringLiteral("Kontni plan"));
     EXPECT_TRUE(w->CheckBox1->isVisibleTo(w));
     EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 1);
     w->CheckBox1->click();
-    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 2);
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 4);
     w->CheckBox1->click();
     EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 1);
 }
@@ -76,22 +82,28 @@ TEST_F(UniverTest, AnAccountWithPostingsOfTheYearStaysAnalytic)
     addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1")},
                                      {QStringLiteral("Naziv"), QStringLiteral("Klasa")},
                                      {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("10")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Grupa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
     addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("100")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Podgrupa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1000")},
                                      {QStringLiteral("Naziv"), QStringLiteral("Blagajna")}});
-    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("101")},
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1001")},
                                      {QStringLiteral("Naziv"), QStringLiteral("Racun")}});
-    // A line of another entry of the year posts to 100.
-    data().Godina->exec(QStringLiteral("insert into finstavke (\"RecGla\", \"Sifra konta\", \"Dug\") values (7, '100', 5)"));
+    // A line of another entry of the year posts to 1000.
+    data().Godina->exec(QStringLiteral("insert into finstavke (\"RecGla\", \"Sifra konta\", \"Dug\") values (7, '1000', 5)"));
     TUniver1F* w = open(QStringLiteral("Kontni plan"));
     db::Dataset& konta = *w->Dataset();
-    ASSERT_TRUE(konta.locate(QStringLiteral("Konto"), QStringLiteral("100")));
+    ASSERT_TRUE(konta.locate(QStringLiteral("Konto"), QStringLiteral("1000")));
     ask().button(1);
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn2")));
     konta.fieldByName(QStringLiteral("Tip konta")).setValue(QStringLiteral("sinteticki"));
     EXPECT_EQ(konta.fieldByName(QStringLiteral("Tip konta")).asString(), QStringLiteral("analiticki"));
     konta.cancel();
-    // 101 has no postings: it may become synthetic.
-    ASSERT_TRUE(konta.locate(QStringLiteral("Konto"), QStringLiteral("101")));
+    // 1001 has no postings: it may become synthetic.
+    ASSERT_TRUE(konta.locate(QStringLiteral("Konto"), QStringLiteral("1001")));
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn2")));
     konta.fieldByName(QStringLiteral("Tip konta")).setValue(QStringLiteral("sinteticki"));
     EXPECT_EQ(konta.fieldByName(QStringLiteral("Tip konta")).asString(), QStringLiteral("sinteticki"));
@@ -239,7 +251,17 @@ TEST_F(UniverTest, PickerModesAnswerAsTheirCallersExpect)
 
 TEST_F(UniverTest, ALookupInsideAPickerRestoresTheOuterMode)
 {
-    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("100")}, {QStringLiteral("Naziv"), QStringLiteral("Blagajna")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Klasa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("10")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Grupa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("100")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Podgrupa")},
+                                     {QStringLiteral("Tip konta"), QStringLiteral("sinteticki")}});
+    addRow(QStringLiteral("Konta"), {{QStringLiteral("Konto"), QStringLiteral("1000")},
+                                     {QStringLiteral("Naziv"), QStringLiteral("Blagajna")}});
     addRow(QStringLiteral("GlKnjDok"), {{QStringLiteral("Naziv"), QStringLiteral("Izvod")}});
     TUniver1F* w = open(QStringLiteral("Vrste promena u glavnoj knjizi"));
     codelists::UniverMode = QStringLiteral("dok u gk");
@@ -253,7 +275,7 @@ TEST_F(UniverTest, ALookupInsideAPickerRestoresTheOuterMode)
                                       }));
     EXPECT_EQ(codelists::UniverMode, QStringLiteral("dok u gk"));
     EXPECT_TRUE(w->Dataset()->isEditing());
-    EXPECT_EQ(w->Dataset()->fieldByName(QStringLiteral("Konto")).asString(), QStringLiteral("100"));
+    EXPECT_EQ(w->Dataset()->fieldByName(QStringLiteral("Konto")).asString(), QStringLiteral("1000"));
 }
 
 TEST_F(UniverTest, TheAnalyticsPickerFollowsTheKindOfItsOwnRow)
