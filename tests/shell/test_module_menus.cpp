@@ -18,6 +18,8 @@
 #include "platform/db/Database.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
+#include "shell/IdentifikacijaF.h"
+#include "shell/PodaciF.h"
 #include "shell/Rights.h"
 #include "shell/Startup.h"
 #include "shell/Subsystem.h"
@@ -335,4 +337,32 @@ TEST_F(ModuleMenus, TheRequestKindAndSourceFollowTheExportWindowBroughtToTheFron
     EXPECT_EQ(budget_export::IsibDocType, 1);
     EXPECT_EQ(budget_export::IsibModuleType, 11);
     main.mdiArea()->closeAllSubWindows();
+}
+
+TEST_F(ModuleMenus, TheSignInAppliesTheUsersRowsAndShowsTheFundImportByTheOption)
+{
+    shell::Startup s(app::Subsystems());
+    bool signedIn = false;
+    s.signIn = [&] {
+        TGlavnaF& main = *s.MainWindow();
+        main.SetCommand(QStringLiteral("Glavnaknjiga1"), [] {});
+        main.SetCommand(QStringLiteral("Otvorenestavke1"), [] {});
+        s.Podaci()->Root->exec(QStringLiteral("INSERT INTO Korisnici1 (\"RecGla\", \"Tip\", \"Name\", \"Nedostupno\") "
+                                              "VALUES (1, 'TMenuItem', 'Glavnaknjiga1', 1)"));
+        s.Podaci()->SetOption(QStringLiteral("blnVestralaImport"), true);
+        ui::testing::runModal([&] { signedIn = main.signIn()->Run(); }, [](QWidget* w) {
+            auto* d = qobject_cast<TIdentifikacijaF*>(w);
+            ASSERT_NE(d, nullptr);
+            d->selectUser(QStringLiteral("Administrator"));
+            d->BitBtn1->click();
+        });
+        return signedIn;
+    };
+    ask().then([](const ui::ScriptedInteraction::Asked&) { return QStringLiteral("7"); });   // the backup reminder
+    ASSERT_TRUE(s.Run());
+    TGlavnaF& main = *s.MainWindow();
+    EXPECT_FALSE(main.OwnComponent(QStringLiteral("Glavnaknjiga1"))->property("enabled").toBool());
+    EXPECT_TRUE(main.OwnComponent(QStringLiteral("Otvorenestavke1"))->property("enabled").toBool());
+    EXPECT_TRUE(qobject_cast<QAction*>(main.OwnComponent(QStringLiteral("Importpodatakafondsolidarnosti1")))->isVisible());
+    EXPECT_TRUE(main.findChild<QAction*>(QStringLiteral("N78"))->isVisible());
 }
