@@ -238,7 +238,8 @@ const QList<CatalogueEntry>& Catalogue()
                   {u("Unospodataka3")},
                   {{u("Sif zaposlenog"), u("Šifra"), 60}, {u("strZaposleni_Naziv"), u("Ime i prezime"), 180},
                    {u("Osn"), u("Osnovica"), 90}},
-                  {}});
+                  // The other M4 data are entered after the year is closed too.
+                  [](TUniver1F& w) { w.LiftYearLock(); }});
         return c;
     }();
     return entries;

@@ -21,6 +21,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/YearLock.h"
 #include "shell/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
@@ -466,6 +467,7 @@ TUniver1F::TUniver1F(QWidget* parent) : QWidget(parent)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid1, &QAbstractItemView::pressed, this, [this] { DBGrid1MouseDown(); });
     connect(Action1, &QAction::triggered, this, &TUniver1F::Action1Execute);
+    connect(Action2, &QAction::triggered, this, &TUniver1F::Action2Execute);
     connect(UniverSource, &db::DataSource::stateChanged, this, [this] { UniverSourceStateChange(); });
     connect(UniverSource, &db::DataSource::dataChanged, this, [this](db::Field* f) {
         if (f && f->fieldName().compare(QLatin1String("Tip konta"), Qt::CaseInsensitive) == 0)
@@ -723,7 +725,8 @@ void TUniver1F::UniverSourceStateChange()
     if (editing) {
         BitBtn1->setEnabled(false);
     } else {
-        BitBtn1->setEnabled(title != u("Popis strucnih sprema") && title != u("Vrste promena na osnovnim sredstvima"));
+        BitBtn1->setEnabled(!YearLocked() && title != u("Popis strucnih sprema") &&
+                            title != u("Vrste promena na osnovnim sredstvima"));
         ui::setCaptionRed(BitBtn3, false);
         ui::setCaptionRed(BitBtn5, false);
     }
@@ -747,6 +750,43 @@ void TUniver1F::UniverSourceStateChange()
     }
     if (page() == QLatin1String("0"))
         usersPageState();
+}
+
+bool TUniver1F::YearLocked() const
+{
+    const auto* f = UniverSource->onStateChange.target<void (*)(db::DataSource&)>();
+    return f && *f == &ui::yearLockStateChange;
+}
+
+void TUniver1F::LiftYearLock()
+{
+    if (!YearLocked())
+        return;
+    UniverSource->onStateChange = nullptr;
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
+        b->setEnabled(true);
+    UniverSourceStateChange();
+}
+
+void TUniver1F::Action2Execute()
+{
+    // The name of a fixed asset from the inventory list.
+    db::Dataset* ds = Dataset();
+    if (windowTitle() != u("Popis osnovnih sredstava") || !ds || !ds->active())
+        return;
+    ui::BusyCursor busy;
+    auto picker = codelists::NewPicker(u("Spisak inventara"));
+    picker->ShowPage(QStringLiteral("2"), PodaciF()->DataSet(QStringLiteral("TOSF.Inventar")));
+    if (UniverRow* r = picker->Row(QStringLiteral("Srk naziv")))
+        r->setVisible(false);
+    picker->SetSearchChoices({u("Naziv"), u("Sifra")});
+    picker->Edit1->setText(ds->isEmpty() ? QString() : ds->fieldByName(QStringLiteral("Naziv")).asString());
+    if (!codelists::RunPicker(*picker, QStringLiteral("inv u OS")))
+        return;
+    picker.reset();
+    if (!ds->isEditing())
+        ds->edit();
+    ds->fieldByName(QStringLiteral("Naziv")).setValue(codelists::UniverCode);
 }
 
 void TUniver1F::usersPageState()

@@ -77,6 +77,11 @@ public:
     void DBGrid1DblClick();
     void DBRadioGroup1Change();
     void Action1Execute();   // F10
+    void Action2Execute();   // Ctrl+I
+    // True while the year lock holds the window; LiftYearLock frees it (the
+    // lists that stay editable in a locked year).
+    bool YearLocked() const;
+    void LiftYearLock();
     void Button1Click();     // Promena šifre
     void Button2Click();     // Prava pristupa
     void Frame31BitBtn3Click();   // Standardno radno vreme

@@ -418,3 +418,46 @@ TEST_F(UniverTest, TheRateListKeepsAnUnpostedRateOpen)
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn4")));
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("greska (kod: 2011)"));
 }
+
+TEST_F(UniverTest, TheYearLockHoldsTheListsButTheOtherM4Data)
+{
+    main().setYearClosed(true);
+    TUniver1F* banks = open(QStringLiteral("Popis banaka"));
+    EXPECT_TRUE(banks->YearLocked());
+    EXPECT_FALSE(banks->BitBtn1->isEnabled());
+    banks->Dataset()->refresh();
+    EXPECT_FALSE(banks->BitBtn1->isEnabled()) << "a state change does not free \"Novi\" in a locked year";
+    TUniver1F* m4 = open(QStringLiteral("Unos  ostalih podataka za M4 obrazac"));
+    EXPECT_FALSE(m4->YearLocked());
+    ASSERT_TRUE(ui::testing::click(m4, QStringLiteral("BitBtn1")));
+    EXPECT_TRUE(m4->Dataset()->isEditing());
+    EXPECT_EQ(m4->Dataset()->fieldByName(QStringLiteral("Mesec")).asInteger(), -1);
+    EXPECT_DOUBLE_EQ(m4->Dataset()->fieldByName(QStringLiteral("dblPIOKonst")).asFloat(), 11.0);
+    m4->Dataset()->cancel();
+    main().setYearClosed(false);
+}
+
+TEST_F(UniverTest, CtrlIGivesAFixedAssetTheNameOfAnInventoryItem)
+{
+    addRow(QStringLiteral("TOSF.Inventar"), {{QStringLiteral("Naziv"), QStringLiteral("Sto radni")}});
+    addRow(QStringLiteral("TOSF.Inventar"), {{QStringLiteral("Naziv"), QStringLiteral("Stolica")}});
+    addRow(QStringLiteral("TOSF.TipOS"), {{QStringLiteral("Naziv"), QStringLiteral("Sto")}});
+    TUniver1F w;
+    w.setWindowTitle(QStringLiteral("Popis osnovnih sredstava"));
+    w.ShowPage(QStringLiteral("2"), &ds(QStringLiteral("TOSF.TipOS")));
+    ASSERT_TRUE(ui::testing::runModal([&] { w.Action2->trigger(); },
+                                      [&](QWidget* m) {
+                                          auto* p = qobject_cast<TUniver1F*>(m);
+                                          ASSERT_NE(p, nullptr);
+                                          EXPECT_EQ(p->windowTitle(), QStringLiteral("Spisak inventara"));
+                                          EXPECT_EQ(p->Edit1->text(), QStringLiteral("Sto"));
+                                          EXPECT_EQ(ui::testing::gridRows(p, QStringLiteral("DBGrid1")).size(), 2);
+                                          p->Edit1->setText(QStringLiteral("Stol"));
+                                          p->BitBtn8->click();
+                                      }));
+    EXPECT_EQ(w.Dataset()->fieldByName(QStringLiteral("Naziv")).asString(), QStringLiteral("Stolica"));
+    EXPECT_TRUE(w.Dataset()->isEditing());
+    w.Dataset()->cancel();
+    EXPECT_EQ(ds(QStringLiteral("TOSF.Inventar")).filter(), QStringLiteral("([sifrarnik]='Inventar')"))
+        << "the inventory list is its own again";
+}
