@@ -364,8 +364,18 @@ void TableSource::load(const QString& condition, const QVariantList& values)
 int TableSource::rowOf(qint64 id) const
 {
     if (m_sorted) {
-        const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
-        return (it != m_ids.end() && *it == id) ? int(it - m_ids.begin()) : -1;
+        // Ascending ids are mostly dense: a row stands where its id says less the
+        // gaps before it, so it is looked for there first and at most up to there
+        // (a binary search over all the ids misses the processor's caches at
+        // nearly every step on a large table).
+        if (m_ids.empty() || id < m_ids.front())
+            return -1;
+        const size_t dense = size_t(qMin<qint64>(id - m_ids.front(), qint64(m_ids.size()) - 1));
+        if (m_ids[dense] == id)
+            return int(dense);
+        const auto end = m_ids.begin() + qsizetype(dense) + 1;
+        const auto it = std::lower_bound(m_ids.begin(), end, id);
+        return (it != end && *it == id) ? int(it - m_ids.begin()) : -1;
     }
     if (!m_posValid) {
         m_pos.clear();

@@ -179,6 +179,25 @@ TEST_P(RowReadTest, ReadsStayRightAfterDeletesAndInserts)
     checkAll(true);
 }
 
+TEST_P(RowReadTest, RowsInRowOrderAreFoundWhereTheyStandAfterGaps)
+{
+    // gaps of every size in the row ids, then every row found by its id
+    db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record % 7 = 0 OR (Record > 20 AND Record < 45) OR Record = 1"));
+    Table u(db.get(), QStringLiteral("Zaposleni"));   // row order
+    u.open();
+    const QList<Row> ids = db->select(QStringLiteral("SELECT Record FROM Zaposleni ORDER BY rowid"));
+    ASSERT_EQ(u.recordCount(), ids.size());
+    for (int r = 0; r < ids.size(); r += (r < 200 ? 1 : 37)) {
+        u.gotoBookmark(Bookmark{ids.at(r).value(0).toLongLong()});
+        ASSERT_EQ(u.recNo(), r + 1);
+        ASSERT_TRUE(u.locate(QStringLiteral("Sifra"), u[QStringLiteral("Sifra")].value()));
+        ASSERT_EQ(u.recNo(), r + 1);
+    }
+    EXPECT_FALSE(u.bookmarkValid(Bookmark{7}));
+    EXPECT_FALSE(u.bookmarkValid(Bookmark{1}));
+    EXPECT_FALSE(u.bookmarkValid(Bookmark{qint64(GetParam()) + 1}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
                          [](const ::testing::TestParamInfo<int>& p) { return "Rows" + std::to_string(p.param); });
 
