@@ -461,3 +461,63 @@ TEST_F(UniverTest, CtrlIGivesAFixedAssetTheNameOfAnInventoryItem)
     EXPECT_EQ(ds(QStringLiteral("TOSF.Inventar")).filter(), QStringLiteral("([sifrarnik]='Inventar')"))
         << "the inventory list is its own again";
 }
+
+TEST_F(UniverTest, LookupButtonsWriteWhereTheirVariantSays)
+{
+    addRow(QStringLiteral("StrucSprem"), {{QStringLiteral("Naziv"), QStringLiteral("VSS")}});
+    addRow(QStringLiteral("JedMere"), {{QStringLiteral("Naziv"), QStringLiteral("kom")}});
+    addRow(QStringLiteral("VrAnal"), {{QStringLiteral("Naziv"), QStringLiteral("Projekti")}});
+    addRow(QStringLiteral("ZaposleniStal"), {{QStringLiteral("Ime"), QStringLiteral("Ana")}});
+    addRow(QStringLiteral("MatRob"), {{QStringLiteral("Naziv"), QStringLiteral("Sok")}});
+    addRow(QStringLiteral("BlagStavke"), {{QStringLiteral("SifAnalitika2"), QStringLiteral("777")}});
+    struct Case {
+        const char* caption;     // the list whose page shows the button ("" a window of its own)
+        const char* page;
+        const char* dataset;
+        const char* button;
+        const char* picker;
+        bool readOnlyPicker;
+        const char* written;     // dataset written
+        const char* field;
+        const char* value;
+    } cases[] = {
+        // I and R: the row goes into edit through "Izmeni"; the picker lists only.
+        {"Stalno zaposleni", "4", "ZaposleniStal", "Frame21SpeedButton2", "Popis strucnih sprema", true, "ZaposleniStal",
+         "Sifra struc spreme", "001"},
+        // D: the materials row is written whatever the window shows.
+        {"", "8", "Usluge", "Frame61SpeedButton1", "Popis jedinica mera", false, "MatRob", "Sifra jed mere", "001"},
+        // The kind of a cash-desk row empties that row's analytic.
+        {"", "20", "BlagStavke", "SpeedButton12", "Vrste analitika", false, "BlagStavke", "SifVrstaAnalitike2", "001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        TUniver1F* w = nullptr;
+        std::unique_ptr<TUniver1F> own;
+        if (*c.caption) {
+            w = open(QString::fromUtf8(c.caption));
+        } else {
+            own = std::make_unique<TUniver1F>();
+            w = own.get();
+            w->ShowPage(QString::fromLatin1(c.page), &ds(QString::fromLatin1(c.dataset)));
+        }
+        // A cancelled picker changes nothing.
+        ASSERT_TRUE(ui::testing::runModal([&] { w->LookupButton(QString::fromLatin1(c.button))->click(); },
+                                          [&](QWidget* m) { m->close(); }));
+        EXPECT_FALSE(ds(QString::fromLatin1(c.written)).isEditing());
+        ASSERT_TRUE(ui::testing::runModal([&] { w->LookupButton(QString::fromLatin1(c.button))->click(); },
+                                          [&](QWidget* m) {
+                                              auto* p = qobject_cast<TUniver1F*>(m);
+                                              ASSERT_NE(p, nullptr);
+                                              EXPECT_EQ(p->windowTitle(), QString::fromUtf8(c.picker));
+                                              EXPECT_EQ(p->BitBtn1->isEnabled(), !c.readOnlyPicker);
+                                              p->BitBtn8->click();
+                                          }));
+        db::Dataset& written = ds(QString::fromLatin1(c.written));
+        EXPECT_TRUE(written.isEditing());
+        EXPECT_EQ(written.fieldByName(QString::fromLatin1(c.field)).asString(), QString::fromLatin1(c.value));
+        if (QString::fromLatin1(c.button) == QStringLiteral("SpeedButton12")) {
+            EXPECT_TRUE(written.fieldByName(QStringLiteral("SifAnalitika2")).isNull());
+        }
+        written.cancel();
+    }
+}
