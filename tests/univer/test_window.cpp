@@ -413,10 +413,22 @@ TEST_F(UniverTest, ClassesShareOneNumberingAndAUsedClassStays)
 
 TEST_F(UniverTest, TheRateListKeepsAnUnpostedRateOpen)
 {
+    addRow(QStringLiteral("Valute"), {{QStringLiteral("Naziv"), QStringLiteral("Evro")}});
+    addRow(QStringLiteral("VrsKurs"), {{QStringLiteral("Naziv"), QStringLiteral("Srednji")}});
     auto* w = main().OpenChildForm<TKursListaF>(QStringLiteral("Kursna lista"));
     ask().button(1);
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn4")));
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("greska (kod: 2011)"));
+    // An unposted rate keeps the window open with the two buttons red.
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn1")));
+    EXPECT_FALSE(w->DBGrid1->isEnabled());
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(ui::isCaptionRed(w->BitBtn3));
+    EXPECT_TRUE(ui::isCaptionRed(w->BitBtn5));
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn5")));
+    EXPECT_FALSE(ui::isCaptionRed(w->BitBtn3));
+    EXPECT_TRUE(w->DBGrid1->isEnabled());
+    EXPECT_TRUE(w->close());
 }
 
 TEST_F(UniverTest, TheYearLockHoldsTheListsButTheOtherM4Data)
