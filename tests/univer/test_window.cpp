@@ -533,3 +533,23 @@ TEST_F(UniverTest, LookupButtonsWriteWhereTheirVariantSays)
         written.cancel();
     }
 }
+
+TEST_F(UniverTest, AClassSearchIsSetAsideWhileTheWindowIsLeft)
+{
+    TKlaseF* m = codelists::OpenClasses(main(), QStringLiteral("Klasifikacija materijala i proizvoda"));
+    for (const char* n : {"Hrana", "Pice"}) {
+        ASSERT_TRUE(ui::testing::click(m, QStringLiteral("BitBtn1")));
+        m->KlaseS->dataset()->fieldByName(QStringLiteral("Naziv")).setValue(QString::fromLatin1(n));
+        ASSERT_TRUE(ui::testing::click(m, QStringLiteral("BitBtn6")));
+    }
+    m->ComboBox1->setCurrentIndex(1);
+    m->Edit1->setText(QStringLiteral("Pi"));
+    EXPECT_EQ(ui::testing::gridRows(m, QStringLiteral("DBGrid1")).size(), 1);
+    QEvent leave(QEvent::WindowDeactivate);
+    QApplication::sendEvent(m, &leave);
+    EXPECT_EQ(m->KlaseS->dataset()->recordCount(), 2) << "the shared classes are not filtered by the search elsewhere";
+    QEvent back(QEvent::WindowActivate);
+    QApplication::sendEvent(m, &back);
+    EXPECT_EQ(m->Edit1->text(), QStringLiteral("Pi"));
+    EXPECT_EQ(ui::testing::gridRows(m, QStringLiteral("DBGrid1")).size(), 1);
+}
