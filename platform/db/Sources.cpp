@@ -378,11 +378,26 @@ int TableSource::rowOf(qint64 id) const
         return (it != end && *it == id) ? int(it - m_ids.begin()) : -1;
     }
     if (!m_posValid) {
+        // Positions by id: an array over the ids' span when they are dense
+        // enough (one look, one cache line), else a hash.
         m_pos.clear();
-        m_pos.reserve(qsizetype(m_ids.size()));
-        for (size_t i = 0; i < m_ids.size(); ++i)
-            m_pos.insert(m_ids[i], int(i));
+        m_posDense.clear();
+        const auto [lo, hi] = std::minmax_element(m_ids.begin(), m_ids.end());
+        if (!m_ids.empty() && *hi - *lo < 2 * qint64(m_ids.size()) + 64) {
+            m_posBase = *lo;
+            m_posDense.assign(size_t(*hi - *lo + 1), -1);
+            for (size_t i = 0; i < m_ids.size(); ++i)
+                m_posDense[size_t(m_ids[i] - m_posBase)] = int(i);
+        } else {
+            m_pos.reserve(qsizetype(m_ids.size()));
+            for (size_t i = 0; i < m_ids.size(); ++i)
+                m_pos.insert(m_ids[i], int(i));
+        }
         m_posValid = true;
+    }
+    if (!m_posDense.empty()) {
+        const qint64 k = id - m_posBase;
+        return k >= 0 && k < qint64(m_posDense.size()) ? m_posDense[size_t(k)] : -1;
     }
     return m_pos.value(id, -1);
 }
@@ -579,10 +594,15 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
                      (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
         m_sorted = false;
     storeRow(row, std::move(stored));
-    if (m_posValid && atEnd)
+    if (m_posValid && atEnd && m_posDense.empty())
         m_pos.insert(id, row);
-    else
+    else if (m_posValid && atEnd && id >= m_posBase && id - m_posBase < qint64(m_posDense.size()) + 1024) {
+        if (id - m_posBase >= qint64(m_posDense.size()))
+            m_posDense.resize(size_t(id - m_posBase + 1), -1);
+        m_posDense[size_t(id - m_posBase)] = row;
+    } else {
         m_posValid = false;
+    }
     return id;
 }
 

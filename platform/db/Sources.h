@@ -61,7 +61,9 @@ private:
     QString m_cond;
     QVariantList m_condValues;
     std::vector<qint64> m_ids;
-    mutable QHash<qint64, int> m_pos;
+    mutable QHash<qint64, int> m_pos;          // positions by id (sparse ids)
+    mutable std::vector<int> m_posDense;       // positions by id - m_posBase (dense ids)
+    mutable qint64 m_posBase = 0;
     mutable bool m_posValid = false;
     bool m_sorted = false;    // ids ascending (row order): positions by binary search
     // Values read: a window of consecutive rows (walks and grids read on, either

@@ -179,7 +179,7 @@ TEST_P(RowReadTest, ReadsStayRightAfterDeletesAndInserts)
     checkAll(true);
 }
 
-TEST_P(RowReadTest, RowsInRowOrderAreFoundWhereTheyStandAfterGaps)
+TEST_P(RowReadTest, BookmarksFindEveryRowAfterGapsInTheRowIds)
 {
     // gaps of every size in the row ids, then every row found by its id
     db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record % 7 = 0 OR (Record > 20 AND Record < 45) OR Record = 1"));
@@ -196,6 +196,19 @@ TEST_P(RowReadTest, RowsInRowOrderAreFoundWhereTheyStandAfterGaps)
     EXPECT_FALSE(u.bookmarkValid(Bookmark{7}));
     EXPECT_FALSE(u.bookmarkValid(Bookmark{1}));
     EXPECT_FALSE(u.bookmarkValid(Bookmark{qint64(GetParam()) + 1}));
+
+    // in an index order, with ids dense enough for an array of positions and then sparse
+    for (const char* del : {"Record % 11 = 0", "Record % 5 <> 0"}) {
+        db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE ") + QLatin1String(del));
+        t->refresh();
+        const QList<Row> inOrder = db->select(QStringLiteral("SELECT Record FROM Zaposleni ORDER BY \"Sif zapos.\", rowid"));
+        ASSERT_EQ(t->recordCount(), inOrder.size());
+        for (int r = 0; r < inOrder.size(); r += (r < 200 ? 1 : 29)) {
+            t->gotoBookmark(Bookmark{inOrder.at(r).value(0).toLongLong()});
+            ASSERT_EQ(t->recNo(), r + 1) << del;
+        }
+        EXPECT_FALSE(t->bookmarkValid(Bookmark{11}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
