@@ -1,0 +1,373 @@
+#include "ledger/BalanceQueries.h"
+
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include "platform/db/Database.h"
+
+namespace ledger {
+
+namespace {
+
+Currency money(const QVariant& v)
+{
+    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+}
+
+QDate dateOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// "(s."Sifra konta" between ... or ...) and", each end bound; empty without ranges.
+QString rangeCondition(const std::array<AccountRange, 3>& ranges, db::Params& params)
+{
+    QStringList parts;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        if (ranges[i].from.isEmpty() && ranges[i].to.isEmpty())
+            continue;
+        const QString a = QStringLiteral("rod%1").arg(i), b = QStringLiteral("rdo%1").arg(i);
+        parts << QStringLiteral("(s.\"Sifra konta\" >= :%1 and s.\"Sifra konta\" <= :%2)").arg(a, b);
+        params.insert(a, ranges[i].from);
+        params.insert(b, ranges[i].to);
+    }
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("(") + parts.join(QStringLiteral(" or ")) + QStringLiteral(") and ");
+}
+
+QString filterCondition(const FinancingFilter& f, db::Params& params)
+{
+    QString c;
+    if (!f.izvor.isEmpty()) {
+        c += QStringLiteral("(s.\"Sifra_izvora_finan\" = :izvor) and ");
+        params.insert(QStringLiteral("izvor"), f.izvor);
+    }
+    if (!f.podizvor.isEmpty()) {
+        c += QStringLiteral("(s.\"Sifra_podizvora_finan\" = :podizvor) and ");
+        params.insert(QStringLiteral("podizvor"), f.podizvor);
+    }
+    if (!f.podekonomska.isEmpty()) {
+        c += QStringLiteral("(s.\"Sifra_podekonomske_klas\" = :podek) and ");
+        params.insert(QStringLiteral("podek"), f.podekonomska);
+    }
+    return c;
+}
+
+// The header's date bound: up to the day, or within from..to.
+QString dateCondition(const BalanceParams& p, db::Params& params)
+{
+    params.insert(QStringLiteral("datumDo"), p.to);
+    if (!p.from.isValid())
+        return QStringLiteral("(d.\"Datum\" <= :datumDo)");
+    params.insert(QStringLiteral("datumOd"), p.from);
+    return QStringLiteral("(d.\"Datum\" >= :datumOd and d.\"Datum\" <= :datumDo)");
+}
+
+const QString kSums = QStringLiteral(
+    "money_sum(case when d.\"Pocetno_stanje\" = 1 then s.\"Dug\" end) as dugpocetno, "
+    "money_sum(case when d.\"Pocetno_stanje\" = 1 then s.\"Potrazivanje\" end) as potrazivanjepocetno, "
+    "money_sum(case when d.\"Pocetno_stanje\" is not 1 then s.\"Dug\" end) as dug, "
+    "money_sum(case when d.\"Pocetno_stanje\" is not 1 then s.\"Potrazivanje\" end) as potra ");
+
+const QString kNonZero = QStringLiteral("(s.\"Dug\" <> 0 or s.\"Potrazivanje\" <> 0) and ");
+
+} // namespace
+
+std::optional<RangeError> CheckAccountRanges(const std::array<AccountRange, 3>& ranges)
+{
+    for (int i = 0; i < 3; ++i) {
+        const auto& r = ranges[size_t(i)];
+        if (r.from.isEmpty() != r.to.isEmpty())
+            return RangeError{QStringLiteral("Morate uneti konto od - do"), i};
+    }
+    for (int e = 0; e < 6; ++e) {
+        const auto& r = ranges[size_t(e % 3)];
+        const QString& t = e < 3 ? r.from : r.to;
+        for (QChar c : t)
+            if (c < u'0' || c > u'9')
+                return RangeError{QStringLiteral("Unos konta nije pravilan"), e};
+    }
+    return std::nullopt;
+}
+
+QList<BalanceRow> BrutBilDrelk(db::Database& godina, const BalanceParams& p)
+{
+    db::Params params;
+    const QString where = kNonZero + rangeCondition(p.ranges, params) + filterCondition(p.filter, params) +
+                          dateCondition(p, params);
+    QString sql;
+    if (p.perAnalytic) {
+        sql = QStringLiteral("select s.\"Sifra konta\", s.\"SifProj\", s.\"SifVrstaAnalitike\", s.\"Tabela\", "
+                             "s.\"Filteri\", ") +
+              kSums +
+              QStringLiteral("from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" where ") + where +
+              QStringLiteral(" group by 1, 2, 3, 4, 5 order by 1, 2, 3, 4, 5");
+    } else if (p.length <= 6) {
+        // Every line counts on the chart account of exactly N characters that
+        // begins it; lines without such an account are not counted.
+        params.insert(QStringLiteral("n"), p.length);
+        sql = QStringLiteral("select k.\"Konto\", null, null, null, null, ") + kSums +
+              QStringLiteral("from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+                             "join Konta k on k.\"Konto\" = substr(s.\"Sifra konta\", 1, :n) "
+                             "and length(k.\"Konto\") = :n where ") +
+              where + QStringLiteral(" group by k.\"Konto\" order by k.\"Konto\"");
+    } else {
+        sql = QStringLiteral("select s.\"Sifra konta\", null, null, null, null, ") + kSums +
+              QStringLiteral("from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" where ") + where +
+              QStringLiteral(" group by s.\"Sifra konta\" order by s.\"Sifra konta\"");
+    }
+    QHash<QString, QString> names;
+    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta")))
+        names.insert(r.value(0).toString(), r.value(1).toString());
+    QList<BalanceRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        BalanceRow b;
+        b.konto = r.value(0).toString();
+        b.naziv = names.value(b.konto);
+        b.sifProj = r.value(1).toString();
+        b.vrstaAnalitike = r.value(2).toString();
+        b.tabela = r.value(3).toString();
+        b.filteri = r.value(4).toString();
+        b.dugPocetno = money(r.value(5));
+        b.potrazivanjePocetno = money(r.value(6));
+        b.dug = money(r.value(7));
+        b.potra = money(r.value(8));
+        rows << b;
+    }
+    return rows;
+}
+
+QString PaddedCode(const QString& konto, bool sixDigits)
+{
+    if (sixDigits && konto.size() < 6)
+        return konto + QString(6 - konto.size(), u'0');
+    return konto;
+}
+
+QString BrutBilDrelkKomNaz1(const BalanceRow& r, bool sixDigits)
+{
+    if (r.konto.isEmpty())
+        return {};
+    return (PaddedCode(r.konto, sixDigits) + u' ' + r.naziv).left(30);
+}
+
+QString BrutBilAnDrelkKomNaz1(const BalanceRow& r, bool sixDigits, const QString& analyticName)
+{
+    if (r.konto.isEmpty())
+        return {};
+    const QString k = PaddedCode(r.konto, sixDigits);
+    QString t;
+    if (!analyticName.isEmpty())
+        t = k + u' ' + r.sifProj + u' ' + r.naziv.left(20) + QStringLiteral(" - ") + analyticName;
+    else
+        t = k + QString(8, u' ') + r.naziv.left(17);
+    return t.left(60);
+}
+
+QString AccountName(db::Database& godina, const QString& konto)
+{
+    return godina.scalar(QStringLiteral("select \"Naziv\" from Konta where \"Konto\" = :k"), {{"k", konto}})
+        .toString();
+}
+
+QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fromLength)
+{
+    // Seven-character accounts with their sums, once for the whole year and
+    // once up to the day; the groups and prefixes are built from them.
+    struct Sums { Currency dug, pot, dugDay, potDay; };
+    QMap<QString, Sums> accounts;
+    const auto rows = godina.select(QStringLiteral(
+        "select s.\"Sifra konta\", money_sum(s.\"Dug\"), money_sum(s.\"Potrazivanje\"), "
+        "money_sum(case when d.\"Datum\" <= :dan then s.\"Dug\" end), "
+        "money_sum(case when d.\"Datum\" <= :dan then s.\"Potrazivanje\" end) "
+        "from finstavke s left join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "where length(s.\"Sifra konta\") = 7 group by s.\"Sifra konta\""), {{"dan", day}});
+    for (const db::Row& r : rows)
+        accounts.insert(r.value(0).toString(),
+                        Sums{money(r.value(1)), money(r.value(2)), money(r.value(3)), money(r.value(4))});
+    // Only lines whose header is dated up to the day make an account a row.
+    QHash<QString, QString> komNaz;
+    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta")))
+        komNaz.insert(r.value(0).toString(), r.value(0).toString() + u' ' + r.value(1).toString());
+    const QSet<QString> dated = [&] {
+        QSet<QString> s;
+        for (const db::Row& r : godina.select(QStringLiteral(
+                 "select distinct s.\"Sifra konta\" from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+                 "where length(s.\"Sifra konta\") = 7 and d.\"Datum\" <= :dan"), {{"dan", day}}))
+            s.insert(r.value(0).toString());
+        return s;
+    }();
+    QList<SeventhGroup> groups;
+    for (QString digit : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}) {
+        SeventhGroup g;
+        g.digit = digit;
+        QMap<QString, SeventhGroup::Row> byCode;
+        for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
+            if (it.key().at(6) != digit.at(0))
+                continue;
+            g.hasLines = true;
+            g.dug += it->dug;
+            g.potrazivanje += it->pot;
+            // Prefixes come from every line of the group; the account row
+            // itself only from the lines dated up to the day.
+            if (dated.contains(it.key()))
+                byCode.insert(it.key(), {it.key(), komNaz.value(it.key()), it->dugDay, it->potDay});
+            if (fromLength >= 1 && fromLength <= 6) {
+                for (int k = 6; k >= fromLength; --k) {
+                    const QString pre = it.key().left(k);
+                    auto& row = byCode[pre];
+                    row.sifraKonta = pre;
+                    row.komNaz = komNaz.value(pre);
+                    row.dug += it->dugDay;
+                    row.potrazivanje += it->potDay;
+                }
+            }
+        }
+        g.rows = byCode.values();
+        groups << g;
+    }
+    return groups;
+}
+
+QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length)
+{
+    godina.exec(QStringLiteral("create temp table if not exists obrazac (Nivo integer, Konto text, OP integer, "
+                               "Naziv text, Dug real, Potrazivanje real, Saldo real, DugPoc real, PotrPoc real, "
+                               "Bold integer, Level integer)"));
+    godina.exec(QStringLiteral("delete from temp.obrazac"));
+    const QString lengthCond = length >= 1 ? QStringLiteral(" where length(kon.\"Konto\") between 1 and :n")
+                                           : QString();
+    godina.exec(QStringLiteral("insert into temp.obrazac (Konto, Naziv, Dug, Potrazivanje, DugPoc, PotrPoc, Bold, "
+                               "Level) select kon.\"Konto\", kon.\"Naziv\", 0, 0, 0, 0, 0, length(kon.\"Konto\") "
+                               "from Konta kon") + lengthCond,
+                length >= 1 ? db::Params{{"n", length}} : db::Params{});
+    // A row is bold (a summary account) when the first line account that
+    // begins with it is not its own code; the sums are of every line account
+    // that begins with it.
+    godina.exec(QStringLiteral(
+        "update temp.obrazac set "
+        "DugPoc = coalesce((select money_sum(s.\"Dug\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "  where d.\"Pocetno_stanje\" = 1 and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
+        "PotrPoc = coalesce((select money_sum(s.\"Potrazivanje\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "  where d.\"Pocetno_stanje\" = 1 and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
+        "Dug = coalesce((select money_sum(s.\"Dug\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "  where d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan "
+        "  and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
+        "Potrazivanje = coalesce((select money_sum(s.\"Potrazivanje\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "  where d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan "
+        "  and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
+        "Bold = coalesce((select min(s.\"Sifra konta\") from finstavke s "
+        "  where substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto) <> obrazac.Konto, 0)"),
+        {{"dan", day}});
+    godina.exec(QStringLiteral("delete from temp.obrazac where Dug = 0 and Potrazivanje = 0 and PotrPoc = 0 and DugPoc = 0"));
+    QList<LevelRow> out;
+    for (const db::Row& r : godina.select(QStringLiteral(
+             "select Konto, Naziv, Level, Bold, Dug, Potrazivanje, DugPoc, PotrPoc from temp.obrazac "
+             "order by Konto"))) {
+        LevelRow l;
+        l.konto = PaddedCode(r.value(0).toString(), true);
+        l.naziv = r.value(1).toString();
+        l.level = r.value(2).toInt();
+        l.bold = r.value(3).toInt() != 0;
+        l.dug = money(r.value(4));
+        l.potrazivanje = money(r.value(5));
+        l.dugPoc = money(r.value(6));
+        l.potrPoc = money(r.value(7));
+        out << l;
+    }
+    godina.exec(QStringLiteral("delete from temp.obrazac"));
+    // Code order of the padded codes; a short summary code stays before the
+    // account made of it and zeros.
+    std::stable_sort(out.begin(), out.end(), [](const LevelRow& a, const LevelRow& b) {
+        if (a.konto != b.konto)
+            return a.konto < b.konto;
+        return a.level < b.level;
+    });
+    return out;
+}
+
+QString CardDescription(const QString& vrstaStavke, const QString& sifraPartnera, const QString& nazivPartnera,
+                        const QString& sifProj, const QString& nazProj, const QString& opis)
+{
+    if (vrstaStavke == QStringLiteral("Finansijska"))
+        return opis;
+    if (vrstaStavke == QStringLiteral("Knjiženje kupaca"))
+        return QStringLiteral("K | ") + sifraPartnera + u' ' + nazivPartnera + QStringLiteral(" | ") + opis;
+    if (vrstaStavke == QStringLiteral("Ostale analitike"))
+        return QStringLiteral("A | ") + sifProj + u' ' + nazProj + QStringLiteral(" | ") + opis;
+    return QStringLiteral("D | ") + sifraPartnera + u' ' + nazivPartnera + QStringLiteral(" | ") + opis;
+}
+
+QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
+                          const CardNames& names)
+{
+    db::Params params{{"konto", konto}};
+    QString where;
+    if (from.isValid()) {
+        where += QStringLiteral(" and d.\"Datum\" >= :od");
+        params.insert(QStringLiteral("od"), from);
+    }
+    if (to.isValid()) {
+        where += QStringLiteral(" and d.\"Datum\" <= :do");
+        params.insert(QStringLiteral("do"), to);
+    }
+    const auto rows = godina.select(QStringLiteral(
+        "select d.\"Datum\", d.\"Broj knjizenja\", d.\"Broj\", d.\"Sifra dokumenta\", s.\"Vrsta stavke\", "
+        "s.\"Sifra partnera\", s.\"SifProj\", s.\"Opis\", s.\"Dug\", s.\"Potrazivanje\", s.\"Datum_Stari\" "
+        "from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "where s.\"Sifra konta\" = :konto and (s.\"Dug\" <> 0 or s.\"Potrazivanje\" <> 0)") + where +
+        QStringLiteral(" order by d.\"Datum\", d.\"Broj knjizenja\", d.\"Record\", s.\"Record\""), params);
+    QList<CardLine> out;
+    out.reserve(rows.size());
+    Currency saldo;
+    for (const db::Row& r : rows) {
+        CardLine c;
+        c.datum = dateOf(r.value(0));
+        c.brojKnjizenja = r.value(1).toLongLong();
+        c.broj = r.value(2).toLongLong();
+        c.sifraDokumenta = r.value(3).toString();
+        c.vrstaStavke = r.value(4).toString();
+        c.sifraPartnera = r.value(5).toString();
+        c.sifProj = r.value(6).toString();
+        c.opis = r.value(7).toString();
+        c.dug = money(r.value(8));
+        c.potrazivanje = money(r.value(9));
+        c.datumStari = dateOf(r.value(10));
+        if (names.documentKind && !c.sifraDokumenta.isEmpty())
+            c.dokument = names.documentKind(c.sifraDokumenta);
+        saldo += c.dug - c.potrazivanje;
+        c.saldo = saldo;
+        const QString np = names.partner && !c.sifraPartnera.isEmpty() ? names.partner(c.sifraPartnera) : QString();
+        const QString nj = names.project && !c.sifProj.isEmpty() ? names.project(c.sifProj) : QString();
+        c.opis1 = CardDescription(c.vrstaStavke, c.sifraPartnera, np, c.sifProj, nj, c.opis).left(250);
+        out << c;
+    }
+    return out;
+}
+
+QStringList CardAccounts(db::Database& godina, const QDate& from, const QDate& to,
+                         const std::array<AccountRange, 3>& ranges)
+{
+    db::Params params;
+    QString where = rangeCondition(ranges, params);
+    if (from.isValid()) {
+        where += QStringLiteral("d.\"Datum\" >= :od and ");
+        params.insert(QStringLiteral("od"), from);
+    }
+    if (to.isValid()) {
+        where += QStringLiteral("d.\"Datum\" <= :do and ");
+        params.insert(QStringLiteral("do"), to);
+    }
+    QStringList out;
+    for (const db::Row& r : godina.select(QStringLiteral(
+             "select k.\"Konto\" from Konta k where exists (select 1 from finstavke s join finglava d "
+             "on d.\"Record\" = s.\"RecGla\" where s.\"Sifra konta\" = k.\"Konto\" and ") + where +
+             QStringLiteral("(s.\"Dug\" <> 0 or s.\"Potrazivanje\" <> 0)) order by k.\"Konto\""), params))
+        out << r.value(0).toString();
+    return out;
+}
+
+} // namespace ledger

@@ -1,0 +1,510 @@
+#include "ledger/IzvFinF.h"
+
+#include <QHash>
+#include "platform/core/Locale.h"
+#include "platform/db/Database.h"
+
+namespace ledger {
+
+using namespace report;
+
+namespace {
+
+constexpr QRgb kGrey = 0x5A5A5A;
+constexpr double kAmountW = 97;
+constexpr double kTextW = 250;
+constexpr double kAmountX = 255;
+
+QString amount(Currency c) { return core::formatMoney(c); }
+QString amountOrEmpty(Currency c) { return c.isZero() ? QString() : core::formatMoney(c); }
+
+double columnX(int i) { return kAmountX + i * kAmountW; }
+
+// Firm block, title and print time.
+Band titleBand(const FirmBlock& f, const QString& title, double height, double width)
+{
+    Band b = band(BandKind::Title, QStringLiteral("Title"), height);
+    b.add(label(f.naziv).at(0, 0, 500, 16).font(10, true).underline().named(QStringLiteral("FirmaNaziv")));
+    b.add(label(QStringLiteral("Adresa:")).at(0, 18, 50, 14).font(8));
+    b.add(label(f.adresa).at(52, 18, 300, 14).font(8));
+    b.add(label(f.mesto).at(0, 32, 300, 14).font(8));
+    b.add(label(QStringLiteral("Telefoni:")).at(0, 46, 50, 14).font(8));
+    b.add(label(f.telefoni).at(52, 46, 300, 14).font(8));
+    b.add(expr([](const Context& c) {
+              const QDateTime t = c.printedAt();
+              return QStringLiteral("Datum (vreme) štampanja: ") + core::formatDate(t.date()) + QStringLiteral(" (") +
+                     core::formatTime(t.time()) + u')';
+          }).at(width - 300, 0, 300, 12).font(7).right());
+    b.add(label(title).at(0, 64, width, 20).font(12, true).underline().center().named(QStringLiteral("Naslov")));
+    return b;
+}
+
+Band pageFooter(const FirmBlock& f, double width)
+{
+    Band b = band(BandKind::PageFooter, QStringLiteral("PageFooter"), 18);
+    b.add(hline().at(0, 1, width, 1));
+    b.add(label(f.footer).at(0, 3, width - 120, 14).font(7).named(QStringLiteral("Footer")));
+    b.add(sys(SystemData::PageNumber, QStringLiteral("Strana %1")).at(width - 110, 3, 110, 14).font(7).right());
+    return b;
+}
+
+void landscape(Report& r)
+{
+    r.page.orientation = QPageLayout::Landscape;
+}
+
+double pageWidth(const Report& r)
+{
+    const double mm = r.page.orientation == QPageLayout::Landscape ? 297 : 210;
+    return (mm - r.page.marginLeft - r.page.marginRight) * 96.0 / 25.4;
+}
+
+// The column headings shared by both trial balances.
+Band trialHeadings(bool split, const QString& name, BandKind kind)
+{
+    Band b = band(kind, name, 34);
+    b.add(label(QStringLiteral("Konto:")).at(0, 10, kTextW, 14).font(8, true));
+    const QStringList groups{QStringLiteral("Pocetno stanje:"), QStringLiteral("Tekuci promet:"),
+                             QStringLiteral("Ukupan promet:")};
+    for (int g = 0; g < 3; ++g) {
+        b.add(label(groups[g]).at(columnX(2 * g), 0, 2 * kAmountW, 14).font(8, true).center());
+        b.add(label(QStringLiteral("Duguje:")).at(columnX(2 * g), 16, kAmountW, 14).font(8).right());
+        b.add(label(QStringLiteral("Potražuje:")).at(columnX(2 * g + 1), 16, kAmountW, 14).font(8).right());
+    }
+    b.add(label(QStringLiteral("Saldo:")).at(columnX(6), 0, 2 * kAmountW, 14).font(8, true).center());
+    if (split) {
+        b.add(label(QStringLiteral("Duguje:")).at(columnX(6), 16, kAmountW, 14).font(8).right());
+        b.add(label(QStringLiteral("Potražuje:")).at(columnX(7), 16, kAmountW, 14).font(8).right());
+    } else {
+        b.add(label(QStringLiteral("Duguje - Potražuje:")).at(columnX(6) + kAmountW / 2, 16, kAmountW + 20, 14)
+                  .font(8).right());
+    }
+    b.add(hline().at(0, 32, columnX(8), 1));
+    return b;
+}
+
+// Eight sums: opening debit and credit, turnover debit and credit, total
+// debit and credit, and the balance (signed, or debit and credit balance).
+struct Sums {
+    Currency v[8];
+    void add(const Sums& o) { for (int i = 0; i < 8; ++i) v[i] += o.v[i]; }
+    void clear() { *this = Sums(); }
+};
+
+Sums rowSums(Currency dp, Currency pp, Currency d, Currency p, bool split)
+{
+    Sums s;
+    s.v[0] = dp; s.v[1] = pp; s.v[2] = d; s.v[3] = p;
+    s.v[4] = dp + d; s.v[5] = pp + p;
+    const Currency b = s.v[4] - s.v[5];
+    if (split) {
+        s.v[6] = (b < Currency()) ? Currency() : b;
+        s.v[7] = (b < Currency()) ? -b : Currency();
+    } else {
+        s.v[6] = b;
+    }
+    return s;
+}
+
+// Adds the eight amount labels of one line at height y, named prefix0..7.
+void addAmountLabels(Band& b, const QString& prefix, double y, bool split, bool bold)
+{
+    for (int i = 0; i < 8; ++i) {
+        Element e = label(QString()).at(columnX(i), y, kAmountW, 14).font(8, bold).right().named(prefix + QString::number(i));
+        if (!split && i == 6)
+            e.rect.moveLeft(columnX(6) + kAmountW / 2);
+        if (!split && i == 7)
+            e.visible = false;
+        b.add(e);
+    }
+}
+
+void setAmounts(Band& b, const QString& prefix, const Sums& s, bool split, double y)
+{
+    for (int i = 0; i < 8; ++i) {
+        Element* e = b.element(prefix + QString::number(i));
+        e->rect.moveTop(y);
+        if (!split && i == 7)
+            continue;
+        e->text = split && i >= 6 ? amountOrEmpty(s.v[i]) : amount(s.v[i]);
+    }
+}
+
+LedgerReport makeReport(const QString& name)
+{
+    LedgerReport lr;
+    lr.data = std::make_unique<TableSource>(QStringList{QStringLiteral("i")});
+    lr.report = std::make_unique<Report>(name);
+    lr.report->data = lr.data.get();
+    return lr;
+}
+
+} // namespace
+
+LedgerReport BrutBilDrelkReport(db::Database& godina, const QList<BalanceRow>& rows, const FirmBlock& firm,
+                                const TrialBalanceOptions& o,
+                                const std::function<QString(const BalanceRow&)>& analyticName)
+{
+    LedgerReport lr = makeReport(QStringLiteral("BrutBilDrelk"));
+    Report& r = *lr.report;
+    landscape(r);
+    r.title = o.title;
+    const double width = pageWidth(r);
+
+    struct Line { QString text; Sums sums; };
+    auto lines = std::make_shared<QList<Line>>();
+    for (const BalanceRow& row : rows) {
+        const QString text = o.perAnalytic
+                                 ? BrutBilAnDrelkKomNaz1(row, o.sixDigits, analyticName ? analyticName(row) : QString())
+                                 : BrutBilDrelkKomNaz1(row, o.sixDigits);
+        lines->push_back({text, rowSums(row.dugPocetno, row.potrazivanjePocetno, row.dug, row.potra, o.splitBalance)});
+        lr.data->addRow({int(lines->size() - 1)});
+    }
+    // The subtotal caption names the chart account whose code is the prefix.
+    auto names = std::make_shared<QHash<QString, QString>>();
+    for (const db::Row& k : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta")))
+        names->insert(k.value(0).toString(), k.value(1).toString());
+
+    struct State { Sums group, total; QString prefix; int rows = 0; };
+    auto st = std::make_shared<State>();
+    const int S = o.subtotalLength;
+    const bool split = o.splitBalance;
+
+    Band title = titleBand(firm, o.title, 130, width);
+    title.add(label(QStringLiteral("na dan:")).at(0, 88, 50, 14).font(8).named(QStringLiteral("NaDan")));
+    title.element(QStringLiteral("NaDan"))->visible = !o.periodIsRange;
+    title.add(label(o.period).at(o.periodIsRange ? 0 : 52, 88, 400, 14).font(8, true).named(QStringLiteral("Datum")));
+    double y = 104;
+    if (!o.filterText.isEmpty()) {
+        title.add(label(o.filterText).at(0, y, width, 14).font(8).named(QStringLiteral("Filter")));
+        y += 14;
+    }
+    QStringList filterLabels;
+    if (!o.filter.izvor.isEmpty())
+        filterLabels << QStringLiteral("Izvor finansiranja: ") + o.filter.izvor;
+    if (!o.filter.podizvor.isEmpty())
+        filterLabels << QStringLiteral("Podizvor finansiranja: ") + o.filter.podizvor;
+    if (!o.filter.podekonomska.isEmpty())
+        filterLabels << QStringLiteral("Podekonomska klasifikaciju: ") + o.filter.podekonomska;
+    if (o.filterText.isEmpty() && !filterLabels.isEmpty()) {
+        title.add(label(filterLabels.join(QStringLiteral("   "))).at(0, y, width, 14).font(8));
+        y += 14;
+    }
+    if (o.showRanges) {
+        QString t = QStringLiteral("Opseg (");
+        for (const auto& rg : o.ranges)
+            t += QStringLiteral("[Konto od ") + rg.from + QStringLiteral(" do ") + rg.to + u']';
+        t += u')';
+        title.add(label(t).at(0, y, width, 14).font(8).named(QStringLiteral("Opseg")));
+        y += 14;
+    }
+    title.height = y + 4;
+    title.beforePrint = [st](Context&) { *st = State(); return true; };
+    r.add(std::move(title));
+    r.add(trialHeadings(split, QStringLiteral("ColumnHeader"), BandKind::ColumnHeader));
+
+    auto subtotalText = [names, S](const QString& prefix) {
+        return prefix + QStringLiteral("  ") + names->value(prefix);
+    };
+
+    Band detail = band(BandKind::Detail, QStringLiteral("Detail"), 19);
+    detail.add(label(QString()).at(0, 2, kTextW, 14).font(8, true).named(QStringLiteral("SubText")));
+    addAmountLabels(detail, QStringLiteral("Sub"), 2, split, true);
+    detail.add(hline().at(0, 20, columnX(8), 1).named(QStringLiteral("SubLine")));
+    detail.add(label(QString()).at(0, 2, kTextW, 14).font(8).named(QStringLiteral("KomNaz1")));
+    addAmountLabels(detail, QStringLiteral("A"), 2, split, false);
+    detail.beforePrint = [lines, st, S, split, subtotalText](Context& c) {
+        const Line& l = lines->at(c.value(QStringLiteral("i")).toInt());
+        const QString prefix = l.text.left(S);
+        const bool sub = st->rows > 0 && prefix != st->prefix;
+        Band& b = *c.band();
+        for (Element& e : b.elements)
+            if (e.name.startsWith(QStringLiteral("Sub")))
+                e.visible = sub && !(e.name == QStringLiteral("Sub7") && !split);
+        if (sub) {
+            b.element(QStringLiteral("SubText"))->text = subtotalText(st->prefix);
+            setAmounts(b, QStringLiteral("Sub"), st->group, split, 2);
+            st->group.clear();
+        }
+        const double rowY = sub ? 31 : 2;
+        b.height = sub ? 50 : 19;
+        b.element(QStringLiteral("KomNaz1"))->text = l.text;
+        b.element(QStringLiteral("KomNaz1"))->rect.moveTop(rowY);
+        setAmounts(b, QStringLiteral("A"), l.sums, split, rowY);
+        st->prefix = prefix;
+        st->group.add(l.sums);
+        st->total.add(l.sums);
+        ++st->rows;
+        return true;
+    };
+    r.add(std::move(detail));
+
+    Band summary = band(BandKind::Summary, QStringLiteral("Summary"), 56);
+    summary.add(hline().at(0, 0, columnX(8), 1));
+    summary.add(label(QString()).at(0, 4, kTextW, 14).font(8, true).named(QStringLiteral("SubText")));
+    addAmountLabels(summary, QStringLiteral("Sub"), 4, split, true);
+    summary.add(hline().at(0, 22, columnX(8), 1));
+    summary.add(label(QStringLiteral("Ukupno:")).at(0, 30, kTextW, 14).font(9, true));
+    addAmountLabels(summary, QStringLiteral("U"), 30, split, true);
+    summary.beforePrint = [st, split, subtotalText](Context& c) {
+        Band& b = *c.band();
+        const bool any = st->rows > 0;
+        for (Element& e : b.elements)
+            if (e.name.startsWith(QStringLiteral("Sub")))
+                e.visible = any && !(e.name == QStringLiteral("Sub7") && !split);
+        if (any) {
+            b.element(QStringLiteral("SubText"))->text = subtotalText(st->prefix);
+            setAmounts(b, QStringLiteral("Sub"), st->group, split, 4);
+        }
+        setAmounts(b, QStringLiteral("U"), st->total, split, 30);
+        return true;
+    };
+    r.add(std::move(summary));
+    r.add(pageFooter(firm, width));
+    return lr;
+}
+
+LedgerReport BrutBilDrelkSumReport(const QList<LevelRow>& rows, const FirmBlock& firm, const TrialBalanceOptions& o)
+{
+    LedgerReport lr = makeReport(QStringLiteral("BrutBilDrelkSum"));
+    Report& r = *lr.report;
+    landscape(r);
+    r.title = o.title;
+    const double width = pageWidth(r);
+    const bool split = o.splitBalance;
+    auto data = std::make_shared<QList<LevelRow>>(rows);
+    for (int i = 0; i < rows.size(); ++i)
+        lr.data->addRow({i});
+    auto total = std::make_shared<Sums>();
+
+    Band title = titleBand(firm, o.title, 108, width);
+    title.add(label(o.periodIsRange ? QString() : QStringLiteral("na dan:")).at(0, 88, 50, 14).font(8));
+    title.add(label(o.period).at(o.periodIsRange ? 0 : 52, 88, 400, 14).font(8, true).named(QStringLiteral("Datum")));
+    title.beforePrint = [total](Context&) { total->clear(); return true; };
+    r.add(std::move(title));
+    r.add(trialHeadings(split, QStringLiteral("ColumnHeader"), BandKind::ColumnHeader));
+
+    Band detail = band(BandKind::Detail, QStringLiteral("Detail"), 19);
+    detail.add(label(QString()).at(0, 2, kTextW, 14).font(8).named(QStringLiteral("KonNaz1")));
+    addAmountLabels(detail, QStringLiteral("A"), 2, split, false);
+    detail.beforePrint = [data, total, split](Context& c) {
+        const LevelRow& l = data->at(c.value(QStringLiteral("i")).toInt());
+        Band& b = *c.band();
+        Element* t = b.element(QStringLiteral("KonNaz1"));
+        const int indent = (std::min(l.level, 11) - 1) * 10;
+        t->rect = QRectF(std::max(indent, 0), 2, kTextW - std::max(indent, 0), 14);
+        t->text = l.konto + QStringLiteral("  ") + l.naziv;
+        t->style.font.bold = l.bold;
+        const Sums s = rowSums(l.dugPoc, l.potrPoc, l.dug, l.potrazivanje, split);
+        setAmounts(b, QStringLiteral("A"), s, split, 2);
+        for (int i = 0; i < 8; ++i)
+            b.element(QStringLiteral("A") + QString::number(i))->style.font.bold = l.bold;
+        if (l.level == 1)
+            total->add(s);
+        return true;
+    };
+    r.add(std::move(detail));
+
+    Band summary = band(BandKind::Summary, QStringLiteral("Summary"), 24);
+    summary.add(hline().at(0, 0, columnX(8), 1));
+    summary.add(label(QStringLiteral("Ukupno:")).at(0, 6, kTextW, 14).font(9, true));
+    addAmountLabels(summary, QStringLiteral("U"), 6, split, true);
+    summary.beforePrint = [total, split](Context& c) {
+        setAmounts(*c.band(), QStringLiteral("U"), *total, split, 6);
+        return true;
+    };
+    r.add(std::move(summary));
+    r.add(pageFooter(firm, width));
+    return lr;
+}
+
+LedgerReport SedmiNivoReport(const QList<SeventhGroup>& groups, const FirmBlock& firm, const QString& title)
+{
+    LedgerReport lr = makeReport(QStringLiteral("SedmiNivo"));
+    Report& r = *lr.report;
+    r.title = title;
+    const double width = pageWidth(r);
+    struct Line { bool group; QString text; QString dug, pot; };
+    auto lines = std::make_shared<QList<Line>>();
+    for (const SeventhGroup& g : groups) {
+        lines->push_back({true, g.digit, g.hasLines ? amount(g.dug) : QString(),
+                          g.hasLines ? amount(g.potrazivanje) : QString()});
+        for (const auto& row : g.rows) {
+            if (row.sifraKonta.isEmpty())
+                continue;
+            lines->push_back({false, row.komNaz.isEmpty() ? row.sifraKonta : row.komNaz, amount(row.dug),
+                              amount(row.potrazivanje)});
+        }
+    }
+    for (int i = 0; i < lines->size(); ++i)
+        lr.data->addRow({i});
+    Band t = titleBand(firm, title, 110, width);
+    t.add(label(QStringLiteral("Konto:")).at(0, 92, 300, 14).font(8, true));
+    t.add(label(QStringLiteral("Duguje:")).at(width - 240, 92, 110, 14).font(8, true).right());
+    t.add(label(QStringLiteral("Potražuje:")).at(width - 120, 92, 110, 14).font(8, true).right());
+    r.add(std::move(t));
+    Band d = band(BandKind::Detail, QStringLiteral("Detail"), 17);
+    d.add(label(QString()).at(0, 1, width - 250, 14).font(8).named(QStringLiteral("T")));
+    d.add(label(QString()).at(width - 240, 1, 110, 14).font(8).right().named(QStringLiteral("D")));
+    d.add(label(QString()).at(width - 120, 1, 110, 14).font(8).right().named(QStringLiteral("P")));
+    d.beforePrint = [lines](Context& c) {
+        const Line& l = lines->at(c.value(QStringLiteral("i")).toInt());
+        Band& b = *c.band();
+        for (const char* n : {"T", "D", "P"})
+            b.element(QString::fromLatin1(n))->style.font.bold = l.group;
+        b.element(QStringLiteral("T"))->rect.moveLeft(l.group ? 0 : 20);
+        b.element(QStringLiteral("T"))->text = l.text;
+        b.element(QStringLiteral("D"))->text = l.dug;
+        b.element(QStringLiteral("P"))->text = l.pot;
+        return true;
+    };
+    r.add(std::move(d));
+    r.add(pageFooter(firm, width));
+    return lr;
+}
+
+LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, const CardOptions& o)
+{
+    LedgerReport lr = makeReport(QStringLiteral("KarGlKnjige"));
+    lr.data = std::make_unique<TableSource>(QStringList{QStringLiteral("card"), QStringLiteral("line")});
+    Report& r = *lr.report;
+    r.data = lr.data.get();
+    landscape(r);
+    r.title = o.title;
+    const double width = pageWidth(r);
+    auto data = std::make_shared<QList<Card>>(cards);
+    // A card without lines still prints its header and a zero total.
+    for (int c = 0; c < cards.size(); ++c) {
+        if (cards[c].lines.isEmpty())
+            lr.data->addRow({c, -1});
+        for (int i = 0; i < cards[c].lines.size(); ++i)
+            lr.data->addRow({c, i});
+    }
+    auto headerPending = std::make_shared<bool>(true);
+    auto lineNo = std::make_shared<int>(0);
+
+    const double xs[] = {0, 70, 130, 260, 640, 740, 840, 960};
+    const double ws[] = {68, 58, 128, 378, 98, 98, 98, 80};
+    auto headings = [&](Band& b, double y) {
+        const char* caps[] = {"Datum:", "Broj:", "Vrsta dokumenta:", "Opis:", "Duguje:", "Potražuje:", "Saldo:",
+                              "DatumPG:"};
+        for (int i = 0; i < 8; ++i) {
+            Element e = label(QString::fromUtf8(caps[i])).at(xs[i], y, ws[i], 14).font(8, true);
+            if (i >= 4 && i <= 6)
+                e.right();
+            b.add(e);
+        }
+        b.add(hline().at(0, y + 16, width, 1));
+    };
+
+    Band ph = band(BandKind::PageHeader, QStringLiteral("PageHeader"), 20);
+    headings(ph, 2);
+    ph.beforePrint = [headerPending](Context&) { return !*headerPending; };
+    r.add(std::move(ph));
+
+    Band gh = band(BandKind::GroupHeader, QStringLiteral("CardHeader"), 140);
+    gh.groupField = QStringLiteral("card");
+    gh.footer = QStringLiteral("CardFooter");
+    gh.forceNewPage = true;
+    gh.keepTogether = true;
+    {
+        Band t = titleBand(firm, o.title, 0, width);
+        for (Element& e : t.elements)
+            gh.add(e);
+    }
+    gh.add(label(QStringLiteral("za konto:")).at(0, 88, 60, 14).font(8));
+    gh.add(label(QString()).at(62, 88, 500, 14).font(8, true).named(QStringLiteral("Konto")));
+    gh.add(label(QStringLiteral("od datuma:")).at(0, 104, 60, 14).font(8));
+    gh.add(label(o.from.isValid() ? core::formatDate(o.from) : QString()).at(62, 104, 80, 14).font(8));
+    gh.add(label(QStringLiteral("do:")).at(150, 104, 30, 14).font(8));
+    gh.add(label(o.to.isValid() ? core::formatDate(o.to) : QString()).at(180, 104, 80, 14).font(8));
+    headings(gh, 120);
+    gh.beforePrint = [data, lineNo](Context& c) {
+        const Card& card = data->at(c.value(QStringLiteral("card")).toInt());
+        c.band()->element(QStringLiteral("Konto"))->text = card.komNaz;
+        *lineNo = 0;
+        return true;
+    };
+    gh.afterPrint = [headerPending](Context&) { *headerPending = false; };
+    r.add(std::move(gh));
+
+    Band d = band(BandKind::Detail, QStringLiteral("Detail"), 16);
+    const char* names[] = {"Datum", "Broj", "Dok", "Opis1", "Dug", "Pot", "Saldo", "DatumPG"};
+    for (int i = 0; i < 8; ++i) {
+        Element e = label(QString()).at(xs[i], 1, ws[i], 14).font(8).named(QString::fromLatin1(names[i]));
+        if (i >= 4 && i <= 6)
+            e.right();
+        d.add(e);
+    }
+    d.beforePrint = [data, lineNo](Context& c) {
+        const int li = c.value(QStringLiteral("line")).toInt();
+        if (li < 0)
+            return false;
+        const CardLine& l = data->at(c.value(QStringLiteral("card")).toInt()).lines.at(li);
+        Band& b = *c.band();
+        const QRgb colour = (++*lineNo % 2) ? (kGrey | 0xFF000000) : 0xFF000000;
+        for (Element& e : b.elements)
+            e.style.color = colour;
+        b.element(QStringLiteral("Datum"))->text = core::formatDate(l.datum);
+        b.element(QStringLiteral("Broj"))->text = QString::number(l.broj);
+        b.element(QStringLiteral("Dok"))->text = l.dokument.isEmpty() ? l.sifraDokumenta : l.dokument;
+        b.element(QStringLiteral("Opis1"))->text = l.opis1;
+        b.element(QStringLiteral("Dug"))->text = amount(l.dug);
+        b.element(QStringLiteral("Pot"))->text = amount(l.potrazivanje);
+        b.element(QStringLiteral("Saldo"))->text = amount(l.saldo);
+        b.element(QStringLiteral("DatumPG"))->text = l.datumStari.isValid() ? core::formatDate(l.datumStari) : QString();
+        return true;
+    };
+    r.add(std::move(d));
+
+    Band gf = band(BandKind::GroupFooter, QStringLiteral("CardFooter"), 22);
+    gf.add(hline().at(0, 1, width, 1));
+    gf.add(label(QStringLiteral("Ukupno:")).at(xs[3], 4, ws[3], 14).font(8, true));
+    gf.add(label(QString()).at(xs[4], 4, ws[4], 14).font(8, true).right().named(QStringLiteral("SumDug")));
+    gf.add(label(QString()).at(xs[5], 4, ws[5], 14).font(8, true).right().named(QStringLiteral("SumPot")));
+    gf.add(label(QString()).at(xs[6], 4, ws[6], 14).font(8, true).right().named(QStringLiteral("SumSaldo")));
+    // The totals are the sums of the card's own lines, so they always equal
+    // what is printed above them.
+    gf.beforePrint = [data, headerPending](Context& c) {
+        const Card& card = data->at(c.value(QStringLiteral("card")).toInt());
+        Currency d, p;
+        for (const CardLine& l : card.lines) {
+            d += l.dug;
+            p += l.potrazivanje;
+        }
+        Band& b = *c.band();
+        b.element(QStringLiteral("SumDug"))->text = amount(d);
+        b.element(QStringLiteral("SumPot"))->text = amount(p);
+        b.element(QStringLiteral("SumSaldo"))->text = amount(d - p);
+        *headerPending = true;
+        return true;
+    };
+    r.add(std::move(gf));
+    r.add(pageFooter(firm, width));
+    r.onStart = [headerPending](Report&) { *headerPending = true; };
+    return lr;
+}
+
+report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
+                                   TrialBalanceOptions o)
+{
+    o.perAnalytic = p.perAnalytic;
+    LedgerReport lr = BrutBilDrelkReport(godina, BrutBilDrelk(godina, p), firm, o);
+    return lr.layOut();
+}
+
+report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
+                                  const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
+                                  const CardNames& names)
+{
+    QList<Card> cards;
+    for (const QString& konto : CardAccounts(godina, from, to, ranges))
+        cards << Card{konto, konto + u' ' + AccountName(godina, konto), KarGlKnji(godina, konto, from, to, names)};
+    CardOptions o;
+    o.from = from;
+    o.to = to;
+    LedgerReport lr = KarGlKnjigeReport(cards, firm, o);
+    return lr.layOut();
+}
+
+} // namespace ledger

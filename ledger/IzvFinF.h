@@ -1,0 +1,81 @@
+#pragma once
+// The general ledger's report layouts: the trial balance (per account or per
+// analytic), the trial balance over every level of the chart, the seventh
+// level and the account card. Each builder fills a layout from rows the
+// balance queries computed; the caller lays it out, previews or prints it.
+#include <memory>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include "ledger/BalanceQueries.h"
+#include "platform/report/Report.h"
+
+namespace ledger {
+
+// The active firm as the title band shows it, and the report footer.
+struct FirmBlock {
+    QString naziv, adresa, mesto, telefoni;
+    QString footer;               // the options record's report footer
+};
+
+// A layout with the rows it prints.
+struct LedgerReport {
+    std::unique_ptr<report::TableSource> data;
+    std::unique_ptr<report::Report> report;
+    report::Document layOut() { return report::layOut(*report); }
+};
+
+struct TrialBalanceOptions {
+    QString title = QStringLiteral("Bruto bilans");
+    QString period;               // "na dan:" value, or "od: ... do: ..." for a period
+    bool periodIsRange = false;   // hides the caption "na dan:"
+    int subtotalLength = 1;       // S
+    bool splitBalance = false;    // "saldo (dug - potr)": debit and credit balance
+    bool sixDigits = false;       // the options record's Sestocifreno
+    bool perAnalytic = false;
+    QString filterText;           // the filter description, printed when not empty
+    FinancingFilter filter;       // range report: one label per given filter
+    bool showRanges = false;
+    std::array<AccountRange, 3> ranges;
+};
+
+// The trial balance (`BrutBilDrelk`): one line per row, the subtotal of each
+// prefix group of S characters above the first row of the next group, the
+// last group's subtotal and "Ukupno:" at the end. analyticName gives the
+// analytic caption of a row per analytic (with its code), may be empty.
+LedgerReport BrutBilDrelkReport(db::Database& godina, const QList<BalanceRow>& rows, const FirmBlock& firm,
+                                const TrialBalanceOptions& o,
+                                const std::function<QString(const BalanceRow&)>& analyticName = {});
+
+// The trial balance over every level (`BrutBilDrelkSum`); "Ukupno:" sums the
+// rows of level 1 only.
+LedgerReport BrutBilDrelkSumReport(const QList<LevelRow>& rows, const FirmBlock& firm, const TrialBalanceOptions& o);
+
+// The seventh-level report (`SedmiNivo`).
+LedgerReport SedmiNivoReport(const QList<SeventhGroup>& groups, const FirmBlock& firm,
+                             const QString& title = QStringLiteral("Bruto bilans na 7 nivou"));
+
+struct CardOptions {
+    QString title = QStringLiteral("Kartica glavne knjige");
+    QDate from, to;               // the period as printed (both included)
+};
+struct Card {
+    QString konto;
+    QString komNaz;               // code and name of the account
+    QList<CardLine> lines;
+};
+// The cards (`KarGlKnjige`), each from a new page with its header, its column
+// headings repeated on each of its pages, its lines with the running balance
+// and "Ukupno:" with the sums of the lines printed above it.
+LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, const CardOptions& o);
+
+// Builds a trial balance from the year's journal and lays it out: what the
+// report window's print runs for "Bruto bilans" and the range report.
+report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
+                                   TrialBalanceOptions o);
+// The same for the cards of the accounts in the ranges over a period.
+report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
+                                  const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
+                                  const CardNames& names = {});
+
+} // namespace ledger
