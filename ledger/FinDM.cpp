@@ -330,6 +330,7 @@ void TFinDM::installChartRules()
     Konta->afterPost = forget;
     Konta->afterDelete = forget;
     Konta->afterOpen = forget;
+    Konta->afterRefresh = forget;
 }
 
 // ---- journal headers ----

@@ -2,6 +2,7 @@
 // by the sign-in when the option blnVestralaImport is set.
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
+#include "ledger/FinanF.h"
 #include "ledger/LedgerSubsystem.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
@@ -67,6 +68,9 @@ const MenuTree kFinans = {
 void LedgerSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Finans"), kFinans);
+    main.SetCommand(QStringLiteral("Glavnaknjiga1"), [&main] {
+        main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga"))->Prepare();
+    });
 }
 
 } // namespace ledger

@@ -114,8 +114,13 @@ void setCaptionRed(QWidget* button, bool red)
 {
     QPalette p = button->palette();
     const QPalette base = button->parentWidget() ? button->parentWidget()->palette() : QPalette();
-    p.setColor(QPalette::ButtonText, red ? colors::refusedText() : base.color(QPalette::ButtonText));
-    p.setColor(QPalette::WindowText, red ? colors::refusedText() : base.color(QPalette::WindowText));
+    // Red only where the button can be used; a disabled button keeps the
+    // disabled colour of its surroundings, red or not.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole r : {QPalette::ButtonText, QPalette::WindowText})
+            p.setColor(g, r, red ? colors::refusedText() : base.color(g, r));
+    for (QPalette::ColorRole r : {QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, r, base.color(QPalette::Disabled, r));
     button->setPalette(p);
     button->setProperty("rulendoRed", red);
 }

@@ -172,6 +172,12 @@ TEST_F(WindowTest, RefusedButtonsTurnRedAndBack)
     setCaptionRed(b, false);
     EXPECT_FALSE(isCaptionRed(b));
     EXPECT_EQ(b->palette().color(QPalette::ButtonText), normal);
+    // A disabled button looks disabled, whether it was red or not.
+    const QColor disabled = w.palette().color(QPalette::Disabled, QPalette::ButtonText);
+    for (bool red : {true, false}) {
+        setCaptionRed(b, red);
+        EXPECT_EQ(b->palette().color(QPalette::Disabled, QPalette::ButtonText), disabled);
+    }
 }
 
 TEST_F(WindowTest, ProgressLoopIsNotReentered)

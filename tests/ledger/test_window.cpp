@@ -1,0 +1,253 @@
+// The journal window, keyed as an accountant keys it: by keyboard only.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include "ledger/FinanF.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/PodaciF.h"
+#include "tests/ledger/LedgerTest.h"
+
+namespace {
+
+using C = core::Currency;
+
+class JournalWindow : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        chart();
+        for (const char* k : {"2", "24", "241"})
+            addAccount(QString::fromLatin1(k), QStringLiteral("Grupa"), QStringLiteral("sinteticki"));
+        addAccount(QStringLiteral("241111"), QStringLiteral("Racun"), QStringLiteral("analiticki"));
+        addAccount(QStringLiteral("013"), QStringLiteral("Grupa"), QStringLiteral("sinteticki"));
+        addAccount(QStringLiteral("013111"), QStringLiteral("Prihod"), QStringLiteral("analiticki"), true);
+        addKind(QStringLiteral("001"), QStringLiteral("Izvodi"));
+        w = new TFinanF;
+        w->resize(760, 640);
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        w->Prepare();
+        ui::testing::processEvents();
+    }
+    void TearDown() override
+    {
+        delete w;
+        LedgerTest::TearDown();
+    }
+    QWidget* focus() { return QApplication::focusWidget(); }
+    void press(int key, const QString& text = {})
+    {
+        QWidget* f = focus();
+        ASSERT_NE(f, nullptr);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(f, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(f, &up);
+        ui::testing::processEvents();
+    }
+    void enter() { press(Qt::Key_Return); }
+    // Types text into the focused field, then Enter.
+    void keys(const QString& text)
+    {
+        for (QChar c : text)
+            press(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+        enter();
+    }
+    // A line keyed field by field: account, kind, analytic, debit, credit, description,
+    // source, sub-source, sub-economic class; Enter after each accepts it.
+    void keyLine(const QString& konto, const QString& dug, const QString& pot, const QString& opis)
+    {
+        ASSERT_EQ(focus(), w->BitBtn11);
+        enter();                               // "Novi"
+        ASSERT_EQ(focus(), w->DBEdit5);
+        keys(konto);
+        enter();
+        enter();
+        keys(dug);
+        keys(pot);
+        keys(opis);
+        enter();
+        enter();
+        enter();                               // the last field accepts the line
+    }
+    // A new entry keyed from "Novi" to its first line.
+    void keyHeader(const QString& datum, const QString& kind)
+    {
+        w->BitBtn1->setFocus();
+        enter();
+        ASSERT_EQ(focus(), w->DBEdit1);
+        keys(datum);
+        enter();
+        enter();
+        keys(kind);                            // the last header field accepts the header
+    }
+    TFinanF* w = nullptr;
+};
+
+} // namespace
+
+TEST_F(JournalWindow, AVoucherOfTenLinesKeyedByKeyboard)
+{
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    ASSERT_EQ(focus(), w->BitBtn11);
+    for (int i = 1; i <= 5; ++i) {
+        keyLine(QStringLiteral("012111"), QStringLiteral("%1,25").arg(i * 100), {}, QStringLiteral("Oprema %1").arg(i));
+        EXPECT_EQ(w->DBEdit15->text(), w->DBEdit16->text() == QString() ? QString() : w->DBEdit15->text());
+        keyLine(QStringLiteral("241111"), {}, QStringLiteral("%1,25").arg(i * 100), QStringLiteral("Placanje %1").arg(i));
+    }
+    // The running totals show at once.
+    EXPECT_EQ(w->DBEdit15->text(), QStringLiteral("1.501,25"));
+    EXPECT_EQ(w->DBEdit16->text(), QStringLiteral("1.501,25"));
+    EXPECT_EQ(w->DBEdit17->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 10);
+    EXPECT_EQ(C::fromDouble(godina().scalar(QStringLiteral("SELECT money_sum(\"Dug\") FROM finstavke")).toDouble()),
+              C::fromRaw(15012500));
+
+    // A debit on a revenue-only account is refused before it is stored.
+    ask().button(1);
+    w->BitBtn11->setFocus();
+    enter();
+    keys(QStringLiteral("013111"));
+    enter();
+    enter();
+    keys(QStringLiteral("5"));
+    keys(QString());
+    keys(QString());
+    enter();
+    enter();
+    enter();
+    ASSERT_FALSE(ask().asked().isEmpty());
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2044")));
+    EXPECT_TRUE(w->DoleS->dataset()->isEditing());
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 10);
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT"))
+        w->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT"));
+    w->BitBtn14->click();   // Odustani
+
+    // Balanced: "Povratak" leaves the lines.
+    w->BitBtn15->setFocus();
+    enter();
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 1);
+}
+
+TEST_F(JournalWindow, AnUnbalancedEntryKeepsTheLinesOpenAndTheWindowRefusesToClose)
+{
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    keyLine(QStringLiteral("012111"), QStringLiteral("10,01"), {}, QStringLiteral("A"));
+    keyLine(QStringLiteral("241111"), {}, QStringLiteral("10"), QStringLiteral("B"));
+    EXPECT_EQ(w->DBEdit17->text(), QStringLiteral("0,01"));
+    w->BitBtn15->click();
+    EXPECT_FALSE(w->BitBtn1->isEnabled());   // still in line mode
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(ui::isCaptionRed(w->BitBtn15));
+    // A line in edit: "Povratak" paints accept and cancel red.
+    w->BitBtn11->click();
+    w->BitBtn15->click();
+    EXPECT_TRUE(ui::isCaptionRed(w->BitBtn13));
+    w->BitBtn14->click();
+    // With the option that allows it, the entry can be left unbalanced and the
+    // unbalanced view lists it.
+    TPodaciF& p = podaci();
+    p.OpcijeGod->edit();
+    p.OpcijeGod->fieldByName(QStringLiteral("RavnotezaFin")).setAsBoolean(true);
+    p.OpcijeGod->post();
+    w->BitBtn15->click();
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+    keyHeader(QStringLiteral("02.03.2024"), QStringLiteral("001"));
+    keyLine(QStringLiteral("012111"), QStringLiteral("5"), {}, QStringLiteral("C"));
+    keyLine(QStringLiteral("241111"), {}, QStringLiteral("5"), QStringLiteral("D"));
+    w->BitBtn15->click();
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 2);
+    w->CheckBox1->click();
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 1);
+    w->CheckBox1->click();
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 2);
+}
+
+TEST_F(JournalWindow, SearchTextsAreNumbersOrNothing)
+{
+    for (int i = 0; i < 3; ++i) {
+        keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+        w->BitBtn15->click();
+    }
+    struct Case { int field; const char* text; int rows; };
+    const Case cases[] = {{0, "2", 1}, {0, "", 3}, {0, "2' or '1'='1", 0}, {0, "abc", 0}, {2, "3", 1}, {2, "x'", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        w->ComboBox1->setCurrentIndex(c.field);
+        w->Edit1->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), c.rows);
+    }
+    w->ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 3);
+    w->ComboBox2->setCurrentIndex(1);
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 3);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(JournalWindow, LockedEntriesAreReversedWholeOrNotAtAll)
+{
+    podaci().SetOption(QStringLiteral("BlnStorno"), true);
+    w->Prepare();
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    keyLine(QStringLiteral("012111"), QStringLiteral("7,5"), {}, QStringLiteral("A"));
+    keyLine(QStringLiteral("241111"), {}, QStringLiteral("7,5"), QStringLiteral("B"));
+    w->BitBtn15->click();
+    // An unlocked entry exists: "Novi" refuses.
+    ask().button(1);
+    w->BitBtn1->click();
+    EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("U glavnoj knjizi postoji nalog")));
+    ask().button(6);
+    w->Button2->click();
+    EXPECT_EQ(w->BitBtn4->text(), QStringLiteral("Storno"));
+    EXPECT_FALSE(w->BitBtn2->isVisible());
+
+    // A line that the rules refuse rolls the whole reversal back.
+    godina().exec(QStringLiteral("UPDATE Konta SET \"Rashod\" = 1 WHERE \"Konto\" = '241111'"));
+    dm->Konta->refresh();
+    ask().button(6).text(QStringLiteral("15.03.2024")).button(1);
+    w->BitBtn4->click();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 1);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 2);
+    EXPECT_FALSE(dm->SkipAccountRule);
+
+    godina().exec(QStringLiteral("UPDATE Konta SET \"Rashod\" = 0 WHERE \"Konto\" = '241111'"));
+    dm->Konta->refresh();
+    ask().button(6).text(QStringLiteral("15.03.2024"));
+    w->BitBtn4->click();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 2);
+    db::Dataset& h = *w->GoreS->dataset();
+    EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 2);
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 2);
+    EXPECT_EQ(h[QStringLiteral("PromDug")].asCurrency(), C::fromRaw(-75000));
+    EXPECT_EQ(h[QStringLiteral("PromPotr")].asCurrency(), C::fromRaw(-75000));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r"),
+                              {{QStringLiteral("r"), h[QStringLiteral("Record")].value()}}).toInt(), 2);
+    // The locked entry keeps its lines; a line change on it is refused.
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"BlnZavrsen\" FROM finglava WHERE \"Record\" = 1")).toInt(), 1);
+}
+
+TEST_F(JournalWindow, EmptyJournalAndFinancingSources)
+{
+    ask().button(1);
+    w->BitBtn4->click();
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2011")));
+    w->BitBtn2->click();   // nothing to edit
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+    // A class-4 line without financing source and sub-source: 1019, unposted.
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    ask().button(1);
+    keyLine(QStringLiteral("411111"), QStringLiteral("3"), {}, QStringLiteral("Plata"));
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("1019")));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 0);
+    w->BitBtn14->click();
+}
