@@ -598,10 +598,9 @@ void layOutInto(Document& doc, const std::vector<Report*>& reports, const PageDo
         doc.title = reports.front()->title;
     for (std::size_t i = 0; i < reports.size(); ++i) {
         Engine e(doc, pageDone);
-        const bool go = e.run(*reports[i]);
-        if (!go)
-            break;
-        e.finish();   // each report ends its own last page
+        if (!e.run(*reports[i]))
+            return;                   // stopped: the document stays incomplete
+        e.finish();                   // each report ends its own last page
     }
     doc.complete = true;
 }

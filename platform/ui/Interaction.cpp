@@ -273,6 +273,10 @@ std::optional<int> ApplicationInteraction::choose(const ChoiceRequest& r)
 
 void ApplicationInteraction::preview(const PreviewRequest& r)
 {
+    if (r.show) {
+        r.show();
+        return;
+    }
     if (g_preview) {
         g_preview(r);
         return;
