@@ -51,12 +51,12 @@ struct PreviewRequest {
     // Paints the document onto a printer (the preview's pages); may be empty when
     // a preview handler installed by the report layer does the work.
     std::function<void(QPrinter*)> render;
-    // Shows the document's own modal preview window (the report layer's); when set, the
-    // application calls it in place of a print preview of render.
-    std::function<void()> show;
     // Plain text of the document, recorded by the scripted service so that tests
     // can read what would have been shown.
     QString text;
+    // Shows the document's own modal preview window (the report layer's); when set, the
+    // application calls it in place of a print preview of render.
+    std::function<void()> show;
 };
 
 class Interaction {

@@ -77,7 +77,7 @@ TEST_F(InteractionTest, DialogsAndChoicesAreRecorded)
 
 TEST_F(InteractionTest, PreviewsNeedNoAnswerAndKeepTheirText)
 {
-    interaction().preview({"Glavna knjiga", {}, "Strana 1"});
+    interaction().preview({"Glavna knjiga", {}, "Strana 1", {}});
     ASSERT_EQ(ask().asked().size(), 1);
     EXPECT_EQ(ask().asked()[0].kind, AskKind::Preview);
     EXPECT_EQ(ask().asked()[0].text, "Strana 1");
