@@ -8,6 +8,7 @@ namespace commerce {
 
 void CommerceSubsystem::declareTables()
 {
+    RegisterDocumentLinkTables();
     db::registerTable(db::DatabaseKind::Firma,
                       db::TableDef::named(QStringLiteral("MatRob"))
                           .autoInc()

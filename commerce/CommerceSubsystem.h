@@ -10,6 +10,9 @@ class Table;
 
 namespace commerce {
 
+// Link columns of the documents made into voucher drafts.
+void RegisterDocumentLinkTables();
+
 class CommerceSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Robno"); }

@@ -7,6 +7,7 @@ namespace contracts {
 class ContractsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Ugovori"); }
+    void declareTables() override;
     void installMenus(TGlavnaF& main) override;
 };
 

@@ -3,12 +3,14 @@
 #include "ledger/FinDM.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/OtvaranjeGodineF.h"
+#include "ledger/VoucherDrafts.h"
 
 namespace ledger {
 
 void LedgerSubsystem::declareTables()
 {
     RegisterLedgerTables();
+    RegisterVoucherDraftTables();
 }
 
 std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaciF& podaci)
@@ -17,6 +19,7 @@ std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaci
     shell::AskNewYear = &ledger::AskNewYear;
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TFinDM>(podaci));
+    modules.push_back(std::make_unique<TTemDM>(podaci));
     return modules;
 }
 

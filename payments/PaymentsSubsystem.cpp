@@ -7,6 +7,7 @@ namespace payments {
 
 void PaymentsSubsystem::declareTables()
 {
+    RegisterCashDeskLinkTables();
     db::registerTable(db::DatabaseKind::Firma,
                       db::TableDef::named(QStringLiteral("blagcek"))
                           .autoInc()

@@ -9,6 +9,9 @@ class Table;
 
 namespace payments {
 
+// Link column of the daily cash-desk sheets made into voucher drafts.
+void RegisterCashDeskLinkTables();
+
 class PaymentsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Blagajna"); }

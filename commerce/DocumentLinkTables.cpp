@@ -1,0 +1,59 @@
+// The link columns of goods documents, invoices, their payments and the day
+// orders of incoming invoices that hold the voucher draft made from them.
+#include "commerce/CommerceSubsystem.h"
+#include "platform/db/Schema.h"
+
+namespace commerce {
+
+namespace {
+
+using db::DatabaseKind;
+using db::TableDef;
+
+void declareOnce(const TableDef& def)
+{
+    if (!db::declaredTable(DatabaseKind::Godina, def.name))
+        db::registerTable(DatabaseKind::Godina, def);
+}
+
+} // namespace
+
+void RegisterDocumentLinkTables()
+{
+    declareOnce(TableDef::named(QStringLiteral("MatRobGlava"))
+                    .autoInc()
+                    .alpha(QStringLiteral("Vrsta dokumenta"), 50)
+                    .alpha(QStringLiteral("Vrsta promene"), 10)
+                    .integer(QStringLiteral("RecFin"))
+                    .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
+    declareOnce(TableDef::named(QStringLiteral("MpRac"))
+                    .autoInc()
+                    .integer(QStringLiteral("RecFin"))
+                    .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
+    declareOnce(TableDef::named(QStringLiteral("RacGlava"))
+                    .autoInc()
+                    .integer(QStringLiteral("RecFin"))
+                    .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
+    declareOnce(TableDef::named(QStringLiteral("RacPlacanja"))
+                    .autoInc()
+                    .integer(QStringLiteral("FinRec"))
+                    .index(QStringLiteral("FinRec"), {QStringLiteral("FinRec")}));
+    declareOnce(TableDef::named(QStringLiteral("UlazRacGla"))
+                    .autoInc()
+                    .integer(QStringLiteral("DnNal"))
+                    .integer(QStringLiteral("RecFin_rac"))
+                    .integer(QStringLiteral("RecFin_pla"))
+                    .index(QStringLiteral("RecFin_rac"), {QStringLiteral("RecFin_rac")})
+                    .index(QStringLiteral("RecFin_pla"), {QStringLiteral("RecFin_pla")})
+                    .index(QStringLiteral("DnNal"), {QStringLiteral("DnNal")}));
+    declareOnce(TableDef::named(QStringLiteral("DnNal"))
+                    .autoInc()
+                    .integer(QStringLiteral("Broj"))
+                    .date(QStringLiteral("Datum"))
+                    .money(QStringLiteral("Dug"))
+                    .money(QStringLiteral("Potr"))
+                    .integer(QStringLiteral("RecFin"))
+                    .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
+}
+
+} // namespace commerce

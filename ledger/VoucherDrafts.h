@@ -1,0 +1,58 @@
+#pragma once
+// Voucher drafts of the year: headers TemG (temglava) and lines TemS
+// (temstavke), their numbering, display fields and the deletion that releases
+// the source documents made into a draft.
+#include <QObject>
+#include <QString>
+
+class TPodaciF;
+namespace db {
+class DataSource;
+class Table;
+}
+
+namespace ledger {
+
+// Kinds of drafts made by the ledger itself.
+inline const QString kClosing47 = QStringLiteral("Zatvarnja klase 4 i 7");
+inline const QString kClosing5689 = QStringLiteral("Zatvarnja klase 5, 6, 8 i 9");
+inline const QString kClosing0123 = QStringLiteral("Zatvarnja klase 0, 1, 2 i 3");
+inline const QString kOpeningBalance = QStringLiteral("Pocetno stanje");
+inline const QString kTransferOpening = QString::fromUtf8("Početno stanje");
+inline const QString kTransferTurnover = QStringLiteral("Prenos prometa finansijskih kartica");
+inline const QString kStornoYear = QStringLiteral("Storniranje godine");
+
+// Declares temglava and temstavke (Godina) and the link columns of the source
+// documents that a draft deletion releases.
+void RegisterVoucherDraftTables();
+
+class TTemDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TTemDM(TPodaciF& podaci);
+    ~TTemDM() override;
+
+    TPodaciF& podaci;
+    db::Table* TemG;         // the central module's header dataset
+    db::DataSource* TemGS;
+    db::Table* TemS;         // lines of the current header
+
+    // Deletes the current draft: refuses a posted one (2042), releases the
+    // source documents by key, deletes the lines and the header, all in one
+    // transaction, then recomputes the year lock. False when refused or when
+    // there is no draft.
+    bool DeleteCurrentDraft();
+    // The year lock from the drafts of the active year.
+    void RecomputeYearLock();
+    // Refreshes the source datasets a deletion may have released.
+    void RefreshSources();
+
+private:
+    void installHeaderRules();
+    void installLineRules();
+    void releaseBackLinks(qint64 key, const QString& vrsta);
+};
+
+TTemDM* TemDM();
+
+} // namespace ledger
