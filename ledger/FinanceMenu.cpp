@@ -3,6 +3,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "ledger/FinanF.h"
+#include "ledger/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
@@ -71,6 +72,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     main.SetCommand(QStringLiteral("Glavnaknjiga1"), [&main] {
         main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga"))->Prepare();
     });
+    InstallLedgerCommands(main);
 }
 
 } // namespace ledger

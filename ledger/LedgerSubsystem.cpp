@@ -25,7 +25,8 @@ std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaci
 
 QList<shell::FormInfo> LedgerSubsystem::forms() const
 {
-    return {{QStringLiteral("FinanF"), QStringLiteral("Glavna knjiga"), QStringLiteral("Finans")}};
+    return {{QStringLiteral("FinanF"), QStringLiteral("Glavna knjiga"), QStringLiteral("Finans")},
+            {QStringLiteral("TemeljniceF"), QStringLiteral("Popis temeljnica"), QStringLiteral("Finans")}};
 }
 
 } // namespace ledger

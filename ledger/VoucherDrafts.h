@@ -2,6 +2,8 @@
 // Voucher drafts of the year: headers TemG (temglava) and lines TemS
 // (temstavke), their numbering, display fields and the deletion that releases
 // the source documents made into a draft.
+#include <functional>
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +48,22 @@ public:
     void RecomputeYearLock();
     // Refreshes the source datasets a deletion may have released.
     void RefreshSources();
+
+    // ---- posting into the journal ----
+    // The option BlnStorno is set and the journal holds an entry not locked.
+    bool UnlockedEntriesBlockPosting() const;
+    // The user name of the signed-in user.
+    QString SignedInUser() const;
+    // True when typed is the signed-in user's password or the supervisor's.
+    bool PostingPasswordAccepted(const QString& typed) const;
+    // The posting date the dialog proposes for the current draft.
+    QDate ProposedPostingDate() const;
+    // Posts the current unposted draft: a journal entry dated `date` with the
+    // draft's document kind, its lines copied by one statement and the draft
+    // linked to the entry, all in one transaction. Returns the entry's Record.
+    qint64 PostCurrentDraft(const QDate& date);
+    // Tests: runs inside the posting's transaction, after the lines are copied.
+    std::function<void()> beforePostingCommit;
 
 private:
     void installHeaderRules();

@@ -1,0 +1,131 @@
+// Posting a voucher draft into the general-ledger journal.
+#include "ledger/FinDM.h"
+#include "ledger/VoucherDrafts.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Transaction.h"
+#include "shell/Passwords.h"
+#include "shell/PodaciF.h"
+
+namespace ledger {
+
+namespace {
+
+// Journal line columns filled from the draft line of the same name.
+const char* const kCopiedColumns[] = {
+    "Sifra konta", "Sifra partnera", "Vrsta stavke", "Potrazivanje", "Dug", "Opis", "Kurs", "SifProj",
+    "SifVrstaAnalitike", "Tabela", "Filteri", "VezniDokument", "Sifra_izvora_finan", "Sifra_podizvora_finan",
+    "Sifra_podekonomske_klas", "Datum_Stari", "Konto_Stari",
+};
+
+// Document kinds of contract drafts: their prepared posting date is proposed.
+const char* const kContractKinds[] = {"001AH", "002UD", "003UA", "001AHI", "002AHI", "003AHI"};
+
+void refreshIfOpen(TPodaciF& p, const char* name)
+{
+    if (db::Dataset* ds = p.DataSet(QString::fromLatin1(name)); ds && ds->active())
+        ds->refresh();
+}
+
+} // namespace
+
+bool TTemDM::UnlockedEntriesBlockPosting() const
+{
+    if (!podaci.Option(QStringLiteral("BlnStorno")).toBool())
+        return false;
+    return podaci.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"BlnZavrsen\" IS NOT TRUE"))
+               .toLongLong() > 0;
+}
+
+QString TTemDM::SignedInUser() const
+{
+    const QString name = podaci.Option(QStringLiteral("Trenutno aktivni korisnik")).toString();
+    return podaci.Root
+        ->scalar(QStringLiteral("SELECT \"Korisnicko ime\" FROM Korisnici WHERE \"Korisnicko ime\" = :n"),
+                 {{QStringLiteral("n"), name}})
+        .toString();
+}
+
+bool TTemDM::PostingPasswordAccepted(const QString& typed) const
+{
+    const QString name = podaci.Option(QStringLiteral("Trenutno aktivni korisnik")).toString();
+    const QList<db::Row> rows =
+        podaci.Root->select(QStringLiteral("SELECT \"Sifra\" FROM Korisnici WHERE \"Korisnicko ime\" = :n"),
+                            {{QStringLiteral("n"), name}});
+    if (!rows.isEmpty() && shell::PasswordMatches(typed, rows.first().value(0).toString()))
+        return true;
+    return shell::PasswordMatches(typed, podaci.Option(QStringLiteral("US")).toString());
+}
+
+QDate TTemDM::ProposedPostingDate() const
+{
+    const QString kind = TemG->fieldByName(QStringLiteral("Sifra dokumenta")).asString();
+    const db::Field& prepared = TemG->fieldByName(QStringLiteral("DatumKnj"));
+    for (const char* k : kContractKinds)
+        if (kind == QLatin1String(k) && !prepared.isNull())
+            return prepared.asDate();
+    return QDate::currentDate();
+}
+
+qint64 TTemDM::PostCurrentDraft(const QDate& date)
+{
+    TFinDM* fin = FinDM();
+    if (!fin)
+        throw db::EngineError(QStringLiteral("The journal is not available."));
+    db::Query& h = *fin->FinDokum;
+    if (!h.sql().value(1).isEmpty())
+        h.setSqlLine(1, QString());
+    if (!h.active())
+        podaci.OpenDataSet(h);
+    h.setFiltered(false);
+    h.setFilter(QString());
+
+    const qint64 draft = TemG->fieldByName(QStringLiteral("Record")).asInteger();
+    qint64 entry = 0;
+    try {
+        // The entry is numbered inside this transaction, so a workstation
+        // posting at the same time waits and takes the next number.
+        db::Transaction tx(*podaci.Godina);
+        h.append();
+        h[QStringLiteral("Datum")].setValue(date);
+        h[QStringLiteral("Sifra dokumenta")] = TemG->fieldByName(QStringLiteral("Sifra dokumenta")).asString();
+        h.post();
+        entry = h[QStringLiteral("Record")].asInteger();
+
+        TemG->edit();
+        (*TemG)[QStringLiteral("RecFin")].setValue(entry);
+        (*TemG)[QStringLiteral("DatumKnj")].setValue(h[QStringLiteral("Datum")].value());
+        (*TemG)[QStringLiteral("FinKnj")].setValue(h[QStringLiteral("Broj knjizenja")].value());
+        TemG->post();
+
+        QStringList cols;
+        for (const char* c : kCopiedColumns)
+            cols << QLatin1Char('"') + QString::fromLatin1(c) + QLatin1Char('"');
+        const QString list = cols.join(QStringLiteral(", "));
+        podaci.Godina->exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", %1) SELECT :e, %1 FROM temstavke "
+                                           "WHERE \"RecGla\" = :d ORDER BY \"Record\"")
+                                .arg(list),
+                            {{QStringLiteral("e"), entry}, {QStringLiteral("d"), draft}});
+        if (beforePostingCommit)
+            beforePostingCommit();
+        tx.commit();
+    } catch (...) {
+        // Nothing of the posting stays: the rollback re-read the rows, and
+        // the header and the draft leave their edit states.
+        if (h.state() != db::DataSetState::Browse && h.state() != db::DataSetState::Inactive)
+            h.cancel();
+        if (TemG->state() != db::DataSetState::Browse && TemG->state() != db::DataSetState::Inactive)
+            TemG->cancel();
+        throw;
+    }
+    fin->invalidateTotals(entry);
+    refreshIfOpen(podaci, "FinSQL");
+    refreshIfOpen(podaci, "FinStavke");
+    refreshIfOpen(podaci, "FinDokum");
+    refreshIfOpen(podaci, "Analitike");
+    refreshIfOpen(podaci, "OtvoreneStavke");
+    return entry;
+}
+
+} // namespace ledger
