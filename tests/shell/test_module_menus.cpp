@@ -225,13 +225,21 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
     shell::Startup s(app::Subsystems());
     ASSERT_TRUE(start(s));
     TGlavnaF& main = *s.MainWindow();
+    // Commands that ask before they act (year-end closings and year tools);
+    // their subsystem's tests run them.
+    const QStringList asksFirst = {
+        QStringLiteral("Zatvaranjeklase4i71"),      QStringLiteral("Zatvaranjekontaklasa568i91"),
+        QStringLiteral("Zatvaranjeklase012i31"),    QStringLiteral("Otvaranjepocetnogstanja1"),
+        QStringLiteral("Otvaranjepocetnogstanja2"), QStringLiteral("Storniranjegodine1"),
+    };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
         main.SwitchModule(nullptr, menu);
         QList<QAction*> actions;
         builtRows(main, menu, &actions);
         for (QAction* a : actions) {
-            if (a->isSeparator() || a->menu() || !a->isEnabled() || !a->isVisible())
+            if (a->isSeparator() || a->menu() || !a->isEnabled() || !a->isVisible() ||
+                asksFirst.contains(a->objectName()))
                 continue;
             SCOPED_TRACE(a->objectName().toStdString());
             a->trigger();

@@ -1,0 +1,115 @@
+// The finance menu's year-end commands in the running program: their checks,
+// questions and closing messages.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QMdiArea>
+#include "app/Subsystems.h"
+#include "ledger/TemeljniceF.h"
+#include "ledger/VoucherDrafts.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/GlavnaF.h"
+#include "shell/Startup.h"
+#include "shell/Tables.h"
+#include "tests/shell/ShellDataTest.h"
+
+namespace {
+
+class YearEndCommands : public ShellDataTest {
+protected:
+    void SetUp() override
+    {
+        for (shell::Subsystem* s : app::Subsystems())
+            s->declareTables();
+        ShellDataTest::SetUp();
+        startup = std::make_unique<shell::Startup>(app::Subsystems());
+        startup->signIn = [] { return true; };
+        ASSERT_TRUE(startup->Run());
+        main = startup->MainWindow();
+        main->SwitchModule(nullptr, QStringLiteral("Finans"));
+        ask().clear();
+    }
+    void TearDown() override
+    {
+        main->mdiArea()->closeAllSubWindows();
+        ui::testing::processEvents();
+        startup.reset();
+        ShellDataTest::TearDown();
+    }
+    void run(const char* item)
+    {
+        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        ui::testing::processEvents();
+    }
+    QStringList titles()
+    {
+        QStringList t;
+        for (const auto& q : ask().asked())
+            t << q.title + QStringLiteral(": ") + q.text.section(QLatin1Char('\r'), 0, 0);
+        return t;
+    }
+    db::Database& godina() { return *startup->Podaci()->Godina; }
+    std::unique_ptr<shell::Startup> startup;
+    TGlavnaF* main = nullptr;
+};
+
+TEST_F(YearEndCommands, AClosingChecksAsksAndReports)
+{
+    godina().exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\") VALUES (1, '2024-02-01')"));
+    godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\") VALUES "
+                                 "(1, '012111', 300, 0), (1, '121111', 0, 250)"));
+    // An open window: refused.
+    run("Automatskokontiranjeveleprodajnihraunapravljenjetemeljnica1");
+    ASSERT_NE(qobject_cast<TTemeljniceF*>(main->ActiveChild()), nullptr);
+    ask().button(1);
+    run("Zatvaranjeklase012i31");
+    main->mdiArea()->closeAllSubWindows();
+    ui::testing::processEvents();
+    // No: nothing made.
+    ask().button(ui::No);
+    run("Zatvaranjeklase012i31");
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM temglava")).toInt(), 0);
+    // Yes: the draft, the lock and the unbalanced amount.
+    ask().button(ui::Yes).button(1);
+    run("Zatvaranjeklase012i31");
+    EXPECT_TRUE(shell::YearClosed);
+    EXPECT_TRUE(main->YearClosed());
+    // Made already: refused.
+    ask().button(1);
+    run("Zatvaranjeklase012i31");
+    EXPECT_EQ(titles(), (QStringList{
+                            QStringLiteral("Upozorenje (kod: 2080): Pre ove operacije, morate zatvoriti sve otvorene prozore."),
+                            QStringLiteral("Upozorenje (kod: 1018): Pravljenjem prednaloga za zavrsno knjizenje, blokirate "
+                                           "svaki dalji unos i izmenu podataka u ovoj poslovnoj godini, osim promene ovog i "
+                                           "drugih prednaloga (naloga) za zavrsno knjizenje."),
+                            QStringLiteral("Upozorenje (kod: 1018): Pravljenjem prednaloga za zavrsno knjizenje, blokirate "
+                                           "svaki dalji unos i izmenu podataka u ovoj poslovnoj godini, osim promene ovog i "
+                                           "drugih prednaloga (naloga) za zavrsno knjizenje."),
+                            QStringLiteral(": Nalog nije u ravnotezi.\nSaldo: 50,00"),
+                            QStringLiteral("Greska (kod: 2079): Dokument koji zelite da napravite vec postoji."),
+                        }));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM temglava")).toInt(), 1);
+}
+
+TEST_F(YearEndCommands, YearToolsRefuseWhatTheyCannotRead)
+{
+    ask().button(1);
+    run("Otvaranjepocetnogstanja1");
+    ask().text(QStringLiteral("20x")).button(1);
+    run("Otvaranjepocetnogstanja2");
+    ask().text(QStringLiteral("1999")).button(1);
+    run("Otvaranjepocetnogstanja2");
+    ask().button(ui::No);
+    run("Storniranjegodine1");
+    const QStringList t = titles();
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_EQ(t[0], QStringLiteral("Greska (kod: 2084): Program nije u mogucnosti da otvori pocetno stanje."));
+    EXPECT_EQ(t[2], QStringLiteral(": Nije dobar format godine."));
+    EXPECT_EQ(t[4], QStringLiteral("Greska (kod: 2084): Program nije u mogucnosti da otvori pocetno stanje."));
+    EXPECT_TRUE(t[5].startsWith(QStringLiteral("Pitanje")));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM temglava")).toInt(), 0);
+}
+
+} // namespace
