@@ -2,9 +2,11 @@
 // by the sign-in when the option blnVestralaImport is set.
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
+#include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
 #include "ledger/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
+#include "platform/ui/BusyCursor.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
 
@@ -73,6 +75,13 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
         main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga"))->Prepare();
     });
     InstallLedgerCommands(main);
+    main.SetCommand(QStringLiteral("Proenakontnogplanautokugodine1"), [] { ledger::ChangeChartDuringYear(); });
+    main.SetCommand(QStringLiteral("Preknjizavanjekonta1"), [&main] {
+        ui::BusyCursor busy;
+        auto* w = main.OpenChildForm<TPreknjizavanjeF>(QStringLiteral("Preknjizavanje konta"));
+        w->Edit1->clear();
+        w->Edit2->clear();
+    });
 }
 
 } // namespace ledger

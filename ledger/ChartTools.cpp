@@ -1,0 +1,145 @@
+#include "ledger/ChartTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include "ledger/FinDM.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Widgets.h"
+#include "shell/Messages.h"
+#include "shell/PodaciF.h"
+
+namespace ledger {
+
+namespace {
+
+struct ChartSource {
+    QString text;
+    QString folder;
+};
+
+// True when the folder's database holds a chart of accounts.
+bool holdsChart(const QString& folder)
+{
+    const QString file = core::resolvePath(core::joinPath(folder, db::Database::fileName()));
+    if (!QFileInfo(file).isFile())
+        return false;
+    db::Database source(QStringLiteral("Kontni plan"), db::DatabaseKind::Godina);
+    source.setApplySchemaOnConnect(false);
+    source.setFolder(folder);
+    return source.connect() && source.tableExists(QStringLiteral("Konta"));
+}
+
+} // namespace
+
+void ChangeChartDuringYear()
+{
+    if (shell::ShowNumberedMessage(1026, QStringLiteral("Pitanje"), 2) != ui::Yes)
+        return;
+    TPodaciF& p = *PodaciF();
+    const QString target = p.Godina->folder();
+    const int year = p.Option(QStringLiteral("Tren akt god")).toInt();
+    const QString previous = core::joinPath(QFileInfo(target).absolutePath(), core::yearFolderName(year - 1));
+    QList<ChartSource> choices{{QString(), QString()}};
+    if (QFileInfo(previous).isDir())
+        choices.append({QStringLiteral("Kontni plan iz prethodne godine"), previous});
+    const QDir templates(core::joinPath(p.DataRoot(), QStringLiteral("PraznaFirma"), QStringLiteral("Konta")));
+    for (const QFileInfo& f : templates.entryInfoList({QStringLiteral("*.kon")}, QDir::Files, QDir::Unsorted)) {
+        QFile file(f.filePath());
+        QString first;
+        if (file.open(QIODevice::ReadOnly))
+            first = QString::fromLocal8Bit(file.readLine()).trimmed();
+        choices.append({first, core::joinPath(templates.path(), f.completeBaseName())});
+    }
+    QStringList texts;
+    int preselect = 0;
+    for (int i = 0; i < choices.size(); ++i) {
+        texts.append(choices.at(i).text);
+        if (choices.at(i).text == QLatin1String("Kontni plan iz prethodne godine"))
+            preselect = i;
+    }
+    const std::optional<int> chosen =
+        ui::interaction().choose({QStringLiteral("Izbor kontnog plana"), QStringLiteral("Kontni plan:"), texts, preselect, 0, 0});
+    ui::BusyCursor busy;
+    if (chosen && *chosen > 0 && *chosen < choices.size()) {
+        const QString source = choices.at(*chosen).folder;
+        if (!holdsChart(source)) {
+            shell::ShowNumberedMessage(2006, QStringLiteral("Greska"), 1);
+        } else {
+            TFinDM* m = FinDM();
+            if (m)
+                m->Konta->close();
+            p.Godina->copyTableFrom(source, QStringLiteral("Konta"));
+            if (m)
+                p.OpenDataSet(*m->Konta);
+        }
+    }
+    p.Godina->exec(QStringLiteral("UPDATE finstavke SET \"Konto_Stari\" = \"Sifra konta\""));
+    if (TFinDM* m = FinDM(); m && m->FinStavke->active())
+        m->FinStavke->refresh();
+}
+
+QString RepostAccount(const QString& oldAccount, const QString& newAccount)
+{
+    bool ok = false;
+    if (oldAccount.size() < 6)
+        return QString::fromUtf8("Stari konto mora biti analitički.");
+    oldAccount.toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("Nije dobar format starog konta.");
+    if (newAccount.size() < 6)
+        return QString::fromUtf8("Novi konto mora biti analitički.");
+    newAccount.toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("Nije dobar format novog konta.");
+    TPodaciF& p = *PodaciF();
+    p.Godina->exec(QStringLiteral("UPDATE finstavke SET \"Sifra konta\" = :novi WHERE \"Konto_Stari\" = :stari"),
+                   {{QStringLiteral("novi"), newAccount}, {QStringLiteral("stari"), oldAccount}});
+    if (TFinDM* m = FinDM(); m && m->FinStavke->active())
+        m->FinStavke->refresh();
+    return QString::fromUtf8("Ažuriranje uspešno obavljeno");
+}
+
+} // namespace ledger
+
+TPreknjizavanjeF::TPreknjizavanjeF(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PreknjizavanjeF"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* g = new QGridLayout(this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    g->addWidget(new QLabel(QStringLiteral("Stari konto:"), this), 0, 0);
+    g->addWidget(Edit1, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Novi konto:"), this), 1, 0);
+    g->addWidget(Edit2, 1, 1);
+    Button1 = new ui::PushButton(QString::fromUtf8("Ažuriranje"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    g->addWidget(Button1, 2, 1);
+    auto* panel = new ui::Panel(this);
+    auto* pl = new QHBoxLayout(panel);
+    BitBtn1 = new ui::PushButton(QStringLiteral("Izlaz"), panel);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    pl->addStretch(1);
+    pl->addWidget(BitBtn1);
+    g->addWidget(panel, 3, 0, 1, 2);
+    connect(Button1, &QPushButton::clicked, this, &TPreknjizavanjeF::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 150)));
+}
+
+void TPreknjizavanjeF::Button1Click()
+{
+    ui::BusyCursor busy;
+    const QString message = ledger::RepostAccount(Edit1->text().trimmed(), Edit2->text().trimmed());
+    ui::interaction().information(message);
+}
