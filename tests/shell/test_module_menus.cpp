@@ -242,11 +242,15 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
                 asksFirst.contains(a->objectName()))
                 continue;
             SCOPED_TRACE(a->objectName().toStdString());
+            // Commands that begin with a question by design: answered No.
+            const bool asks = a->objectName() == QLatin1String("Proenakontnogplanautokugodine1");
+            if (asks)
+                ask().button(7);
             a->trigger();
             ui::testing::processEvents();
             ++ran;
-            EXPECT_TRUE(ask().asked().isEmpty()) << ask().asked().value(0).title.toStdString() << ": "
-                                                 << ask().asked().value(0).text.toStdString();
+            EXPECT_EQ(ask().asked().size(), asks ? 1 : 0) << ask().asked().value(0).title.toStdString() << ": "
+                                                          << ask().asked().value(0).text.toStdString();
             ask().clear();
         }
     }
