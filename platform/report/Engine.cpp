@@ -68,6 +68,7 @@ public:
         return {};
     }
     double textHeight(const Element& e, const QString& text) const;
+    QString elementText(const Element& e, const Context& c) const;
 
 private:
     Context context(Band* b, DataSource* d, int row)
@@ -88,7 +89,6 @@ private:
     bool printBand(Band& b, DataSource* d, int row, bool pageBand = false);
     void printChildren(const Band& parent, DataSource* d, int row);
     double staticHeight(const Band& b) const;
-    QString elementText(const Element& e, const Context& c) const;
     void put(const Element& e, const QString& text, double x, double y, double h, bool pageBand);
     void resetTotals(const QString& at);
     void accumulate(const QString& on, const Context& c);
@@ -140,6 +140,13 @@ core::Currency Context::total(const QString& n) const
 qint64 Context::count(const QString& n) const
 {
     return total(n).raw() / core::Currency::Scale;
+}
+double Context::textHeight(const Element& e) const
+{
+    if (!m_engine)
+        return 0.0;
+    const auto* en = static_cast<const Engine*>(m_engine);
+    return en->textHeight(e, en->elementText(e, *this));
 }
 double Context::textHeight(const Element& e, const QString& t) const
 {
@@ -335,10 +342,10 @@ bool Engine::printBand(Band& b, DataSource* d, int row, bool pageBand)
             continue;
         texts[i] = elementText(e, c);
         heights[i] = e.rect.height();
-        if (e.stretch && (e.style.wordWrap || e.kind == ElementKind::RichText)) {
+        if (e.style.wordWrap || e.kind == ElementKind::RichText) {
             const double th = textHeight(e, texts[i]);
-            heights[i] = std::max(e.rect.height(), th);
-            if (b.stretch)
+            heights[i] = std::max(e.rect.height(), th);   // all its lines are drawn
+            if (e.stretch && b.stretch)
                 h = std::max(h, e.rect.y() + th);
         }
     }
