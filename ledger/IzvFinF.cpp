@@ -507,4 +507,61 @@ report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const
     return lr.layOut();
 }
 
+DraftReport TemeljnicaReport(db::Dataset& lines, const QString& draft, const QString& footer)
+{
+    DraftReport dr;
+    dr.data = std::make_unique<DatasetSource>(lines);
+    dr.report = std::make_unique<Report>(QStringLiteral("Temeljnica"));
+    Report& r = *dr.report;
+    r.data = dr.data.get();
+    r.title = QString::fromUtf8("Prednalog za knjiženje glavne knjige");
+    const double width = pageWidth(r);
+    const double xs[] = {0, 60, 190, 420, 500, 580, 630, 670};
+    const double ws[] = {58, 128, 228, 78, 78, 48, 38, 38};
+
+    Band t = band(BandKind::Title, QStringLiteral("Title"), 48);
+    t.add(label(r.title).at(0, 0, width, 20).font(12, true).underline().center());
+    t.add(label(draft).at(0, 26, width, 16).font(9).named(QStringLiteral("Nalog")));
+    r.add(std::move(t));
+
+    Band ch = band(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 20);
+    const char* caps[] = {"Konto:", "Naziv konta:", "Opis:", "Duguje:", "Potražuje:", "Analit.:", "Izvor:", "Podizv.:"};
+    for (int i = 0; i < 8; ++i) {
+        Element e = label(QString::fromUtf8(caps[i])).at(xs[i], 2, ws[i], 14).font(8, true);
+        if (i == 3 || i == 4)
+            e.right();
+        ch.add(e);
+    }
+    ch.add(hline().at(0, 18, width, 1));
+    r.add(std::move(ch));
+
+    Band d = band(BandKind::Detail, QStringLiteral("Detail"), 16);
+    const char* fields[] = {"Sifra konta", "Naziv konta", "Opis1", "Dug", "Potrazivanje", "SifProj",
+                            "Sifra_izvora_finan", "Sifra_podizvora_finan"};
+    for (int i = 0; i < 8; ++i) {
+        Element e = (i == 3 || i == 4) ? field(QString::fromLatin1(fields[i]), QStringLiteral("#,##0.00")).right()
+                                       : field(QString::fromLatin1(fields[i]));
+        d.add(e.at(xs[i], 1, ws[i], 14).font(8));
+    }
+    r.add(std::move(d));
+    r.addSum(QStringLiteral("Dug"), QStringLiteral("Detail"), QStringLiteral("Dug"));
+    r.addSum(QStringLiteral("Pot"), QStringLiteral("Detail"), QStringLiteral("Potrazivanje"));
+
+    Band s = band(BandKind::Summary, QStringLiteral("Summary"), 22);
+    s.add(hline().at(0, 1, width, 1));
+    s.add(label(QStringLiteral("Ukupno:")).at(xs[2], 4, ws[2], 14).font(8, true));
+    s.add(expr([](const Context& c) { return amount(c.total(QStringLiteral("Dug"))); })
+              .at(xs[3], 4, ws[3], 14).font(8, true).right().named(QStringLiteral("SumDug")));
+    s.add(expr([](const Context& c) { return amount(c.total(QStringLiteral("Pot"))); })
+              .at(xs[4], 4, ws[4], 14).font(8, true).right().named(QStringLiteral("SumPot")));
+    r.add(std::move(s));
+
+    Band pf = band(BandKind::PageFooter, QStringLiteral("PageFooter"), 18);
+    pf.add(hline().at(0, 1, width, 1));
+    pf.add(label(footer).at(0, 3, width - 120, 14).font(7).named(QStringLiteral("QRLabel245")));
+    pf.add(sys(SystemData::PageNumber, QStringLiteral("Strana %1")).at(width - 110, 3, 110, 14).font(7).right());
+    r.add(std::move(pf));
+    return dr;
+}
+
 } // namespace ledger

@@ -78,4 +78,13 @@ report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const
                                   const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
                                   const CardNames& names = {});
 
+// The voucher draft (`Temeljnica`, "Prednalog za knjiženje glavne knjige"):
+// the lines of the current draft as the draft-line dataset shows them, their
+// debit and credit totals, and the report footer in QRLabel245.
+struct DraftReport {
+    std::unique_ptr<report::DatasetSource> data;
+    std::unique_ptr<report::Report> report;
+};
+DraftReport TemeljnicaReport(db::Dataset& lines, const QString& draft, const QString& footer);
+
 } // namespace ledger

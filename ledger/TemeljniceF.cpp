@@ -8,7 +8,9 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "ledger/IzvFinF.h"
 #include "ledger/VoucherDrafts.h"
+#include "platform/report/Preview.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -212,6 +214,16 @@ void TTemeljniceF::GoreSourceDataChange()
 
 void TTemeljniceF::Action1Execute()
 {
+    ledger::TTemDM* dm = ledger::TemDM();
+    if (!dm || !dm->TemG->active() || dm->TemG->isEmpty())
+        return;
+    ui::BusyCursor busy;
+    db::Table& g = *dm->TemG;
+    const QString draft = QStringLiteral("Broj: ") + g.fieldByName(QStringLiteral("Broj")).asString() +
+                          QStringLiteral("   ") + g.fieldByName(QStringLiteral("Opis")).asString();
+    ledger::DraftReport r = ledger::TemeljnicaReport(*dm->TemS, draft,
+                                                     dm->podaci.Option(QStringLiteral("Footer")).toString());
+    report::preview(*r.report);
 }
 
 namespace ledger {

@@ -265,3 +265,19 @@ TEST_F(Posting, DeleteAsksAndReleases)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Posting, F10PreviewsTheDraftWithItsLinesTotalsAndFooter)
+{
+    podaci().SetOption(QStringLiteral("Footer"), QStringLiteral("Izradio: knjigovodstvo"));
+    threeLineDraft();
+    w->Action1Execute();
+    ASSERT_FALSE(ask().asked().isEmpty());
+    const QString text = ask().asked().last().text;
+    for (const char* s : {"Prednalog za knjiženje glavne knjige", "411111", "Plate", "100,00", "40,50", "P1",
+                          "Ukupno:", "100,50", "Izradio: knjigovodstvo"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+} // namespace
