@@ -259,6 +259,15 @@ void runAnalyticPicker(TUniver1F& w, int row)
     const QString kindField = QStringLiteral("SifVrstaAnalitike%1").arg(row);
     const QString kind = kindSource && kindSource->findField(kindField) ? kindSource->fieldByName(kindField).asString()
                                                                         : kindEdit->text();
+    const bool ok = PickAnalytic(kind);
+    if (ok)
+        writeField(bound, QStringLiteral("SifAnalitika%1").arg(row), UniverCode);
+}
+
+} // namespace
+
+bool PickAnalytic(const QString& kind)
+{
     const AnalyticList list = analyticListFor(kind);
     ui::BusyCursor busy;
     auto picker = NewPicker(list.caption);
@@ -270,7 +279,7 @@ void runAnalyticPicker(TUniver1F& w, int row)
         picker->SetSizeable(true);
     db::Dataset* proj = list.dataset == QLatin1String("Proj") ? ds : nullptr;
     if (proj) {
-        // The entries of this row's kind.
+        // The entries of this kind.
         proj->setFilter(QStringLiteral("[Sif zapos.]=:k"), {{QStringLiteral("k"), kind}});
         proj->setFiltered(true);
     }
@@ -280,11 +289,8 @@ void runAnalyticPicker(TUniver1F& w, int row)
         proj->setFilter(QString());
         proj->setFiltered(false);
     }
-    if (ok)
-        writeField(bound, QStringLiteral("SifAnalitika%1").arg(row), UniverCode);
+    return ok;
 }
-
-} // namespace
 
 bool AccountHasPostings(const QString& account)
 {

@@ -43,6 +43,11 @@ std::unique_ptr<TUniver1F> NewPicker(const QString& caption);
 // Sets UniverMode, shows the picker modally; true on "Prenos".
 bool RunPicker(TUniver1F& picker, const QString& mode);
 
+// The analytics picker of a kind of analytics: the list the kind selects (the
+// other analytics of that kind only, the filter removed afterwards). True on
+// "Prenos", the chosen code in UniverCode.
+bool PickAnalytic(const QString& kind);
+
 // A lookup button of a list page (by its component name) pressed in w.
 void RunLookup(TUniver1F& w, const QString& button);
 

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include "codelists/Univer.h"
+#include "codelists/Univer1F.h"
+#include "codelists/UniverLookups.h"
 #include "ledger/FinDM.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
@@ -179,7 +182,12 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     hg->addWidget(DBEdit3, 0, 5);
     hg->addWidget(new QLabel(QStringLiteral("Promena:"), Panel2), 1, 0);
     hg->addWidget(DBEdit4, 1, 1);
-    hg->addWidget(NazivDokumenta, 1, 2, 1, 2);
+    SpeedButton2 = new ui::SpeedButton(QStringLiteral("..."), Panel2);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    auto* kindBox = new QHBoxLayout;
+    kindBox->addWidget(SpeedButton2);
+    kindBox->addWidget(NazivDokumenta, 1);
+    hg->addLayout(kindBox, 1, 2, 1, 2);
     BitBtn7 = button(QStringLiteral("Prihvati"), "BitBtn7", Panel2);
     BitBtn9 = button(QStringLiteral("Odustani"), "BitBtn9", Panel2);
     hg->addWidget(BitBtn7, 1, 4);
@@ -195,19 +203,21 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
         const char* name;
         bool upper;
         QLabel** nameLabel;
+        const char* picker = nullptr;
     };
     DBEdit5 = DBEdit6 = DBEdit7 = DBEdit8 = DBEdit9 = DBEdit10 = DBEdit11 = DBEdit12 = DBEdit13 = DBEdit14 = nullptr;
     const LineField fields[] = {
-        {"Konto:", "Sifra konta", "DBEdit5", true, &NazivKonta},
-        {"Vrsta analitike:", "SifVrstaAnalitike", "DBEdit6", true, &NazivVrste},
-        {"Analitika:", "SifProj", "DBEdit7", true, &NazivAnalitike},
+        {"Konto:", "Sifra konta", "DBEdit5", true, &NazivKonta, "SpeedButton1"},
+        {"Vrsta analitike:", "SifVrstaAnalitike", "DBEdit6", true, &NazivVrste, "SpeedButton5"},
+        {"Analitika:", "SifProj", "DBEdit7", true, &NazivAnalitike, "SpeedButton3"},
         {"Duguje:", "Dug", "DBEdit8", false, nullptr},
         {"Potražuje:", "Potrazivanje", "DBEdit9", false, nullptr},
         {"Opis:", "Opis", "DBEdit10", false, nullptr},
         {"Broj \"veznog\" dokumenta:", "VezniDokument", "DBEdit11", false, nullptr},
-        {"Šifra izvora finansiranja:", "Sifra_izvora_finan", "DBEdit12", true, &NazivIzvora},
-        {"Šifra podizvora finansiranja:", "Sifra_podizvora_finan", "DBEdit13", true, &NazivPodizvora},
-        {"Šifra podekonomske klasifikacije:", "Sifra_podekonomske_klas", "DBEdit14", true, &NazivPodekonomske},
+        {"Šifra izvora finansiranja:", "Sifra_izvora_finan", "DBEdit12", true, &NazivIzvora, "SpeedButton6"},
+        {"Šifra podizvora finansiranja:", "Sifra_podizvora_finan", "DBEdit13", true, &NazivPodizvora, "SpeedButton7"},
+        {"Šifra podekonomske klasifikacije:", "Sifra_podekonomske_klas", "DBEdit14", true, &NazivPodekonomske,
+         "SpeedButton8"},
     };
     ui::DBEdit** targets[] = {&DBEdit5, &DBEdit6, &DBEdit7, &DBEdit8, &DBEdit9,
                               &DBEdit10, &DBEdit11, &DBEdit12, &DBEdit13, &DBEdit14};
@@ -217,10 +227,16 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
         *targets[row] = e;
         lg->addWidget(new QLabel(QString::fromUtf8(f.label), Panel3), row, 0);
         lg->addWidget(e, row, 1);
+        if (f.picker) {
+            auto* b = new ui::SpeedButton(QStringLiteral("..."), Panel3);
+            b->setObjectName(QString::fromLatin1(f.picker));
+            b->setFocusPolicy(Qt::NoFocus);
+            lg->addWidget(b, row, 2);
+        }
         if (f.nameLabel) {
             *f.nameLabel = new QLabel(Panel3);
             (*f.nameLabel)->setMinimumWidth(160);
-            lg->addWidget(*f.nameLabel, row, 2);
+            lg->addWidget(*f.nameLabel, row, 3);
         }
         m_lineOrder.append(e);
         ++row;
@@ -232,7 +248,14 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     small.setPointSizeF(small.pointSizeF() * 0.8);
     DBEdit18->setFont(small);
     DBEdit18->setFocusPolicy(Qt::NoFocus);
-    lg->addWidget(DBEdit18, 0, 3);
+    lg->addWidget(DBEdit18, 0, 4);
+    const auto speed = [this](const char* n) { return findChild<ui::SpeedButton*>(QString::fromLatin1(n)); };
+    SpeedButton1 = speed("SpeedButton1");
+    SpeedButton3 = speed("SpeedButton3");
+    SpeedButton5 = speed("SpeedButton5");
+    SpeedButton6 = speed("SpeedButton6");
+    SpeedButton7 = speed("SpeedButton7");
+    SpeedButton8 = speed("SpeedButton8");
     ol->addWidget(Panel3);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Ukupno za ceo nalog:"), one);
@@ -291,6 +314,13 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFinanF::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFinanF::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFinanF::SpeedButton3Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TFinanF::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TFinanF::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &TFinanF::SpeedButton7Click);
+    connect(SpeedButton8, &QToolButton::clicked, this, &TFinanF::SpeedButton8Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFinanF::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFinanF::BitBtn2Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
@@ -769,6 +799,8 @@ void TFinanF::showNames()
 
 bool TFinanF::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusOut)
+        fieldExit(watched);
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, e);
     auto* ke = static_cast<QKeyEvent*>(e);
@@ -815,4 +847,90 @@ void TFinanF::closeEvent(QCloseEvent* e)
     headers().setFilter(QString());
     headers().setFiltered(false);
     e->accept();
+}
+
+// ---- pickers and field exits ----
+
+bool TFinanF::pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field)
+{
+    auto picker = codelists::NewPicker(caption);
+    const bool ok = codelists::RunPicker(*picker, mode);
+    picker.reset();
+    if (!ok)
+        return false;
+    if (!editing(target))
+        target.edit();
+    target[field].setValue(codelists::UniverCode);
+    return true;
+}
+
+void TFinanF::SpeedButton1Click()
+{
+    pick(QStringLiteral("Kontni plan"), QStringLiteral("kon u gk"), lines(), QStringLiteral("Sifra konta"));
+}
+
+void TFinanF::SpeedButton2Click()
+{
+    pick(QStringLiteral("Vrste promena u glavnoj knjizi"), QStringLiteral("dok u gk"), headers(),
+         QStringLiteral("Sifra dokumenta"));
+}
+
+void TFinanF::SpeedButton5Click()
+{
+    if (pick(QStringLiteral("Vrste analitika"), QStringLiteral("vrAnal u finan"), lines(),
+             QStringLiteral("SifVrstaAnalitike")))
+        lines()[QStringLiteral("SifProj")].clear();
+}
+
+void TFinanF::SpeedButton6Click()
+{
+    pick(QStringLiteral("Izvori finansiranja"), QStringLiteral("sifra"), lines(), QStringLiteral("Sifra_izvora_finan"));
+}
+
+void TFinanF::SpeedButton7Click()
+{
+    pick(QStringLiteral("Podizvori finansiranja"), QStringLiteral("sifra"), lines(),
+         QStringLiteral("Sifra_podizvora_finan"));
+}
+
+void TFinanF::SpeedButton8Click()
+{
+    pick(QStringLiteral("Podekonomske klasifikacije"), QStringLiteral("sifra"), lines(),
+         QStringLiteral("Sifra_podekonomske_klas"));
+}
+
+void TFinanF::SpeedButton3Click()
+{
+    DBEdit6->commit();
+    const QString kind = lines().active() ? lines()[QStringLiteral("SifVrstaAnalitike")].asString() : QString();
+    if (kind.isEmpty()) {
+        shell::ShowNumberedMessage(2065, QStringLiteral("greska"), 1);
+        return;
+    }
+    if (!codelists::PickAnalytic(kind))
+        return;
+    if (!editing(lines()))
+        lines().edit();
+    lines()[QStringLiteral("SifProj")].setValue(codelists::UniverCode);
+}
+
+void TFinanF::fieldExit(QObject* field)
+{
+    db::Dataset& s = lines();
+    if (!s.active() || !editing(s))
+        return;
+    if (field == DBEdit6) {
+        DBEdit6->commit();
+        if (!s[QStringLiteral("SifVrstaAnalitike")].isNull() && s[QStringLiteral("NazivVrstaAnalitike")].asString().isEmpty()) {
+            s[QStringLiteral("SifVrstaAnalitike")].clear();
+            s[QStringLiteral("SifProj")].clear();
+        }
+    } else if (field == DBEdit7 || field == DBEdit12 || field == DBEdit13 || field == DBEdit14) {
+        if (s[QStringLiteral("SifVrstaAnalitike")].isNull() && !s[QStringLiteral("SifProj")].isNull())
+            s[QStringLiteral("SifProj")].clear();
+    } else if (field == DBEdit11) {
+        DBEdit11->commit();
+        s[QStringLiteral("Opis")] = QStringLiteral("Dokument: ") + headers()[QStringLiteral("Naziv dokumenta")].asString() +
+                                    QStringLiteral(", Vez.dokument: ") + s[QStringLiteral("VezniDokument")].asString();
+    }
 }

@@ -11,6 +11,7 @@ class QLineEdit;
 
 namespace db {
 class DataSource;
+class Dataset;
 }
 namespace ui {
 class DBEdit;
@@ -20,6 +21,7 @@ class KeyPreview;
 class Notebook;
 class Panel;
 class PushButton;
+class SpeedButton;
 }
 
 class TFinanF : public QWidget {
@@ -78,6 +80,15 @@ public:
     QGroupBox* GroupBox1;
     ui::DBEdit *DBEdit15, *DBEdit16, *DBEdit17;
     ui::DBNavigator* DBNavigator2;
+    ui::SpeedButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton5, *SpeedButton6, *SpeedButton7,
+        *SpeedButton8;
+    void SpeedButton1Click();   // account
+    void SpeedButton2Click();   // kind of entry
+    void SpeedButton3Click();   // analytic, by the line's kind
+    void SpeedButton5Click();   // kind of analytics
+    void SpeedButton6Click();   // financing source
+    void SpeedButton7Click();   // financing sub-source
+    void SpeedButton8Click();   // sub-economic classification
     ui::PushButton *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15;
 
 protected:
@@ -88,6 +99,8 @@ private:
     void relocate(qint64 record);
     void clearUnbalanced();
     void showNames();
+    void fieldExit(QObject* field);
+    bool pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field);
     QList<QString> m_kinds;
     QList<QWidget*> m_headerOrder, m_lineOrder;
     QString m_savedSearch;

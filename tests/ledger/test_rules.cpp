@@ -1,6 +1,7 @@
 // The rules of the chart of accounts and of the journal on the shared datasets.
 #include <gtest/gtest.h>
 #include <QDate>
+#include "ledger/Analytics.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "tests/ledger/LedgerTest.h"
@@ -247,4 +248,40 @@ TEST_F(JournalRules, DocumentKinds)
     EXPECT_EQ(k.state(), db::DataSetState::Browse);
     EXPECT_THROW(k.deleteRecord(), db::Abort);
     EXPECT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("003")));
+}
+
+TEST_F(ChartRules, AnalyticNamesBySourceTableAndFilter)
+{
+    TPodaciF& p = podaci();
+    p.Firma->exec(QStringLiteral("INSERT INTO proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") VALUES ('P1', 'Most', '050X3')"));
+    p.Firma->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Zaposleni (\"Sifra\" TEXT, \"Status\" TEXT, \"Ime\" TEXT, "
+                                 "\"Ime oca\" TEXT, \"Prezime\" TEXT)"));
+    p.Firma->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS RadJed (\"Sifra\" TEXT, \"Naziv\" TEXT)"));
+    p.Firma->exec(QStringLiteral("INSERT INTO Zaposleni VALUES ('7', 'autor', 'A', 'B', 'C')"));
+    p.Firma->exec(QStringLiteral("INSERT INTO RadJed VALUES ('R1', 'Racunovodstvo')"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\") VALUES ('F1', 'Firma d.o.o.')"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES ('Opstine', '011', 'Beograd')"));
+    p.Firma->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES ('Konstante', 'K1', 'Konst')"));
+    struct Case { const char* tabela; const char* filteri; const char* code; bool withCode; const char* name; };
+    const Case cases[] = {
+        {"", "ignored", "P1", false, "Most"},
+        {"", "", "P1", true, "P1 Most"},
+        {"RadJed", "", "R1", false, "Racunovodstvo"},
+        {"ImenikFirme", "", "F1", false, "Firma d.o.o."},
+        {"imenikfirme", "x", "F1", false, ""},          // a filter: no source
+        {"zaposleni", "autor", "7", false, "A  (B) C"},
+        {"Zaposleni", "autor", "7", true, "7 A  (B) C"},
+        {"zaposleni", "stalno zaposlen", "7", false, ""}, // another status
+        {"sifrarnici", "Opstine", "011", false, "Beograd"},
+        {"sifrarnici", "Banke", "011", false, ""},      // another list
+        {"sifrarnicifir", "Konstante", "K1", false, "Konst"},
+        {"Sifrarnici", "Opstine", "011", false, ""},     // exactly lower case
+        {"", "", "it's", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tabela) + "/" + c.filteri + "/" + c.code);
+        EXPECT_EQ(ledger::LookupAnalyticName(QString::fromUtf8(c.tabela), QString::fromUtf8(c.filteri), c.withCode,
+                                             QString::fromUtf8(c.code)),
+                  QString::fromUtf8(c.name));
+    }
 }

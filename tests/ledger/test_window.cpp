@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include "codelists/Univer1F.h"
 #include "ledger/FinanF.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
@@ -249,5 +250,50 @@ TEST_F(JournalWindow, EmptyJournalAndFinancingSources)
     keyLine(QStringLiteral("411111"), QStringLiteral("3"), {}, QStringLiteral("Plata"));
     EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("1019")));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 0);
+    w->BitBtn14->click();
+}
+
+TEST_F(JournalWindow, PickersWriteTheChosenCodesIntoTheLine)
+{
+    TPodaciF& p = podaci();
+    p.Firma->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra Suf\", \"Sifra\", \"Naziv\", \"Tabela\") "
+                                 "VALUES ('Vrste analitika', 50, 'X3', '050X3', 'Projekti', NULL)"));
+    p.Firma->exec(QStringLiteral("INSERT INTO proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") VALUES "
+                                 "('P1', 'Most', '050X3'), ('P2', 'Put', '051X3')"));
+    for (const char* n : {"VrAnal", "Proj"})
+        p.DataSet(QString::fromLatin1(n))->refresh();
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    w->BitBtn11->click();
+    const auto take = [](QWidget* m) {
+        auto* picker = qobject_cast<TUniver1F*>(m);
+        ASSERT_NE(picker, nullptr);
+        picker->BitBtn8->click();   // Prenos
+    };
+    ASSERT_TRUE(ui::testing::runModal([&] { w->SpeedButton1->click(); }, take));
+    db::Dataset& s = *w->DoleS->dataset();
+    EXPECT_EQ(s[QStringLiteral("Sifra konta")].asString(), QStringLiteral("012111"));
+    EXPECT_DOUBLE_EQ(s[QStringLiteral("Kurs")].asFloat(), 1.0);
+    // The analytic picker needs a kind first.
+    ask().button(1);
+    w->SpeedButton3->click();
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2065")));
+    s[QStringLiteral("SifProj")] = QStringLiteral("STARO");
+    ASSERT_TRUE(ui::testing::runModal([&] { w->SpeedButton5->click(); }, take));
+    EXPECT_EQ(s[QStringLiteral("SifVrstaAnalitike")].asString(), QStringLiteral("050X3"));
+    EXPECT_TRUE(s[QStringLiteral("SifProj")].isNull());
+    db::Dataset& proj = *p.DataSet(QStringLiteral("Proj"));
+    ASSERT_TRUE(ui::testing::runModal([&] { w->SpeedButton3->click(); }, [&](QWidget* m) {
+        EXPECT_EQ(proj.recordCount(), 1);   // the other analytics of this kind only
+        take(m);
+    }));
+    EXPECT_EQ(proj.recordCount(), 2);
+    EXPECT_EQ(s[QStringLiteral("SifProj")].asString(), QStringLiteral("P1"));
+    EXPECT_EQ(s[QStringLiteral("Naziv analitike")].asString(), QStringLiteral("Most"));
+    // Leaving the kind field with a code that names no kind empties kind and analytic.
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("DBEdit6"), QStringLiteral("999X3")));
+    w->DBEdit8->setFocus();
+    ui::testing::processEvents();
+    EXPECT_TRUE(s[QStringLiteral("SifVrstaAnalitike")].isNull());
+    EXPECT_TRUE(s[QStringLiteral("SifProj")].isNull());
     w->BitBtn14->click();
 }
