@@ -2,6 +2,7 @@
 // colours, keep-together, columns and composites, read back from the page model.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -274,4 +275,29 @@ TEST_F(ReportTest, PdfKeepsEverySerbianLetterAsText)
     EXPECT_TRUE(text.contains("Naslov izveštaja"));
     EXPECT_TRUE(text.contains("Strana 1 od 1"));
     EXPECT_THROW(writePdf(d, dir.filePath("nema/takve/fascikle/x.pdf")), std::runtime_error);
+}
+
+TEST_F(ReportTest, APrinterGetsTheChosenPages)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TableSource t = rows(150, 1000);
+    Report r;
+    r.data = &t;
+    listLayout(r);
+    const Document d = layOut(r);
+    ASSERT_GE(d.pageCount(), 3);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);          // a printer that writes a file
+    printer.setOutputFileName(dir.filePath("stampa.pdf"));
+    print(d, printer, 2, 3);
+    QProcess p;
+    p.start("pdftotext", {dir.filePath("stampa.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_FALSE(text.contains("Naslov izveštaja"));       // page 1 was not printed
+    EXPECT_TRUE(text.contains(QStringLiteral("Strana 2 od %1").arg(d.pageCount())));
+    EXPECT_TRUE(text.contains(QStringLiteral("Strana 3 od %1").arg(d.pageCount())));
+    EXPECT_EQ(text.count(QChar('\f')), 2);                 // two pages
 }

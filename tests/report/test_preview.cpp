@@ -156,3 +156,34 @@ TEST_F(PreviewTest, TheWorkbookExportOpensInLibreOffice)
     EXPECT_EQ(rows[2].value(2), "1.234,50");
     EXPECT_EQ(rows[42].value(2), QStringLiteral("1.012.290,00"));          // the total, as a number
 }
+
+TEST_F(PreviewTest, TheWindowPaintsItsPagesWithTheFoundTextMarked)
+{
+    Sample s(80);
+    const Document d = layOut(s.r);
+    PreviewDialog dlg(d);
+    dlg.resize(900, 700);
+    dlg.show();
+    ASSERT_TRUE(dlg.findNext("Član 7 "));
+    ui::testing::processEvents();
+    const QImage shot = dlg.grab().toImage();
+    // Ink on the page and the yellow mark of the found text.
+    int dark = 0, yellow = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            dark += c.lightness() < 80;
+            yellow += c.red() > 240 && c.green() > 200 && c.blue() < 60;
+        }
+    EXPECT_GT(dark, 200);
+    EXPECT_GT(yellow, 20);
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOTS")) {
+        shot.save(qEnvironmentVariable("RULENDO_SCREENSHOTS") + "/preview-list.png");
+        auto* zoom = dlg.findChild<QComboBox*>("Uvecanje");
+        zoom->setCurrentIndex(0);
+        emit zoom->activated(0);
+        ASSERT_TRUE(ui::testing::click(&dlg, "Poslednja"));
+        ui::testing::processEvents();
+        dlg.grab().save(qEnvironmentVariable("RULENDO_SCREENSHOTS") + "/preview-last-page.png");
+    }
+}
