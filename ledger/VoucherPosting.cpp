@@ -93,11 +93,13 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
         h.post();
         entry = h[QStringLiteral("Record")].asInteger();
 
-        TemG->edit();
-        (*TemG)[QStringLiteral("RecFin")].setValue(entry);
-        (*TemG)[QStringLiteral("DatumKnj")].setValue(h[QStringLiteral("Datum")].value());
-        (*TemG)[QStringLiteral("FinKnj")].setValue(h[QStringLiteral("Broj knjizenja")].value());
-        TemG->post();
+        // The link by key: the draft's lines need not be read again for it.
+        podaci.Godina->exec(QStringLiteral("UPDATE temglava SET \"RecFin\" = :e, \"DatumKnj\" = :d, \"FinKnj\" = :b "
+                                           "WHERE \"Record\" = :k"),
+                            {{QStringLiteral("e"), entry},
+                             {QStringLiteral("d"), h[QStringLiteral("Datum")].value()},
+                             {QStringLiteral("b"), h[QStringLiteral("Broj knjizenja")].value()},
+                             {QStringLiteral("k"), draft}});
 
         QStringList cols;
         for (const char* c : kCopiedColumns)
@@ -121,10 +123,11 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
     }
     fin->invalidateTotals(entry);
     refreshIfOpen(podaci, "FinSQL");
-    refreshIfOpen(podaci, "FinStavke");
+    // The journal's lines follow their header's refresh.
     refreshIfOpen(podaci, "FinDokum");
     refreshIfOpen(podaci, "Analitike");
     refreshIfOpen(podaci, "OtvoreneStavke");
+    TemG->refresh();
     return entry;
 }
 

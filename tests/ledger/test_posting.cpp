@@ -82,6 +82,9 @@ TEST_F(Posting, ADraftBecomesOneEntryWithItsLinesAndIsLinked)
     EXPECT_EQ(draftValue(k, "FinKnj").toLongLong(), e[0].value(3).toLongLong());
     EXPECT_EQ(draftValue(k, "DatumKnj").toString(), QStringLiteral("2024-04-02"));
     EXPECT_EQ(tem->TemG->fieldByName(QStringLiteral("Knji.")).asString(), QStringLiteral("Da"));
+    // The journal shows the new entry with its lines.
+    EXPECT_EQ(dm->FinDokum->fieldByName(QStringLiteral("Record")).asInteger(), e[0].value(0).toLongLong());
+    EXPECT_EQ(dm->FinStavke->recordCount(), 3);
     const QList<db::Row> lines = godina().select(
         QStringLiteral("SELECT \"RecGla\", \"Sifra konta\", money_sum(\"Dug\"), money_sum(\"Potrazivanje\"), \"SifProj\", "
                        "\"Datum_Stari\", \"Konto_Stari\", \"SifVrstaAnalitike\", \"Kurs\" FROM finstavke GROUP BY \"Record\" "

@@ -1,0 +1,230 @@
+// Posting a voucher draft of 10,000 lines and closing classes 4 and 7 over a
+// year of 1,000,000 journal lines, each against the same statements run bare
+// through the statement layer in one transaction (no datasets, no rules), in
+// the same run on the same data.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <QApplication>
+#include <QTemporaryDir>
+#include "ledger/LedgerSubsystem.h"
+#include "ledger/VoucherDrafts.h"
+#include "ledger/YearEnd.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+#include "shell/DataModules.h"
+#include "shell/DataRoot.h"
+#include "shell/PodaciF.h"
+
+namespace {
+
+constexpr int DraftLines = 10000;
+constexpr int JournalLines = 1000000;
+
+struct Program {
+    QTemporaryDir dir;
+    ledger::LedgerSubsystem ledger;
+    std::unique_ptr<TPodaciF> podaci;
+    std::unique_ptr<TdmDorvDataModule> dorv;
+    std::unique_ptr<TOSF> osf;
+    std::vector<std::unique_ptr<QObject>> modules;
+
+    Program()
+    {
+        ledger.declareTables();
+        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
+        core::setProgramFolder(program);
+        QString error;
+        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
+            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
+            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
+        podaci = std::make_unique<TPodaciF>();
+        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
+        osf = std::make_unique<TOSF>(*podaci);
+        podaci->OpenRootTables();
+        modules = ledger.createDataModules(*podaci);
+        podaci->ActivatePermanentData();
+        podaci->ActivateFirmYear(1, 2024, QString());
+    }
+    ~Program()
+    {
+        modules.clear();
+        osf.reset();
+        dorv.reset();
+        podaci.reset();
+    }
+    db::Database& godina() { return *podaci->Godina; }
+};
+
+std::unique_ptr<Program> g_program;
+
+// Made on first use, destroyed before the application object.
+Program& program()
+{
+    if (!g_program)
+        g_program = std::make_unique<Program>();
+    return *g_program;
+}
+
+// One unposted draft of DraftLines lines, the journal empty.
+qint64 freshDraft()
+{
+    db::Database& g = program().godina();
+    g.exec(QStringLiteral("DELETE FROM finstavke"));
+    g.exec(QStringLiteral("DELETE FROM finglava"));
+    g.exec(QStringLiteral("DELETE FROM temstavke"));
+    g.exec(QStringLiteral("DELETE FROM temglava"));
+    g.exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\", \"Sifra dokumenta\") VALUES "
+                          "(1, 'Obracun zarada', 'Obracun zarada', '001')"));
+    const qint64 k = g.scalar(QStringLiteral("SELECT max(\"Record\") FROM temglava")).toLongLong();
+    g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) "
+                          "INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Kurs\", \"Opis\", "
+                          "\"SifProj\") SELECT :k, '4111' || (i % 90 + 10), (i % 97) * 1.25, 0, 1, 'stavka ' || i, 'P' || (i % 13) FROM n"),
+           {{QStringLiteral("n"), DraftLines}, {QStringLiteral("k"), k}});
+    program().podaci->TemG->refresh();
+    program().podaci->TemG->last();
+    return k;
+}
+
+const QString kCopy = QStringLiteral(
+    "INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Sifra partnera\", \"Vrsta stavke\", \"Potrazivanje\", \"Dug\", "
+    "\"Opis\", \"Kurs\", \"SifProj\", \"SifVrstaAnalitike\", \"Tabela\", \"Filteri\", \"VezniDokument\", "
+    "\"Sifra_izvora_finan\", \"Sifra_podizvora_finan\", \"Sifra_podekonomske_klas\", \"Datum_Stari\", \"Konto_Stari\") "
+    "SELECT :e, \"Sifra konta\", \"Sifra partnera\", \"Vrsta stavke\", \"Potrazivanje\", \"Dug\", \"Opis\", \"Kurs\", "
+    "\"SifProj\", \"SifVrstaAnalitike\", \"Tabela\", \"Filteri\", \"VezniDokument\", \"Sifra_izvora_finan\", "
+    "\"Sifra_podizvora_finan\", \"Sifra_podekonomske_klas\", \"Datum_Stari\", \"Konto_Stari\" FROM temstavke "
+    "WHERE \"RecGla\" = :d ORDER BY \"Record\"");
+
+void BM_PostDraft(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshDraft();
+        state.ResumeTiming();
+        ledger::TemDM()->PostCurrentDraft(QDate(2024, 12, 31));
+    }
+}
+
+void BM_PostDraftBare(benchmark::State& state)
+{
+    db::Database& g = program().godina();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 k = freshDraft();
+        state.ResumeTiming();
+        db::Transaction tx(g);
+        const qint64 broj = g.scalar(QStringLiteral("SELECT coalesce(max(\"Broj knjizenja\"), 0) + 1 FROM finglava")).toLongLong();
+        g.exec(QStringLiteral("INSERT INTO finglava (\"Datum\", \"Sifra dokumenta\", \"Broj knjizenja\", \"Broj\") "
+                              "VALUES ('2024-12-31', '001', :b, 1)"),
+               {{QStringLiteral("b"), broj}});
+        const qint64 e = g.scalar(QStringLiteral("SELECT max(\"Record\") FROM finglava")).toLongLong();
+        g.exec(QStringLiteral("UPDATE temglava SET \"RecFin\" = :e, \"DatumKnj\" = '2024-12-31', \"FinKnj\" = :b "
+                              "WHERE \"Record\" = :k"),
+               {{QStringLiteral("e"), e}, {QStringLiteral("b"), broj}, {QStringLiteral("k"), k}});
+        g.exec(kCopy, {{QStringLiteral("e"), e}, {QStringLiteral("d"), k}});
+        tx.commit();
+    }
+}
+
+// A year of JournalLines lines on 2,000 accounts of classes 1 to 9 with
+// analytics and budget classification.
+void bigYear()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    db::Database& g = program().godina();
+    g.exec(QStringLiteral("DELETE FROM finstavke"));
+    g.exec(QStringLiteral("DELETE FROM finglava"));
+    g.exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\") VALUES (1, '2024-06-01', 1)"));
+    g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) "
+                          "INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"SifProj\", "
+                          "\"Sifra_izvora_finan\", \"Kurs\") SELECT 1, (i % 9 + 1) || (100000 + i % 2000), "
+                          "CASE WHEN i % 3 = 0 THEN (i % 101) * 1.5 ELSE 0 END, "
+                          "CASE WHEN i % 3 = 0 THEN 0 ELSE (i % 89) * 0.75 END, 'P' || (i % 5), '0' || (i % 4), 1 FROM n"),
+           {{QStringLiteral("n"), JournalLines}});
+}
+
+void clearDrafts()
+{
+    db::Database& g = program().godina();
+    g.exec(QStringLiteral("DELETE FROM temstavke"));
+    g.exec(QStringLiteral("DELETE FROM temglava"));
+    program().podaci->TemG->refresh();
+}
+
+void BM_Close47(benchmark::State& state)
+{
+    bigYear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearDrafts();
+        state.ResumeTiming();
+        ledger::MakeClosingDraft(*program().podaci, ledger::ClosingKind::Classes47);
+    }
+}
+
+// The same grouped queries and line inserts, with the header by a statement.
+void BM_Close47Bare(benchmark::State& state)
+{
+    bigYear();
+    db::Database& g = program().godina();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearDrafts();
+        state.ResumeTiming();
+        db::Transaction tx(g);
+        g.exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\", \"Sifra dokumenta\") VALUES "
+                              "(1, 'Zatvarnja klase 4 i 7', 'Zatvarnja klase 4 i 7', '011X3')"));
+        const qint64 h = g.scalar(QStringLiteral("SELECT max(\"Record\") FROM temglava")).toLongLong();
+        for (const char* lohi : {"45", "78"}) {
+            const QList<db::Row> rows = g.select(
+                QStringLiteral("SELECT s.\"Sifra konta\", s.\"SifVrstaAnalitike\", s.\"SifProj\", s.\"VezniDokument\", "
+                               "s.\"Sifra_izvora_finan\", s.\"Sifra_podizvora_finan\", s.\"Sifra_podekonomske_klas\", "
+                               "coalesce(money_sum(s.\"Dug\"), 0), coalesce(money_sum(s.\"Potrazivanje\"), 0) FROM finstavke s "
+                               "WHERE s.\"Sifra konta\" >= :lo AND s.\"Sifra konta\" < :hi GROUP BY 1, 2, 3, 4, 5, 6, 7 "
+                               "HAVING coalesce(money_sum(s.\"Dug\"), 0) <> coalesce(money_sum(s.\"Potrazivanje\"), 0)"),
+                {{QStringLiteral("lo"), QString(QLatin1Char(lohi[0]))}, {QStringLiteral("hi"), QString(QLatin1Char(lohi[1]))}});
+            double r = 0;
+            for (const db::Row& row : rows) {
+                const double d = row.value(7).toDouble() - row.value(8).toDouble();
+                g.exec(QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", "
+                                      "\"Kurs\", \"SifProj\", \"SifVrstaAnalitike\", \"VezniDokument\", \"Sifra_izvora_finan\", "
+                                      "\"Sifra_podizvora_finan\", \"Sifra_podekonomske_klas\") VALUES "
+                                      "(:g, :k, :d, :p, 1, :pr, :v, :vez, :i, :pi, :pe)"),
+                       {{QStringLiteral("g"), h}, {QStringLiteral("k"), row.value(0)},
+                        {QStringLiteral("d"), d < 0 ? -d : 0.0}, {QStringLiteral("p"), d > 0 ? d : 0.0},
+                        {QStringLiteral("pr"), row.value(2)}, {QStringLiteral("v"), row.value(1)},
+                        {QStringLiteral("vez"), row.value(3)}, {QStringLiteral("i"), row.value(4)},
+                        {QStringLiteral("pi"), row.value(5)}, {QStringLiteral("pe"), row.value(6)}});
+                r += d;
+            }
+            if (r != 0)
+                g.exec(QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Kurs\") "
+                                      "VALUES (:g, '321111', :d, :p, 1)"),
+                       {{QStringLiteral("g"), h}, {QStringLiteral("d"), r > 0 ? r : 0.0}, {QStringLiteral("p"), r < 0 ? -r : 0.0}});
+        }
+        tx.commit();
+    }
+}
+
+BENCHMARK(BM_PostDraft)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostDraftBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Close47)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Close47Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_program.reset();
+    return 0;
+}
