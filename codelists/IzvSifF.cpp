@@ -122,13 +122,13 @@ TIzvSifF::TIzvSifF(const PrintHeading& heading) : m_heading(heading)
     frame(PosPar, QPageLayout::Landscape,
           {QStringLiteral("Redni broj:"), QStringLiteral("Poslovni parnter (šifra, naziv, sedište):"), QStringLiteral("Adresa:"),
            QStringLiteral("Telefoni:"), QStringLiteral("Žiro račun:")},
-          {0, 70, 420, 660, 860}, false);
+          {0, 80, 430, 670, 870}, false);
     Band pp = band(BandKind::Detail, QStringLiteral("DetailBand1"), 16);
-    pp.add(label(QString()).at(0, 1, 60, 14).right().named(QStringLiteral("QRRedniBroj")));
-    pp.add(wrapped(field(QStringLiteral("KomNaz")).at(70, 1, 345, 14).named(QStringLiteral("QRDBTextNaziv"))));
-    pp.add(wrapped(field(QStringLiteral("Kon Adresa")).at(420, 1, 235, 14).named(QStringLiteral("QRDBTextAdresa"))));
-    pp.add(wrapped(field(QStringLiteral("Kon Telefon")).at(660, 1, 195, 14).named(QStringLiteral("QRDBTextTelefon"))));
-    pp.add(field(QStringLiteral("Ziro racun")).at(860, 1, 190, 14).named(QStringLiteral("QRDBTextZiro")));
+    pp.add(label(QString()).at(0, 1, 66, 14).right().named(QStringLiteral("QRRedniBroj")));
+    pp.add(wrapped(field(QStringLiteral("KomNaz")).at(80, 1, 345, 14).named(QStringLiteral("QRDBTextNaziv"))));
+    pp.add(wrapped(field(QStringLiteral("Kon Adresa")).at(430, 1, 235, 14).named(QStringLiteral("QRDBTextAdresa"))));
+    pp.add(wrapped(field(QStringLiteral("Kon Telefon")).at(670, 1, 195, 14).named(QStringLiteral("QRDBTextTelefon"))));
+    pp.add(field(QStringLiteral("Ziro racun")).at(870, 1, 180, 14).named(QStringLiteral("QRDBTextZiro")));
     pp.beforePrint = row({"QRDBTextNaziv", "QRDBTextTelefon"}, 1);
     PosPar.add(std::move(pp));
 
@@ -136,17 +136,17 @@ TIzvSifF::TIzvSifF(const PrintHeading& heading) : m_heading(heading)
     frame(PopArt, QPageLayout::Portrait,
           {QStringLiteral("Redni broj:"), QStringLiteral("Artikl (usluga):"), QStringLiteral("Jedinica mere:"),
            QStringLiteral("Popisana količina:")},
-          {0, 70, 430, 540}, true);
+          {0, 80, 440, 550}, true);
     {
         Element mag = label(QStringLiteral("za magacin:")).at(0, PopArt.bands.front().height - 2, 400, 14).named(QStringLiteral("QRLabelMagacin")).hidden();
         PopArt.bands.front().height += 14;
         PopArt.bands.front().add(mag);
     }
     Band pa = band(BandKind::Detail, QStringLiteral("DetailBand1"), 16);
-    pa.add(label(QString()).at(0, 1, 60, 14).right().named(QStringLiteral("QRRedniBroj")));
-    pa.add(wrapped(field(QStringLiteral("KomNaz")).at(70, 1, 355, 14).named(QStringLiteral("QRDBTextNaziv"))));
-    pa.add(field(QStringLiteral("Skr naz jed mere")).at(430, 1, 100, 14).named(QStringLiteral("QRDBTextJM")));
-    pa.add(hline().at(540, 8, 170, 8).named(QStringLiteral("QRShapeKolicina")).hidden());
+    pa.add(label(QString()).at(0, 1, 66, 14).right().named(QStringLiteral("QRRedniBroj")));
+    pa.add(wrapped(field(QStringLiteral("KomNaz")).at(80, 1, 355, 14).named(QStringLiteral("QRDBTextNaziv"))));
+    pa.add(field(QStringLiteral("Skr naz jed mere")).at(440, 1, 100, 14).named(QStringLiteral("QRDBTextJM")));
+    pa.add(hline().at(550, 8, 160, 8).named(QStringLiteral("QRShapeKolicina")).hidden());
     pa.beforePrint = row({"QRDBTextNaziv"}, 1);
     PopArt.add(std::move(pa));
     Band ps = band(BandKind::Summary, QStringLiteral("SummaryBand1"), 50);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include "codelists/IzvSifF.h"
 #include "platform/db/Dataset.h"
+#include <QPainter>
+#include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -99,6 +101,17 @@ TEST_F(PrintLayouts, PartnersAreNumberedColouredAndTheirRowsGrowWithWrappedPhone
         ASSERT_TRUE(phones);
         EXPECT_GT(phones->h, 3 * 12);
         EXPECT_NEAR(three->y - two->y, 1 + phones->h + 1, 0.01);
+        if (pass == 0 && qEnvironmentVariableIsSet("RULENDO_SCREENSHOTS")) {
+            const QSizeF size = d.pages[0].sizeUnits();
+            QImage img(size.toSize(), QImage::Format_ARGB32);
+            img.setDotsPerMeterX(3780);
+            img.setDotsPerMeterY(3780);
+            img.fill(Qt::white);
+            QPainter painter(&img);
+            report::renderPage(painter, d, 0);
+            painter.end();
+            img.save(qEnvironmentVariable("RULENDO_SCREENSHOTS") + "/pospar.png");
+        }
         EXPECT_LT(two->y - one->y, 16);                   // one line: 1 + its height + 1
     }
 }
