@@ -284,3 +284,17 @@ TEST_F(Posting, F10PreviewsTheDraftWithItsLinesTotalsAndFooter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Posting, WindowLooksRight)
+{
+    if (qEnvironmentVariableIsEmpty("RULENDO_SHOT"))
+        GTEST_SKIP();
+    threeLineDraft();
+    w->resize(900, 560);
+    ui::testing::processEvents();
+    w->grab().save(qEnvironmentVariable("RULENDO_SHOT"));
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // Year-end closings, the opening balance, the transfer of another year's
 // journal and the storno of a year.
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
 #include "ledger/YearEnd.h"
 #include "platform/db/Database.h"
 #include "shell/Tables.h"
@@ -217,6 +219,22 @@ TEST_F(YearEnd, StornoNegatesEveryLineOfTheYear)
               QStringLiteral("2024-02-03/411111"));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Sifra dokumenta\" || '/' || \"Vrsta\" FROM temglava")).toString(),
               QStringLiteral("100ST/Storniranje godine"));
+}
+
+} // namespace
+
+namespace {
+
+// Folders are found whatever the letter case their names were written in.
+TEST_F(OpeningBalance, FindsThePreviousYearWhateverTheLetterCase)
+{
+    previousYear(QStringLiteral("NK"), "012111");
+    const QString made = ledger::PreviousYearFolder(podaci());
+    const QString renamed = QFileInfo(made).dir().filePath(QStringLiteral("GODINA2023nk"));
+    ASSERT_TRUE(QDir().rename(made, renamed));
+    const QString found = ledger::PreviousYearFolder(podaci());
+    EXPECT_EQ(QFileInfo(found).fileName(), QStringLiteral("GODINA2023nk"));
+    EXPECT_EQ(ledger::CheckOpeningBalance(podaci(), found), 0);
 }
 
 } // namespace
