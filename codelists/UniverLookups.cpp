@@ -266,9 +266,13 @@ void runAnalyticPicker(TUniver1F& w, int row)
 
 } // namespace
 
-bool PickAnalytic(const QString& kind)
+bool PickAnalytic(const QString& kind, bool forOpenItems)
 {
-    const AnalyticList list = analyticListFor(kind);
+    AnalyticList list = analyticListFor(kind);
+    if (forOpenItems) {
+        list.mode.replace(QStringLiteral(" u finan"), QStringLiteral(" u stavke"));
+        list.mode.replace(QStringLiteral(" u fin"), QStringLiteral(" u stavke"));
+    }
     ui::BusyCursor busy;
     auto picker = NewPicker(list.caption);
     db::Dataset* ds = PodaciF()->DataSet(list.dataset);

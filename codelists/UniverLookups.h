@@ -46,7 +46,9 @@ bool RunPicker(TUniver1F& picker, const QString& mode);
 // The analytics picker of a kind of analytics: the list the kind selects (the
 // other analytics of that kind only, the filter removed afterwards). True on
 // "Prenos", the chosen code in UniverCode.
-bool PickAnalytic(const QString& kind);
+// forOpenItems: the modes of the open-items window ("... u stavke"), which also
+// hand back the chosen row's name in UniverValue2.
+bool PickAnalytic(const QString& kind, bool forOpenItems = false);
 
 // A lookup button of a list page (by its component name) pressed in w.
 void RunLookup(TUniver1F& w, const QString& button);

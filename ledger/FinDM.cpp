@@ -119,11 +119,17 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     installHeaderRules();
     installLineRules();
     installDocumentKindRules();
+    installOpenItems();
 
     podaci.RegisterDataset(QStringLiteral("FinDokum"), FinDokum);
     podaci.RegisterDataset(QStringLiteral("FinStavke"), FinStavke);
     podaci.RegisterDataset(QStringLiteral("TFinDM.FinDokumTemp"), FinDokumTemp, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("TFinDM.FinStavkeTemp"), FinStavkeTemp, TPodaciF::Opening::ByOwner);
+    // Opened by the windows and reports that show them: over a large year
+    // their grouping is not run at every activation.
+    podaci.RegisterDataset(QStringLiteral("OtvoreneStavke"), OtvoreneStavke, TPodaciF::Opening::ByOwner);
+    podaci.RegisterDataset(QStringLiteral("TFinDM.OtvStavkeSum"), OtvStavkeSum, TPodaciF::Opening::ByOwner);
+    podaci.RegisterDataset(QStringLiteral("Analitike"), Analitike, TPodaciF::Opening::ByOwner);
     if (!g_finDM)
         g_finDM = this;
 }
@@ -133,10 +139,11 @@ TFinDM::~TFinDM()
     if (g_finDM == this)
         g_finDM = nullptr;
     if (TPodaciF* p = PodaciF()) {
-        for (const char* n : {"Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp"})
+        for (const char* n : {"OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
     }
-    for (db::Dataset* ds : {static_cast<db::Dataset*>(FinStavkeTemp), static_cast<db::Dataset*>(FinDokumTemp),
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(OtvoreneStavke), static_cast<db::Dataset*>(OtvStavkeSum),
+                            static_cast<db::Dataset*>(Analitike), static_cast<db::Dataset*>(FinStavkeTemp), static_cast<db::Dataset*>(FinDokumTemp),
                             static_cast<db::Dataset*>(FinStavke), static_cast<db::Dataset*>(FinDokum),
                             static_cast<db::Dataset*>(Konta), static_cast<db::Dataset*>(Proj)})
         ds->close();
@@ -455,6 +462,9 @@ void TFinDM::closingKind(db::Dataset& ds)
 void TFinDM::linesChanged(qint64 recGla)
 {
     invalidateTotals(recGla);
+    for (db::Query* q : {Analitike, OtvoreneStavke, OtvStavkeSum})
+        if (q->active())
+            q->refresh();
     if (FinDokum->active() && FinDokum->state() == db::DataSetState::Browse)
         FinDokum->refresh();
 }
@@ -588,6 +598,97 @@ void TFinDM::installLineRules()
         linesChanged(FinDokum->active() && !FinDokum->isEmpty()
                          ? FinDokum->fieldByName(QStringLiteral("Record")).asInteger()
                          : -1);
+    };
+}
+
+// ---- open items ----
+
+void TFinDM::installOpenItems()
+{
+    OtvoreneStavke = new db::Query(podaci.Godina, this);
+    OtvoreneStavke->setObjectName(QStringLiteral("OtvoreneStavke"));
+    OtvoreneStavke->setSql({
+        QStringLiteral("select s.\"VezniDokument\" as veznidokument, s.\"SifVrstaAnalitike\" as sifVrstaAnalitike,"),
+        QStringLiteral(" s.\"SifProj\" as sifProj, s.\"Sifra konta\" as \"Sifra konta\","),
+        QStringLiteral(" coalesce(money_sum(s.\"Dug\"), 0) as sumDug, coalesce(money_sum(s.\"Potrazivanje\"), 0) as sumPotr,"),
+        QStringLiteral(" coalesce(money_sum(coalesce(s.\"Potrazivanje\", 0) - coalesce(s.\"Dug\", 0)), 0) as razlika"),
+        QStringLiteral("from finstavke s where s.\"VezniDokument\" is not null and s.\"VezniDokument\" <> ''"),
+        QStringLiteral("group by s.\"VezniDokument\", s.\"SifVrstaAnalitike\", s.\"SifProj\", s.\"Sifra konta\""),
+        QStringLiteral("having coalesce(money_sum(coalesce(s.\"Potrazivanje\", 0) - coalesce(s.\"Dug\", 0)), 0) <> 0"),
+        QStringLiteral("order by s.\"VezniDokument\", s.\"Sifra konta\"")});
+    OtvoreneStavke->setFilterOptions(db::FilterOption::CaseInsensitive);
+    for (const char* f : {"sumDug", "sumPotr", "razlika"})
+        OtvoreneStavke->addField(QString::fromLatin1(f), db::FieldType::Money);
+    OtvoreneStavke->addCalculated(QStringLiteral("Naziv vrsta analitike"), db::FieldType::Alpha, 200)
+        .setDisplayLabel(QStringLiteral("Vrsta analitike"));
+    OtvoreneStavke->addCalculated(QStringLiteral("Naziv analitike"), db::FieldType::Alpha, 40)
+        .setDisplayLabel(QStringLiteral("Analitika"));
+    OtvoreneStavke->addCalculated(QStringLiteral("KomNazKonto"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Konto"));
+    OtvoreneStavke->onCalcFields = [this](db::Dataset& ds) {
+        const QString kind = str(ds, "sifVrstaAnalitike");
+        ds[QStringLiteral("Naziv vrsta analitike")] =
+            kind.isEmpty() ? QString() : codeListName(podaci.DataSet(QStringLiteral("VrAnal")), kind);
+        ds[QStringLiteral("Naziv analitike")] = AnalyticName(kind, str(ds, "sifProj"), true);
+        const QString konto = str(ds, "Sifra konta");
+        const std::optional<Account> a = account(konto);
+        ds[QStringLiteral("KomNazKonto")] = a ? konto + QLatin1Char(' ') + a->naziv : konto;
+    };
+
+    OtvStavkeSum = new db::Query(podaci.Godina, this);
+    OtvStavkeSum->setObjectName(QStringLiteral("OtvStavkeSum"));
+    OtvStavkeSum->setSql({
+        QStringLiteral("select s.\"SifVrstaAnalitike\" as sifVrstaAnalitike, s.\"SifProj\" as sifProj, s.\"Tabela\" as tabela,"),
+        QStringLiteral(" s.\"Filteri\" as filteri, coalesce(money_sum(s.\"Dug\"), 0) as sumDug,"),
+        QStringLiteral(" coalesce(money_sum(s.\"Potrazivanje\"), 0) as sumPotr,"),
+        QStringLiteral(" coalesce(money_sum(coalesce(s.\"Dug\", 0) - coalesce(s.\"Potrazivanje\", 0)), 0) as razlika"),
+        QStringLiteral("from finstavke s where s.\"VezniDokument\" is not null and s.\"VezniDokument\" <> ''"),
+        QStringLiteral("group by s.\"SifVrstaAnalitike\", s.\"SifProj\", s.\"Tabela\", s.\"Filteri\""),
+        QStringLiteral("having razlika <> 0")});
+    OtvStavkeSum->setFilterOptions(db::FilterOption::CaseInsensitive);
+    for (const char* f : {"sumDug", "sumPotr", "razlika"})
+        OtvStavkeSum->addField(QString::fromLatin1(f), db::FieldType::Money);
+    OtvStavkeSum->addCalculated(QStringLiteral("Naziv vrsta analitike"), db::FieldType::Alpha, 200);
+    OtvStavkeSum->addCalculated(QStringLiteral("Naziv analitike"), db::FieldType::Alpha, 100);
+    OtvStavkeSum->onCalcFields = [this](db::Dataset& ds) {
+        const QString kind = str(ds, "sifVrstaAnalitike");
+        ds[QStringLiteral("Naziv vrsta analitike")] =
+            kind.isEmpty() ? QString() : codeListName(podaci.DataSet(QStringLiteral("VrAnal")), kind);
+        ds[QStringLiteral("Naziv analitike")] =
+            LookupAnalyticName(str(ds, "tabela"), str(ds, "filteri"), true, str(ds, "sifProj"));
+    };
+
+    Analitike = new db::Query(podaci.Godina, this);
+    Analitike->setObjectName(QStringLiteral("Analitike"));
+    Analitike->setSql({
+        QStringLiteral("select g.\"Datum\", g.\"Broj knjizenja\", g.\"Broj\", g.\"Sifra dokumenta\", s.\"Sifra konta\","),
+        QStringLiteral(" s.\"Potrazivanje\", s.\"Dug\", s.\"SifProj\", s.\"SifVrstaAnalitike\", s.\"VezniDokument\""),
+        QStringLiteral("from finstavke s join finglava g on g.\"Record\" = s.\"RecGla\""),
+        QStringLiteral("where 1 = 1"),
+        QString(),
+        QStringLiteral("order by s.\"VezniDokument\", g.\"Datum\"")});
+    Analitike->setFilterOptions(db::FilterOption::CaseInsensitive);
+    Analitike->addCalculated(QStringLiteral("DugSum"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Ukupno dug."));
+    Analitike->addCalculated(QStringLiteral("PotrSum"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Ukupno potr."));
+    Analitike->addCalculated(QStringLiteral("razlika"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Saldo"));
+    Analitike->addCalculated(QStringLiteral("Naziv dokumenta"), db::FieldType::Alpha, 200);
+    Analitike->onCalcFields = [this](db::Dataset& ds) {
+        const QList<db::Row> rows = podaci.Godina->select(
+            QStringLiteral("SELECT coalesce(money_sum(\"Dug\"), 0), coalesce(money_sum(\"Potrazivanje\"), 0) FROM finstavke "
+                           "WHERE \"VezniDokument\" IS :v AND \"SifProj\" IS :p AND \"SifVrstaAnalitike\" IS :k"),
+            {{QStringLiteral("v"), ds[QStringLiteral("VezniDokument")].value()},
+             {QStringLiteral("p"), ds[QStringLiteral("SifProj")].value()},
+             {QStringLiteral("k"), ds[QStringLiteral("SifVrstaAnalitike")].value()}});
+        const core::Currency dug = core::Currency::fromDouble(rows.value(0).value(0).toDouble());
+        const core::Currency pot = core::Currency::fromDouble(rows.value(0).value(1).toDouble());
+        ds[QStringLiteral("DugSum")].setAsCurrency(dug);
+        ds[QStringLiteral("PotrSum")].setAsCurrency(pot);
+        ds[QStringLiteral("razlika")].setAsCurrency(dug - pot);
+        ds[QStringLiteral("Naziv dokumenta")] =
+            podaci.Firma
+                ->scalar(QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Dokument glavna knjige' "
+                                        "AND \"Sifra\" = :s"),
+                         {{QStringLiteral("s"), ds[QStringLiteral("Sifra dokumenta")].value()}})
+                .toString();
     };
 }
 

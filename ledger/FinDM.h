@@ -50,6 +50,9 @@ public:
     db::Table* FinDokumTemp;     // second cursor, read by the reversal
     db::DataSource* FinDokumTempS;
     db::Table* FinStavkeTemp;
+    db::Query* OtvoreneStavke;   // open items: linked document, kind, analytic, account
+    db::Query* OtvStavkeSum;     // open items summed per analytic
+    db::Query* Analitike;        // lines of one analytic document; line 4 holds the caller's condition
 
     // Set only while a reversal copies lines: the account rule then does nothing.
     bool SkipAccountRule = false;
@@ -76,6 +79,7 @@ private:
     void installHeaderRules();
     void installLineRules();
     void installDocumentKindRules();
+    void installOpenItems();
     void closingKind(db::Dataset& ds);
     QString codeListName(db::Dataset* list, const QString& code);
     void linesChanged(qint64 recGla);

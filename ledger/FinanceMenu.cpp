@@ -4,6 +4,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
+#include "ledger/StavkeF.h"
 #include "ledger/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
 #include "platform/ui/BusyCursor.h"
@@ -75,6 +76,9 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
         main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga"))->Prepare();
     });
     InstallLedgerCommands(main);
+    main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
+        main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
+    });
     main.SetCommand(QStringLiteral("Proenakontnogplanautokugodine1"), [] { ledger::ChangeChartDuringYear(); });
     main.SetCommand(QStringLiteral("Preknjizavanjekonta1"), [&main] {
         ui::BusyCursor busy;
