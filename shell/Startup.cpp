@@ -123,6 +123,7 @@ void Startup::updateComponents()
         if (UpdateComponentCatalogue(*m_podaci->Root, ComponentRows(*m_main, m_subsystems)) > 0
             && m_podaci->Kompon->active())
             m_podaci->Kompon->refresh();
+    } catch (const db::Abort&) {   // a refresh whose pending post a check refused
     } catch (const db::Error& e) {
         WriteLog(QStringLiteral("Katalog komponenti (Kompon) nije azuriran: ") + e.message());
     }

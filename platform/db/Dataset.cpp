@@ -306,6 +306,8 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
             return {};
     try {
         return ds->lookup(f.m_lookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys), f.m_lookupResult);
+    } catch (const Abort&) {   // a lookup that cannot be read shows nothing
+        return {};
     } catch (const Error&) {
         return {};
     }

@@ -1,10 +1,14 @@
 #pragma once
 // Error kinds of the data layer. Callers tell them apart by type:
-//   Abort                - a refusing check; silent, the operation did not happen
+//   Abort                - a refusing check; silent, the operation did not happen.
+//                          Not an Error: a handler of engine errors lets it pass
+//                          on to the caller, which stays silent.
+// Errors of the engine, all derived from Error:
 //   KeyViolation         - a unique index or key refused the row ("Key violation.")
 //   RequiredFieldMissing - a required field is null ("Field 'X' must have a value.")
 //   EngineError          - anything else the engine refused (SQL errors, missing
 //                          fields or tables, locks that outlasted the busy timeout)
+#include <exception>
 #include <stdexcept>
 #include <QString>
 
@@ -20,10 +24,12 @@ private:
 };
 
 // Thrown by a handler (before-post, before-delete, before-edit...) to stop the
-// operation without a message. The dataset keeps the record as it was.
-class Abort : public Error {
+// operation without a message. The dataset keeps the record as it was. A root of
+// its own, so that `catch (const db::Error&)` never takes it; a handler that must
+// also end an abort catches Abort by name.
+class Abort : public std::exception {
 public:
-    Abort() : Error(QStringLiteral("Operation aborted")) {}
+    const char* what() const noexcept override { return "Operation aborted"; }
 };
 
 class KeyViolation : public Error {

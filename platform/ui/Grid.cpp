@@ -227,6 +227,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         QVariant v;
         try {
             v = current ? f->value() : ds->rowValue(dsRow, f->index());
+        } catch (const db::Abort&) {   // nothing leaves a model's read
+            return {};
         } catch (const db::Error&) {
             return {};
         }

@@ -70,6 +70,44 @@ TEST_F(DbTest, AbortInBeforePostKeepsTheEditAndErrorKindsDiffer)
     EXPECT_THROW(db->exec(QStringLiteral("select * from nema")), EngineError);
 }
 
+// An abort is no engine error: a handler written for engine errors
+// (catch (const db::Error&)) lets it pass on to the caller, which stays silent.
+TEST_F(DbTest, AnAbortPassesAHandlerOfEngineErrors)
+{
+    addRow("E1", "Antic");
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.beforePost = [](Dataset&) { db::abort(); };
+    t.beforeDelete = [](Dataset&) { db::abort(); };
+    const std::function<void()> ops[] = {
+        [&] { t.edit(); t[QStringLiteral("godina")] = 1999; t.post(); },
+        [&] { t.deleteRecord(); },
+        [] { db::abort(); },
+    };
+    for (const auto& op : ops) {
+        QString caught;
+        try {
+            try {
+                op();
+            } catch (const Error& e) {
+                caught = QStringLiteral("engine error: ") + e.message();
+            }
+        } catch (const Abort&) {
+            caught = QStringLiteral("abort");
+        }
+        EXPECT_EQ(caught.toStdString(), "abort");
+        if (t.isEditing())
+            t.cancel();
+    }
+    EXPECT_EQ(t.recordCount(), 1);
+    // still an exception of the standard library, so a last-resort handler sees it
+    try {
+        db::abort();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Operation aborted");
+    }
+}
+
 TEST_F(DbTest, AfterPostEditsAndPostsTheSameRowAgain)
 {
     addRow("E1", "Antic");
