@@ -15,8 +15,8 @@
 #include "ledger/LedgerTables.h"
 #include "platform/db/Database.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "tests/workbook/Support.h"   // PrintTo for QString, the spreadsheet program
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ledgertest {
 
