@@ -4,6 +4,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
+#include "ledger/KontoPlanF.h"
 #include "ledger/StavkeF.h"
 #include "ledger/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
@@ -76,6 +77,9 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
         main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga"))->Prepare();
     });
     InstallLedgerCommands(main);
+    main.SetCommand(QStringLiteral("Planiranje1"), [&main] {
+        main.OpenChildForm<TfrmFin_KontoPlan>(QStringLiteral("Plan"))->ResetDate();
+    });
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
         main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
     });

@@ -92,6 +92,20 @@ TableDef proj()
     return t;
 }
 
+// The budget plan per account, financing source and sub-source.
+TableDef finplan()
+{
+    TableDef t = TableDef::named(QStringLiteral("finplan"));
+    t.autoInc()
+        .alpha(QStringLiteral("Konto"), 10)
+        .alpha(QStringLiteral("IzF"), 10)
+        .money(QStringLiteral("Iznos"))
+        .alpha(QStringLiteral("PIF"), 10)
+        .alpha(QStringLiteral("PEK"), 10)
+        .index(QStringLiteral("Konto"), {QStringLiteral("Konto")});
+    return t;
+}
+
 void declareOnce(DatabaseKind kind, const TableDef& def)
 {
     if (!db::declaredTable(kind, def.name))
@@ -108,6 +122,7 @@ void RegisterLedgerTables()
         declareOnce(DatabaseKind::Godina, finglava());
         declareOnce(DatabaseKind::Godina, finstavke());
         declareOnce(DatabaseKind::Firma, proj());
+        declareOnce(DatabaseKind::Godina, finplan());
     });
 }
 
