@@ -1,5 +1,6 @@
 #include "ledger/LedgerSubsystem.h"
 
+#include "ledger/CodeListPrintPages.h"
 #include "ledger/FinDM.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/OtvaranjeGodineF.h"
@@ -17,6 +18,8 @@ std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaci
 {
     // The year dialog of the firm-and-year window.
     shell::AskNewYear = &ledger::AskNewYear;
+    // F10 of the code-list window prints through the report window's pages.
+    InstallCodeListPrint();
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TFinDM>(podaci));
     modules.push_back(std::make_unique<TTemDM>(podaci));
