@@ -122,6 +122,24 @@ void PrintListPage(TIzvestaji1F& w)
         w.ShowPreview([&] { codelists::PrintList(*ds, title, heading); });
 }
 
+void InstallCodeListPrintCommands(TGlavnaF& main)
+{
+    main.SetCommand(QStringLiteral("Kontniplan2"),
+                    [&main] { OpenChartPrint(main, u("Ispis kontnog plana"), 69); });
+    struct Item { const char* name; const char* caption; const char* list; int help; };
+    static const Item kItems[] = {
+        {"Popisradnihorganizacionihjedinica2", "Ispis popisa radnih (organizacionih) jedinica",
+         "Popis radnih (organizacionih) jedinica", 106},
+        {"Popisvaluta2", "Ispis popisa valuta", "Popis valuta", 74},
+        {"Popisjedincamera2", "Ispis popisa jedinica mera", "Popis jedinica mera", 75},
+        {"Popisdokumenataglavneknjige2", "Ispis vrsta promena u glavnoj knjizi", "Vrste promena u glavnoj knjizi", 76},
+    };
+    for (const Item& i : kItems)
+        main.SetCommand(QString::fromLatin1(i.name), [&main, &i] {
+            OpenListPrint(main, u(i.caption), u("Izveštaj: ") + u(i.list), u(i.list), i.help);
+        });
+}
+
 void InstallCodeListPrint()
 {
     TUniver1F::printHandler = [](TUniver1F& list) {

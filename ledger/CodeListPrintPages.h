@@ -20,6 +20,8 @@ TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QStrin
 void PrintChartPage(TIzvestaji1F& w);
 void PrintListPage(TIzvestaji1F& w);
 
+// The code-list menu's print items of these pages.
+void InstallCodeListPrintCommands(TGlavnaF& main);
 // Installs the code-list window's F10 for the captions these pages print.
 void InstallCodeListPrint();
 

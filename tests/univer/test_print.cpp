@@ -1,5 +1,6 @@
 // F10 of the code-list window: the lists with a print open the report window on their page,
 // whose "Ispis" previews the list under the page's title.
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include "ledger/Izvestaji1F.h"
@@ -61,4 +62,34 @@ TEST_F(UniverTest, F10OfAListWithoutAPrintOpensNothing)
     ASSERT_NE(list, nullptr);
     list->Action1Execute();
     EXPECT_EQ(main().ActiveChild(), list);
+}
+
+TEST_F(UniverTest, ThePrintItemsOfTheCodeListMenuOpenTheirPages)
+{
+    struct Case { const char* item; const char* window; const char* page; const char* title; int help; };
+    const Case cases[] = {
+        {"Kontniplan2", "Ispis kontnog plana", "27", "Kontni plan", 69},
+        {"Popisvaluta2", "Ispis popisa valuta", "32", "Popis valuta", 74},
+        {"Popisjedincamera2", "Ispis popisa jedinica mera", "32", "Popis jedinica mera", 75},
+        {"Popisdokumenataglavneknjige2", "Ispis vrsta promena u glavnoj knjizi", "32",
+         "Vrste promena u glavnoj knjizi", 76},
+        {"Popisradnihorganizacionihjedinica2", "Ispis popisa radnih (organizacionih) jedinica", "32",
+         "Popis radnih (organizacionih) jedinica", 106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto* item = qobject_cast<QAction*>(main().OwnComponent(QString::fromLatin1(c.item)));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        auto* w = qobject_cast<ledger::TIzvestaji1F*>(main().ActiveChild());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), u(c.window));
+        EXPECT_EQ(w->ActivePage(), QString::fromLatin1(c.page));
+        auto* title = w->findChild<QLineEdit*>(QString::fromLatin1(c.page) == QStringLiteral("27") ? QStringLiteral("Edit30") : QStringLiteral("Edit36"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), u(c.title));
+        w->close();
+        ui::testing::processEvents();
+    }
 }
