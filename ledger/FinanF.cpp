@@ -14,6 +14,7 @@
 #include "codelists/Univer1F.h"
 #include "codelists/UniverLookups.h"
 #include "ledger/FinDM.h"
+#include "ledger/JournalImport.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -287,10 +288,25 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     BitBtn13 = button(QStringLiteral("Prihvati"), "BitBtn13", lb);
     BitBtn14 = button(QStringLiteral("Odustani"), "BitBtn14", lb);
     BitBtn15 = button(QStringLiteral("Povratak"), "BitBtn15", lb, QStringLiteral("Povratak u rezim listanja baze"));
+    // The imports belong to no mode: outside the line panels, enabled by their own rule.
+    Button1 = new QPushButton(QStringLiteral("Uvoz podataka"), one);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    BitBtn3 = new QPushButton(QStringLiteral("Import"), one);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn5 = new QPushButton(QStringLiteral("Import plata"), one);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn3->hide();
+    BitBtn5->hide();
     bl->addWidget(DBNavigator2);
     for (QWidget* w : {BitBtn11, BitBtn12, BitBtn13, BitBtn14, BitBtn15})
         bl->addWidget(w);
     ol->addWidget(lb);
+    auto* imports = new QHBoxLayout;
+    imports->addWidget(Button1);
+    imports->addWidget(BitBtn3);
+    imports->addWidget(BitBtn5);
+    imports->addStretch(1);
+    ol->addLayout(imports);
     ol->addStretch(1);
 
     m_headerOrder = {DBEdit1, DBEdit2, DBEdit3, DBEdit4};
@@ -321,6 +337,9 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     connect(SpeedButton6, &QToolButton::clicked, this, &TFinanF::SpeedButton6Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TFinanF::SpeedButton7Click);
     connect(SpeedButton8, &QToolButton::clicked, this, &TFinanF::SpeedButton8Click);
+    connect(Button1, &QPushButton::clicked, this, &TFinanF::Button1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFinanF::BitBtn3Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFinanF::BitBtn5Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFinanF::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFinanF::BitBtn2Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
@@ -348,6 +367,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     };
     DoleS->onStateChange = [this](db::DataSource&) {
         BitBtn11->setEnabled(Panel3->isEnabled() && !editing(lines()));
+        ArrangeImportButtons();
     };
     DoleS->onDataChange = [this](db::DataSource&, db::Field*) { showNames(); };
 
@@ -369,6 +389,9 @@ TFinanF::~TFinanF() = default;
 
 void TFinanF::Prepare()
 {
+    TPodaciF* p = PodaciF();
+    BitBtn5->setVisible(p && p->Option(QStringLiteral("BlnOvPlate")).toBool());
+    BitBtn3->setVisible(p && p->Option(QStringLiteral("blnVestralaImport")).toBool());
     CheckBox1->setVisible(yearOption("RavnotezaFin"));
     ArrangeLockButtons();
     GoreSDataChange();
@@ -410,6 +433,20 @@ void TFinanF::EnableLineControls(bool on)
         w->setEnabled(on);
     if (on)
         BitBtn11->setEnabled(!editing(lines()));
+    ArrangeImportButtons();
+}
+
+void TFinanF::ArrangeImportButtons()
+{
+    // Only while the lines of a stored, unlocked entry are keyed, and not for a
+    // user who may not enter data; the payroll file also not while a line is open.
+    db::Dataset& h = headers();
+    const shell::RightRow r = shell::FormRights(objectName());
+    const bool on = Panel3->isEnabled() && h.active() && !h.isEmpty() && h.state() == db::DataSetState::Browse &&
+                    !h[QStringLiteral("BlnZavrsen")].asBoolean() && !(r.anySet() && r.unos);
+    Button1->setEnabled(on);
+    BitBtn3->setEnabled(on);
+    BitBtn5->setEnabled(on && !editing(lines()));
 }
 
 // ---- search ----
@@ -933,4 +970,55 @@ void TFinanF::fieldExit(QObject* field)
         s[QStringLiteral("Opis")] = QStringLiteral("Dokument: ") + headers()[QStringLiteral("Naziv dokumenta")].asString() +
                                     QStringLiteral(", Vez.dokument: ") + s[QStringLiteral("VezniDokument")].asString();
     }
+}
+
+// ---- imports ----
+
+void TFinanF::runImport(int format)
+{
+    ArrangeImportButtons();
+    if (!(format == 2 ? BitBtn5 : format == 1 ? BitBtn3 : Button1)->isEnabled())
+        return;
+    const QString filter = format == 2 ? QStringLiteral("Tekst fajlovi (*.txt *.TXT)")
+                                       : QStringLiteral("Excel files (*.csv *.CSV)");
+    const QString path = ui::interaction().openFile({QStringLiteral("Otvaranje"), QString(), QString(), filter, QString(), false});
+    if (path.isEmpty())
+        return;
+    QString error;
+    const QStringList fileLines = ledger::ReadImportLines(path, &error);
+    if (!error.isEmpty()) {
+        ui::interaction().information(error);
+        return;
+    }
+    try {
+        const QString message = ledger::ImportLines(
+            format == 0 ? ledger::ImportFormat::A : format == 1 ? ledger::ImportFormat::B : ledger::ImportFormat::C, fileLines);
+        ui::interaction().information(message);
+    } catch (const db::Abort&) {
+        // The rule said why; the refused line stays in the window.
+        DBEdit5->setFocus();
+    } catch (const db::RequiredFieldMissing&) {
+        shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 1);
+        DBEdit5->setFocus();
+    } catch (const db::Error& e) {
+        // A text that does not convert: the engine's words; the line stays open.
+        ui::interaction().information(QString::fromUtf8(e.what()));
+        DBEdit5->setFocus();
+    }
+    showNames();
+}
+
+void TFinanF::Button1Click()
+{
+    runImport(0);
+}
+
+void TFinanF::BitBtn3Click()
+{
+    runImport(1);
+}
+
+void TFinanF::BitBtn5Click()
+{
+    runImport(2);
 }

@@ -90,6 +90,11 @@ public:
     void SpeedButton7Click();   // financing sub-source
     void SpeedButton8Click();   // sub-economic classification
     ui::PushButton *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn14, *BitBtn15;
+    QPushButton *Button1, *BitBtn3, *BitBtn5;   // Uvoz podataka, Import, Import plata
+    void Button1Click();
+    void BitBtn3Click();
+    void BitBtn5Click();
+    void ArrangeImportButtons();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -100,6 +105,7 @@ private:
     void clearUnbalanced();
     void showNames();
     void fieldExit(QObject* field);
+    void runImport(int format);
     bool pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field);
     QList<QString> m_kinds;
     QList<QWidget*> m_headerOrder, m_lineOrder;

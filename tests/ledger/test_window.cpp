@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include "codelists/Univer1F.h"
@@ -296,4 +297,78 @@ TEST_F(JournalWindow, PickersWriteTheChosenCodesIntoTheLine)
     EXPECT_TRUE(s[QStringLiteral("SifVrstaAnalitike")].isNull());
     EXPECT_TRUE(s[QStringLiteral("SifProj")].isNull());
     w->BitBtn14->click();
+}
+
+TEST_F(JournalWindow, ImportsAddLinesToTheCurrentEntryAndStopAtARefusedLine)
+{
+    const auto file = [this](const char* name, const QByteArray& text) {
+        const QString path = base() + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    podaci().Firma->exec(QStringLiteral("INSERT INTO proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") VALUES ('A1', 'Most', '050X3')"));
+    // Without an entry the imports stay off.
+    EXPECT_FALSE(w->Button1->isEnabled());
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    ASSERT_TRUE(w->Button1->isEnabled());
+    const auto count = [this] { return godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(); };
+
+    // Format A: both amounts given, the debit stays; the third line posts debit on a
+    // revenue-only account and stops the import there.
+    const QString a = file("a.csv",
+                           "012111~~Finansijska~5,00~10,00~Oprema~~~1~~~~~IZ-1~~~~05.01.2023~012100\r\n"
+                           "241111~~Finansijska~10,00~0,00~Placanje~~~~~~~~~~~~~\r\n"
+                           "013111~~Finansijska~0,00~3,00~Prihod~~~~~~~~~~~~~\r\n"
+                           "241111~~Finansijska~1,00~0,00~Nije uneto~~~~~~~~~~~~~\r\n");
+    ask().text(a).button(1);
+    w->Button1->click();
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2044")));
+    EXPECT_TRUE(w->DoleS->dataset()->isEditing());
+    w->BitBtn14->click();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Dug\" || '/' || \"Potrazivanje\" || '/' || \"Konto_Stari\" || '/' || "
+                                             "\"Datum_Stari\" || '/' || \"Opis\" FROM finstavke WHERE \"Sifra konta\" = '012111'"))
+                  .toString(),
+              QStringLiteral("10/0/012100/2023-01-05/Oprema"));
+
+    // Format B: framed lines; the analytic gives its kind; an unknown one none.
+    podaci().SetOption(QStringLiteral("blnVestralaImport"), true);
+    w->Prepare();
+    ask().text(file("bad.csv", "[1~2~3~100,00~0,00~241111]\r\n")).button(1);
+    w->BitBtn3->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Neispravan fajl"));
+    ask().text(file("b.csv", "[1~2~3~100,00~0,00~241111~A1]\r\n[~~~0,00~100,00~012111~ZZ]\r\n")).button(1);
+    w->BitBtn3->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno 2 stavki dnevnika"));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT group_concat(coalesce(\"SifVrstaAnalitike\", '-') || ':' || "
+                                             "\"SifProj\", ',') FROM finstavke WHERE \"SifProj\" IS NOT NULL"))
+                  .toString(),
+              QStringLiteral("050X3:A1,-:ZZ"));
+
+    // Format C: an account missing from the chart is reported and skipped.
+    podaci().SetOption(QStringLiteral("BlnOvPlate"), true);
+    w->Prepare();
+    ask().text(file("c.txt", "241111;x;y;Plata za mart;1500,00;0,00;\r\n999999;x;y;Nema;1,00;0,00;\r\n012111;;;Isto;0,00;7,00;\r\n"))
+        .button(1)
+        .button(1);
+    w->BitBtn5->click();
+    EXPECT_EQ(ask().asked().at(ask().asked().size() - 2).text, QStringLiteral("Konto 999999 ne postoji u kontonom planu."));
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno 2 stavki dnevnika"));
+    EXPECT_EQ(count(), 6);
+    // A line open in the window: the payroll file waits.
+    w->BitBtn11->click();
+    EXPECT_FALSE(w->BitBtn5->isEnabled());
+    EXPECT_TRUE(w->Button1->isEnabled());
+    w->BitBtn14->click();
+    // A line without an amount stops with the required-field message.
+    ask().text(file("a2.csv", "241111~~Finansijska~~~Bez iznosa~~~~~~~~~~~~~\r\n")).button(1);
+    w->Button1->click();
+    EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2015")));
+    w->BitBtn14->click();
+    // A cancelled file dialog changes nothing.
+    ask().cancel();
+    w->Button1->click();
+    EXPECT_EQ(count(), 6);
 }
