@@ -1,0 +1,204 @@
+// The journal window's data over a year of 1,000,000 journal lines in 50,000
+// entries: opening the entries at the last one, moving to the first, filtering
+// to one entry number and to one account, the totals of an entry and the list
+// of unbalanced entries, each against the bare statement in the same run.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <QApplication>
+#include <QTemporaryDir>
+#include "ledger/FinDM.h"
+#include "ledger/LedgerSubsystem.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+#include "shell/DataModules.h"
+#include "shell/DataRoot.h"
+#include "shell/PodaciF.h"
+
+namespace {
+
+constexpr int Entries = 50000;
+constexpr int LinesPerEntry = 20;
+
+struct Program {
+    QTemporaryDir dir;
+    ledger::LedgerSubsystem ledger;
+    std::unique_ptr<TPodaciF> podaci;
+    std::unique_ptr<TdmDorvDataModule> dorv;
+    std::unique_ptr<TOSF> osf;
+    std::vector<std::unique_ptr<QObject>> modules;
+
+    Program()
+    {
+        ledger.declareTables();
+        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
+        core::setProgramFolder(program);
+        QString error;
+        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
+            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
+            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
+        podaci = std::make_unique<TPodaciF>();
+        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
+        osf = std::make_unique<TOSF>(*podaci);
+        podaci->OpenRootTables();
+        modules = ledger.createDataModules(*podaci);
+        podaci->ActivatePermanentData();
+        podaci->ActivateFirmYear(1, 2024, QString());
+        db::Database& g = *podaci->Godina;
+        db::inTransaction(g, [&] {
+            g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :e) "
+                                  "INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
+                                  "SELECT i, date('2024-01-01', '+' || (i % 360) || ' days'), i, i, '001' FROM n"),
+                   {{QStringLiteral("e"), Entries}});
+            // Every entry balanced but one in a hundred, which is off by 0,01.
+            g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < :l - 1) "
+                                  "INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Kurs\") "
+                                  "SELECT i / :per + 1, '4111' || (i % 50), "
+                                  "CASE WHEN i % 2 = 0 THEN (i % 997) + 0.25 ELSE 0 END, "
+                                  "CASE WHEN i % 2 = 1 THEN ((i - 1) % 997) + 0.25 + "
+                                  "CASE WHEN (i / :per) % 100 = 0 AND i % :per = 1 THEN 0.01 ELSE 0 END ELSE 0 END, 1 FROM n"),
+                   {{QStringLiteral("l"), Entries * LinesPerEntry}, {QStringLiteral("per"), LinesPerEntry}});
+        });
+        ledger::FinDM()->FinDokum->close();
+        ledger::FinDM()->FinDokum->open();
+    }
+    ~Program()
+    {
+        modules.clear();
+        osf.reset();
+        dorv.reset();
+        podaci.reset();
+    }
+};
+
+std::unique_ptr<Program> g_program;
+Program& program()
+{
+    if (!g_program)
+        g_program = std::make_unique<Program>();
+    return *g_program;
+}
+ledger::TFinDM& dm()
+{
+    program();
+    return *ledger::FinDM();
+}
+
+void BM_OpenAtLastEntry(benchmark::State& state)
+{
+    db::Query& h = *dm().FinDokum;
+    for (auto _ : state) {
+        h.close();
+        dm().invalidateTotals();
+        h.open();
+        h.last();
+        benchmark::DoNotOptimize(h[QStringLiteral("Razlika")].asCurrency());
+        benchmark::DoNotOptimize(dm().FinStavke->recordCount());
+    }
+}
+BENCHMARK(BM_OpenAtLastEntry)->Unit(benchmark::kMillisecond);
+
+void BM_LastToFirst(benchmark::State& state)
+{
+    db::Query& h = *dm().FinDokum;
+    for (auto _ : state) {
+        h.last();
+        h.first();
+        benchmark::DoNotOptimize(h[QStringLiteral("Razlika")].asCurrency());
+    }
+}
+BENCHMARK(BM_LastToFirst)->Unit(benchmark::kMillisecond);
+
+void BM_FilterToOneEntryNumber(benchmark::State& state)
+{
+    db::Query& h = *dm().FinDokum;
+    int n = 1;
+    for (auto _ : state) {
+        h.setFilter(QStringLiteral("[Broj knjizenja]=:n"), {{QStringLiteral("n"), (n++ * 7919) % Entries + 1}});
+        h.setFiltered(true);
+        benchmark::DoNotOptimize(h[QStringLiteral("Razlika")].asCurrency());
+    }
+    h.setFilter(QString());
+    h.setFiltered(false);
+}
+BENCHMARK(BM_FilterToOneEntryNumber)->Unit(benchmark::kMillisecond);
+
+void BM_FilterLinesToOneAccount(benchmark::State& state)
+{
+    db::Table& s = *dm().FinStavke;
+    dm().FinDokum->first();
+    for (auto _ : state) {
+        s.setFilter(QStringLiteral("[Sifra konta]=:k"), {{QStringLiteral("k"), QStringLiteral("41117")}});
+        s.setFiltered(true);
+        benchmark::DoNotOptimize(s.recordCount());
+        s.setFilter(QString());
+        s.setFiltered(false);
+    }
+}
+BENCHMARK(BM_FilterLinesToOneAccount)->Unit(benchmark::kMillisecond);
+
+void BM_EntryTotals(benchmark::State& state)
+{
+    qint64 r = 1;
+    for (auto _ : state) {
+        dm().invalidateTotals(r);
+        benchmark::DoNotOptimize(dm().totals(r).dug);
+        r = r % Entries + 1;
+    }
+}
+BENCHMARK(BM_EntryTotals)->Unit(benchmark::kMicrosecond);
+
+void BM_EntryTotalsBare(benchmark::State& state)
+{
+    db::Database& g = *program().podaci->Godina;
+    qint64 r = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g.select(QStringLiteral("SELECT sum(\"Dug\" * \"Kurs\"), sum(\"Potrazivanje\" * \"Kurs\") "
+                                                         "FROM finstavke WHERE \"RecGla\" = :r"),
+                                          {{QStringLiteral("r"), r}}));
+        r = r % Entries + 1;
+    }
+}
+BENCHMARK(BM_EntryTotalsBare)->Unit(benchmark::kMicrosecond);
+
+const char kUnbalanced[] =
+    "where fg.\"Record\" in (select s.\"RecGla\" from finstavke s group by s.\"RecGla\" having "
+    "cast(round((money_sum(s.\"Dug\") - money_sum(s.\"Potrazivanje\")) * 10000) as integer) / 100 <> 0)";
+
+void BM_UnbalancedEntries(benchmark::State& state)
+{
+    db::Query& h = *dm().FinDokum;
+    for (auto _ : state) {
+        h.setSqlLine(1, QString::fromLatin1(kUnbalanced));
+        h.open();
+        benchmark::DoNotOptimize(h.recordCount());
+    }
+    h.setSqlLine(1, QString());
+    h.open();
+}
+BENCHMARK(BM_UnbalancedEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnbalancedEntriesBare(benchmark::State& state)
+{
+    db::Database& g = *program().podaci->Godina;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.select(QStringLiteral(
+            "select count(*) from FinGlava fg where fg.\"Record\" in (select s.\"RecGla\" from finstavke s group by "
+            "s.\"RecGla\" having cast(((sum(s.\"Dug\") - sum(s.\"Potrazivanje\")) * 100) as integer) <> 0)")));
+}
+BENCHMARK(BM_UnbalancedEntriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_program.reset();
+    benchmark::Shutdown();
+    return 0;
+}
