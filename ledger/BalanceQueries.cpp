@@ -234,51 +234,47 @@ QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fro
 
 QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length)
 {
-    godina.exec(QStringLiteral("create temp table if not exists obrazac (Nivo integer, Konto text, OP integer, "
-                               "Naziv text, Dug real, Potrazivanje real, Saldo real, DugPoc real, PotrPoc real, "
-                               "Bold integer, Level integer)"));
-    godina.exec(QStringLiteral("delete from temp.obrazac"));
-    const QString lengthCond = length >= 1 ? QStringLiteral(" where length(kon.\"Konto\") between 1 and :n")
-                                           : QString();
-    godina.exec(QStringLiteral("insert into temp.obrazac (Konto, Naziv, Dug, Potrazivanje, DugPoc, PotrPoc, Bold, "
-                               "Level) select kon.\"Konto\", kon.\"Naziv\", 0, 0, 0, 0, 0, length(kon.\"Konto\") "
-                               "from Konta kon") + lengthCond,
-                length >= 1 ? db::Params{{"n", length}} : db::Params{});
-    // A row is bold (a summary account) when the first line account that
-    // begins with it is not its own code; the sums are of every line account
-    // that begins with it.
-    godina.exec(QStringLiteral(
-        "update temp.obrazac set "
-        "DugPoc = coalesce((select money_sum(s.\"Dug\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
-        "  where d.\"Pocetno_stanje\" = 1 and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
-        "PotrPoc = coalesce((select money_sum(s.\"Potrazivanje\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
-        "  where d.\"Pocetno_stanje\" = 1 and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
-        "Dug = coalesce((select money_sum(s.\"Dug\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
-        "  where d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan "
-        "  and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
-        "Potrazivanje = coalesce((select money_sum(s.\"Potrazivanje\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
-        "  where d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan "
-        "  and substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto), 0), "
-        "Bold = coalesce((select min(s.\"Sifra konta\") from finstavke s "
-        "  where substr(s.\"Sifra konta\", 1, length(obrazac.Konto)) = obrazac.Konto) <> obrazac.Konto, 0)"),
-        {{"dan", day}});
-    godina.exec(QStringLiteral("delete from temp.obrazac where Dug = 0 and Potrazivanje = 0 and PotrPoc = 0 and DugPoc = 0"));
-    QList<LevelRow> out;
+    // One pass over the journal: the opening and turnover sums of every line
+    // account; each chart row then sums the accounts that begin with its code.
+    struct Sums { Currency dugPoc, potrPoc, dug, pot; };
+    QMap<QString, Sums> accounts;
     for (const db::Row& r : godina.select(QStringLiteral(
-             "select Konto, Naziv, Level, Bold, Dug, Potrazivanje, DugPoc, PotrPoc from temp.obrazac "
-             "order by Konto"))) {
+             "select s.\"Sifra konta\", "
+             "money_sum(case when d.\"Pocetno_stanje\" = 1 then s.\"Dug\" end), "
+             "money_sum(case when d.\"Pocetno_stanje\" = 1 then s.\"Potrazivanje\" end), "
+             "money_sum(case when d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan then s.\"Dug\" end), "
+             "money_sum(case when d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan then s.\"Potrazivanje\" end) "
+             "from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" group by s.\"Sifra konta\""),
+             {{"dan", day}}))
+        accounts.insert(r.value(0).toString(),
+                        Sums{money(r.value(1)), money(r.value(2)), money(r.value(3)), money(r.value(4))});
+    const QString lengthCond = length >= 1 ? QStringLiteral(" where length(\"Konto\") between 1 and :n") : QString();
+    QList<LevelRow> out;
+    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta") + lengthCond +
+                                              QStringLiteral(" order by \"Konto\""),
+                                          length >= 1 ? db::Params{{"n", length}} : db::Params{})) {
+        const QString code = r.value(0).toString();
+        if (code.isEmpty())
+            continue;
         LevelRow l;
-        l.konto = PaddedCode(r.value(0).toString(), true);
         l.naziv = r.value(1).toString();
-        l.level = r.value(2).toInt();
-        l.bold = r.value(3).toInt() != 0;
-        l.dug = money(r.value(4));
-        l.potrazivanje = money(r.value(5));
-        l.dugPoc = money(r.value(6));
-        l.potrPoc = money(r.value(7));
+        l.level = int(code.size());
+        bool first = true;
+        for (auto it = accounts.lowerBound(code); it != accounts.cend() && it.key().startsWith(code); ++it) {
+            // A summary account: the first line account under it is not its own code.
+            if (first)
+                l.bold = it.key() != code;
+            first = false;
+            l.dugPoc += it->dugPoc;
+            l.potrPoc += it->potrPoc;
+            l.dug += it->dug;
+            l.potrazivanje += it->pot;
+        }
+        if (l.dug.isZero() && l.potrazivanje.isZero() && l.dugPoc.isZero() && l.potrPoc.isZero())
+            continue;
+        l.konto = PaddedCode(code, true);
         out << l;
     }
-    godina.exec(QStringLiteral("delete from temp.obrazac"));
     // Code order of the padded codes; a short summary code stays before the
     // account made of it and zeros.
     std::stable_sort(out.begin(), out.end(), [](const LevelRow& a, const LevelRow& b) {

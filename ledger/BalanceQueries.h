@@ -105,8 +105,8 @@ struct LevelRow {
 // Every chart account of 1..N characters (N below 1: the whole chart) with the
 // opening balances of every opening voucher and the turnover up to the day of
 // every line whose account begins with its code; rows whose four amounts are
-// zero are left out. Built in a temporary table of the connection, so that two
-// users printing at once do not share it.
+// zero are left out. Built in memory, so that two users printing at once
+// share nothing.
 QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length);
 
 // --- the account card

@@ -1,6 +1,7 @@
 #include "ledger/IzvFinF.h"
 
 #include <QHash>
+#include "ledger/Analytics.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 
@@ -489,7 +490,9 @@ report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p,
                                    TrialBalanceOptions o)
 {
     o.perAnalytic = p.perAnalytic;
-    LedgerReport lr = BrutBilDrelkReport(godina, BrutBilDrelk(godina, p), firm, o);
+    // The analytic's name comes from the source its kind names (copied onto the line).
+    auto analytic = [](const BalanceRow& r) { return LookupAnalyticName(r.tabela, r.filteri, true, r.sifProj); };
+    LedgerReport lr = BrutBilDrelkReport(godina, BrutBilDrelk(godina, p), firm, o, analytic);
     return lr.layOut();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -12,15 +13,22 @@ namespace ledger {
 
 QList<Obr5Row> Obr5(db::Database& godina, const QDate& from, const QDate& to)
 {
+    // Grouped by the first four characters of the line account, then kept
+    // where those are an account of the chart (one pass, no join per line).
+    QSet<QString> chart;
+    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\" from Konta where length(\"Konto\") = 4")))
+        chart.insert(r.value(0).toString());
     const auto rows = godina.select(QStringLiteral(
-        "select k.\"Konto\", coalesce(s.\"Sifra_izvora_finan\", ''), coalesce(s.\"Sifra_podizvora_finan\", ''), "
-        "money_sum(s.\"Potrazivanje\"), money_sum(s.\"Dug\") "
-        "from finstavke s join Konta k on k.\"Konto\" = substr(s.\"Sifra konta\", 1, 4) and length(k.\"Konto\") = 4 "
-        "join finglava d on d.\"Record\" = s.\"RecGla\" "
-        "where d.\"Datum\" >= :od and d.\"Datum\" <= :do and substr(k.\"Konto\", 1, 1) in ('4', '5', '6', '7', '8', '9') "
+        "select substr(s.\"Sifra konta\", 1, 4), coalesce(s.\"Sifra_izvora_finan\", ''), "
+        "coalesce(s.\"Sifra_podizvora_finan\", ''), money_sum(s.\"Potrazivanje\"), money_sum(s.\"Dug\") "
+        "from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+        "where d.\"Datum\" >= :od and d.\"Datum\" <= :do "
+        "and substr(s.\"Sifra konta\", 1, 1) in ('4', '5', '6', '7', '8', '9') "
         "group by 1, 2, 3 order by 1, 2, 3"), {{"od", from}, {"do", to}});
     QList<Obr5Row> out;
     for (const db::Row& r : rows) {
+        if (!chart.contains(r.value(0).toString()))
+            continue;
         Obr5Row o;
         o.konto = r.value(0).toString();
         o.izvor = r.value(1).toString();

@@ -1,0 +1,145 @@
+// The ledger's reports over a year of 1,000,000 journal lines: the trial
+// balance at level 3 and over every level, and form 5, each against the bare
+// SQL aggregate of the same figures in the same run; the card of the busiest
+// account (100,000 lines) laid out and written as PDF.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QTemporaryDir>
+#include "ledger/BalanceQueries.h"
+#include "ledger/IzvFinF.h"
+#include "ledger/LedgerTables.h"
+#include "ledger/Obrazac5.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/Render.h"
+
+namespace {
+
+constexpr int Lines = 1000000;
+constexpr int Headers = 20000;
+
+struct Year {
+    QTemporaryDir dir;
+    db::Session session{QStringLiteral("Radna")};
+    db::Database godina{QStringLiteral("Godina"), db::DatabaseKind::Godina, &session};
+    Year()
+    {
+        ledger::RegisterLedgerTables();
+        godina.setFolder(dir.path());
+        godina.connect();
+        db::inTransaction(godina, [&] {
+            // A chart of 1-, 2-, 3-, 4- and 6-character accounts in classes 1 to 9.
+            godina.exec(QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
+                "insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
+                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki' from n"));
+            for (int len : {1, 2, 3, 4})
+                godina.exec(QStringLiteral("insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
+                                           "select distinct substr(Konto, 1, %1), 'Grupa', 'sinteticki' from Konta "
+                                           "where length(Konto) = 6").arg(len));
+            godina.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\", Pocetno_stanje) "
+                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL', i = 1 from n").arg(Headers));
+            // Every tenth line on the busiest account 241111: 100,000 lines.
+            godina.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Sifra_izvora_finan, "
+                "Sifra_podizvora_finan, Opis, \"Vrsta stavke\") "
+                "select 1 + (i % %2), case when i % 10 = 0 then '241111' else printf('%03d', 100 + (i * 7919) % 900) || '111' end, "
+                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
+                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, "
+                "printf('%02d', 1 + i % 8), case when i % 3 = 0 then '02' else null end, 'Opis ' || i, 'Finansijska' "
+                "from n").arg(Lines).arg(Headers));
+        });
+    }
+};
+
+Year& year()
+{
+    static Year y;
+    return y;
+}
+
+const QDate Day(2024, 12, 31);
+
+void TrialBalanceLevel3(benchmark::State& st)
+{
+    ledger::BalanceParams p;
+    p.to = Day;
+    p.length = 3;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::BrutBilDrelk(year().godina, p));
+}
+void BareLevel3(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+            "select substr(s.\"Sifra konta\", 1, 3), sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
+            "sum(case when d.Pocetno_stanje is not 1 then s.Dug end), sum(case when d.Pocetno_stanje is not 1 then s.Potrazivanje end) "
+            "from finstavke s join finglava d on d.Record = s.RecGla where d.Datum <= :d group by 1"), {{"d", Day}}));
+}
+void TrialBalanceAllLevels(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::AllLevels(year().godina, Day, 6));
+}
+void BareAllLevels(benchmark::State& st)
+{
+    // The same figures: every line summed once per level of its code.
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+            "with l(n) as (values (1), (2), (3), (4), (5), (6)) "
+            "select substr(s.\"Sifra konta\", 1, l.n), sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Dug end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Potrazivanje end) "
+            "from finstavke s join finglava d on d.Record = s.RecGla, l group by 1"), {{"d", Day}}));
+}
+void Form5(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::Obr5(year().godina, QDate(2024, 1, 1), Day));
+}
+void BareForm5(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+            "select substr(s.\"Sifra konta\", 1, 4), s.Sifra_izvora_finan, s.Sifra_podizvora_finan, sum(s.Potrazivanje), sum(s.Dug) "
+            "from finstavke s join finglava d on d.Record = s.RecGla where d.Datum between :a and :b "
+            "and substr(s.\"Sifra konta\", 1, 1) in ('4','5','6','7','8','9') group by 1, 2, 3"),
+            {{"a", QDate(2024, 1, 1)}, {"b", Day}}));
+}
+void BusiestCardToPdf(benchmark::State& st)
+{
+    QTemporaryDir out;
+    for (auto _ : st) {
+        ledger::Card card{QStringLiteral("241111"), QStringLiteral("241111 Dobavljaci"),
+                          ledger::KarGlKnji(year().godina, QStringLiteral("241111"), QDate(2024, 1, 1), Day)};
+        ledger::LedgerReport lr = ledger::KarGlKnjigeReport({card}, {}, {});
+        const report::Document doc = lr.layOut();
+        report::writePdf(doc, out.filePath(QStringLiteral("kartica.pdf")));
+        st.counters["pages"] = doc.pageCount();
+    }
+}
+
+} // namespace
+
+BENCHMARK(TrialBalanceLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TrialBalanceAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BareAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Form5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareForm5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BusiestCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    year();
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
