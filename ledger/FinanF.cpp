@@ -1,5 +1,6 @@
 #include "ledger/FinanF.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include "ledger/FinDM.h"
 #include "ledger/JournalImport.h"
 #include "platform/core/Locale.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -214,7 +216,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
         {"Duguje:", "Dug", "DBEdit8", false, nullptr},
         {"Potražuje:", "Potrazivanje", "DBEdit9", false, nullptr},
         {"Opis:", "Opis", "DBEdit10", false, nullptr},
-        {"Broj \"veznog\" dokumenta:", "VezniDokument", "DBEdit11", false, nullptr},
+        {"Broj \"veznog\" dokumenta:", "VezniDokument", "DBEdit11", false, nullptr, "SpeedButton4"},
         {"Šifra izvora finansiranja:", "Sifra_izvora_finan", "DBEdit12", true, &NazivIzvora, "SpeedButton6"},
         {"Šifra podizvora finansiranja:", "Sifra_podizvora_finan", "DBEdit13", true, &NazivPodizvora, "SpeedButton7"},
         {"Šifra podekonomske klasifikacije:", "Sifra_podekonomske_klas", "DBEdit14", true, &NazivPodekonomske,
@@ -254,6 +256,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     SpeedButton1 = speed("SpeedButton1");
     SpeedButton3 = speed("SpeedButton3");
     SpeedButton5 = speed("SpeedButton5");
+    SpeedButton4 = speed("SpeedButton4");
     SpeedButton6 = speed("SpeedButton6");
     SpeedButton7 = speed("SpeedButton7");
     SpeedButton8 = speed("SpeedButton8");
@@ -334,6 +337,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     connect(SpeedButton2, &QToolButton::clicked, this, &TFinanF::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFinanF::SpeedButton3Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &TFinanF::SpeedButton5Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFinanF::SpeedButton4Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TFinanF::SpeedButton6Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TFinanF::SpeedButton7Click);
     connect(SpeedButton8, &QToolButton::clicked, this, &TFinanF::SpeedButton8Click);
@@ -951,6 +955,47 @@ void TFinanF::SpeedButton3Click()
     lines()[QStringLiteral("SifProj")].setValue(codelists::UniverCode);
 }
 
+void TFinanF::SpeedButton4Click()
+{
+    DBEdit5->setFocus();
+    db::Dataset& s = lines();
+    if (!s.active())
+        return;
+    DBEdit11->commit();
+    // The lines of the linked documents that begin with the line's one, of its analytic.
+    db::Query& a = *ledger::FinDM()->Analitike;
+    a.setSqlLine(4, QStringLiteral("and substr(s.\"VezniDokument\", 1, length(:vd)) = :vd and s.\"SifProj\" = :sp "
+                                   "and s.\"SifVrstaAnalitike\" = :vk"));
+    a.setParam(QStringLiteral("vd"), QVariant(QString(s[QStringLiteral("VezniDokument")].asString())));
+    a.setParam(QStringLiteral("sp"), s[QStringLiteral("SifProj")].value());
+    a.setParam(QStringLiteral("vk"), s[QStringLiteral("SifVrstaAnalitike")].value());
+    PodaciF()->OpenDataSet(a);
+    auto picker = codelists::NewPicker(QStringLiteral("Kartica analitike"));
+    picker->ShowPage(QString(), &a);
+    picker->SetSearchChoices({QStringLiteral("Vez. dokument")});
+    picker->SetGridColumns({{QStringLiteral("VezniDokument"), QStringLiteral("Vez. dokument"), 100},
+                            {QStringLiteral("Datum"), {}, 72},
+                            {QStringLiteral("Sifra konta"), QStringLiteral("Konto"), 70},
+                            {QStringLiteral("Dug"), {}, 80},
+                            {QStringLiteral("Potrazivanje"), {}, 80},
+                            {QStringLiteral("razlika"), QStringLiteral("Saldo"), 80}});
+    for (QWidget* b : {picker->BitBtn1, picker->BitBtn2, picker->BitBtn3, picker->BitBtn4, picker->BitBtn5})
+        b->hide();
+    const bool ok = codelists::RunPicker(*picker, QStringLiteral("analitika u gk"));
+    picker.reset();
+    if (!ok)
+        return;
+    if (!editing(s))
+        s.edit();
+    const core::Currency amount = core::RoundTo(codelists::UniverAmount, -2);
+    if (amount > core::Currency())
+        s[QStringLiteral("Potrazivanje")].setAsCurrency(amount);
+    else
+        s[QStringLiteral("Dug")].setAsCurrency(-amount);
+    s[QStringLiteral("VezniDokument")] = codelists::UniverCode;
+    fieldExit(DBEdit11);
+}
+
 void TFinanF::fieldExit(QObject* field)
 {
     db::Dataset& s = lines();
@@ -966,7 +1011,8 @@ void TFinanF::fieldExit(QObject* field)
         if (s[QStringLiteral("SifVrstaAnalitike")].isNull() && !s[QStringLiteral("SifProj")].isNull())
             s[QStringLiteral("SifProj")].clear();
     } else if (field == DBEdit11) {
-        DBEdit11->commit();
+        if (DBEdit11->hasFocus() || QApplication::focusWidget() == DBEdit11)
+            DBEdit11->commit();
         s[QStringLiteral("Opis")] = QStringLiteral("Dokument: ") + headers()[QStringLiteral("Naziv dokumenta")].asString() +
                                     QStringLiteral(", Vez.dokument: ") + s[QStringLiteral("VezniDokument")].asString();
     }

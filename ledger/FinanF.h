@@ -85,6 +85,8 @@ public:
     void SpeedButton1Click();   // account
     void SpeedButton2Click();   // kind of entry
     void SpeedButton3Click();   // analytic, by the line's kind
+    void SpeedButton4Click();   // analytic card of the linked document
+    ui::SpeedButton* SpeedButton4;
     void SpeedButton5Click();   // kind of analytics
     void SpeedButton6Click();   // financing source
     void SpeedButton7Click();   // financing sub-source

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <tuple>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include "codelists/Univer1F.h"
@@ -371,4 +372,31 @@ TEST_F(JournalWindow, ImportsAddLinesToTheCurrentEntryAndStopAtARefusedLine)
     ask().cancel();
     w->Button1->click();
     EXPECT_EQ(count(), 6);
+}
+
+TEST_F(JournalWindow, TheAnalyticCardClosesALinkedDocument)
+{
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    const qint64 rec = w->GoreS->dataset()->fieldByName(QStringLiteral("Record")).asInteger();
+    for (auto [vez, dug, pot] : {std::tuple{"R-1", 200.0, 0.0}, {"R-1", 0.0, 50.0}, {"S-9", 80.0, 0.0}})
+        godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"VezniDokument\", \"SifProj\", "
+                                     "\"SifVrstaAnalitike\", \"Dug\", \"Potrazivanje\") VALUES (:r, '012111', :v, 'F1', '006X3', :d, :p)"),
+                      {{QStringLiteral("r"), rec}, {QStringLiteral("v"), QString::fromLatin1(vez)},
+                       {QStringLiteral("d"), dug}, {QStringLiteral("p"), pot}});
+    w->BitBtn11->click();
+    db::Dataset& s = *w->DoleS->dataset();
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("241111");
+    s[QStringLiteral("SifVrstaAnalitike")] = QStringLiteral("006X3");
+    s[QStringLiteral("SifProj")] = QStringLiteral("F1");
+    s[QStringLiteral("VezniDokument")] = QStringLiteral("R-");
+    ASSERT_TRUE(ui::testing::runModal([&] { w->SpeedButton4->click(); }, [&](QWidget* m) {
+        auto* picker = qobject_cast<TUniver1F*>(m);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->Dataset()->recordCount(), 2);   // the lines of R-1, not S-9
+        picker->BitBtn8->click();
+    }));
+    EXPECT_EQ(s[QStringLiteral("Potrazivanje")].asCurrency(), C::fromUnits(150));
+    EXPECT_EQ(s[QStringLiteral("VezniDokument")].asString(), QStringLiteral("R-1"));
+    EXPECT_EQ(s[QStringLiteral("Opis")].asString(), QStringLiteral("Dokument: Izvodi, Vez.dokument: R-1"));
+    w->BitBtn14->click();
 }
