@@ -4,6 +4,7 @@
 #include "ledger/Analytics.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
+#include "platform/report/Preview.h"
 
 namespace ledger {
 
@@ -486,19 +487,18 @@ LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, 
     return lr;
 }
 
-report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
-                                   TrialBalanceOptions o)
+namespace {
+
+LedgerReport trialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm, TrialBalanceOptions o)
 {
     o.perAnalytic = p.perAnalytic;
     // The analytic's name comes from the source its kind names (copied onto the line).
     auto analytic = [](const BalanceRow& r) { return LookupAnalyticName(r.tabela, r.filteri, true, r.sifProj); };
-    LedgerReport lr = BrutBilDrelkReport(godina, BrutBilDrelk(godina, p), firm, o, analytic);
-    return lr.layOut();
+    return BrutBilDrelkReport(godina, BrutBilDrelk(godina, p), firm, o, analytic);
 }
 
-report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
-                                  const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
-                                  const CardNames& names)
+LedgerReport ledgerCards(db::Database& godina, const QDate& from, const QDate& to,
+                         const std::array<AccountRange, 3>& ranges, const FirmBlock& firm, const CardNames& names)
 {
     QList<Card> cards;
     for (const QString& konto : CardAccounts(godina, from, to, ranges))
@@ -506,8 +506,38 @@ report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const
     CardOptions o;
     o.from = from;
     o.to = to;
-    LedgerReport lr = KarGlKnjigeReport(cards, firm, o);
-    return lr.layOut();
+    return KarGlKnjigeReport(cards, firm, o);
+}
+
+} // namespace
+
+report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
+                                   TrialBalanceOptions o)
+{
+    return trialBalance(godina, p, firm, std::move(o)).layOut();
+}
+
+report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
+                                  const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
+                                  const CardNames& names)
+{
+    return ledgerCards(godina, from, to, ranges, firm, names).layOut();
+}
+
+report::Document PreviewTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
+                                     TrialBalanceOptions o)
+{
+    const QString title = o.title;
+    LedgerReport lr = trialBalance(godina, p, firm, std::move(o));
+    return report::preview(*lr.report, title);
+}
+
+report::Document PreviewLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
+                                    const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
+                                    const CardNames& names)
+{
+    LedgerReport lr = ledgerCards(godina, from, to, ranges, firm, names);
+    return report::preview(*lr.report, lr.report->title);
 }
 
 DraftReport TemeljnicaReport(db::Dataset& lines, const QString& draft, const QString& footer)

@@ -87,4 +87,12 @@ struct DraftReport {
 };
 DraftReport TemeljnicaReport(db::Dataset& lines, const QString& draft, const QString& footer);
 
+// The same, shown in the modal preview under the report's title (what the
+// report page's "Ispis" runs); returns the document shown.
+report::Document PreviewTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
+                                     TrialBalanceOptions o);
+report::Document PreviewLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
+                                    const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
+                                    const CardNames& names = {});
+
 } // namespace ledger

@@ -175,3 +175,20 @@ TEST_F(Year, ALongCardRepeatsItsHeadingsOnEveryPageButNotAboveTheNextCard)
     EXPECT_EQ(cardPages, 2);
     EXPECT_EQ(lineStarting(allLines(doc), "Ukupno:"), QStringLiteral("Ukupno: | 1.080,00 | 0,00 | 1.080,00"));
 }
+
+TEST_F(Year, ThePreviewShowsTheReportUnderItsTitle)
+{
+    ui::testing::scripted().clear();
+    BalanceParams p;
+    p.to = QDate(2024, 6, 30);
+    const report::Document doc = PreviewTrialBalance(*godina, p, firm(), TrialBalanceOptions{});
+    ASSERT_EQ(ui::testing::scripted().asked().size(), 1u);
+    EXPECT_EQ(ui::testing::scripted().asked()[0].title, QStringLiteral("Bruto bilans"));
+    EXPECT_TRUE(ui::testing::scripted().asked()[0].text.contains(QStringLiteral("Ukupno:")));
+    EXPECT_EQ(doc.pageCount(), 1);
+    ui::testing::scripted().clear();
+    PreviewLedgerCards(*godina, QDate(2024, 1, 1), QDate(2024, 6, 30), {AccountRange{"241111", "241111"}, {}, {}},
+                       firm());
+    ASSERT_EQ(ui::testing::scripted().asked().size(), 1u);
+    EXPECT_TRUE(ui::testing::scripted().asked()[0].text.contains(QStringLiteral("550,10")));
+}
