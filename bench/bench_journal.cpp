@@ -3,6 +3,7 @@
 // to one entry number and to one account, the totals of an entry and the list
 // of unbalanced entries, each against the bare statement in the same run.
 #include <benchmark/benchmark.h>
+#include "bench/LedgerProgram.h"
 #include <cstdio>
 #include <memory>
 #include <QApplication>
@@ -22,30 +23,9 @@ namespace {
 constexpr int Entries = 50000;
 constexpr int LinesPerEntry = 20;
 
-struct Program {
-    QTemporaryDir dir;
-    ledger::LedgerSubsystem ledger;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::vector<std::unique_ptr<QObject>> modules;
-
+struct Program : LedgerProgram {
     Program()
     {
-        ledger.declareTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        modules = ledger.createDataModules(*podaci);
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, 2024, QString());
         db::Database& g = *podaci->Godina;
         db::inTransaction(g, [&] {
             g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :e) "
@@ -63,13 +43,6 @@ struct Program {
         });
         ledger::FinDM()->FinDokum->close();
         ledger::FinDM()->FinDokum->open();
-    }
-    ~Program()
-    {
-        modules.clear();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
     }
 };
 

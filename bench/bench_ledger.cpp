@@ -3,6 +3,7 @@
 // through the statement layer in one transaction (no datasets, no rules), in
 // the same run on the same data.
 #include <benchmark/benchmark.h>
+#include "bench/LedgerProgram.h"
 #include <cstdio>
 #include <memory>
 #include <QApplication>
@@ -23,40 +24,7 @@ namespace {
 constexpr int DraftLines = 10000;
 constexpr int JournalLines = 1000000;
 
-struct Program {
-    QTemporaryDir dir;
-    ledger::LedgerSubsystem ledger;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::vector<std::unique_ptr<QObject>> modules;
-
-    Program()
-    {
-        ledger.declareTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        modules = ledger.createDataModules(*podaci);
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, 2024, QString());
-    }
-    ~Program()
-    {
-        modules.clear();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
-    }
-    db::Database& godina() { return *podaci->Godina; }
-};
+using Program = LedgerProgram;
 
 std::unique_ptr<Program> g_program;
 
