@@ -249,6 +249,9 @@ bool TPodaciF::ConnectTo(db::Database* db, const QString& folder)
         m_connectProblems.insert(db, db->filePath() + QStringLiteral(": ") + db->lastError());
         return false;
     }
+    // what the upgrade of its schema could not do (the database is used all the same)
+    for (const QString& w : db->schemaWarnings())
+        shell::WriteLog(db->filePath() + QStringLiteral(": ") + w);
     // A database that cannot be written (no write permission to its file or to
     // its folder, which takes the journal) would fail at the first entry: it is
     // not used at all.

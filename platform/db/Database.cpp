@@ -7,9 +7,11 @@
 #include <QCollator>
 #include <QLocale>
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include "platform/core/Currency.h"
 #include "platform/core/Paths.h"
@@ -253,6 +255,7 @@ void Database::open()
     if (m_db)
         return;
     m_lastError.clear();
+    m_schemaWarnings.clear();
     if (m_requirePassword && !(m_session && m_session->hasPassword()))
         throw EngineError(QStringLiteral("The protected-table password of session %1 is not set.")
                               .arg(m_session ? m_session->name() : QString()));
@@ -372,6 +375,144 @@ static QString indexSqlName(const QString& table, const QString& index)
     return quoteIdent(table + QLatin1Char('$') + (index.isEmpty() ? QStringLiteral("key") : index));
 }
 
+namespace {
+
+// A value of an index column as a warning shows it: text quoted, null as null.
+QString shownValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    if (v.typeId() == QMetaType::QString)
+        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return v.toString();
+}
+
+// Why a unique index could not be made over the rows of a table: the values
+// that several rows share, as the index compares them. Rows with a null in
+// the index never collide (SQLite's unique indexes take any number of them).
+QString duplicatesWarning(Database& db, const QString& table, const IndexDef& ix)
+{
+    QStringList shown, grouped, present;
+    for (int i = 0; i < ix.fields.size(); ++i) {
+        const QString col = quoteIdent(ix.fields.at(i));
+        shown << QStringLiteral("min(%1)").arg(col);
+        grouped << col + collateClause(ix.collation(i));
+        present << col + QStringLiteral(" IS NOT NULL");
+    }
+    constexpr int Shown = 10;
+    const QList<Row> rows = db.select(QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %4 "
+                                                     "HAVING count(*) > 1 ORDER BY %4 LIMIT %5")
+                                          .arg(shown.join(QStringLiteral(", ")), quoteIdent(table),
+                                               present.join(QStringLiteral(" AND ")),
+                                               grouped.join(QStringLiteral(", ")), QString::number(Shown + 1)));
+    QStringList groups;
+    for (const Row& r : rows.mid(0, Shown)) {
+        QStringList vals;
+        for (int i = 0; i < ix.fields.size(); ++i)
+            vals << shownValue(r.value(i));
+        const QString key = vals.size() == 1 ? vals.first() : QLatin1Char('(') + vals.join(QStringLiteral(", ")) + QLatin1Char(')');
+        groups << QStringLiteral("%1 (%2 rows)").arg(key).arg(r.value(ix.fields.size()).toLongLong());
+    }
+    if (rows.size() > Shown)
+        groups << QStringLiteral("...");
+    const QString what = ix.primary ? QStringLiteral("The key (%1) of table '%2'").arg(ix.fields.join(QStringLiteral(", ")), table)
+                                    : QStringLiteral("Index '%1' (%2) of table '%3'").arg(ix.name, ix.fields.join(QStringLiteral(", ")), table);
+    return QStringLiteral("%1 was not made: rows of the table share values that it keeps unique: %2. "
+                          "The database is used without it until those rows differ.")
+        .arg(what, groups.join(QStringLiteral(", ")));
+}
+
+// The declared type of a column in the file's CREATE TABLE text: exactly one
+// definition of the column followed by a CHAR type of the old width.
+QRegularExpression columnTypePattern(const QString& column, int width)
+{
+    const QString e = QRegularExpression::escape(column);
+    const QString name = QStringLiteral("(?:\"%1\"|\\[%2\\]|`%3`|%4)")
+                             .arg(QRegularExpression::escape(QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\""))), e, e, e);
+    return QRegularExpression(QStringLiteral("([(,]\\s*%1\\s+)((?:VAR)?CHAR\\s*\\(\\s*%2\\s*\\))")
+                                  .arg(name, QString::number(width)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+// A text column declared wider than the file's: the file's declaration of the
+// column takes the new width. The width is only the declared type's text (the
+// stored values and their TEXT affinity do not depend on it), so the table's
+// statement in the schema is changed in place (SQLite's procedure for schema
+// changes that leave the stored content alone): rows, row ids, indexes and
+// the auto-increment counter stay as they are, and a large table costs no
+// copy. Runs inside applySchema's transaction. Returns a warning when the
+// file's statement does not say the column plainly (then it keeps its width).
+QString Database::widenColumns(const QString& table, const QList<QPair<QString, int>>& widths)
+{
+    const QList<Row> master = select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                                    "AND name = :t COLLATE NOCASE"),
+                                     {{QStringLiteral("t"), table}});
+    if (master.size() != 1)
+        return QStringLiteral("Table '%1': the widths of its columns could not be changed.").arg(table);
+    const QString name = master.first().value(0).toString();
+    QString sql = master.first().value(1).toString();
+    QStringList kept;
+    for (const auto& [column, declared] : widths) {
+        const Row col = select(QStringLiteral("SELECT name, type FROM pragma_table_info(:t) WHERE name = :c COLLATE NOCASE"),
+                               {{QStringLiteral("t"), name}, {QStringLiteral("c"), column}})
+                            .value(0);
+        int width = 0;
+        typeOfDecl(col.value(1).toString(), width);
+        const QRegularExpression re = columnTypePattern(col.value(0).toString(), width);
+        QRegularExpressionMatchIterator it = re.globalMatch(sql);
+        if (!it.hasNext()) {
+            kept << column;
+            continue;
+        }
+        const QRegularExpressionMatch m = it.next();
+        if (it.hasNext()) {
+            kept << column;
+            continue;
+        }
+        sql.replace(m.capturedStart(2), m.capturedLength(2), sqlType(FieldType::Alpha, declared));
+    }
+    if (kept.size() < widths.size()) {
+        // the new statement must be one SQLite reads before it goes into the file
+        sqlite3* scratch = nullptr;
+        bool valid = sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (valid) {
+            try {
+                registerFunctions(scratch);   // the collations a column may name
+                valid = sqlite3_exec(scratch, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            } catch (const Error&) {
+                valid = false;
+            }
+        }
+        sqlite3_close_v2(scratch);
+        if (!valid)
+            return QStringLiteral("Table '%1': the widths of its columns could not be changed.").arg(name);
+        const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        execRaw(m_db, "PRAGMA writable_schema=ON");
+        try {
+            exec(QStringLiteral("UPDATE sqlite_master SET sql = :sql WHERE type = 'table' AND name = :t"),
+                 {{QStringLiteral("sql"), sql}, {QStringLiteral("t"), name}});
+            // the new version makes every connection read the schema again
+            execRaw(m_db, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData());
+        } catch (...) {
+            execRaw(m_db, "PRAGMA writable_schema=OFF");
+            throw;
+        }
+        execRaw(m_db, "PRAGMA writable_schema=OFF");
+    }
+    if (kept.isEmpty())
+        return {};
+    return QStringLiteral("Table '%1': the file's columns %2 keep their width; their statement could not be changed.")
+        .arg(name, kept.join(QStringLiteral(", ")));
+}
+
+void Database::schemaWarning(const QString& text)
+{
+    m_schemaWarnings << text;
+    qWarning().noquote() << name() + QStringLiteral(" (") + filePath() + QStringLiteral("): ") + text;
+}
+
 std::optional<TableDef> Database::tableDef(const QString& table) const
 {
     if (const TableDef* d = declaredTable(m_kind, table))
@@ -397,14 +538,29 @@ void Database::ensureTable(const TableDef& def)
         }
         exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdent(def.name), cols.join(QStringLiteral(", "))));
     } else {
-        const QStringList have = columnNames(def.name);
+        QHash<QString, QString> have;   // lower-case name -> declared type in the file
+        for (const Row& r : select(QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"),
+                                   {{QStringLiteral("t"), def.name}}))
+            have.insert(r.value(0).toString().toLower(), r.value(1).toString());
+        QList<QPair<QString, int>> widen;
         for (const FieldDef& f : def.fields) {
-            bool found = false;
-            for (const QString& h : have)
-                if (h.compare(f.name, Qt::CaseInsensitive) == 0) { found = true; break; }
-            if (!found)
+            auto it = have.constFind(f.name.toLower());
+            if (it == have.constEnd()) {
                 exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                          .arg(quoteIdent(def.name), quoteIdent(f.name), sqlType(f.type, f.size)));
+                continue;
+            }
+            // A text column follows a wider declaration; a narrower one (an
+            // older build on the same folder) leaves it as it is.
+            int width = 0;
+            if (f.type == FieldType::Alpha && typeOfDecl(*it, width) == FieldType::Alpha &&
+                width < (f.size > 0 ? f.size : 255))
+                widen.append({f.name, f.size > 0 ? f.size : 255});
+        }
+        if (!widen.isEmpty()) {
+            const QString kept = widenColumns(def.name, widen);
+            if (!kept.isEmpty())
+                schemaWarning(kept);
         }
     }
     for (const IndexDef& ix : def.indexes) {
@@ -417,10 +573,17 @@ void Database::ensureTable(const TableDef& def)
         QStringList cols;
         for (int i = 0; i < ix.fields.size(); ++i)
             cols << quoteIdent(ix.fields.at(i)) + collateClause(ix.collation(i));
-        exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                 .arg((ix.unique || ix.primary) ? QStringLiteral("UNIQUE ") : QString(),
-                      indexSqlName(def.name, ix.primary ? QString() : ix.name), quoteIdent(def.name),
-                      cols.join(QStringLiteral(", "))));
+        const QString create = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                                   .arg((ix.unique || ix.primary) ? QStringLiteral("UNIQUE ") : QString(),
+                                        indexSqlName(def.name, ix.primary ? QString() : ix.name),
+                                        quoteIdent(def.name), cols.join(QStringLiteral(", ")));
+        try {
+            exec(create);
+        } catch (const KeyViolation&) {
+            // Rows made before the index was declared break it: the database
+            // opens without it (only this statement was undone), and says so.
+            schemaWarning(duplicatesWarning(*this, def.name, ix));
+        }
     }
 }
 

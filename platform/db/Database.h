@@ -58,7 +58,8 @@ public:
 
     // Connecting opens (and creates when missing) the folder's file and brings
     // its schema up to the declarations of kind(): missing tables, columns and
-    // indexes are added. Returns false and sets lastError() on failure; the
+    // indexes are added, text columns widened to their declaration; a unique
+    // index the rows break is left out (schemaWarnings()). Returns false and sets lastError() on failure; the
     // folder must exist. open() is the same but throws EngineError.
     bool connect();
     void open();
@@ -66,6 +67,10 @@ public:
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
     QString lastError() const { return m_lastError; }
+    // What the last connect could not bring up to the declarations while the
+    // database opened all the same (a unique index its rows break, with the
+    // values they share). Also written as warnings (qWarning).
+    QStringList schemaWarnings() const { return m_schemaWarnings; }
     // When set, connect() fails unless the session has a password.
     void setRequirePassword(bool on) { m_requirePassword = on; }
     // When cleared, connect() leaves the file's schema as it is (a database of
@@ -150,6 +155,8 @@ private:
     // full disk, an I/O error, out of memory): its later writes must not commit
     // on their own.
     void requireLiveTransaction();
+    QString widenColumns(const QString& table, const QList<QPair<QString, int>>& widths);
+    void schemaWarning(const QString& text);
     void endLostLevel();
     QHash<QString, sqlite3_stmt*> m_stmtCache;
     QHash<QString, TableDef> m_ownDefs;   // by lower-case name
@@ -158,6 +165,7 @@ private:
     Session* m_session;
     QString m_folder;
     QString m_lastError;
+    QStringList m_schemaWarnings;
     sqlite3* m_db = nullptr;
     int m_txDepth = 0;
     bool m_txLost = false;        // the engine rolled the open transaction back

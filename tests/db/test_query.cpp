@@ -188,6 +188,101 @@ TEST_F(FolderTest, DatabasesByFolderReconnectAndUpgradeTheirSchema)
     EXPECT_TRUE(t[QStringLiteral("Broj")].isNull());
 }
 
+// A file made by an older build: its text column is narrower than the
+// declaration, and its rows break a unique index declared since.
+TEST_F(FolderTest, AnUpgradeWidensColumnsAndOpensOverRowsThatBreakANewUniqueIndex)
+{
+    const QString firm = root.filePath(QStringLiteral("Firma1"));
+    QDir().mkpath(firm);
+    const auto layout = [](int nazivWidth) {
+        return TableDef::named(QStringLiteral("Nadogradnja"))
+            .autoInc()
+            .alpha(QStringLiteral("Naziv"), nazivWidth)
+            .alpha(QStringLiteral("Sifra"), 5)
+            .alpha(QStringLiteral("Grupa"), 5)
+            .primaryKey({QStringLiteral("Record")})
+            .index(QStringLiteral("NZ"), {QStringLiteral("Naziv")});
+    };
+    {
+        Database old(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+        old.setFolder(firm);
+        old.setApplySchemaOnConnect(false);
+        ASSERT_TRUE(old.connect());
+        old.ensureTable(layout(10));
+        old.exec(QStringLiteral("CREATE INDEX \"own index\" ON Nadogradnja (Grupa)"));   // the file's own
+        const char* rows[][3] = {{"Prvi", "A", "g1"}, {"Drugi", "a", "g1"}, {"Treci", "B", "g2"},
+                                 {"Cetvrti", "B", "g2"}, {"Peti", "B", "g2"}, {"Sesti", nullptr, "g3"},
+                                 {"Sedmi", nullptr, "g3"}, {"Osmi", "C", nullptr}, {"Deveti", "D", nullptr}};
+        for (const auto& r : rows)
+            old.exec(QStringLiteral("INSERT INTO Nadogradnja (Naziv, Sifra, Grupa) VALUES (:n, :s, :g)"),
+                     {{QStringLiteral("n"), QString::fromLatin1(r[0])},
+                      {QStringLiteral("s"), r[1] ? QVariant(QString::fromLatin1(r[1])) : QVariant()},
+                      {QStringLiteral("g"), r[2] ? QVariant(QString::fromLatin1(r[2])) : QVariant()}});
+        old.exec(QStringLiteral("DELETE FROM Nadogradnja WHERE Naziv = 'Deveti'"));   // its number stays taken
+    }
+    // the new declaration: Naziv widened, a unique code (case-insensitive) and
+    // a unique pair that the rows keep
+    registerTable(DatabaseKind::Firma, TableDef(layout(40))
+                                           .index(QStringLiteral("SIF"), {QStringLiteral("Sifra")}, true)
+                                           .collate(Collation::NoCase)
+                                           .index(QStringLiteral("NG"), {QStringLiteral("Naziv"), QStringLiteral("Grupa")}, true));
+    Database peer(QStringLiteral("Firma"), DatabaseKind::Firma, &session);   // another workstation, already in
+    peer.setFolder(firm);
+    peer.setApplySchemaOnConnect(false);
+    ASSERT_TRUE(peer.connect());
+    ASSERT_EQ(peer.scalar(QStringLiteral("SELECT count(*) FROM Nadogradnja")).toInt(), 8);
+    Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
+    f.setFolder(firm);
+    ASSERT_TRUE(f.connect()) << f.lastError().toStdString();
+    EXPECT_EQ(f.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    for (Database* d : {&f, &peer})
+        EXPECT_EQ(d->scalar(QStringLiteral("SELECT type FROM pragma_table_info('Nadogradnja') WHERE name = 'Naziv'"))
+                      .toString(),
+                  QStringLiteral("VARCHAR(40)"));
+    ASSERT_EQ(f.schemaWarnings().size(), 1) << f.schemaWarnings().join(QLatin1Char('\n')).toStdString();
+    const QString warning = f.schemaWarnings().first();
+    for (const char* part : {"SIF", "Nadogradnja", "'A' (2 rows)", "'B' (3 rows)"})
+        EXPECT_TRUE(warning.contains(QLatin1String(part))) << part << ": " << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QLatin1String("'C'"))) << warning.toStdString();
+    const auto indexes = [&f] {
+        QStringList out;
+        for (const Row& r : f.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                    "AND tbl_name = 'Nadogradnja' ORDER BY name")))
+            out << r.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(indexes(), (QStringList{QStringLiteral("Nadogradnja$NG"), QStringLiteral("Nadogradnja$NZ"),
+                                      QStringLiteral("own index")}));
+
+    // the rows, their numbers and the next number are those of the file
+    Table t(&f, QStringLiteral("Nadogradnja"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 8);
+    t.last();
+    EXPECT_EQ(t[QStringLiteral("Record")].asInteger(), 8);
+    EXPECT_EQ(t[QStringLiteral("Naziv")].asString(), QStringLiteral("Osmi"));
+    const QString longName = QStringLiteral("Naziv od tridesetak znakova ČĆŽ");
+    t.append();
+    t[QStringLiteral("Naziv")] = longName;
+    t[QStringLiteral("Sifra")] = QStringLiteral("E");
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("Record")].asInteger(), 10);
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT Naziv FROM Nadogradnja WHERE Record = 10")).toString(), longName);
+    t.close();
+
+    // an older build's narrower declaration leaves the width as it is
+    f.ensureTable(layout(10));
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT type FROM pragma_table_info('Nadogradnja') WHERE name = 'Naziv'")).toString(),
+              QStringLiteral("VARCHAR(40)"));
+    // the index is tried on every connect; once the rows keep it, it is made
+    f.exec(QStringLiteral("UPDATE Nadogradnja SET Sifra = Naziv WHERE Sifra IN ('a', 'B')"));
+    f.disconnect();
+    ASSERT_TRUE(f.connect());
+    EXPECT_TRUE(f.schemaWarnings().isEmpty()) << f.schemaWarnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(indexes().contains(QStringLiteral("Nadogradnja$SIF")));
+    EXPECT_THROW(f.exec(QStringLiteral("INSERT INTO Nadogradnja (Sifra) VALUES ('e')")), KeyViolation);
+}
+
 TEST_F(FolderTest, ProtectedSessionNeedsItsPassword)
 {
     Session sifrirana(QStringLiteral("Sifrirana"));

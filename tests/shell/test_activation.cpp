@@ -53,6 +53,30 @@ TEST_F(ActivationTest, AMissingYearFolderLeavesBothDatabasesDisconnected)
     EXPECT_TRUE(p.Godina->folder().endsWith(QStringLiteral("Firma3/godina2024NK")));
 }
 
+// A firm's file whose code lists break the unique code (made before it was
+// declared): the firm opens and the log names the index and the shared code.
+TEST_F(ActivationTest, AFirmWhoseRowsBreakAUniqueIndexOpensAndTheLogSaysWhy)
+{
+    {
+        db::Database firm(QStringLiteral("Firma"), db::DatabaseKind::Firma);
+        firm.setFolder(core::joinPath(root(), core::firmFolderName(1)));
+        firm.setApplySchemaOnConnect(false);
+        ASSERT_TRUE(firm.connect());
+        firm.exec(QStringLiteral("DROP INDEX \"Sifrarnici$Kod\""));
+        for (int i = 0; i < 2; ++i)
+            firm.exec(QStringLiteral("INSERT INTO Sifrarnici (Sifrarnik, Sifra, Naziv) VALUES ('Vrsta', 'DUPLI', :n)"),
+                      {{QStringLiteral("n"), QStringLiteral("Naziv %1").arg(i)}});
+    }
+    TPodaciF& p = podaci();
+    ASSERT_TRUE(p.ActivatePermanentData());
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString())) << p.ConnectProblem(p.Firma).toStdString();
+    EXPECT_TRUE(p.Godina->isConnected());
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QLatin1String("Index 'Kod' (Sifrarnik, Sifra) of table 'Sifrarnici' was not made")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("('Vrsta', 'DUPLI') (2 rows)"))) << log.toStdString();
+}
+
 TEST_F(ActivationTest, YearClosedFollowsTheClosingDraft)
 {
     TPodaciF& p = activated();
