@@ -22,6 +22,13 @@ function(rulendo_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE RULENDO_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(RULENDO_SANITIZE)
+    # Any finding fails the test; leaks inside system libraries are suppressed.
+    # The options come with the command (a list-valued ENVIRONMENT does not
+    # survive test discovery), for the discovery run as well.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_COMMAND};-E;env;ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
