@@ -259,6 +259,8 @@ TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
 
 TGlavnaF::~TGlavnaF()
 {
+    // the MDI area goes with the widgets below and reports its last activation then
+    disconnect(m_mdi, nullptr, this, nullptr);
     if (IzborBlagajne == m_cashChooser)
         IzborBlagajne = nullptr;
     if (IzborComboF == m_comboChooser)
