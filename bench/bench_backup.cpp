@@ -37,7 +37,7 @@ void makeDatabase(const QString& folder, int firm, int year, int rows)
     db::Session session(QStringLiteral("Radna"));
     db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
     g.setFolder(folder);
-    g.open();
+    g.open(db::OpenMode::Create);
     g.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS finstavke (Record INTEGER PRIMARY KEY, RecGla INTEGER, "
                           "\"Sifra konta\" VARCHAR(10), Dug CURRENCY, Potrazivanje CURRENCY, Opis VARCHAR(250), "
                           "\"Sifra partnera\" VARCHAR(10), Datum TEXT)"));

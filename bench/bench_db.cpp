@@ -53,9 +53,12 @@ struct Env {
         db::registerTable(db::DatabaseKind::Godina, bigDef());
         db::registerTable(db::DatabaseKind::Godina, insDef());
         database.setFolder(dir.path());
-        database.open();
+        database.open(db::OpenMode::Create);
         // fill with the C API: the data is the same for both sides
-        sqlite3* h = database.handle();
+        const QByteArray path = database.filePath().toUtf8();
+        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(raw, 10000);
+        sqlite3* h = raw;
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "INSERT INTO Big (Code, Grp, K, Naziv, Iznos) VALUES (?,?,?,?,?)", -1, &st, nullptr);
@@ -75,9 +78,6 @@ struct Env {
         }
         sqlite3_finalize(st);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        const QByteArray path = database.filePath().toUtf8();
-        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(raw, 10000);
         // the same page cache as the layer's connections
         sqlite3_exec(raw, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     }

@@ -30,7 +30,7 @@ struct Env {
     Env()
     {
         database.setFolder(dir.path());
-        database.open();
+        database.open(db::OpenMode::Create);
         database.ensureTable(namesDef());
         const char* first[] = {"Čedomir", "Ćirilo", "Đorđe", "Šćepan", "Živko", "Ana", "Zoran", "Ljubiša", "Njegoš", "Dragan"};
         const char* last[] = {"Petrović", "Đukić", "Šarić", "Živković", "Čolić", "Ćosić", "Lukić", "Babić", "Zec", "Džajić"};

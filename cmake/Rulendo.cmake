@@ -1,14 +1,28 @@
 # Shared helpers: one library per folder, one test binary per test folder.
 
-# rulendo_library(<name> [DEPS <targets...>] [PCH <headers...>])
+# One precompiled <QtWidgets> (about 300 MB) for every library that asks for it:
+# built once here and reused, not once per library.
+add_library(rulendo_pch_widgets STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_widgets.cpp)
+target_link_libraries(rulendo_pch_widgets PUBLIC Qt6::Widgets Qt6::PrintSupport)
+target_precompile_headers(rulendo_pch_widgets PRIVATE <QtWidgets>)
+
+# rulendo_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PCH <headers...>])
 # Builds every .cpp/.h of the calling folder into a static library named <name>.
+# PRIVATE_DEPS are linked but their headers are not offered to the library's
+# users (SQLite in platform/db). PCH <QtWidgets> reuses the shared header.
 function(rulendo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+  if(ARG_PCH STREQUAL "<QtWidgets>")
+    target_precompile_headers(${name} REUSE_FROM rulendo_pch_widgets)
+    target_compile_options(${name} PRIVATE -Winvalid-pch)   # a header that no longer fits says so
+  elseif(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
 endfunction()
@@ -34,3 +48,10 @@ function(rulendo_test name)
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The layering, checked on every build (cmake/CheckLayers.cmake): platform/
+# includes nothing of shell/ or a subsystem, and SQLite stays inside platform/db.
+add_custom_target(check_layers ALL
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+  COMMENT "Checking the layering of the sources"
+  VERBATIM)

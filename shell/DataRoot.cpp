@@ -31,7 +31,7 @@ bool makeDatabase(const QString& folder, db::DatabaseKind kind, QString* error)
         return setError(error, QStringLiteral("Cannot create folder %1").arg(folder));
     db::Database d(QStringLiteral("Make"), kind);
     d.setFolder(folder);
-    if (!d.connect())
+    if (!d.connect(db::OpenMode::Create))
         return setError(error, d.lastError());
     return true;
 }
@@ -157,7 +157,7 @@ bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, in
         db::Database r(QStringLiteral("Root"), db::DatabaseKind::Root, &session);
         r.setRequirePassword(true);
         r.setFolder(programFolder);
-        r.open();
+        r.open(db::OpenMode::Create);   // the program folder's database is made here
         // Closed to others before any user is written (the journal takes the
         // file's permissions).
         if (!restrictToOwnerAndGroup(core::joinPath(programFolder, db::Database::fileName()), error))

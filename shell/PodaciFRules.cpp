@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/BusyCursor.h"
@@ -105,57 +104,31 @@ std::optional<qint64> countInFolder(const QString& folder, const QString& table,
     const QString file = core::resolvePath(core::joinPath(folder, db::Database::fileName()));
     if (!QFileInfo(file).isFile())
         return 0;
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *error = file + QStringLiteral(": ") + QString::fromUtf8(h ? sqlite3_errmsg(h) : "out of memory");
-        sqlite3_close(h);
-        return std::nullopt;
-    }
-    sqlite3_busy_timeout(h, db::Database::busyTimeoutMs());
-    bool failed = false;
-    const auto scalarText = [&](const QString& sql, const QString& bind) -> QList<QString> {
-        QList<QString> out;
-        if (failed)
-            return out;
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
-        if (rc == SQLITE_OK) {
-            const QByteArray b = bind.toUtf8();
-            if (!bind.isNull())
-                sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
-            failed = true;
-            *error = file + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h));
-        }
-        sqlite3_finalize(st);
-        return out;
-    };
-    qint64 n = 0;
-    const QList<QString> names = scalarText(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table);
-    if (!names.isEmpty()) {
-        const QString real = names.first();
-        const QList<QString> have = scalarText(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), real);
-        bool all = true;
+    db::Database other(QStringLiteral("Provera"), db::DatabaseKind::Godina);
+    other.setFolder(folder);
+    try {
+        other.open(db::OpenMode::ReadOnly);
+        const QList<db::Row> names = other.select(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = :t COLLATE NOCASE"),
+            {{QStringLiteral("t"), table}});
+        if (names.isEmpty())
+            return 0;
+        const QString real = names.first().value(0).toString();
+        const QStringList have = other.columnNames(real);
         QStringList conds;
         for (const QString& c : columns) {
-            all = all && have.contains(c, Qt::CaseInsensitive);
-            conds << db::quoteIdent(c) + QStringLiteral(" = ?1");
+            if (!have.contains(c, Qt::CaseInsensitive))
+                return 0;
+            conds << db::quoteIdent(c) + QStringLiteral(" = :code");
         }
-        if (all) {
-            const QList<QString> count = scalarText(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(real) +
-                                                        QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" OR ")),
-                                                    code);
-            n = count.isEmpty() ? 0 : count.first().toLongLong();
-        }
-    }
-    sqlite3_close(h);
-    if (failed)
+        return other.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(real) + QStringLiteral(" WHERE ") +
+                                conds.join(QStringLiteral(" OR ")),
+                            {{QStringLiteral("code"), code}})
+            .toLongLong();
+    } catch (const db::Error& e) {
+        *error = e.message().contains(file) ? e.message() : file + QStringLiteral(": ") + e.message();
         return std::nullopt;
-    return n;
+    }
 }
 
 // The same through a connected database (the active firm or year).

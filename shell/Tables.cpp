@@ -293,7 +293,8 @@ TableDef temglava()
         .integer(QStringLiteral("Deo"))
         .integer(QStringLiteral("Mesec"))
         .integer(QStringLiteral("Godina"))
-        .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")});
+        .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")})
+        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")});   // as the ledger declares it
     return t;
 }
 

@@ -239,10 +239,10 @@ QString Database::filePath() const
     return core::resolvePath(core::joinPath(m_folder, fileName()));
 }
 
-bool Database::connect()
+bool Database::connect(OpenMode mode)
 {
     try {
-        open();
+        open(mode);
         return true;
     } catch (const Error& e) {
         m_lastError = e.message();
@@ -250,7 +250,9 @@ bool Database::connect()
     }
 }
 
-void Database::open()
+sqlite3* nativeHandle(const Database& db) { return db.m_db; }
+
+void Database::open(OpenMode mode)
 {
     if (m_db)
         return;
@@ -264,11 +266,24 @@ void Database::open()
         const QString dir = core::resolvePath(m_folder);
         if (m_folder.isEmpty() || !QFileInfo(dir).isDir())
             throw EngineError(QStringLiteral("Folder '%1' of database %2 does not exist.").arg(m_folder, m_name));
+        // Only those who make databases create one: elsewhere a missing or
+        // empty file is a damaged folder, never a new empty year to key into.
+        if (mode != OpenMode::Create) {
+            const QFileInfo file(filePath());
+            if (!file.exists())
+                throw EngineError(QStringLiteral("Database file '%1' does not exist.").arg(filePath()), SQLITE_CANTOPEN);
+            if (file.isFile() && file.size() == 0)
+                throw EngineError(QStringLiteral("Database file '%1' is empty.").arg(filePath()), SQLITE_NOTADB);
+        }
     }
+    const bool readOnly = mode == OpenMode::ReadOnly;
     sqlite3* h = nullptr;
     const QByteArray path = filePath().toUtf8();
     // a connection is used by one thread only: no per-call mutex
-    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY
+                                : SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0)) |
+                      SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(h);
@@ -278,22 +293,31 @@ void Database::open()
     sqlite3_busy_timeout(h, busyTimeoutMs());
     try {
         if (!memory) {
-            // Shared folders: a rollback journal, never WAL.
-            execRaw(h, "PRAGMA journal_mode=DELETE");
-            execRaw(h, "PRAGMA synchronous=FULL");
+            // Shared folders: a rollback journal, never WAL (a read-only
+            // connection keeps the file's own, which the writers set).
+            if (!readOnly) {
+                execRaw(h, "PRAGMA journal_mode=DELETE");
+                execRaw(h, "PRAGMA synchronous=FULL");
+            }
             // large tables are walked often: keep up to 32 MB of pages per connection
             execRaw(h, "PRAGMA cache_size=-32768");
+            // a file that is not a database fails here, naming itself
+            execRaw(h, "SELECT count(*) FROM sqlite_master");
         }
         registerFunctions(h);
         // LIKE compares letter case, as the original engine's did
         execRaw(h, "PRAGMA case_sensitive_like=ON");
+    } catch (const EngineError& e) {
+        sqlite3_close_v2(h);
+        throw EngineError(QStringLiteral("Cannot open %1: %2").arg(filePath(), e.message()), e.code());
     } catch (...) {
         sqlite3_close_v2(h);
         throw;
     }
     m_db = h;
+    m_readOnly = readOnly;
     try {
-        if (m_applySchemaOnConnect)
+        if (m_applySchemaOnConnect && !readOnly)
             applySchema();
     } catch (...) {
         clearStatements();
@@ -697,6 +721,8 @@ void Database::attach(const QString& alias, const QString& folder)
     const QString file = core::resolvePath(core::joinPath(folder, fileName()));
     if (!QFileInfo::exists(file))
         throw EngineError(QStringLiteral("No database in folder '%1'.").arg(folder));
+    if (QFileInfo(file).size() == 0)   // attaching would make it a new empty database
+        throw EngineError(QStringLiteral("Database file '%1' is empty.").arg(file));
     if (m_txDepth > 0)
         throw EngineError(QStringLiteral("Cannot attach a database inside a transaction."));
     {

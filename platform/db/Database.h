@@ -38,6 +38,14 @@ private:
     QString m_password;
 };
 
+// How Database::open treats the folder's file.
+enum class OpenMode {
+    Existing,   // the file must exist and hold a database; its schema is brought up to date
+    Create,     // a missing or empty file becomes a new database (the data-root tool,
+                // a new firm or year, tests); only those who make databases use it
+    ReadOnly,   // another folder's database, for checks: read only, its schema left alone
+};
+
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -56,13 +64,14 @@ public:
     QString folder() const { return m_folder; }
     QString filePath() const;
 
-    // Connecting opens (and creates when missing) the folder's file and brings
-    // its schema up to the declarations of kind(): missing tables, columns and
-    // indexes are added, text columns widened to their declaration; a unique
-    // index the rows break is left out (schemaWarnings()). Returns false and sets lastError() on failure; the
-    // folder must exist. open() is the same but throws EngineError.
-    bool connect();
-    void open();
+    // Connecting opens the folder's file and brings its schema up to the
+    // declarations of kind(): missing tables, columns and indexes are added,
+    // text columns widened to their declaration; a unique index the rows break
+    // is left out (schemaWarnings()). A missing or empty file is an error naming it, unless mode is Create; the
+    // folder must exist. Returns false and sets lastError() on failure. open()
+    // is the same but throws EngineError.
+    bool connect(OpenMode mode = OpenMode::Existing);
+    void open(OpenMode mode = OpenMode::Existing);
     // Closes every dataset of this database, detaches attached folders.
     void disconnect();
     bool isConnected() const { return m_db != nullptr; }
@@ -73,6 +82,7 @@ public:
     QStringList schemaWarnings() const { return m_schemaWarnings; }
     // When set, connect() fails unless the session has a password.
     void setRequirePassword(bool on) { m_requirePassword = on; }
+    bool isReadOnly() const { return m_readOnly; }
     // When cleared, connect() leaves the file's schema as it is (a database of
     // any folder opened by the user, whatever its kind); set by default.
     void setApplySchemaOnConnect(bool on) { m_applySchemaOnConnect = on; }
@@ -135,8 +145,6 @@ public:
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
 
-    sqlite3* handle() const { return m_db; }
-
     // Datasets register themselves so that disconnect() can close them.
     void registerDataset(Dataset* ds);
     void unregisterDataset(Dataset* ds);
@@ -146,6 +154,9 @@ signals:
 
 private:
     friend class Stmt;
+    // The SQLite connection, for the layer's own statements and sources only
+    // (declared in the internal SqlUtil.h).
+    friend sqlite3* nativeHandle(const Database& db);
     void ensureConnected() const;
     sqlite3_stmt* takeStatement(const QString& sql);
     void returnStatement(const QString& sql, sqlite3_stmt* st);
@@ -171,6 +182,7 @@ private:
     bool m_txLost = false;        // the engine rolled the open transaction back
     bool m_applySchemaOnConnect = true;
     bool m_requirePassword = false;
+    bool m_readOnly = false;
     QStringList m_attached;
     QList<Dataset*> m_datasets;
 };

@@ -310,6 +310,8 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
         return {};
     } catch (const Error&) {
         return {};
+    } catch (const Abort&) {   // a handler of the lookup dataset refused: no value either
+        return {};
     }
 }
 

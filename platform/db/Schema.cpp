@@ -1,5 +1,9 @@
 #include "platform/db/Schema.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+#include <QDebug>
 #include <QHash>
 #include <QMutex>
 
@@ -44,12 +48,25 @@ QString collateClause(Collation c)
 namespace {
 struct Registry {
     QMutex mutex;
-    QHash<int, QList<TableDef>> tables;
+    // each declaration kept in its own allocation: pointers survive the list growing
+    std::map<int, std::vector<std::unique_ptr<const TableDef>>> tables;
+    QStringList conflicts;
 };
 Registry& registry()
 {
     static Registry r;
     return r;
+}
+
+QString kindName(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Root: return QStringLiteral("Root");
+    case DatabaseKind::Stalni: return QStringLiteral("Stalni");
+    case DatabaseKind::Firma: return QStringLiteral("Firma");
+    case DatabaseKind::Godina: return QStringLiteral("Godina");
+    }
+    return {};
 }
 } // namespace
 
@@ -57,21 +74,32 @@ void registerTable(DatabaseKind kind, const TableDef& def)
 {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
-    QList<TableDef>& list = r.tables[int(kind)];
-    for (TableDef& t : list) {
-        if (t.name.compare(def.name, Qt::CaseInsensitive) == 0) {
-            t = def;   // a later declaration replaces the earlier one
+    auto& list = r.tables[int(kind)];
+    for (const auto& t : list) {
+        if (t->name.compare(def.name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (*t == def)   // the same declaration again (registration run twice)
             return;
-        }
+        const QString conflict =
+            QStringLiteral("%1: table %2 declared twice with different layouts; the first declaration stays")
+                .arg(kindName(kind), def.name);
+        r.conflicts << conflict;
+        qWarning().noquote() << conflict;
+        return;
     }
-    list.append(def);
+    list.push_back(std::make_unique<const TableDef>(def));
 }
 
 QList<TableDef> declaredTables(DatabaseKind kind)
 {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
-    return r.tables.value(int(kind));
+    QList<TableDef> out;
+    auto it = r.tables.find(int(kind));
+    if (it != r.tables.end())
+        for (const auto& t : it->second)
+            out << *t;
+    return out;
 }
 
 const TableDef* declaredTable(DatabaseKind kind, const QString& name)
@@ -81,10 +109,17 @@ const TableDef* declaredTable(DatabaseKind kind, const QString& name)
     auto it = r.tables.find(int(kind));
     if (it == r.tables.end())
         return nullptr;
-    for (const TableDef& t : *it)
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &t;
+    for (const auto& t : it->second)
+        if (t->name.compare(name, Qt::CaseInsensitive) == 0)
+            return t.get();
     return nullptr;
+}
+
+QStringList declarationConflicts()
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.conflicts;
 }
 
 } // namespace db

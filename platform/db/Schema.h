@@ -28,6 +28,7 @@ struct FieldDef {
     FieldType type = FieldType::Alpha;
     int size = 0;          // Alpha only
     bool required = false;
+    bool operator==(const FieldDef&) const = default;
 };
 
 // How an index column orders its text. Codes compare by character codes
@@ -43,6 +44,8 @@ struct IndexDef {
     bool primary = false;  // the table's key (unique)
     bool caseInsensitive = false;   // every column NOCASE
     QList<Collation> collations;    // per field; missing: Binary (NoCase when caseInsensitive)
+
+    bool operator==(const IndexDef&) const = default;
 
     Collation collation(int i) const
     {
@@ -82,15 +85,21 @@ struct TableDef {
     TableDef& collate(Collation c, const QStringList& fields = {});
 
     const FieldDef* field(const QString& n) const;   // case-insensitive; nullptr when absent
+    bool operator==(const TableDef&) const = default;
 };
 
 // The four databases of a data root; each subsystem registers its tables under one.
 enum class DatabaseKind { Root, Stalni, Firma, Godina };
 
 // Process-wide registry of declarations. Subsystems add theirs at start (before any
-// database is opened); the data-root templates are built from it.
+// database is opened); the data-root templates are built from it. A table is
+// declared once per kind: the same declaration again is ignored, a different one
+// is refused with a warning (the first stays) and listed by declarationConflicts().
+// The pointer declaredTable returns stays valid for the life of the process.
 void registerTable(DatabaseKind kind, const TableDef& def);
 QList<TableDef> declaredTables(DatabaseKind kind);
 const TableDef* declaredTable(DatabaseKind kind, const QString& name);
+// One line per refused second declaration ("Stalni: table Firme declared twice ...").
+QStringList declarationConflicts();
 
 } // namespace db

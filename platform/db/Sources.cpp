@@ -624,7 +624,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
     st.bind({}, vals);
     st.step();
-    if (sqlite3_changes(m_db->handle()) == 0)   // another workstation deleted it
+    if (sqlite3_changes(nativeHandle(*m_db)) == 0)   // another workstation deleted it
         throw EngineError(QStringLiteral("Record/Key deleted."));
     storeRow(row, values);
 }
@@ -986,7 +986,7 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
         Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
         st.bind({}, vals);
         st.step();
-        if (sqlite3_changes(m_db->handle()) == 0)
+        if (sqlite3_changes(nativeHandle(*m_db)) == 0)
             throw EngineError(QStringLiteral("Record/Key deleted."));
     }
     m_rows[size_t(row)] = values;

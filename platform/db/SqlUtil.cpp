@@ -27,15 +27,15 @@ void throwSqlite(sqlite3* db, int rc, const QString& context)
 
 static sqlite3_stmt* prepareOne(Database& db, const QString& sql, bool persistent)
 {
-    if (!db.handle())
+    if (!nativeHandle(db))
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db.handle(), utf8.constData(), int(utf8.size()),
+    const int rc = sqlite3_prepare_v3(nativeHandle(db), utf8.constData(), int(utf8.size()),
                                       persistent ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
     if (rc != SQLITE_OK)
-        throwSqlite(db.handle(), rc, sql);
+        throwSqlite(nativeHandle(db), rc, sql);
     if (!st)
         throw EngineError(QStringLiteral("Empty statement."));
     // a second statement in the text would be left out silently: refuse it
@@ -64,7 +64,7 @@ void Prepared::clear()
 
 Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql), m_cached(cached)
 {
-    if (!db.handle())
+    if (!nativeHandle(db))
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
     if (cached)
         m_stmt = db.takeStatement(sql);
@@ -74,7 +74,7 @@ Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql)
 
 Stmt::Stmt(Database& db, Prepared& kept, const QString& sql) : m_db(db), m_cached(false), m_kept(true)
 {
-    if (!db.handle())
+    if (!nativeHandle(db))
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
     if (kept.isNull())
         kept.prepare(db, sql);
@@ -90,7 +90,7 @@ Stmt::~Stmt()
         sqlite3_reset(m_stmt);
         return;
     }
-    if (m_cached && m_db.handle()) {
+    if (m_cached && nativeHandle(m_db)) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         m_db.returnStatement(m_sql, m_stmt);
@@ -136,7 +136,7 @@ bool Stmt::step()
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(m_stmt);
-    throwSqlite(m_db.handle(), rc, m_sql);
+    throwSqlite(nativeHandle(m_db), rc, m_sql);
 }
 
 void Stmt::reset()

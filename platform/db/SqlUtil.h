@@ -11,6 +11,9 @@ namespace db {
 
 class Database;
 
+// The connection of a database (null when not connected).
+sqlite3* nativeHandle(const Database& db);
+
 // Throws the error kind that matches the connection's last error.
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& context = {});
 

@@ -559,7 +559,7 @@ TEST_F(BackupTest, ADatabaseFileIsArchivedFromAConsistentCopy)
     QDir().mkpath(year);
     db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
     g.setFolder(year);
-    ASSERT_TRUE(g.connect());
+    ASSERT_TRUE(g.connect(db::OpenMode::Create));
     g.exec(QStringLiteral("CREATE TABLE stavke (x INTEGER, t TEXT)"));
     g.beginTransaction();
     for (int i = 0; i < 500; ++i)

@@ -420,7 +420,7 @@ TEST_F(ServiceWindowTest, DirectAccessListsTheTablesOfAFolderByTitleAndEditsThem
         db::Database d(QStringLiteral("Own"), db::DatabaseKind::Firma);
         d.setApplySchemaOnConnect(false);
         d.setFolder(own);
-        d.open();
+        d.open(db::OpenMode::Create);
         d.exec(QStringLiteral("CREATE TABLE t (a INTEGER UNIQUE)"));
         d.exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
     }

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         db = std::make_unique<db::Database>(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
         db->setFolder(dir.path());
-        ASSERT_TRUE(db->connect()) << db->lastError().toStdString();
+        ASSERT_TRUE(db->connect(db::OpenMode::Create)) << db->lastError().toStdString();
         db->ensureTable(zaposleniDef());
     }
     // Inserts a row through SQL: Sifra, Prezime, sindikat (null when invalid), godina.

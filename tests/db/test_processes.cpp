@@ -47,7 +47,7 @@ protected:
     {
         Database d(QStringLiteral("Godina"), DatabaseKind::Godina, &session);
         d.setFolder(dir.path());
-        ASSERT_TRUE(d.connect());
+        ASSERT_TRUE(d.connect(db::OpenMode::Create));
         d.ensureTable(brojeviDef());
     }
     std::unique_ptr<Database> openDb()

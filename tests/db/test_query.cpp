@@ -156,14 +156,16 @@ TEST_F(FolderTest, DatabasesByFolderReconnectAndUpgradeTheirSchema)
     const QString f1 = root.filePath(QStringLiteral("Firma1")), f2 = root.filePath(QStringLiteral("Firma2"));
     QDir().mkpath(f1);
     QDir().mkpath(f2);
-    registerTable(DatabaseKind::Firma, TableDef::named(QStringLiteral("Firmica")).autoInc().alpha(QStringLiteral("Naziv"), 20));
+    // the layout an older build made; the registry gets the newer one below
+    const TableDef older = TableDef::named(QStringLiteral("Firmica")).autoInc().alpha(QStringLiteral("Naziv"), 20);
     Database firma(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
     firma.setFolder(root.filePath(QStringLiteral("Firma3")));
-    EXPECT_FALSE(firma.connect());   // no such folder
+    EXPECT_FALSE(firma.connect(OpenMode::Create));   // no such folder
     EXPECT_FALSE(firma.lastError().isEmpty());
     firma.setFolder(f1);
-    ASSERT_TRUE(firma.connect());
+    ASSERT_TRUE(firma.connect(OpenMode::Create));
     EXPECT_TRUE(QFile::exists(f1 + QStringLiteral("/") + Database::fileName()));
+    firma.ensureTable(older);
     firma.exec(QStringLiteral("INSERT INTO Firmica (Naziv) VALUES ('prva')"));
     Table t(&firma, QStringLiteral("firmica"));
     t.open();
@@ -171,7 +173,8 @@ TEST_F(FolderTest, DatabasesByFolderReconnectAndUpgradeTheirSchema)
     // reconnecting to another folder closes the datasets; they reopen on the new data
     firma.setFolder(f2);
     EXPECT_FALSE(t.active());
-    ASSERT_TRUE(firma.connect());
+    ASSERT_TRUE(firma.connect(OpenMode::Create));
+    firma.ensureTable(older);
     t.open();
     EXPECT_EQ(t.recordCount(), 0);
     t.close();
@@ -289,10 +292,10 @@ TEST_F(FolderTest, ProtectedSessionNeedsItsPassword)
     Database rootDb(QStringLiteral("Root"), DatabaseKind::Root, &sifrirana);
     rootDb.setRequirePassword(true);
     rootDb.setFolder(root.path());
-    EXPECT_FALSE(rootDb.connect());
+    EXPECT_FALSE(rootDb.connect(OpenMode::Create));
     EXPECT_FALSE(rootDb.lastError().contains(QLatin1String("secret")));
     sifrirana.setPassword(QStringLiteral("secret"));
-    EXPECT_TRUE(rootDb.connect());
+    EXPECT_TRUE(rootDb.connect(OpenMode::Create));
 }
 
 TEST_F(FolderTest, AttachesAnotherFolderByAPathWrittenInOtherCase)
@@ -302,13 +305,13 @@ TEST_F(FolderTest, AttachesAnotherFolderByAPathWrittenInOtherCase)
     QDir().mkpath(year);
     Database prev(QStringLiteral("Prethodna"), DatabaseKind::Godina, &session);
     prev.setFolder(year);
-    ASSERT_TRUE(prev.connect());
+    ASSERT_TRUE(prev.connect(OpenMode::Create));
     prev.exec(QStringLiteral("CREATE TABLE temglava (Record INTEGER PRIMARY KEY, Vrsta VARCHAR(50))"));
     prev.exec(QStringLiteral("INSERT INTO temglava (Vrsta) VALUES ('pocetno')"));
     prev.disconnect();
     Database firma(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
     firma.setFolder(firm);
-    ASSERT_TRUE(firma.connect());
+    ASSERT_TRUE(firma.connect(OpenMode::Create));
     firma.attach(QStringLiteral("prev"), root.path() + QStringLiteral("\\FIRMA1\\Godina2023nk"));
     EXPECT_EQ(firma.scalar(QStringLiteral("select p.Vrsta from prev.temglava p")).toString(), QStringLiteral("pocetno"));
     EXPECT_TRUE(firma.tableExists(QStringLiteral("prev.TEMGLAVA")));
@@ -333,7 +336,7 @@ TEST_F(FolderTest, SavedQueriesOfTheYearFolderBecomeViews)
 {
     Database godina(QStringLiteral("Godina"), DatabaseKind::Godina, &session);
     godina.setFolder(root.path());
-    ASSERT_TRUE(godina.connect());
+    ASSERT_TRUE(godina.connect(OpenMode::Create));
     godina.exec(QStringLiteral("CREATE TABLE stavke (Konto VARCHAR(10), Dug CURRENCY)"));
     godina.exec(QStringLiteral("INSERT INTO stavke VALUES ('2020', 5), ('2020', 7), ('4350', 1)"));
     QFile f(root.filePath(QStringLiteral("otvStavkeKup2.sql")));
@@ -392,14 +395,14 @@ TEST_F(FolderTest, TablesCopyBetweenFoldersAndACopyOfTheFileIsConsistent)
     {
         Database t(QStringLiteral("Sablon"), DatabaseKind::Firma, &session);
         t.setFolder(tpl);
-        ASSERT_TRUE(t.connect());
+        ASSERT_TRUE(t.connect(OpenMode::Create));
         t.ensureTable(TableDef::named(QStringLiteral("Konta")).autoInc().alpha(QStringLiteral("Konto"), 10)
                           .index(QStringLiteral("K"), {QStringLiteral("Konto")}, true));
         t.exec(QStringLiteral("INSERT INTO Konta (Konto) VALUES ('4111'), ('4112')"));
     }
     Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
     f.setFolder(firm);
-    ASSERT_TRUE(f.connect());
+    ASSERT_TRUE(f.connect(OpenMode::Create));
     f.exec(QStringLiteral("CREATE TABLE konta (Konto TEXT)"));
     f.exec(QStringLiteral("INSERT INTO konta VALUES ('stari')"));
     f.copyTableFrom(root.path() + QStringLiteral("/praznafirma/KONTA/Budzet"), QStringLiteral("Konta.DB"));
@@ -420,7 +423,7 @@ TEST_F(FolderTest, ACopyOfADatabaseFileTakesOnlyCommittedRowsAndLeavesTheFileAlo
     QDir().mkpath(firm);
     Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
     f.setFolder(firm);
-    ASSERT_TRUE(f.connect());
+    ASSERT_TRUE(f.connect(OpenMode::Create));
     f.exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
     f.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
     const QByteArray before = [&] { QFile in(f.filePath()); in.open(QIODevice::ReadOnly); return in.readAll(); }();
@@ -440,7 +443,7 @@ TEST_F(FolderTest, ACopyOfADatabaseFileTakesOnlyCommittedRowsAndLeavesTheFileAlo
     QFile::rename(copy, root.filePath(QStringLiteral("c/rulendo.sqlite")));
     Database c(QStringLiteral("Copy"), DatabaseKind::Firma, &session);
     c.setFolder(root.filePath(QStringLiteral("c")));
-    ASSERT_TRUE(c.connect());
+    ASSERT_TRUE(c.connect(OpenMode::Create));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("1"));
 
     EXPECT_THROW(Database::saveCopyOfFile(root.filePath(QStringLiteral("nema/rulendo.sqlite")), copy), EngineError);
@@ -457,12 +460,12 @@ TEST_F(FolderTest, ADatabaseConnectedWithoutItsSchemaKeepsTheFileAsItIs)
         Database plain(QStringLiteral("DirektBaza"), DatabaseKind::Firma, &session);
         plain.setFolder(firm);
         plain.setApplySchemaOnConnect(false);
-        ASSERT_TRUE(plain.connect());
+        ASSERT_TRUE(plain.connect(OpenMode::Create));
         plain.exec(QStringLiteral("CREATE TABLE own (x INTEGER)"));
         EXPECT_EQ(plain.tableNames(), QStringList{QStringLiteral("own")});
     }
     Database f(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
     f.setFolder(firm);
-    ASSERT_TRUE(f.connect());
+    ASSERT_TRUE(f.connect(OpenMode::Create));
     EXPECT_TRUE(f.tableExists(QStringLiteral("DeclaredForFirms")));
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <type_traits>
 
 #include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
@@ -24,4 +25,50 @@ TEST(Errors, MessagesLetCallersTellKindsApart)
     EXPECT_TRUE(KeyViolation().message().contains(QStringLiteral("Key violation")));
     EXPECT_TRUE(RequiredFieldMissing(QStringLiteral("Naziv")).message().contains(QStringLiteral("must have a value")));
     EXPECT_EQ(RequiredFieldMissing(QStringLiteral("Naziv")).fieldName(), QStringLiteral("Naziv"));
+}
+
+// A table is declared once: the same declaration again changes nothing, another
+// one is refused with a warning and listed, and pointers to declarations stay
+// valid however many tables are declared after them.
+TEST(Schema, SecondDeclarationIsRefusedAndDeclarationsStayPut)
+{
+    const TableDef first = TableDef::named(QStringLiteral("DeclaredTwice")).alpha(QStringLiteral("Naziv"), 10);
+    registerTable(DatabaseKind::Godina, first);
+    const TableDef* kept = declaredTable(DatabaseKind::Godina, QStringLiteral("DeclaredTwice"));
+    ASSERT_NE(kept, nullptr);
+    const int conflictsBefore = int(declarationConflicts().size());
+
+    registerTable(DatabaseKind::Godina, first);   // registration run twice
+    EXPECT_EQ(declarationConflicts().size(), conflictsBefore);
+
+    registerTable(DatabaseKind::Godina, TableDef::named(QStringLiteral("declaredtwice")).alpha(QStringLiteral("Naziv"), 99));
+    ASSERT_EQ(declarationConflicts().size(), conflictsBefore + 1);
+    EXPECT_TRUE(declarationConflicts().last().contains(QLatin1String("declaredtwice"))) << declarationConflicts().last().toStdString();
+    EXPECT_EQ(declaredTable(DatabaseKind::Godina, QStringLiteral("DeclaredTwice"))->field(QStringLiteral("Naziv"))->size, 10);
+
+    for (int i = 0; i < 500; ++i)
+        registerTable(DatabaseKind::Godina, TableDef::named(QStringLiteral("Grows%1").arg(i)).integer(QStringLiteral("A")));
+    EXPECT_EQ(declaredTable(DatabaseKind::Godina, QStringLiteral("DeclaredTwice")), kept);
+    EXPECT_EQ(kept->name, QStringLiteral("DeclaredTwice"));
+    EXPECT_EQ(kept->field(QStringLiteral("Naziv"))->size, 10);
+}
+
+// A silent abort is not an engine error: a handler written for failures lets it pass.
+TEST(Errors, AbortIsNotAnEngineError)
+{
+    bool caughtAsError = false, caughtAsAbort = false;
+    try {
+        try {
+            db::abort();
+        } catch (const Error&) {
+            caughtAsError = true;
+        }
+    } catch (const Abort&) {
+        caughtAsAbort = true;
+    }
+    EXPECT_FALSE(caughtAsError);
+    EXPECT_TRUE(caughtAsAbort);
+    EXPECT_FALSE((std::is_base_of_v<Error, Abort>));
+    EXPECT_TRUE((std::is_base_of_v<Error, EngineError>));
+    EXPECT_TRUE((std::is_base_of_v<Error, KeyViolation>));
 }

@@ -67,7 +67,7 @@ TEST_F(ChartTools, TheChartChangeCopiesTheChosenChartAndKeepsTheOldAccounts)
     {
         db::Database t(QStringLiteral("Sablon"), db::DatabaseKind::Godina);
         t.setFolder(core::joinPath(dir, QStringLiteral("budzet")));
-        ASSERT_TRUE(t.connect());
+        ASSERT_TRUE(t.connect(db::OpenMode::Create));
         t.exec(QStringLiteral("INSERT INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") VALUES ('7', 'Nova klasa', 'sinteticki')"));
     }
     // The empty choice copies nothing but keeps every line's account.

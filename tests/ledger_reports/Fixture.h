@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         godina = std::make_unique<db::Database>(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
         godina->setFolder(dir.path());
-        ASSERT_TRUE(godina->connect()) << godina->lastError().toStdString();
+        ASSERT_TRUE(godina->connect(db::OpenMode::Create)) << godina->lastError().toStdString();
         const char* chart[][2] = {
             {"1", "Nefinansijska imovina"}, {"12", "Zalihe"}, {"121", "Zalihe materijala"},
             {"121111", "Materijal"}, {"2", "Obaveze"}, {"24", "Obaveze iz poslovanja"},

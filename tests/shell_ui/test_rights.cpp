@@ -27,7 +27,7 @@ protected:
         shell::RegisterShellTables();  // the Root tables are created from the shell's own declarations
         root = std::make_unique<db::Database>(QStringLiteral("Root"), db::DatabaseKind::Root);
         root->setFolder(folder());
-        ASSERT_TRUE(root->connect()) << root->lastError().toStdString();
+        ASSERT_TRUE(root->connect(db::OpenMode::Create)) << root->lastError().toStdString();
         root->exec(QStringLiteral("insert into Korisnici (\"Korisnicko ime\") values ('Ana'), ('Boris')"));
         root->exec(QStringLiteral(
             "insert into Kompon (Caption, Tip, Name, Modul) values "

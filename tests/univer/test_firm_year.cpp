@@ -41,7 +41,7 @@ protected:
         QDir().mkpath(folder);
         db::Database d(QStringLiteral("T"), db::DatabaseKind::Godina);
         d.setFolder(folder);
-        ASSERT_TRUE(d.connect());
+        ASSERT_TRUE(d.connect(db::OpenMode::Create));
         d.exec(QStringLiteral("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Iz sablona', 'analiticki')"),
                {{QStringLiteral("k"), account}});
     }
