@@ -310,8 +310,6 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
         return {};
     } catch (const Error&) {
         return {};
-    } catch (const Abort&) {   // a handler of the lookup dataset refused: no value either
-        return {};
     }
 }
 

@@ -231,8 +231,6 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             return {};
         } catch (const db::Error&) {
             return {};
-        } catch (const db::Abort&) {   // a calculation handler refused: the cell stays empty
-            return {};
         }
         if (role == Qt::DisplayRole)
             return gridText(*f, v);
