@@ -210,7 +210,7 @@ TEST_F(FolderTest, AnUpgradeWidensColumnsAndOpensOverRowsThatBreakANewUniqueInde
         Database old(QStringLiteral("Firma"), DatabaseKind::Firma, &session);
         old.setFolder(firm);
         old.setApplySchemaOnConnect(false);
-        ASSERT_TRUE(old.connect());
+        ASSERT_TRUE(old.connect(OpenMode::Create));
         old.ensureTable(layout(10));
         old.exec(QStringLiteral("CREATE INDEX \"own index\" ON Nadogradnja (Grupa)"));   // the file's own
         const char* rows[][3] = {{"Prvi", "A", "g1"}, {"Drugi", "a", "g1"}, {"Treci", "B", "g2"},
