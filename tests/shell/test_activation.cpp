@@ -247,7 +247,7 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
         QElapsedTimer t;
         t.start();
         EXPECT_NO_THROW(other.exec(QStringLiteral("CREATE TABLE drugi (x INTEGER)")));
-        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_LT(t.elapsed(), db::Database::busyTimeoutMs() / 2);   // never waits out a lock
         EXPECT_TRUE(mine->tableExists(QStringLiteral("drugi")));
     }
     // The use checks read the active year through its own connection.
@@ -260,7 +260,7 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
     QElapsedTimer t;
     t.start();
     EXPECT_THROW(p.ImeFirme->deleteRecord(), db::Abort);
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), db::Database::busyTimeoutMs() / 2);   // never waits out a lock
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2054)"));
 }
 
