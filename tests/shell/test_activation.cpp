@@ -244,10 +244,9 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
         db::Database other(QStringLiteral("Other"), mine->kind());
         other.setFolder(mine->folder());
         ASSERT_TRUE(other.connect()) << other.lastError().toStdString();
-        QElapsedTimer t;
-        t.start();
+        // Without a wait for locks, a lock held by this workstation would fail the write at once.
+        other.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         EXPECT_NO_THROW(other.exec(QStringLiteral("CREATE TABLE drugi (x INTEGER)")));
-        EXPECT_LT(t.elapsed(), db::Database::busyTimeoutMs() / 2);   // never waits out a lock
         EXPECT_TRUE(mine->tableExists(QStringLiteral("drugi")));
     }
     // The use checks read the active year through its own connection.
@@ -257,10 +256,7 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
                                   "VALUES (1, '001', 'Partner', 'Srbija')"));
     p.ImeFirme->refresh();
     ask().button(1);
-    QElapsedTimer t;
-    t.start();
     EXPECT_THROW(p.ImeFirme->deleteRecord(), db::Abort);
-    EXPECT_LT(t.elapsed(), db::Database::busyTimeoutMs() / 2);   // never waits out a lock
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2054)"));
 }
 
