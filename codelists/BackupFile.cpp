@@ -104,83 +104,83 @@ void parallelFor(int n, int threads, const Job& job)
         t.join();
 }
 
-// One zlib stream per worker, reset for every chunk.
-class Deflaters {
+// One zlib stream per worker, reset for every chunk; End releases a stream that started.
+template <int (*End)(z_streamp)>
+class ZStreams {
 public:
-    Deflaters(int count, int level) : m_streams(count)
+    template <class Init>
+    ZStreams(int count, Init init) : m_streams(count)
     {
         for (z_stream& z : m_streams) {
             z = {};
-            if (deflateInit(&z, level) != Z_OK)
+            if (init(z) != Z_OK)
                 throw RunFailed{beCompression, {}};
             ++m_ready;
         }
     }
-    ~Deflaters()
+    ~ZStreams()
     {
         for (int i = 0; i < m_ready; ++i)
-            deflateEnd(&m_streams[i]);
+            End(&m_streams[i]);
     }
-    // Compresses len bytes into out (kChunk bytes); the stream's size, -1 when it
-    // does not fit (stored), or -2 on a zlib error.
-    int compress(int worker, const char* in, int len, char* out)
+    ZStreams(const ZStreams&) = delete;
+    ZStreams& operator=(const ZStreams&) = delete;
+protected:
+    // The worker's stream reset by reset and aimed from in (len bytes) into out (kChunk
+    // bytes); nullptr when the reset fails.
+    z_stream* aim(int worker, int (*reset)(z_streamp), const char* in, int len, char* out)
     {
         z_stream& z = m_streams[worker];
-        if (deflateReset(&z) != Z_OK)
-            return -2;
+        if (reset(&z) != Z_OK)
+            return nullptr;
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
         z.avail_in = uInt(len);
         z.next_out = reinterpret_cast<Bytef*>(out);
         z.avail_out = kChunk;
-        const int rc = deflate(&z, Z_FINISH);
-        if (rc == Z_STREAM_END)
-            return int(z.total_out);
-        if (rc == Z_OK || rc == Z_BUF_ERROR)
-            return -1;
-        return -2;
+        return &z;
     }
 private:
     std::vector<z_stream> m_streams;
     int m_ready = 0;
 };
 
-class Inflaters {
+class Deflaters : public ZStreams<deflateEnd> {
 public:
-    explicit Inflaters(int count) : m_streams(count)
+    Deflaters(int count, int level)
+        : ZStreams(count, [level](z_stream& z) { return deflateInit(&z, level); }) {}
+    // Compresses len bytes into out (kChunk bytes); the stream's size, -1 when it does
+    // not fit (stored), or -2 on a zlib error.
+    int compress(int worker, const char* in, int len, char* out)
     {
-        for (z_stream& z : m_streams) {
-            z = {};
-            if (inflateInit(&z) != Z_OK)
-                throw RunFailed{beCompression, {}};
-            ++m_ready;
-        }
-    }
-    ~Inflaters()
-    {
-        for (int i = 0; i < m_ready; ++i)
-            inflateEnd(&m_streams[i]);
-    }
-    // Inflates one chunk into out (kChunk bytes): its length, -1 when it would
-    // inflate beyond the buffer, -2 when the stream is damaged.
-    int inflateChunk(int worker, const char* in, int len, char* out)
-    {
-        z_stream& z = m_streams[worker];
-        if (inflateReset(&z) != Z_OK)
+        z_stream* z = aim(worker, deflateReset, in, len, out);
+        if (!z)
             return -2;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-        z.avail_in = uInt(len);
-        z.next_out = reinterpret_cast<Bytef*>(out);
-        z.avail_out = kChunk;
-        const int rc = inflate(&z, Z_FINISH);
+        const int rc = deflate(z, Z_FINISH);
         if (rc == Z_STREAM_END)
-            return int(z.total_out);
-        if ((rc == Z_BUF_ERROR || rc == Z_OK) && z.avail_out == 0)
+            return int(z->total_out);
+        if (rc == Z_OK || rc == Z_BUF_ERROR)
             return -1;
         return -2;
     }
-private:
-    std::vector<z_stream> m_streams;
-    int m_ready = 0;
+};
+
+class Inflaters : public ZStreams<inflateEnd> {
+public:
+    explicit Inflaters(int count) : ZStreams(count, [](z_stream& z) { return inflateInit(&z); }) {}
+    // Inflates one chunk into out (kChunk bytes): its length, -1 when it would inflate
+    // beyond the buffer, -2 when the stream is damaged.
+    int inflateChunk(int worker, const char* in, int len, char* out)
+    {
+        z_stream* z = aim(worker, inflateReset, in, len, out);
+        if (!z)
+            return -2;
+        const int rc = inflate(z, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            return int(z->total_out);
+        if ((rc == Z_BUF_ERROR || rc == Z_OK) && z->avail_out == 0)
+            return -1;
+        return -2;
+    }
 };
 
 bool isDatabaseFile(const QString& path)

@@ -96,12 +96,7 @@ TKlaseF::TKlaseF(QWidget* parent) : QWidget(parent)
     button(BitBtn5, "BitBtn5", "Prenos");
     BitBtn5->setVisible(false);
     button(BitBtn4, "BitBtn4", "Povratak");
-    DBNavigator1 = new ui::DBNavigator(panel);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(KlaseS);
-    DBNavigator1->setVisibleButtons(
-        {ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next, ui::DBNavigator::Last});
-    DBNavigator1->setHints({u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
+    DBNavigator1 = ui::DBNavigator::moves(panel, KlaseS, {u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
     buttons->addWidget(DBNavigator1);
     buttons->addStretch(1);
     outer->addWidget(panel);

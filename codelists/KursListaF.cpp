@@ -76,11 +76,7 @@ TKursListaF::TKursListaF(QWidget* parent) : QWidget(parent)
     button(BitBtn4, "BitBtn4", "Obriši");
     button(BitBtn5, "BitBtn5", "Odustani");
     button(BitBtn6, "BitBtn6", "Povratak");
-    DBNavigator1 = new ui::DBNavigator(panel);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(KursnaListaS);
-    DBNavigator1->setVisibleButtons(
-        {ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next, ui::DBNavigator::Last});
+    DBNavigator1 = ui::DBNavigator::moves(panel, KursnaListaS);
     buttons->addWidget(DBNavigator1);
     buttons->addStretch(1);
     outer->addWidget(panel);

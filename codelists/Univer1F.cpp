@@ -430,12 +430,7 @@ TUniver1F::TUniver1F(QWidget* parent) : QWidget(parent)
     BitBtn8->setVisible(false);
     button(BitBtn6, "BitBtn6", "Povratak", "Izlaz iz ove forme");
     BitBtn6->setMinimumHeight(2 * BitBtn1->sizeHint().height());
-    DBNavigator1 = new ui::DBNavigator(ButtonPanel);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(UniverSource);
-    DBNavigator1->setVisibleButtons(
-        {ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next, ui::DBNavigator::Last});
-    DBNavigator1->setHints({u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
+    DBNavigator1 = ui::DBNavigator::moves(ButtonPanel, UniverSource, {u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
     buttons->addWidget(DBNavigator1);
     buttons->addStretch(1);
     outer->addWidget(ButtonPanel);

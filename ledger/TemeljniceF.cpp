@@ -74,12 +74,7 @@ TTemeljniceF::TTemeljniceF(QWidget* parent) : QWidget(parent)
     };
     button(BitBtn1, "BitBtn1", "Knjiženje");
     button(BitBtn4, "BitBtn4", "Obriši");
-    DBNavigator1 = new ui::DBNavigator(Panel1);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(GoreSource);
-    DBNavigator1->setVisibleButtons(
-        {ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next, ui::DBNavigator::Last});
-    DBNavigator1->setHints({u("Prvi"), u("Prethodni"), u("Sledeci"), u("Poslednji")});
+    DBNavigator1 = ui::DBNavigator::moves(Panel1, GoreSource, {u("Prvi"), u("Prethodni"), u("Sledeci"), u("Poslednji")});
     buttons->addWidget(DBNavigator1);
     buttons->addStretch(1);
     button(BitBtn6, "BitBtn6", "Povratak");

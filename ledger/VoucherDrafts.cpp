@@ -9,6 +9,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "shell/Messages.h"
+#include "shell/Tables.h"
 #include "shell/PodaciF.h"
 #include "shell/Tables.h"
 
@@ -20,26 +21,6 @@ using db::DatabaseKind;
 using db::TableDef;
 
 TTemDM* g_temDM = nullptr;
-
-TableDef temglava()
-{
-    return TableDef::named(QStringLiteral("temglava"))
-        .autoInc()
-        .integer(QStringLiteral("Broj"))
-        .alpha(QStringLiteral("Opis"), 250)
-        .alpha(QStringLiteral("Vrsta"), 250)
-        .alpha(QStringLiteral("Sifra dokumenta"), 25)
-        .date(QStringLiteral("DatumKnj"))
-        .integer(QStringLiteral("FinKnj"))
-        .integer(QStringLiteral("RecFin"))
-        .date(QStringLiteral("Od"))
-        .date(QStringLiteral("Do"))
-        .integer(QStringLiteral("Deo"))
-        .integer(QStringLiteral("Mesec"))
-        .integer(QStringLiteral("Godina"))
-        .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")})
-        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")});
-}
 
 TableDef temstavke()
 {
@@ -121,7 +102,7 @@ void RegisterVoucherDraftTables()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        db::registerTable(DatabaseKind::Godina, temglava());
+        db::registerTable(DatabaseKind::Godina, shell::TemGlavaTable());
         if (!db::declaredTable(DatabaseKind::Godina, QStringLiteral("temstavke")))
             db::registerTable(DatabaseKind::Godina, temstavke());
     });

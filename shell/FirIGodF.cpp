@@ -202,12 +202,7 @@ TFirIGodF::TFirIGodF(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
-    DBNavigator1 = new ui::DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(FirmaS);
-    DBNavigator1->setVisibleButtons(
-        {ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next, ui::DBNavigator::Last});
-    DBNavigator1->setHints({u("Prvi"), u("Prethodni"), u("Sledeci"), u("Poslednji")});
+    DBNavigator1 = ui::DBNavigator::moves(this, FirmaS, {u("Prvi"), u("Prethodni"), u("Sledeci"), u("Poslednji")});
     DBNavigator1->beforeAction = [this](ui::DBNavigator::Button) { return !refuseWhileEditing(); };
     buttons->addWidget(DBNavigator1);
     const auto button = [&](ui::PushButton*& b, const char* name, const char* caption) {

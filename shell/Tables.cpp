@@ -276,8 +276,10 @@ TableDef opcijeGodine()
     return t;
 }
 
+} // namespace
+
 // Voucher-draft headers of the year; the year lock counts their kinds.
-TableDef temglava()
+TableDef TemGlavaTable()
 {
     TableDef t = TableDef::named(QStringLiteral("temglava"));
     t.autoInc()
@@ -294,11 +296,9 @@ TableDef temglava()
         .integer(QStringLiteral("Mesec"))
         .integer(QStringLiteral("Godina"))
         .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")})
-        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")});   // as the ledger declares it
+        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")});
     return t;
 }
-
-} // namespace
 
 void RegisterShellTables()
 {
@@ -314,9 +314,7 @@ void RegisterShellTables()
         db::registerTable(DatabaseKind::Stalni, sifrarniciStalni());
         db::registerTable(DatabaseKind::Firma, sifrarniciFirma());
         db::registerTable(DatabaseKind::Godina, opcijeGodine());
-        // The ledger owns the voucher drafts; declare them only when it has not.
-        if (!db::declaredTable(DatabaseKind::Godina, QStringLiteral("temglava")))
-            db::registerTable(DatabaseKind::Godina, temglava());
+        db::registerTable(DatabaseKind::Godina, TemGlavaTable());
     });
 }
 

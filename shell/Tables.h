@@ -4,9 +4,15 @@
 // voucher-draft headers. Registered once, before any database is opened.
 #include <QString>
 
+namespace db { class TableDef; }
+
 namespace shell {
 
 void RegisterShellTables();
+
+// The voucher-draft headers `temglava`: the central data module opens them, the ledger
+// keeps their rules; one declaration serves both.
+db::TableDef TemGlavaTable();
 
 // The voucher-draft kind that the closing of account classes 5, 6, 8 and 9 writes;
 // a year holding such a draft is locked.

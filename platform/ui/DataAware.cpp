@@ -657,6 +657,17 @@ void DBDateEdit::readField()
 
 // ---------------------------------------------------------------- DBNavigator
 
+DBNavigator* DBNavigator::moves(QWidget* parent, DataSource* source, const QStringList& hints)
+{
+    auto* n = new DBNavigator(parent);
+    n->setObjectName(QStringLiteral("DBNavigator1"));
+    n->setDataSource(source);
+    n->setVisibleButtons({First, Prior, Next, Last});
+    if (!hints.isEmpty())
+        n->setHints(hints);
+    return n;
+}
+
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
 {
     auto* lay = new QHBoxLayout(this);

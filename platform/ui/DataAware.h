@@ -220,6 +220,9 @@ class DBNavigator : public QWidget {
 public:
     enum Button { First, Prior, Next, Last, Insert, Edit, Post, Cancel, Refresh };
     explicit DBNavigator(QWidget* parent = nullptr);
+    // The usual navigator of an entry window, "DBNavigator1": only the four move buttons, on
+    // source, with their hints in the order first, prior, next, last (none when empty).
+    static DBNavigator* moves(QWidget* parent, DataSource* source, const QStringList& hints = {});
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return m_source; }
     void setVisibleButtons(const QList<Button>& buttons);
