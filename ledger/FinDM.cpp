@@ -120,6 +120,7 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     installLineRules();
     installDocumentKindRules();
     installOpenItems();
+    installAnalyticsRules();
 
     podaci.RegisterDataset(QStringLiteral("FinDokum"), FinDokum);
     podaci.RegisterDataset(QStringLiteral("FinStavke"), FinStavke);
@@ -139,7 +140,7 @@ TFinDM::~TFinDM()
     if (g_finDM == this)
         g_finDM = nullptr;
     if (TPodaciF* p = PodaciF()) {
-        for (const char* n : {"OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp"})
+        for (const char* n : {"OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp", "knj"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
     }
     for (db::Dataset* ds : {static_cast<db::Dataset*>(OtvoreneStavke), static_cast<db::Dataset*>(OtvStavkeSum),
@@ -147,6 +148,8 @@ TFinDM::~TFinDM()
                             static_cast<db::Dataset*>(FinStavke), static_cast<db::Dataset*>(FinDokum),
                             static_cast<db::Dataset*>(Konta), static_cast<db::Dataset*>(Proj)})
         ds->close();
+    if (knj)
+        knj->close();
 }
 
 // ---- services ----

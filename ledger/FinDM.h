@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include "platform/core/Currency.h"
 
@@ -53,6 +54,8 @@ public:
     db::Query* OtvoreneStavke;   // open items: linked document, kind, analytic, account
     db::Query* OtvStavkeSum;     // open items summed per analytic
     db::Query* Analitike;        // lines of one analytic document; line 4 holds the caller's condition
+    db::Table* knj = nullptr;    // lines of the posting scheme current in VrsteKnji
+    db::DataSource* VrsteKnjiS = nullptr;
 
     // Set only while a reversal copies lines: the account rule then does nothing.
     bool SkipAccountRule = false;
@@ -80,6 +83,7 @@ private:
     void installLineRules();
     void installDocumentKindRules();
     void installOpenItems();
+    void installAnalyticsRules();   // kinds of analytics, projects, posting schemes
     void closingKind(db::Dataset& ds);
     QString codeListName(db::Dataset* list, const QString& code);
     void linesChanged(qint64 recGla);

@@ -84,11 +84,29 @@ TableDef proj()
     t.autoInc()
         .integer(QStringLiteral("Sifra Gla"))
         .alpha(QStringLiteral("Sifra Suf"), 5)
-        .alpha(QStringLiteral("Sifra"), 25)
+        .alpha(QStringLiteral("Sifra"), 25, true)
         .alpha(QStringLiteral("Naziv projekta"), 250, true)
-        .alpha(QStringLiteral("Sif zapos."), 25)
+        .alpha(QStringLiteral("Sif zapos."), 25, true)
         .memo(QStringLiteral("Opis projekta"))
         .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")});
+    return t;
+}
+
+// Lines of the posting schemes ("Vrste knjizenja" of the permanent code
+// lists), which the voucher generators read in order.
+TableDef knjizenja()
+{
+    TableDef t = TableDef::named(QStringLiteral("knjizenja"));
+    t.autoInc()
+        .alpha(QStringLiteral("Sif vrste knji"), 20)
+        .integer(QStringLiteral("Broj"))
+        .alpha(QStringLiteral("Opis"), 100)
+        .alpha(QStringLiteral("Konto"), 30)
+        .alpha(QStringLiteral("Stavka"), 20)
+        .alpha(QStringLiteral("Vrsta"), 30)
+        .integer(QStringLiteral("Nivo"))
+        .alpha(QStringLiteral("ZatvaranjeKonto"), 20)
+        .index(QStringLiteral("VK"), {QStringLiteral("Sif vrste knji"), QStringLiteral("Broj")});
     return t;
 }
 
@@ -122,6 +140,7 @@ void RegisterLedgerTables()
         declareOnce(DatabaseKind::Godina, finglava());
         declareOnce(DatabaseKind::Godina, finstavke());
         declareOnce(DatabaseKind::Firma, proj());
+        declareOnce(DatabaseKind::Stalni, knjizenja());
         declareOnce(DatabaseKind::Godina, finplan());
     });
 }

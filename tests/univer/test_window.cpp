@@ -282,6 +282,10 @@ TEST_F(UniverTest, TheAnalyticsPickerFollowsTheKindOfItsOwnRow)
 {
     addRow(QStringLiteral("ZaposleniStal"), {{QStringLiteral("Ime"), QStringLiteral("Ana")}});
     addRow(QStringLiteral("ZaposleniAutori"), {{QStringLiteral("Ime"), QStringLiteral("Boris")}});
+    // The kinds of the projects exist.
+    for (int kind : {7, 9})
+        addRow(QStringLiteral("VrAnal"), {{QStringLiteral("Sifra Gla"), kind}, {QStringLiteral("Sifra Suf"), QStringLiteral("X3")},
+                                          {QStringLiteral("Naziv"), QStringLiteral("Vrsta %1").arg(kind)}});
     addRow(QStringLiteral("Proj"), {{QStringLiteral("Naziv projekta"), QStringLiteral("Most")}, {QStringLiteral("Sif zapos."), QStringLiteral("009X3")}});
     addRow(QStringLiteral("Proj"), {{QStringLiteral("Naziv projekta"), QStringLiteral("Put")}, {QStringLiteral("Sif zapos."), QStringLiteral("007X3")}});
     addRow(QStringLiteral("BlagStavke"), {{QStringLiteral("SifVrstaAnalitike0"), QStringLiteral("011X3")},
