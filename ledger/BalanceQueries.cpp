@@ -208,9 +208,10 @@ QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fro
         for (auto it = accounts.cbegin(); it != accounts.cend(); ++it) {
             if (it.key().at(6) != digit.at(0))
                 continue;
+            // The group's sums are bounded by the day, as its rows are.
             g.hasLines = true;
-            g.dug += it->dug;
-            g.potrazivanje += it->pot;
+            g.dug += it->dugDay;
+            g.potrazivanje += it->potDay;
             // Prefixes come from every line of the group; the account row
             // itself only from the lines dated up to the day.
             if (dated.contains(it.key()))

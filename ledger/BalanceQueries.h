@@ -81,7 +81,7 @@ QString AccountName(db::Database& godina, const QString& konto);
 struct SeventhGroup {
     QString digit;               // "1".."9", "0"
     bool hasLines = false;       // false: the sums print empty
-    Currency dug, potrazivanje;  // all lines of the year, no date bound
+    Currency dug, potrazivanje;  // the group's lines up to the day
     struct Row {
         QString sifraKonta;      // a seven-character account or one of its prefixes
         QString komNaz;          // code and name of the chart account, empty when none

@@ -181,7 +181,7 @@ TEST_F(Year, SeventhLevelGroupsByTheSeventhDigitWithPrefixes)
     ASSERT_EQ(groups.size(), 10);
     EXPECT_EQ(groups[0].digit, QStringLiteral("1"));
     EXPECT_EQ(groups[9].digit, QStringLiteral("0"));
-    // Group 1: the master sums have no date bound; rows up to the day.
+    // Group 1: the master sums and the rows up to the day.
     EXPECT_TRUE(groups[0].hasLines);
     EXPECT_EQ(groups[0].dug, m("50,05"));
     ASSERT_EQ(groups[0].rows.size(), 3);
@@ -192,9 +192,10 @@ TEST_F(Year, SeventhLevelGroupsByTheSeventhDigitWithPrefixes)
     EXPECT_EQ(groups[0].rows[1].komNaz, QStringLiteral("411111 Plate po osnovu cene rada"));
     EXPECT_EQ(groups[0].rows[1].dug, m("50,05"));   // the group's lines only, not 411111's own
     EXPECT_EQ(groups[0].rows[2].sifraKonta, QStringLiteral("4111111"));
-    // Group 2: its only account has lines after the day: the master has the sums, the
-    // shared prefixes are listed with the group's sums up to the day, the account is not.
-    EXPECT_EQ(groups[1].dug, m("20"));
+    // Group 2: its only account has lines after the day only: the master and the shared
+    // prefixes are listed with the group's sums up to the day (none), the account is not.
+    EXPECT_TRUE(groups[1].hasLines);
+    EXPECT_EQ(groups[1].dug, Currency());
     ASSERT_EQ(groups[1].rows.size(), 2);
     EXPECT_EQ(groups[1].rows[1].sifraKonta, QStringLiteral("411111"));
     EXPECT_EQ(groups[1].rows[1].dug, Currency());

@@ -127,7 +127,7 @@ TEST_F(Year, SeventhLevelReport)
     const QStringList lines = allLines(lr.layOut());
     EXPECT_EQ(lineStarting(lines, "1 |"), QStringLiteral("1 | 50,05 | 0,00"));
     EXPECT_EQ(lineStarting(lines, "4111111 Plate"), QStringLiteral("4111111 Plate - izvor 04 | 50,05 | 0,00"));
-    EXPECT_EQ(lineStarting(lines, "2 |"), QStringLiteral("2 | 20,00 | 0,00"));
+    EXPECT_EQ(lineStarting(lines, "2 |"), QStringLiteral("2 | 0,00 | 0,00"));   // its lines are later
     EXPECT_EQ(lineStarting(lines, "3"), QStringLiteral("3 |  | "));   // no lines: empty sums
 }
 
