@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -52,7 +53,7 @@ public:
     {
         setRange(min, max);
         setValue(value);
-        setFixedWidth(20);
+        setFixedWidth(22);
         lineEdit()->setReadOnly(true);
         connect(this, &QSpinBox::valueChanged, edit, [edit](int v) { edit->setText(QString::number(v)); });
         connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -618,6 +619,12 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         pg->DateTimePicker10->setValue(today);
         levels(false);
         labels(caption, caption);
+    }
+    // The window grows to show what the caption shows.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        w->layout()->activate();
+        const QSize hint = sub->sizeHint();
+        sub->resize(std::max(sub->width(), hint.width()), std::max(sub->height(), hint.height()));
     }
     return w;
 }
