@@ -12,6 +12,9 @@ namespace commerce {
 
 // Link columns of the documents made into voucher drafts.
 void RegisterDocumentLinkTables();
+// Outgoing invoices with their lines, advances and payments, and the older
+// tables that partner cards and balances read (InvoiceTables.cpp).
+void RegisterInvoiceTables();
 
 class CommerceSubsystem : public shell::Subsystem {
 public:

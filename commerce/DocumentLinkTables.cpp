@@ -30,14 +30,7 @@ void RegisterDocumentLinkTables()
                     .autoInc()
                     .integer(QStringLiteral("RecFin"))
                     .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
-    declareOnce(TableDef::named(QStringLiteral("RacGlava"))
-                    .autoInc()
-                    .integer(QStringLiteral("RecFin"))
-                    .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
-    declareOnce(TableDef::named(QStringLiteral("RacPlacanja"))
-                    .autoInc()
-                    .integer(QStringLiteral("FinRec"))
-                    .index(QStringLiteral("FinRec"), {QStringLiteral("FinRec")}));
+    RegisterInvoiceTables();   // outgoing invoices and their payments, with RecFin and FinRec
     declareOnce(TableDef::named(QStringLiteral("UlazRacGla"))
                     .autoInc()
                     .integer(QStringLiteral("DnNal"))

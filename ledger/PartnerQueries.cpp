@@ -1,0 +1,510 @@
+#include "ledger/PartnerQueries.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+
+namespace ledger {
+
+namespace {
+
+Currency money(const QVariant& v)
+{
+    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+}
+
+QDate dateOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QString str(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// " and <column> >= :<tag>Od and <column> < :<tag>Do" for the ends given.
+QString period(const QString& column, const QDate& from, const QDate& to, const QString& tag, db::Params& params)
+{
+    QString c;
+    if (from.isValid()) {
+        c += QStringLiteral(" and %1 >= :%2Od").arg(column, tag);
+        params.insert(tag + QStringLiteral("Od"), from);
+    }
+    if (to.isValid()) {
+        c += QStringLiteral(" and %1 < :%2Do").arg(column, tag);
+        params.insert(tag + QStringLiteral("Do"), to);
+    }
+    return c;
+}
+
+// Kinds bound as :k0, :k1, ...
+QString kindList(const QStringList& kinds, db::Params& params)
+{
+    QStringList names;
+    for (int i = 0; i < kinds.size(); ++i) {
+        names << QStringLiteral(":k%1").arg(i);
+        params.insert(QStringLiteral("k%1").arg(i), kinds[i]);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// Journal lines on the partner directory of the kinds, with a non-zero
+// amount on their side (credit for customers, debit for suppliers).
+QString paymentLines(PartnerSide side, const QStringList& kinds, db::Params& params)
+{
+    const QString amount = side == PartnerSide::Customer ? QStringLiteral("s.\"Potrazivanje\"")
+                                                         : QStringLiteral("s.\"Dug\"");
+    return QStringLiteral("from finstavke s join finglava g on g.\"Record\" = s.\"RecGla\" "
+                          "where lower(s.\"Tabela\") = 'imenikfirme' and s.\"SifVrstaAnalitike\" in (%1) "
+                          "and %2 <> 0")
+        .arg(kindList(kinds, params), amount);
+}
+
+// One outgoing invoice line: quantity times price less the discount, plus
+// the line's taxes (each rate less its exempt share).
+const QString kInvoiceLine = QStringLiteral(
+    "(s.\"Kolicina\" * s.\"Prodajna cena\" - s.\"Kolicina\" * s.\"Prodajna cena\" * coalesce(s.\"Rabat\", 0) / 100) "
+    "* (100 + coalesce((select sum(p.\"Procenat\" - p.\"Procenat\" * coalesce(p.\"Oslobodjenje\", 0)) "
+    "from racporezi p where p.\"RecSta\" = s.\"Record\"), 0)) / 100");
+
+struct Partner {
+    QString naziv, tip, adresa, ptt, grad, ziro;
+};
+
+QHash<QString, Partner> directory(db::Database& stalni)
+{
+    QHash<QString, Partner> out;
+    for (const db::Row& r : stalni.select(QStringLiteral(
+             "select \"Sifra\", \"Naziv\", \"Tip\", \"Kon Adresa\", \"Kon PTT broj\", \"Kon Grad\", \"Ziro racun\" "
+             "from ImenikFirme")))
+        out.insert(str(r.value(0)),
+                   {str(r.value(1)), str(r.value(2)), str(r.value(3)), str(r.value(4)), str(r.value(5)),
+                    str(r.value(6))});
+    return out;
+}
+
+bool domestic(const QHash<QString, Partner>& dir, const QString& code)
+{
+    const auto it = dir.constFind(code);
+    return it != dir.cend() && it->tip == QLatin1String("domaca");
+}
+
+QList<PartnerCardRow> card(db::Database& godina, PartnerSide side, const QString& partner, const QDate& from,
+                           const QDate& to)
+{
+    db::Params params{{QStringLiteral("p"), partner}, {QStringLiteral("filler"), QString(50, u' ')}};
+    const bool customer = side == PartnerSide::Customer;
+    const QString payments =
+        QStringLiteral("select g.\"Datum\" as datum, 'upl' as upl, g.\"Record\" as record, "
+                       "s.\"VezniDokument\" as veznidokument, %1 as iznos, s.\"Record\" as ord ")
+            .arg(customer ? QStringLiteral("s.\"Potrazivanje\"") : QStringLiteral("s.\"Dug\"")) +
+        paymentLines(side, PartnerKinds(side, true), params) + QStringLiteral(" and s.\"SifProj\" = :p") +
+        period(QStringLiteral("g.\"Datum\""), from, to, QStringLiteral("knj"), params);
+    const QString invoices =
+        customer ? QStringLiteral("select g.\"Datum\", 'dug', g.\"Broj\", :filler, money_sum(") + kInvoiceLine +
+                       QStringLiteral("), g.\"Record\" from RacGlava g join RacStavke s on s.\"RecGla\" = g.\"Record\" "
+                                      "where g.\"Sifra partnera\" = :p") +
+                       period(QStringLiteral("g.\"Datum\""), from, to, QStringLiteral("rac"), params) +
+                       QStringLiteral(" group by g.\"Datum\", g.\"Broj\", g.\"Sifra partnera\", g.\"Record\"")
+                 : QStringLiteral("select g.\"Datum\", 'dug', g.\"BrFaktDob\", :filler, "
+                                  "money_sum(s.\"Kolicina\" * s.\"Fakturisana cena dev\"), g.\"Record\" "
+                                  "from ufkglava g join ufkstavke s on s.\"RecGla\" = g.\"Record\" "
+                                  "where g.\"Sifra partnera\" = :p") +
+                       period(QStringLiteral("g.\"Datum\""), from, to, QStringLiteral("rac"), params) +
+                       QStringLiteral(" group by g.\"Datum\", g.\"BrFaktDob\", g.\"Sifra partnera\", g.\"Record\"");
+    // By date; on one day the invoices before the payments, each in the order entered.
+    const QString sql = QStringLiteral("select datum, upl, record, veznidokument, iznos from (") + payments +
+                        QStringLiteral(" union all ") + invoices + QStringLiteral(") order by datum, upl, ord");
+    QList<PartnerCardRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        PartnerCardRow c;
+        c.datum = dateOf(r.value(0));
+        c.upl = str(r.value(1));
+        c.record = str(r.value(2));
+        c.vezniDokument = str(r.value(3));
+        c.iznos = money(r.value(4));
+        PartnerCardCalcFields(side, c);
+        rows << c;
+    }
+    return rows;
+}
+
+QList<PartnerBalanceRow> balances(db::Database& godina, db::Database& stalni, PartnerSide side)
+{
+    const bool customer = side == PartnerSide::Customer;
+    db::Params params;
+    const QString payMarker = customer ? QStringLiteral("upl") : QStringLiteral("dug");
+    const QString invMarker = customer ? QStringLiteral("dug") : QStringLiteral("upl");
+    const QString payments =
+        QStringLiteral("select s.\"SifProj\", money_sum(%1) ")
+            .arg(customer ? QStringLiteral("s.\"Potrazivanje\"") : QStringLiteral("s.\"Dug\"")) +
+        paymentLines(side, PartnerKinds(side, false), params) + QStringLiteral(" group by s.\"SifProj\"");
+    const QString invoices =
+        customer ? QStringLiteral("select g.\"Sifra partnera\", money_sum(") + kInvoiceLine +
+                       QStringLiteral(") from RacGlava g join RacStavke s on s.\"RecGla\" = g.\"Record\" "
+                                      "group by g.\"Sifra partnera\"")
+                 : QStringLiteral("select g.\"Sifra partnera\", money_sum(s.\"Kolicina\" * s.\"Fakturisana cena dev\") "
+                                  "from ufkglava g join ufkstavke s on s.\"RecGla\" = g.\"Record\" "
+                                  "group by g.\"Sifra partnera\"");
+    const QHash<QString, Partner> dir = directory(stalni);
+    QMap<QString, PartnerBalanceRow> paid, owed;
+    for (const db::Row& r : godina.select(payments, params)) {
+        const QString p = str(r.value(0));
+        if (!domestic(dir, p))
+            continue;
+        PartnerBalanceRow b;
+        b.sifproj = p;
+        b.upl = payMarker;
+        b.iznos = money(r.value(1));
+        paid.insert(p, b);
+    }
+    for (const db::Row& r : godina.select(invoices)) {
+        const QString p = str(r.value(0));
+        if (!domestic(dir, p))
+            continue;
+        PartnerBalanceRow b;
+        b.sifproj = kSaldoPlaceholder;
+        b.sifraPartnera = p;
+        b.upl = invMarker;
+        b.iznos = money(r.value(1));
+        owed.insert(p, b);
+    }
+    QSet<QString> codes;
+    for (const QString& k : paid.keys())
+        codes.insert(k);
+    for (const QString& k : owed.keys())
+        codes.insert(k);
+    QStringList sorted(codes.cbegin(), codes.cend());
+    sorted.sort();
+    QList<PartnerBalanceRow> rows;
+    for (const QString& p : sorted) {
+        const Partner& who = dir[p];
+        for (auto* m : {&owed, &paid}) {
+            auto it = m->find(p);
+            if (it == m->end())
+                continue;
+            PartnerBalanceCalcFields(*it, who.naziv, true);
+            rows << *it;
+        }
+    }
+    return rows;
+}
+
+QString readSavedQuery(db::Database& godina, const QString& file)
+{
+    const QString path = core::resolvePath(core::joinPath(godina.folder(), file));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::EngineError(QStringLiteral("Cannot read '%1'.").arg(path));
+    QString text = QString::fromUtf8(f.readAll()).trimmed();
+    while (text.endsWith(u';'))
+        text = text.chopped(1).trimmed();
+    if (text.isEmpty())
+        throw db::EngineError(QStringLiteral("'%1' holds no statement.").arg(path));
+    return text;
+}
+
+void fillPartner(OpenItemRow& row, const QHash<QString, Partner>& dir)
+{
+    const auto it = dir.constFind(row.sifraPartnera);
+    if (it == dir.cend())
+        return;
+    row.komNaz = row.sifraPartnera + u' ' + it->naziv + (it->grad.isEmpty() ? QString() : QStringLiteral(", ") + it->grad);
+    row.adresa = it->adresa;
+    row.ptt = it->ptt;
+    row.grad = it->grad;
+    row.ziroRacun = it->ziro;
+}
+
+} // namespace
+
+QStringList PartnerKinds(PartnerSide side, bool card)
+{
+    if (side == PartnerSide::Supplier)
+        return {QStringLiteral("007X3"), QStringLiteral("009X3")};
+    if (card)
+        return {QStringLiteral("006X3"), QStringLiteral("008X3")};
+    return {QStringLiteral("006X3")};
+}
+
+QList<PartnerCardRow> KarKup(db::Database& godina, const QString& partner, const QDate& from, const QDate& to)
+{
+    return card(godina, PartnerSide::Customer, partner, from, to);
+}
+
+QList<PartnerCardRow> KarDob(db::Database& godina, const QString& partner, const QDate& from, const QDate& to)
+{
+    return card(godina, PartnerSide::Supplier, partner, from, to);
+}
+
+void PartnerCardCalcFields(PartnerSide side, PartnerCardRow& row)
+{
+    const bool invoice = row.upl == QLatin1String("dug");
+    row.levo = row.desno = Currency();
+    if (invoice)
+        row.opis = QStringLiteral("Dug po racunu br. ") + row.record;
+    else
+        row.opis = QStringLiteral("Uplata po racunu br. ") + row.vezniDokument;
+    // A customer owes on the left and pays on the right; a supplier the other way round.
+    if (invoice == (side == PartnerSide::Customer))
+        row.levo = row.iznos;
+    else
+        row.desno = row.iznos;
+}
+
+QList<PartnerBalanceRow> saldoKup(db::Database& godina, db::Database& stalni)
+{
+    return balances(godina, stalni, PartnerSide::Customer);
+}
+
+QList<PartnerBalanceRow> saldoDob(db::Database& godina, db::Database& stalni)
+{
+    return balances(godina, stalni, PartnerSide::Supplier);
+}
+
+void PartnerBalanceCalcFields(PartnerBalanceRow& row, const QString& partnerName, bool found)
+{
+    if (row.upl == QLatin1String("dug")) {
+        row.levo = row.iznos;
+        row.desno = Currency();
+    } else {
+        row.levo = Currency();
+        row.desno = row.iznos;
+    }
+    row.komNaz = found ? row.partner() + u' ' + partnerName : QString();
+}
+
+QList<TransCardRow> KarKupDob(db::Database& godina, const QString& partner, const QDate& from, const QDate& to)
+{
+    db::Params params{{QStringLiteral("p"), partner},
+                      {QStringLiteral("v1"), QStringLiteral("Uplate dužnika")},
+                      {QStringLiteral("v2"), QStringLiteral("Dugovanja partnera")}};
+    const QString sql =
+        QStringLiteral("select t.\"Record\", t.\"Datum\", t.\"Vrsta dokumenta\", t.\"Broj dokumenta\", t.\"Iznos\" "
+                       "from trans t where t.\"Sif partner\" = :p and t.\"Vrsta dokumenta\" in (:v1, :v2)") +
+        period(QStringLiteral("t.\"Datum\""), from, to, QStringLiteral("t"), params) +
+        QStringLiteral(" order by t.\"Datum\", t.\"Record\"");
+    QList<TransCardRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        TransCardRow t;
+        t.record = r.value(0).toLongLong();
+        t.datum = dateOf(r.value(1));
+        t.vrstaDokumenta = str(r.value(2));
+        t.brojDokumenta = str(r.value(3));
+        t.iznos = money(r.value(4));
+        TransCardCalcFields(t);
+        rows << t;
+    }
+    return rows;
+}
+
+void TransCardCalcFields(TransCardRow& row)
+{
+    if (row.vrstaDokumenta == QStringLiteral("Uplate dužnika") || row.vrstaDokumenta == QLatin1String("Potrazivanja")) {
+        row.desno = row.iznos;
+        row.levo = Currency();
+    } else {
+        row.levo = row.iznos;
+        row.desno = Currency();
+    }
+}
+
+QList<OpenItemRow> OtvStavkeKup(db::Database& godina, db::Database& stalni)
+{
+    db::Params params;
+    const QString sql =
+        QStringLiteral("with d as (select g.\"Sifra partnera\" as sp, g.\"Broj\" as brIF, g.\"Datum\" as datumIF, "
+                       "money_sum(") +
+        kInvoiceLine +
+        QStringLiteral(") as iznosIF from RacGlava g join RacStavke s on s.\"RecGla\" = g.\"Record\" "
+                       "group by g.\"Record\"), "
+                       "u as (select s.\"SifProj\" as sifproj, s.\"VezniDokument\" as brKnj, g.\"Datum\" as datumKnj, "
+                       "s.\"Potrazivanje\" as iznosKnj, s.\"Record\" as rec ") +
+        paymentLines(PartnerSide::Customer, PartnerKinds(PartnerSide::Customer, false), params) +
+        QStringLiteral(") select d.sp, d.brIF, d.datumIF, d.iznosIF, u.sifproj, u.brKnj, u.datumKnj, u.iznosKnj "
+                       "from d left join u on u.sifproj = d.sp order by d.sp, d.brIF, u.datumKnj, u.rec");
+    const QHash<QString, Partner> dir = directory(stalni);
+    QList<OpenItemRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        OpenItemRow o;
+        o.sifraPartnera = str(r.value(0));
+        if (!domestic(dir, o.sifraPartnera))
+            continue;
+        o.brIF = r.value(1).toLongLong();
+        o.datumIF = dateOf(r.value(2));
+        o.iznosIF = money(r.value(3));
+        o.sifproj = str(r.value(4));
+        o.brKnj = str(r.value(5));
+        o.datumKnj = dateOf(r.value(6));
+        o.iznosKnj = money(r.value(7));
+        o.pisi = QString::number(o.brIF) == o.brKnj;
+        fillPartner(o, dir);
+        rows << o;
+    }
+    return rows;
+}
+
+SavedQueryPair SavedOpenItemFiles(SavedOpenItems kind)
+{
+    switch (kind) {
+    case SavedOpenItems::DomesticSuppliers:
+        return {QStringLiteral("dugDobDom.sql"), QStringLiteral("uplDobDom.sql")};
+    case SavedOpenItems::ForeignSuppliers:
+        return {QStringLiteral("dugDobStr.sql"), QStringLiteral("uplDobStr.sql")};
+    case SavedOpenItems::ForeignCustomers:
+        return {QStringLiteral("dugKupStr.sql"), QStringLiteral("uplKupStr.sql")};
+    case SavedOpenItems::DomesticCustomers:
+        break;
+    }
+    return {QStringLiteral("dugKupDom.sql"), QStringLiteral("uplKupDom.sql")};
+}
+
+QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, SavedOpenItems kind, const QDate& today)
+{
+    const SavedQueryPair files = SavedOpenItemFiles(kind);
+    // Each file is one select; as a named subquery of one read it can neither
+    // write nor outlive the statement. The line breaks keep a trailing
+    // comment of a file from swallowing the parenthesis.
+    const QString invoices = readSavedQuery(godina, files.invoices);
+    const QString payments = readSavedQuery(godina, files.payments);
+    const QString sql = QStringLiteral("with d as (\n") + invoices + QStringLiteral("\n), u as (\n") + payments +
+                        QStringLiteral("\n) select d.\"Sifra partnera\", d.brIF, d.datumIF, d.iznosIF, "
+                                       "u.sifproj, u.brKnj, u.datumKnj, u.iznosKnj "
+                                       "from d left join u on d.\"Sifra partnera\" = u.sifproj "
+                                       "order by d.\"Sifra partnera\", d.brIF");
+    const QHash<QString, Partner> dir = directory(stalni);
+    QList<OpenItemRow> rows;
+    for (const db::Row& r : godina.select(sql)) {
+        OpenItemRow o;
+        o.sifraPartnera = str(r.value(0));
+        o.brIF = r.value(1).toLongLong();
+        o.datumIF = dateOf(r.value(2));
+        o.iznosIF = money(r.value(3));
+        o.sifproj = str(r.value(4));
+        o.brKnj = str(r.value(5));
+        o.datumKnj = dateOf(r.value(6));
+        o.iznosKnj = money(r.value(7));
+        OtvStavkeKup2CalcFields(o, today);
+        fillPartner(o, dir);
+        rows << o;
+    }
+    return rows;
+}
+
+void OtvStavkeKup2CalcFields(OpenItemRow& row, const QDate& today)
+{
+    row.pisi = true;
+    if (row.brKnj.isEmpty() || row.brKnj == QString::number(row.brIF)) {
+        row.datumKnj2 = row.datumKnj;
+        row.sifproj2 = row.sifproj;
+        row.brKnj2 = row.brKnj;
+        row.iznosKnj2 = row.iznosKnj;
+    } else {
+        row.datumKnj2 = today;
+        row.sifproj2.clear();
+        row.brKnj2.clear();
+        row.iznosKnj2 = Currency();
+    }
+}
+
+QList<TurnoverRow> PDVIzv(db::Database& godina, const QDate& from, const QDate& to, const QString& podekonomska)
+{
+    db::Params params{{QStringLiteral("datumOd"), from}, {QStringLiteral("datumDo"), to}};
+    QString extra;
+    if (!podekonomska.isEmpty()) {
+        extra = QStringLiteral(" and (s.\"Sifra_podekonomske_klas\" = :podek)");
+        params.insert(QStringLiteral("podek"), podekonomska);
+    }
+    const QString sql =
+        QStringLiteral("select k.\"Konto\", k.\"Naziv\", money_sum(s.\"Potrazivanje\"), money_sum(s.\"Dug\") "
+                       "from finstavke s join Konta k on s.\"Sifra konta\" = k.\"Konto\" "
+                       "where k.\"EvidentiranjePrometa\" = 1 "
+                       "and s.\"RecGla\" in (select d1.\"Record\" from finglava d1 "
+                       "where d1.\"Datum\" >= :datumOd and d1.\"Datum\" <= :datumDo)") +
+        extra + QStringLiteral(" group by k.\"Konto\" order by k.\"Konto\"");
+    QList<TurnoverRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        TurnoverRow t;
+        t.konto = str(r.value(0));
+        t.naziv = str(r.value(1));
+        t.potrSaldo = money(r.value(2)) - money(r.value(3));
+        t.komNaz = t.konto + u' ' + t.naziv;
+        rows << t;
+    }
+    return rows;
+}
+
+QList<SaldaRow> Salda(db::Database& godina, SaldaKind kind, const QDate& from, const QDate& to)
+{
+    const bool suppliers = kind == SaldaKind::Suppliers;
+    db::Params params{
+        {QStringLiteral("v1"), suppliers ? QStringLiteral("Isplate poveriocima") : QStringLiteral("Dugovanja partnera")},
+        {QStringLiteral("v2"), suppliers ? QStringLiteral("Potrazivanja") : QStringLiteral("Uplate dužnika")}};
+    const QString sql =
+        QStringLiteral("select t.\"Sif partner\", "
+                       "money_sum(case when t.\"Vrsta dokumenta\" = :v1 then t.\"Iznos\" end), "
+                       "money_sum(case when t.\"Vrsta dokumenta\" = :v2 then t.\"Iznos\" end) "
+                       "from trans t where t.\"Vrsta dokumenta\" in (:v1, :v2)") +
+        period(QStringLiteral("t.\"Datum\""), from, to, QStringLiteral("t"), params) +
+        QStringLiteral(" group by t.\"Sif partner\" order by t.\"Sif partner\"");
+    QList<SaldaRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        SaldaRow s;
+        s.sifPartner = str(r.value(0));
+        s.iznos1 = money(r.value(1));
+        s.iznos2 = money(r.value(2));
+        s.iznosRaz = s.iznos2 - s.iznos1;
+        rows << s;
+    }
+    return rows;
+}
+
+QList<CollectionRow> PregUplPoKom(db::Database& godina, db::Database& stalni, const QDate& from, const QDate& to,
+                                  const QString& komercijalista)
+{
+    db::Params params{{QStringLiteral("kom"), komercijalista}};
+    const QString sql =
+        QStringLiteral("with z as (select t.\"RecRac\" as rec, money_sum(z.\"Iznos\") as iznos "
+                       "from zatvaranja z join trans t on t.\"Record\" = z.\"Rec trans dug\" "
+                       "where t.\"RecRac\" is not null") +
+        period(QStringLiteral("z.\"Datum\""), from, to, QStringLiteral("z"), params) +
+        QStringLiteral(" group by t.\"RecRac\") "
+                       "select g.\"Broj\", g.\"Datum\", g.\"Sifra partnera\", "
+                       "(select money_sum(s.\"Kolicina\" * s.\"Prodajna cena\") from RacStavke s "
+                       "where s.\"RecGla\" = g.\"Record\"), "
+                       "(select money_sum(s.\"Kolicina\" * s.\"Prodajna cena\" * coalesce(s.\"Rabat\", 0) / 100) "
+                       "from RacStavke s where s.\"RecGla\" = g.\"Record\"), z.iznos "
+                       "from z join RacGlava g on g.\"Record\" = z.rec "
+                       "where g.\"Sifra komercijaliste\" = :kom order by g.\"Broj\", g.\"Record\"");
+    const QHash<QString, Partner> dir = directory(stalni);
+    QList<CollectionRow> rows;
+    for (const db::Row& r : godina.select(sql, params)) {
+        CollectionRow c;
+        c.broj = r.value(0).toLongLong();
+        c.datum = dateOf(r.value(1));
+        c.sifraPartnera = str(r.value(2));
+        c.nazivPartnera = dir.value(c.sifraPartnera).naziv;
+        c.ukupno = money(r.value(3));
+        c.ukRabat = -money(r.value(4));
+        c.realizovano = money(r.value(5));
+        PregUplPoKomCalcFields(c);
+        rows << c;
+    }
+    return rows;
+}
+
+void PregUplPoKomCalcFields(CollectionRow& row)
+{
+    row.komNaz = row.sifraPartnera + u' ' + row.nazivPartnera;
+    row.rabat = -row.ukRabat;
+    row.saRabatom = row.ukupno - row.rabat;
+}
+
+} // namespace ledger

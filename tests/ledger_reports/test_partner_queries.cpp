@@ -1,0 +1,492 @@
+// The partner cards and balances, the open items, the turnover of marked
+// accounts and the balances and collections over the open-item transactions,
+// against hand figures on a small fixture year.
+//
+// Directory: K1, K2 (domestic customers), D1, D2 (domestic suppliers), S1
+// (foreign); K9 is not in the directory.
+// Outgoing invoices:
+//   #1 K1 01.02. 2 x 50,00 less 10 % = 90,00 + 20 % tax = 108,00;
+//                1 x 12,00 + 20 % tax half exempt = 13,20         -> 121,20
+//   #2 K1 20.03. 3 x 10,00, no tax row                             ->  30,00
+//   #3 K2 15.02. 1 x 100,00 + 20 %                                 -> 120,00
+//   #4 S1 20.02. 1 x 500,00;  #5 K9 21.02. 1 x 60,00
+// Old incoming invoices: D1 03.02. "F-100" 4 x 50,00 + 1 x 25,25 = 225,25;
+//   D2 01.03. "F-200" 2 x 37,75 = 75,50.
+// Journal lines on the partner directory (account 241111, not marked):
+//   10.02. K1 credit 120,00 006X3 "1"; K1 credit 50,00 008X3 "7"
+//   05.03. K2 credit 30,00 006X3 ""; K1 debit 10,00 006X3 (no payment);
+//          S1 credit 40,00; K9 credit 15,00; D1 debit 200,00 007X3 "F-100";
+//          D2 debit 75,50 009X3 "F-200"; D1 credit 300,00 007X3 (no payment)
+//   01.04. K1 credit 5,00 006X3 "2"
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include "commerce/CommerceSubsystem.h"
+#include "ledger/LedgerTables.h"
+#include "ledger/PartnerQueries.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/Tables.h"
+#include "tests/workbook/Support.h"   // PrintTo for QString
+
+using namespace ledger;
+using core::Currency;
+
+namespace {
+
+Currency m(const char* s)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(s), c)) << s;
+    return c;
+}
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class Partners : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::testing::ensureApplication();
+        shell::RegisterShellTables();
+        ledger::RegisterLedgerTables();
+        commerce::RegisterInvoiceTables();
+        ASSERT_TRUE(yearDir.isValid() && stalniDir.isValid());
+        godina = std::make_unique<db::Database>(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+        godina->setFolder(yearDir.path());
+        ASSERT_TRUE(godina->connect(db::OpenMode::Create)) << godina->lastError().toStdString();
+        stalni = std::make_unique<db::Database>(QStringLiteral("Stalni"), db::DatabaseKind::Stalni, &session);
+        stalni->setFolder(stalniDir.path());
+        ASSERT_TRUE(stalni->connect(db::OpenMode::Create)) << stalni->lastError().toStdString();
+
+        partner("K1", "Kupac Jedan", "domaca", "Beograd");
+        partner("K2", "Kupac Dva", "domaca");
+        partner("D1", "Dobavljac Jedan", "domaca");
+        partner("D2", "Dobavljac Dva", "domaca");
+        partner("S1", "Strani Kupac", "strana");
+
+        const qint64 r1 = invoice(1, "K1", "2024-02-01", "001");
+        const qint64 a = invoiceLine(r1, 2, 50.00, 10);
+        tax(r1, a, 20, 0);
+        const qint64 b = invoiceLine(r1, 1, 12.00, 0);
+        tax(r1, b, 20, 0.5);
+        invoiceLine(invoice(2, "K1", "2024-03-20", "002"), 3, 10.00, 0);
+        const qint64 r3 = invoice(3, "K2", "2024-02-15", "001");
+        tax(r3, invoiceLine(r3, 1, 100.00, 0), 20, 0);
+        invoiceLine(invoice(4, "S1", "2024-02-20", "001"), 1, 500.00, 0);
+        invoiceLine(invoice(5, "K9", "2024-02-21", "001"), 1, 60.00, 0);
+        rec1 = r1;
+        rec2 = r1 + 1;
+        rec3 = r3;
+
+        const qint64 f1 = incoming("F-100", "D1", "2024-02-03");
+        incomingLine(f1, 4, 50.00);
+        incomingLine(f1, 1, 25.25);
+        incomingLine(incoming("F-200", "D2", "2024-03-01"), 2, 37.75);
+
+        header(1, "2024-02-10");
+        pay(1, "K1", "006X3", 0, 120.00, "1");
+        pay(1, "K1", "008X3", 0, 50.00, "7");
+        header(2, "2024-03-05");
+        pay(2, "K2", "006X3", 0, 30.00, "");
+        pay(2, "K1", "006X3", 10.00, 0, "");
+        pay(2, "S1", "006X3", 0, 40.00, "");
+        pay(2, "K9", "006X3", 0, 15.00, "");
+        pay(2, "D1", "007X3", 200.00, 0, "F-100");
+        pay(2, "D2", "009X3", 75.50, 0, "F-200");
+        pay(2, "D1", "007X3", 0, 300.00, "");
+        header(3, "2024-04-01");
+        pay(3, "K1", "006X3", 0, 5.00, "2");
+    }
+
+    void partner(const char* sifra, const char* naziv, const char* tip, const char* grad = "")
+    {
+        stalni->exec(QStringLiteral("insert into ImenikFirme (Sifra, Naziv, Tip, \"Kon Grad\", \"Kon Adresa\", "
+                                    "\"Ziro racun\") values (:s, :n, :t, :g, :a, :z)"),
+                     {{"s", u(sifra)}, {"n", u(naziv)}, {"t", u(tip)},
+                      {"g", *grad ? QVariant(u(grad)) : QVariant()},
+                      {"a", QStringLiteral("Ulica 1")}, {"z", QStringLiteral("840-1-11")}});
+    }
+    qint64 invoice(int broj, const char* partner, const char* datum, const char* komercijalista)
+    {
+        godina->exec(QStringLiteral("insert into RacGlava (Vrsta_racuna, Broj, Datum, \"Sifra partnera\", "
+                                    "\"Sifra komercijaliste\") values ('racun', :b, :d, :p, :k)"),
+                     {{"b", broj}, {"d", u(datum)}, {"p", u(partner)}, {"k", u(komercijalista)}});
+        return godina->scalar(QStringLiteral("select max(Record) from RacGlava")).toLongLong();
+    }
+    qint64 invoiceLine(qint64 recGla, double kolicina, double cena, double rabat)
+    {
+        godina->exec(QStringLiteral("insert into RacStavke (RecGla, \"Sifra artikla\", Kolicina, \"Prodajna cena\", "
+                                    "Rabat) values (:g, 'A1', :k, :c, :r)"),
+                     {{"g", recGla}, {"k", kolicina}, {"c", cena}, {"r", rabat}});
+        return godina->scalar(QStringLiteral("select max(Record) from RacStavke")).toLongLong();
+    }
+    void tax(qint64 recGla, qint64 recSta, double procenat, double oslobodjenje)
+    {
+        godina->exec(QStringLiteral("insert into racporezi (RecGla, RecSta, Procenat, Oslobodjenje) "
+                                    "values (:g, :s, :p, :o)"),
+                     {{"g", recGla}, {"s", recSta}, {"p", procenat}, {"o", oslobodjenje}});
+    }
+    qint64 incoming(const char* broj, const char* partner, const char* datum)
+    {
+        godina->exec(QStringLiteral("insert into ufkglava (BrFaktDob, Datum, \"Sifra partnera\") values (:b, :d, :p)"),
+                     {{"b", u(broj)}, {"d", u(datum)}, {"p", u(partner)}});
+        return godina->scalar(QStringLiteral("select max(Record) from ufkglava")).toLongLong();
+    }
+    void incomingLine(qint64 recGla, double kolicina, double cena)
+    {
+        godina->exec(QStringLiteral("insert into ufkstavke (RecGla, Kolicina, \"Fakturisana cena dev\") "
+                                    "values (:g, :k, :c)"),
+                     {{"g", recGla}, {"k", kolicina}, {"c", cena}});
+    }
+    void header(int record, const char* datum)
+    {
+        godina->exec(QStringLiteral("insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, "
+                                    "\"Sifra dokumenta\", Godina, Pocetno_stanje) values (:r, :d, :r, :r, 'NAL', 2024, 0)"),
+                     {{"r", record}, {"d", u(datum)}});
+    }
+    void line(int recGla, const char* konto, double dug, double pot, const QVariantMap& extra = {})
+    {
+        QStringList cols{QStringLiteral("RecGla"), QStringLiteral("\"Sifra konta\""), QStringLiteral("Dug"),
+                         QStringLiteral("Potrazivanje")};
+        QStringList vals{QStringLiteral(":g"), QStringLiteral(":k"), QStringLiteral(":d"), QStringLiteral(":p")};
+        db::Params p{{"g", recGla}, {"k", u(konto)}, {"d", dug}, {"p", pot}};
+        int i = 0;
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it, ++i) {
+            cols << QStringLiteral("\"%1\"").arg(it.key());
+            vals << QStringLiteral(":x%1").arg(i);
+            p.insert(QStringLiteral("x%1").arg(i), it.value());
+        }
+        godina->exec(QStringLiteral("insert into finstavke (%1) values (%2)").arg(cols.join(u','), vals.join(u',')), p);
+    }
+    void pay(int recGla, const char* partner, const char* kind, double dug, double pot, const char* vezni)
+    {
+        line(recGla, "241111", dug, pot,
+             {{QStringLiteral("Tabela"), QStringLiteral("ImenikFirme")},
+              {QStringLiteral("SifVrstaAnalitike"), u(kind)},
+              {QStringLiteral("SifProj"), u(partner)},
+              {QStringLiteral("Vrsta stavke"), QStringLiteral("Knjiženje kupaca")},
+              {QStringLiteral("VezniDokument"), *vezni ? QVariant(u(vezni)) : QVariant()}});
+    }
+    qint64 transaction(const char* datum, const char* partner, const char* vrsta, double iznos, qint64 recRac = 0)
+    {
+        godina->exec(QStringLiteral("insert into trans (Datum, \"Sif partner\", \"Vrsta dokumenta\", Iznos, RecRac) "
+                                    "values (:d, :p, :v, :i, :r)"),
+                     {{"d", u(datum)}, {"p", u(partner)}, {"v", u(vrsta)}, {"i", iznos},
+                      {"r", recRac ? QVariant(recRac) : QVariant()}});
+        return godina->scalar(QStringLiteral("select max(Record) from trans")).toLongLong();
+    }
+    void closing(const char* datum, qint64 dug, qint64 upl, double iznos)
+    {
+        godina->exec(QStringLiteral("insert into zatvaranja (Datum, \"Rec trans dug\", \"Rec trans upl\", Iznos) "
+                                    "values (:d, :a, :b, :i)"),
+                     {{"d", u(datum)}, {"a", dug}, {"b", upl}, {"i", iznos}});
+    }
+    void savedQuery(const char* name, const char* text)
+    {
+        QFile f(yearDir.filePath(u(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir yearDir, stalniDir;
+    db::Session session{QStringLiteral("Radna")};
+    std::unique_ptr<db::Database> godina, stalni;
+    qint64 rec1 = 0, rec2 = 0, rec3 = 0;
+};
+
+struct CardWant {
+    const char* datum;
+    const char* upl;
+    const char* opis;
+    const char* levo;
+    const char* desno;
+};
+
+void expectCard(const QList<PartnerCardRow>& rows, std::initializer_list<CardWant> want)
+{
+    ASSERT_EQ(rows.size(), qsizetype(want.size()));
+    int i = 0;
+    for (const CardWant& w : want) {
+        const PartnerCardRow& r = rows[i++];
+        EXPECT_EQ(r.datum, QDate::fromString(u(w.datum), Qt::ISODate)) << i;
+        EXPECT_EQ(r.upl, u(w.upl)) << i;
+        EXPECT_EQ(r.opis, u(w.opis)) << i;
+        EXPECT_EQ(r.levo, m(w.levo)) << i;
+        EXPECT_EQ(r.desno, m(w.desno)) << i;
+    }
+}
+
+} // namespace
+
+TEST_F(Partners, CustomerCardOwesOnTheLeftAndPaysOnTheRight)
+{
+    // The end is excluded: the payment of 01.04. is not on the card to 01.04.
+    const auto rows = KarKup(*godina, QStringLiteral("K1"), QDate(2024, 1, 1), QDate(2024, 4, 1));
+    expectCard(rows, {{"2024-02-01", "dug", "Dug po racunu br. 1", "121,20", "0"},
+                      {"2024-02-10", "upl", "Uplata po racunu br. 1", "0", "120"},
+                      {"2024-02-10", "upl", "Uplata po racunu br. 7", "0", "50"},   // 008X3 is on the card
+                      {"2024-03-20", "dug", "Dug po racunu br. 2", "30", "0"}});
+    EXPECT_EQ(rows[0].iznos, m("121,20"));
+    EXPECT_EQ(rows[0].record, QStringLiteral("1"));
+    EXPECT_EQ(rows[1].record, QStringLiteral("1"));   // the journal entry
+    EXPECT_EQ(KarKup(*godina, QStringLiteral("K1"), QDate(2024, 4, 1), QDate(2024, 4, 2)).size(), 1);
+    // Open ends; a code with an apostrophe is a value like any other.
+    EXPECT_EQ(KarKup(*godina, QStringLiteral("K1"), {}, {}).size(), 5);
+    EXPECT_TRUE(KarKup(*godina, QStringLiteral("K1' or '1'='1"), {}, {}).isEmpty());
+    // A partner missing from the directory still has its card.
+    expectCard(KarKup(*godina, QStringLiteral("K9"), {}, {}),
+               {{"2024-02-21", "dug", "Dug po racunu br. 5", "60", "0"},
+                {"2024-03-05", "upl", "Uplata po racunu br. ", "0", "15"}});
+}
+
+TEST_F(Partners, SupplierCardPaysOnTheLeftAndOwesOnTheRight)
+{
+    const auto rows = KarDob(*godina, QStringLiteral("D1"), QDate(2024, 1, 1), QDate(2025, 1, 1));
+    // The credit of 300,00 on the supplier is no payment.
+    expectCard(rows, {{"2024-02-03", "dug", "Dug po racunu br. F-100", "0", "225,25"},
+                      {"2024-03-05", "upl", "Uplata po racunu br. F-100", "200", "0"}});
+    expectCard(KarDob(*godina, QStringLiteral("D2"), {}, {}),
+               {{"2024-03-01", "dug", "Dug po racunu br. F-200", "0", "75,50"},
+                {"2024-03-05", "upl", "Uplata po racunu br. F-200", "75,50", "0"}});
+    // The customer kinds are no supplier payments, and outgoing invoices no supplier debts.
+    EXPECT_TRUE(KarDob(*godina, QStringLiteral("K1"), {}, {}).isEmpty());
+}
+
+TEST_F(Partners, BalancesOfDomesticPartnersOnly)
+{
+    const auto kup = saldoKup(*godina, *stalni);
+    // S1 is foreign and K9 not in the directory; 008X3 and debits are no payments.
+    ASSERT_EQ(kup.size(), 4);
+    struct W { const char* partner; const char* upl; const char* levo; const char* desno; const char* komNaz; bool placeholder; };
+    const W want[] = {{"K1", "dug", "151,20", "0", "K1 Kupac Jedan", true},
+                      {"K1", "upl", "0", "125", "K1 Kupac Jedan", false},
+                      {"K2", "dug", "120", "0", "K2 Kupac Dva", true},
+                      {"K2", "upl", "0", "30", "K2 Kupac Dva", false}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(kup[i].partner(), u(want[i].partner)) << i;
+        EXPECT_EQ(kup[i].upl, u(want[i].upl)) << i;
+        EXPECT_EQ(kup[i].levo, m(want[i].levo)) << i;
+        EXPECT_EQ(kup[i].desno, m(want[i].desno)) << i;
+        EXPECT_EQ(kup[i].komNaz, u(want[i].komNaz)) << i;
+        EXPECT_EQ(kup[i].sifproj == kSaldoPlaceholder, want[i].placeholder) << i;
+    }
+    EXPECT_EQ(kSaldoPlaceholder.size(), 25);
+    EXPECT_EQ(kup[0].sifraPartnera, QStringLiteral("K1"));
+
+    const auto dob = saldoDob(*godina, *stalni);
+    ASSERT_EQ(dob.size(), 4);
+    // Suppliers: the invoice marked "upl" on the right, the payment marked "dug" on the left.
+    EXPECT_EQ(dob[0].partner(), QStringLiteral("D1"));
+    EXPECT_EQ(dob[0].upl, QStringLiteral("upl"));
+    EXPECT_EQ(dob[0].desno, m("225,25"));
+    EXPECT_EQ(dob[0].levo, Currency());
+    EXPECT_EQ(dob[1].upl, QStringLiteral("dug"));
+    EXPECT_EQ(dob[1].levo, m("200"));
+    EXPECT_EQ(dob[3].partner(), QStringLiteral("D2"));
+    EXPECT_EQ(dob[3].levo, m("75,50"));
+    EXPECT_EQ(dob[3].komNaz, QStringLiteral("D2 Dobavljac Dva"));
+
+    // A partner that is not found leaves KomNaz empty.
+    PartnerBalanceRow missing;
+    missing.sifproj = QStringLiteral("K9");
+    missing.upl = QStringLiteral("upl");
+    missing.iznos = m("15");
+    PartnerBalanceCalcFields(missing, {}, false);
+    EXPECT_EQ(missing.komNaz, QString());
+    EXPECT_EQ(missing.desno, m("15"));
+}
+
+TEST_F(Partners, OpenItemsOfDomesticCustomersMarkThePaymentThatNamesTheInvoice)
+{
+    const auto rows = OtvStavkeKup(*godina, *stalni);
+    // K1: two invoices beside two payments each; K2: one invoice beside an unlinked payment.
+    ASSERT_EQ(rows.size(), 5);
+    struct W { const char* partner; qint64 brIF; const char* iznosIF; const char* brKnj; const char* iznosKnj; bool pisi; };
+    const W want[] = {{"K1", 1, "121,20", "1", "120", true}, {"K1", 1, "121,20", "2", "5", false},
+                      {"K1", 2, "30", "1", "120", false},    {"K1", 2, "30", "2", "5", true},
+                      {"K2", 3, "120", "", "30", false}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rows[i].sifraPartnera, u(want[i].partner)) << i;
+        EXPECT_EQ(rows[i].brIF, want[i].brIF) << i;
+        EXPECT_EQ(rows[i].iznosIF, m(want[i].iznosIF)) << i;
+        EXPECT_EQ(rows[i].brKnj, u(want[i].brKnj)) << i;
+        EXPECT_EQ(rows[i].iznosKnj, m(want[i].iznosKnj)) << i;
+        EXPECT_EQ(rows[i].pisi, want[i].pisi) << i;
+    }
+    EXPECT_EQ(rows[0].datumKnj, QDate(2024, 2, 10));
+    EXPECT_EQ(rows[0].komNaz, QStringLiteral("K1 Kupac Jedan, Beograd"));
+}
+
+TEST_F(Partners, SavedOpenItemsShowBesideAnInvoiceOnlyThePaymentBookedWithItsNumber)
+{
+    savedQuery("dugKupDom.sql",
+               "select g.\"Sifra partnera\", g.Broj as brIF, g.Datum as datumIF,\n"
+               "  money_sum(s.Kolicina * s.\"Prodajna cena\") as iznosIF\n"
+               "from RacGlava g join RacStavke s on s.RecGla = g.Record\n"
+               "group by g.Record;\n");
+    savedQuery("uplKupDom.sql",
+               "select s.SifProj as sifproj, s.VezniDokument as brKnj, g.Datum as datumKnj,\n"
+               "  s.Potrazivanje as iznosKnj\n"
+               "from finstavke s join finglava g on g.Record = s.RecGla\n"
+               "where s.SifVrstaAnalitike = '006X3' and s.Potrazivanje <> 0 -- payments of customers");
+    const QDate today(2024, 12, 1);
+    auto rows = otvStavkeKup2(*godina, *stalni, SavedOpenItems::DomesticCustomers, today);
+    ASSERT_EQ(rows.size(), 7);
+    std::stable_sort(rows.begin(), rows.end(), [](const OpenItemRow& a, const OpenItemRow& b) {
+        return std::tie(a.sifraPartnera, a.brIF, a.brKnj) < std::tie(b.sifraPartnera, b.brIF, b.brKnj);
+    });
+    struct W { const char* partner; qint64 brIF; const char* brKnj; bool blanked; const char* datumKnj2; };
+    const W want[] = {
+        {"K1", 1, "1", false, "2024-02-10"},   // booked with this invoice's number
+        {"K1", 1, "2", true, "2024-12-01"},    // another invoice's payment: blank, dated today
+        {"K1", 2, "1", true, "2024-12-01"},
+        {"K1", 2, "2", false, "2024-04-01"},
+        {"K2", 3, "", false, "2024-03-05"},    // no linking document: shown as it is
+        {"K9", 5, "", false, "2024-03-05"},
+        {"S1", 4, "", false, "2024-03-05"}};
+    for (int i = 0; i < 7; ++i) {
+        const OpenItemRow& r = rows[i];
+        EXPECT_TRUE(r.pisi) << i;
+        EXPECT_EQ(r.sifraPartnera, u(want[i].partner)) << i;
+        EXPECT_EQ(r.brIF, want[i].brIF) << i;
+        EXPECT_EQ(r.brKnj, u(want[i].brKnj)) << i;
+        EXPECT_EQ(r.datumKnj2, QDate::fromString(u(want[i].datumKnj2), Qt::ISODate)) << i;
+        EXPECT_EQ(r.brKnj2, want[i].blanked ? QString() : r.brKnj) << i;
+        EXPECT_EQ(r.sifproj2, want[i].blanked ? QString() : r.sifraPartnera) << i;
+        EXPECT_EQ(r.iznosKnj2, want[i].blanked ? Currency() : r.iznosKnj) << i;
+    }
+    EXPECT_EQ(rows[0].iznosKnj2, m("120"));
+    EXPECT_EQ(rows[3].iznosKnj2, m("5"));
+    EXPECT_EQ(rows[0].iznosIF, m("112"));
+    EXPECT_EQ(rows[5].komNaz, QString());                         // K9 is not in the directory
+    EXPECT_EQ(rows[6].komNaz, QStringLiteral("S1 Strani Kupac"));
+    EXPECT_EQ(rows[6].ziroRacun, QStringLiteral("840-1-11"));
+
+    // Another kind reads its own pair; a missing file is an error naming it.
+    try {
+        otvStavkeKup2(*godina, *stalni, SavedOpenItems::ForeignCustomers, today);
+        ADD_FAILURE() << "no error";
+    } catch (const db::EngineError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("dugKupStr.sql"))) << e.what();
+    }
+    // A file that is not one select cannot write through the report.
+    savedQuery("dugKupStr.sql", "delete from RacGlava");
+    savedQuery("uplKupStr.sql", "select 1 as sifproj");
+    EXPECT_THROW(otvStavkeKup2(*godina, *stalni, SavedOpenItems::ForeignCustomers, today), db::EngineError);
+    EXPECT_EQ(godina->scalar(QStringLiteral("select count(*) from RacGlava")).toInt(), 5);
+}
+
+TEST_F(Partners, TransactionCardAndBalances)
+{
+    const qint64 t1 = transaction("2024-02-01", "K1", "Dugovanja partnera", 121.20, rec1);
+    const qint64 t2 = transaction("2024-02-10", "K1", "Uplate dužnika", 120.00);
+    transaction("2024-02-11", "K1", "Potrazivanja", 5.00);
+    const qint64 t4 = transaction("2024-02-12", "K2", "Dugovanja partnera", 120.00, rec3);
+    const qint64 t5 = transaction("2024-05-01", "K1", "Dugovanja partnera", 30.00, rec2);
+    transaction("2024-02-03", "D1", "Potrazivanja", 225.25);
+    transaction("2024-03-05", "D1", "Isplate poveriocima", 200.00);
+
+    const auto card = KarKupDob(*godina, QStringLiteral("K1"), QDate(2024, 1, 1), QDate(2024, 5, 1));
+    ASSERT_EQ(card.size(), 2);   // "Potrazivanja" is not on the card; 01.05. is past the end
+    EXPECT_EQ(card[0].record, t1);
+    EXPECT_EQ(card[0].levo, m("121,20"));
+    EXPECT_EQ(card[0].desno, Currency());
+    EXPECT_EQ(card[1].record, t2);
+    EXPECT_EQ(card[1].desno, m("120"));
+    EXPECT_EQ(card[1].levo, Currency());
+    for (const auto& [vrsta, right] : {std::pair{"Uplate dužnika", true}, std::pair{"Potrazivanja", true},
+                                       std::pair{"Dugovanja partnera", false}, std::pair{"Isplate poveriocima", false}}) {
+        TransCardRow r;
+        r.vrstaDokumenta = u(vrsta);
+        r.iznos = m("7");
+        TransCardCalcFields(r);
+        EXPECT_EQ(r.desno, right ? m("7") : Currency()) << vrsta;
+        EXPECT_EQ(r.levo, right ? Currency() : m("7")) << vrsta;
+    }
+
+    // Customers: debts in iznos1, payments in iznos2; an empty sum is 0.
+    auto s = Salda(*godina, SaldaKind::Customers, QDate(2024, 1, 1), QDate(2025, 1, 1));
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0].sifPartner, QStringLiteral("K1"));
+    EXPECT_EQ(s[0].iznos1, m("151,20"));
+    EXPECT_EQ(s[0].iznos2, m("120"));
+    EXPECT_EQ(s[0].iznosRaz, m("-31,20"));
+    EXPECT_EQ(s[1].sifPartner, QStringLiteral("K2"));
+    EXPECT_EQ(s[1].iznos2, Currency());
+    EXPECT_EQ(s[1].iznosRaz, m("-120"));
+    s = Salda(*godina, SaldaKind::Customers, QDate(2024, 1, 1), QDate(2024, 5, 1));
+    EXPECT_EQ(s[0].iznosRaz, m("-1,20"));
+    // Suppliers: payouts in iznos1, claims in iznos2.
+    s = Salda(*godina, SaldaKind::Suppliers, {}, {});
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0].sifPartner, QStringLiteral("D1"));
+    EXPECT_EQ(s[0].iznos1, m("200"));
+    EXPECT_EQ(s[0].iznos2, m("225,25"));
+    EXPECT_EQ(s[0].iznosRaz, m("25,25"));
+    EXPECT_EQ(s[1].sifPartner, QStringLiteral("K1"));
+    EXPECT_EQ(s[1].iznosRaz, m("5"));
+
+    // Collections per sales representative: the closings of the period.
+    closing("2024-02-10", t1, t2, 120.00);
+    closing("2024-03-01", t4, 0, 100.00);
+    closing("2024-06-01", t4, 0, 20.00);
+    closing("2024-03-25", t5, 0, 30.00);
+    const auto c = PregUplPoKom(*godina, *stalni, QDate(2024, 1, 1), QDate(2024, 4, 1), QStringLiteral("001"));
+    ASSERT_EQ(c.size(), 2);
+    EXPECT_EQ(c[0].broj, 1);
+    EXPECT_EQ(c[0].komNaz, QStringLiteral("K1 Kupac Jedan"));
+    EXPECT_EQ(c[0].ukupno, m("112"));
+    EXPECT_EQ(c[0].ukRabat, m("-10"));
+    EXPECT_EQ(c[0].rabat, m("10"));
+    EXPECT_EQ(c[0].saRabatom, m("102"));
+    EXPECT_EQ(c[0].realizovano, m("120"));
+    EXPECT_EQ(c[1].broj, 3);
+    EXPECT_EQ(c[1].realizovano, m("100"));   // the closing of 01.06. is past the end
+    EXPECT_EQ(c[1].saRabatom, m("100"));
+    const auto c2 = PregUplPoKom(*godina, *stalni, QDate(2024, 1, 1), QDate(2024, 4, 1), QStringLiteral("002"));
+    ASSERT_EQ(c2.size(), 1);
+    EXPECT_EQ(c2[0].broj, 2);
+    EXPECT_EQ(c2[0].realizovano, m("30"));
+    EXPECT_TRUE(PregUplPoKom(*godina, *stalni, {}, {}, QStringLiteral("0'1")).isEmpty());
+}
+
+TEST_F(Partners, TurnoverOfMarkedAccountsBySubEconomicClassification)
+{
+    for (const auto& [konto, naziv, mark] :
+         {std::tuple{"741111", "Prihodi od prodaje", QVariant(true)}, std::tuple{"742111", "Takse", QVariant(true)},
+          std::tuple{"743111", "Novcane kazne", QVariant(false)}, std::tuple{"241111", "Kupci", QVariant()}})
+        godina->exec(QStringLiteral("insert into Konta (Konto, Naziv, \"Tip konta\", EvidentiranjePrometa) "
+                                    "values (:k, :n, 'analiticki', :e)"),
+                     {{"k", u(konto)}, {"n", u(naziv)}, {"e", mark}});
+    const auto klas = [](const char* k) { return QVariantMap{{QStringLiteral("Sifra_podekonomske_klas"), u(k)}}; };
+    line(1, "741111", 0, 1000.00, klas("91"));
+    line(1, "741111", 100.00, 0, klas("92"));
+    line(1, "742111", 0, 250.00, klas("91"));
+    line(1, "743111", 0, 70.00, klas("91"));   // not marked: never listed
+    line(3, "741111", 0, 50.00, klas("91"));
+
+    struct W { const char* konto; const char* saldo; };
+    const auto expectRows = [](const QList<TurnoverRow>& rows, std::initializer_list<W> want) {
+        ASSERT_EQ(rows.size(), qsizetype(want.size()));
+        int i = 0;
+        for (const W& w : want) {
+            EXPECT_EQ(rows[i].konto, u(w.konto));
+            EXPECT_EQ(rows[i].potrSaldo, m(w.saldo)) << w.konto;
+            ++i;
+        }
+    };
+    // An empty classification covers them all; 241111 has lines but no mark.
+    const auto all = PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31));
+    expectRows(all, {{"741111", "900"}, {"742111", "250"}});
+    EXPECT_EQ(all[0].komNaz, QStringLiteral("741111 Prihodi od prodaje"));
+    EXPECT_EQ(all[1].naziv, QStringLiteral("Takse"));
+    // Both ends included.
+    expectRows(PDVIzv(*godina, QDate(2024, 2, 10), QDate(2024, 4, 1)), {{"741111", "950"}, {"742111", "250"}});
+    expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("91")),
+               {{"741111", "1000"}, {"742111", "250"}});
+    expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("92")), {{"741111", "-100"}});
+    expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("93")), {});
+    expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("9' or '1'='1")), {});
+}
