@@ -66,4 +66,11 @@ QString AnalyticName(const QString& kind, const QString& code, bool withCode)
     return LookupAnalyticName(tabela, filteri, withCode, code);
 }
 
+QString LineDescription(const QString& sifProj, const QString& analyticName, const QString& opis)
+{
+    if (analyticName.isEmpty())
+        return opis;
+    return QLatin1Char('[') + sifProj + QLatin1Char(' ') + analyticName + QStringLiteral("] ") + opis;
+}
+
 } // namespace ledger

@@ -12,5 +12,8 @@ namespace ledger {
 QString LookupAnalyticName(const QString& tabela, const QString& filteri, bool withCode, const QString& code);
 // The same with the table and filter of the kind of analytics `kind`.
 QString AnalyticName(const QString& kind, const QString& code, bool withCode);
+// A journal line's description as the journal and its posting order show it:
+// "[code name] " before the line's text when the analytic has a name.
+QString LineDescription(const QString& sifProj, const QString& analyticName, const QString& opis);
 
 } // namespace ledger

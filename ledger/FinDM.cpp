@@ -514,10 +514,7 @@ void TFinDM::installLineRules()
         const QString sifProj = str(ds, "SifProj");
         const QString analitika = sifProj.isEmpty() ? QString() : AnalyticName(vrsta, sifProj, false);
         ds[QStringLiteral("Naziv analitike")] = analitika;
-        ds[QStringLiteral("Opis1")] = analitika.isEmpty()
-                                          ? str(ds, "Opis")
-                                          : QLatin1Char('[') + sifProj + QLatin1Char(' ') + analitika +
-                                                QStringLiteral("] ") + str(ds, "Opis");
+        ds[QStringLiteral("Opis1")] = LineDescription(sifProj, analitika, str(ds, "Opis"));
     };
     FinStavke->afterInsert = [](db::Dataset& ds) { ds[QStringLiteral("Vrsta stavke")] = QStringLiteral("Finansijska"); };
 

@@ -16,6 +16,7 @@
 #include "codelists/UniverLookups.h"
 #include "ledger/FinDM.h"
 #include "ledger/JournalImport.h"
+#include "ledger/PostingOrderPage.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/DataSource.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "shell/GlavnaF.h"
+#include "shell/Help.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
@@ -376,9 +378,12 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     DoleS->onDataChange = [this](db::DataSource&, db::Field*) { showNames(); };
 
     m_keys = new ui::KeyPreview(this);
-    m_keys->add(QKeySequence(Qt::Key_F10), [] {
-        // The print of the entry belongs to the report window, which opens it
-        // on its page "7" when it is part of the program.
+    // F10: the posting order of the current entry, on page 7 of the report window.
+    m_keys->add(QKeySequence(Qt::Key_F10), [this] {
+        if (!headers().active() || headers().isEmpty())
+            return;
+        if (TGlavnaF* main = TGlavnaF::instance())
+            ledger::OpenPostingOrder(*main, false);
     });
 
     ComboBox1->setCurrentIndex(0);
@@ -399,6 +404,7 @@ void TFinanF::Prepare()
     CheckBox1->setVisible(yearOption("RavnotezaFin"));
     ArrangeLockButtons();
     GoreSDataChange();
+    shell::SetHelpContext(this, 58);
 }
 
 // ---- modes ----

@@ -7,6 +7,7 @@
 #include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
 #include "ledger/KontoPlanF.h"
+#include "ledger/PostingOrderPage.h"
 #include "ledger/StavkeF.h"
 #include "ledger/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
@@ -84,6 +85,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     });
     InstallCodeListPrintCommands(main);
     InstallBalanceCommands(main);
+    InstallPostingOrderCommands(main);
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
         main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
     });

@@ -5,6 +5,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/report/Preview.h"
+#include "codelists/IzvSifF.h"
 
 namespace ledger {
 
@@ -62,7 +63,7 @@ double pageWidth(const Report& r)
 }
 
 // The column headings shared by both trial balances.
-Band trialHeadings(bool split, const QString& name, BandKind kind)
+Band trialHeadings(bool split, const QString& name, BandKind kind, bool balanceCaption = true)
 {
     Band b = band(kind, name, 34);
     b.add(label(QStringLiteral("Konto:")).at(0, 10, kTextW, 14).font(8, true));
@@ -77,7 +78,7 @@ Band trialHeadings(bool split, const QString& name, BandKind kind)
     if (split) {
         b.add(label(QStringLiteral("Duguje:")).at(columnX(6), 16, kAmountW, 14).font(8).right());
         b.add(label(QStringLiteral("Potražuje:")).at(columnX(7), 16, kAmountW, 14).font(8).right());
-    } else {
+    } else if (balanceCaption) {
         b.add(label(QStringLiteral("Duguje - Potražuje:")).at(columnX(6) + kAmountW / 2, 16, kAmountW + 20, 14)
                   .font(8).right());
     }
@@ -284,7 +285,7 @@ LedgerReport BrutBilDrelkSumReport(const QList<LevelRow>& rows, const FirmBlock&
     title.add(label(o.period).at(o.periodIsRange ? 0 : 52, 88, 400, 14).font(8, true).named(QStringLiteral("Datum")));
     title.beforePrint = [total](Context&) { total->clear(); return true; };
     r.add(std::move(title));
-    r.add(trialHeadings(split, QStringLiteral("ColumnHeader"), BandKind::ColumnHeader));
+    r.add(trialHeadings(split, QStringLiteral("ColumnHeader"), BandKind::ColumnHeader, o.balanceCaption));
 
     Band detail = band(BandKind::Detail, QStringLiteral("Detail"), 19);
     detail.add(label(QString()).at(0, 2, kTextW, 14).font(8).named(QStringLiteral("KonNaz1")));
@@ -315,7 +316,8 @@ LedgerReport BrutBilDrelkSumReport(const QList<LevelRow>& rows, const FirmBlock&
         setAmounts(*c.band(), QStringLiteral("U"), *total, split, 6);
         return true;
     };
-    r.add(std::move(summary));
+    if (o.summary)
+        r.add(std::move(summary));
     r.add(pageFooter(firm, width));
     return lr;
 }
@@ -595,6 +597,201 @@ DraftReport TemeljnicaReport(db::Dataset& lines, const QString& draft, const QSt
     pf.add(sys(SystemData::PageNumber, QStringLiteral("Strana %1")).at(width - 110, 3, 110, 14).font(7).right());
     r.add(std::move(pf));
     return dr;
+}
+
+FirmBlock ProgramFirmBlock()
+{
+    const codelists::PrintHeading h = codelists::PrintHeading::fromProgram();
+    FirmBlock f;
+    f.naziv = h.firm;
+    f.adresa = h.address;
+    f.mesto = h.place;
+    f.telefoni = h.phones;
+    f.footer = h.footer;
+    return f;
+}
+
+// ------------------------------------------------------------ posting orders
+
+namespace {
+
+// Columns of the posting order: ordinal number, account (its name and the
+// description below), analytic, source and sub-source, debit, credit.
+constexpr double kNoX = 0, kNoW = 24;
+constexpr double kKontoX = 26, kKontoW = 100;
+constexpr double kProjX = 130, kProjW = 126;
+constexpr double kIzvX = 260, kIzvW = 60;
+constexpr double kPodizvX = 322, kPodizvW = 60;
+constexpr double kOpisX = 60, kOpisW = 430;
+constexpr double kDugX = 500, kDugW = 105;
+constexpr double kPotX = 610, kPotW = 108;
+
+struct PostingRows {
+    QList<PostingEntry> entries;
+    int row = 0;                  // the ordinal number, reset by the title band
+};
+
+void postingHeadings(Band& b, double y, double width)
+{
+    b.add(label(QStringLiteral("Konto:")).at(kKontoX, y, kKontoW, 14).font(8, true));
+    b.add(label(QStringLiteral("Šifra analitike:")).at(kProjX, y, kProjW, 14).font(8, true));
+    b.add(label(QStringLiteral("Izv. i podizv. finanan.:")).at(kIzvX, y, 2 * kIzvW + 2, 14).font(8, true));
+    b.add(label(QStringLiteral("Duguje:")).at(kDugX, y, kDugW, 14).font(8, true).right());
+    b.add(label(QStringLiteral("Potražuje:")).at(kPotX, y, kPotW, 14).font(8, true).right());
+    b.add(hline().at(0, y + 16, width, 1));
+}
+
+// The line band: the row's entry and line come from the data columns "e" and
+// "l" (-1: an entry without lines, nothing printed).
+Band postingLineBand(std::shared_ptr<PostingRows> rows, bool numbered)
+{
+    Band d = band(BandKind::Detail, QStringLiteral("Detail"), 46);
+    d.add(label(QString()).at(kNoX, 1, kNoW, 14).font(8).right().named(QStringLiteral("RedniBroj")));
+    d.add(label(QString()).at(kKontoX, 1, kKontoW, 14).font(8, true).named(QStringLiteral("Konto")));
+    d.add(label(QString()).at(kProjX, 1, kProjW, 14).font(8).named(QStringLiteral("SifProj")));
+    d.add(label(QString()).at(kIzvX, 1, kIzvW, 14).font(8).named(QStringLiteral("Izvor")));
+    d.add(label(QString()).at(kPodizvX, 1, kPodizvW, 14).font(8).named(QStringLiteral("Podizvor")));
+    d.add(label(QString()).at(kKontoX, 15, kOpisX + kOpisW - kKontoX, 14).font(8).named(QStringLiteral("NazivKonta")));
+    d.add(label(QStringLiteral("Opis:")).at(kKontoX, 29, kOpisX - kKontoX - 2, 14).font(8).named(QStringLiteral("OpisLabel")));
+    d.add(label(QString()).at(kOpisX, 29, kOpisW, 14).font(8).wrap(false).named(QStringLiteral("Opis1")));
+    d.add(label(QString()).at(kDugX, 16, kDugW, 14).font(8, true).right().named(QStringLiteral("Dug")));
+    d.add(label(QString()).at(kPotX, 16, kPotW, 14).font(8, true).right().named(QStringLiteral("Pot")));
+    d.beforePrint = [rows, numbered](Context& c) {
+        const int e = c.value(QStringLiteral("e")).toInt();
+        const int li = c.value(QStringLiteral("l")).toInt();
+        if (li < 0)
+            return false;
+        const PostingLine& l = rows->entries.at(e).lines.at(li);
+        Band& b = *c.band();
+        const int n = ++rows->row;
+        const QRgb colour = (n % 2 ? kGrey : 0x000000) | 0xFF000000;   // odd rows grey, even black
+        for (Element& el : b.elements)
+            el.style.color = colour;
+        Element* no = b.element(QStringLiteral("RedniBroj"));
+        no->visible = numbered;
+        no->text = QString::number(n) + u'.';
+        b.element(QStringLiteral("OpisLabel"))->visible = numbered;
+        b.element(QStringLiteral("Konto"))->text = l.konto;
+        b.element(QStringLiteral("SifProj"))->text = l.sifProj;
+        b.element(QStringLiteral("Izvor"))->text = l.izvor;
+        b.element(QStringLiteral("Podizvor"))->text = l.podizvor;
+        b.element(QStringLiteral("NazivKonta"))->text = l.nazivKonta;
+        Element* opis = b.element(QStringLiteral("Opis1"));
+        opis->text = l.opis1;
+        b.height = opis->rect.top() + std::max(14.0, c.textHeight(*opis)) + 2;
+        // Amounts are centred in the band; a zero prints as an empty cell.
+        const double top = (b.height - 13) / 2;
+        Element* dug = b.element(QStringLiteral("Dug"));
+        dug->text = amountOrEmpty(l.dug);
+        dug->rect.moveTop(top);
+        Element* pot = b.element(QStringLiteral("Pot"));
+        pot->text = amountOrEmpty(l.potrazivanje);
+        pot->rect.moveTop(top);
+        return true;
+    };
+    return d;
+}
+
+std::shared_ptr<PostingRows> postingData(LedgerReport& lr, const QList<PostingEntry>& entries)
+{
+    lr.data = std::make_unique<TableSource>(QStringList{QStringLiteral("e"), QStringLiteral("l")});
+    lr.report->data = lr.data.get();
+    auto rows = std::make_shared<PostingRows>();
+    rows->entries = entries;
+    for (int e = 0; e < entries.size(); ++e) {
+        if (entries[e].lines.isEmpty())
+            lr.data->addRow({e, -1});
+        for (int l = 0; l < entries[e].lines.size(); ++l)
+            lr.data->addRow({e, l});
+    }
+    return rows;
+}
+
+} // namespace
+
+LedgerReport NalKnjiReport(const PostingEntry& entry, const FirmBlock& firm, const PostingOrderOptions& o)
+{
+    LedgerReport lr = makeReport(QStringLiteral("NalKnji"));
+    Report& r = *lr.report;
+    r.title = o.title;
+    const double width = pageWidth(r);
+    auto rows = postingData(lr, {entry});
+
+    Band t = titleBand(firm, o.title, 126, width);
+    t.add(label(QStringLiteral("Broj knjiženja:")).at(0, 90, 104, 14).font(8));
+    t.add(label(QString::number(entry.brojKnjizenja)).at(106, 90, 150, 14).font(8, true));
+    t.add(label(QStringLiteral("Datum:")).at(400, 90, 50, 14).font(8));
+    t.add(label(entry.datum.isValid() ? core::formatDate(entry.datum) : QString()).at(452, 90, 100, 14).font(8, true));
+    t.add(label(QStringLiteral("Vrsta dokumenta:")).at(0, 106, 104, 14).font(8));
+    t.add(label(entry.nazivDokumenta).at(106, 106, 290, 14).font(8, true));
+    t.add(label(QStringLiteral("Broj dokumenta:")).at(400, 106, 100, 14).font(8));
+    t.add(label(QString::number(entry.broj)).at(502, 106, 120, 14).font(8, true));
+    t.beforePrint = [rows](Context&) { rows->row = 0; return true; };
+    r.add(std::move(t));
+
+    Band ch = band(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 20);
+    postingHeadings(ch, 2, width);
+    r.add(std::move(ch));
+    r.add(postingLineBand(rows, o.numbered));
+
+    // The sums of the lines printed above, so the total always equals them.
+    Currency dug, pot;
+    for (const PostingLine& l : entry.lines) {
+        dug += l.dug;
+        pot += l.potrazivanje;
+    }
+    Band s = band(BandKind::Summary, QStringLiteral("Summary"), 96);
+    s.add(hline().at(0, 1, width, 1));
+    s.add(label(QStringLiteral("Ukupno:")).at(kKontoX, 5, kKontoW, 14).font(9, true));
+    s.add(label(amount(dug)).at(kDugX, 5, kDugW, 14).font(9, true).right().named(QStringLiteral("SumDug")));
+    s.add(label(amount(pot)).at(kPotX, 5, kPotW, 14).font(9, true).right().named(QStringLiteral("SumPot")));
+    s.add(hline().at(width - 240, 70, 240, 1));
+    s.add(label(QStringLiteral("Odgovorno lice")).at(width - 240, 74, 240, 14).font(8).center());
+    r.add(std::move(s));
+    r.add(pageFooter(firm, width));
+    return lr;
+}
+
+LedgerReport NalKnjCelaGodinaReport(const QList<PostingEntry>& entries, const FirmBlock& firm,
+                                    const PostingOrderOptions& o)
+{
+    LedgerReport lr = makeReport(QStringLiteral("NalKnj_CelaGodina"));
+    Report& r = *lr.report;
+    r.title = o.title;
+    const double width = pageWidth(r);
+    auto rows = postingData(lr, entries);
+
+    Band t = titleBand(firm, o.title, 90, width);
+    t.beforePrint = [rows](Context&) { rows->row = 0; return true; };
+    r.add(std::move(t));
+
+    // Each entry: its number, date and document above its lines.
+    Band gh = band(BandKind::GroupHeader, QStringLiteral("Nalog"), 42);
+    gh.groupField = QStringLiteral("e");
+    gh.keepTogether = true;
+    gh.add(label(QStringLiteral("Broj knjiženja:")).at(0, 4, 96, 14).font(8));
+    gh.add(label(QString()).at(98, 4, 80, 14).font(8, true).named(QStringLiteral("BrojKnjizenja")));
+    gh.add(label(QStringLiteral("Datum:")).at(190, 4, 40, 14).font(8));
+    gh.add(label(QString()).at(232, 4, 80, 14).font(8, true).named(QStringLiteral("Datum")));
+    gh.add(label(QStringLiteral("Dokument:")).at(330, 4, 60, 14).font(8));
+    gh.add(label(QString()).at(392, 4, width - 392, 14).font(8, true).named(QStringLiteral("Dokument")));
+    postingHeadings(gh, 22, width);
+    gh.beforePrint = [rows](Context& c) {
+        const PostingEntry& e = rows->entries.at(c.value(QStringLiteral("e")).toInt());
+        Band& b = *c.band();
+        b.element(QStringLiteral("BrojKnjizenja"))->text = QString::number(e.brojKnjizenja);
+        b.element(QStringLiteral("Datum"))->text = e.datum.isValid() ? core::formatDate(e.datum) : QString();
+        b.element(QStringLiteral("Dokument"))->text = QString::number(e.broj) + u' ' + e.nazivDokumenta;
+        return true;
+    };
+    r.add(std::move(gh));
+    r.add(postingLineBand(rows, o.numbered));
+
+    // The footer label stays empty in this layout; the page numbers print.
+    Band pf = pageFooter(firm, width);
+    pf.element(QStringLiteral("Footer"))->visible = false;
+    r.add(std::move(pf));
+    return lr;
 }
 
 } // namespace ledger

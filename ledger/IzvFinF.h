@@ -18,6 +18,10 @@ struct FirmBlock {
     QString footer;               // the options record's report footer
 };
 
+// The active firm and the options record's footer of the running program
+// (empty without one).
+FirmBlock ProgramFirmBlock();
+
 // A layout with the rows it prints.
 struct LedgerReport {
     std::unique_ptr<report::TableSource> data;
@@ -37,6 +41,8 @@ struct TrialBalanceOptions {
     FinancingFilter filter;       // range report: one label per given filter
     bool showRanges = false;
     std::array<AccountRange, 3> ranges;
+    bool balanceCaption = true;   // the heading "Duguje - Potražuje:" over one balance column
+    bool summary = true;          // the "Ukupno:" line of the summed trial balance
 };
 
 // The trial balance (`BrutBilDrelk`): one line per row, the subtotal of each
@@ -94,5 +100,32 @@ report::Document PreviewTrialBalance(db::Database& godina, const BalanceParams& 
 report::Document PreviewLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
                                     const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
                                     const CardNames& names = {});
+
+// --- posting orders of the general ledger
+struct PostingLine {
+    QString konto, nazivKonta, sifProj, izvor, podizvor;
+    QString opis1;                // the description as the journal shows it
+    Currency dug, potrazivanje;
+};
+struct PostingEntry {
+    qint64 record = 0;
+    qint64 brojKnjizenja = 0;
+    qint64 broj = 0;
+    QDate datum;
+    QString sifraDokumenta, nazivDokumenta;
+    QList<PostingLine> lines;
+};
+struct PostingOrderOptions {
+    QString title = QStringLiteral("Nalog za knjiženje glavne knjige");
+    bool numbered = true;         // "ispis sa rednim brojem": ordinal numbers and the "Opis:" caption
+};
+// The posting order of one entry (`NalKnji`): the entry in the title band,
+// one band per line (zero amounts print empty), "Ukupno:" with the sums of
+// the lines printed and the signature line.
+LedgerReport NalKnjiReport(const PostingEntry& entry, const FirmBlock& firm, const PostingOrderOptions& o);
+// The posting orders of the year (`NalKnj_CelaGodina`): each entry's number,
+// date and document above its lines; the ordinal numbers run through the year.
+LedgerReport NalKnjCelaGodinaReport(const QList<PostingEntry>& entries, const FirmBlock& firm,
+                                    const PostingOrderOptions& o);
 
 } // namespace ledger

@@ -1,0 +1,170 @@
+// Page 7 of the report window in the running program: the finance menu's
+// posting order and the journal window's F10, printed from the year's journal.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include "app/Subsystems.h"
+#include "ledger/FinanF.h"
+#include "ledger/Izvestaji1F.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellDataTest.h"
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class PostingOrderPage : public ShellDataTest {
+protected:
+    void SetUp() override
+    {
+        for (shell::Subsystem* s : app::Subsystems())
+            s->declareTables();
+        ShellDataTest::SetUp();
+        startup = std::make_unique<shell::Startup>(app::Subsystems());
+        startup->signIn = [] { return true; };
+        ASSERT_TRUE(startup->Run());
+        main = startup->MainWindow();
+        main->SwitchModule(nullptr, QStringLiteral("Finans"));
+        ask().clear();
+    }
+    void TearDown() override
+    {
+        main->mdiArea()->closeAllSubWindows();
+        ui::testing::processEvents();
+        startup.reset();
+        ShellDataTest::TearDown();
+    }
+    void journal()
+    {
+        db::Database& g = *startup->Podaci()->Godina;
+        startup->Podaci()->Firma->exec(QStringLiteral(
+            "INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES ('Dokument glavna knjige', '001', 'Izvodi')"));
+        g.exec(QStringLiteral("INSERT INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") VALUES "
+                              "('121111', 'Materijal', 'analiticki'), ('241111', 'Dobavljaci', 'analiticki')"));
+        g.exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\", "
+                              "\"Sifra dokumenta\") VALUES (1, '2024-02-01', 1, 1, '001'), (2, '2024-02-03', 2, 2, '001')"));
+        g.exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Opis\") "
+                              "VALUES (1, '121111', 300, 0, 'Prvi'), (1, '241111', 0, 300, 'Prvi'), "
+                              "(2, '121111', 45.5, 0, 'Drugi'), (2, '241111', 0, 45.5, 'Drugi')"));
+        finDokum().refresh();
+    }
+    void run(const char* item)
+    {
+        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        ui::testing::processEvents();
+    }
+    db::Dataset& finDokum() { return *startup->Podaci()->DataSet(QStringLiteral("FinDokum")); }
+    ledger::TIzvestaji1F* reportWindow() { return qobject_cast<ledger::TIzvestaji1F*>(main->ActiveChild()); }
+    QCheckBox* box(QWidget* w, const char* name) { return w->findChild<QCheckBox*>(QString::fromLatin1(name)); }
+    std::unique_ptr<shell::Startup> startup;
+    TGlavnaF* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(PostingOrderPage, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
+{
+    journal();
+    run("Glavnaknjiga1");
+    auto* fin = qobject_cast<TFinanF*>(main->ActiveChild());
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(shell::HelpContext(fin), 58);
+    ASSERT_TRUE(finDokum().locate(QStringLiteral("Record"), 2));
+    fin->DBGrid1->setFocus();
+    QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : fin, &f10);
+    ui::testing::processEvents();
+
+    ledger::TIzvestaji1F* w = reportWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
+    EXPECT_EQ(w->ActivePage(), QStringLiteral("7"));
+    EXPECT_EQ(shell::HelpContext(w), 1006);
+    // F10 shows neither choice: the entry prints with its ordinal numbers.
+    ASSERT_TRUE(box(w, "CheckBox14") && box(w, "CheckBox20"));
+    EXPECT_TRUE(box(w, "CheckBox14")->isHidden());
+    EXPECT_TRUE(box(w, "CheckBox14")->isChecked());
+    EXPECT_TRUE(box(w, "CheckBox20")->isHidden());
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn8")));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].title, u("Nalog za knjiženje glavne knjige"));
+    const QString text = ask().asked()[0].text;
+    EXPECT_TRUE(text.contains(u("Broj knjiženja: | 2 | Datum: | 03.02.2024"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("Vrsta dokumenta: | Izvodi | Broj dokumenta: | 2")));
+    EXPECT_TRUE(text.contains(u("1. | 121111")));
+    EXPECT_TRUE(text.contains(u("Opis: | Drugi")));
+    EXPECT_TRUE(text.contains(u("Ukupno: | 45,50 | 45,50")));
+    EXPECT_FALSE(text.contains(u("Prvi")));
+
+    // The title edit names the report.
+    auto* title = w->findChild<QLineEdit*>(QStringLiteral("Edit7Naslov"));
+    ASSERT_NE(title, nullptr);
+    title->setText(QStringLiteral("Nalog 2/2024"));
+    ask().clear();
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn8")));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].title, QStringLiteral("Nalog 2/2024"));
+
+    // An empty journal: F10 opens nothing.
+    w->close();
+    ui::testing::processEvents();
+    finDokum().setFilter(QStringLiteral("[Broj knjizenja]=99"));
+    finDokum().setFiltered(true);
+    main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().first());
+    fin->DBGrid1->setFocus();
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : fin, &again);
+    ui::testing::processEvents();
+    EXPECT_EQ(main->ActiveChild(), fin);
+}
+
+TEST_F(PostingOrderPage, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas)
+{
+    // Nothing to print yet: a plain message.
+    run("Saldakupacadobavljaca1");
+    ledger::TIzvestaji1F* w = reportWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
+    EXPECT_EQ(shell::HelpContext(w), 1006);
+    ASSERT_TRUE(box(w, "CheckBox14") && box(w, "CheckBox20"));
+    EXPECT_FALSE(box(w, "CheckBox14")->isHidden());
+    EXPECT_FALSE(box(w, "CheckBox20")->isHidden());
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn8")));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].text, u("Nema naloga za ispis."));
+
+    // The whole year, in posting-number order, whatever filter the journal holds.
+    journal();
+    finDokum().setFilter(QStringLiteral("[Broj knjizenja]=2"));
+    finDokum().setFiltered(true);
+    const QStringList sql = qobject_cast<db::Query*>(&finDokum())->sql();
+    box(w, "CheckBox20")->setChecked(true);
+    box(w, "CheckBox14")->setChecked(false);
+    ask().clear();
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn8")));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].title, u("Svi nalozi glavne knjige"));
+    const QString text = ask().asked()[0].text;
+    const qsizetype first = text.indexOf(u("Broj knjiženja: | 1 | Datum: | 01.02.2024 | Dokument: | 1 Izvodi"));
+    const qsizetype second = text.indexOf(u("Broj knjiženja: | 2 | Datum: | 03.02.2024 | Dokument: | 2 Izvodi"));
+    EXPECT_GE(first, 0) << text.toStdString();
+    EXPECT_GT(second, first);
+    EXPECT_FALSE(text.contains(u("Opis:")));   // without ordinal numbers
+    EXPECT_EQ(qobject_cast<db::Query*>(&finDokum())->sql(), sql);
+    EXPECT_EQ(finDokum().filter(), QStringLiteral("[Broj knjizenja]=2"));
+    EXPECT_EQ(finDokum().recordCount(), 1);
+}
