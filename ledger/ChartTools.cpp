@@ -11,7 +11,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PrenosAnim.h"
+#include "platform/ui/Progress.h"
 #include "platform/ui/Widgets.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
@@ -37,10 +40,36 @@ bool holdsChart(const QString& folder)
     return source.connect() && source.tableExists(QStringLiteral("Konta"));
 }
 
+// Runs an UPDATE of the year's lines whose condition ends in a range of
+// Record (":lo" and ":hi"), part by part in one transaction, so the progress
+// window of the run shows how far it is over a large year.
+void updateLinesInParts(db::Database& godina, const QString& caption, const QString& sql, db::Params params)
+{
+    constexpr qint64 kPart = 20000;
+    const QList<db::Row> range = godina.select(QStringLiteral("SELECT min(\"Record\"), max(\"Record\") FROM finstavke"));
+    if (range.isEmpty() || range.first().value(0).isNull())
+        return;
+    const qint64 first = range.first().value(0).toLongLong();
+    const qint64 last = range.first().value(1).toLongLong();
+    ui::Progress progress(int((last - first) / kPart + 1), *ui::PrenosAnim(), caption);
+    db::inTransaction(godina, [&] {
+        for (qint64 lo = first; lo <= last; lo += kPart) {
+            params.insert(QStringLiteral("lo"), lo);
+            params.insert(QStringLiteral("hi"), lo + kPart - 1);
+            godina.exec(sql, params);
+            progress.step();
+        }
+    });
+}
+
 } // namespace
 
 void ChangeChartDuringYear()
 {
+    // Pending events run while the lines are updated: not started twice.
+    ui::ReentryGuard guard(QStringLiteral("PromenaKontnogPlana"));
+    if (!guard)
+        return;
     if (shell::ShowNumberedMessage(1026, QStringLiteral("Pitanje"), 2) != ui::Yes)
         return;
     TPodaciF& p = *PodaciF();
@@ -81,7 +110,10 @@ void ChangeChartDuringYear()
                 p.OpenDataSet(*m->Konta);
         }
     }
-    p.Godina->exec(QStringLiteral("UPDATE finstavke SET \"Konto_Stari\" = \"Sifra konta\""));
+    updateLinesInParts(*p.Godina, QStringLiteral("Promena kontnog plana u toku ..."),
+                       QStringLiteral("UPDATE finstavke SET \"Konto_Stari\" = \"Sifra konta\" "
+                                      "WHERE \"Record\" BETWEEN :lo AND :hi"),
+                       {});
     if (TFinDM* m = FinDM(); m && m->FinStavke->active())
         m->FinStavke->refresh();
 }
@@ -100,8 +132,10 @@ QString RepostAccount(const QString& oldAccount, const QString& newAccount)
     if (!ok)
         return QStringLiteral("Nije dobar format novog konta.");
     TPodaciF& p = *PodaciF();
-    p.Godina->exec(QStringLiteral("UPDATE finstavke SET \"Sifra konta\" = :novi WHERE \"Konto_Stari\" = :stari"),
-                   {{QStringLiteral("novi"), newAccount}, {QStringLiteral("stari"), oldAccount}});
+    updateLinesInParts(*p.Godina, QStringLiteral("Preknjizavanje konta u toku ..."),
+                       QStringLiteral("UPDATE finstavke SET \"Sifra konta\" = :novi WHERE \"Konto_Stari\" = :stari "
+                                      "AND \"Record\" BETWEEN :lo AND :hi"),
+                       {{QStringLiteral("novi"), newAccount}, {QStringLiteral("stari"), oldAccount}});
     if (TFinDM* m = FinDM(); m && m->FinStavke->active())
         m->FinStavke->refresh();
     return QString::fromUtf8("Ažuriranje uspešno obavljeno");
@@ -139,6 +173,9 @@ TPreknjizavanjeF::TPreknjizavanjeF(QWidget* parent) : QWidget(parent)
 
 void TPreknjizavanjeF::Button1Click()
 {
+    ui::ReentryGuard guard(QStringLiteral("PreknjizavanjeKonta"));
+    if (!guard)
+        return;
     ui::BusyCursor busy;
     const QString message = ledger::RepostAccount(Edit1->text().trimmed(), Edit2->text().trimmed());
     ui::interaction().information(message);

@@ -8,6 +8,7 @@
 #include "platform/core/Locale.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Progress.h"
 #include "shell/GlavnaF.h"
 #include "shell/Messages.h"
@@ -21,15 +22,16 @@ const QString kGreska = QStringLiteral("Greska");
 const QString kPitanje = QStringLiteral("Pitanje");
 
 // The step of an operation drives the progress window; pending events run
-// after each record, so the windows repaint meanwhile.
+// after each record, so the windows repaint meanwhile. A new total (the next
+// part of the work) starts the bar again.
 StepFn progressStep(ui::Progress& progress)
 {
-    return [&progress, total = qint64(-1)](qint64, qint64 n) mutable {
+    return [&progress, total = qint64(-1)](qint64 done, qint64 n) mutable {
         if (n != total) {
             total = n;
             progress.setTotal(int(n));
         }
-        progress.step();
+        progress.setPosition(int(done));
     };
 }
 
@@ -102,7 +104,7 @@ void OpeningBalance()
     if (!guard)
         return;
     ui::BusyCursor busy;
-    ui::Progress progress(int(OpeningBalanceLineCount(*p, folder)), nullptr,
+    ui::Progress progress(int(OpeningBalanceLineCount(*p, folder)), *ui::PrenosAnim(),
                           QStringLiteral("Otvaranje pocetnog stanja u toku ..."));
     MakeOpeningBalanceDraft(*p, folder, progressStep(progress));
 }
@@ -132,7 +134,7 @@ void Transfer()
     if (!guard)
         return;
     ui::BusyCursor busy;
-    ui::Progress progress(0, nullptr, QString::fromUtf8("Prenos kniženja iz prethodne godine u toku ..."));
+    ui::Progress progress(0, *ui::PrenosAnim(), QString::fromUtf8("Prenos kniženja iz prethodne godine u toku ..."));
     TransferJournal(*p, folder, progressStep(progress));
 }
 
@@ -149,7 +151,7 @@ void Storno()
     if (!guard)
         return;
     ui::BusyCursor busy;
-    ui::Progress progress(0, nullptr, QStringLiteral("Storniranje godine ..."));
+    ui::Progress progress(0, *ui::PrenosAnim(), QStringLiteral("Storniranje godine ..."));
     StornoYear(*p, progressStep(progress));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Translation.h"
 #include "shell/DataRoot.h"
 #include "shell/DataModules.h"
@@ -154,6 +155,7 @@ bool Startup::run()
 
     // 3. The other long-lived dialogs; the firm-and-year window marks start-up unfinished.
     status(QStringLiteral("ucitavanje ostalih formi..."));
+    ui::CreatePrenosAnim(m_main.get());
     advance(20);
     StartupFinished = false;
     advance(5);

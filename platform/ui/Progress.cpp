@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QVBoxLayout>
+#include "platform/ui/PrenosAnim.h"
 
 namespace ui {
 
@@ -55,8 +56,22 @@ Progress::Progress(int total, QProgressBar* bar, const QString& title) : m_bar(b
     processPendingEvents();
 }
 
+Progress::Progress(int total, TPrenosAnim& window, const QString& title) : m_bar(window.ProgressBar1), m_anim(&window)
+{
+    window.setWindowTitle(title);
+    window.ProgressBar1->setRange(0, TPrenosAnim::kDefaultMaximum);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    setTotal(total);
+    m_bar->setValue(0);
+    processPendingEvents();
+}
+
 Progress::~Progress()
 {
+    if (m_anim)
+        m_anim->hide();
     if (m_window)
         m_window->close();
     else if (m_bar)
@@ -65,6 +80,8 @@ Progress::~Progress()
 
 void Progress::setTotal(int total)
 {
+    if (m_anim && total <= 0)
+        return;
     if (m_bar)
         m_bar->setRange(0, total > 0 ? total : 0);
 }
@@ -82,6 +99,14 @@ void Progress::step(const QString& text)
         m_bar->setValue(qMin(m_pos, m_bar->maximum()));
     if (!text.isNull())
         setText(text);
+    processPendingEvents();
+}
+
+void Progress::setPosition(int done)
+{
+    m_pos = done;
+    if (m_bar)
+        m_bar->setValue(qBound(m_bar->minimum(), m_pos, m_bar->maximum()));
     processPendingEvents();
 }
 

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QProgressBar;
+class TPrenosAnim;
 
 namespace ui {
 
@@ -42,17 +43,23 @@ private:
 };
 
 // Drives a bar through a loop of `total` records. With no bar given it shows a
-// ProgressWindow titled `title` until it is destroyed.
+// ProgressWindow titled `title` until it is destroyed; given the progress
+// window of the run (PrenosAnim.h) it shows that one with `title` as its
+// caption and hides it again (a total of 0 leaves its bar at 0 to 200 until
+// setTotal gives one).
 //     Progress p(total, bar);            // or Progress p(total, nullptr, "Obrada...")
 //     for (...) { ...; p.step(); }
 class Progress {
 public:
     Progress(int total, QProgressBar* bar = nullptr, const QString& title = QString());
+    Progress(int total, TPrenosAnim& window, const QString& title);
     ~Progress();
     // One record done: the bar moves and pending events run.
     void step(const QString& text = QString());
     void setText(const QString& text);
     void setTotal(int total);
+    // `done` records done (a loop in parts): the bar shows it, pending events run.
+    void setPosition(int done);
     int position() const { return m_pos; }
     QProgressBar* bar() const { return m_bar; }
     Progress(const Progress&) = delete;
@@ -60,6 +67,7 @@ public:
 private:
     QPointer<QProgressBar> m_bar;
     QPointer<ProgressWindow> m_window;
+    QPointer<TPrenosAnim> m_anim;
     int m_pos = 0;
 };
 

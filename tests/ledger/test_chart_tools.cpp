@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include "ledger/ChartTools.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/PrenosAnim.h"
 #include "tests/ledger/LedgerTest.h"
 
 namespace {
@@ -86,4 +88,34 @@ TEST_F(ChartTools, TheChartChangeCopiesTheChosenChartAndKeepsTheOldAccounts)
     ask().button(7);
     ledger::ChangeChartDuringYear();
     EXPECT_EQ(accounts("Konto_Stari"), QString());
+}
+
+// Over a large year the lines are updated in parts, in one transaction, under
+// the progress window of the run.
+TEST_F(ChartTools, ALargeYearIsUpdatedInPartsUnderTheProgressWindow)
+{
+    godina().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45000) "
+                                 "INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Konto_Stari\", \"Dug\", \"Potrazivanje\") "
+                                 "SELECT 1, CASE WHEN i % 3 = 0 THEN '411111' ELSE '412111' END, NULL, i, 0 FROM n"));
+    TPrenosAnim* w = ui::PrenosAnim();
+    QStringList seen;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        if (v > 0)
+            seen << QStringLiteral("%1 %2/%3").arg(w->windowTitle()).arg(v).arg(w->ProgressBar1->maximum());
+    });
+    ask().button(6).pick(0);
+    ledger::ChangeChartDuringYear();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"Konto_Stari\" IS NOT \"Sifra konta\"")).toInt(), 0);
+    EXPECT_EQ(ledger::RepostAccount(QStringLiteral("411111"), QStringLiteral("411211")),
+              QString::fromUtf8("Ažuriranje uspešno obavljeno"));
+    QObject::disconnect(w->ProgressBar1, nullptr, w, nullptr);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"Sifra konta\" = '411211'")).toInt(), 15000);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"Sifra konta\" = '411111'")).toInt(), 0);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Promena kontnog plana u toku ... 1/3"),
+                                 QStringLiteral("Promena kontnog plana u toku ... 2/3"),
+                                 QStringLiteral("Promena kontnog plana u toku ... 3/3"),
+                                 QStringLiteral("Preknjizavanje konta u toku ... 1/3"),
+                                 QStringLiteral("Preknjizavanje konta u toku ... 2/3"),
+                                 QStringLiteral("Preknjizavanje konta u toku ... 3/3")}));
+    EXPECT_FALSE(w->isVisible());
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMdiArea>
+#include <QProgressBar>
 #include "app/Subsystems.h"
 #include "ledger/TemeljniceF.h"
 #include "ledger/VoucherDrafts.h"
+#include "platform/ui/PrenosAnim.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
@@ -110,6 +112,37 @@ TEST_F(YearEndCommands, YearToolsRefuseWhatTheyCannotRead)
     EXPECT_EQ(t[4], QStringLiteral("Greska (kod: 2084): Program nije u mogucnosti da otvori pocetno stanje."));
     EXPECT_TRUE(t[5].startsWith(QStringLiteral("Pitanje")));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM temglava")).toInt(), 0);
+}
+
+// The storno shows the progress window of the run over the main window, its
+// bar following the lines copied, and hides it at the end.
+TEST_F(YearEndCommands, TheStornoShowsTheProgressWindowOfTheRun)
+{
+    godina().exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\") VALUES (1, '2024-02-01')"));
+    godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\") VALUES "
+                                 "(1, '012111', 300, 0), (1, '121111', 0, 250), (1, '121111', 0, 50)"));
+    TPrenosAnim* w = ui::PrenosAnim();
+    ASSERT_EQ(w->parentWidget(), main) << "made at start-up, owned by the main window";
+    struct Seen { int value; int maximum; bool visible; QString caption; };
+    QList<Seen> seen;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        seen.append({v, w->ProgressBar1->maximum(), w->isVisible(), w->windowTitle()});
+    });
+    ask().button(ui::Yes);
+    run("Storniranjegodine1");
+    QObject::disconnect(w->ProgressBar1, nullptr, w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    QList<int> values;
+    for (const Seen& s : seen) {
+        values << s.value;
+        if (s.value > 0) {
+            EXPECT_TRUE(s.visible);
+            EXPECT_EQ(s.maximum, 3);
+            EXPECT_EQ(s.caption, QStringLiteral("Storniranje godine ..."));
+        }
+    }
+    EXPECT_EQ(values, (QList<int>{1, 2, 3, 0}));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM temstavke")).toInt(), 3);
 }
 
 } // namespace
