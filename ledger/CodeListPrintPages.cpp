@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include "codelists/IzvSifF.h"
 #include "codelists/Univer1F.h"
+#include "ledger/AnalyticReportPage.h"
 #include "ledger/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
@@ -149,6 +150,14 @@ void InstallCodeListPrint()
         const QString c = list.windowTitle();
         if (c == u("Kontni plan")) {
             OpenChartPrint(*main, u("Ispis kontnog plana"), 0);
+            return;
+        }
+        if (c == u("Popis ostalih analitika")) {
+            // The analytic report of the current project's kind, that project chosen.
+            db::Dataset* proj = list.Dataset();
+            const bool row = proj && proj->active() && !proj->isEmpty();
+            OpenAnalyticReportFor(*main, row ? proj->fieldByName(QStringLiteral("Sif zapos.")).asString() : QString(),
+                                  row ? proj->fieldByName(QStringLiteral("Sifra")).asString() : QString());
             return;
         }
         struct Entry { const char* caption; const char* window; const char* list; };

@@ -2,6 +2,7 @@
 // by the sign-in when the option blnVestralaImport is set.
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
+#include "ledger/AnalyticReportPage.h"
 #include "ledger/BalancePage.h"
 #include "ledger/CodeListPrintPages.h"
 #include "ledger/ChartTools.h"
@@ -86,6 +87,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     InstallCodeListPrintCommands(main);
     InstallBalanceCommands(main);
     InstallPostingOrderCommands(main);
+    InstallAnalyticReportCommands(main);
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
         main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
     });

@@ -278,8 +278,6 @@ void TIzvestaji1F::restoreOnClose()
         if (db::Dataset* ds = Shared(QStringLiteral("ObracStal")))
             setFilter(ds, QStringLiteral("([Godina]=%1)").arg(year.toInt()));
     }
-    if (c == u("Analiticki izvestaj"))
-        removeFilter(Shared(QStringLiteral("Proj")));
     if (c == u("Popisna lista osnovnih sredstava"))
         removeFilter(Shared(QStringLiteral("OsnovnaSredstva")));
     if (ByWorkUnits)
@@ -300,6 +298,10 @@ void TIzvestaji1F::restoreOnClose()
     for (const char* e : {"Edit53", "Edit54", "Edit61", "Edit62"})
         if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(e)))
             edit->clear();
+    // After the search texts, whose clearing puts back the projects' filter by kind: both
+    // captions of the analytic page filter the projects by the chosen kind.
+    if (c == u("Analiticki izvestaj") || c == u("Popis otvorenih stavki"))
+        removeFilter(Shared(QStringLiteral("Proj")));
 }
 
 void TIzvestaji1F::closeEvent(QCloseEvent* e)

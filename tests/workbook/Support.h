@@ -82,5 +82,8 @@ inline QString csvCell(const QList<QStringList>& rows, int row, int col)
 
 } // namespace wbtest
 
-// Readable failures: QStrings printed as text.
+// Readable failures: QStrings printed as text (the window tests' fixture has its own).
+#ifndef RULENDO_QSTRING_PRINTTO
+#define RULENDO_QSTRING_PRINTTO
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif

@@ -8,7 +8,10 @@
 #include "platform/ui/testing/TestSupport.h"
 
 // Readable QString values in test failure messages.
+#ifndef RULENDO_QSTRING_PRINTTO
+#define RULENDO_QSTRING_PRINTTO
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << '{';

@@ -1,0 +1,457 @@
+// The analytic report of the journal and the open items by analytics in the running
+// program: page "42" opened from the finance menu, its variants read back as text
+// against figures worked out by hand, its searches, and its workbook.
+//
+// Hand figures (kinds: 012X3 projects, 013X3 other projects, 005X3 work units,
+// 003X3 permanent staff, 001X3 authors, 002X3 municipalities, 006X3 partners):
+//   entry 1, 10.02.2024: 423111 D 100,00 project 001 | 241111 P 100,00 project 001 (F-1)
+//                        411111 D 250,50 work unit 001
+//   entry 2, 05.03.2024: 423111 D 40,25 project 002 | 423111 D 10,00 project 003 (kind 013X3)
+//                        411111 D 80,00 staff 001 | 241111 P 30,00 project 001 (F-2)
+//                        241111 D 100,00 project 001 (F-1, balances it)
+//   entry 3, 30.06.2024: 423111 D 5,00 project 002
+//   entry 4, 15.07.2024: 241111 P 20,00 project 002 (F-3)
+//                        411111 D 50,00 work unit 001 (R-1) | 411111 P 50,00 work unit 001
+// Period 01.01.2024 .. 30.06.2024 (excluded), kind 012X3:
+//   lines D 240,25 P 130,00; per analytic and account 001/241111 100/130, 001/423111 100,
+//   002/423111 40,25; per account 241111 100/130, 423111 140,25.
+// Open items of 012X3: F-2 (001) P 30, F-3 (002) P 20; summed 001 100/130, 002 0/20.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include "app/Subsystems.h"
+#include "ledger/AnalyticReportPage.h"
+#include "ledger/Izvestaji1F.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "platform/workbook/Workbook.h"
+#include "shell/GlavnaF.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellDataTest.h"
+#include "tests/workbook/Support.h"
+
+using ledger::AnalyticReportPage;
+using ledger::TIzvestaji1F;
+
+namespace {
+
+class AnalyticReport : public ShellDataTest {
+protected:
+    void SetUp() override
+    {
+        for (shell::Subsystem* s : app::Subsystems())
+            s->declareTables();
+        ShellDataTest::SetUp();
+        startup = std::make_unique<shell::Startup>(app::Subsystems());
+        startup->signIn = [] { return true; };
+        ASSERT_TRUE(startup->Run());
+        main = startup->MainWindow();
+        main->SwitchModule(nullptr, QStringLiteral("Finans"));
+        ask().clear();
+        fixture();
+    }
+    void TearDown() override
+    {
+        main->mdiArea()->closeAllSubWindows();
+        ui::testing::processEvents();
+        startup.reset();
+        AnalyticReportPage::OutputFolder.clear();
+        ShellDataTest::TearDown();
+    }
+
+    TPodaciF& p() { return *startup->Podaci(); }
+    db::Dataset& ds(const char* name) { return *TIzvestaji1F::Shared(QString::fromLatin1(name)); }
+
+    void fixture()
+    {
+        db::Database& firma = *p().Firma;
+        const char* kinds[][4] = {{"001X3", "Autori", "zaposleni", "autor"},
+                                  {"002X3", "Opstine", "sifrarnici", "Opstine"},
+                                  {"003X3", "Stalno zaposleni", "zaposleni", "stalno zaposlen"},
+                                  {"005X3", "Radne jedinice", "radjed", ""},
+                                  {"006X3", "Pravna lica", "imenikfirme", ""},
+                                  {"012X3", "Projekti", "", ""},
+                                  {"013X3", "Drugi projekti", "", ""}};
+        for (const auto& k : kinds)
+            firma.exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Tabela\", \"Konstante\") "
+                                      "VALUES ('Vrste analitika', :s, :n, :t, :k)"),
+                       {{"s", QString::fromLatin1(k[0])}, {"n", QString::fromLatin1(k[1])},
+                        {"t", *k[2] ? QVariant(QString::fromLatin1(k[2])) : QVariant()},
+                        {"k", *k[3] ? QVariant(QString::fromLatin1(k[3])) : QVariant()}});
+        const char* projects[][3] = {{"001", "Projekat Sever", "012X3"}, {"002", "Projekat Jug", "012X3"},
+                                     {"003", "Projekat Istok", "013X3"}, {"004", "Projekat O'Neil", "012X3"}};
+        for (const auto& pr : projects)
+            firma.exec(QStringLiteral("INSERT INTO proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") VALUES (:s, :n, :k)"),
+                       {{"s", QString::fromLatin1(pr[0])}, {"n", QString::fromLatin1(pr[1])}, {"k", QString::fromLatin1(pr[2])}});
+        firma.exec(QStringLiteral("INSERT INTO RadJed (\"Sifra\", \"Naziv\") VALUES ('001', 'Uprava'), ('002', 'Ambulanta')"));
+        firma.exec(QStringLiteral("INSERT INTO Zaposleni (\"Sifra\", \"Ime\", \"Ime oca\", \"Prezime\", \"Status\") VALUES "
+                                  "('001', 'Petar', 'Marko', 'Petrovic', 'stalno zaposlen'), "
+                                  "('002', 'Ana', 'Ivan', 'Anic', 'autor'), ('003', 'Vera', 'Jovan', 'Vukic', 'autor')"));
+        p().Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES "
+                                        "('Opstine', '901', 'Opstina Sever'), ('Opstine', '902', 'Opstina Jug')"));
+        p().Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\", \"Kon Drzava\", \"Kon Grad\") VALUES "
+                                        "('P901', 'Dobavljac doo', 'Srbija', 'Kljajicevo')"));
+        db::Database& g = *p().Godina;
+        for (const char* k : {"241111 Dobavljaci", "411111 Plate", "423111 Usluge"})
+            g.exec(QStringLiteral("INSERT INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") VALUES (:k, :n, 'analiticki')"),
+                   {{"k", QString::fromLatin1(k).section(u' ', 0, 0)}, {"n", QString::fromLatin1(k).section(u' ', 1)}});
+        const char* headers[][2] = {{"1", "2024-02-10"}, {"2", "2024-03-05"}, {"3", "2024-06-30"}, {"4", "2024-07-15"}};
+        for (const auto& h : headers)
+            g.exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
+                                  "VALUES (:r, :d, :r, :r, 'NAL')"),
+                   {{"r", QString::fromLatin1(h[0]).toInt()}, {"d", QString::fromLatin1(h[1])}});
+        struct L { int rec, gla; const char* konto; double dug, pot; const char *kind, *code, *tabela, *filteri, *vezni, *opis; };
+        const L lines[] = {
+            {1, 1, "423111", 100.00, 0, "012X3", "001", "", "", "", "Usluga A"},
+            {2, 1, "241111", 0, 100.00, "012X3", "001", "", "", "F-1", "Racun F-1"},
+            {3, 1, "411111", 250.50, 0, "005X3", "001", "radjed", "", "", "Plata RJ"},
+            {4, 2, "423111", 40.25, 0, "012X3", "002", "", "", "", "Usluga B"},
+            {5, 2, "423111", 10.00, 0, "013X3", "003", "", "", "", "Usluga C"},
+            {6, 2, "411111", 80.00, 0, "003X3", "001", "zaposleni", "stalno zaposlen", "", "Plata"},
+            {7, 2, "241111", 0, 30.00, "012X3", "001", "", "", "F-2", "Racun F-2"},
+            {8, 2, "241111", 100.00, 0, "012X3", "001", "", "", "F-1", "Placanje F-1"},
+            {9, 3, "423111", 5.00, 0, "012X3", "002", "", "", "", "Usluga D"},
+            {10, 4, "241111", 0, 20.00, "012X3", "002", "", "", "F-3", "Racun F-3"},
+            {11, 4, "411111", 50.00, 0, "005X3", "001", "radjed", "", "R-1", "Akontacija"},
+            {12, 4, "411111", 0, 50.00, "005X3", "001", "radjed", "", "R-2", "Povracaj"},
+        };
+        auto text = [](const char* s) { return *s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
+        for (const L& l : lines)
+            g.exec(QStringLiteral("INSERT INTO finstavke (\"Record\", \"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", "
+                                  "\"SifVrstaAnalitike\", \"SifProj\", \"Tabela\", \"Filteri\", \"VezniDokument\", \"Opis\") "
+                                  "VALUES (:r, :g, :k, :d, :p, :v, :s, :t, :f, :vd, :o)"),
+                   {{"r", l.rec}, {"g", l.gla}, {"k", QString::fromLatin1(l.konto)}, {"d", l.dug}, {"p", l.pot},
+                    {"v", text(l.kind)}, {"s", text(l.code)}, {"t", text(l.tabela)}, {"f", text(l.filteri)},
+                    {"vd", text(l.vezni)}, {"o", text(l.opis)}});
+        for (const char* n : {"VrAnal", "Proj", "RadJed", "ZaposleniStal", "ZaposleniAutori", "Opstina", "ImeFirme", "Konta"})
+            ds(n).refresh();
+    }
+
+    AnalyticReportPage* open(const char* item)
+    {
+        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
+        EXPECT_NE(a, nullptr);
+        if (!a)
+            return nullptr;
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        ui::testing::processEvents();
+        auto* w = qobject_cast<TIzvestaji1F*>(main->ActiveChild());
+        EXPECT_NE(w, nullptr);
+        return w ? w->findChild<AnalyticReportPage*>() : nullptr;
+    }
+    // The analytic report page with the kind chosen and the period of the fixture.
+    AnalyticReportPage* report(const char* kind, int mode, bool zbirno = false)
+    {
+        AnalyticReportPage* page = open("Analitickiizvestaj1");
+        if (!page)
+            return nullptr;
+        EXPECT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QString::fromLatin1(kind)));
+        page->ComboBox13->setCurrentIndex(mode);
+        page->CheckBox7->setChecked(zbirno || mode == 2);
+        page->DateTimePicker44->setValue(QDate(2024, 1, 1));
+        page->DateTimePicker43->setValue(QDate(2024, 6, 30));
+        return page;
+    }
+    // Prints and returns the preview's lines from the column headings to "Ukupno:".
+    QStringList print(AnalyticReportPage* page)
+    {
+        const int before = int(ask().asked().size());
+        page->BitBtn45->click();
+        ui::testing::processEvents();
+        EXPECT_EQ(int(ask().asked().size()), before + 1);
+        if (ask().asked().size() <= before)
+            return {};
+        m_all = ask().asked().last().text.split(u'\n');
+        QStringList body;
+        bool in = false;
+        for (const QString& l : m_all) {
+            if (l.contains(QStringLiteral("Duguje:")))
+                in = true;
+            else if (in && !l.startsWith(QStringLiteral("Podnožje")) && !l.contains(QStringLiteral("Strana")))
+                body << l;
+            if (l.startsWith(QStringLiteral("Ukupno:")))
+                break;
+        }
+        return body;
+    }
+    QStringList m_all;
+    std::unique_ptr<shell::Startup> startup;
+    TGlavnaF* main = nullptr;
+};
+
+TEST_F(AnalyticReport, OpenersSetThePeriodTitleLabelAndHelp)
+{
+    AnalyticReportPage* a = open("Analitickiizvestaj1");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->window.ActivePage(), "42");
+    EXPECT_FALSE(a->Panel12->isHidden());
+    EXPECT_EQ(a->DateTimePicker44->date(), QDate(kYear, 1, 1));
+    EXPECT_EQ(a->DateTimePicker43->date(), QDate::currentDate());
+    EXPECT_EQ(a->Edit50->text(), QStringLiteral("Analiticki izveštaj"));
+    EXPECT_EQ(a->ComboBox13->currentIndex(), 0);
+    EXPECT_EQ(a->window.property("helpContext").toInt(), 35);
+    AnalyticReportPage* o = open("Popisotvorenihstavki1");
+    ASSERT_TRUE(o);
+    EXPECT_NE(&o->window, &a->window);
+    EXPECT_TRUE(o->Panel12->isHidden());
+    EXPECT_EQ(o->Edit50->text(), QStringLiteral("Popis otvorenih stavki"));
+    EXPECT_EQ(o->Label164->text(), QStringLiteral("Izveštaj: Popis otvorenih stavki"));
+    // "Excel" writes nothing under the open-items caption.
+    QTemporaryDir out;
+    AnalyticReportPage::OutputFolder = out.path();
+    o->Button1->click();
+    EXPECT_TRUE(o->LastWorkbook.isEmpty());
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AnalyticReport, TheLineReportOfAllAnalyticsOfAKind)
+{
+    AnalyticReportPage* page = report("012X3", 0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(print(page), (QStringList{
+                               "10.02.2024 | 423111 | A | 001 Projekat Sever | Usluga A | 100,00 | 0,00 | 100,00",
+                               "10.02.2024 | 241111 | A | 001 Projekat Sever | Racun F-1 | 0,00 | 100,00 | -100,00",
+                               "05.03.2024 | 423111 | A | 002 Projekat Jug | Usluga B | 40,25 | 0,00 | 40,25",
+                               "05.03.2024 | 241111 | A | 001 Projekat Sever | Racun F-2 | 0,00 | 30,00 | -30,00",
+                               "05.03.2024 | 241111 | A | 001 Projekat Sever | Placanje F-1 | 100,00 | 0,00 | 100,00",
+                               "Ukupno: | 240,25 | 130,00 | 110,25",
+                           }));
+    const QString all = m_all.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Vrsta analitike: | Projekti")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Analitika:")));
+    EXPECT_TRUE(all.contains(QStringLiteral("za period od 01.01.2024 do 30.06.2024")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Datum: | Konto: | Opis: | Duguje: | Potražuje: | Saldo:")));
+    // The end day is excluded; the next day includes it.
+    page->DateTimePicker43->setValue(QDate(2024, 7, 1));
+    EXPECT_EQ(print(page).filter(QStringLiteral("Ukupno:")), QStringList{"Ukupno: | 245,25 | 130,00 | 115,25"});
+    // Other sources: the kind's lines only, named from their lists.
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("005X3"));
+    EXPECT_EQ(print(page), (QStringList{"10.02.2024 | 411111 | A | 001 Uprava | Plata RJ | 250,50 | 0,00 | 250,50",
+                                        "Ukupno: | 250,50 | 0,00 | 250,50"}));
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("003X3"));
+    EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 411111 | A | 001 Petar  (Marko) Petrovic | Plata | 80,00 | 0,00 | 80,00",
+                                        "Ukupno: | 80,00 | 0,00 | 80,00"}));
+    // A kind without lines: the headings and a zero total.
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("006X3"));
+    EXPECT_EQ(print(page), QStringList{"Ukupno: | 0,00 | 0,00 | 0,00"});
+}
+
+TEST_F(AnalyticReport, OneAnalyticAndTheSummedVariants)
+{
+    AnalyticReportPage* page = report("012X3", 1);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->ValueSource->dataset()->locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | 002 Projekat Jug | Usluga B | 40,25 | 0,00 | 40,25",
+                                        "Ukupno: | 40,25 | 0,00 | 40,25"}));
+    EXPECT_TRUE(m_all.join(u'\n').contains(QStringLiteral("Analitika: | 002 Projekat Jug")));
+    // Summed, one analytic: its lines per account.
+    page->CheckBox7->setChecked(true);
+    EXPECT_EQ(print(page), (QStringList{"002 Projekat Jug | 423111 | 40,25 | 0,00 | 40,25", "Ukupno: | 40,25 | 0,00 | 40,25"}));
+    // Summed, all analytics of the kind: one row per analytic and account.
+    page->ComboBox13->setCurrentIndex(0);
+    EXPECT_EQ(print(page), (QStringList{"001 Projekat Sever | 241111 | 100,00 | 130,00 | -30,00",
+                                        "001 Projekat Sever | 423111 | 100,00 | 0,00 | 100,00",
+                                        "002 Projekat Jug | 423111 | 40,25 | 0,00 | 40,25",
+                                        "Ukupno: | 240,25 | 130,00 | 110,25"}));
+    EXPECT_TRUE(m_all.join(u'\n').contains(QStringLiteral("Analitika | Konto: | Duguje: | Potražuje: | Saldo:")));
+    // Summed per account; "Zbirno" stays checked under that variant.
+    page->CheckBox7->setChecked(false);
+    page->ComboBox13->setCurrentIndex(2);
+    EXPECT_TRUE(page->CheckBox7->isChecked());
+    page->CheckBox7->click();
+    EXPECT_TRUE(page->CheckBox7->isChecked());
+    EXPECT_EQ(print(page), (QStringList{"241111 Dobavljaci | 100,00 | 130,00 | -30,00", "423111 Usluge | 140,25 | 0,00 | 140,25",
+                                        "Ukupno: | 240,25 | 130,00 | 110,25"}));
+    EXPECT_TRUE(m_all.join(u'\n').contains(QStringLiteral("Konto | Duguje: | Potražuje: | Saldo:")));
+    EXPECT_FALSE(m_all.join(u'\n').contains(QStringLiteral("Analitika:")));
+    // Another variant clears it again.
+    page->ComboBox13->setCurrentIndex(0);
+    page->CheckBox7->click();
+    EXPECT_FALSE(page->CheckBox7->isChecked());
+}
+
+TEST_F(AnalyticReport, OpenItemsByAnalyticsIgnoreThePeriod)
+{
+    AnalyticReportPage* page = open("Popisotvorenihstavki1");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("012X3")));
+    // F-1 balances and is left out; F-3 is dated after the page's dates.
+    EXPECT_EQ(print(page), (QStringList{"001 Projekat Sever | 241111 | F-2 | 0,00 | 30,00 | -30,00",
+                                        "002 Projekat Jug | 241111 | F-3 | 0,00 | 20,00 | -20,00",
+                                        "Ukupno: | 0,00 | 50,00 | -50,00"}));
+    EXPECT_TRUE(m_all.join(u'\n').contains(QStringLiteral("Analitika | Konto: | Vezni dokument | Duguje:")));
+    // One analytic.
+    page->ComboBox13->setCurrentIndex(1);
+    ASSERT_TRUE(page->ValueSource->dataset()->locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    EXPECT_EQ(print(page), (QStringList{"002 Projekat Jug | 241111 | F-3 | 0,00 | 20,00 | -20,00",
+                                        "Ukupno: | 0,00 | 20,00 | -20,00"}));
+    EXPECT_TRUE(m_all.join(u'\n').contains(QStringLiteral("Analitika: | 002 Projekat Jug")));
+    // Summed: every analytic of the kind that does not balance, whatever analytic is chosen.
+    page->CheckBox7->setChecked(true);
+    EXPECT_EQ(print(page), (QStringList{"001 Projekat Sever | 100,00 | 130,00 | -30,00", "002 Projekat Jug | 0,00 | 20,00 | -20,00",
+                                        "Ukupno: | 100,00 | 150,00 | -50,00"}));
+    // Work unit 001: two open items that balance in total, so no summed row.
+    ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("005X3")));
+    EXPECT_EQ(print(page), QStringList{"Ukupno: | 0,00 | 0,00 | 0,00"});
+    page->CheckBox7->setChecked(false);
+    page->ComboBox13->setCurrentIndex(0);
+    EXPECT_EQ(print(page), (QStringList{"001 Uprava | 411111 | R-1 | 50,00 | 0,00 | 50,00",
+                                        "001 Uprava | 411111 | R-2 | 0,00 | 50,00 | -50,00", "Ukupno: | 50,00 | 50,00 | 0,00"}));
+}
+
+TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
+{
+    AnalyticReportPage* page = open("Analitickiizvestaj1");
+    ASSERT_TRUE(page);
+    struct Case {
+        const char* kind;          // the kind chosen
+        const char* dataset;       // the list the grid shows and the search filters
+        QStringList items;         // the search fields offered
+        int item;                  // the one chosen
+        const char* text;          // typed
+        QStringList codes;         // the rows left
+    };
+    const Case cases[] = {
+        {"001X3", "ZaposleniAutori", {"Sifra", "Ime", "Prezime"}, 2, "vu", {"003"}},
+        {"002X3", "Opstina", {"Sifra", "Naziv"}, 1, "opstina j", {"902"}},
+        {"003X3", "ZaposleniStal", {"Sifra", "Ime", "Prezime"}, 1, "pe", {"001"}},
+        {"005X3", "RadJed", {"Sifra", "Naziv"}, 1, "AMB", {"002"}},
+        {"006X3", "ImeFirme", {"Šifra", "Naziv firme", "Žiro-racun", "Opština", "Grad", "Država"}, 4, "kljaj", {"P901"}},
+        {"012X3", "Proj", {"Sifra", "Naziv"}, 1, "projekat", {"001", "002", "004"}},
+        {"012X3", "Proj", {"Sifra", "Naziv"}, 1, "projekat o'", {"004"}},
+        {"012X3", "Proj", {"Sifra", "Naziv"}, 0, "00", {"001", "002", "004"}},
+        {"013X3", "Proj", {"Sifra", "Naziv"}, 0, "", {"003"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QString::fromLatin1(c.kind)));
+        db::Dataset* shown = page->ValueSource->dataset();
+        ASSERT_EQ(shown, &ds(c.dataset));
+        QStringList items;
+        for (int i = 0; i < page->ComboBox22->count(); ++i)
+            items << page->ComboBox22->itemText(i);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(page->ComboBox22->currentIndex(), 0);
+        page->ComboBox22->setCurrentIndex(c.item);
+        page->Edit62->setText(QString::fromUtf8(c.text));
+        QStringList codes;
+        for (shown->first(); !shown->eof(); shown->next())
+            codes << shown->fieldByName(QStringLiteral("Sifra")).asString();
+        EXPECT_EQ(codes, c.codes);
+        page->Edit62->clear();
+    }
+    // The kinds search: a prefix of the code or of the name, any case, a quote as a value.
+    page->ComboBox21->setCurrentIndex(1);
+    page->Edit61->setText(QStringLiteral("pro"));
+    EXPECT_EQ(ds("VrAnal").recordCount(), 1);
+    page->Edit61->setText(QStringLiteral("pro'"));
+    EXPECT_EQ(ds("VrAnal").recordCount(), 0);
+    page->Edit62->setText(QStringLiteral("x"));
+    page->ComboBox21->setCurrentIndex(0);                 // clears the kinds search, which clears the other
+    EXPECT_TRUE(page->Edit61->text().isEmpty());
+    EXPECT_TRUE(page->Edit62->text().isEmpty());
+    EXPECT_EQ(ds("VrAnal").recordCount(), 7);
+    // A search ends with its kind: the staff list is whole again when another kind is chosen.
+    ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("003X3")));
+    page->Edit62->setText(QStringLiteral("zz"));
+    EXPECT_EQ(ds("ZaposleniStal").recordCount(), 0);
+    ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("012X3")));
+    EXPECT_TRUE(page->Edit62->text().isEmpty());
+    EXPECT_EQ(ds("ZaposleniStal").recordCount(), 1);
+    EXPECT_EQ(ds("Proj").recordCount(), 3);
+    // Closing leaves the projects and the kinds without the page's filters.
+    page->Edit62->setText(QStringLiteral("00"));
+    EXPECT_EQ(ds("Proj").recordCount(), 3);
+    page->window.BitBtn6->click();
+    ui::testing::processEvents();
+    EXPECT_EQ(ds("Proj").recordCount(), 4);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 7);
+}
+
+TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
+{
+    QTemporaryDir out(QDir::tempPath() + QStringLiteral("/analiticki-XXXXXX"));
+    ASSERT_TRUE(out.isValid());
+    AnalyticReportPage::OutputFolder = out.filePath(QStringLiteral("izlaz"));
+    AnalyticReportPage* page = report("012X3", 0);
+    ASSERT_TRUE(page);
+    QStringList files;
+    struct Variant { int mode; bool zbirno; const char* last; };
+    for (const Variant& v : {Variant{0, false, "F"}, Variant{1, true, "E"}, Variant{2, true, "D"}}) {
+        page->CheckBox7->setChecked(v.zbirno);
+        page->ComboBox13->setCurrentIndex(v.mode);
+        if (v.mode == 1) {
+            ASSERT_TRUE(page->ValueSource->dataset()->locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+        }
+        page->LastWorkbook.clear();
+        page->Button1->click();
+        ASSERT_FALSE(page->LastWorkbook.isEmpty());
+        files << page->LastWorkbook;
+        // The cells as the workbook layer reads them back.
+        workbook::Workbook wb = workbook::Workbook::open(page->LastWorkbook);
+        const workbook::Sheet& s = wb.sheet(1);
+        EXPECT_EQ(s.displayText(u"A6"), QStringLiteral("Analiticki izveštaj"));
+        EXPECT_EQ(s.displayText(u"A8"), QStringLiteral("Vrsta analitike: Projekti"));
+        EXPECT_EQ(s.displayText(u"A9"), v.mode == 1 ? QStringLiteral("Analitika: 001 Projekat Sever") : QString());
+        EXPECT_EQ(s.displayText(u"A10"), QStringLiteral("za period od 01.01.2024 do 30.06.2024"));
+        EXPECT_EQ(s.style(14, 4).numberFormat, QStringLiteral("0.00"));
+        EXPECT_TRUE(s.style(12, 1).font.bold);
+    }
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), QStringLiteral("Analiticki izvestaj.xlsx"));
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), QStringLiteral("Analiticki izvestaj (2).xlsx"));
+
+    if (wbtest::soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QString error;
+    const QString csv = out.filePath(QStringLiteral("csv"));
+    ASSERT_TRUE(wbtest::convert(files, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false"),
+                                csv, out.filePath(QStringLiteral("profile")), &error))
+        << error.toStdString();
+    auto rows = [&](const QString& file) {
+        return wbtest::parseCsv(wbtest::readAll(csv + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
+    };
+    const auto lines = rows(files[0]);
+    ASSERT_GE(lines.size(), 20);
+    EXPECT_EQ(lines[0][0], p().AktFirma->fieldByName(QStringLiteral("Naziv firme")).asString());
+    EXPECT_EQ(lines[11].mid(0, 6), (QStringList{"Datum", "Konto", "Opis", "Duguje", "Potražuje", "Saldo"}));
+    EXPECT_EQ(lines[13].mid(0, 6),
+              (QStringList{"10.02.2024", "423111", "A | 001 Projekat Sever | Usluga A", "100,00", "0,00", "100,00"}));
+    EXPECT_EQ(lines[17].mid(0, 6),
+              (QStringList{"05.03.2024", "241111", "A | 001 Projekat Sever | Placanje F-1", "100,00", "0,00", "100,00"}));
+    EXPECT_EQ(lines[19].mid(2, 4), (QStringList{"Ukupno:", "240,25", "130,00", "110,25"}));
+    const auto perAnalytic = rows(files[1]);
+    ASSERT_GE(perAnalytic.size(), 17);
+    EXPECT_EQ(perAnalytic[8][0], QStringLiteral("Analitika: 001 Projekat Sever"));
+    EXPECT_EQ(perAnalytic[13].mid(0, 5), (QStringList{"001 Projekat Sever", "241111", "100,00", "130,00", "-30,00"}));
+    EXPECT_EQ(perAnalytic[14].mid(0, 5), (QStringList{"001 Projekat Sever", "423111", "100,00", "0,00", "100,00"}));
+    EXPECT_EQ(perAnalytic[16].mid(1, 4), (QStringList{"Ukupno:", "200,00", "130,00", "70,00"}));
+    const auto perAccount = rows(files[2]);
+    ASSERT_GE(perAccount.size(), 17);
+    EXPECT_EQ(perAccount[8][0], QString());
+    EXPECT_EQ(perAccount[13].mid(0, 4), (QStringList{"241111 Dobavljaci", "100,00", "130,00", "-30,00"}));
+    EXPECT_EQ(perAccount[14].mid(0, 4), (QStringList{"423111 Usluge", "140,25", "0,00", "140,25"}));
+    EXPECT_EQ(perAccount[16].mid(0, 4), (QStringList{"Ukupno:", "240,25", "130,00", "110,25"}));
+}
+
+TEST_F(AnalyticReport, TheProjectsListPrintsTheReportOfItsCurrentProject)
+{
+    ds("Proj").locate(QStringLiteral("Sifra"), QStringLiteral("002"));
+    const QString kind = ds("Proj").fieldByName(QStringLiteral("Sif zapos.")).asString();
+    TIzvestaji1F* w = ledger::OpenAnalyticReportFor(*main, kind, QStringLiteral("002"));
+    ASSERT_TRUE(w);
+    AnalyticReportPage* page = AnalyticReportPage::Of(*w);
+    EXPECT_EQ(page->CurrentKind().sifra, QStringLiteral("012X3"));
+    EXPECT_EQ(page->ComboBox13->currentIndex(), 1);
+    EXPECT_EQ(page->AnalyticCode(), QStringLiteral("002"));
+}
+
+} // namespace
