@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -124,6 +125,17 @@ TIzvestaji1F* openPage(TGlavnaF& main, const QString& caption, int help)
     if (w)
         AnalyticReportPage::Of(*w);
     return w;
+}
+
+// The window grows to show the page's grids and what the caption shows.
+void fit(TIzvestaji1F& w)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    if (!sub || !w.layout())
+        return;
+    w.layout()->activate();
+    const QSize hint = sub->sizeHint().expandedTo(QSize(520, 640));
+    sub->resize(std::max(sub->width(), hint.width()), std::max(sub->height(), hint.height()));
 }
 
 } // namespace
@@ -569,6 +581,7 @@ TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main)
     p->DateTimePicker44->setValue(QDate(year, 1, 1));
     p->DateTimePicker43->setValue(QDate::currentDate());
     p->Panel12->show();
+    fit(*w);
     return w;
 }
 
@@ -580,6 +593,7 @@ TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main)
     AnalyticReportPage* p = AnalyticReportPage::Of(*w);
     p->Edit50->setText(u("Popis otvorenih stavki"));
     p->Label164->setText(u("Izveštaj: Popis otvorenih stavki"));
+    fit(*w);
     return w;
 }
 

@@ -1,0 +1,135 @@
+// The analytic report over a year of 1,000,000 journal lines, 200,000 of them
+// on 500 projects of one kind: the sums per analytic and account and per
+// account, each against the bare SQL aggregate in the same run, and the line
+// report of one project laid out.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include "LedgerProgram.h"
+#include "ledger/AnalyticReport.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+constexpr int Lines = 1000000;
+constexpr int Headers = 20000;
+constexpr int Projects = 500;   // the line statement below names it too
+
+struct Year {
+    LedgerProgram program;
+    Year()
+    {
+        db::Database& g = program.godina();
+        db::Database& f = *program.podaci->Firma;
+        f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values ('Vrste analitika', '012X3', 'Projekti')"));
+        f.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                              "insert into proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") "
+                              "select printf('%03d', i), 'Projekat ' || i, '012X3' from n").arg(Projects));
+        db::inTransaction(g, [&] {
+            g.exec(QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
+                "insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
+                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki' from n"));
+            g.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\") "
+                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL' from n").arg(Headers));
+            // Every fifth line on a project of kind 012X3.
+            g.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Opis, \"Vrsta stavke\", "
+                "SifVrstaAnalitike, SifProj) "
+                "select 1 + (i % %2), printf('%03d', 100 + (i * 7919) % 900) || '111', "
+                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
+                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, 'Opis ' || i, 'Finansijska', "
+                "case when i % 5 = 0 then '012X3' end, case when i % 5 = 0 then printf('%03d', 1 + (i / 5) % 500) end "
+                "from n").arg(Lines).arg(Headers));
+        });
+    }
+};
+
+Year& year()
+{
+    static Year y;
+    return y;
+}
+
+ledger::AnalyticReportParams params(ledger::AnalyticMode mode, bool zbirno)
+{
+    ledger::AnalyticReportParams p;
+    p.kind = {QStringLiteral("012X3"), QStringLiteral("Projekti"), {}, {}};
+    p.mode = mode;
+    p.zbirno = zbirno;
+    p.analytic = QStringLiteral("007");
+    p.from = QDate(2024, 1, 1);
+    p.to = QDate(2025, 1, 1);
+    return p;
+}
+
+QList<ledger::AnalIzvRow> run(const ledger::AnalyticReportParams& p)
+{
+    LedgerProgram& pr = year().program;
+    return ledger::AnalIzvAutori(pr.godina(), pr.podaci->Firma, pr.podaci->Stalni, p);
+}
+
+void PerAnalytic(benchmark::State& st)
+{
+    const auto p = params(ledger::AnalyticMode::All, true);
+    for (auto _ : st)
+        st.counters["rows"] = double(run(p).size());
+}
+void BarePerAnalytic(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+            "select s.SifProj, s.\"Sifra konta\", sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
+            "join finglava g on g.Record = s.RecGla where g.Datum >= '2024-01-01' and g.Datum < '2025-01-01' "
+            "and s.SifVrstaAnalitike = '012X3' group by 1, 2")));
+}
+void PerAccount(benchmark::State& st)
+{
+    const auto p = params(ledger::AnalyticMode::PerAccount, true);
+    for (auto _ : st)
+        st.counters["rows"] = double(run(p).size());
+}
+void BarePerAccount(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+            "select s.\"Sifra konta\", sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
+            "join finglava g on g.Record = s.RecGla where g.Datum >= '2024-01-01' and g.Datum < '2025-01-01' "
+            "and s.SifVrstaAnalitike = '012X3' group by 1")));
+}
+void AllLinesOfTheKind(benchmark::State& st)
+{
+    const auto p = params(ledger::AnalyticMode::All, false);
+    for (auto _ : st)
+        st.counters["rows"] = double(run(p).size());
+}
+void OneProjectLaidOut(benchmark::State& st)
+{
+    const auto p = params(ledger::AnalyticMode::One, false);
+    for (auto _ : st) {
+        ledger::LedgerReport lr = ledger::AnalIzvReport(run(p), ledger::AnalyticLayout::Lines, {}, {});
+        st.counters["pages"] = lr.layOut().pageCount();
+    }
+}
+
+} // namespace
+
+BENCHMARK(PerAnalytic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BarePerAnalytic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PerAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BarePerAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AllLinesOfTheKind)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OneProjectLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    year();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
