@@ -488,8 +488,10 @@ void AnalyticReportPage::printOpenItems()
         // The statements of the shared open-items queries, read here with the kind (and
         // the analytic) bound, so the open-items window keeps its own filter and cursor.
         db::Query* q = summed ? dm->OtvStavkeSum : dm->OtvoreneStavke;
-        QString sql = QStringLiteral("select * from (") + q->sql().join(QLatin1Char('\n')) +
-                      QStringLiteral(") where sifVrstaAnalitike = :vrsta collate nocase");
+        QString sql = (summed ? QStringLiteral("select sifVrstaAnalitike, sifProj, tabela, filteri, sumDug, sumPotr from (")
+                              : QStringLiteral("select veznidokument, sifVrstaAnalitike, sifProj, \"Sifra konta\", sumDug, "
+                                               "sumPotr from (")) +
+                      q->sql().join(QLatin1Char('\n')) + QStringLiteral(") where sifVrstaAnalitike = :vrsta collate nocase");
         db::Params params{{QStringLiteral("vrsta"), k.sifra}};
         if (!summed && mode != 0) {
             sql += QStringLiteral(" and sifProj = :analitika collate nocase");
