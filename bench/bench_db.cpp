@@ -1,14 +1,25 @@
 // Data layer against the SQLite C API on the same data, in the same run.
 // A table of 1,000,000 rows with indexes; each dataset figure has a raw twin
-// (suffix _Raw) doing the same work directly, and the run ends with a table of
-// the ratios against those twins (on a busy machine run it with
-// --benchmark_repetitions=5: the ratios then compare medians).
+// (suffix _Raw) doing the same work directly. Each pair runs RULENDO_BENCH_PAIRS
+// times (5 unless set), its two sides one after the other and in turn first, so
+// that a load coming and going on the machine hits both alike. The run ends
+// with the median over the pairs of each ratio, of elapsed and of processor time.
+// bench/callgrind-db counts instructions instead, which load cannot change.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <random>
+#include <string>
+#include <vector>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#endif
 #include <QTemporaryDir>
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -100,11 +111,43 @@ void readRawRow(sqlite3_stmt* st, benchmark::State&)
     benchmark::DoNotOptimize(sqlite3_column_double(st, 5));
 }
 
+
+// Under callgrind (started with --collect-atstart=no) only the timed work is
+// counted: from here to the end of the scope, without the paused parts. Each
+// run's count is written with its name and iterations (bench/callgrind-db
+// adds them up per benchmark).
+class Counted {
+public:
+    Counted(benchmark::State& state, const char* name) : m_state(state), m_name(name) { CALLGRIND_TOGGLE_COLLECT; }
+    ~Counted()
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        const std::string dump = m_name + " " + std::to_string(m_state.iterations());
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    void pause()
+    {
+        m_state.PauseTiming();
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    void resume()
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        m_state.ResumeTiming();
+    }
+private:
+    benchmark::State& m_state;
+    std::string m_name;
+};
+
 // ---- open and walk to the end, in index order ----
 
 void BM_Walk_Dataset(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_Walk_Dataset");
     for (auto _ : state) {
         db::Table t(&e.database, QStringLiteral("Big"));
         t.setIndexName(QStringLiteral("K"));
@@ -119,11 +162,11 @@ void BM_Walk_Dataset(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_Walk_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Walk_Raw(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_Walk_Raw");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big ORDER BY K", -1, &st, nullptr);
@@ -132,13 +175,13 @@ void BM_Walk_Raw(benchmark::State& state)
         sqlite3_finalize(st);
     }
 }
-BENCHMARK(BM_Walk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same walk with the C API, converting each row to Qt values as a program
 // must before it uses them (for reference; the ratio is quoted against BM_Walk_Raw).
 void BM_Walk_RawToValues(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_Walk_RawToValues");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big ORDER BY K", -1, &st, nullptr);
@@ -156,13 +199,26 @@ void BM_Walk_RawToValues(benchmark::State& state)
         sqlite3_finalize(st);
     }
 }
-BENCHMARK(BM_Walk_RawToValues)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening alone, to see which part of the walk is the reading of the row ids.
+void BM_WalkOpenOnly_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    Counted counted(state, "BM_WalkOpenOnly_Dataset");
+    for (auto _ : state) {
+        db::Table t(&e.database, QStringLiteral("Big"));
+        t.setIndexName(QStringLiteral("K"));
+        t.open();
+        benchmark::DoNotOptimize(t.recordCount());
+    }
+}
 
 // ---- the same walk backwards (last, then prior to the start) ----
 
 void BM_WalkBack_Dataset(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_WalkBack_Dataset");
     for (auto _ : state) {
         db::Table t(&e.database, QStringLiteral("Big"));
         t.setIndexName(QStringLiteral("K"));
@@ -177,11 +233,11 @@ void BM_WalkBack_Dataset(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_WalkBack_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WalkBack_Raw(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_WalkBack_Raw");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big ORDER BY K DESC", -1, &st, nullptr);
@@ -190,7 +246,6 @@ void BM_WalkBack_Raw(benchmark::State& state)
         sqlite3_finalize(st);
     }
 }
-BENCHMARK(BM_WalkBack_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- random jumps in index order (setRecNo), reading the row ----
 
@@ -203,13 +258,13 @@ void BM_Jumps_Dataset(benchmark::State& state)
     db::Field& code = t[QStringLiteral("Code")];
     db::Field& naziv = t[QStringLiteral("Naziv")];
     std::mt19937 rng(3);
+    Counted counted(state, "BM_Jumps_Dataset");
     for (auto _ : state) {
         t.setRecNo(int(rng() % Rows) + 1);
         benchmark::DoNotOptimize(code.asInteger());
         benchmark::DoNotOptimize(naziv.value());
     }
 }
-BENCHMARK(BM_Jumps_Dataset)->Unit(benchmark::kMicrosecond);
 
 // K is a permutation of 0..Rows-1: the row at position p of the K order has K = p.
 void BM_Jumps_Raw(benchmark::State& state)
@@ -218,21 +273,24 @@ void BM_Jumps_Raw(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE K = ?", -1, &st, nullptr);
     std::mt19937 rng(3);
-    for (auto _ : state) {
-        sqlite3_bind_int(st, 1, int(rng() % Rows));
-        if (sqlite3_step(st) == SQLITE_ROW)
-            readRawRow(st, state);
-        sqlite3_reset(st);
+    {
+        Counted counted(state, "BM_Jumps_Raw");
+        for (auto _ : state) {
+            sqlite3_bind_int(st, 1, int(rng() % Rows));
+            if (sqlite3_step(st) == SQLITE_ROW)
+                readRawRow(st, state);
+            sqlite3_reset(st);
+        }
     }
     sqlite3_finalize(st);
 }
-BENCHMARK(BM_Jumps_Raw)->Unit(benchmark::kMicrosecond);
 
 // ---- open with a filter that keeps 1% and read those rows ----
 
 void BM_FilteredOpen_Dataset(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_FilteredOpen_Dataset");
     for (auto _ : state) {
         db::Table t(&e.database, QStringLiteral("Big"));
         t.setFilter(QStringLiteral("[Grp]=7"));
@@ -247,11 +305,11 @@ void BM_FilteredOpen_Dataset(benchmark::State& state)
             state.SkipWithError("wrong count");
     }
 }
-BENCHMARK(BM_FilteredOpen_Dataset)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_FilteredOpen_Raw(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_FilteredOpen_Raw");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE Grp = ? ORDER BY Record", -1, &st, nullptr);
@@ -261,99 +319,95 @@ void BM_FilteredOpen_Raw(benchmark::State& state)
         sqlite3_finalize(st);
     }
 }
-BENCHMARK(BM_FilteredOpen_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- Locate a row by an indexed field ----
 
-void BM_Locate_Dataset(benchmark::State& state)
+void locateDataset(benchmark::State& state, const char* name, const QString& order)
 {
     Env& e = env();
     db::Table t(&e.database, QStringLiteral("Big"));
+    t.setIndexName(order);
     t.open();
     t.locate(QStringLiteral("Code"), 1);   // first search builds the position map
     std::mt19937 rng(7);
+    Counted counted(state, name);
     for (auto _ : state) {
         const int code = int(rng() % Rows) + 1;
         if (!t.locate(QStringLiteral("Code"), code))
             state.SkipWithError("not found");
     }
 }
-BENCHMARK(BM_Locate_Dataset)->Unit(benchmark::kMicrosecond);
 
-void BM_Locate_Raw(benchmark::State& state)
+void BM_Locate_Dataset(benchmark::State& state) { locateDataset(state, "BM_Locate_Dataset", {}); }
+
+// in an index order (not the row order)
+void BM_LocateInOrder_Dataset(benchmark::State& state) { locateDataset(state, "BM_LocateInOrder_Dataset", QStringLiteral("K")); }
+
+void locateRaw(benchmark::State& state, const char* name)
 {
     Env& e = env();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE Code = ?", -1, &st, nullptr);
     std::mt19937 rng(7);
-    for (auto _ : state) {
-        sqlite3_bind_int(st, 1, int(rng() % Rows) + 1);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            readRawRow(st, state);
-        sqlite3_reset(st);
+    {
+        Counted counted(state, name);
+        for (auto _ : state) {
+            sqlite3_bind_int(st, 1, int(rng() % Rows) + 1);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                readRawRow(st, state);
+            sqlite3_reset(st);
+        }
     }
     sqlite3_finalize(st);
 }
-BENCHMARK(BM_Locate_Raw)->Unit(benchmark::kMicrosecond);
 
-// ---- Locate in an index order (not the row order) ----
-
-void BM_LocateInOrder_Dataset(benchmark::State& state)
-{
-    Env& e = env();
-    db::Table t(&e.database, QStringLiteral("Big"));
-    t.setIndexName(QStringLiteral("K"));
-    t.open();
-    t.locate(QStringLiteral("Code"), 1);   // first search builds the position map
-    std::mt19937 rng(7);
-    for (auto _ : state) {
-        const int code = int(rng() % Rows) + 1;
-        if (!t.locate(QStringLiteral("Code"), code))
-            state.SkipWithError("not found");
-    }
-}
-BENCHMARK(BM_LocateInOrder_Dataset)->Unit(benchmark::kMicrosecond);
+void BM_Locate_Raw(benchmark::State& state) { locateRaw(state, "BM_Locate_Raw"); }
+// the same seeks: the twin of the Locate in index order, run next to it
+void BM_LocateInOrder_Raw(benchmark::State& state) { locateRaw(state, "BM_LocateInOrder_Raw"); }
 
 // ---- NextKey ----
 
 void BM_NextKey_Dataset(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_NextKey_Dataset");
     for (auto _ : state)
         benchmark::DoNotOptimize(e.database.nextKey(QStringLiteral("Big"), QStringLiteral("Code")));
 }
-BENCHMARK(BM_NextKey_Dataset)->Unit(benchmark::kMicrosecond);
 
 void BM_NextKey_Raw(benchmark::State& state)
 {
     Env& e = env();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(e.raw, "SELECT MAX(T.\"Code\")+1 FROM \"Big\" T", -1, &st, nullptr);
-    for (auto _ : state) {
-        sqlite3_step(st);
-        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-        sqlite3_reset(st);
+    {
+        Counted counted(state, "BM_NextKey_Raw");
+        for (auto _ : state) {
+            sqlite3_step(st);
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+            sqlite3_reset(st);
+        }
     }
     sqlite3_finalize(st);
 }
-BENCHMARK(BM_NextKey_Raw)->Unit(benchmark::kMicrosecond);
 
-// ---- insert 100,000 rows in one transaction ----
+// ---- insert 100,000 rows in one transaction (fewer in a smaller table) ----
 
-constexpr int Inserts = 100000;
+const int Inserts = qMin(100000, Rows);
 
 void BM_Insert_Dataset(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_Insert_Dataset");
     for (auto _ : state) {
-        state.PauseTiming();
+        counted.pause();
         e.database.exec(QStringLiteral("DELETE FROM Ins"));
         db::Table t(&e.database, QStringLiteral("Ins"));
         t.open();
         db::Field& code = t[QStringLiteral("Code")];
         db::Field& naziv = t[QStringLiteral("Naziv")];
         db::Field& iznos = t[QStringLiteral("Iznos")];
-        state.ResumeTiming();
+        counted.resume();
         db::Transaction tx(e.database);
         for (int i = 0; i < Inserts; ++i) {
             t.append();
@@ -365,15 +419,15 @@ void BM_Insert_Dataset(benchmark::State& state)
         tx.commit();
     }
 }
-BENCHMARK(BM_Insert_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Insert_Raw(benchmark::State& state)
 {
     Env& e = env();
+    Counted counted(state, "BM_Insert_Raw");
     for (auto _ : state) {
-        state.PauseTiming();
+        counted.pause();
         sqlite3_exec(e.raw, "DELETE FROM Ins", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
+        counted.resume();
         sqlite3_exec(e.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(e.raw, "INSERT INTO Ins (Code, Naziv, Iznos) VALUES (?,?,?)", -1, &st, nullptr);
@@ -389,82 +443,95 @@ void BM_Insert_Raw(benchmark::State& state)
         sqlite3_exec(e.raw, "COMMIT", nullptr, nullptr, nullptr);
     }
 }
-BENCHMARK(BM_Insert_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+// ---- the pairs, and the table of their ratios ----
 
+using BenchFn = void (*)(benchmark::State&);
 
+struct Pair {
+    const char* layer;
+    BenchFn layerFn;
+    const char* raw;
+    BenchFn rawFn;
+    double goal;        // 0: none
+    int iterations;     // per run; 0: as many as the library chooses
+    benchmark::TimeUnit unit;
+};
 
-namespace {
-// Parts of the walk, to see where its time goes.
-void BM_WalkParts_OpenOnly(benchmark::State& state)
+const Pair Pairs[] = {
+    {"BM_Walk_Dataset", BM_Walk_Dataset, "BM_Walk_Raw", BM_Walk_Raw, 1.5, 1, benchmark::kMillisecond},
+    {"BM_WalkBack_Dataset", BM_WalkBack_Dataset, "BM_WalkBack_Raw", BM_WalkBack_Raw, 1.5, 1, benchmark::kMillisecond},
+    {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, 0, benchmark::kMicrosecond},
+    {"BM_FilteredOpen_Dataset", BM_FilteredOpen_Dataset, "BM_FilteredOpen_Raw", BM_FilteredOpen_Raw, 1.2, 10, benchmark::kMillisecond},
+    {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.2, 0, benchmark::kMicrosecond},
+    {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.2, 0, benchmark::kMicrosecond},
+    {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, 0, benchmark::kMicrosecond},
+    {"BM_Insert_Dataset", BM_Insert_Dataset, "BM_Insert_Raw", BM_Insert_Raw, 1.5, 3, benchmark::kMillisecond},
+};
+
+double median(std::vector<double> v)
 {
-    Env& e = env();
-    for (auto _ : state) {
-        db::Table t(&e.database, QStringLiteral("Big"));
-        t.setIndexName(QStringLiteral("K"));
-        t.open();
-        benchmark::DoNotOptimize(t.recordCount());
-    }
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-BENCHMARK(BM_WalkParts_OpenOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-} // namespace
-namespace {
-// Prints, after the usual table, each dataset figure against its C API twin
-// measured in the same run.
+
+// Prints, after the usual lines, each dataset figure against its C API twin:
+// the times are medians of the runs, the ratios medians of the ratios of the
+// pairs (the k-th run of a layer benchmark against the k-th run of its twin).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // with --benchmark_repetitions the median of the repetitions counts
         for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations <= 0)
+            if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
                 continue;
-            const std::string& name = r.run_name.function_name;
-            const Times t{r.real_accumulated_time / double(r.iterations), r.cpu_accumulated_time / double(r.iterations)};
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                m_times[name] = t;
-                m_median.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !m_median.count(name)) {
-                m_times[name] = t;
-            }
+            m_runs[r.run_name.function_name].push_back(
+                Times{r.real_accumulated_time / double(r.iterations), r.cpu_accumulated_time / double(r.iterations)});
         }
     }
-    // Both ratios: of the elapsed time, and of the processor time, which a busy
-    // machine disturbs less.
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        struct Pair { const char* name; const char* raw; double goal; };
-        const Pair pairs[] = {
-            {"BM_Walk_Dataset", "BM_Walk_Raw", 1.5},
-            {"BM_WalkBack_Dataset", "BM_WalkBack_Raw", 1.5},
-            {"BM_Jumps_Dataset", "BM_Jumps_Raw", 0},
-            {"BM_FilteredOpen_Dataset", "BM_FilteredOpen_Raw", 1.2},
-            {"BM_Locate_Dataset", "BM_Locate_Raw", 1.2},
-            {"BM_LocateInOrder_Dataset", "BM_Locate_Raw", 1.2},
-            {"BM_NextKey_Dataset", "BM_NextKey_Raw", 0},
-            {"BM_Insert_Dataset", "BM_Insert_Raw", 1.5},
-        };
-        std::printf("\n%-26s %12s %12s %7s %7s %6s\n", "against the C API", "layer", "C API", "ratio", "cpu", "goal");
-        for (const Pair& p : pairs) {
-            const auto a = m_times.find(p.name), b = m_times.find(p.raw);
-            if (a == m_times.end() || b == m_times.end() || b->second.real <= 0 || b->second.cpu <= 0)
+        std::printf("\n%-26s %5s %12s %12s %8s %9s %5s\n", "against the C API", "pairs", "layer", "C API",
+                    "elapsed", "processor", "goal");
+        for (const Pair& p : Pairs) {
+            const auto a = m_runs.find(p.layer), b = m_runs.find(p.raw);
+            if (a == m_runs.end() || b == m_runs.end())
                 continue;
-            const double ratio = a->second.real / b->second.real;
-            const double cpu = a->second.cpu / b->second.cpu;
-            std::printf("%-26s %9.3f ms %9.3f ms %7.2f %7.2f %6s%s\n", p.name, a->second.real * 1e3, b->second.real * 1e3,
-                        ratio, cpu, p.goal > 0 ? QByteArray::number(p.goal, 'f', 1).constData() : "-",
-                        p.goal > 0 && ratio > p.goal && cpu > p.goal ? "  over" : "");
+            const size_t n = std::min(a->second.size(), b->second.size());
+            std::vector<double> real, cpu, layerReal, rawReal;
+            for (size_t k = 0; k < n; ++k) {
+                const Times& x = a->second[k];
+                const Times& y = b->second[k];
+                layerReal.push_back(x.real);
+                rawReal.push_back(y.real);
+                if (y.real > 0 && y.cpu > 0) {
+                    real.push_back(x.real / y.real);
+                    cpu.push_back(x.cpu / y.cpu);
+                }
+            }
+            if (cpu.empty())
+                continue;
+            const double cpuRatio = median(cpu);
+            std::printf("%-26s %5zu %9.3f ms %9.3f ms %8.2f %9.2f %5s%s\n", p.layer, n, median(layerReal) * 1e3,
+                        median(rawReal) * 1e3, median(real), cpuRatio,
+                        p.goal > 0 ? QByteArray::number(p.goal, 'f', 1).constData() : "-",
+                        p.goal > 0 && cpuRatio > p.goal ? "  over" : "");
         }
+        std::printf("The goal figure is the processor-time ratio: the time of the benchmark's own thread, which\n"
+                    "other work on the machine disturbs least (\"over\": the goal is missed). Elapsed: for reference.\n"
+                    "bench/callgrind-db gives the same ratios as instruction counts.\n");
         std::fflush(stdout);
     }
 private:
     struct Times { double real = 0, cpu = 0; };
-    std::map<std::string, Times> m_times;
-    std::set<std::string> m_median;
+    std::map<std::string, std::vector<Times>> m_runs;
 };
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -472,6 +539,30 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // under callgrind the count does not vary: one pair is enough
+    const int pairs = RUNNING_ON_VALGRIND ? 1
+                      : qEnvironmentVariableIsSet("RULENDO_BENCH_PAIRS") ? qMax(1, qEnvironmentVariableIntValue("RULENDO_BENCH_PAIRS"))
+                                                                         : 5;
+    auto add = [](const char* name, BenchFn fn, int iterations, benchmark::TimeUnit unit) {
+        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn);
+        b->Unit(unit);
+        if (iterations > 0)
+            b->Iterations(iterations);
+    };
+    for (int k = 0; k < pairs; ++k) {
+        for (const Pair& p : Pairs) {
+            // each side in turn first: a machine that gets busier or quieter favours neither
+            if (k % 2 == 0) {
+                add(p.layer, p.layerFn, p.iterations, p.unit);
+                add(p.raw, p.rawFn, p.iterations, p.unit);
+            } else {
+                add(p.raw, p.rawFn, p.iterations, p.unit);
+                add(p.layer, p.layerFn, p.iterations, p.unit);
+            }
+        }
+    }
+    add("BM_Walk_RawToValues", BM_Walk_RawToValues, 1, benchmark::kMillisecond);
+    add("BM_WalkOpenOnly_Dataset", BM_WalkOpenOnly_Dataset, 1, benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
