@@ -183,7 +183,6 @@ BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m
         h->addWidget(DateTimePicker29);
         h->addStretch();
     }
-    ui::linkDateRange(DateTimePicker10, DateTimePicker29);
     {
         QHBoxLayout* h = row(lay);
         Label114 = makeLabel(this, "Label114", "Zakljucno sa ");
@@ -306,6 +305,14 @@ BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m
     connect(BitBtn11, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn11Click(); }); });
     connect(BitBtn60, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn60Click(); }); });
     connect(CheckBox11, &QCheckBox::clicked, this, [this] { CheckBox11Click(); });
+}
+
+void BalancePage::linkPeriod()
+{
+    if (m_linked)
+        return;
+    m_linked = true;
+    ui::linkDateRange(DateTimePicker10, DateTimePicker29);
 }
 
 void BalancePage::showRanges(bool on)
@@ -590,6 +597,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         pg->DateTimePicker29->setValue(today);
         pg->Label97->show();
         pg->DateTimePicker29->show();
+        pg->linkPeriod();
         pg->Label34->setText(u("Od(ukljucujuci i ovaj dan):"));
         level6();
         subtotals();
@@ -612,6 +620,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         pg->DateTimePicker29->setValue(today);
         pg->Label97->show();
         pg->DateTimePicker29->show();
+        pg->linkPeriod();
         levels(false);
         pg->Panel11->show();
         labels(u("Obrazac br.5 (Izvestaj o izvrsenju budzeta)"), u("Obrazac br.5 (Izvestaj o izvrsenju budzeta)"));

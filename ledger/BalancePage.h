@@ -67,6 +67,8 @@ public:
 
     // Shows or hides the range edits with their labels.
     void showRanges(bool on);
+    // The start and end of a period limit each other (a single day is not limited).
+    void linkPeriod();
 
 private:
     bool number(QLineEdit* edit, int& value);
@@ -75,6 +77,7 @@ private:
     void printSeventhLevel();
     void printAuthors();
     TIzvestaji1F& m_w;
+    bool m_linked = false;
 };
 
 // The page of the window, built on first use.

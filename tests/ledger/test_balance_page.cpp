@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include "platform/ui/Widgets.h"
 #include "app/Subsystems.h"
 #include "ledger/BalancePage.h"
@@ -143,6 +144,7 @@ TEST_F(Page10, EachCaptionOpensPage10FromItsMenuItemWithItsControls)
             EXPECT_EQ(p->DateTimePicker29->date(), today);
         } else {
             EXPECT_EQ(p->DateTimePicker10->date(), today);
+            EXPECT_GT(p->DateTimePicker10->maximumDate(), today.addYears(1));   // a single day is not limited
         }
         EXPECT_EQ(p->Edit32->text(), QStringLiteral("6"));
     }
@@ -159,6 +161,12 @@ TEST_F(Page10, EachCaptionOpensPage10FromItsMenuItemWithItsControls)
     page(range)->CheckBox11->click();
     EXPECT_FALSE(page(range)->Edit32->isHidden());
     EXPECT_EQ(page(open("Izvestajnasedmomnivou1"))->Label114->text(), QStringLiteral("Pocev od:"));
+    // The up-down's arrows step the edit's number within 1..11.
+    BalancePage* seventh = page(main->ActiveChild() ? qobject_cast<TIzvestaji1F*>(main->ActiveChild()) : nullptr);
+    seventh->UpDown1->stepUp();
+    EXPECT_EQ(seventh->Edit32->text(), QStringLiteral("7"));
+    seventh->UpDown1->setValue(20);
+    EXPECT_EQ(seventh->Edit32->text(), QStringLiteral("11"));
     // The pickers limit each other.
     BalancePage* p = page(range);
     p->DateTimePicker10->setDate(QDate(2024, 3, 1));
@@ -331,8 +339,9 @@ TEST_F(Page10, RangeCardsRunToTheEndDayWithTheirTotals)
     EXPECT_TRUE(starting(lines, "Ukupno:", 2).isEmpty());
     // Any other caption prints no cards.
     TIzvestaji1F* bilans = open("BrutobilansDrelk1");
+    ask().clear();
     page(bilans)->BitBtn60Click();
-    EXPECT_TRUE(ask().asked().empty() || ask().asked().back().title != QStringLiteral("Bruto bilans"));
+    EXPECT_TRUE(ask().asked().empty());
 }
 
 TEST_F(Page10, Form5FillsACopyInTheOutputFolderAndAMissingTemplateIsReported)
