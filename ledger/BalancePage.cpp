@@ -95,26 +95,6 @@ QHBoxLayout* row(QVBoxLayout* lay)
 
 TPodaciF& podaci() { return *PodaciF(); }
 
-FirmBlock currentFirm()
-{
-    FirmBlock f;
-    TPodaciF* p = PodaciF();
-    if (!p)
-        return f;
-    if (db::Table* a = p->AktFirma; a && a->active() && !a->isEmpty()) {
-        auto text = [a](const char* name) {
-            db::Field* fl = a->findField(QString::fromUtf8(name));
-            return fl ? fl->asString() : QString();
-        };
-        f.naziv = text("Naziv firme");
-        f.adresa = text("Adresa sedista");
-        f.mesto = text("KomNaz Mesto");
-        f.telefoni = text("Telefoni");
-    }
-    f.footer = p->Option(QStringLiteral("Footer")).toString();
-    return f;
-}
-
 // The names the card's descriptions show.
 CardNames cardNames()
 {
@@ -416,7 +396,7 @@ void BalancePage::printTrialBalance(bool range, bool perAnalytic)
             t += QStringLiteral(", podekonomsu klasifikaciju ") + p.filter.podekonomska;
         o.filterText = t;
     }
-    m_w.ShowPreview([&] { PreviewTrialBalance(*podaci().Godina, p, currentFirm(), o); });
+    m_w.ShowPreview([&] { PreviewTrialBalance(*podaci().Godina, p, ProgramFirmBlock(), o); });
 }
 
 void BalancePage::printAllLevels()
@@ -435,7 +415,7 @@ void BalancePage::printAllLevels()
     o.title = Edit10->text();
     o.period = core::formatDate(day);
     o.splitBalance = CheckBox12->isChecked();
-    LedgerReport lr = BrutBilDrelkSumReport(rows, currentFirm(), o);
+    LedgerReport lr = BrutBilDrelkSumReport(rows, ProgramFirmBlock(), o);
     ProgressBar1->setValue(100);
     ProgressBar2->setValue(0);
     struct Hide {
@@ -452,7 +432,7 @@ void BalancePage::printSeventhLevel()
         return;
     ui::BusyCursor busy;
     const QList<SeventhGroup> groups = SeventhLevel(*podaci().Godina, DateTimePicker10->date(), n);
-    LedgerReport lr = SedmiNivoReport(groups, currentFirm(), Edit10->text());
+    LedgerReport lr = SedmiNivoReport(groups, ProgramFirmBlock(), Edit10->text());
     m_w.ShowPreview([&] { report::preview(*lr.report, Edit10->text()); });
 }
 
@@ -462,7 +442,7 @@ void BalancePage::printAuthors()
     TPodaciF& p = podaci();
     const QList<AuthorYearRow> rows = UgovoriAutoriSum(*p.Godina, *p.Firma, p.Stalni, DateTimePicker10->date());
     const QString title = RekapAutoriSumTitle(activeYear());
-    LedgerReport lr = RekapAutoriSumReport(rows, currentFirm(), title);
+    LedgerReport lr = RekapAutoriSumReport(rows, ProgramFirmBlock(), title);
     m_w.ShowPreview([&] { report::preview(*lr.report, title); });
 }
 
@@ -487,7 +467,7 @@ void BalancePage::BitBtn60Click()
     o.title = Edit10->text();
     o.from = from;
     o.to = to;
-    LedgerReport lr = KarGlKnjigeReport(cards, currentFirm(), o);
+    LedgerReport lr = KarGlKnjigeReport(cards, ProgramFirmBlock(), o);
     m_w.ShowPreview([&] { report::preview(*lr.report, o.title); });
 }
 
