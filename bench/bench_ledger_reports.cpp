@@ -26,7 +26,7 @@ struct Year {
     {
         ledger::RegisterLedgerTables();
         godina.setFolder(dir.path());
-        godina.connect();
+        godina.connect(db::OpenMode::Create);
         db::inTransaction(godina, [&] {
             // A chart of 1-, 2-, 3-, 4- and 6-character accounts in classes 1 to 9.
             godina.exec(QStringLiteral(
