@@ -211,17 +211,40 @@ QString readSavedQuery(db::Database& godina, const QString& file)
     return text;
 }
 
-void fillPartner(OpenItemRow& row, const QHash<QString, Partner>& dir)
-{
-    const auto it = dir.constFind(row.sifraPartnera);
-    if (it == dir.cend())
-        return;
-    row.komNaz = row.sifraPartnera + u' ' + it->naziv + (it->grad.isEmpty() ? QString() : QStringLiteral(", ") + it->grad);
-    row.adresa = it->adresa;
-    row.ptt = it->ptt;
-    row.grad = it->grad;
-    row.ziroRacun = it->ziro;
-}
+// The partner's name and address beside an open item; rows come in partner
+// order, so the last partner's texts are shared by its rows.
+class PartnerColumns {
+public:
+    explicit PartnerColumns(const QHash<QString, Partner>& dir) : m_dir(dir) {}
+    void fill(OpenItemRow& row)
+    {
+        if (!m_valid || row.sifraPartnera != m_code) {
+            m_code = row.sifraPartnera;
+            m_valid = true;
+            m_row = OpenItemRow();
+            const auto it = m_dir.constFind(m_code);
+            if (it != m_dir.cend()) {
+                m_row.komNaz = m_code + u' ' + it->naziv +
+                               (it->grad.isEmpty() ? QString() : QStringLiteral(", ") + it->grad);
+                m_row.adresa = it->adresa;
+                m_row.ptt = it->ptt;
+                m_row.grad = it->grad;
+                m_row.ziroRacun = it->ziro;
+            }
+        }
+        row.komNaz = m_row.komNaz;
+        row.adresa = m_row.adresa;
+        row.ptt = m_row.ptt;
+        row.grad = m_row.grad;
+        row.ziroRacun = m_row.ziroRacun;
+    }
+
+private:
+    const QHash<QString, Partner>& m_dir;
+    QString m_code;
+    bool m_valid = false;
+    OpenItemRow m_row;
+};
 
 } // namespace
 
@@ -331,6 +354,7 @@ QList<OpenItemRow> OtvStavkeKup(db::Database& godina, db::Database& stalni)
         QStringLiteral(") select d.sp, d.brIF, d.datumIF, d.iznosIF, u.sifproj, u.brKnj, u.datumKnj, u.iznosKnj "
                        "from d left join u on u.sifproj = d.sp order by d.sp, d.brIF, u.datumKnj, u.rec");
     const QHash<QString, Partner> dir = directory(stalni);
+    PartnerColumns partnerColumns(dir);
     QList<OpenItemRow> rows;
     for (const db::Row& r : godina.select(sql, params)) {
         OpenItemRow o;
@@ -345,7 +369,7 @@ QList<OpenItemRow> OtvStavkeKup(db::Database& godina, db::Database& stalni)
         o.datumKnj = dateOf(r.value(6));
         o.iznosKnj = money(r.value(7));
         o.pisi = QString::number(o.brIF) == o.brKnj;
-        fillPartner(o, dir);
+        partnerColumns.fill(o);
         rows << o;
     }
     return rows;
@@ -380,6 +404,7 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
                                        "from d left join u on d.\"Sifra partnera\" = u.sifproj "
                                        "order by d.\"Sifra partnera\", d.brIF");
     const QHash<QString, Partner> dir = directory(stalni);
+    PartnerColumns partnerColumns(dir);
     QList<OpenItemRow> rows;
     for (const db::Row& r : godina.select(sql)) {
         OpenItemRow o;
@@ -392,7 +417,7 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
         o.datumKnj = dateOf(r.value(6));
         o.iznosKnj = money(r.value(7));
         OtvStavkeKup2CalcFields(o, today);
-        fillPartner(o, dir);
+        partnerColumns.fill(o);
         rows << o;
     }
     return rows;
@@ -425,9 +450,9 @@ QList<TurnoverRow> PDVIzv(db::Database& godina, const QDate& from, const QDate& 
     const QString sql =
         QStringLiteral("select k.\"Konto\", k.\"Naziv\", money_sum(s.\"Potrazivanje\"), money_sum(s.\"Dug\") "
                        "from finstavke s join Konta k on s.\"Sifra konta\" = k.\"Konto\" "
+                       "join finglava d1 on d1.\"Record\" = s.\"RecGla\" "
                        "where k.\"EvidentiranjePrometa\" = 1 "
-                       "and s.\"RecGla\" in (select d1.\"Record\" from finglava d1 "
-                       "where d1.\"Datum\" >= :datumOd and d1.\"Datum\" <= :datumDo)") +
+                       "and d1.\"Datum\" >= :datumOd and d1.\"Datum\" <= :datumDo") +
         extra + QStringLiteral(" group by k.\"Konto\" order by k.\"Konto\"");
     QList<TurnoverRow> rows;
     for (const db::Row& r : godina.select(sql, params)) {
