@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include "platform/workbook/Workbook.h"
 #ifdef RULENDO_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -116,7 +117,7 @@ double libreOffice(const QString& file)
     QProcess p;
     QElapsedTimer t;
     t.start();
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir().filePath(QStringLiteral("profile")), QStringLiteral("--headless"),
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir().filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded), QStringLiteral("--headless"),
                       QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), dir().filePath(QStringLiteral("csv")), file});
     p.waitForFinished(600000);
     return t.elapsed() / 1000.0;

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace wbtest {
 
@@ -38,13 +39,23 @@ inline QString run(const QString& program, const QStringList& args, QString* err
 }
 
 // Converts files with LibreOffice in one call, into outDir. `filter` as soffice's --convert-to.
-// Serbian Latin locale, so that LibreOffice shows numbers and dates as the program does.
+// Serbian Latin locale, so that LibreOffice shows numbers and dates as the program does. The C
+// library knows no such locale and falls back to ASCII, so the paths must be ASCII (blanks are fine).
 inline bool convert(const QStringList& files, const QString& filter, const QString& outDir, const QString& profile, QString* error)
 {
+    for (const QString& path : QStringList{profile, outDir} + files) {
+        for (const QChar c : path) {
+            if (c.unicode() > 0x7F) {
+                *error = QStringLiteral("LibreOffice would hang on a path that is not ASCII under this locale: ") + path;
+                return false;
+            }
+        }
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("sr-Latn-RS"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("sr-Latn-RS"));
-    QStringList args{QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+    // The profile is given as a URL: a path with blanks or non-ASCII letters must be encoded.
+    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded), QStringLiteral("--headless"),
                      QStringLiteral("--norestore"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir};
     args += files;
     run(soffice(), args, error, env, 240000);
