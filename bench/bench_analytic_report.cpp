@@ -1,7 +1,7 @@
 // The analytic report over a year of 1,000,000 journal lines, 200,000 of them
 // on 500 projects of one kind: the sums per analytic and account and per
 // account, each against the bare SQL aggregate in the same run, and the line
-// report of one project laid out.
+// report of the kind (200,000 lines) and of one project laid out.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include "LedgerProgram.h"
@@ -105,6 +105,14 @@ void AllLinesOfTheKind(benchmark::State& st)
     for (auto _ : st)
         st.counters["rows"] = double(run(p).size());
 }
+void AllLinesOfTheKindLaidOut(benchmark::State& st)
+{
+    const auto p = params(ledger::AnalyticMode::All, false);
+    for (auto _ : st) {
+        ledger::LedgerReport lr = ledger::AnalIzvReport(run(p), ledger::AnalyticLayout::Lines, {}, {});
+        st.counters["pages"] = lr.layOut().pageCount();
+    }
+}
 void OneProjectLaidOut(benchmark::State& st)
 {
     const auto p = params(ledger::AnalyticMode::One, false);
@@ -121,6 +129,7 @@ BENCHMARK(BarePerAnalytic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PerAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BarePerAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AllLinesOfTheKind)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AllLinesOfTheKindLaidOut)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(OneProjectLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
