@@ -9,6 +9,7 @@
 //   entry 2, 05.03.2024: 423111 D 40,25 project 002 | 423111 D 10,00 project 003 (kind 013X3)
 //                        411111 D 80,00 staff 001 | 241111 P 30,00 project 001 (F-2)
 //                        241111 D 100,00 project 001 (F-1, balances it)
+//                        423111 D 12,00 municipality 902 | 423111 D 7,00 partner P901
 //   entry 3, 30.06.2024: 423111 D 5,00 project 002
 //   entry 4, 15.07.2024: 241111 P 20,00 project 002 (F-3)
 //                        411111 D 50,00 work unit 001 (R-1) | 411111 P 50,00 work unit 001
@@ -122,6 +123,8 @@ protected:
             {10, 4, "241111", 0, 20.00, "012X3", "002", "", "", "F-3", "Racun F-3"},
             {11, 4, "411111", 50.00, 0, "005X3", "001", "radjed", "", "R-1", "Akontacija"},
             {12, 4, "411111", 0, 50.00, "005X3", "001", "radjed", "", "R-2", "Povracaj"},
+            {13, 2, "423111", 12.00, 0, "002X3", "902", "sifrarnici", "Opstine", "", "Taksa"},
+            {14, 2, "423111", 7.00, 0, "006X3", "P901", "imenikfirme", "", "", "Usluga partnera"},
         };
         auto text = [](const char* s) { return *s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
         for (const L& l : lines)
@@ -240,8 +243,14 @@ TEST_F(AnalyticReport, TheLineReportOfAllAnalyticsOfAKind)
     ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("003X3"));
     EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 411111 | A | 001 Petar  (Marko) Petrovic | Plata | 80,00 | 0,00 | 80,00",
                                         "Ukupno: | 80,00 | 0,00 | 80,00"}));
-    // A kind without lines: the headings and a zero total.
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("002X3"));
+    EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | 902 Opstina Jug | Taksa | 12,00 | 0,00 | 12,00",
+                                        "Ukupno: | 12,00 | 0,00 | 12,00"}));
     ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("006X3"));
+    EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | P901 Dobavljac doo | Usluga partnera | 7,00 | 0,00 | 7,00",
+                                        "Ukupno: | 7,00 | 0,00 | 7,00"}));
+    // A kind without lines: the headings and a zero total.
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("001X3"));
     EXPECT_EQ(print(page), QStringList{"Ukupno: | 0,00 | 0,00 | 0,00"});
 }
 
