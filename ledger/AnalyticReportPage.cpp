@@ -107,18 +107,6 @@ QString fieldText(const db::Dataset* ds, const char* name)
     return f ? f->asString() : QString();
 }
 
-FirmBlock firmBlock()
-{
-    const codelists::PrintHeading h = codelists::PrintHeading::fromProgram();
-    FirmBlock f;
-    f.naziv = h.firm;
-    f.adresa = h.address;
-    f.mesto = h.place;
-    f.telefoni = h.phones;
-    f.footer = h.footer;
-    return f;
-}
-
 TIzvestaji1F* openPage(TGlavnaF& main, const QString& caption, int help)
 {
     TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QStringLiteral("42"), help);
@@ -462,7 +450,7 @@ void AnalyticReportPage::printAnalyticReport()
     {
         ui::BusyCursor busy;
         const QList<AnalIzvRow> rows = AnalIzvAutori(*podaci->Godina, podaci->Firma, podaci->Stalni, p);
-        lr = AnalIzvReport(rows, LayoutOf(p), h, firmBlock());
+        lr = AnalIzvReport(rows, LayoutOf(p), h, ProgramFirmBlock());
     }
     window.ShowPreview([&] { report::preview(*lr.report, h.title); });
 }
@@ -527,7 +515,7 @@ void AnalyticReportPage::printOpenItems()
             r.nazivAnalitike = name;
             rows.push_back(r);
         }
-        lr = AnalIzvOpenItemsReport(rows, summed, h, firmBlock());
+        lr = AnalIzvOpenItemsReport(rows, summed, h, ProgramFirmBlock());
     }
     window.ShowPreview([&] { report::preview(*lr.report, h.title); });
 }
