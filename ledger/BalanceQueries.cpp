@@ -233,27 +233,37 @@ QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fro
     return groups;
 }
 
-QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length)
+namespace {
+
+struct LineSums { Currency dugPoc, potrPoc, dug, pot; };
+
+// The opening sums of every line account (opening-balance vouchers, whatever
+// their date) and its turnover sums (the other vouchers, within `turnover`).
+QMap<QString, LineSums> accountSums(db::Database& godina, const QString& turnover, const db::Params& params)
 {
-    // One pass over the journal: the opening and turnover sums of every line
-    // account; each chart row then sums the accounts that begin with its code.
-    struct Sums { Currency dugPoc, potrPoc, dug, pot; };
-    QMap<QString, Sums> accounts;
+    QMap<QString, LineSums> accounts;
     for (const db::Row& r : godina.select(QStringLiteral(
              "select s.\"Sifra konta\", "
              "money_sum(case when d.\"Pocetno_stanje\" = 1 then s.\"Dug\" end), "
              "money_sum(case when d.\"Pocetno_stanje\" = 1 then s.\"Potrazivanje\" end), "
-             "money_sum(case when d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan then s.\"Dug\" end), "
-             "money_sum(case when d.\"Pocetno_stanje\" is not 1 and d.\"Datum\" <= :dan then s.\"Potrazivanje\" end) "
+             "money_sum(case when d.\"Pocetno_stanje\" is not 1 and ") + turnover + QStringLiteral(" then s.\"Dug\" end), "
+             "money_sum(case when d.\"Pocetno_stanje\" is not 1 and ") + turnover + QStringLiteral(" then s.\"Potrazivanje\" end) "
              "from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" group by s.\"Sifra konta\""),
-             {{"dan", day}}))
+             params))
         accounts.insert(r.value(0).toString(),
-                        Sums{money(r.value(1)), money(r.value(2)), money(r.value(3)), money(r.value(4))});
-    const QString lengthCond = length >= 1 ? QStringLiteral(" where length(\"Konto\") between 1 and :n") : QString();
+                        LineSums{money(r.value(1)), money(r.value(2)), money(r.value(3)), money(r.value(4))});
+    return accounts;
+}
+
+// One row per chart account (code, name) with the sums of every line account
+// that begins with its code; rows whose four amounts are zero are left out.
+// markBold: a summary account (the first line account under it is not its
+// own code) prints bold. In the order of the padded codes; a short summary
+// code stays before the account made of it and zeros.
+QList<LevelRow> levelRows(const QMap<QString, LineSums>& accounts, const QList<db::Row>& chart, bool markBold)
+{
     QList<LevelRow> out;
-    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta") + lengthCond +
-                                              QStringLiteral(" order by \"Konto\""),
-                                          length >= 1 ? db::Params{{"n", length}} : db::Params{})) {
+    for (const db::Row& r : chart) {
         const QString code = r.value(0).toString();
         if (code.isEmpty())
             continue;
@@ -262,8 +272,7 @@ QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length)
         l.level = int(code.size());
         bool first = true;
         for (auto it = accounts.lowerBound(code); it != accounts.cend() && it.key().startsWith(code); ++it) {
-            // A summary account: the first line account under it is not its own code.
-            if (first)
+            if (first && markBold)
                 l.bold = it.key() != code;
             first = false;
             l.dugPoc += it->dugPoc;
@@ -276,14 +285,48 @@ QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length)
         l.konto = PaddedCode(code, true);
         out << l;
     }
-    // Code order of the padded codes; a short summary code stays before the
-    // account made of it and zeros.
     std::stable_sort(out.begin(), out.end(), [](const LevelRow& a, const LevelRow& b) {
         if (a.konto != b.konto)
             return a.konto < b.konto;
         return a.level < b.level;
     });
     return out;
+}
+
+} // namespace
+
+QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length)
+{
+    // One pass over the journal: the opening and turnover sums of every line
+    // account; each chart row then sums the accounts that begin with its code.
+    const QMap<QString, LineSums> accounts =
+        accountSums(godina, QStringLiteral("d.\"Datum\" <= :dan"), {{"dan", day}});
+    const QString lengthCond = length >= 1 ? QStringLiteral(" where length(\"Konto\") between 1 and :n") : QString();
+    const QList<db::Row> chart = godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta") + lengthCond +
+                                                   QStringLiteral(" order by \"Konto\""),
+                                               length >= 1 ? db::Params{{"n", length}} : db::Params{});
+    return levelRows(accounts, chart, true);
+}
+
+QList<LevelRow> AccountReport(db::Database& godina, const QStringList& marked, const QDate& from, const QDate& to)
+{
+    if (marked.isEmpty())
+        return {};
+    // The chart accounts that are marked or begin with a marked code, each once.
+    db::Params params;
+    QStringList conds;
+    for (int i = 0; i < marked.size(); ++i) {
+        const QString k = QStringLiteral("k%1").arg(i);
+        conds << QStringLiteral("substr(\"Konto\", 1, length(:%1)) = :%1").arg(k);
+        params.insert(k, marked[i]);
+    }
+    const QList<db::Row> chart = godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta where (") +
+                                                   conds.join(QStringLiteral(" or ")) +
+                                                   QStringLiteral(") order by \"Konto\""),
+                                               params);
+    const QMap<QString, LineSums> accounts = accountSums(
+        godina, QStringLiteral("d.\"Datum\" >= :od and d.\"Datum\" < :do"), {{"od", from}, {"do", to}});
+    return levelRows(accounts, chart, false);
 }
 
 QString CardDescription(const QString& vrstaStavke, const QString& sifraPartnera, const QString& nazivPartnera,

@@ -108,6 +108,12 @@ struct LevelRow {
 // zero are left out. Built in memory, so that two users printing at once
 // share nothing.
 QList<LevelRow> AllLevels(db::Database& godina, const QDate& day, int length);
+// The account report: every chart account that is one of the marked codes or
+// begins with one, with the opening balances of every opening voucher and the
+// turnover of the other vouchers dated from `from` up to the day before `to`,
+// of every line whose account begins with its code; never bold; rows whose
+// four amounts are zero are left out.
+QList<LevelRow> AccountReport(db::Database& godina, const QStringList& marked, const QDate& from, const QDate& to);
 
 // --- the account card
 struct CardLine {

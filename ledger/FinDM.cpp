@@ -131,6 +131,17 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     podaci.RegisterDataset(QStringLiteral("OtvoreneStavke"), OtvoreneStavke, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("TFinDM.OtvStavkeSum"), OtvStavkeSum, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("Analitike"), Analitike, TPodaciF::Opening::ByOwner);
+
+    UpKon1 = new db::Query(podaci.Godina, this);
+    UpKon1->setObjectName(QStringLiteral("UpKon1"));
+    UpKon1->setSql({QStringLiteral("select * from konta k1 order by k1.\"Konto\"")});
+    UpKon1->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 255).setDisplayLabel(QStringLiteral("Konto"));
+    UpKon1->onCalcFields = [this](db::Dataset& ds) {
+        ds[QStringLiteral("KomNaz")] =
+            AccountText(str(ds, "Konto"), str(ds, "Naziv"), str(ds, "Tip konta") == QLatin1String("sinteticki"),
+                        podaci.Option(QStringLiteral("Sestocifreno")).toBool(), true);
+    };
+    podaci.RegisterDataset(QStringLiteral("UpKon1"), UpKon1);
     if (!g_finDM)
         g_finDM = this;
 }
@@ -140,13 +151,13 @@ TFinDM::~TFinDM()
     if (g_finDM == this)
         g_finDM = nullptr;
     if (TPodaciF* p = PodaciF()) {
-        for (const char* n : {"OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp", "knj"})
+        for (const char* n : {"OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp", "knj", "UpKon1"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
     }
     for (db::Dataset* ds : {static_cast<db::Dataset*>(OtvoreneStavke), static_cast<db::Dataset*>(OtvStavkeSum),
                             static_cast<db::Dataset*>(Analitike), static_cast<db::Dataset*>(FinStavkeTemp), static_cast<db::Dataset*>(FinDokumTemp),
                             static_cast<db::Dataset*>(FinStavke), static_cast<db::Dataset*>(FinDokum),
-                            static_cast<db::Dataset*>(Konta), static_cast<db::Dataset*>(Proj)})
+                            static_cast<db::Dataset*>(Konta), static_cast<db::Dataset*>(Proj), static_cast<db::Dataset*>(UpKon1)})
         ds->close();
     if (knj)
         knj->close();

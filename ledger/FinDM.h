@@ -54,6 +54,7 @@ public:
     db::Query* OtvoreneStavke;   // open items: linked document, kind, analytic, account
     db::Query* OtvStavkeSum;     // open items summed per analytic
     db::Query* Analitike;        // lines of one analytic document; line 4 holds the caller's condition
+    db::Query* UpKon1;           // the whole chart with the indented caption KomNaz (account pickers of the reports)
     db::Table* knj = nullptr;    // lines of the posting scheme current in VrsteKnji
     db::DataSource* VrsteKnjiS = nullptr;
 

@@ -4,6 +4,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "ledger/AnalyticReportPage.h"
 #include "ledger/BalancePage.h"
+#include "ledger/AccountReportPage.h"
 #include "ledger/CodeListPrintPages.h"
 #include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
@@ -88,6 +89,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     InstallBalanceCommands(main);
     InstallPostingOrderCommands(main);
     InstallAnalyticReportCommands(main);
+    InstallAccountReportCommands(main);
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
         main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
     });

@@ -281,7 +281,8 @@ LedgerReport BrutBilDrelkSumReport(const QList<LevelRow>& rows, const FirmBlock&
     auto total = std::make_shared<Sums>();
 
     Band title = titleBand(firm, o.title, 108, width);
-    title.add(label(o.periodIsRange ? QString() : QStringLiteral("na dan:")).at(0, 88, 50, 14).font(8));
+    if (!o.periodIsRange)
+        title.add(label(QStringLiteral("na dan:")).at(0, 88, 50, 14).font(8));
     title.add(label(o.period).at(o.periodIsRange ? 0 : 52, 88, 400, 14).font(8, true).named(QStringLiteral("Datum")));
     title.beforePrint = [total](Context&) { total->clear(); return true; };
     r.add(std::move(title));

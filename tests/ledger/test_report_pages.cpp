@@ -1,29 +1,34 @@
-// Page 7 of the report window in the running program: the finance menu's
-// posting order and the journal window's F10, printed from the year's journal.
+// Report pages 7 and 28 in the running program: the finance menu's posting
+// order and the journal window's F10, and the account report over accounts
+// marked in the chart, printed from the year's journal.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include "app/Subsystems.h"
+#include "ledger/AccountReportPage.h"
 #include "ledger/FinanF.h"
 #include "ledger/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 #include "shell/Startup.h"
+#include "tests/ledger_reports/FixtureYear.h"
 #include "tests/shell/ShellDataTest.h"
 
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class PostingOrderPage : public ShellDataTest {
+class LedgerPages : public ShellDataTest {
 protected:
     void SetUp() override
     {
@@ -75,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(PostingOrderPage, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
+TEST_F(LedgerPages, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
 {
     journal();
     run("Glavnaknjiga1");
@@ -131,7 +136,7 @@ TEST_F(PostingOrderPage, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
     EXPECT_EQ(main->ActiveChild(), fin);
 }
 
-TEST_F(PostingOrderPage, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas)
+TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas)
 {
     // Nothing to print yet: a plain message.
     run("Saldakupacadobavljaca1");
@@ -167,4 +172,78 @@ TEST_F(PostingOrderPage, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAs
     EXPECT_EQ(qobject_cast<db::Query*>(&finDokum())->sql(), sql);
     EXPECT_EQ(finDokum().filter(), QStringLiteral("[Broj knjizenja]=2"));
     EXPECT_EQ(finDokum().recordCount(), 1);
+}
+
+TEST_F(LedgerPages, TheAccountReportPrintsTheMarkedAccountsWithTheirSubAccounts)
+{
+    ledgertest::FillYear(*startup->Podaci()->Godina);
+    run("Uporedjicanjekonta1");
+    ledger::TIzvestaji1F* w = reportWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Genericki izvestaj glavne knjige"));
+    EXPECT_EQ(w->ActivePage(), QStringLiteral("28"));
+    EXPECT_EQ(shell::HelpContext(w), 1009);
+    ledger::AccountReportPage* pg = ledger::Page28(*w);
+    ASSERT_NE(pg, nullptr);
+    EXPECT_EQ(pg->DateTimePicker33->date(), QDate(kYear, 1, 1));
+    EXPECT_EQ(pg->DateTimePicker34->date(), QDate::currentDate().addDays(1));
+    EXPECT_EQ(pg->ComboBox10->currentText(), QStringLiteral("Konto"));
+    // The whole chart, refreshed by the opener, indented by the length of the code.
+    const QList<QStringList> rows = ui::testing::gridRows(w, QStringLiteral("DBGrid18"));
+    ASSERT_EQ(rows.size(), 18);
+    EXPECT_EQ(rows[0], QStringList{QStringLiteral("1 NEFINANSIJSKA IMOVINA")});
+    EXPECT_EQ(rows[3], QStringList{QStringLiteral("          121111 Materijal")});
+
+    // Nothing marked: message 2058.
+    db::Dataset& upKon1 = *startup->Podaci()->DataSet(QStringLiteral("UpKon1"));
+    pg->DBGrid18->clearSelection();
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn29")));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_TRUE(ask().asked()[0].title.contains(QStringLiteral("2058")));
+
+    // The search moves to the first account that begins with the text, hiding none.
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("Edit33"), QStringLiteral("241")));
+    EXPECT_EQ(upKon1[QStringLiteral("Konto")].asString(), QStringLiteral("241"));
+    EXPECT_EQ(upKon1.recordCount(), 18);
+    EXPECT_EQ(pg->Edit33->text(), QStringLiteral("241"));
+    // Any other move clears it.
+    upKon1.next();
+    EXPECT_TRUE(pg->Edit33->text().isEmpty());
+
+    // Two accounts marked: "241" and "4", over 15.03. to 30.06., its day left out.
+    auto mark = [&](const QString& konto) {
+        for (int r = 0; r < pg->DBGrid18->model()->rowCount(); ++r)
+            if (pg->DBGrid18->model()->index(r, 0).data().toString().trimmed().startsWith(konto + u' '))
+                pg->DBGrid18->selectionModel()->select(pg->DBGrid18->model()->index(r, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    mark(QStringLiteral("241"));
+    mark(QStringLiteral("4"));
+    EXPECT_EQ(pg->MarkedAccounts(), (QStringList{QStringLiteral("241"), QStringLiteral("4")}));
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOTS"))
+        w->window()->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOTS") + "/page28.png");
+    pg->DateTimePicker33->setValue(QDate(2024, 3, 15));
+    pg->DateTimePicker34->setValue(QDate(2024, 6, 30));
+    ask().clear();
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn29")));
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked()[0].title, u("Generiekni izveštaj glavna knjige"));
+    const QStringList lines = ask().asked()[0].text.split(u'\n');
+    const QStringList expected{
+        u("241000  Obaveze prema dobavljacima | 500,25 | 1.500,25 | 0,00 | 200,10 | 500,25 | 1.700,35 | -1.200,10"),
+        u("241111  Dobavljaci u zemlji | 500,25 | 0,00 | 0,00 | 200,10 | 500,25 | 200,10 | 300,15"),
+        u("241112  Dobavljaci u inostranstvu | 0,00 | 1.500,25 | 0,00 | 0,00 | 0,00 | 1.500,25 | -1.500,25"),
+        u("400000  Rashodi | 0,00 | 0,00 | 200,10 | 0,00 | 200,10 | 0,00 | 200,10"),
+        u("410000  Rashodi za zaposlene | 0,00 | 0,00 | 200,10 | 0,00 | 200,10 | 0,00 | 200,10"),
+        u("411000  Plate | 0,00 | 0,00 | 200,10 | 0,00 | 200,10 | 0,00 | 200,10"),
+        u("411111  Plate po osnovu cene rada | 0,00 | 0,00 | 200,10 | 0,00 | 200,10 | 0,00 | 200,10"),
+    };
+    QStringList printed;
+    for (const QString& l : lines)
+        if (!l.isEmpty() && l.at(0).isDigit())
+            printed << l;
+    EXPECT_EQ(printed, expected) << ask().asked()[0].text.toStdString();
+    EXPECT_TRUE(ask().asked()[0].text.contains(QStringLiteral("od: 15.03.2024 do: 30.06.2024")));
+    EXPECT_FALSE(ask().asked()[0].text.contains(QStringLiteral("Ukupno:")));
 }
