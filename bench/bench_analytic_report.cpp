@@ -1,12 +1,14 @@
 // The analytic report over a year of 1,000,000 journal lines, 200,000 of them
 // on 500 projects of one kind: the sums per analytic and account and per
 // account, each against the bare SQL aggregate in the same run, and the line
-// report of the kind (200,000 lines) and of one project laid out.
+// report of the kind (200,000 lines) laid out and written to a workbook, and
+// the line report of one project laid out.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include "LedgerProgram.h"
 #include "ledger/AnalyticReport.h"
 #include "platform/db/Transaction.h"
+#include "platform/workbook/Workbook.h"
 
 namespace {
 
@@ -113,6 +115,16 @@ void AllLinesOfTheKindLaidOut(benchmark::State& st)
         st.counters["pages"] = lr.layOut().pageCount();
     }
 }
+void AllLinesOfTheKindToWorkbook(benchmark::State& st)
+{
+    QTemporaryDir out;
+    const auto rows = run(params(ledger::AnalyticMode::All, false));
+    for (auto _ : st) {
+        workbook::Workbook wb;
+        ledger::FillAnalyticWorkbook(wb, rows, ledger::AnalyticLayout::Lines, {}, {});
+        wb.save(out.filePath(QStringLiteral("analiticki.xlsx")));
+    }
+}
 void OneProjectLaidOut(benchmark::State& st)
 {
     const auto p = params(ledger::AnalyticMode::One, false);
@@ -130,6 +142,7 @@ BENCHMARK(PerAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BarePerAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AllLinesOfTheKind)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(AllLinesOfTheKindLaidOut)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AllLinesOfTheKindToWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(OneProjectLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 // against figures worked out by hand, its searches, and its workbook.
 //
 // Hand figures (kinds: 012X3 projects, 013X3 other projects, 005X3 work units,
-// 003X3 permanent staff, 001X3 authors, 002X3 municipalities, 006X3 partners):
+// 003X3 permanent staff, 001X3 authors, 002X3 municipalities, 006X3 and 007X3 partners):
 //   entry 1, 10.02.2024: 423111 D 100,00 project 001 | 241111 P 100,00 project 001 (F-1)
 //                        411111 D 250,50 work unit 001
 //   entry 2, 05.03.2024: 423111 D 40,25 project 002 | 423111 D 10,00 project 003 (kind 013X3)
@@ -79,6 +79,7 @@ protected:
                                   {"003X3", "Stalno zaposleni", "zaposleni", "stalno zaposlen"},
                                   {"005X3", "Radne jedinice", "radjed", ""},
                                   {"006X3", "Pravna lica", "imenikfirme", ""},
+                                  {"007X3", "Dobavljaci", "imenikfirme", ""},
                                   {"012X3", "Projekti", "", ""},
                                   {"013X3", "Drugi projekti", "", ""}};
         for (const auto& k : kinds)
@@ -335,6 +336,8 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
         {"003X3", "ZaposleniStal", {"Sifra", "Ime", "Prezime"}, 1, "pe", {"001"}},
         {"005X3", "RadJed", {"Sifra", "Naziv"}, 1, "AMB", {"002"}},
         {"006X3", "ImeFirme", {"Šifra", "Naziv firme", "Žiro-racun", "Opština", "Grad", "Država"}, 4, "kljaj", {"P901"}},
+        // Another code whose kind names a table: the search filters the list the grid shows.
+        {"007X3", "ImeFirme", {"Šifra", "Naziv firme", "Žiro-racun", "Opština", "Grad", "Država"}, 1, "dobav", {"P901"}},
         {"012X3", "Proj", {"Sifra", "Naziv"}, 1, "projekat", {"001", "002", "004"}},
         {"012X3", "Proj", {"Sifra", "Naziv"}, 1, "projekat o'", {"004"}},
         {"012X3", "Proj", {"Sifra", "Naziv"}, 0, "00", {"001", "002", "004"}},
@@ -368,7 +371,7 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
     page->ComboBox21->setCurrentIndex(0);                 // clears the kinds search, which clears the other
     EXPECT_TRUE(page->Edit61->text().isEmpty());
     EXPECT_TRUE(page->Edit62->text().isEmpty());
-    EXPECT_EQ(ds("VrAnal").recordCount(), 7);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 8);
     // A search ends with its kind: the staff list is whole again when another kind is chosen.
     ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("003X3")));
     page->Edit62->setText(QStringLiteral("zz"));
@@ -383,7 +386,7 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
     page->window.BitBtn6->click();
     ui::testing::processEvents();
     EXPECT_EQ(ds("Proj").recordCount(), 4);
-    EXPECT_EQ(ds("VrAnal").recordCount(), 7);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 8);
 }
 
 TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
@@ -464,3 +467,31 @@ TEST_F(AnalyticReport, TheProjectsListPrintsTheReportOfItsCurrentProject)
 }
 
 } // namespace
+
+// Where the values of a kind are listed: by its table and constant (any letter case) for
+// the value grid, by its code for the searches.
+TEST(AnalyticSources, ByTableAndByCode)
+{
+    using ledger::AnalyticSource;
+    struct ByTable { const char *tabela, *konstante; AnalyticSource source; };
+    const ByTable tables[] = {
+        {"", "", AnalyticSource::Projects},           {"", "autor", AnalyticSource::Projects},
+        {"RadJed", "", AnalyticSource::WorkUnits},    {"radjed", "x", AnalyticSource::None},
+        {"ImenikFirme", "", AnalyticSource::Partners}, {"Zaposleni", "Autor", AnalyticSource::Authors},
+        {"zaposleni", "stalno zaposlen", AnalyticSource::Staff}, {"zaposleni", "", AnalyticSource::Staff},
+        {"sifrarnici", "Opstine", AnalyticSource::Municipalities}, {"konta", "", AnalyticSource::None},
+    };
+    for (const ByTable& t : tables)
+        EXPECT_EQ(ledger::SourceByTable(QString::fromLatin1(t.tabela), QString::fromLatin1(t.konstante)), t.source)
+            << t.tabela << "/" << t.konstante;
+    struct ByCode { const char* kind; AnalyticSource source; };
+    const ByCode codes[] = {
+        {"001X3", AnalyticSource::Authors},        {"010X3", AnalyticSource::Authors},
+        {"011X3", AnalyticSource::Authors},        {"002X3", AnalyticSource::Municipalities},
+        {"004X3", AnalyticSource::Municipalities}, {"003X3", AnalyticSource::Staff},
+        {"005X3", AnalyticSource::WorkUnits},      {"006X3", AnalyticSource::Partners},
+        {"007X3", AnalyticSource::Projects},       {"", AnalyticSource::Projects},
+    };
+    for (const ByCode& c : codes)
+        EXPECT_EQ(ledger::SourceByCode(QString::fromLatin1(c.kind)), c.source) << c.kind;
+}
