@@ -1,7 +1,8 @@
 // The ledger's reports over a year of 1,000,000 journal lines: the trial
 // balance at level 3 and over every level, and form 5, each against the bare
 // SQL aggregate of the same figures in the same run; the card of the busiest
-// account (100,000 lines) laid out and written as PDF.
+// account (100,000 lines) laid out and written as PDF; the account report
+// against its bare aggregate and the posting orders.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include "ledger/IzvFinF.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/Obrazac5.h"
+#include "ledger/PostingOrderPage.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Render.h"
@@ -124,8 +126,51 @@ void BusiestCardToPdf(benchmark::State& st)
     }
 }
 
+// The account report (page 28) over classes 1 to 9 marked: every chart
+// account with the sums of the accounts below it, against the bare
+// aggregate of the same figures per level.
+void AccountReportAllClasses(benchmark::State& st)
+{
+    const QStringList marked{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                             QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                             QStringLiteral("9")};
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::AccountReport(year().godina, marked, QDate(2024, 1, 1), Day));
+}
+void BareAccountReport(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+            "with l(n) as (values (1), (2), (3), (4), (5), (6)) "
+            "select substr(s.\"Sifra konta\", 1, l.n), sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Dug end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Potrazivanje end) "
+            "from finstavke s join finglava d on d.Record = s.RecGla, l group by 1"),
+            {{"a", QDate(2024, 1, 1)}, {"b", Day}}));
+}
+// The posting order of the last entry (50 lines) read and laid out, and the
+// year's 1,000,000 lines read for the posting orders of the whole year.
+void PostingOrderOfOneEntry(benchmark::State& st)
+{
+    for (auto _ : st) {
+        const QList<ledger::PostingEntry> e = ledger::PostingEntries(year().godina, Headers);
+        ledger::LedgerReport lr = ledger::NalKnjiReport(e.first(), {}, {});
+        st.counters["pages"] = lr.layOut().pageCount();
+    }
+}
+void PostingOrdersOfTheYearRead(benchmark::State& st)
+{
+    for (auto _ : st)
+        st.counters["entries"] = double(ledger::PostingEntries(year().godina, std::nullopt).size());
+}
+
 } // namespace
 
+BENCHMARK(AccountReportAllClasses)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BareAccountReport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PostingOrderOfOneEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PostingOrdersOfTheYearRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TrialBalanceLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BareLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TrialBalanceAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
