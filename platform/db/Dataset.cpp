@@ -343,18 +343,18 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
         throw EngineError(QStringLiteral("Field '%1' cannot be modified").arg(f.m_name));
     if (f.m_column < 0)
         throw EngineError(QStringLiteral("Field '%1' is not bound").arg(f.m_name));
-    const QVariant nv = Field::coerce(v, f.m_type, f.m_size, f.m_name);
+    QVariant nv = Field::coerce(v, f.m_type, f.m_size, f.m_name);
     f.m_nextKey = false;
     if (f.m_kind != FieldKind::Data) {
-        d->m_calc[f.m_column] = nv;
+        d->m_calc[f.m_column] = std::move(nv);
         d->m_modified = true;
         if (f.onChange) f.onChange(f);
         notifyData(&f);
         return;
     }
-    const QVariant old = d->m_buffer.value(f.m_column);
-    d->m_buffer[f.m_column] = nv;
     if (f.onValidate) {
+        const QVariant old = d->m_buffer.value(f.m_column);
+        d->m_buffer[f.m_column] = std::move(nv);
         try {
             f.onValidate(f);
         } catch (...) {
@@ -362,6 +362,8 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
                 d->m_buffer[f.m_column] = old;
             throw;
         }
+    } else {
+        d->m_buffer[f.m_column] = std::move(nv);
     }
     d->m_modified = true;
     // calculated and lookup fields follow the edited record

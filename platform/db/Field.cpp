@@ -241,7 +241,8 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     if (v.isNull() || !v.isValid())
         return {};
     const bool isText = v.typeId() == QMetaType::QString;
-    const QString text = isText ? v.toString() : QString();
+    static const QString noText;
+    const QString& text = isText ? *static_cast<const QString*>(v.constData()) : noText;
     auto bad = [&]() -> QVariant {
         throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), fieldName));
     };
@@ -249,6 +250,11 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     switch (type) {
     case FieldType::Alpha:
     case FieldType::Memo: {
+        if (isText) {   // the common case: kept as it is, without a copy
+            if (text.isEmpty()) return {};
+            if (type == FieldType::Alpha && size > 0 && text.size() > size) return text.left(size);
+            return v;
+        }
         QString s;
         if (isCurrency) s = v.value<core::Currency>().toPlainString();
         else if (v.typeId() == QMetaType::QDate) s = core::formatDate(v.toDate());

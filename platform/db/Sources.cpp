@@ -173,7 +173,7 @@ void TableSource::storeRow(int row, QVariantList values, bool asked)
     if (row >= m_winStart && row < end) {
         Slot& s = m_win[size_t(row - m_winStart)];
         s.id = id;
-        s.values = std::move(values);
+        giveBack(std::exchange(s.values, std::move(values)));
         return;
     }
     if (m_win.empty() || (asked && row != end && row != m_winStart - 1)) {
@@ -185,6 +185,7 @@ void TableSource::storeRow(int row, QVariantList values, bool asked)
     if (row == end) {
         m_win.push_back(Slot{id, std::move(values)});
         if (int(m_win.size()) > WindowMax) {
+            giveBack(std::move(m_win.front().values));
             m_win.pop_front();
             ++m_winStart;
         }
@@ -193,8 +194,10 @@ void TableSource::storeRow(int row, QVariantList values, bool asked)
     if (row == m_winStart - 1) {
         m_win.push_front(Slot{id, std::move(values)});
         --m_winStart;
-        if (int(m_win.size()) > WindowMax)
+        if (int(m_win.size()) > WindowMax) {
+            giveBack(std::move(m_win.back().values));
             m_win.pop_back();
+        }
         return;
     }
     if (m_side.size() >= SideMax)
@@ -240,13 +243,32 @@ void TableSource::clearCache()
     m_side.clear();
 }
 
-QVariantList TableSource::readRow(const Stmt& st) const
+// A list for a row's values: one that the window let go when there is one (a
+// walk lets a row go for each it reads), else a new one. Its old values go as
+// the new ones are assigned.
+QVariantList TableSource::takeList()
 {
-    const int nc = int(m_cols.size());
-    QVariantList vals;
-    vals.reserve(nc);
-    for (int c = 0; c < nc; ++c)
-        vals.append(st.value(c + 1, m_cols.at(c).type));
+    if (m_spare.empty())
+        return QVariantList(m_cols.size());
+    QVariantList l = std::move(m_spare.back());
+    m_spare.pop_back();
+    return l;
+}
+
+void TableSource::giveBack(QVariantList&& values)
+{
+    // a list still shared (the current record's) is left to its other holder
+    if (m_spare.size() < 4 && values.size() == m_cols.size() && values.isDetached())
+        m_spare.push_back(std::move(values));
+}
+
+QVariantList TableSource::readRow(const Stmt& st)
+{
+    const qsizetype nc = m_cols.size();
+    QVariantList vals = takeList();
+    QVariant* cell = vals.data();   // not shared: no copy
+    for (qsizetype c = 0; c < nc; ++c)
+        cell[c] = st.value(int(c) + 1, m_cols.at(c).type);
     return vals;
 }
 
@@ -545,9 +567,12 @@ bool TableSource::refetch(int row)
 
 qint64 TableSource::insertRow(int row, const QVariantList& values)
 {
+    const qsizetype nc = m_cols.size();
+    static const QVariant none;
+    auto valueAt = [&](qsizetype c) -> const QVariant& { return c < values.size() ? values.at(c) : none; };
     bool withAutoInc = false;
-    for (int c = 0; c < m_cols.size(); ++c)
-        if (m_cols.at(c).autoInc && !values.value(c).isNull())
+    for (qsizetype c = 0; c < nc; ++c)
+        if (m_cols.at(c).autoInc && !valueAt(c).isNull())
             withAutoInc = true;
     Prepared& kept = m_insertStmt[withAutoInc ? 1 : 0];
     QString sql;
@@ -566,19 +591,19 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     {
         Stmt st(*m_db, kept, sql);
         int i = 0;
-        for (int c = 0; c < m_cols.size(); ++c) {
+        for (qsizetype c = 0; c < nc; ++c) {
             if (m_cols.at(c).autoInc && !withAutoInc)
                 continue;
-            st.bindAt(++i, values.value(c));
+            st.bindAt(++i, valueAt(c));
         }
         st.step();
     }
     const qint64 id = m_db->lastInsertRowId();
     // the stored row is what was written, plus its new row id
-    QVariantList stored = values;
-    for (int c = 0; c < m_cols.size(); ++c)
-        if (m_cols.at(c).autoInc && stored.value(c).isNull())
-            stored[c] = QVariant::fromValue(id);
+    QVariantList stored = takeList();
+    QVariant* cell = stored.data();
+    for (qsizetype c = 0; c < nc; ++c)
+        cell[c] = m_cols.at(c).autoInc && valueAt(c).isNull() ? QVariant::fromValue(id) : valueAt(c);
     row = qBound(0, row, count());
     const bool atEnd = row == count();
     // rows from the new one on move down one place

@@ -48,7 +48,9 @@ private:
     bool fetchByKey(int row, bool forwards);
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);
-    QVariantList readRow(const Stmt& st) const;
+    QVariantList readRow(const Stmt& st);
+    QVariantList takeList();
+    void giveBack(QVariantList&& values);
     Database* m_db;
     QString m_table;
     QString m_sqlName;        // quoted, schema-qualified for attached folders
@@ -86,6 +88,7 @@ private:
     std::vector<qint64> m_earlyIds;    // rows 0.. read at load (-1: let go)
     std::vector<QVariant> m_earlyCells; // their values, row after row
     QHash<qint64, QVariantList> m_side;
+    std::vector<QVariantList> m_spare;   // lists let go by the window, for the next rows read
     int m_lastFetch = -1;
     // statements kept for the source's life (those with the condition until the next load)
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
