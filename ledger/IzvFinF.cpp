@@ -722,7 +722,7 @@ LedgerReport NalKnjiReport(const PostingEntry& entry, const FirmBlock& firm, con
     t.add(label(QStringLiteral("Broj knjiženja:")).at(0, 90, 104, 14).font(8));
     t.add(label(QString::number(entry.brojKnjizenja)).at(106, 90, 150, 14).font(8, true));
     t.add(label(QStringLiteral("Datum:")).at(400, 90, 50, 14).font(8));
-    t.add(label(entry.datum.isValid() ? core::formatDate(entry.datum) : QString()).at(452, 90, 100, 14).font(8, true));
+    t.add(label(entry.datum.isValid() ? core::formatDate(entry.datum) : QString()).at(502, 90, 100, 14).font(8, true));
     t.add(label(QStringLiteral("Vrsta dokumenta:")).at(0, 106, 104, 14).font(8));
     t.add(label(entry.nazivDokumenta).at(106, 106, 290, 14).font(8, true));
     t.add(label(QStringLiteral("Broj dokumenta:")).at(400, 106, 100, 14).font(8));
@@ -772,10 +772,10 @@ LedgerReport NalKnjCelaGodinaReport(const QList<PostingEntry>& entries, const Fi
     gh.keepTogether = true;
     gh.add(label(QStringLiteral("Broj knjiženja:")).at(0, 4, 96, 14).font(8));
     gh.add(label(QString()).at(98, 4, 80, 14).font(8, true).named(QStringLiteral("BrojKnjizenja")));
-    gh.add(label(QStringLiteral("Datum:")).at(190, 4, 40, 14).font(8));
-    gh.add(label(QString()).at(232, 4, 80, 14).font(8, true).named(QStringLiteral("Datum")));
-    gh.add(label(QStringLiteral("Dokument:")).at(330, 4, 60, 14).font(8));
-    gh.add(label(QString()).at(392, 4, width - 392, 14).font(8, true).named(QStringLiteral("Dokument")));
+    gh.add(label(QStringLiteral("Datum:")).at(190, 4, 44, 14).font(8));
+    gh.add(label(QString()).at(238, 4, 80, 14).font(8, true).named(QStringLiteral("Datum")));
+    gh.add(label(QStringLiteral("Dokument:")).at(330, 4, 64, 14).font(8));
+    gh.add(label(QString()).at(398, 4, width - 398, 14).font(8, true).named(QStringLiteral("Dokument")));
     postingHeadings(gh, 22, width);
     gh.beforePrint = [rows](Context& c) {
         const PostingEntry& e = rows->entries.at(c.value(QStringLiteral("e")).toInt());
