@@ -73,4 +73,44 @@ QString LineDescription(const QString& sifProj, const QString& analyticName, con
     return QLatin1Char('[') + sifProj + QLatin1Char(' ') + analyticName + QStringLiteral("] ") + opis;
 }
 
+QList<AnalyticItem> AnalyticsOfKind(const QString& kind, const QString& tabela, const QString& filteri)
+{
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return {};
+    const QString t = tabela.trimmed();
+    const db::Params byKind{{QStringLiteral("k"), kind}}, byFilter{{QStringLiteral("f"), filteri}};
+    db::Params params;
+    db::Database* d = nullptr;
+    const char* table = nullptr;
+    QString sql;
+    auto is = [&t](const char* name) { return t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (t.isEmpty()) {
+        d = p->Firma, table = "proj";
+        sql = QStringLiteral("SELECT \"Sifra\", \"Naziv projekta\" FROM proj WHERE \"Sif zapos.\" = :k");
+        params = byKind;
+    } else if (filteri.isEmpty() && is("radjed")) {
+        d = p->Firma, table = "RadJed";
+        sql = QStringLiteral("SELECT \"Sifra\", \"Naziv\" FROM RadJed");
+    } else if (filteri.isEmpty() && is("imenikfirme")) {
+        d = p->Stalni, table = "ImenikFirme";
+        sql = QStringLiteral("SELECT \"Sifra\", \"Naziv\" FROM ImenikFirme");
+    } else if (is("zaposleni")) {
+        d = p->Firma, table = "Zaposleni";
+        sql = QStringLiteral("SELECT \"Sifra\", \"Ime\" || '  (' || coalesce(\"Ime oca\", '') || ') ' || \"Prezime\" "
+                             "FROM Zaposleni WHERE \"Status\" = :f");
+        params = byFilter;
+    } else if (t == QLatin1String("sifrarnici") || t == QLatin1String("sifrarnicifir")) {
+        d = t == QLatin1String("sifrarnici") ? p->Stalni : p->Firma, table = "Sifrarnici";
+        sql = QStringLiteral("SELECT \"Sifra\", \"Naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = :f");
+        params = byFilter;
+    }
+    if (!d || !d->isConnected() || !d->tableExists(QString::fromLatin1(table)))
+        return {};
+    QList<AnalyticItem> out;
+    for (const db::Row& r : d->select(sql + QStringLiteral(" ORDER BY \"Sifra\""), params))
+        out << AnalyticItem{r.value(0).toString(), r.value(1).toString()};
+    return out;
+}
+
 } // namespace ledger

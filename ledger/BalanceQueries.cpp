@@ -341,11 +341,17 @@ QString CardDescription(const QString& vrstaStavke, const QString& sifraPartnera
     return QStringLiteral("D | ") + sifraPartnera + u' ' + nazivPartnera + QStringLiteral(" | ") + opis;
 }
 
-QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
-                          const CardNames& names)
+namespace {
+
+// The card's lines of one account, restricted further by `extra` (" and ..."
+// with its own bound values).
+QList<CardLine> cardLines(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
+                          const CardNames& names, const QString& extra, const db::Params& extraParams)
 {
     db::Params params{{"konto", konto}};
-    QString where;
+    for (auto it = extraParams.constBegin(); it != extraParams.constEnd(); ++it)
+        params.insert(it.key(), it.value());
+    QString where = extra;
     if (from.isValid()) {
         where += QStringLiteral(" and d.\"Datum\" >= :od");
         params.insert(QStringLiteral("od"), from);
@@ -384,6 +390,53 @@ QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDat
         const QString nj = names.project && !c.sifProj.isEmpty() ? names.project(c.sifProj) : QString();
         c.opis1 = CardDescription(c.vrstaStavke, c.sifraPartnera, np, c.sifProj, nj, c.opis).left(250);
         out << c;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
+                          const CardNames& names)
+{
+    return cardLines(godina, konto, from, to, names, {}, {});
+}
+
+QList<CardLine> KarGlKnjiAnalytic(db::Database& godina, const QString& konto, const QString& sifProj,
+                                  const QString& vrsta, const QDate& from, const QDate& to, const CardNames& names)
+{
+    return cardLines(godina, konto, from, to, names,
+                     QStringLiteral(" and s.\"SifProj\" = :proj and s.\"SifVrstaAnalitike\" = :vrsta"),
+                     {{"proj", sifProj}, {"vrsta", vrsta}});
+}
+
+QList<AnalyticSum> KarGlKnjiSum(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
+                                const std::function<void(AnalyticSum&)>& names)
+{
+    db::Params params{{"konto", konto}};
+    QString where;
+    if (from.isValid()) {
+        where += QStringLiteral(" and d.\"Datum\" >= :od");
+        params.insert(QStringLiteral("od"), from);
+    }
+    if (to.isValid()) {
+        where += QStringLiteral(" and d.\"Datum\" <= :do");
+        params.insert(QStringLiteral("do"), to);
+    }
+    QList<AnalyticSum> out;
+    for (const db::Row& r : godina.select(QStringLiteral(
+             "select coalesce(s.\"SifVrstaAnalitike\", ''), s.\"SifProj\", money_sum(s.\"Dug\"), "
+             "money_sum(s.\"Potrazivanje\") from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
+             "where s.\"Sifra konta\" = :konto and coalesce(s.\"SifProj\", '') <> ''") + where +
+             QStringLiteral(" group by 1, 2 order by 1, 2"), params)) {
+        AnalyticSum a;
+        a.vrsta = r.value(0).toString();
+        a.sifProj = r.value(1).toString();
+        a.dug = money(r.value(2));
+        a.potrazivanje = money(r.value(3));
+        if (names)
+            names(a);
+        out << a;
     }
     return out;
 }

@@ -140,6 +140,23 @@ struct CardNames {
 // then line).
 QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
                           const CardNames& names = {});
+// The same restricted to the lines that carry one analytic: code and kind.
+QList<CardLine> KarGlKnjiAnalytic(db::Database& godina, const QString& konto, const QString& sifProj,
+                                  const QString& vrsta, const QDate& from, const QDate& to,
+                                  const CardNames& names = {});
+// The account's lines dated from..to (both included; invalid: open) that
+// carry an analytic code, summed per kind and code, in that order.
+struct AnalyticSum {
+    QString vrsta;               // the kind's code, empty when the line has none
+    QString sifProj;
+    QString nazivVrste;          // the kind's name
+    QString nazivAnalitike;      // code and name of the analytic
+    Currency dug, potrazivanje;
+    Currency saldo() const { return dug - potrazivanje; }
+};
+// names fills the two names of each row (unset: they stay empty).
+QList<AnalyticSum> KarGlKnjiSum(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
+                                const std::function<void(AnalyticSum&)>& names = {});
 // The card's description of a line by its kind.
 QString CardDescription(const QString& vrstaStavke, const QString& sifraPartnera, const QString& nazivPartnera,
                         const QString& sifProj, const QString& nazProj, const QString& opis);

@@ -5,6 +5,7 @@
 #include "ledger/AnalyticReportPage.h"
 #include "ledger/BalancePage.h"
 #include "ledger/AccountReportPage.h"
+#include "ledger/AnalyticCardPages.h"
 #include "ledger/CodeListPrintPages.h"
 #include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
@@ -90,6 +91,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     InstallPostingOrderCommands(main);
     InstallAnalyticReportCommands(main);
     InstallAccountReportCommands(main);
+    InstallAnalyticCardCommands(main);
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
         main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
     });

@@ -4,8 +4,10 @@
 #include "ledger/Analytics.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"
 #include "codelists/IzvSifF.h"
+#include "shell/PodaciF.h"
 
 namespace ledger {
 
@@ -423,6 +425,8 @@ LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, 
     gh.add(label(o.from.isValid() ? core::formatDate(o.from) : QString()).at(62, 104, 80, 14).font(8));
     gh.add(label(QStringLiteral("do:")).at(150, 104, 30, 14).font(8));
     gh.add(label(o.to.isValid() ? core::formatDate(o.to) : QString()).at(180, 104, 80, 14).font(8));
+    if (!o.analytic.isEmpty())
+        gh.add(label(o.analytic).at(270, 104, 600, 14).font(8, true).named(QStringLiteral("Analitika")));
     headings(gh, 120);
     gh.beforePrint = [data, lineNo](Context& c) {
         const Card& card = data->at(c.value(QStringLiteral("card")).toInt());
@@ -488,6 +492,110 @@ LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, 
     r.add(pageFooter(firm, width));
     r.onStart = [headerPending](Report&) { *headerPending = true; };
     return lr;
+}
+
+LedgerReport KarGlKnjigeSumReport(const QString& komNaz, const QList<AnalyticSum>& rows, const FirmBlock& firm,
+                                  const CardOptions& o)
+{
+    LedgerReport lr = makeReport(QStringLiteral("KarGlKnjige"));
+    Report& r = *lr.report;
+    landscape(r);
+    r.title = o.title;
+    const double width = pageWidth(r);
+    auto data = std::make_shared<QList<AnalyticSum>>(rows);
+    for (int i = 0; i < rows.size(); ++i)
+        lr.data->addRow({i});
+    auto lineNo = std::make_shared<int>(0);
+    // The kind's column is widened over the number's, the analytic's over the description's.
+    const double xs[] = {0, 260, 640, 740, 840};
+    const double ws[] = {258, 378, 98, 98, 98};
+    auto headings = [&](Band& b, double y) {
+        const char* caps[] = {"Vrsta analitika", "Analitika", "Duguje:", "Potražuje:", "Saldo:"};
+        for (int i = 0; i < 5; ++i) {
+            Element e = label(QString::fromUtf8(caps[i])).at(xs[i], y, ws[i], 14).font(8, true);
+            if (i >= 2)
+                e.right();
+            b.add(e);
+        }
+        b.add(hline().at(0, y + 16, width, 1));
+    };
+
+    Band t = titleBand(firm, o.title, 140, width);
+    t.add(label(QStringLiteral("za konto:")).at(0, 88, 60, 14).font(8));
+    t.add(label(komNaz).at(62, 88, 500, 14).font(8, true).named(QStringLiteral("Konto")));
+    t.add(label(QStringLiteral("od datuma:")).at(0, 104, 60, 14).font(8));
+    t.add(label(o.from.isValid() ? core::formatDate(o.from) : QString()).at(62, 104, 80, 14).font(8));
+    t.add(label(QStringLiteral("do:")).at(150, 104, 30, 14).font(8));
+    t.add(label(o.to.isValid() ? core::formatDate(o.to) : QString()).at(180, 104, 80, 14).font(8));
+    headings(t, 120);
+    t.beforePrint = [lineNo](Context&) {
+        *lineNo = 0;
+        return true;
+    };
+    r.add(std::move(t));
+
+    Band ph = band(BandKind::PageHeader, QStringLiteral("PageHeader"), 20);
+    headings(ph, 2);
+    ph.beforePrint = [](Context& c) { return c.pageNumber() > 1; };
+    r.add(std::move(ph));
+
+    Band d = band(BandKind::Detail, QStringLiteral("Detail"), 16);
+    const char* names[] = {"NazivVrste", "NazivAnalitike", "Dug", "Pot", "Saldo"};
+    for (int i = 0; i < 5; ++i) {
+        Element e = label(QString()).at(xs[i], 1, ws[i], 14).font(8).named(QString::fromLatin1(names[i]));
+        if (i >= 2)
+            e.right();
+        d.add(e);
+    }
+    d.beforePrint = [data, lineNo](Context& c) {
+        const AnalyticSum& a = data->at(c.value(QStringLiteral("i")).toInt());
+        Band& b = *c.band();
+        const QRgb colour = (++*lineNo % 2) ? (kGrey | 0xFF000000) : 0xFF000000;
+        for (Element& e : b.elements)
+            e.style.color = colour;
+        b.element(QStringLiteral("NazivVrste"))->text = a.nazivVrste;
+        b.element(QStringLiteral("NazivAnalitike"))->text = a.nazivAnalitike;
+        b.element(QStringLiteral("Dug"))->text = amount(a.dug);
+        b.element(QStringLiteral("Pot"))->text = amount(a.potrazivanje);
+        b.element(QStringLiteral("Saldo"))->text = amount(a.saldo());
+        return true;
+    };
+    r.add(std::move(d));
+
+    // The totals are the sums of the lines above them.
+    Band s = band(BandKind::Summary, QStringLiteral("Summary"), 22);
+    s.add(hline().at(0, 1, width, 1));
+    s.add(label(QStringLiteral("Ukupno:")).at(xs[1], 4, ws[1], 14).font(8, true));
+    Currency dug, pot;
+    for (const AnalyticSum& a : rows) {
+        dug += a.dug;
+        pot += a.potrazivanje;
+    }
+    s.add(label(amount(dug)).at(xs[2], 4, ws[2], 14).font(8, true).right().named(QStringLiteral("SumDug")));
+    s.add(label(amount(pot)).at(xs[3], 4, ws[3], 14).font(8, true).right().named(QStringLiteral("SumPot")));
+    s.add(label(amount(dug - pot)).at(xs[4], 4, ws[4], 14).font(8, true).right().named(QStringLiteral("SumSaldo")));
+    r.add(std::move(s));
+    r.add(pageFooter(firm, width));
+    return lr;
+}
+
+FirmBlock ProgramFirmBlock()
+{
+    FirmBlock f;
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return f;
+    auto text = [p](const char* name) {
+        db::Field* fld = p->AktFirma && p->AktFirma->active() ? p->AktFirma->findField(QString::fromUtf8(name)) : nullptr;
+        return fld ? QString(fld->asString()) : QString();
+    };
+    f.naziv = text("Naziv firme");
+    f.adresa = text("Adresa sedista");
+    f.mesto = text("KomNaz Mesto");
+    f.telefoni = text("Telefoni");
+    if (p->Opcije && p->Opcije->active())
+        f.footer = p->Option(QStringLiteral("Footer")).toString();
+    return f;
 }
 
 namespace {

@@ -63,7 +63,8 @@ LedgerReport SedmiNivoReport(const QList<SeventhGroup>& groups, const FirmBlock&
 
 struct CardOptions {
     QString title = QStringLiteral("Kartica glavne knjige");
-    QDate from, to;               // the period as printed (both included)
+    QDate from, to;               // the period as printed
+    QString analytic;             // "(za analitiku: ...)" under the account; empty: not shown
 };
 struct Card {
     QString konto;
@@ -74,6 +75,15 @@ struct Card {
 // headings repeated on each of its pages, its lines with the running balance
 // and "Ukupno:" with the sums of the lines printed above it.
 LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, const CardOptions& o);
+
+// The card of one account summed per analytic: one line per kind and code
+// ("Vrsta analitika", "Analitika", debit, credit, the line's balance) and
+// "Ukupno:" with the sums of those lines.
+LedgerReport KarGlKnjigeSumReport(const QString& komNaz, const QList<AnalyticSum>& rows, const FirmBlock& firm,
+                                  const CardOptions& o);
+
+// The active firm and the report footer of the running program.
+FirmBlock ProgramFirmBlock();
 
 // Builds a trial balance from the year's journal and lays it out: what the
 // report window's print runs for "Bruto bilans" and the range report.

@@ -215,7 +215,9 @@ void TIzvestaji1F::showEvent(QShowEvent* e)
 void TIzvestaji1F::FormActivate()
 {
     const QString c = windowTitle();
-    // 1. the analytics card applies its search-field choice again (its page does, when built)
+    // 1. the analytics card applies its search-field choice again
+    if (c == u("Kartice glavne knjige (sa analitikama)") && OnAnalyticCardActivate)
+        OnAnalyticCardActivate();
     // 2. payroll forms not by work units: the payroll query is read again
     if (!ByWorkUnits && (c == u("Rekapitulacija zarada") || c == u("Platni spisak") || c == u("Obrazac OD")
                          || c == u("Obrazac OPJ") || c == u("Obrazac OD-1"))) {

@@ -53,6 +53,9 @@ public:
     // Set by a print handler that keeps a search text, just before its preview; consumed by
     // the first activation of a report window after it. Shared by all report windows.
     static bool PreviewPending;
+    // Set by the page of "Kartice glavne knjige (sa analitikama)": applies its
+    // search mode again, first thing at every activation of that window.
+    std::function<void()> OnAnalyticCardActivate;
 
     // Opening: hourglass, the window for the caption (an open one is brought to the front),
     // the page chosen by its caption, the help file; returns the window to set up further.

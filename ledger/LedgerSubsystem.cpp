@@ -1,5 +1,6 @@
 #include "ledger/LedgerSubsystem.h"
 
+#include "ledger/CardDatasets.h"
 #include "ledger/CodeListPrintPages.h"
 #include "ledger/FinDM.h"
 #include "ledger/LedgerTables.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaci
     InstallCodeListPrint();
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TFinDM>(podaci));
+    modules.push_back(std::make_unique<TKarticeDM>(podaci));
     modules.push_back(std::make_unique<TTemDM>(podaci));
     return modules;
 }

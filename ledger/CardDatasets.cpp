@@ -1,0 +1,196 @@
+#include "ledger/CardDatasets.h"
+
+#include "ledger/Analytics.h"
+#include "ledger/FinDM.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/BusyCursor.h"
+#include "shell/PodaciF.h"
+
+namespace ledger {
+
+namespace {
+
+TKarticeDM* g_dm = nullptr;
+
+QString str(const db::Dataset& ds, const char* name)
+{
+    return ds[QString::fromLatin1(name)].asString();
+}
+
+} // namespace
+
+TKarticeDM* KarticeDM()
+{
+    return g_dm;
+}
+
+TKarticeDM::TKarticeDM(TPodaciF& p) : podaci(p)
+{
+    setObjectName(QStringLiteral("KarticeDM"));
+
+    IzvKarGlKnji = new db::Query(podaci.Godina, this);
+    IzvKarGlKnji->setObjectName(QStringLiteral("IzvKarGlKnji"));
+    IzvKarGlKnji->setSql({
+        QStringLiteral("select kon.\"Konto\", kon.\"Naziv\", kon.\"Tip konta\" from Konta kon"),
+        QStringLiteral("where exists (select 1 from finstavke fs where fs.\"Sifra konta\" = kon.\"Konto\" "
+                       "and (fs.\"Potrazivanje\" <> 0 or fs.\"Dug\" <> 0))"),
+        QString(),
+        QString(),
+        QStringLiteral("order by kon.\"Konto\""),
+    });
+    IzvKarGlKnji->setFilterOptions(db::FilterOption::CaseInsensitive);
+    IzvKarGlKnji->addField(QStringLiteral("Konto"), db::FieldType::Alpha, 10);
+    IzvKarGlKnji->addField(QStringLiteral("Naziv"), db::FieldType::Alpha, 200);
+    IzvKarGlKnji->addCalculated(QStringLiteral("KomNaz1"), db::FieldType::Alpha, 250)
+        .setDisplayLabel(QStringLiteral("Konto"));
+    IzvKarGlKnji->onCalcFields = [this](db::Dataset& ds) {
+        const bool six = podaci.Option(QStringLiteral("Sestocifreno")).toBool();
+        ds[QStringLiteral("KomNaz1")] = TFinDM::AccountText(str(ds, "Konto"), str(ds, "Naziv"),
+                                                            str(ds, "Tip konta") == QLatin1String("sinteticki"), six,
+                                                            false);
+    };
+    IzvKarGlKnji->afterScroll = [this](db::Dataset&) { IzvKarGlKnjiAfterScroll(); };
+    IzvKarGlKnjiS = new db::DataSource(IzvKarGlKnji, this);
+    IzvKarGlKnjiS->setObjectName(QStringLiteral("IzvKarGlKnjiS"));
+
+    KarAna = new db::Query(podaci.Godina, this);
+    KarAna->setObjectName(QStringLiteral("KarAna"));
+    KarAna->setSql({
+        QStringLiteral("select s.\"SifProj\", s.\"SifVrstaAnalitike\" from finstavke s"),
+        QStringLiteral("where s.\"Sifra konta\" = :Konto and coalesce(s.\"SifProj\", '') <> '' "
+                       "and coalesce(s.\"SifVrstaAnalitike\", '') <> ''"),
+        QStringLiteral("group by s.\"SifProj\", s.\"SifVrstaAnalitike\""),
+        QStringLiteral("order by s.\"SifVrstaAnalitike\", s.\"SifProj\""),
+    });
+    KarAna->setDataSource(IzvKarGlKnjiS);
+    KarAna->addField(QStringLiteral("SifProj"), db::FieldType::Alpha, 25);
+    KarAna->addField(QStringLiteral("SifVrstaAnalitike"), db::FieldType::Alpha, 30);
+    KarAna->addCalculated(QStringLiteral("Tabela"), db::FieldType::Alpha, 25);
+    KarAna->addCalculated(QStringLiteral("Filteri"), db::FieldType::Alpha, 25);
+    KarAna->addCalculated(QStringLiteral("NazivVrstaAnalitike"), db::FieldType::Alpha, 200);
+    KarAna->addCalculated(QStringLiteral("komNaz"), db::FieldType::Alpha, 100);
+    KarAna->addCalculated(QStringLiteral("Naz"), db::FieldType::Alpha, 200);
+    KarAna->addCalculated(QStringLiteral("opis1"), db::FieldType::Alpha, 250).setDisplayLabel(QStringLiteral("Analitika"));
+    KarAna->beforeOpen = [this](db::Dataset&) { m_kindsRead = false; };
+    KarAna->onCalcFields = [this](db::Dataset& ds) {
+        const QString code = str(ds, "SifProj");
+        const AnalyticKind k = kindOf(str(ds, "SifVrstaAnalitike"));
+        const QString name = LookupAnalyticName(k.tabela, k.filteri, false, code);
+        ds[QStringLiteral("Tabela")] = k.tabela;
+        ds[QStringLiteral("Filteri")] = k.filteri;
+        ds[QStringLiteral("NazivVrstaAnalitike")] = k.komNaz();
+        ds[QStringLiteral("Naz")] = name;
+        // An analytic whose name is not found still shows its code.
+        const QString komNaz = name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+        ds[QStringLiteral("komNaz")] = komNaz;
+        ds[QStringLiteral("opis1")] = komNaz + QStringLiteral(" - ") + k.komNaz();
+    };
+    KarAna->afterOpen = [this](db::Dataset&) {
+        if (KarAnaMem->tag() == 1)
+            FillKarAnaMem();
+    };
+
+    KarAnaMem = new db::MemTable(this);
+    KarAnaMem->setObjectName(QStringLiteral("KarAnaMem"));
+    KarAnaMem->setFilterOptions(db::FilterOption::CaseInsensitive);
+    KarAnaMem->addField(QStringLiteral("KomNaz"), db::FieldType::Alpha, 250).setDisplayLabel(QStringLiteral("Naziv"));
+    for (const auto& [name, size] : {std::pair{"Sifra", 25}, {"Naziv", 250}, {"VrAnal", 250}})
+        KarAnaMem->addField(QString::fromLatin1(name), db::FieldType::Alpha, size).setVisible(false);
+
+    podaci.RegisterDataset(QStringLiteral("IzvKarGlKnji"), IzvKarGlKnji);
+    podaci.RegisterDataset(QStringLiteral("KarAna"), KarAna, TPodaciF::Opening::ByOwner);
+    podaci.RegisterDataset(QStringLiteral("KarAnaMem"), KarAnaMem, TPodaciF::Opening::ByOwner);
+    if (!g_dm)
+        g_dm = this;
+}
+
+TKarticeDM::~TKarticeDM()
+{
+    if (g_dm == this)
+        g_dm = nullptr;
+    if (TPodaciF* p = PodaciF())
+        for (const char* n : {"IzvKarGlKnji", "KarAna", "KarAnaMem"})
+            p->RegisterDataset(QString::fromLatin1(n), nullptr);
+    KarAna->afterOpen = nullptr;
+    IzvKarGlKnji->afterScroll = nullptr;
+    KarAnaMem->close();
+    KarAna->close();
+    IzvKarGlKnji->close();
+}
+
+void TKarticeDM::IzvKarGlKnjiAfterScroll()
+{
+    ui::BusyCursor busy;
+    // KarAna follows the account through its master link; opening it (or a
+    // refill asked for directly) copies it into KarAnaMem in name mode.
+    if (!KarAnaMem->active())
+        KarAnaMem->open();
+    if (!KarAna->active())
+        KarAna->open();
+    else if (KarAnaMem->tag() == 1)
+        FillKarAnaMem();
+}
+
+void TKarticeDM::FillKarAnaMem()
+{
+    if (m_filling)
+        return;
+    m_filling = true;
+    ui::BusyCursor busy;
+    try {
+        if (!KarAnaMem->active())
+            KarAnaMem->open();
+        KarAnaMem->disableControls();
+        KarAna->disableControls();
+        KarAnaMem->setFilter(QString());
+        KarAnaMem->emptyTable();
+        if (KarAna->active()) {
+            const db::Bookmark at = KarAna->bookmark();
+            for (KarAna->first(); !KarAna->eof(); KarAna->next()) {
+                KarAnaMem->append();
+                (*KarAnaMem)[QStringLiteral("Sifra")] = str(*KarAna, "SifProj");
+                (*KarAnaMem)[QStringLiteral("Naziv")] = str(*KarAna, "Naz");
+                (*KarAnaMem)[QStringLiteral("KomNaz")] = str(*KarAna, "komNaz");
+                (*KarAnaMem)[QStringLiteral("VrAnal")] = str(*KarAna, "SifVrstaAnalitike");
+                KarAnaMem->post();
+            }
+            if (KarAna->bookmarkValid(at))
+                KarAna->gotoBookmark(at);
+        }
+        KarAnaMem->refresh();
+        KarAnaMem->first();
+    } catch (...) {
+        KarAna->enableControls();
+        KarAnaMem->enableControls();
+        m_filling = false;
+        throw;
+    }
+    KarAna->enableControls();
+    KarAnaMem->enableControls();
+    m_filling = false;
+}
+
+void TKarticeDM::readKinds()
+{
+    m_kinds.clear();
+    m_kindsRead = true;
+    if (!podaci.Firma || !podaci.Firma->isConnected())
+        return;
+    for (const db::Row& r : podaci.Firma->select(QStringLiteral(
+             "SELECT \"Sifra\", \"Naziv\", \"Tabela\", \"Konstante\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Vrste analitika'")))
+        m_kinds.insert(r.value(0).toString(),
+                       AnalyticKind{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()});
+}
+
+AnalyticKind TKarticeDM::kindOf(const QString& sifra)
+{
+    if (sifra.isEmpty())
+        return {};
+    if (!m_kindsRead)
+        readKinds();
+    return m_kinds.value(sifra);
+}
+
+} // namespace ledger

@@ -1,0 +1,67 @@
+#pragma once
+// The account list of the ledger cards and the analytics its current account's
+// lines carry, shared by the report pages that print cards.
+//
+// IzvKarGlKnji lists the chart's accounts that have a journal line with a
+// non-zero debit or credit (statement lines: 0 select, 1 where, 2 empty, 3 an
+// extra condition "and (...)" a page may set, 4 order). KarAna, its detail,
+// lists the distinct analytics (code and kind) of the current account's
+// lines; KarAnaMem holds the same rows for the search by name, and its tag is
+// the search mode of the analytics list: 0 by code, 1 by name. While the tag
+// is 1 every change of the current account refills KarAnaMem.
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class TPodaciF;
+namespace db {
+class DataSource;
+class MemTable;
+class Query;
+}
+
+namespace ledger {
+
+// A kind of analytics as the card queries read it.
+struct AnalyticKind {
+    QString sifra;              // empty: no such kind
+    QString naziv;
+    QString tabela;
+    QString filteri;            // the kind's "Konstante"
+    // Code and name, as the kinds' list shows them.
+    QString komNaz() const { return sifra.isEmpty() ? QString() : sifra + QLatin1Char(' ') + naziv; }
+};
+
+class TKarticeDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TKarticeDM(TPodaciF& podaci);
+    ~TKarticeDM() override;
+
+    TPodaciF& podaci;
+    db::Query* IzvKarGlKnji;
+    db::DataSource* IzvKarGlKnjiS;
+    db::Query* KarAna;
+    db::MemTable* KarAnaMem;
+
+    // After every move of the account list: in name mode (tag 1) KarAna and
+    // KarAnaMem are opened and KarAnaMem is refilled from KarAna; otherwise
+    // both are only opened.
+    void IzvKarGlKnjiAfterScroll();
+    // Empties KarAnaMem, removes its filter and copies every row of KarAna.
+    void FillKarAnaMem();
+    // The kind of analytics with this code (read from the firm's code list,
+    // kept until KarAna opens again); empty fields when there is none.
+    AnalyticKind kindOf(const QString& sifra);
+
+private:
+    void readKinds();
+    QHash<QString, AnalyticKind> m_kinds;
+    bool m_kindsRead = false;
+    bool m_filling = false;
+};
+
+// The data module of the running program (nullptr before it exists).
+TKarticeDM* KarticeDM();
+
+} // namespace ledger
