@@ -358,7 +358,7 @@ void PrintAnalyticCard(TIzvestaji1F& w)
         lr = KarGlKnjigeSumReport(account, KarGlKnjiSum(godina, konto, o.from, last, [dm](AnalyticSum& a) {
                                       const AnalyticKind k = dm->kindOf(a.vrsta);
                                       a.nazivVrste = k.naziv;
-                                      a.nazivAnalitike = LookupAnalyticName(k.tabela, k.filteri, true, a.sifProj);
+                                      a.nazivAnalitike = LookupAnalyticName(k.tabela, k.konstante, true, a.sifProj);
                                       if (a.nazivAnalitike.isEmpty())
                                           a.nazivAnalitike = a.sifProj;
                                   }),

@@ -19,6 +19,12 @@ QString str(const db::Dataset& ds, const char* name)
     return ds[QString::fromLatin1(name)].asString();
 }
 
+// Code and name of a kind, as the kinds' list shows them; empty for none.
+QString kindText(const AnalyticKind& k)
+{
+    return k.sifra.isEmpty() ? QString() : k.sifra + QLatin1Char(' ') + k.naziv;
+}
+
 } // namespace
 
 TKarticeDM* KarticeDM()
@@ -77,15 +83,15 @@ TKarticeDM::TKarticeDM(TPodaciF& p) : podaci(p)
     KarAna->onCalcFields = [this](db::Dataset& ds) {
         const QString code = str(ds, "SifProj");
         const AnalyticKind k = kindOf(str(ds, "SifVrstaAnalitike"));
-        const QString name = LookupAnalyticName(k.tabela, k.filteri, false, code);
+        const QString name = LookupAnalyticName(k.tabela, k.konstante, false, code);
         ds[QStringLiteral("Tabela")] = k.tabela;
-        ds[QStringLiteral("Filteri")] = k.filteri;
-        ds[QStringLiteral("NazivVrstaAnalitike")] = k.komNaz();
+        ds[QStringLiteral("Filteri")] = k.konstante;
+        ds[QStringLiteral("NazivVrstaAnalitike")] = kindText(k);
         ds[QStringLiteral("Naz")] = name;
         // An analytic whose name is not found still shows its code.
         const QString komNaz = name.isEmpty() ? code : code + QLatin1Char(' ') + name;
         ds[QStringLiteral("komNaz")] = komNaz;
-        ds[QStringLiteral("opis1")] = komNaz + QStringLiteral(" - ") + k.komNaz();
+        ds[QStringLiteral("opis1")] = komNaz + QStringLiteral(" - ") + kindText(k);
     };
     KarAna->afterOpen = [this](db::Dataset&) {
         if (KarAnaMem->tag() == 1)

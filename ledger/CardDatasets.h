@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include "ledger/AnalyticReport.h"   // AnalyticKind
 
 class TPodaciF;
 namespace db {
@@ -21,16 +22,6 @@ class Query;
 }
 
 namespace ledger {
-
-// A kind of analytics as the card queries read it.
-struct AnalyticKind {
-    QString sifra;              // empty: no such kind
-    QString naziv;
-    QString tabela;
-    QString filteri;            // the kind's "Konstante"
-    // Code and name, as the kinds' list shows them.
-    QString komNaz() const { return sifra.isEmpty() ? QString() : sifra + QLatin1Char(' ') + naziv; }
-};
 
 class TKarticeDM : public QObject {
     Q_OBJECT

@@ -7,7 +7,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"
 #include "codelists/IzvSifF.h"
-#include "shell/PodaciF.h"
 
 namespace ledger {
 
@@ -577,25 +576,6 @@ LedgerReport KarGlKnjigeSumReport(const QString& komNaz, const QList<AnalyticSum
     r.add(std::move(s));
     r.add(pageFooter(firm, width));
     return lr;
-}
-
-FirmBlock ProgramFirmBlock()
-{
-    FirmBlock f;
-    TPodaciF* p = PodaciF();
-    if (!p)
-        return f;
-    auto text = [p](const char* name) {
-        db::Field* fld = p->AktFirma && p->AktFirma->active() ? p->AktFirma->findField(QString::fromUtf8(name)) : nullptr;
-        return fld ? QString(fld->asString()) : QString();
-    };
-    f.naziv = text("Naziv firme");
-    f.adresa = text("Adresa sedista");
-    f.mesto = text("KomNaz Mesto");
-    f.telefoni = text("Telefoni");
-    if (p->Opcije && p->Opcije->active())
-        f.footer = p->Option(QStringLiteral("Footer")).toString();
-    return f;
 }
 
 namespace {

@@ -82,9 +82,6 @@ LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, 
 LedgerReport KarGlKnjigeSumReport(const QString& komNaz, const QList<AnalyticSum>& rows, const FirmBlock& firm,
                                   const CardOptions& o);
 
-// The active firm and the report footer of the running program.
-FirmBlock ProgramFirmBlock();
-
 // Builds a trial balance from the year's journal and lays it out: what the
 // report window's print runs for "Bruto bilans" and the range report.
 report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,

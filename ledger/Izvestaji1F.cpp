@@ -258,6 +258,10 @@ void TIzvestaji1F::FormDeactivate()
         mem->setTag(0);
     if (c == u("Kartice glavne knjige") && !PreviewPending)
         removeFilter(Shared(QStringLiteral("Konta")));
+    // Every text is kept before any edit is cleared: clearing one search may
+    // clear another (the account search of the analytics card clears its
+    // analytics search).
+    QList<QLineEdit*> parked;
     for (const Kept& k : kKept) {
         if (c != u(k.caption))
             continue;
@@ -266,9 +270,11 @@ void TIzvestaji1F::FormDeactivate()
         if (!edit || !label)
             continue;
         label->setText(edit->text());
-        if (!PreviewPending)
-            edit->clear();                // removes the search filter from the shared dataset
+        parked << edit;
     }
+    if (!PreviewPending)
+        for (QLineEdit* edit : parked)
+            edit->clear();                // removes the search filter from the shared dataset
 }
 
 void TIzvestaji1F::restoreOnClose()

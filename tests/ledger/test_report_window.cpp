@@ -137,3 +137,24 @@ TEST_F(ReportWindow, EscapeIsPovratakAndClosingRemovesTheFilters)
     EXPECT_EQ(a.t.recordCount(), 4);
     EXPECT_TRUE(area().subWindowList().isEmpty());
 }
+
+TEST_F(ReportWindow, EverySearchTextIsKeptBeforeAnyIsCleared)
+{
+    // The analytics card: clearing the account search clears the analytics search.
+    Accounts a, b;
+    TIzvestaji1F* w = open("Kartice glavne knjige (sa analitikama)");
+    ledger::SearchPanel* accounts = w->AddSearchPanel("44", &a.t, "Edit53", "Label175", {"Sifra konta"});
+    ledger::SearchPanel* analytics = w->AddSearchPanel("44", &b.t, "Edit54", "Label179", {"Sifra konta"});
+    QObject::connect(accounts->Edit, &QLineEdit::textChanged, analytics->Edit, &QLineEdit::clear);
+    accounts->Edit->setText("4");
+    analytics->Edit->setText("42");
+    activate(other());
+    EXPECT_EQ(accounts->Kept->text(), "4");
+    EXPECT_EQ(analytics->Kept->text(), "42");
+    EXPECT_EQ(b.t.recordCount(), 4);
+    activate(w);
+    EXPECT_EQ(accounts->Edit->text(), "4");
+    EXPECT_EQ(analytics->Edit->text(), "42");
+    EXPECT_EQ(a.t.recordCount(), 3);
+    EXPECT_EQ(b.t.recordCount(), 1);
+}
