@@ -99,7 +99,7 @@ void BarePerAccount(benchmark::State& st)
         benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
             "select s.\"Sifra konta\", sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
             "join finglava g on g.Record = s.RecGla where g.Datum >= '2024-01-01' and g.Datum < '2025-01-01' "
-            "and s.SifVrstaAnalitike = '012X3' group by 1")));
+            "and s.SifVrstaAnalitike = '012X3' group by +s.\"Sifra konta\"")));   // its best plan, as the report's
 }
 void AllLinesOfTheKind(benchmark::State& st)
 {

@@ -171,7 +171,8 @@ QList<AnalIzvRow> AnalIzvAutori(db::Database& godina, db::Database* firma, db::D
         else
             sql += QStringLiteral(" and s.\"Filteri\" = :konst and s.\"SifVrstaAnalitike\" = :vrsta");
         if (layout == AnalyticLayout::PerAccount)
-            sql += QStringLiteral(" group by s.\"Sifra konta\" order by s.\"Sifra konta\"");
+            // Grouped after the filter (not along the account index, which visits every line of the year).
+            sql += QStringLiteral(" group by +s.\"Sifra konta\" order by 5");
         else
             sql += QStringLiteral(" group by s.\"SifProj\", coalesce(s.\"Tabela\", ''), coalesce(s.\"Filteri\", ''), "
                                   "s.\"Sifra konta\" order by s.\"SifProj\", 6, 7, s.\"Sifra konta\"");
