@@ -462,10 +462,11 @@ void FillAnalyticWorkbook(workbook::Workbook& wb, const QList<AnalIzvRow>& rows,
             s.setText(r, c++, row.kontoDispl);
             break;
         }
+        // Amounts as numbers: the rows take the columns' two decimals, the total row no format.
         const Currency saldo = row.dug - row.potrazivanje;
-        s.setCurrency(r, c++, row.dug);
-        s.setCurrency(r, c++, row.potrazivanje);
-        s.setCurrency(r, c, saldo);
+        s.setNumber(r, c++, row.dug.toDouble());
+        s.setNumber(r, c++, row.potrazivanje.toDouble());
+        s.setNumber(r, c, saldo.toDouble());
         sumDug += row.dug;
         sumPot += row.potrazivanje;
         sumSaldo += saldo;
@@ -475,9 +476,9 @@ void FillAnalyticWorkbook(workbook::Workbook& wb, const QList<AnalIzvRow>& rows,
     s.format(n > 0 ? range(14, 1, 13 + n, last) : range(13, 1, 14, last)).border(Edge::Each);
     ++r;
     s.setText(r, firstAmount - 1, QStringLiteral("Ukupno:"));
-    s.setCurrency(r, firstAmount, sumDug);
-    s.setCurrency(r, firstAmount + 1, sumPot);
-    s.setCurrency(r, firstAmount + 2, sumSaldo);
+    s.setNumber(r, firstAmount, sumDug.toDouble());
+    s.setNumber(r, firstAmount + 1, sumPot.toDouble());
+    s.setNumber(r, firstAmount + 2, sumSaldo.toDouble());
     s.format(range(r, firstAmount - 1, r, last)).border(Edge::Each);
     s.format(range(r, 1, r, last)).fontName(verdana).bold().fontSize(8);
 }

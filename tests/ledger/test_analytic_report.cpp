@@ -397,8 +397,9 @@ TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
     AnalyticReportPage* page = report("012X3", 0);
     ASSERT_TRUE(page);
     QStringList files;
-    struct Variant { int mode; bool zbirno; const char* last; };
-    for (const Variant& v : {Variant{0, false, "F"}, Variant{1, true, "E"}, Variant{2, true, "D"}}) {
+    // Column D is debit, credit and balance in the three layouts.
+    struct Variant { int mode; bool zbirno; const char* total4; };
+    for (const Variant& v : {Variant{0, false, "240,25"}, Variant{1, true, "130"}, Variant{2, true, "110,25"}}) {
         page->CheckBox7->setChecked(v.zbirno);
         page->ComboBox13->setCurrentIndex(v.mode);
         if (v.mode == 1) {
@@ -415,7 +416,12 @@ TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
         EXPECT_EQ(s.displayText(u"A8"), QStringLiteral("Vrsta analitike: Projekti"));
         EXPECT_EQ(s.displayText(u"A9"), v.mode == 1 ? QStringLiteral("Analitika: 001 Projekat Sever") : QString());
         EXPECT_EQ(s.displayText(u"A10"), QStringLiteral("za period od 01.01.2024 do 30.06.2024"));
+        // Two decimals down to the empty row above the totals; the total row has no format.
+        const int n = v.mode == 0 ? 5 : 2;
         EXPECT_EQ(s.style(14, 4).numberFormat, QStringLiteral("0.00"));
+        EXPECT_EQ(s.style(14 + n, 4).numberFormat, QStringLiteral("0.00"));
+        EXPECT_EQ(s.style(15 + n, 4).numberFormat, QStringLiteral("General"));
+        EXPECT_EQ(s.displayText(15 + n, 4), QString::fromLatin1(v.total4));
         EXPECT_TRUE(s.style(12, 1).font.bold);
     }
     EXPECT_EQ(QFileInfo(files[0]).fileName(), QStringLiteral("Analiticki izvestaj.xlsx"));
@@ -439,19 +445,19 @@ TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
               (QStringList{"10.02.2024", "423111", "A | 001 Projekat Sever | Usluga A", "100,00", "0,00", "100,00"}));
     EXPECT_EQ(lines[17].mid(0, 6),
               (QStringList{"05.03.2024", "241111", "A | 001 Projekat Sever | Placanje F-1", "100,00", "0,00", "100,00"}));
-    EXPECT_EQ(lines[19].mid(2, 4), (QStringList{"Ukupno:", "240,25", "130,00", "110,25"}));
+    EXPECT_EQ(lines[19].mid(2, 4), (QStringList{"Ukupno:", "240,25", "130", "110,25"}));
     const auto perAnalytic = rows(files[1]);
     ASSERT_GE(perAnalytic.size(), 17);
     EXPECT_EQ(perAnalytic[8][0], QStringLiteral("Analitika: 001 Projekat Sever"));
     EXPECT_EQ(perAnalytic[13].mid(0, 5), (QStringList{"001 Projekat Sever", "241111", "100,00", "130,00", "-30,00"}));
     EXPECT_EQ(perAnalytic[14].mid(0, 5), (QStringList{"001 Projekat Sever", "423111", "100,00", "0,00", "100,00"}));
-    EXPECT_EQ(perAnalytic[16].mid(1, 4), (QStringList{"Ukupno:", "200,00", "130,00", "70,00"}));
+    EXPECT_EQ(perAnalytic[16].mid(1, 4), (QStringList{"Ukupno:", "200", "130", "70"}));
     const auto perAccount = rows(files[2]);
     ASSERT_GE(perAccount.size(), 17);
     EXPECT_EQ(perAccount[8][0], QString());
     EXPECT_EQ(perAccount[13].mid(0, 4), (QStringList{"241111 Dobavljaci", "100,00", "130,00", "-30,00"}));
     EXPECT_EQ(perAccount[14].mid(0, 4), (QStringList{"423111 Usluge", "140,25", "0,00", "140,25"}));
-    EXPECT_EQ(perAccount[16].mid(0, 4), (QStringList{"Ukupno:", "240,25", "130,00", "110,25"}));
+    EXPECT_EQ(perAccount[16].mid(0, 4), (QStringList{"Ukupno:", "240,25", "130", "110,25"}));
 }
 
 TEST_F(AnalyticReport, TheProjectsListPrintsTheReportOfItsCurrentProject)
