@@ -397,9 +397,15 @@ QList<CardLine> cardLines(db::Database& godina, const QString& konto, const QDat
 } // namespace
 
 QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
-                          const CardNames& names)
+                          const CardNames& names, const CardFilter& filter)
 {
-    return cardLines(godina, konto, from, to, names, {}, {});
+    db::Params params;
+    QString where = filterCondition(filter.financing, params);
+    if (filter.bezAnalitika)
+        where += QStringLiteral("coalesce(s.\"SifVrstaAnalitike\", '') = '' and ");
+    if (!where.isEmpty())
+        where = QStringLiteral(" and ") + where.chopped(5);
+    return cardLines(godina, konto, from, to, names, where, params);
 }
 
 QList<CardLine> KarGlKnjiAnalytic(db::Database& godina, const QString& konto, const QString& sifProj,

@@ -135,11 +135,17 @@ struct CardNames {
     std::function<QString(const QString&)> project;
     std::function<QString(const QString&)> documentKind;
 };
+// What else limits a card's lines: the financing codes (bound) and "bez
+// analitika" (only the lines that carry no kind of analytics).
+struct CardFilter {
+    FinancingFilter financing;
+    bool bezAnalitika = false;
+};
 // The lines of one account with a non-zero amount, dated from..to (both
 // included; an invalid date leaves that end open), in date order (then entry,
 // then line).
 QList<CardLine> KarGlKnji(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
-                          const CardNames& names = {});
+                          const CardNames& names = {}, const CardFilter& filter = {});
 // The same restricted to the lines that carry one analytic: code and kind.
 QList<CardLine> KarGlKnjiAnalytic(db::Database& godina, const QString& konto, const QString& sifProj,
                                   const QString& vrsta, const QDate& from, const QDate& to,

@@ -121,6 +121,7 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     installDocumentKindRules();
     installOpenItems();
     installAnalyticsRules();
+    installCardAccounts();
 
     podaci.RegisterDataset(QStringLiteral("FinDokum"), FinDokum);
     podaci.RegisterDataset(QStringLiteral("FinStavke"), FinStavke);
@@ -142,6 +143,7 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
                         podaci.Option(QStringLiteral("Sestocifreno")).toBool(), true);
     };
     podaci.RegisterDataset(QStringLiteral("UpKon1"), UpKon1);
+    podaci.RegisterDataset(QStringLiteral("IzvKarGlKnji"), IzvKarGlKnji);
     if (!g_finDM)
         g_finDM = this;
 }
@@ -151,10 +153,10 @@ TFinDM::~TFinDM()
     if (g_finDM == this)
         g_finDM = nullptr;
     if (TPodaciF* p = PodaciF()) {
-        for (const char* n : {"OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp", "knj", "UpKon1"})
+        for (const char* n : {"IzvKarGlKnji", "OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp", "knj", "UpKon1"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
     }
-    for (db::Dataset* ds : {static_cast<db::Dataset*>(OtvoreneStavke), static_cast<db::Dataset*>(OtvStavkeSum),
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(IzvKarGlKnji), static_cast<db::Dataset*>(OtvoreneStavke), static_cast<db::Dataset*>(OtvStavkeSum),
                             static_cast<db::Dataset*>(Analitike), static_cast<db::Dataset*>(FinStavkeTemp), static_cast<db::Dataset*>(FinDokumTemp),
                             static_cast<db::Dataset*>(FinStavke), static_cast<db::Dataset*>(FinDokum),
                             static_cast<db::Dataset*>(Konta), static_cast<db::Dataset*>(Proj), static_cast<db::Dataset*>(UpKon1)})

@@ -57,6 +57,10 @@ public:
     db::Query* UpKon1;           // the whole chart with the indented caption KomNaz (account pickers of the reports)
     db::Table* knj = nullptr;    // lines of the posting scheme current in VrsteKnji
     db::DataSource* VrsteKnjiS = nullptr;
+    // The accounts of the chart with at least one line with a non-zero amount, in code
+    // order: code, name, and the code-and-name text KomNaz1. Its fourth line (index 3)
+    // is free for a caller's condition on kon."Konto" ("and (...)").
+    db::Query* IzvKarGlKnji;
 
     // Set only while a reversal copies lines: the account rule then does nothing.
     bool SkipAccountRule = false;
@@ -85,6 +89,7 @@ private:
     void installDocumentKindRules();
     void installOpenItems();
     void installAnalyticsRules();   // kinds of analytics, projects, posting schemes
+    void installCardAccounts();
     void closingKind(db::Dataset& ds);
     QString codeListName(db::Dataset* list, const QString& code);
     void linesChanged(qint64 recGla);

@@ -7,6 +7,7 @@
 #include "ledger/AccountReportPage.h"
 #include "ledger/AnalyticCardPages.h"
 #include "ledger/CodeListPrintPages.h"
+#include "ledger/LedgerCardsPage.h"
 #include "ledger/ChartTools.h"
 #include "ledger/FinanF.h"
 #include "ledger/KontoPlanF.h"
@@ -92,6 +93,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     InstallAnalyticReportCommands(main);
     InstallAccountReportCommands(main);
     InstallAnalyticCardCommands(main);
+    InstallLedgerCardCommands(main);
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
         main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
     });

@@ -24,45 +24,6 @@ QString amountOrEmpty(Currency c) { return c.isZero() ? QString() : core::format
 
 double columnX(int i) { return kAmountX + i * kAmountW; }
 
-// Firm block, title and print time.
-Band titleBand(const FirmBlock& f, const QString& title, double height, double width)
-{
-    Band b = band(BandKind::Title, QStringLiteral("Title"), height);
-    b.add(label(f.naziv).at(0, 0, 500, 16).font(10, true).underline().named(QStringLiteral("FirmaNaziv")));
-    b.add(label(QStringLiteral("Adresa:")).at(0, 18, 50, 14).font(8));
-    b.add(label(f.adresa).at(52, 18, 300, 14).font(8));
-    b.add(label(f.mesto).at(0, 32, 300, 14).font(8));
-    b.add(label(QStringLiteral("Telefoni:")).at(0, 46, 50, 14).font(8));
-    b.add(label(f.telefoni).at(52, 46, 300, 14).font(8));
-    b.add(expr([](const Context& c) {
-              const QDateTime t = c.printedAt();
-              return QStringLiteral("Datum (vreme) štampanja: ") + core::formatDate(t.date()) + QStringLiteral(" (") +
-                     core::formatTime(t.time()) + u')';
-          }).at(width - 300, 0, 300, 12).font(7).right());
-    b.add(label(title).at(0, 64, width, 20).font(12, true).underline().center().named(QStringLiteral("Naslov")));
-    return b;
-}
-
-Band pageFooter(const FirmBlock& f, double width)
-{
-    Band b = band(BandKind::PageFooter, QStringLiteral("PageFooter"), 18);
-    b.add(hline().at(0, 1, width, 1));
-    b.add(label(f.footer).at(0, 3, width - 120, 14).font(7).named(QStringLiteral("Footer")));
-    b.add(sys(SystemData::PageNumber, QStringLiteral("Strana %1")).at(width - 110, 3, 110, 14).font(7).right());
-    return b;
-}
-
-void landscape(Report& r)
-{
-    r.page.orientation = QPageLayout::Landscape;
-}
-
-double pageWidth(const Report& r)
-{
-    const double mm = r.page.orientation == QPageLayout::Landscape ? 297 : 210;
-    return (mm - r.page.marginLeft - r.page.marginRight) * 96.0 / 25.4;
-}
-
 // The column headings shared by both trial balances.
 Band trialHeadings(bool split, const QString& name, BandKind kind, bool balanceCaption = true)
 {
@@ -144,6 +105,45 @@ LedgerReport makeReport(const QString& name)
 }
 
 } // namespace
+
+// Firm block, title and print time.
+Band titleBand(const FirmBlock& f, const QString& title, double height, double width)
+{
+    Band b = band(BandKind::Title, QStringLiteral("Title"), height);
+    b.add(label(f.naziv).at(0, 0, 500, 16).font(10, true).underline().named(QStringLiteral("FirmaNaziv")));
+    b.add(label(QStringLiteral("Adresa:")).at(0, 18, 50, 14).font(8));
+    b.add(label(f.adresa).at(52, 18, 300, 14).font(8));
+    b.add(label(f.mesto).at(0, 32, 300, 14).font(8));
+    b.add(label(QStringLiteral("Telefoni:")).at(0, 46, 50, 14).font(8));
+    b.add(label(f.telefoni).at(52, 46, 300, 14).font(8));
+    b.add(expr([](const Context& c) {
+              const QDateTime t = c.printedAt();
+              return QStringLiteral("Datum (vreme) štampanja: ") + core::formatDate(t.date()) + QStringLiteral(" (") +
+                     core::formatTime(t.time()) + u')';
+          }).at(width - 300, 0, 300, 12).font(7).right());
+    b.add(label(title).at(0, 64, width, 20).font(12, true).underline().center().named(QStringLiteral("Naslov")));
+    return b;
+}
+
+Band pageFooter(const FirmBlock& f, double width)
+{
+    Band b = band(BandKind::PageFooter, QStringLiteral("PageFooter"), 18);
+    b.add(hline().at(0, 1, width, 1));
+    b.add(label(f.footer).at(0, 3, width - 120, 14).font(7).named(QStringLiteral("Footer")));
+    b.add(sys(SystemData::PageNumber, QStringLiteral("Strana %1")).at(width - 110, 3, 110, 14).font(7).right());
+    return b;
+}
+
+void landscape(Report& r)
+{
+    r.page.orientation = QPageLayout::Landscape;
+}
+
+double pageWidth(const Report& r)
+{
+    const double mm = r.page.orientation == QPageLayout::Landscape ? 297 : 210;
+    return (mm - r.page.marginLeft - r.page.marginRight) * 96.0 / 25.4;
+}
 
 LedgerReport BrutBilDrelkReport(db::Database& godina, const QList<BalanceRow>& rows, const FirmBlock& firm,
                                 const TrialBalanceOptions& o,
@@ -426,6 +426,10 @@ LedgerReport KarGlKnjigeReport(const QList<Card>& cards, const FirmBlock& firm, 
     gh.add(label(o.to.isValid() ? core::formatDate(o.to) : QString()).at(180, 104, 80, 14).font(8));
     if (!o.analytic.isEmpty())
         gh.add(label(o.analytic).at(270, 104, 600, 14).font(8, true).named(QStringLiteral("Analitika")));
+    if (!o.filterText.isEmpty()) {
+        const double x = o.analytic.isEmpty() ? 270 : 870;   // after the analytic when there is one
+        gh.add(label(o.filterText).at(x, 104, width - x, 14).font(8).named(QStringLiteral("Filter")));
+    }
     headings(gh, 120);
     gh.beforePrint = [data, lineNo](Context& c) {
         const Card& card = data->at(c.value(QStringLiteral("card")).toInt());

@@ -21,6 +21,13 @@ struct FirmBlock {
 // The active firm and the options record's footer of the running program
 // (empty without one).
 FirmBlock ProgramFirmBlock();
+// What every ledger layout shares: the title band with the firm block, the
+// report title and the print time; the page footer with the report footer and
+// the page number; landscape paper; the width between the margins.
+report::Band titleBand(const FirmBlock& f, const QString& title, double height, double width);
+report::Band pageFooter(const FirmBlock& f, double width);
+void landscape(report::Report& r);
+double pageWidth(const report::Report& r);
 
 // A layout with the rows it prints.
 struct LedgerReport {
@@ -65,6 +72,7 @@ struct CardOptions {
     QString title = QStringLiteral("Kartica glavne knjige");
     QDate from, to;               // the period as printed
     QString analytic;             // "(za analitiku: ...)" under the account; empty: not shown
+    QString filterText;           // the filters the lines were chosen by, printed when not empty
 };
 struct Card {
     QString konto;

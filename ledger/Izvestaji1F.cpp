@@ -193,6 +193,10 @@ void TIzvestaji1F::showEvent(QShowEvent* e)
     if (!area || area == m_area)
         return;
     m_area = area;
+    // The client area the pages are laid out for; the sub-window would take the size of
+    // the pages as they were before their opener filled them.
+    if (width() < 432 || height() < 420)
+        sub->resize(sub->size() + QSize(std::max(432 - width(), 0), std::max(420 - height(), 0)));
     // Activation and deactivation among the child windows; a moment with no active child
     // (a modal window in front) changes nothing.
     connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {

@@ -86,6 +86,14 @@ TEST_F(ReportWindow, PagesAreChosenByCaptionAndACaptionHasOneWindow)
     EXPECT_EQ(area().subWindowList().size(), 2);
 }
 
+TEST_F(ReportWindow, TheWindowOpensWithTheClientAreaItsPagesAreLaidOutFor)
+{
+    TIzvestaji1F* w = open("Kartice glavne knjige");
+    ui::testing::processEvents();
+    EXPECT_GE(w->width(), 432);
+    EXPECT_GE(w->height(), 420);
+}
+
 TEST_F(ReportWindow, SearchTextsAreParkedWhileAnotherWindowIsActive)
 {
     Accounts a;
