@@ -14,6 +14,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/Widgets.h"
 #include "shell/GlavnaF.h"
@@ -112,7 +113,7 @@ TBackUpF::TBackUpF(QWidget* parent) : QWidget(parent)
     BackupFile1.OnProgress = [this](const QString&, int percent, bool&) {
         ProgressBar1->setValue(percent);
         if (m_progress)
-            m_progress->bar()->setValue(percent * 2);
+            m_progress->ProgressBar1->setValue(percent * 2);
     };
 
     disconnectDatabases = [] {
@@ -136,7 +137,11 @@ TBackUpF::TBackUpF(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
-TBackUpF::~TBackUpF() { delete m_progress; }
+TBackUpF::~TBackUpF()
+{
+    if (m_progress)
+        m_progress->hide();
+}
 
 void TBackUpF::FormCreate()
 {
@@ -210,16 +215,15 @@ void TBackUpF::FileListBox1Change()
     Label6->setText(core::formatTime(t.time()));
 }
 
-ui::ProgressWindow* TBackUpF::progressWindow(const QString& text)
+TPrenosAnim* TBackUpF::progressWindow(const QString& text)
 {
-    if (!m_progress) {
-        m_progress = new ui::ProgressWindow(QString(), this);
-        m_progress->bar()->setRange(0, 200);
-    }
-    m_progress->label()->setText(text);
+    m_progress = ui::PrenosAnim();
+    m_progress->ProgressBar1->setRange(0, TPrenosAnim::kDefaultMaximum);
     m_progress->setWindowTitle(text);
-    m_progress->bar()->setValue(0);
     m_progress->show();
+    m_progress->raise();
+    m_progress->activateWindow();
+    m_progress->ProgressBar1->setValue(0);
     return m_progress;
 }
 

@@ -6,6 +6,7 @@
 // enabled) and "Arhiviranje podataka" (the backup reminder: pack, then close).
 #include <functional>
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include "codelists/BackupFile.h"
 
@@ -15,10 +16,10 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QRadioButton;
+class TPrenosAnim;
 
 namespace ui {
 class PushButton;
-class ProgressWindow;
 }
 
 class TBackUpF : public QWidget {
@@ -71,7 +72,8 @@ private:
     void showFolder();
     bool pack();
     void restoreOverLiveData(const QString& archive);
-    ui::ProgressWindow* progressWindow(const QString& text);
+    // The progress window of the run, shown with the caption.
+    TPrenosAnim* progressWindow(const QString& text);
     void hideProgress();
-    ui::ProgressWindow* m_progress = nullptr;
+    QPointer<TPrenosAnim> m_progress;
 };

@@ -17,6 +17,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
+#include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Widgets.h"
 #include "shell/Passwords.h"
 #include "shell/PromSifreF.h"
@@ -100,7 +101,18 @@ TEST_F(ServiceWindowTest, BackupsOfADayAreNumberedAndListedAndDeleted)
     EXPECT_FALSE(w.GroupBox2->isVisibleTo(&w));
     EXPECT_EQ(w.Edit1->text(), program() + QStringLiteral("/Restore"));
 
+    // The progress window of the run shows while it packs, and goes.
+    TPrenosAnim* anim = ui::PrenosAnim();
+    QStringList seen;
+    QObject::connect(anim->ProgressBar1, &QProgressBar::valueChanged, anim, [&](int v) {
+        if (v > 0 && anim->isVisible())
+            seen << anim->windowTitle();
+    });
     ASSERT_TRUE(w.BitBtn1Click());
+    QObject::disconnect(anim->ProgressBar1, nullptr, anim, nullptr);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), QStringLiteral("Pakovanje podataka u toku ..."));
+    EXPECT_FALSE(anim->isVisible());
     ASSERT_TRUE(w.BitBtn1Click());
     const QString first = QStringLiteral("rl3bu%1_1.rlk").arg(today()), second = QStringLiteral("rl3bu%1_2.rlk").arg(today());
     EXPECT_EQ(listed(w), (QStringList{first, second}));
