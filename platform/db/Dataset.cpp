@@ -273,6 +273,8 @@ void Dataset::bindFields()
         list[i]->m_index = i;
     d->m_fieldList = list;
     d->m_calcCount = slot;
+    d->m_findKeys.clear();
+    d->m_findFields.clear();
 }
 
 QVariant Dataset::fieldValue(const Field& f) const
@@ -686,22 +688,34 @@ void Dataset::gotoBookmark(const Bookmark& b)
 int Dataset::findRow(const QString& keyFields, const QVariant& values, LocateOptions options) const
 {
     requireActive(*this);
-    const QStringList names = splitFieldList(keyFields);
-    QVariantList vals;
-    if (names.size() == 1)
-        vals << values;
-    else
-        vals = values.toList();
-    if (vals.size() != names.size())
+    // the same key fields as the last search (lookups repeat them row after row):
+    // their fields are known
+    const bool known = !d->m_findFields.isEmpty() && keyFields == d->m_findKeys;
+    const QStringList names = known ? QStringList() : splitFieldList(keyFields);
+    const qsizetype count = known ? d->m_findFields.size() : names.size();
+    const bool one = count == 1;
+    const QVariantList many = one ? QVariantList() : values.toList();
+    if ((one ? 1 : many.size()) != count)
         throw EngineError(QStringLiteral("%1: Locate needs one value per field").arg(objectName()));
-    QList<int> cols;
-    QVariantList conv;
-    for (int i = 0; i < names.size(); ++i) {
-        Field& f = fieldByName(names.at(i));
-        if (f.m_kind != FieldKind::Data)
-            throw EngineError(QStringLiteral("%1: Field '%2' cannot be searched").arg(objectName(), names.at(i)));
+    if (!known) {
+        QList<Field*> fields;
+        for (const QString& name : names) {
+            Field& f = fieldByName(name);
+            if (f.m_kind != FieldKind::Data)
+                throw EngineError(QStringLiteral("%1: Field '%2' cannot be searched").arg(objectName(), name));
+            fields << &f;
+        }
+        d->m_findFields = fields;
+        d->m_findKeys = keyFields;
+    }
+    QList<int>& cols = d->m_findColumns;
+    QVariantList& conv = d->m_findValues;
+    cols.clear();
+    conv.clear();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Field& f = *d->m_findFields.at(i);
         cols << f.m_column;
-        QVariant v = vals.at(i);
+        const QVariant& v = one ? values : many.at(i);
         if (options.testFlag(LocateOption::PartialKey) && (f.m_type == FieldType::Alpha || f.m_type == FieldType::Memo))
             conv << (v.isNull() ? QVariant() : QVariant(v.toString()));
         else

@@ -37,6 +37,12 @@ struct Dataset::Private {
     mutable QHash<qint64, QVariantList> m_calcCache;
     int m_calcCount = 0;          // calculated and lookup fields
     std::vector<Field*> m_declared;   // persistent fields in declaration order
+    // The key fields of the last search (until the fields are bound again), and
+    // the lists a search passes on, kept for the next one.
+    QString m_findKeys;
+    QList<Field*> m_findFields;
+    QList<int> m_findColumns;
+    QVariantList m_findValues;
 };
 
 struct Table::Private {

@@ -268,7 +268,7 @@ QVariantList TableSource::readRow(const Stmt& st)
     QVariantList vals = takeList();
     QVariant* cell = vals.data();   // not shared: no copy
     for (qsizetype c = 0; c < nc; ++c)
-        cell[c] = st.value(int(c) + 1, m_cols.at(c).type);
+        st.valueInto(int(c) + 1, m_cols.at(c).type, cell[c]);
     return vals;
 }
 
@@ -552,8 +552,12 @@ void TableSource::readInto(int row, QVariantList& out)
     if (out.size() != n)
         out.resize(n);
     QVariant* o = out.data();
-    for (qsizetype c = 0; c < n; ++c)
-        o[c] = v ? v[c] : QVariant();
+    for (qsizetype c = 0; c < n; ++c) {
+        if (v)
+            assignCell(o[c], v[c]);
+        else
+            o[c] = QVariant();
+    }
 }
 
 bool TableSource::refetch(int row)

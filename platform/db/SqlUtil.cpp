@@ -224,6 +224,40 @@ QVariant Stmt::value(int col, FieldType type) const
     return value(col);
 }
 
+void Stmt::valueInto(int col, FieldType type, QVariant& out) const
+{
+    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
+    const int ct = sqlite3_value_type(sv);
+    if (ct == SQLITE_NULL) {
+        if (out.isValid())
+            out = QVariant();
+        return;
+    }
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(sv));
+        out.setValue(QString::fromUtf8(t, sqlite3_value_bytes(sv)));
+        return;
+    }
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::AutoInc:
+        out.setValue(ct == SQLITE_FLOAT ? qlonglong(sqlite3_value_double(sv)) : qlonglong(sqlite3_value_int64(sv)));
+        return;
+    case FieldType::Number:
+    case FieldType::Money:
+        out.setValue(sqlite3_value_double(sv));
+        return;
+    case FieldType::Logical:
+        out.setValue(sqlite3_value_int64(sv) != 0);
+        return;
+    default:
+        out = value(col, type);
+        return;
+    }
+}
+
 QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
 QString isoDateTime(const QDateTime& dt)

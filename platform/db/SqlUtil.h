@@ -54,6 +54,9 @@ public:
     int columnCount() const { return sqlite3_column_count(m_stmt); }
     QVariant value(int col) const;                  // by storage class
     QVariant value(int col, FieldType type) const;  // converted to a field type
+    // The same into a value the caller keeps: one of the same type is
+    // overwritten in place (rows are read into lists used before).
+    void valueInto(int col, FieldType type, QVariant& out) const;
     qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
 private:
     Database& m_db;
@@ -62,6 +65,20 @@ private:
     bool m_cached;
     bool m_kept = false;
 };
+
+// Copies src into dst; a dst of the same type takes the value in place (a
+// record's buffer holds the same types row after row), without the generic
+// copy's calls through the type's functions.
+inline void assignCell(QVariant& dst, const QVariant& src)
+{
+    switch (src.typeId()) {
+    case QMetaType::LongLong: dst.setValue(*static_cast<const qlonglong*>(src.constData())); return;
+    case QMetaType::Double: dst.setValue(*static_cast<const double*>(src.constData())); return;
+    case QMetaType::QString: dst.setValue(*static_cast<const QString*>(src.constData())); return;
+    case QMetaType::Bool: dst.setValue(*static_cast<const bool*>(src.constData())); return;
+    default: dst = src; return;
+    }
+}
 
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);

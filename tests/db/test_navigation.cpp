@@ -48,6 +48,29 @@ TEST_F(NavTest, LocateOnOneOrSeveralFieldsExactCaseInsensitiveOrPrefix)
     EXPECT_FALSE(t.locate(QStringLiteral("Sifra"), QStringLiteral("E1")));
 }
 
+TEST_F(NavTest, RepeatedSearchesFollowTheFieldsOfTheOpenTable)
+{
+    db->exec(QStringLiteral("CREATE TABLE Druga (Prezime VARCHAR(30), Sifra VARCHAR(10))"));
+    db->exec(QStringLiteral("INSERT INTO Druga VALUES ('Jović', 'D1'), ('Perić', 'D2')"));
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    for (int i = 0; i < 2; ++i) {   // the second search repeats the key fields
+        EXPECT_TRUE(t.locate(QStringLiteral("Vrsta"), QStringLiteral("privreda")));
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E3"));
+    }
+    EXPECT_THROW(t.locate(QStringLiteral("Vrsta;godina"), QStringLiteral("privreda")), EngineError);   // one value for two fields
+    t.close();
+    t.setTableName(QStringLiteral("Druga"));
+    t.open();
+    // the same key on a table without that field, and one it has at another place
+    EXPECT_THROW(t.locate(QStringLiteral("Vrsta"), QStringLiteral("privreda")), EngineError);
+    EXPECT_TRUE(t.locate(QStringLiteral("Prezime"), QStringLiteral("Perić")));
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("D2"));
+    t.addCalculated(QStringLiteral("Prezime2"), FieldType::Alpha, 30);
+    EXPECT_TRUE(t.locate(QStringLiteral("Prezime"), QStringLiteral("Jović")));
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("D1"));
+}
+
 TEST_F(NavTest, LookupReturnsValuesWithoutMoving)
 {
     Table t(db.get(), QStringLiteral("Zaposleni"));
