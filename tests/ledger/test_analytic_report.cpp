@@ -501,3 +501,23 @@ TEST(AnalyticSources, ByTableAndByCode)
     for (const ByCode& c : codes)
         EXPECT_EQ(ledger::SourceByCode(QString::fromLatin1(c.kind)), c.source) << c.kind;
 }
+
+// An empty result: the header, the headings and the total row of zeros right below them.
+TEST(AnalyticWorkbook, AnEmptyResultHasTheTotalRowAtRow15)
+{
+    workbook::Workbook wb;
+    ledger::AnalIzvHeader h;
+    h.kind = QStringLiteral("Projekti");
+    h.period = ledger::AnalyticPeriodText(QDate(2024, 1, 1), QDate(2024, 2, 1));
+    ledger::FillAnalyticWorkbook(wb, {}, ledger::AnalyticLayout::Lines, h, {QStringLiteral("Firma"), {}, {}, {}});
+    const workbook::Sheet& s = wb.sheet(1);
+    EXPECT_EQ(s.displayText(u"A1"), QStringLiteral("Firma"));
+    EXPECT_EQ(s.displayText(u"A9"), QString());
+    EXPECT_EQ(s.displayText(u"A10"), QStringLiteral("za period od 01.01.2024 do 01.02.2024"));
+    EXPECT_EQ(s.displayText(u"F12"), QStringLiteral("Saldo"));
+    EXPECT_TRUE(s.cell(14, 1).isEmpty());
+    EXPECT_EQ(s.displayText(u"C15"), QStringLiteral("Ukupno:"));
+    for (const char* c : {"D15", "E15", "F15"})
+        EXPECT_EQ(s.displayText(QString::fromLatin1(c)), QStringLiteral("0")) << c;
+    EXPECT_DOUBLE_EQ(s.columnWidth(3), 45);
+}
