@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include "app/Subsystems.h"
+#include "codelists/Univer1F.h"
 #include "ledger/AnalyticReportPage.h"
 #include "ledger/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
@@ -462,10 +463,18 @@ TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
 
 TEST_F(AnalyticReport, TheProjectsListPrintsTheReportOfItsCurrentProject)
 {
-    ds("Proj").locate(QStringLiteral("Sifra"), QStringLiteral("002"));
-    const QString kind = ds("Proj").fieldByName(QStringLiteral("Sif zapos.")).asString();
-    TIzvestaji1F* w = ledger::OpenAnalyticReportFor(*main, kind, QStringLiteral("002"));
-    ASSERT_TRUE(w);
+    auto* item = qobject_cast<QAction*>(main->OwnComponent(QStringLiteral("Popisprojekata1")));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ui::testing::processEvents();
+    auto* list = qobject_cast<TUniver1F*>(main->ActiveChild());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Dataset()->locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    TUniver1F::printHandler(*list);                       // F10
+    ui::testing::processEvents();
+    auto* w = qobject_cast<TIzvestaji1F*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Analiticki izvestaj"));
     AnalyticReportPage* page = AnalyticReportPage::Of(*w);
     EXPECT_EQ(page->CurrentKind().sifra, QStringLiteral("012X3"));
     EXPECT_EQ(page->ComboBox13->currentIndex(), 1);
