@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "codelists/IzvSifF.h"
@@ -298,6 +299,12 @@ TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main)
         year = QDate::currentDate().year();
     c.DateTimePicker38->setValue(QDate(year, 1, 1));
     c.DateTimePicker37->setValue(QDate::currentDate().addDays(1));
+    // The window grows to show both lists.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        w->layout()->activate();
+        const QSize hint = sub->sizeHint().expandedTo(QSize(470, 600));
+        sub->resize(std::max(sub->width(), hint.width()), std::max(sub->height(), hint.height()));
+    }
     return w;
 }
 

@@ -57,7 +57,9 @@ TKarticeDM::TKarticeDM(TPodaciF& p) : podaci(p)
                                                             str(ds, "Tip konta") == QLatin1String("sinteticki"), six,
                                                             false);
     };
-    IzvKarGlKnji->afterScroll = [this](db::Dataset&) { IzvKarGlKnjiAfterScroll(); };
+    // After a move KarAna follows the account through its master link, and its
+    // opening refills KarAnaMem in name mode; here both are only opened.
+    IzvKarGlKnji->afterScroll = [this](db::Dataset&) { openAnalytics(); };
     IzvKarGlKnjiS = new db::DataSource(IzvKarGlKnji, this);
     IzvKarGlKnjiS->setObjectName(QStringLiteral("IzvKarGlKnjiS"));
 
@@ -126,16 +128,20 @@ TKarticeDM::~TKarticeDM()
     IzvKarGlKnji->close();
 }
 
-void TKarticeDM::IzvKarGlKnjiAfterScroll()
+void TKarticeDM::openAnalytics()
 {
     ui::BusyCursor busy;
-    // KarAna follows the account through its master link; opening it (or a
-    // refill asked for directly) copies it into KarAnaMem in name mode.
     if (!KarAnaMem->active())
         KarAnaMem->open();
     if (!KarAna->active())
-        KarAna->open();
-    else if (KarAnaMem->tag() == 1)
+        KarAna->open();      // fills KarAnaMem in name mode
+}
+
+void TKarticeDM::IzvKarGlKnjiAfterScroll()
+{
+    const bool wasOpen = KarAna->active();
+    openAnalytics();
+    if (wasOpen && KarAnaMem->tag() == 1)
         FillKarAnaMem();
 }
 

@@ -35,9 +35,10 @@ public:
     db::Query* KarAna;
     db::MemTable* KarAnaMem;
 
-    // After every move of the account list: in name mode (tag 1) KarAna and
-    // KarAnaMem are opened and KarAnaMem is refilled from KarAna; otherwise
-    // both are only opened.
+    // In name mode (tag 1) KarAna and KarAnaMem are opened and KarAnaMem is
+    // refilled from KarAna; otherwise both are only opened. The account list
+    // runs it after every move (its refill then comes with KarAna following
+    // the account); the report page calls it when it turns to name mode.
     void IzvKarGlKnjiAfterScroll();
     // Empties KarAnaMem, removes its filter and copies every row of KarAna.
     void FillKarAnaMem();
@@ -46,6 +47,7 @@ public:
     AnalyticKind kindOf(const QString& sifra);
 
 private:
+    void openAnalytics();
     void readKinds();
     QHash<QString, AnalyticKind> m_kinds;
     bool m_kindsRead = false;

@@ -1,0 +1,194 @@
+// The ledger cards with analytics over a year of 1,000,000 journal lines: the
+// busiest account 241111 has 100,000 lines on 2,000 projects of one kind. The
+// account list read again (as its opener does) against the bare aggregate, the
+// analytics of the busiest account listed with their names, copied for the
+// search by name, a move onto it by code and by name, the card of one project and the card summed per project
+// laid out, the sums against the bare aggregate.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include "LedgerProgram.h"
+#include "ledger/Analytics.h"
+#include "ledger/BalanceQueries.h"
+#include "ledger/CardDatasets.h"
+#include "ledger/IzvFinF.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+constexpr int Lines = 1000000;
+constexpr int Headers = 20000;
+constexpr int Projects = 2000;   // the line statement below names it too
+
+struct Year {
+    LedgerProgram program;
+    Year()
+    {
+        db::Database& g = program.godina();
+        db::Database& f = *program.podaci->Firma;
+        f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values ('Vrste analitika', '012X3', 'Projekti')"));
+        f.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                              "insert into proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") "
+                              "select printf('%04d', i), 'Projekat ' || i, '012X3' from n").arg(Projects));
+        db::inTransaction(g, [&] {
+            g.exec(QStringLiteral(
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
+                "insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
+                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki' from n"));
+            g.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\") "
+                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL' from n").arg(Headers));
+            // Every tenth line on 241111, each on a project of kind 012X3.
+            g.exec(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Opis, \"Vrsta stavke\", "
+                "SifVrstaAnalitike, SifProj) "
+                "select 1 + (i % %2), case when i % 10 = 0 then '241111' else printf('%03d', 100 + (i * 7919) % 900) || '111' end, "
+                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
+                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, 'Opis ' || i, 'Ostale analitike', "
+                "case when i % 10 = 0 then '012X3' end, case when i % 10 = 0 then printf('%04d', 1 + (i / 10) % 2000) end "
+                "from n").arg(Lines).arg(Headers));
+        });
+    }
+};
+
+Year& year()
+{
+    static Year y;
+    return y;
+}
+
+ledger::TKarticeDM& dm() { return *ledger::KarticeDM(); }
+
+void toBusiest()
+{
+    year();
+    dm().IzvKarGlKnji->locate(QStringLiteral("Konto"), QStringLiteral("241111"));
+    QApplication::processEvents();
+}
+
+void AccountList(benchmark::State& st)
+{
+    year();
+    for (auto _ : st) {
+        dm().IzvKarGlKnji->close();
+        dm().IzvKarGlKnji->open();
+        st.counters["accounts"] = dm().IzvKarGlKnji->recordCount();
+    }
+}
+void BareAccountList(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+            "select \"Sifra konta\" from finstavke where Dug <> 0 or Potrazivanje <> 0 group by 1")));
+}
+// The analytics of the busiest account with their names, as its grid reads them.
+void AnalyticsOfTheBusiestAccount(benchmark::State& st)
+{
+    toBusiest();
+    db::Dataset& k = *dm().KarAna;
+    const int f = k.fieldByName(QStringLiteral("opis1")).index();
+    for (auto _ : st) {
+        k.close();
+        k.open();
+        for (int r = 0; r < k.recordCount(); ++r)
+            benchmark::DoNotOptimize(k.rowValue(r, f));
+        st.counters["analytics"] = k.recordCount();
+    }
+}
+void BareAnalyticsOfTheBusiestAccount(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+            "select SifProj, SifVrstaAnalitike from finstavke where \"Sifra konta\" = '241111' "
+            "and SifProj is not null group by 1, 2")));
+}
+void CopyForTheSearchByName(benchmark::State& st)
+{
+    toBusiest();
+    for (auto _ : st) {
+        dm().FillKarAnaMem();
+        st.counters["rows"] = dm().KarAnaMem->recordCount();
+    }
+}
+// A move of the account list onto the busiest account, by code and by name.
+void MoveToTheBusiestAccount(benchmark::State& st)
+{
+    year();
+    dm().KarAnaMem->setTag(int(st.range(0)));
+    for (auto _ : st) {
+        st.PauseTiming();
+        dm().IzvKarGlKnji->first();
+        QApplication::processEvents();
+        st.ResumeTiming();
+        toBusiest();
+        st.counters["copied"] = dm().KarAnaMem->recordCount();
+    }
+    dm().KarAnaMem->setTag(0);
+}
+void CardOfOneProjectLaidOut(benchmark::State& st)
+{
+    year();
+    for (auto _ : st) {
+        const ledger::Card card{QStringLiteral("241111"), QStringLiteral("241111 Konto"),
+                                ledger::KarGlKnjiAnalytic(year().program.godina(), QStringLiteral("241111"),
+                                                          QStringLiteral("0007"), QStringLiteral("012X3"),
+                                                          QDate(2024, 1, 1), QDate(2024, 12, 31))};
+        ledger::LedgerReport lr = ledger::KarGlKnjigeReport({card}, {}, {});
+        st.counters["lines"] = card.lines.size();
+        st.counters["pages"] = lr.layOut().pageCount();
+    }
+}
+void SummedCardLaidOut(benchmark::State& st)
+{
+    year();
+    for (auto _ : st) {
+        const auto rows = ledger::KarGlKnjiSum(year().program.godina(), QStringLiteral("241111"), QDate(2024, 1, 1),
+                                               QDate(2024, 12, 31), [](ledger::AnalyticSum& a) {
+                                                   a.nazivAnalitike = ledger::LookupAnalyticName({}, {}, true, a.sifProj);
+                                               });
+        ledger::LedgerReport lr = ledger::KarGlKnjigeSumReport(QStringLiteral("241111 Konto"), rows, {}, {});
+        st.counters["rows"] = rows.size();
+        st.counters["pages"] = lr.layOut().pageCount();
+    }
+}
+void Sums(benchmark::State& st)
+{
+    year();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::KarGlKnjiSum(year().program.godina(), QStringLiteral("241111"),
+                                                      QDate(2024, 1, 1), QDate(2024, 12, 31)));
+}
+void BareSums(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+            "select s.SifVrstaAnalitike, s.SifProj, sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
+            "join finglava d on d.Record = s.RecGla where s.\"Sifra konta\" = '241111' and s.SifProj is not null "
+            "and d.Datum >= '2024-01-01' and d.Datum <= '2024-12-31' group by 1, 2")));
+}
+
+} // namespace
+
+BENCHMARK(AccountList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareAccountList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AnalyticsOfTheBusiestAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareAnalyticsOfTheBusiestAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MoveToTheBusiestAccount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CopyForTheSearchByName)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CardOfOneProjectLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SummedCardLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sums)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareSums)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    year();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
