@@ -32,34 +32,18 @@ TKarticeDM* KarticeDM()
     return g_dm;
 }
 
-TKarticeDM::TKarticeDM(TPodaciF& p) : podaci(p)
+TKarticeDM::TKarticeDM(TPodaciF& p, TFinDM& fin) : podaci(p)
 {
     setObjectName(QStringLiteral("KarticeDM"));
 
-    IzvKarGlKnji = new db::Query(podaci.Godina, this);
-    IzvKarGlKnji->setObjectName(QStringLiteral("IzvKarGlKnji"));
-    IzvKarGlKnji->setSql({
-        QStringLiteral("select kon.\"Konto\", kon.\"Naziv\", kon.\"Tip konta\" from Konta kon"),
-        QStringLiteral("where exists (select 1 from finstavke fs where fs.\"Sifra konta\" = kon.\"Konto\" "
-                       "and (fs.\"Potrazivanje\" <> 0 or fs.\"Dug\" <> 0))"),
-        QString(),
-        QString(),
-        QStringLiteral("order by kon.\"Konto\""),
-    });
-    IzvKarGlKnji->setFilterOptions(db::FilterOption::CaseInsensitive);
-    IzvKarGlKnji->addField(QStringLiteral("Konto"), db::FieldType::Alpha, 10);
-    IzvKarGlKnji->addField(QStringLiteral("Naziv"), db::FieldType::Alpha, 200);
-    IzvKarGlKnji->addCalculated(QStringLiteral("KomNaz1"), db::FieldType::Alpha, 250)
-        .setDisplayLabel(QStringLiteral("Konto"));
-    IzvKarGlKnji->onCalcFields = [this](db::Dataset& ds) {
-        const bool six = podaci.Option(QStringLiteral("Sestocifreno")).toBool();
-        ds[QStringLiteral("KomNaz1")] = TFinDM::AccountText(str(ds, "Konto"), str(ds, "Naziv"),
-                                                            str(ds, "Tip konta") == QLatin1String("sinteticki"), six,
-                                                            false);
+    // The account list is the ledger's (TFinDM); its moves drive the analytics.
+    IzvKarGlKnji = fin.IzvKarGlKnji;
+    m_accountScroll = IzvKarGlKnji->afterScroll;
+    IzvKarGlKnji->afterScroll = [this](db::Dataset& ds) {
+        if (m_accountScroll)
+            m_accountScroll(ds);
+        openAnalytics();
     };
-    // After a move KarAna follows the account through its master link, and its
-    // opening refills KarAnaMem in name mode; here both are only opened.
-    IzvKarGlKnji->afterScroll = [this](db::Dataset&) { openAnalytics(); };
     IzvKarGlKnjiS = new db::DataSource(IzvKarGlKnji, this);
     IzvKarGlKnjiS->setObjectName(QStringLiteral("IzvKarGlKnjiS"));
 
@@ -107,7 +91,6 @@ TKarticeDM::TKarticeDM(TPodaciF& p) : podaci(p)
     for (const auto& [name, size] : {std::pair{"Sifra", 25}, {"Naziv", 250}, {"VrAnal", 250}})
         KarAnaMem->addField(QString::fromLatin1(name), db::FieldType::Alpha, size).setVisible(false);
 
-    podaci.RegisterDataset(QStringLiteral("IzvKarGlKnji"), IzvKarGlKnji);
     podaci.RegisterDataset(QStringLiteral("KarAna"), KarAna, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("KarAnaMem"), KarAnaMem, TPodaciF::Opening::ByOwner);
     if (!g_dm)
@@ -119,13 +102,14 @@ TKarticeDM::~TKarticeDM()
     if (g_dm == this)
         g_dm = nullptr;
     if (TPodaciF* p = PodaciF())
-        for (const char* n : {"IzvKarGlKnji", "KarAna", "KarAnaMem"})
+        for (const char* n : {"KarAna", "KarAnaMem"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
     KarAna->afterOpen = nullptr;
-    IzvKarGlKnji->afterScroll = nullptr;
+    // The account list may already be gone with the ledger's module.
+    if (IzvKarGlKnji)
+        IzvKarGlKnji->afterScroll = m_accountScroll;
     KarAnaMem->close();
     KarAna->close();
-    IzvKarGlKnji->close();
 }
 
 void TKarticeDM::openAnalytics()

@@ -1,36 +1,38 @@
 #pragma once
-// The account list of the ledger cards and the analytics its current account's
-// lines carry, shared by the report pages that print cards.
+// The analytics that the lines of the current account of the ledger's card
+// account list (TFinDM::IzvKarGlKnji) carry, shared by the report pages.
 //
-// IzvKarGlKnji lists the chart's accounts that have a journal line with a
-// non-zero debit or credit (statement lines: 0 select, 1 where, 2 empty, 3 an
-// extra condition "and (...)" a page may set, 4 order). KarAna, its detail,
-// lists the distinct analytics (code and kind) of the current account's
-// lines; KarAnaMem holds the same rows for the search by name, and its tag is
+// KarAna, a detail of the account list, lists the distinct analytics (code and
+// kind) of the current account's lines; KarAnaMem holds the same rows for the search by name, and its tag is
 // the search mode of the analytics list: 0 by code, 1 by name. While the tag
 // is 1 every change of the current account refills KarAnaMem.
+#include <functional>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include "ledger/AnalyticReport.h"   // AnalyticKind
 
 class TPodaciF;
 namespace db {
 class DataSource;
+class Dataset;
 class MemTable;
 class Query;
 }
 
 namespace ledger {
 
+class TFinDM;
+
 class TKarticeDM : public QObject {
     Q_OBJECT
 public:
-    explicit TKarticeDM(TPodaciF& podaci);
+    TKarticeDM(TPodaciF& podaci, TFinDM& fin);
     ~TKarticeDM() override;
 
     TPodaciF& podaci;
-    db::Query* IzvKarGlKnji;
+    QPointer<db::Query> IzvKarGlKnji;   // the ledger's
     db::DataSource* IzvKarGlKnjiS;
     db::Query* KarAna;
     db::MemTable* KarAnaMem;
@@ -49,6 +51,7 @@ public:
 private:
     void openAnalytics();
     void readKinds();
+    std::function<void(db::Dataset&)> m_accountScroll;   // the account list's own handler
     QHash<QString, AnalyticKind> m_kinds;
     bool m_kindsRead = false;
     bool m_filling = false;

@@ -22,8 +22,10 @@ std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaci
     // F10 of the code-list window prints through the report window's pages.
     InstallCodeListPrint();
     std::vector<std::unique_ptr<QObject>> modules;
-    modules.push_back(std::make_unique<TFinDM>(podaci));
-    modules.push_back(std::make_unique<TKarticeDM>(podaci));
+    auto fin = std::make_unique<TFinDM>(podaci);
+    auto cards = std::make_unique<TKarticeDM>(podaci, *fin);
+    modules.push_back(std::move(fin));
+    modules.push_back(std::move(cards));
     modules.push_back(std::make_unique<TTemDM>(podaci));
     return modules;
 }
