@@ -138,14 +138,19 @@ QList<AnalIzvRow> AnalIzvAutori(db::Database& godina, db::Database* firma, db::D
     params.insert(QStringLiteral("tabela"), k.tabela);
 
     // The analytic condition.
+    // A kind whose table is none the report knows takes the lines of that kind (and analytic),
+    // not every line of the period.
     if (p.mode == AnalyticMode::One) {
-        if (knownSource(k)) {
+        params.insert(QStringLiteral("analitika"), p.analytic);
+        if (knownSource(k))
             sql += QStringLiteral(" and s.\"SifProj\" = :analitika and coalesce(s.\"Filteri\", '') = :konst "
                                   "and s.\"SifVrstaAnalitike\" = :vrsta");
-            params.insert(QStringLiteral("analitika"), p.analytic);
-        }
+        else
+            sql += QStringLiteral(" and s.\"SifProj\" = :analitika and s.\"SifVrstaAnalitike\" = :vrsta");
     } else if (p.mode == AnalyticMode::All) {
         const ValueCodes v = valueCodes(firma, stalni, k);
+        if (!v.known)
+            sql += QStringLiteral(" and s.\"SifVrstaAnalitike\" = :vrsta");
         if (v.known) {
             sql += QStringLiteral(" and s.\"SifProj\" in (select value from json_each(:codes))");
             params.insert(QStringLiteral("codes"), v.codes);

@@ -10,6 +10,7 @@
 //                        411111 D 80,00 staff 001 | 241111 P 30,00 project 001 (F-2)
 //                        241111 D 100,00 project 001 (F-1, balances it)
 //                        423111 D 12,00 municipality 902 | 423111 D 7,00 partner P901
+//                        423111 D 3,00 analytic X1 of 014X3 (a kind whose table is no list)
 //   entry 3, 30.06.2024: 423111 D 5,00 project 002
 //   entry 4, 15.07.2024: 241111 P 20,00 project 002 (F-3)
 //                        411111 D 50,00 work unit 001 (R-1) | 411111 P 50,00 work unit 001
@@ -82,7 +83,8 @@ protected:
                                   {"006X3", "Pravna lica", "imenikfirme", ""},
                                   {"007X3", "Dobavljaci", "imenikfirme", ""},
                                   {"012X3", "Projekti", "", ""},
-                                  {"013X3", "Drugi projekti", "", ""}};
+                                  {"013X3", "Drugi projekti", "", ""},
+                                  {"014X3", "Ostalo", "konta", ""}};
         for (const auto& k : kinds)
             firma.exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Tabela\", \"Konstante\") "
                                       "VALUES ('Vrste analitika', :s, :n, :t, :k)"),
@@ -127,6 +129,7 @@ protected:
             {12, 4, "411111", 0, 50.00, "005X3", "001", "radjed", "", "R-2", "Povracaj"},
             {13, 2, "423111", 12.00, 0, "002X3", "902", "sifrarnici", "Opstine", "", "Taksa"},
             {14, 2, "423111", 7.00, 0, "006X3", "P901", "imenikfirme", "", "", "Usluga partnera"},
+            {15, 2, "423111", 3.00, 0, "014X3", "X1", "konta", "", "", "Ostalo"},
         };
         auto text = [](const char* s) { return *s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
         for (const L& l : lines)
@@ -251,6 +254,10 @@ TEST_F(AnalyticReport, TheLineReportOfAllAnalyticsOfAKind)
     ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("006X3"));
     EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | P901 Dobavljac doo | Usluga partnera | 7,00 | 0,00 | 7,00",
                                         "Ukupno: | 7,00 | 0,00 | 7,00"}));
+    // A kind whose table is no list: its own lines, the analytic by its code.
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("014X3"));
+    EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | X1 | Ostalo | 3,00 | 0,00 | 3,00",
+                                        "Ukupno: | 3,00 | 0,00 | 3,00"}));
     // A kind without lines: the headings and a zero total.
     ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("001X3"));
     EXPECT_EQ(print(page), QStringList{"Ukupno: | 0,00 | 0,00 | 0,00"});
@@ -372,7 +379,7 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
     page->ComboBox21->setCurrentIndex(0);                 // clears the kinds search, which clears the other
     EXPECT_TRUE(page->Edit61->text().isEmpty());
     EXPECT_TRUE(page->Edit62->text().isEmpty());
-    EXPECT_EQ(ds("VrAnal").recordCount(), 8);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 9);
     // A search ends with its kind: the staff list is whole again when another kind is chosen.
     ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("003X3")));
     page->Edit62->setText(QStringLiteral("zz"));
@@ -387,7 +394,7 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
     page->window.BitBtn6->click();
     ui::testing::processEvents();
     EXPECT_EQ(ds("Proj").recordCount(), 4);
-    EXPECT_EQ(ds("VrAnal").recordCount(), 8);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 9);
 }
 
 TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
