@@ -85,6 +85,7 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
                 break;
             }
     }
+    m_schema = schema;
     m_sqlName = schema == QLatin1String("main") ? quoteIdent(m_table) : quoteIdent(schema) + QLatin1Char('.') + quoteIdent(m_table);
     const std::optional<TableDef> def = db->tableDef(m_table);
     Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"));
@@ -132,18 +133,23 @@ constexpr int EarlyMax = 16384;   // rows of a restricted dataset read with thei
 
 // A slot of the window holds its row's id: a row moved by an insert or delete
 // elsewhere is then only a miss, never another row's values.
-const QVariant* TableSource::cachedRow(int row, bool* gone) const
+const QVariant* TableSource::cachedRow(int row, bool* gone, const QVariantList** list) const
 {
     if (gone)
         *gone = false;
+    if (list)
+        *list = nullptr;
     const qint64 id = m_ids[size_t(row)];
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         return m_earlyCells.data() + size_t(row) * m_cols.size();
     const int i = row - m_winStart;
     if (i >= 0 && i < int(m_win.size())) {
         const Slot& s = m_win[size_t(i)];
-        if (s.id == id && !s.values.isEmpty())
+        if (s.id == id && !s.values.isEmpty()) {
+            if (list)
+                *list = &s.values;
             return s.values.constData();
+        }
     }
     if (m_side.isEmpty())
         return nullptr;
@@ -155,6 +161,8 @@ const QVariant* TableSource::cachedRow(int row, bool* gone) const
             *gone = true;
         return nullptr;
     }
+    if (list)
+        *list = &*it;
     return it->constData();
 }
 
@@ -502,13 +510,13 @@ void TableSource::fetchByIds(int asked, int from, int to)
         keep(*--it);
 }
 
-const QVariant* TableSource::cells(int row)
+const QVariant* TableSource::cells(int row, const QVariantList** list)
 {
     bool gone = false;
-    const QVariant* v = cachedRow(row, &gone);
+    const QVariant* v = cachedRow(row, &gone, list);
     if (!v && !gone) {
         fetchBlock(row);
-        v = cachedRow(row);
+        v = cachedRow(row, nullptr, list);
     }
     return v;
 }
@@ -528,25 +536,14 @@ QVariant TableSource::value(int row, int column)
     return v && column >= 0 && column < m_cols.size() ? v[column] : QVariant();
 }
 
-const QVariantList* TableSource::listRow(int row) const
-{
-    const qint64 id = m_ids[size_t(row)];
-    const int i = row - m_winStart;
-    if (i >= 0 && i < int(m_win.size()) && m_win[size_t(i)].id == id && !m_win[size_t(i)].values.isEmpty())
-        return &m_win[size_t(i)].values;
-    const auto it = m_side.constFind(id);
-    return it == m_side.constEnd() || it->isEmpty() ? nullptr : &*it;
-}
-
 void TableSource::readInto(int row, QVariantList& out)
 {
-    const QVariant* v = cells(row);
+    const QVariantList* list = nullptr;
+    const QVariant* v = cells(row, &list);
     // a row kept as a list is shared, not copied value by value
-    if (v && !(row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == m_ids[size_t(row)])) {
-        if (const QVariantList* l = listRow(row)) {
-            out = *l;
-            return;
-        }
+    if (list) {
+        out = *list;
+        return;
     }
     const qsizetype n = m_cols.size();
     if (out.size() != n)
@@ -698,10 +695,14 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
         shape += char(cols.at(k) >> 7);
         shape += vals.value(k).isNull() ? 'n' : 'v';
     }
-    std::unique_ptr<Prepared>& kept = m_find[shape];
+    std::unique_ptr<Find>& kept = m_find[shape];
     QString sql;
     if (!kept) {
-        kept = std::make_unique<Prepared>();
+        kept = std::make_unique<Find>();
+        bool exact = !ci && !partial;
+        for (int k = 0; k < cols.size() && exact; ++k)
+            exact = !vals.value(k).isNull();
+        kept->unique = exact && uniqueOver(cols);
         QStringList conds;
         if (!m_cond.isEmpty())
             conds << QLatin1Char('(') + m_cond + QLatin1Char(')');
@@ -722,7 +723,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     }
     // No ORDER BY: the planner then uses the searched field's index; the first
     // match in the dataset's order is the smallest position among the matches.
-    Stmt st(*m_db, *kept, sql);
+    Stmt st(*m_db, kept->stmt, sql);
     int i = 0;
     for (const QVariant& v : m_condValues)
         bindValue(st.get(), ++i, v);
@@ -748,11 +749,35 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
             best = r;
             // the found row is read next: keep its values
             storeRow(r, readRow(st));
-            if (best == 0)
+            if (best == 0 || kept->unique)
                 break;
         }
     }
     return best;
+}
+
+// True when a unique index of the file (not a partial one) has only columns
+// among `columns`: rows equal on those columns are then one row at most.
+bool TableSource::uniqueOver(const QList<int>& columns)
+{
+    Stmt list(*m_db, QStringLiteral("SELECT name FROM pragma_index_list(?, ?) WHERE \"unique\" = 1 AND partial = 0"));
+    list.bind({}, {m_table, m_schema});
+    QStringList indexes;
+    while (list.step())
+        indexes << list.value(0).toString();
+    for (const QString& index : std::as_const(indexes)) {
+        Stmt info(*m_db, QStringLiteral("SELECT name FROM pragma_index_info(?, ?)"));
+        info.bind({}, {index, m_schema});
+        bool covered = true, any = false;
+        while (covered && info.step()) {
+            any = true;
+            const int c = columnIndex(info.value(0).toString());   // an expression has no name: -1
+            covered = c >= 0 && columns.contains(c);
+        }
+        if (covered && any)
+            return true;
+    }
+    return false;
 }
 
 // ---------------- QuerySource ----------------

@@ -75,9 +75,9 @@ private:
     // no longer holds is kept at the side as an empty list (it reads as nulls).
     // The cells (one per column) of a row read; nullptr when not read or, with
     // *gone set, when the file no longer held it.
-    const QVariant* cachedRow(int row, bool* gone = nullptr) const;
-    const QVariant* cells(int row);   // read when needed
-    const QVariantList* listRow(int row) const;   // a row kept as a list (window, side)
+    // *list: the row's list when it is kept as one (window, side).
+    const QVariant* cachedRow(int row, bool* gone = nullptr, const QVariantList** list = nullptr) const;
+    const QVariant* cells(int row, const QVariantList** list = nullptr);   // read when needed
     void clearEarly();
     void storeRow(int row, QVariantList values, bool asked = false);
     void storeGone(int row);
@@ -94,7 +94,15 @@ private:
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
     Prepared m_keyStmt[2];    // forwards, backwards
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
-    std::unordered_map<std::string, std::unique_ptr<Prepared>> m_find;   // locate statements by shape
+    // Locate statements by shape; unique: an exact search on non-null values
+    // over the columns of a unique index of the file, whose one match ends it.
+    struct Find {
+        Prepared stmt;
+        bool unique = false;
+    };
+    std::unordered_map<std::string, std::unique_ptr<Find>> m_find;
+    bool uniqueOver(const QList<int>& columns);
+    QString m_schema;
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps

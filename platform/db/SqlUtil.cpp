@@ -79,7 +79,7 @@ Stmt::Stmt(Database& db, Prepared& kept, const QString& sql) : m_db(db), m_cache
     if (kept.isNull())
         kept.prepare(db, sql);
     m_stmt = kept.m_stmt;
-    m_sql = kept.m_sql;
+    m_prepared = &kept;
 }
 
 Stmt::~Stmt()
@@ -136,7 +136,7 @@ bool Stmt::step()
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(m_stmt);
-    throwSqlite(nativeHandle(m_db), rc, m_sql);
+    throwSqlite(nativeHandle(m_db), rc, m_prepared ? m_prepared->m_sql : m_sql);
 }
 
 void Stmt::reset()

@@ -61,6 +61,7 @@ public:
 private:
     Database& m_db;
     QString m_sql;
+    const Prepared* m_prepared = nullptr;   // a kept statement: its text is there
     sqlite3_stmt* m_stmt = nullptr;
     bool m_cached;
     bool m_kept = false;

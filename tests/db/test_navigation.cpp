@@ -71,6 +71,40 @@ TEST_F(NavTest, RepeatedSearchesFollowTheFieldsOfTheOpenTable)
     EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("D1"));
 }
 
+// A search over the columns of a unique index stops at its one match; a unique
+// index that is only declared (the rows break it, the file lacks it) does not.
+TEST_F(DbTest, LocateByAUniqueKeyFindsTheFirstRowInTheOrder)
+{
+    const auto def = [](bool unique) {
+        TableDef t = TableDef::named(QStringLiteral("Kljuc")).autoInc()
+            .integer(QStringLiteral("Code")).integer(QStringLiteral("K")).alpha(QStringLiteral("Naziv"), 10)
+            .index(QStringLiteral("K"), {QStringLiteral("K")});
+        return unique ? t.index(QStringLiteral("CODE"), {QStringLiteral("Code")}, true) : t;
+    };
+    for (const bool duplicates : {false, true}) {
+        db->exec(QStringLiteral("DROP TABLE IF EXISTS Kljuc"));
+        db->ensureTable(def(false));
+        for (int i = 1; i <= 50; ++i)
+            db->exec(QStringLiteral("INSERT INTO Kljuc (Code, K, Naziv) VALUES (:c, :k, :n)"),
+                     {{QStringLiteral("c"), duplicates && i > 25 ? i - 25 : i}, {QStringLiteral("k"), 100 - i},
+                      {QStringLiteral("n"), QStringLiteral("N%1").arg(i)}});
+        db->ensureTable(def(true));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('Kljuc') WHERE \"unique\" = 1")).toInt(),
+                  duplicates ? 0 : 1);
+        Table t(db.get(), QStringLiteral("Kljuc"));
+        t.setIndexName(QStringLiteral("K"));   // descending row order
+        t.open();
+        for (int code : {3, 20, 25, 3}) {
+            ASSERT_TRUE(t.locate(QStringLiteral("Code"), code)) << code;
+            // with duplicates the later row (code + 25) comes first in K order
+            EXPECT_EQ(t[QStringLiteral("Naziv")].asString(), QStringLiteral("N%1").arg(duplicates ? code + 25 : code))
+                << code << " duplicates " << duplicates;
+            EXPECT_EQ(t.lookup(QStringLiteral("Code"), code, QStringLiteral("Naziv")).toString(), t[QStringLiteral("Naziv")].asString());
+        }
+        EXPECT_FALSE(t.locate(QStringLiteral("Code"), 99));
+    }
+}
+
 TEST_F(NavTest, LookupReturnsValuesWithoutMoving)
 {
     Table t(db.get(), QStringLiteral("Zaposleni"));
