@@ -291,10 +291,26 @@ TEST_F(AnalyticCards, PageFortyFourOpensWithItsDefaultsAndSearchesBothLists)
     EXPECT_EQ(column(*d.KarAnaMem, "KomNaz"), QStringList{"P1 Most"});
     e54->setText(QString());
     EXPECT_EQ(d.KarAnaMem->recordCount(), 7);
+    // A star typed is a star, not a pattern.
+    e54->setText(QStringLiteral("M*"));
+    EXPECT_EQ(d.KarAnaMem->recordCount(), 0);
     // Back to the code: the grid shows KarAna again.
     c14->setCurrentIndex(0);
     EXPECT_EQ(d.KarAnaMem->tag(), 0);
     EXPECT_EQ(source->dataset(), d.KarAna);
+
+    // The command again: the same window, its settings applied again.
+    c14->setCurrentIndex(1);
+    w->findChild<ui::DatePicker*>(QStringLiteral("DateTimePicker38"))->setValue(QDate(2024, 3, 1));
+    run("Karticeglavneknjige1");
+    EXPECT_EQ(window(), w);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(c14->currentIndex(), 0);
+    EXPECT_EQ(source->dataset(), d.KarAna);
+    EXPECT_EQ(w->findChild<ui::DatePicker*>(QStringLiteral("DateTimePicker38"))->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(c12->currentIndex(), 0);
+    EXPECT_EQ(e53->text(), QString()) << "the search field went back to the code: the search starts afresh";
+    EXPECT_EQ(d.IzvKarGlKnji->recordCount(), 3);
 }
 
 TEST_F(AnalyticCards, SearchTextsAndTheSearchModeAreParkedWhileAnotherWindowIsActive)
@@ -436,4 +452,13 @@ TEST_F(AnalyticCards, PageFortyThreeListsTheAnalyticsOfTheChosenKindFromItsSourc
         EXPECT_EQ(printed, c.rows);
     }
     EXPECT_FALSE(p().DataSet(QStringLiteral("Proj"))->filtered() && !p().DataSet(QStringLiteral("Proj"))->filter().isEmpty());
+    // A kind of projects with none recorded: an empty list under its name.
+    ask().clear();
+    p().Firma->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") "
+                                   "VALUES ('Vrste analitika', '300X3', 'Prazna')"));
+    kinds.refresh();
+    ASSERT_TRUE(kinds.locate(QStringLiteral("Sifra"), QStringLiteral("300X3")));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn46"));
+    EXPECT_TRUE(previewLines().join(u'\n').contains(QStringLiteral("300X3 Prazna")));
+    EXPECT_TRUE(previewLines().filter(QStringLiteral("Most")).isEmpty());
 }
