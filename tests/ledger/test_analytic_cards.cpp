@@ -443,6 +443,8 @@ TEST_F(AnalyticCards, PageFortyThreeListsTheAnalyticsOfTheChosenKindFromItsSourc
         const QStringList lines = previewLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("vrsta analitike:")));
+        EXPECT_FALSE(lines.filter(QStringLiteral("Analitika:")).isEmpty());
+        EXPECT_TRUE(lines.filter(QStringLiteral("Skraćeni naziv:")).isEmpty());
         EXPECT_TRUE(lines.join(u'\n').contains(QString::fromLatin1(c.kind)));
         QStringList printed;
         for (const QString& l : lines)
