@@ -27,6 +27,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
+#include "shell/CodeListRules.h"
 #include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
 
@@ -45,7 +46,8 @@ db::Dataset* sourceDataset(AnalyticSource s)
 {
     const char* name = nullptr;
     switch (s) {
-    case AnalyticSource::None: return nullptr;
+    case AnalyticSource::None:
+    case AnalyticSource::CodeList: return nullptr;
     case AnalyticSource::Projects: name = "Proj"; break;
     case AnalyticSource::WorkUnits: name = "RadJed"; break;
     case AnalyticSource::Partners: name = "ImeFirme"; break;
@@ -140,8 +142,11 @@ AnalyticSource SourceByTable(const QString& tabela, const QString& konstante)
     }
     if (is(tabela, "zaposleni"))
         return is(konstante, "autor") ? AnalyticSource::Authors : AnalyticSource::Staff;
+    // The municipalities serve the shared code lists; a kind naming another list lists that list.
     if (is(tabela, "sifrarnici"))
-        return AnalyticSource::Municipalities;
+        return konstante.isEmpty() || is(konstante, "Opstine") ? AnalyticSource::Municipalities : AnalyticSource::CodeList;
+    if (tabela.trimmed() == u("sifrarnicifir") && !konstante.isEmpty())
+        return AnalyticSource::CodeList;
     return AnalyticSource::None;
 }
 
@@ -324,7 +329,7 @@ void AnalyticReportPage::Edit62Change()
 
 void AnalyticReportPage::search(AnalyticSource s, const QString& kind, const QString& text)
 {
-    db::Dataset* ds = sourceDataset(s);
+    db::Dataset* ds = dataset(s);
     if (!ds)
         return;
     m_searched = text.isEmpty() ? AnalyticSource::None : s;
@@ -361,12 +366,42 @@ void AnalyticReportPage::search(AnalyticSource s, const QString& kind, const QSt
     ds->setFiltered(true);
 }
 
+db::Dataset* AnalyticReportPage::dataset(AnalyticSource s) const
+{
+    return s == AnalyticSource::CodeList ? m_list : sourceDataset(s);
+}
+
+db::Dataset* AnalyticReportPage::codeList(const AnalyticKind& k)
+{
+    const bool firm = k.tabela.trimmed() == u("sifrarnicifir");
+    const QString key = (firm ? u("firma:") : u("stalni:")) + k.konstante;
+    if (m_list && m_listKey == key)
+        return m_list;
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return nullptr;
+    auto* list = new shell::CodeListTable(firm ? p->Firma : p->Stalni, QStringLiteral("AnalitikeSifrarnik"), k.konstante, this);
+    list->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200);
+    list->onCalcFields = [](db::Dataset& ds) {
+        ds[QStringLiteral("KomNaz")] = ds[QStringLiteral("Sifra")].asString() + QLatin1Char(' ') + ds[QStringLiteral("Naziv")].asString();
+    };
+    list->open();
+    if (m_list) {
+        if (ValueSource->dataset() == m_list)
+            ValueSource->setDataset(list);
+        delete m_list;
+    }
+    m_list = list;
+    m_listKey = key;
+    return m_list;
+}
+
 void AnalyticReportPage::bindValues(AnalyticSource s)
 {
     if (s == AnalyticSource::None)
         return;                   // the grid stays on the list it showed
     m_source = s;
-    db::Dataset* ds = sourceDataset(s);
+    db::Dataset* ds = s == AnalyticSource::CodeList ? codeList(CurrentKind()) : sourceDataset(s);
     if (s == AnalyticSource::Projects && ds) {
         ds->setFilter(QStringLiteral("[Sif zapos.] = :vrsta"), {{QStringLiteral("vrsta"), CurrentKind().sifra}});
         ds->setFiltered(true);

@@ -20,7 +20,8 @@ namespace ledger {
 class TIzvestaji1F;
 
 // Where the values of a kind are listed.
-enum class AnalyticSource { None, Projects, WorkUnits, Partners, Authors, Staff, Municipalities };
+// CodeList: the shared (or the firm's) code list that a kind names other than the municipalities.
+enum class AnalyticSource { None, Projects, WorkUnits, Partners, Authors, Staff, Municipalities, CodeList };
 // By the kind's table and constant (the value grid).
 AnalyticSource SourceByTable(const QString& tabela, const QString& konstante);
 // By the kind's code (the analytic search and the open items).
@@ -76,12 +77,16 @@ public:
 
 private:
     void bindValues(AnalyticSource s);
+    db::Dataset* dataset(AnalyticSource s) const;
+    db::Dataset* codeList(const AnalyticKind& k);
     void search(AnalyticSource s, const QString& kind, const QString& text);
     void printAnalyticReport();
     void printOpenItems();
     AnalyticSource m_source = AnalyticSource::None;     // the list the value grid shows
     AnalyticSource m_searched = AnalyticSource::None;   // the list a search text filters
     QString m_kind;                                      // the kind the value grid follows
+    db::Dataset* m_list = nullptr;                       // the page's own code list (CodeList)
+    QString m_listKey;
 };
 
 // The openers of the finance menu.

@@ -11,6 +11,7 @@
 //                        241111 D 100,00 project 001 (F-1, balances it)
 //                        423111 D 12,00 municipality 902 | 423111 D 7,00 partner P901
 //                        423111 D 3,00 analytic X1 of 014X3 (a kind whose table is no list)
+//                        423111 D 4,00 fund F2 of 015X3 (a shared code list other than the municipalities)
 //   entry 3, 30.06.2024: 423111 D 5,00 project 002
 //   entry 4, 15.07.2024: 241111 P 20,00 project 002 (F-3)
 //                        411111 D 50,00 work unit 001 (R-1) | 411111 P 50,00 work unit 001
@@ -84,7 +85,8 @@ protected:
                                   {"007X3", "Dobavljaci", "imenikfirme", ""},
                                   {"012X3", "Projekti", "", ""},
                                   {"013X3", "Drugi projekti", "", ""},
-                                  {"014X3", "Ostalo", "konta", ""}};
+                                  {"014X3", "Ostalo", "konta", ""},
+                                  {"015X3", "Fondovi", "sifrarnici", "Fondovi"}};
         for (const auto& k : kinds)
             firma.exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Tabela\", \"Konstante\") "
                                       "VALUES ('Vrste analitika', :s, :n, :t, :k)"),
@@ -101,7 +103,8 @@ protected:
                                   "('001', 'Petar', 'Marko', 'Petrovic', 'stalno zaposlen'), "
                                   "('002', 'Ana', 'Ivan', 'Anic', 'autor'), ('003', 'Vera', 'Jovan', 'Vukic', 'autor')"));
         p().Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES "
-                                        "('Opstine', '901', 'Opstina Sever'), ('Opstine', '902', 'Opstina Jug')"));
+                                        "('Opstine', '901', 'Opstina Sever'), ('Opstine', '902', 'Opstina Jug'), "
+                                        "('Fondovi', 'F1', 'Fond solidarnosti'), ('Fondovi', 'F2', 'Fond razvoja')"));
         p().Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\", \"Kon Drzava\", \"Kon Grad\") VALUES "
                                         "('P901', 'Dobavljac doo', 'Srbija', 'Kljajicevo')"));
         db::Database& g = *p().Godina;
@@ -130,6 +133,7 @@ protected:
             {13, 2, "423111", 12.00, 0, "002X3", "902", "sifrarnici", "Opstine", "", "Taksa"},
             {14, 2, "423111", 7.00, 0, "006X3", "P901", "imenikfirme", "", "", "Usluga partnera"},
             {15, 2, "423111", 3.00, 0, "014X3", "X1", "konta", "", "", "Ostalo"},
+            {16, 2, "423111", 4.00, 0, "015X3", "F2", "sifrarnici", "Fondovi", "", "Fond"},
         };
         auto text = [](const char* s) { return *s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
         for (const L& l : lines)
@@ -258,6 +262,9 @@ TEST_F(AnalyticReport, TheLineReportOfAllAnalyticsOfAKind)
     ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("014X3"));
     EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | X1 | Ostalo | 3,00 | 0,00 | 3,00",
                                         "Ukupno: | 3,00 | 0,00 | 3,00"}));
+    ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("015X3"));
+    EXPECT_EQ(print(page), (QStringList{"05.03.2024 | 423111 | A | F2 Fond razvoja | Fond | 4,00 | 0,00 | 4,00",
+                                        "Ukupno: | 4,00 | 0,00 | 4,00"}));
     // A kind without lines: the headings and a zero total.
     ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("001X3"));
     EXPECT_EQ(print(page), QStringList{"Ukupno: | 0,00 | 0,00 | 0,00"});
@@ -350,12 +357,19 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
         {"012X3", "Proj", {"Sifra", "Naziv"}, 1, "projekat o'", {"004"}},
         {"012X3", "Proj", {"Sifra", "Naziv"}, 0, "00", {"001", "002", "004"}},
         {"013X3", "Proj", {"Sifra", "Naziv"}, 0, "", {"003"}},
+        // A shared code list other than the municipalities: the page's own list of it.
+        {"015X3", "AnalitikeSifrarnik", {"Sifra", "Naziv"}, 1, "fond r", {"F2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QString::fromLatin1(c.kind)));
         db::Dataset* shown = page->ValueSource->dataset();
-        ASSERT_EQ(shown, &ds(c.dataset));
+        ASSERT_NE(shown, nullptr);
+        if (db::Dataset* shared = TIzvestaji1F::Shared(QString::fromLatin1(c.dataset))) {
+            ASSERT_EQ(shown, shared);
+        } else {
+            ASSERT_EQ(shown->objectName(), QString::fromLatin1(c.dataset));
+        }
         QStringList items;
         for (int i = 0; i < page->ComboBox22->count(); ++i)
             items << page->ComboBox22->itemText(i);
@@ -379,7 +393,7 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
     page->ComboBox21->setCurrentIndex(0);                 // clears the kinds search, which clears the other
     EXPECT_TRUE(page->Edit61->text().isEmpty());
     EXPECT_TRUE(page->Edit62->text().isEmpty());
-    EXPECT_EQ(ds("VrAnal").recordCount(), 9);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 10);
     // A search ends with its kind: the staff list is whole again when another kind is chosen.
     ASSERT_TRUE(ds("VrAnal").locate(QStringLiteral("Sifra"), QStringLiteral("003X3")));
     page->Edit62->setText(QStringLiteral("zz"));
@@ -394,7 +408,7 @@ TEST_F(AnalyticReport, TheValueGridAndItsSearchFollowTheKind)
     page->window.BitBtn6->click();
     ui::testing::processEvents();
     EXPECT_EQ(ds("Proj").recordCount(), 4);
-    EXPECT_EQ(ds("VrAnal").recordCount(), 9);
+    EXPECT_EQ(ds("VrAnal").recordCount(), 10);
 }
 
 TEST_F(AnalyticReport, TheWorkbookOpensInTheSpreadsheetProgram)
@@ -502,6 +516,8 @@ TEST(AnalyticSources, ByTableAndByCode)
         {"ImenikFirme", "", AnalyticSource::Partners}, {"Zaposleni", "Autor", AnalyticSource::Authors},
         {"zaposleni", "stalno zaposlen", AnalyticSource::Staff}, {"zaposleni", "", AnalyticSource::Staff},
         {"sifrarnici", "Opstine", AnalyticSource::Municipalities}, {"konta", "", AnalyticSource::None},
+        {"sifrarnici", "", AnalyticSource::Municipalities}, {"Sifrarnici", "Fondovi", AnalyticSource::CodeList},
+        {"sifrarnicifir", "Fondovi", AnalyticSource::CodeList}, {"SifrarniciFir", "Fondovi", AnalyticSource::None},
     };
     for (const ByTable& t : tables)
         EXPECT_EQ(ledger::SourceByTable(QString::fromLatin1(t.tabela), QString::fromLatin1(t.konstante)), t.source)
