@@ -2,12 +2,15 @@
 // balance at level 3 and over every level, and form 5, each against the bare
 // SQL aggregate of the same figures in the same run; the card of the busiest
 // account (100,000 lines) laid out and written as PDF; the account report
-// against its bare aggregate and the posting orders.
+// against its bare aggregate and the posting orders; all cards of the year
+// (every line) read against the bare statement, laid out and written as PDF.
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <QApplication>
 #include <QTemporaryDir>
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
+#include "ledger/KartKum.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/Obrazac5.h"
 #include "ledger/PostingOrderPage.h"
@@ -167,6 +170,39 @@ void PostingOrdersOfTheYearRead(benchmark::State& st)
 
 } // namespace
 
+void AllCardsRead(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::KartKumAccounts(year().godina, QDate(2024, 1, 1), QDate(2025, 1, 1), false));
+}
+void BareAllCards(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+            "select s.\"Sifra konta\", d.Datum, d.\"Broj knjizenja\", d.Broj, d.\"Sifra dokumenta\", s.Opis, s.Dug, "
+            "s.Potrazivanje from finglava d cross join finstavke s on d.Record = s.RecGla "
+            "where d.Datum >= :a and d.Datum < :b order by s.\"Sifra konta\", d.Datum, d.\"Broj knjizenja\", s.Record"),
+            {{"a", QDate(2024, 1, 1)}, {"b", QDate(2025, 1, 1)}}));
+}
+void AllCardsLaidOutToPdf(benchmark::State& st)
+{
+    QTemporaryDir out;
+    for (auto _ : st) {
+        ledger::KartKumOptions o;
+        o.from = QDate(2024, 1, 1);
+        o.to = QDate(2025, 1, 1);
+        ledger::KartKumLayout kl = ledger::KartKumReport(ledger::KartKumAccounts(year().godina, o.from, o.to, false), {}, o);
+        const auto t0 = std::chrono::steady_clock::now();
+        const report::Document doc = kl.layOut();
+        const auto t1 = std::chrono::steady_clock::now();
+        report::writePdf(doc, out.filePath(QStringLiteral("kartice.pdf")));
+        const auto t2 = std::chrono::steady_clock::now();
+        st.counters["pages"] = doc.pageCount();
+        st.counters["layout_s"] = std::chrono::duration<double>(t1 - t0).count();
+        st.counters["pdf_s"] = std::chrono::duration<double>(t2 - t1).count();
+    }
+}
+
 BENCHMARK(AccountReportAllClasses)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BareAccountReport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PostingOrderOfOneEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -178,6 +214,9 @@ BENCHMARK(BareAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Form5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BareForm5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BusiestCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AllCardsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AllCardsLaidOutToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

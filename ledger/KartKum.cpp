@@ -55,13 +55,19 @@ QList<KartKumAccount> KartKumAccounts(db::Database& godina, const QDate& from, c
                       TFinDM::AccountText(r.value(0).toString(), r.value(1).toString(),
                                           r.value(2).toString() == QLatin1String("sinteticki"), sixDigits, false));
     QList<KartKumAccount> out;
+    // The vouchers of the period first, each with its lines through their index, then
+    // one sort: walking the lines in account order instead would fetch each line and its
+    // voucher at random.
     const auto rows = godina.select(QStringLiteral(
         "select s.\"Sifra konta\", d.\"Datum\", d.\"Broj knjizenja\", d.\"Broj\", d.\"Sifra dokumenta\", s.\"Opis\", "
         "s.\"Dug\", s.\"Potrazivanje\" "
-        "from finglava d join finstavke s on d.\"Record\" = s.\"RecGla\" "
+        "from finglava d cross join finstavke s on d.\"Record\" = s.\"RecGla\" "
         "where d.\"Datum\" >= :od and d.\"Datum\" < :do and s.\"Sifra konta\" is not null "
         "order by s.\"Sifra konta\", d.\"Datum\", d.\"Broj knjizenja\", d.\"Record\", s.\"Record\""),
         {{"od", from}, {"do", end}});
+    // Dates and document kinds repeat: each is read once and shared by its lines.
+    QHash<QString, QDate> dates;
+    QHash<QString, QString> kinds;
     for (const db::Row& r : rows) {
         const QString konto = r.value(0).toString();
         if (out.isEmpty() || out.last().konto != konto) {
@@ -69,14 +75,29 @@ QList<KartKumAccount> KartKumAccounts(db::Database& godina, const QDate& from, c
             out.push_back({konto, name.isEmpty() ? konto : name, {}});
         }
         KartKumLine l;
-        l.sifraNaloga = r.value(2).toString() + u'-' + r.value(3).toString() + u'-' + r.value(4).toString();
-        l.datum = dateOf(r.value(1));
+        const QString datum = r.value(1).toString();
+        auto d = dates.constFind(datum);
+        if (d == dates.cend())
+            d = dates.insert(datum, dateOf(r.value(1)));
+        l.datum = *d;
+        l.brojKnjizenja = r.value(2).toLongLong();
+        l.broj = r.value(3).toLongLong();
+        const QString kind = r.value(4).toString();
+        auto k = kinds.constFind(kind);
+        if (k == kinds.cend())
+            k = kinds.insert(kind, kind);
+        l.sifraDokumenta = *k;
         l.opis = r.value(5).toString();
         l.dug = Currency::fromDouble(r.value(6).toDouble());
         l.potrazivanje = Currency::fromDouble(r.value(7).toDouble());
         out.last().lines.push_back(std::move(l));
     }
     return out;
+}
+
+QString KartKumLine::sifraNaloga() const
+{
+    return QString::number(brojKnjizenja) + u'-' + QString::number(broj) + u'-' + sifraDokumenta;
 }
 
 KartKumLayout KartKumReport(QList<KartKumAccount> accounts, const FirmBlock& firm, const KartKumOptions& o)
@@ -153,7 +174,7 @@ KartKumLayout KartKumReport(QList<KartKumAccount> accounts, const FirmBlock& fir
         st->dug += l.dug;
         st->pot += l.potrazivanje;
         Band& b = *c.band();
-        b.element(QStringLiteral("SifraNaloga"))->text = l.sifraNaloga;
+        b.element(QStringLiteral("SifraNaloga"))->text = l.sifraNaloga();
         b.element(QStringLiteral("Datum"))->text = l.datum.isValid() ? core::formatDate(l.datum) : QString();
         b.element(QStringLiteral("Opis"))->text = l.opis;
         b.element(QStringLiteral("Dug"))->text = amount(l.dug);

@@ -13,7 +13,9 @@ namespace db { class Database; }
 namespace ledger {
 
 struct KartKumLine {
-    QString sifraNaloga;         // "Broj knjizenja-Broj-Sifra dokumenta"
+    qint64 brojKnjizenja = 0, broj = 0;
+    QString sifraDokumenta;
+    QString sifraNaloga() const;  // "Broj knjizenja-Broj-Sifra dokumenta"
     QDate datum;
     QString opis;
     Currency dug, potrazivanje;
