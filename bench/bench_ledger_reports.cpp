@@ -3,7 +3,8 @@
 // SQL aggregate of the same figures in the same run; the card of the busiest
 // account (100,000 lines) laid out and written as PDF; the account report
 // against its bare aggregate and the posting orders; all cards of the year
-// (every line) read against the bare statement, laid out and written as PDF.
+// (every line) read against the bare statement, laid out and written as PDF;
+// the year's ledger export and journal filled and saved as xlsx.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/KartKum.h"
+#include "ledger/LedgerExport.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/Obrazac5.h"
 #include "ledger/PostingOrderPage.h"
@@ -203,6 +205,39 @@ void AllCardsLaidOutToPdf(benchmark::State& st)
     }
 }
 
+// The firm's list of ledger document kinds beside the year.
+db::Database& firm()
+{
+    static QTemporaryDir dir;
+    static db::Database f{QStringLiteral("Firma"), db::DatabaseKind::Firma, &year().session};
+    if (!f.isConnected()) {
+        f.setFolder(dir.path());
+        f.setApplySchemaOnConnect(false);
+        f.connect(db::OpenMode::Create);
+        f.exec(QStringLiteral("create table Sifrarnici (Sifrarnik varchar(50), Sifra varchar(20), Naziv varchar(200))"));
+        f.exec(QStringLiteral("insert into Sifrarnici values ('Dokument glavna knjige', 'NAL', 'Nalog za knjizenje')"));
+    }
+    return f;
+}
+void LedgerExportToXlsx(benchmark::State& st)
+{
+    QTemporaryDir out;
+    for (auto _ : st) {
+        workbook::Workbook wb = ledger::LedgerExportWorkbook(year().godina, firm());
+        wb.save(out.filePath(QStringLiteral("izvoz.xlsx")));
+        st.counters["sheets"] = wb.sheetCount();
+    }
+}
+void JournalToXlsx(benchmark::State& st)
+{
+    QTemporaryDir out;
+    for (auto _ : st) {
+        workbook::Workbook wb = ledger::JournalWorkbook(year().godina, firm(), {});
+        wb.save(out.filePath(QStringLiteral("dnevnik.xlsx")));
+        st.counters["sheets"] = wb.sheetCount();
+    }
+}
+
 BENCHMARK(AccountReportAllClasses)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BareAccountReport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PostingOrderOfOneEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -217,6 +252,8 @@ BENCHMARK(BusiestCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(AllCardsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BareAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AllCardsLaidOutToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LedgerExportToXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(JournalToXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

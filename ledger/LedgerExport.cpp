@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include "platform/db/Database.h"
-#include "platform/workbook/Address.h"
 
 namespace ledger {
 
@@ -95,11 +94,14 @@ QHash<qint64, QList<Line>> lines(db::Database& godina, const JournalFilter* filt
     return out;
 }
 
-void tooManyRows(qint64 rows)
+// The sheet `n` of a workbook filled sheet by sheet: the first is the workbook's own.
+workbook::Sheet& sheetNo(workbook::Workbook& wb, const QString& name, int n)
 {
-    if (rows > workbook::MaxRows)
-        throw workbook::Error(QStringLiteral("Izvoz bi imao %1 redova, a list radne sveske prima najviše %2.")
-                                  .arg(rows).arg(workbook::MaxRows));
+    if (n == 1) {
+        wb.sheet(1).setName(name);
+        return wb.sheet(1);
+    }
+    return wb.addSheet(name + QStringLiteral(" (%1)").arg(n), wb.sheetCount());
 }
 
 void setCode(workbook::Sheet& s, int row, int col, const QVariant& v)
@@ -116,48 +118,55 @@ void setCode(workbook::Sheet& s, int row, int col, const QVariant& v)
 
 } // namespace
 
-workbook::Workbook LedgerExportWorkbook(db::Database& godina, db::Database& firma, const ExportProgress& progress)
+workbook::Workbook LedgerExportWorkbook(db::Database& godina, db::Database& firma, const ExportProgress& progress,
+                                        int rowsPerSheet)
 {
     const QList<Voucher> vs = vouchers(godina, firma);
     const QHash<qint64, QList<Line>> ls = lines(godina, nullptr);
-    qint64 rows = 0;
-    for (const Voucher& v : vs) {
-        const qsizetype n = ls.value(v.record).size();
-        rows += 4 + (n ? n + 1 : 0);
-    }
-    tooManyRows(rows);
-
     workbook::Workbook wb;
-    workbook::Sheet& s = wb.sheet(1);
-    s.setName(QStringLiteral("Izvoz glavne knjige"));
-    const double widths[] = {20, 40, 20, 20, 100};
-    for (int c = 0; c < 5; ++c)
-        s.setColumnWidth(c + 1, widths[c]);
+    workbook::Sheet* s = nullptr;
+    int sheets = 0;
+    auto newSheet = [&] {
+        s = &sheetNo(wb, QStringLiteral("Izvoz glavne knjige"), ++sheets);
+        const double widths[] = {20, 40, 20, 20, 100};
+        for (int c = 0; c < 5; ++c)
+            s->setColumnWidth(c + 1, widths[c]);
+    };
+    newSheet();
     int row = 1;
     int done = 0;
     for (const Voucher& v : vs) {
-        s.setText(row, 1, QStringLiteral("Broj knjiženja"));
-        s.setText(row, 2, QStringLiteral("Datum knjiženja"));
-        s.setText(row, 3, QStringLiteral("Broj promene"));
-        s.setText(row, 4, QStringLiteral("Promena"));
-        ++row;
-        setCode(s, row, 1, v.brojKnjizenja);
-        s.setDate(row, 2, v.datum);
-        setCode(s, row, 3, v.broj);
-        s.setText(row, 4, v.promena);
-        row += 2;                                    // and one empty row
         const auto it = ls.constFind(v.record);
-        if (it != ls.cend() && !it->isEmpty()) {
-            s.setText(row, 2, QStringLiteral("Konto"));
-            s.setText(row, 3, QStringLiteral("Potražuje"));
-            s.setText(row, 4, QStringLiteral("Duguje"));
-            s.setText(row, 5, QStringLiteral("Opis"));
+        const int n = it == ls.cend() ? 0 : int(it->size());
+        const int last = row + 2 + (n ? n + 1 : 0);   // the block's last filled row
+        if (last > rowsPerSheet && row > 1) {
+            newSheet();
+            row = 1;
+        }
+        if (3 + (n ? n + 1 : 0) > rowsPerSheet)
+            throw workbook::Error(QStringLiteral("Nalog %1 ima više stavki nego što list radne sveske prima.")
+                                      .arg(v.brojKnjizenja.toString()));
+        s->setText(row, 1, QStringLiteral("Broj knjiženja"));
+        s->setText(row, 2, QStringLiteral("Datum knjiženja"));
+        s->setText(row, 3, QStringLiteral("Broj promene"));
+        s->setText(row, 4, QStringLiteral("Promena"));
+        ++row;
+        setCode(*s, row, 1, v.brojKnjizenja);
+        s->setDate(row, 2, v.datum);
+        setCode(*s, row, 3, v.broj);
+        s->setText(row, 4, v.promena);
+        row += 2;                                    // and one empty row
+        if (n) {
+            s->setText(row, 2, QStringLiteral("Konto"));
+            s->setText(row, 3, QStringLiteral("Potražuje"));
+            s->setText(row, 4, QStringLiteral("Duguje"));
+            s->setText(row, 5, QStringLiteral("Opis"));
             ++row;
             for (const Line& l : *it) {
-                s.setText(row, 2, l.konto + QStringLiteral(" : ") + l.naziv);
-                s.setCurrency(row, 3, l.potrazivanje);
-                s.setCurrency(row, 4, l.dug);
-                s.setText(row, 5, l.opis);
+                s->setText(row, 2, l.konto + QStringLiteral(" : ") + l.naziv);
+                s->setCurrency(row, 3, l.potrazivanje);
+                s->setCurrency(row, 4, l.dug);
+                s->setText(row, 5, l.opis);
                 ++row;
             }
         }
@@ -165,54 +174,59 @@ workbook::Workbook LedgerExportWorkbook(db::Database& godina, db::Database& firm
         if (progress)
             progress(++done, int(vs.size()));
     }
+    wb.setActiveSheet(1);
     return wb;
 }
 
 workbook::Workbook JournalWorkbook(db::Database& godina, db::Database& firma, const JournalFilter& filter,
-                                   const ExportProgress& progress)
+                                   const ExportProgress& progress, int rowsPerSheet)
 {
     const QList<Voucher> vs = vouchers(godina, firma);
     const QHash<qint64, QList<Line>> ls = lines(godina, &filter);
-    qint64 rows = 2;
-    for (const Voucher& v : vs)
-        rows += ls.value(v.record).size();
-    tooManyRows(rows);
-
     workbook::Workbook wb;
-    workbook::Sheet& s = wb.sheet(1);
-    s.setName(QStringLiteral("Dnevnik glavne knjige"));
-    const double widths[] = {10, 10, 10, 20, 10, 40, 20, 20, 100, 20, 20, 20};
-    for (int c = 0; c < 12; ++c)
-        s.setColumnWidth(c + 1, widths[c]);
-    // Codes stay text, so that their leading zeros stay.
-    for (int c : {5, 10, 11, 12})
-        s.setColumnNumberFormat(c, QStringLiteral("@"));
-    const char* heads[] = {"Broj knjiženja", "Datum knjiženja", "Broj promene", "Promena", "Konto", "Naziv konta",
-                           "Potražuje", "Duguje", "Opis", "Izvor finsnsiranja", "Podizvor finansiranja",
-                           "Podekonomska klasifikacija"};
-    for (int c = 0; c < 12; ++c)
-        s.setText(1, c + 1, QString::fromUtf8(heads[c]));
+    workbook::Sheet* s = nullptr;
+    int sheets = 0;
+    auto newSheet = [&] {
+        s = &sheetNo(wb, QStringLiteral("Dnevnik glavne knjige"), ++sheets);
+        const double widths[] = {10, 10, 10, 20, 10, 40, 20, 20, 100, 20, 20, 20};
+        for (int c = 0; c < 12; ++c)
+            s->setColumnWidth(c + 1, widths[c]);
+        // Codes stay text, so that their leading zeros stay.
+        for (int c : {5, 10, 11, 12})
+            s->setColumnNumberFormat(c, QStringLiteral("@"));
+        const char* heads[] = {"Broj knjiženja", "Datum knjiženja", "Broj promene", "Promena", "Konto", "Naziv konta",
+                               "Potražuje", "Duguje", "Opis", "Izvor finsnsiranja", "Podizvor finansiranja",
+                               "Podekonomska klasifikacija"};
+        for (int c = 0; c < 12; ++c)
+            s->setText(1, c + 1, QString::fromUtf8(heads[c]));
+    };
+    newSheet();
     int row = 3;
     int done = 0;
     for (const Voucher& v : vs) {
         for (const Line& l : ls.value(v.record)) {
-            setCode(s, row, 1, v.brojKnjizenja);
-            s.setDate(row, 2, v.datum);
-            setCode(s, row, 3, v.broj);
-            s.setText(row, 4, v.promena);
-            s.setText(row, 5, l.konto);
-            s.setText(row, 6, l.naziv);
-            s.setCurrency(row, 7, l.potrazivanje);
-            s.setCurrency(row, 8, l.dug);
-            s.setText(row, 9, l.opis);
-            s.setText(row, 10, l.izvor);
-            s.setText(row, 11, l.podizvor);
-            s.setText(row, 12, l.podekonomska);
+            if (row > rowsPerSheet) {
+                newSheet();
+                row = 3;
+            }
+            setCode(*s, row, 1, v.brojKnjizenja);
+            s->setDate(row, 2, v.datum);
+            setCode(*s, row, 3, v.broj);
+            s->setText(row, 4, v.promena);
+            s->setText(row, 5, l.konto);
+            s->setText(row, 6, l.naziv);
+            s->setCurrency(row, 7, l.potrazivanje);
+            s->setCurrency(row, 8, l.dug);
+            s->setText(row, 9, l.opis);
+            s->setText(row, 10, l.izvor);
+            s->setText(row, 11, l.podizvor);
+            s->setText(row, 12, l.podekonomska);
             ++row;
         }
         if (progress)
             progress(++done, int(vs.size()));
     }
+    wb.setActiveSheet(1);
     return wb;
 }
 

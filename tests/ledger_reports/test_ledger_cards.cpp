@@ -273,3 +273,34 @@ TEST_F(Cards, TheJournalHoldsTheChosenLinesWithTheirCodesAsText)
     EXPECT_EQ(wbtest::csvCell(rows, 3, 8), QStringLiteral("12,50"));
     EXPECT_EQ(wbtest::csvCell(rows, 3, 12), QStringLiteral("0111"));
 }
+
+TEST_F(Cards, WhatOneSheetCannotHoldGoesOnOnTheNextWithoutSplittingAVoucher)
+{
+    // 16 rows a sheet: vouchers 1 and 2 (rows 1..15), 3 and 4, then 5 and 6.
+    workbook::Workbook wb = LedgerExportWorkbook(*godina, *firma, {}, 16);
+    ASSERT_EQ(wb.sheetCount(), 3);
+    EXPECT_EQ(wb.sheet(2).name(), QStringLiteral("Izvoz glavne knjige (2)"));
+    EXPECT_EQ(wb.sheet(1).lastRow(), 15);
+    for (int sheet : {2, 3}) {
+        EXPECT_EQ(wb.sheet(sheet).displayText(1, 1), QStringLiteral("Broj knjiženja"));
+        EXPECT_DOUBLE_EQ(wb.sheet(sheet).columnWidth(5), 100);
+    }
+    EXPECT_EQ(wb.sheet(2).displayText(2, 1), QStringLiteral("3"));
+    EXPECT_EQ(wb.sheet(3).displayText(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(wb.sheet(3).displayText(9, 1), QStringLiteral("6"));
+    EXPECT_EQ(wb.sheet(3).lastRow(), 13);
+
+    // The journal: 14 lines, four a sheet under the heading row.
+    workbook::Workbook j = JournalWorkbook(*godina, *firma, {}, {}, 6);
+    ASSERT_EQ(j.sheetCount(), 4);
+    int lines = 0;
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        const workbook::Sheet& s = j.sheet(sheet);
+        EXPECT_EQ(s.displayText(1, 10), QStringLiteral("Izvor finsnsiranja"));
+        EXPECT_EQ(s.displayText(2, 1), QString());
+        lines += s.lastRow() - 2;
+    }
+    EXPECT_EQ(lines, 14);
+    EXPECT_EQ(j.sheet(4).name(), QStringLiteral("Dnevnik glavne knjige (4)"));
+    EXPECT_EQ(j.sheet(4).displayText(4, 5), QStringLiteral("791111"));
+}
