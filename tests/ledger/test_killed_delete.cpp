@@ -144,15 +144,15 @@ protected:
         }
         if (delayMs > 0)
             usleep(delayMs * 1000);
-        const bool killed = child.state() == QProcess::Running;
-        if (killed)
+        // The child may have ended during the wait without QProcess noticing yet: what
+        // counts is how it ended, not the state seen before the signal.
+        if (child.state() == QProcess::Running)
             ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(60000);
+        const bool killed = child.exitStatus() == QProcess::CrashExit;
         out += child.readAll();
         *output = QString::fromLocal8Bit(out);
-        if (killed) {
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output->toStdString();
-        } else {
+        if (!killed) {
             EXPECT_EQ(child.exitCode(), 0) << output->toStdString();
         }
         EXPECT_TRUE(out.contains(marker)) << output->toStdString();
