@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -514,6 +513,7 @@ BalancePage* Page10(TIzvestaji1F& w)
         l->setContentsMargins(0, 0, 0, 0);
     }
     page->layout()->addWidget(b);
+    b->show();   // at once, not when the layout's queued show runs: the window grows to it
     return b;
 }
 
@@ -609,12 +609,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         levels(false);
         labels(caption, caption);
     }
-    // The window grows to show what the caption shows.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-        w->layout()->activate();
-        const QSize hint = sub->sizeHint();
-        sub->resize(std::max(sub->width(), hint.width()), std::max(sub->height(), hint.height()));
-    }
+    w->GrowToFit();
     return w;
 }
 
