@@ -73,7 +73,9 @@ TableDef finstavke()
         .alpha(QStringLiteral("Konto_Stari"), 20)
         .index(QStringLiteral("RG"), {QStringLiteral("RecGla")})
         .index(QStringLiteral("Konto"), {QStringLiteral("Sifra konta")})
-        .index(QStringLiteral("KontoStari"), {QStringLiteral("Konto_Stari")});
+        .index(QStringLiteral("KontoStari"), {QStringLiteral("Konto_Stari")})
+        // The lines of one analytic: its card, the partner cards and the analytic report.
+        .index(QStringLiteral("Proj"), {QStringLiteral("SifProj"), QStringLiteral("SifVrstaAnalitike")});
     return t;
 }
 
