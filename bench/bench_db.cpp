@@ -458,14 +458,17 @@ struct Pair {
     benchmark::TimeUnit unit;
 };
 
+// Seeks per run: a fixed count makes the instruction counts of two runs equal.
+constexpr int Seeks = 20000;
+
 const Pair Pairs[] = {
     {"BM_Walk_Dataset", BM_Walk_Dataset, "BM_Walk_Raw", BM_Walk_Raw, 1.5, 1, benchmark::kMillisecond},
     {"BM_WalkBack_Dataset", BM_WalkBack_Dataset, "BM_WalkBack_Raw", BM_WalkBack_Raw, 1.5, 1, benchmark::kMillisecond},
-    {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, 0, benchmark::kMicrosecond},
+    {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, Seeks, benchmark::kMicrosecond},
     {"BM_FilteredOpen_Dataset", BM_FilteredOpen_Dataset, "BM_FilteredOpen_Raw", BM_FilteredOpen_Raw, 1.2, 10, benchmark::kMillisecond},
-    {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.2, 0, benchmark::kMicrosecond},
-    {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.2, 0, benchmark::kMicrosecond},
-    {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, 0, benchmark::kMicrosecond},
+    {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.2, Seeks, benchmark::kMicrosecond},
+    {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.2, Seeks, benchmark::kMicrosecond},
+    {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, Seeks, benchmark::kMicrosecond},
     {"BM_Insert_Dataset", BM_Insert_Dataset, "BM_Insert_Raw", BM_Insert_Raw, 1.5, 3, benchmark::kMillisecond},
 };
 

@@ -279,16 +279,7 @@ void Dataset::bindFields()
 
 QVariant Dataset::fieldValue(const Field& f) const
 {
-    if (f.m_column < 0)
-        return {};
-    if (f.m_kind == FieldKind::Data) {
-        if (d->m_state == DataSetState::CalcFields && d->m_calcData)
-            return d->m_calcData->value(f.m_column);
-        return d->m_buffer.value(f.m_column);
-    }
-    if (d->m_state == DataSetState::CalcFields && d->m_calcSlots)
-        return d->m_calcSlots->value(f.m_column);
-    return d->m_calc.value(f.m_column);
+    return d->valueOf(f.m_column, f.m_kind);
 }
 
 QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const

@@ -12,6 +12,19 @@
 namespace db {
 
 struct Dataset::Private {
+    // A field's value where it is kept (the record, or the one being
+    // calculated), for reads that need no copy; null when not bound.
+    const QVariant& valueOf(int column, FieldKind kind) const
+    {
+        static const QVariant none;
+        if (column < 0)
+            return none;
+        const bool calc = m_state == DataSetState::CalcFields;
+        const QVariantList* list = kind == FieldKind::Data ? (calc && m_calcData ? m_calcData : &m_buffer)
+                                                           : (calc && m_calcSlots ? m_calcSlots : &m_calc);
+        return column < list->size() ? list->at(column) : none;
+    }
+
     Database* m_database = nullptr;
     std::unique_ptr<RowSource> m_source;
     DataSetState m_state = DataSetState::Inactive;

@@ -41,9 +41,10 @@ QVariant Field::oldValue() const
     return value();
 }
 
+// Typed reads look at the value where the dataset keeps it, without a copy.
 bool Field::isNull() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     return v.isNull() || !v.isValid();
 }
 
@@ -77,7 +78,7 @@ static QString localeDecimal(QString s)
 
 FieldText Field::asString() const
 {
-    return FieldText(localeText(value()));
+    return FieldText(localeText(m_owner->d->valueOf(m_column, m_kind)));
 }
 
 QString Field::localeText(const QVariant& v) const
@@ -122,7 +123,7 @@ QString Field::displayText() const
 
 qint64 Field::asInteger() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return 0;
     switch (v.typeId()) {
@@ -141,7 +142,7 @@ qint64 Field::asInteger() const
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == QMetaType::QString) {
@@ -156,7 +157,7 @@ double Field::asFloat() const
 
 core::Currency Field::asCurrency() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return {};
     if (v.metaType() == QMetaType::fromType<core::Currency>())
@@ -168,7 +169,7 @@ core::Currency Field::asCurrency() const
 
 QDate Field::asDate() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     if (v.typeId() == QMetaType::QString) {
@@ -180,7 +181,7 @@ QDate Field::asDate() const
 
 QTime Field::asTime() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.typeId() == QMetaType::QTime) return v.toTime();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
     if (v.typeId() == QMetaType::QString) return QTime::fromString(v.toString(), Qt::ISODate);
@@ -189,7 +190,7 @@ QTime Field::asTime() const
 
 QDateTime Field::asDateTime() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
     if (v.typeId() == QMetaType::QString) return QDateTime::fromString(v.toString(), Qt::ISODate);
@@ -198,7 +199,7 @@ QDateTime Field::asDateTime() const
 
 bool Field::asBoolean() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return false;
     if (v.typeId() == QMetaType::QString) {

@@ -185,6 +185,8 @@ void TableSource::storeRow(int row, QVariantList values, bool asked)
         return;
     }
     if (m_win.empty() || (asked && row != end && row != m_winStart - 1)) {
+        for (Slot& s : m_win)
+            giveBack(std::move(s.values));
         m_win.clear();
         m_winStart = row;
         m_win.push_back(Slot{id, std::move(values)});
@@ -208,9 +210,33 @@ void TableSource::storeRow(int row, QVariantList values, bool asked)
         }
         return;
     }
-    if (m_side.size() >= SideMax)
-        m_side.clear();
+    makeSideRoom();
     m_side.insert(id, std::move(values));
+    m_sideOrder.push_back(id);
+}
+
+// Keeps the rows at the side below SideMax: when it is full the oldest goes
+// (its list is used for the next row read). The order may name rows that went
+// otherwise; it is rebuilt when such names make up most of it.
+void TableSource::makeSideRoom()
+{
+    if (m_sideOrder.size() > 2 * size_t(SideMax)) {
+        m_sideOrder.clear();
+        for (auto it = m_side.keyBegin(); it != m_side.keyEnd(); ++it)
+            m_sideOrder.push_back(*it);
+    }
+    while (m_side.size() >= SideMax && !m_sideOrder.empty()) {
+        const auto it = m_side.find(m_sideOrder.front());
+        m_sideOrder.pop_front();
+        if (it == m_side.end())
+            continue;
+        giveBack(std::move(*it));
+        m_side.erase(it);
+    }
+    if (m_side.size() >= SideMax) {
+        m_side.clear();
+        m_sideOrder.clear();
+    }
 }
 
 // A row asked for that the file no longer holds: kept as an empty list, so it
@@ -218,9 +244,9 @@ void TableSource::storeRow(int row, QVariantList values, bool asked)
 void TableSource::storeGone(int row)
 {
     dropRow(row);
-    if (m_side.size() >= SideMax)
-        m_side.clear();
+    makeSideRoom();
     m_side.insert(m_ids[size_t(row)], QVariantList());
+    m_sideOrder.push_back(m_ids[size_t(row)]);
 }
 
 void TableSource::dropRow(int row)
@@ -249,6 +275,7 @@ void TableSource::clearCache()
     m_earlyIds.clear();
     m_earlyCells.clear();
     m_side.clear();
+    m_sideOrder.clear();
 }
 
 // A list for a row's values: one that the window let go when there is one (a

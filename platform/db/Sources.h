@@ -51,6 +51,7 @@ private:
     QVariantList readRow(const Stmt& st);
     QVariantList takeList();
     void giveBack(QVariantList&& values);
+    void makeSideRoom();
     Database* m_db;
     QString m_table;
     QString m_sqlName;        // quoted, schema-qualified for attached folders
@@ -88,6 +89,7 @@ private:
     std::vector<qint64> m_earlyIds;    // rows 0.. read at load (-1: let go)
     std::vector<QVariant> m_earlyCells; // their values, row after row
     QHash<qint64, QVariantList> m_side;
+    std::deque<qint64> m_sideOrder;   // ids of the side in the order they came
     std::vector<QVariantList> m_spare;   // lists let go by the window, for the next rows read
     int m_lastFetch = -1;
     // statements kept for the source's life (those with the condition until the next load)
