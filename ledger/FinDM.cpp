@@ -358,6 +358,51 @@ void TFinDM::installChartRules()
 
 // ---- journal headers ----
 
+namespace {
+const char kEntryDeleted[] = "Nalog je u medjuvremenu obrisan (na drugom racunaru).";
+}
+
+bool TFinDM::entryExists(const QVariant& record) const
+{
+    return !podaci.Godina
+                ->select(QStringLiteral("SELECT 1 FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), record}})
+                .isEmpty();
+}
+
+QVariant TFinDM::nextEntryNumber(const db::Dataset& ds) const
+{
+    return podaci.Godina->scalar(QStringLiteral("SELECT coalesce(max(\"Broj knjizenja\"), 0) + 1 FROM finglava "
+                                                "WHERE :r IS NULL OR \"Record\" <> :r"),
+                                 {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}});
+}
+
+QVariant TFinDM::nextKindNumber(const db::Dataset& ds) const
+{
+    const QString code = str(ds, "Sifra dokumenta");
+    return podaci.Godina->scalar(
+        QStringLiteral("SELECT coalesce(max(\"Broj\"), 0) + 1 FROM finglava WHERE "
+                       "(:r IS NULL OR \"Record\" <> :r) AND "
+                       "((:s IS NULL AND \"Sifra dokumenta\" IS NULL) OR \"Sifra dokumenta\" = :s)"),
+        {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()},
+         {QStringLiteral("s"), code.isEmpty() ? QVariant() : QVariant(code)}});
+}
+
+// Whether another header holds the row's number of the year (or, byKind, of its kind).
+bool TFinDM::numberTaken(const db::Dataset& ds, bool byKind) const
+{
+    const QString code = str(ds, "Sifra dokumenta");
+    return !podaci.Godina
+                ->select(byKind ? QStringLiteral("SELECT 1 FROM finglava WHERE \"Broj\" = :n AND "
+                                                 "((:s IS NULL AND \"Sifra dokumenta\" IS NULL) OR \"Sifra dokumenta\" = :s) "
+                                                 "AND (:r IS NULL OR \"Record\" <> :r) LIMIT 1")
+                                : QStringLiteral("SELECT 1 FROM finglava WHERE \"Broj knjizenja\" = :n "
+                                                 "AND (:r IS NULL OR \"Record\" <> :r) LIMIT 1"),
+                         {{QStringLiteral("n"), ds[byKind ? QStringLiteral("Broj") : QStringLiteral("Broj knjizenja")].value()},
+                          {QStringLiteral("s"), code.isEmpty() ? QVariant() : QVariant(code)},
+                          {QStringLiteral("r"), ds[QStringLiteral("Record")].value()}})
+                .isEmpty();
+}
+
 void TFinDM::installHeaderRules()
 {
     FinDokum->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 250).setDisplayLabel(QStringLiteral("Dokument"));
@@ -402,12 +447,10 @@ void TFinDM::installHeaderRules()
         if (podaci.OpcijeGod->active() && !podaci.OpcijeGod->isEmpty() &&
             podaci.OpcijeGod->fieldByName(QStringLiteral("DatumFin")).asBoolean())
             ds[QStringLiteral("Datum")].setValue(QDate::currentDate());
-        const QVariant rec = ds[QStringLiteral("Record")].value();
-        ds[QStringLiteral("Broj knjizenja")].setValue(
-            podaci.Godina->scalar(QStringLiteral("SELECT coalesce(max(\"Broj knjizenja\"), 0) + 1 FROM finglava "
-                                                 "WHERE :r IS NULL OR \"Record\" <> :r"),
-                                  {{QStringLiteral("r"), rec}}));
+        ds[QStringLiteral("Broj knjizenja")].setValue(nextEntryNumber(ds));
         ds[QStringLiteral("Broj")].setAsInteger(1);
+        m_givenBrojKnjizenja = ds[QStringLiteral("Broj knjizenja")].value();
+        m_givenBroj = ds[QStringLiteral("Broj")].value();
     };
     field(*FinDokum, "Sifra dokumenta", db::FieldType::Alpha, 20).onChange = [this](db::Field& f) {
         db::Dataset& ds = f.dataset();
@@ -420,12 +463,9 @@ void TFinDM::installHeaderRules()
             f.clear();   // its own change numbers it among the headers without a code
             return;
         }
-        ds[QStringLiteral("Broj")].setValue(podaci.Godina->scalar(
-            QStringLiteral("SELECT coalesce(max(\"Broj\"), 0) + 1 FROM finglava WHERE "
-                           "(:r IS NULL OR \"Record\" <> :r) AND "
-                           "((:s IS NULL AND \"Sifra dokumenta\" IS NULL) OR \"Sifra dokumenta\" = :s)"),
-            {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()},
-             {QStringLiteral("s"), code.isEmpty() ? QVariant() : QVariant(code)}}));
+        ds[QStringLiteral("Broj")].setValue(nextKindNumber(ds));
+        if (ds.state() == db::DataSetState::Insert)
+            m_givenBroj = ds[QStringLiteral("Broj")].value();
     };
     FinDokum->beforePost = [this](db::Dataset& ds) {
         const QString code = str(ds, "Sifra dokumenta");
@@ -444,6 +484,20 @@ void TFinDM::installHeaderRules()
                     .toInt() > 0)
             ui::interaction().information(QStringLiteral(
                 "Upozorenje: Datum knjizenja ne bi trebalo da bude stariji od datuma prethodnog knjizenja!"));
+        if (ds.state() == db::DataSetState::Edit && !entryExists(ds[QStringLiteral("Record")].value())) {
+            ui::interaction().information(QString::fromLatin1(kEntryDeleted));
+            db::abort();
+        }
+        // The numbers shown since "Novi" are not reserved: one that another
+        // workstation stored meanwhile is taken anew, unless the user typed it.
+        if (ds.state() == db::DataSetState::Insert) {
+            db::Field& brojKnj = ds[QStringLiteral("Broj knjizenja")];
+            if (!brojKnj.isNull() && brojKnj.value() == m_givenBrojKnjizenja && numberTaken(ds, false))
+                brojKnj.setValue(nextEntryNumber(ds));
+            db::Field& broj = ds[QStringLiteral("Broj")];
+            if (!broj.isNull() && broj.value() == m_givenBroj && numberTaken(ds, true))
+                broj.setValue(nextKindNumber(ds));
+        }
     };
     // The voucher draft posted into the entry is unposted again and the lines
     // go, by key, in the transaction of the delete (DeleteCurrentEntry).
@@ -601,6 +655,11 @@ void TFinDM::installLineRules()
         ds[QStringLiteral("Filteri")] = filteri;
         if (!str(ds, "VezniDokument").isEmpty() && str(ds, "Opis").isEmpty())
             ds[QStringLiteral("Opis")] = QStringLiteral("Vez.Dokument : ") + str(ds, "VezniDokument");
+        // The entry may have been deleted on another workstation meanwhile.
+        if (!ds[QStringLiteral("RecGla")].isNull() && !entryExists(ds[QStringLiteral("RecGla")].value())) {
+            ui::interaction().information(QString::fromLatin1(kEntryDeleted) + QStringLiteral(" Stavka nije upisana."));
+            db::abort();
+        }
         // A locked entry takes no change of its lines.
         if (FinDokum->active() && !FinDokum->isEmpty() && FinDokum->fieldByName(QStringLiteral("BlnZavrsen")).asBoolean() &&
             FinDokum->fieldByName(QStringLiteral("Record")).value() == ds[QStringLiteral("RecGla")].value())

@@ -93,8 +93,15 @@ private:
     void closingKind(db::Dataset& ds);
     QString codeListName(db::Dataset* list, const QString& code);
     void linesChanged(qint64 recGla);
+    bool entryExists(const QVariant& record) const;
+    QVariant nextEntryNumber(const db::Dataset& ds) const;
+    QVariant nextKindNumber(const db::Dataset& ds) const;
+    bool numberTaken(const db::Dataset& ds, bool byKind) const;
 
     QHash<QString, std::optional<Account>> m_accounts;
+    // The numbers a new header was given when it was inserted (or its kind
+    // chosen), taken again at its post when another workstation stored them meanwhile.
+    QVariant m_givenBrojKnjizenja, m_givenBroj;
     QHash<qint64, EntryTotals> m_totals;
 };
 

@@ -1,0 +1,110 @@
+// Two workstations on one year: what the other one stores or deletes between
+// this one's keystrokes. The other workstation writes through a connection of
+// its own to the same year database.
+#include <gtest/gtest.h>
+#include <QDate>
+#include "platform/db/Errors.h"
+#include "tests/ledger/LedgerTest.h"
+
+namespace {
+
+class Workstations : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        chart();
+        addKind(QStringLiteral("001"), QStringLiteral("Izvodi"));
+        other = std::make_unique<db::Database>(QStringLiteral("Godina"), godina().kind(), godina().session());
+        other->setFolder(godina().folder());
+        other->connect();
+    }
+    void TearDown() override
+    {
+        other.reset();
+        LedgerTest::TearDown();
+    }
+    qint64 entry(const QString& kind)
+    {
+        db::Query& h = *dm->FinDokum;
+        h.append();
+        h[QStringLiteral("Datum")].setValue(QDate(2024, 3, 1));
+        h[QStringLiteral("Sifra dokumenta")] = kind;
+        h.post();
+        return h[QStringLiteral("Record")].asInteger();
+    }
+    // The other workstation stores a whole entry with the given numbers.
+    void otherStores(int brojKnj, int broj, const QString& kind)
+    {
+        other->exec(QStringLiteral("INSERT INTO finglava (\"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
+                                   "VALUES ('2024-03-01', :n, :b, :k)"),
+                    {{QStringLiteral("n"), brojKnj}, {QStringLiteral("b"), broj}, {QStringLiteral("k"), kind}});
+    }
+    int count(const QString& sql) { return godina().scalar(sql).toInt(); }
+    std::unique_ptr<db::Database> other;
+};
+
+} // namespace
+
+TEST_F(Workstations, EntriesStartedAtTheSameMomentGetNumbersOfTheirOwn)
+{
+    entry(QStringLiteral("001"));
+    db::Query& h = *dm->FinDokum;
+    // Both press "Novi": both are shown number 2 of the year and 2 of the kind.
+    h.append();
+    h[QStringLiteral("Datum")].setValue(QDate(2024, 3, 2));
+    h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("001");
+    EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 2);
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 2);
+    otherStores(2, 2, QStringLiteral("001"));   // the other one accepts first
+    h.post();
+    EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 3);
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT \"Broj knjizenja\") FROM finglava")), 3);
+
+    // A number the user typed is kept as typed.
+    h.append();
+    h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("001");
+    h[QStringLiteral("Datum")].setValue(QDate(2024, 3, 3));
+    h[QStringLiteral("Broj knjizenja")].setAsInteger(40);
+    otherStores(4, 4, QStringLiteral("001"));
+    h.post();
+    EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 40);
+    EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 5);   // given, and taken meanwhile
+}
+
+TEST_F(Workstations, ALineKeyedIntoAnEntryTheOtherDeletedIsRefusedAndNothingIsOrphaned)
+{
+    const qint64 rec = entry(QStringLiteral("001"));
+    db::Table& s = *dm->FinStavke;
+    s.append();
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012111");
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("100,00"));
+    s.post();
+    // The other workstation deletes the entry while this one keys its next line.
+    s.append();
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012111");
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("50,00"));
+    other->exec(QStringLiteral("DELETE FROM finstavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), rec}});
+    other->exec(QStringLiteral("DELETE FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), rec}});
+    ask().button(1);
+    EXPECT_THROW(s.post(), db::Abort);
+    ASSERT_FALSE(ask().asked().isEmpty());
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Nalog je u medjuvremenu obrisan (na drugom racunaru). "
+                                                        "Stavka nije upisana."));
+    EXPECT_TRUE(s.isEditing());   // the user's values stay in the window
+    s.cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM finstavke")), 0);
+
+    // Its header changed here after the delete there: refused in the same words.
+    const qint64 second = entry(QStringLiteral("001"));
+    db::Query& h = *dm->FinDokum;
+    h.edit();
+    h[QStringLiteral("Datum")].setValue(QDate(2024, 3, 5));
+    other->exec(QStringLiteral("DELETE FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), second}});
+    ask().button(1);
+    EXPECT_THROW(h.post(), db::Abort);
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Nalog je u medjuvremenu obrisan (na drugom racunaru)."));
+    h.cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM finglava")), 0);
+}
