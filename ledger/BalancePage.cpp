@@ -25,6 +25,7 @@
 #include "platform/report/Preview.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Widgets.h"
@@ -609,7 +610,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         levels(false);
         labels(caption, caption);
     }
-    w->GrowToFit();
+    ui::growChildWindow(w);   // the window grows to show what the caption shows
     return w;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
@@ -555,6 +556,7 @@ void TFinanF::BitBtn1Click()
     EnableBrowseControls(false);
     EnableHeaderControls(true);
     PageControl1->setActivePage(QStringLiteral("Pojedinacni prikaz"));
+    ui::growChildWindow(this);
     headers().append();
     DBEdit1->setFocus();
 }
@@ -567,6 +569,7 @@ void TFinanF::BitBtn2Click()
     EnableBrowseControls(false);
     EnableHeaderControls(true);
     PageControl1->setActivePage(QStringLiteral("Pojedinacni prikaz"));
+    ui::growChildWindow(this);
     headers().edit();
     DBEdit1->setFocus();
 }
@@ -883,6 +886,7 @@ void TFinanF::closeEvent(QCloseEvent* e)
     if (!BitBtn6->isEnabled() || editing(headers()) || editing(lines()) || Panel3->isEnabled() ||
         Panel2->isEnabled()) {
         PageControl1->setActivePage(QStringLiteral("Pojedinacni prikaz"));
+        ui::growChildWindow(this);
         ui::setCaptionRed(BitBtn9, true);
         ui::setCaptionRed(BitBtn15, true);
         e->ignore();

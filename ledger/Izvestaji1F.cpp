@@ -185,25 +185,6 @@ void TIzvestaji1F::ShowPreview(const std::function<void()>& preview)
         FormActivate();
 }
 
-void TIzvestaji1F::GrowToFit()
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub)
-        return;
-    // The controls the opener just showed or hid change the layout's figures only once
-    // it is invalidated; its cached hint is the previous caption's.
-    layout()->invalidate();
-    layout()->activate();
-    const QSize hint = sub->sizeHint();
-    const int width = std::max(sub->width(), hint.width());
-    int height = hint.height();
-    if (layout()->hasHeightForWidth()) {
-        const QSize frame = sub->size() - size();
-        height = std::max(height, layout()->totalHeightForWidth(width - frame.width()) + frame.height());
-    }
-    sub->resize(width, std::max(sub->height(), height));
-}
-
 void TIzvestaji1F::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);

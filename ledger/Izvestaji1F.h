@@ -70,9 +70,6 @@ public:
     // A print handler's preview: with PreviewPending set, the window is deactivated and
     // activated again around it, as when the preview takes the focus and gives it back.
     void ShowPreview(const std::function<void()>& preview);
-    // After an opener showed the controls of its report: the window grows (never shrinks)
-    // until every control has its full height, word-wrapped labels at the window's width.
-    void GrowToFit();
 
     void FormActivate();
     void FormDeactivate();

@@ -1,4 +1,5 @@
 #include "platform/ui/ChildWindows.h"
+#include <QLayout>
 #include <QMdiArea>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -107,6 +108,26 @@ private:
 void onActivation(QWidget* window, std::function<void()> f)
 {
     new ActivationWatcher(window, std::move(f));
+}
+
+void growChildWindow(QWidget* window)
+{
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!sub || !window->layout())
+        return;
+    // The controls just shown or hidden change the layout's figures only once it is
+    // invalidated; its cached hint is the one from before.
+    QLayout* layout = window->layout();
+    layout->invalidate();
+    layout->activate();
+    const QSize hint = sub->sizeHint();
+    const int width = std::max(sub->width(), hint.width());
+    int height = hint.height();
+    if (layout->hasHeightForWidth()) {
+        const QSize frame = sub->size() - window->size();
+        height = std::max(height, layout->totalHeightForWidth(width - frame.width()) + frame.height());
+    }
+    sub->resize(width, std::max(sub->height(), height));
 }
 
 } // namespace ui

@@ -38,6 +38,12 @@ T* openChildWindow(QMdiArea* area, const QString& caption,
 // between child windows). The handler lives as long as the window.
 void onActivation(QWidget* window, std::function<void()> f);
 
+// After a child window showed or hid some of its controls: its sub-window grows
+// (never shrinks) until every control has its full height, word-wrapped labels at
+// the window's width. A sub-window is not held to its child's minimum by Qt, so
+// a window whose content grows calls this. Nothing happens outside an MDI area.
+void growChildWindow(QWidget* window);
+
 // The child windows, front to back, and the active one.
 QList<QWidget*> childWindows(QMdiArea* area);
 QWidget* activeChildWindow(QMdiArea* area);

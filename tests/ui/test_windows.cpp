@@ -2,6 +2,7 @@
 // keyboard conventions.
 #include <QHBoxLayout>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -129,6 +130,46 @@ TEST_F(ChildWindowsTest, ComponentsAreFoundByNameAcrossWindowsAndMenus)
     EXPECT_FALSE(ui::testing::click(main.get(), "BitBtn10")) << "a disabled button cannot be clicked";
 }
 
+
+TEST_F(ChildWindowsTest, AWindowWhoseControlsGrowGrowsItsSubWindowAndNeverShrinksIt)
+{
+    QWidget* w = openChildWindow<TWinA>(area, "Bruto bilans");
+    auto* lay = new QVBoxLayout(w);
+    auto* first = new QLineEdit(w);
+    lay->addWidget(first);
+    QList<QLineEdit*> more;
+    for (int i = 0; i < 12; ++i) {
+        more << new QLineEdit(w);
+        more.back()->hide();
+        lay->addWidget(more.back());
+    }
+    auto* note = new QLabel(QString("Napomena: ").repeated(30), w);
+    note->setWordWrap(true);
+    note->hide();
+    lay->addWidget(note);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(300, 120);
+    ui::testing::processEvents();
+    // The hidden controls come up: the sub-window alone would keep its size and squash them.
+    for (QLineEdit* e : more)
+        e->show();
+    note->show();
+    growChildWindow(w);
+    ui::testing::processEvents();
+    for (QLineEdit* e : more)
+        EXPECT_GE(e->height(), e->minimumSizeHint().height());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the wrapped label at its width";
+    // Fewer controls, or a window the user made larger: it keeps its size.
+    sub->resize(500, 700);
+    for (QLineEdit* e : more)
+        e->hide();
+    growChildWindow(w);
+    EXPECT_EQ(sub->size(), QSize(500, 700));
+    QWidget alone;
+    growChildWindow(&alone);
+    growChildWindow(nullptr);
+}
 TEST_F(WindowTest, YearLockDisablesPanelButtonsExceptPovratak)
 {
     QWidget w;

@@ -1,12 +1,15 @@
-// The report window as the finance menu opens it in the running program: every
-// control of the chosen report is shown at its full height, none overlaps another,
-// whichever caption opens first and however small the window was left.
+// The ledger's windows as the finance menu opens them in the running program: every
+// control of the chosen report or of the entry being keyed is shown at its full
+// height, none overlaps another, whichever caption opens first and however small
+// the window was left.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "app/Subsystems.h"
+#include <QPushButton>
+#include "ledger/FinanF.h"
 #include "ledger/Izvestaji1F.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
@@ -110,4 +113,19 @@ TEST_F(ReportLayout, EveryReportOfTheFinanceMenuShowsItsControlsUncut)
         sub->close();
         ui::testing::processEvents();
     }
+}
+
+TEST_F(ReportLayout, TheJournalWindowShowsTheEntryBeingKeyedUncut)
+{
+    auto* a = qobject_cast<QAction*>(main->OwnComponent(QStringLiteral("Glavnaknjiga1")));
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    ui::testing::processEvents();
+    auto* w = qobject_cast<TFinanF*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cut(w), QStringList());
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn1")));   // "Novi"
+    ui::testing::processEvents();
+    EXPECT_EQ(cut(w), QStringList());
+    ui::testing::click(w, QStringLiteral("BitBtn9"));                // "Odustani"
 }
