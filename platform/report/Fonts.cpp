@@ -18,6 +18,8 @@ const QFont& qtFont(const Font& f)
     q.setUnderline(f.underline);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setKerning(false);
+    // No ligatures: a PDF keeps "fi" as the two letters, so its text is found and copied as typed.
+    q.setStyleStrategy(QFont::PreferNoShaping);
     cache.emplace_back(f, q);
     return cache.back().second;
 }

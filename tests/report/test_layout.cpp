@@ -258,6 +258,7 @@ TEST_F(ReportTest, PdfKeepsEverySerbianLetterAsText)
     TableSource t({"Naziv"});
     t.addRow({"ČĆŽŠĐ čćžšđ Љ"});
     t.addRow({"Đorđe Šćepanović, Žabalj"});
+    t.addRow({"Nefinansijska imovina, izvor finansiranja, fluktuacija"});   // no "fi" or "fl" ligature
     Report r;
     r.data = &t;
     listLayout(r);
@@ -272,6 +273,7 @@ TEST_F(ReportTest, PdfKeepsEverySerbianLetterAsText)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains("ČĆŽŠĐ čćžšđ")) << text.toStdString();
     EXPECT_TRUE(text.contains("Đorđe Šćepanović, Žabalj"));
+    EXPECT_TRUE(text.contains("Nefinansijska imovina, izvor finansiranja, fluktuacija")) << text.toStdString();
     EXPECT_TRUE(text.contains("Naslov izveštaja"));
     EXPECT_TRUE(text.contains("Strana 1 od 1"));
     EXPECT_THROW(writePdf(d, dir.filePath("nema/takve/fascikle/x.pdf")), std::runtime_error);
