@@ -1,8 +1,9 @@
 // Data layer against the SQLite C API on the same data, in the same run.
 // A table of 1,000,000 rows with indexes; each dataset figure has a raw twin
 // (suffix _Raw) doing the same work directly. Each pair runs RULENDO_BENCH_PAIRS
-// times (5 unless set), its two sides one after the other and in turn first, so
-// that a load coming and going on the machine hits both alike. The run ends
+// times (5 unless set; the short ones several times as often, with less work
+// each), its two sides one after the other and in turn first, so that a load
+// coming and going on the machine hits both alike. The run ends
 // with the median over the pairs of each ratio, of elapsed and of processor time.
 // bench/callgrind-db counts instructions instead, which load cannot change.
 #include <benchmark/benchmark.h>
@@ -249,18 +250,44 @@ void BM_WalkBack_Raw(benchmark::State& state)
 
 // ---- random jumps in index order (setRecNo), reading the row ----
 
+// The seek benchmarks keep their datasets and random sequences from one run to
+// the next: a run is short, so that many pairs interleave finely, and a later
+// run does not seek the rows an earlier one did.
+struct Seeker {
+    std::unique_ptr<db::Table> table;
+    std::mt19937 rng;
+};
+
+Seeker& seeker(const std::string& name, const QString& order, unsigned seed)
+{
+    static std::map<std::string, Seeker> seekers;
+    Seeker& s = seekers[name];
+    if (!s.table) {
+        s.table = std::make_unique<db::Table>(&env().database, QStringLiteral("Big"));
+        s.table->setIndexName(order);
+        s.table->open();
+        s.table->locate(QStringLiteral("Code"), 1);   // the first search builds the position map
+        s.rng.seed(seed);
+    }
+    return s;
+}
+
+std::mt19937& rawSequence(const std::string& name, unsigned seed)
+{
+    static std::map<std::string, std::mt19937> sequences;
+    const auto it = sequences.find(name);
+    return it != sequences.end() ? it->second : sequences.emplace(name, std::mt19937(seed)).first->second;
+}
+
 void BM_Jumps_Dataset(benchmark::State& state)
 {
-    Env& e = env();
-    db::Table t(&e.database, QStringLiteral("Big"));
-    t.setIndexName(QStringLiteral("K"));
-    t.open();
+    Seeker& s = seeker("BM_Jumps_Dataset", QStringLiteral("K"), 3);
+    db::Table& t = *s.table;
     db::Field& code = t[QStringLiteral("Code")];
     db::Field& naziv = t[QStringLiteral("Naziv")];
-    std::mt19937 rng(3);
     Counted counted(state, "BM_Jumps_Dataset");
     for (auto _ : state) {
-        t.setRecNo(int(rng() % Rows) + 1);
+        t.setRecNo(int(s.rng() % Rows) + 1);
         benchmark::DoNotOptimize(code.asInteger());
         benchmark::DoNotOptimize(naziv.value());
     }
@@ -270,9 +297,9 @@ void BM_Jumps_Dataset(benchmark::State& state)
 void BM_Jumps_Raw(benchmark::State& state)
 {
     Env& e = env();
+    std::mt19937& rng = rawSequence("BM_Jumps_Raw", 3);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE K = ?", -1, &st, nullptr);
-    std::mt19937 rng(3);
     {
         Counted counted(state, "BM_Jumps_Raw");
         for (auto _ : state) {
@@ -324,16 +351,11 @@ void BM_FilteredOpen_Raw(benchmark::State& state)
 
 void locateDataset(benchmark::State& state, const char* name, const QString& order)
 {
-    Env& e = env();
-    db::Table t(&e.database, QStringLiteral("Big"));
-    t.setIndexName(order);
-    t.open();
-    t.locate(QStringLiteral("Code"), 1);   // first search builds the position map
-    std::mt19937 rng(7);
+    Seeker& s = seeker(name, order, 7);
     Counted counted(state, name);
     for (auto _ : state) {
-        const int code = int(rng() % Rows) + 1;
-        if (!t.locate(QStringLiteral("Code"), code))
+        const int code = int(s.rng() % Rows) + 1;
+        if (!s.table->locate(QStringLiteral("Code"), code))
             state.SkipWithError("not found");
     }
 }
@@ -346,9 +368,9 @@ void BM_LocateInOrder_Dataset(benchmark::State& state) { locateDataset(state, "B
 void locateRaw(benchmark::State& state, const char* name)
 {
     Env& e = env();
+    std::mt19937& rng = rawSequence(name, 7);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE Code = ?", -1, &st, nullptr);
-    std::mt19937 rng(7);
     {
         Counted counted(state, name);
         for (auto _ : state) {
@@ -454,22 +476,23 @@ struct Pair {
     const char* raw;
     BenchFn rawFn;
     double goal;        // 0: none
-    int iterations;     // per run; 0: as many as the library chooses
+    int iterations;     // per run
     benchmark::TimeUnit unit;
+    int share;          // pairs per RULENDO_BENCH_PAIRS: short runs interleave more often
 };
 
 // Seeks per run: a fixed count makes the instruction counts of two runs equal.
-constexpr int Seeks = 20000;
+constexpr int Seeks = 4000;
 
 const Pair Pairs[] = {
-    {"BM_Walk_Dataset", BM_Walk_Dataset, "BM_Walk_Raw", BM_Walk_Raw, 1.5, 1, benchmark::kMillisecond},
-    {"BM_WalkBack_Dataset", BM_WalkBack_Dataset, "BM_WalkBack_Raw", BM_WalkBack_Raw, 1.5, 1, benchmark::kMillisecond},
-    {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, Seeks, benchmark::kMicrosecond},
-    {"BM_FilteredOpen_Dataset", BM_FilteredOpen_Dataset, "BM_FilteredOpen_Raw", BM_FilteredOpen_Raw, 1.2, 10, benchmark::kMillisecond},
-    {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.2, Seeks, benchmark::kMicrosecond},
-    {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.2, Seeks, benchmark::kMicrosecond},
-    {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, Seeks, benchmark::kMicrosecond},
-    {"BM_Insert_Dataset", BM_Insert_Dataset, "BM_Insert_Raw", BM_Insert_Raw, 1.5, 3, benchmark::kMillisecond},
+    {"BM_Walk_Dataset", BM_Walk_Dataset, "BM_Walk_Raw", BM_Walk_Raw, 1.5, 1, benchmark::kMillisecond, 1},
+    {"BM_WalkBack_Dataset", BM_WalkBack_Dataset, "BM_WalkBack_Raw", BM_WalkBack_Raw, 1.5, 1, benchmark::kMillisecond, 1},
+    {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, Seeks, benchmark::kMicrosecond, 5},
+    {"BM_FilteredOpen_Dataset", BM_FilteredOpen_Dataset, "BM_FilteredOpen_Raw", BM_FilteredOpen_Raw, 1.2, 4, benchmark::kMillisecond, 3},
+    {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.2, Seeks, benchmark::kMicrosecond, 5},
+    {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.2, Seeks, benchmark::kMicrosecond, 5},
+    {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, Seeks, benchmark::kMicrosecond, 5},
+    {"BM_Insert_Dataset", BM_Insert_Dataset, "BM_Insert_Raw", BM_Insert_Raw, 1.5, 1, benchmark::kMillisecond, 3},
 };
 
 double median(std::vector<double> v)
@@ -554,13 +577,15 @@ int main(int argc, char** argv)
     };
     for (int k = 0; k < pairs; ++k) {
         for (const Pair& p : Pairs) {
-            // each side in turn first: a machine that gets busier or quieter favours neither
-            if (k % 2 == 0) {
-                add(p.layer, p.layerFn, p.iterations, p.unit);
-                add(p.raw, p.rawFn, p.iterations, p.unit);
-            } else {
-                add(p.raw, p.rawFn, p.iterations, p.unit);
-                add(p.layer, p.layerFn, p.iterations, p.unit);
+            for (int j = 0; j < p.share; ++j) {
+                // each side in turn first: a machine that gets busier or quieter favours neither
+                if ((k * p.share + j) % 2 == 0) {
+                    add(p.layer, p.layerFn, p.iterations, p.unit);
+                    add(p.raw, p.rawFn, p.iterations, p.unit);
+                } else {
+                    add(p.raw, p.rawFn, p.iterations, p.unit);
+                    add(p.layer, p.layerFn, p.iterations, p.unit);
+                }
             }
         }
     }

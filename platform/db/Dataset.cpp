@@ -433,6 +433,9 @@ void Dataset::applyFilterAndLoad()
 void Dataset::clearRecord()
 {
     const int n = d->m_source ? int(d->m_source->columns().size()) : 0;
+    // a record read last shares its row's list: the list kept aside is blanked instead
+    if (!d->m_buffer.isDetached() && d->m_spareBuffer.isDetached() && d->m_spareBuffer.size() == n)
+        d->m_buffer.swap(d->m_spareBuffer);
     d->m_buffer.fill(QVariant(), n);   // keeps the list's storage when it is not shared
     d->m_calc.fill(QVariant(), d->m_calcCount);
 }
@@ -497,6 +500,7 @@ void Dataset::close()
     d->m_bof = d->m_eof = true;
     d->m_modified = false;
     d->m_buffer.clear();
+    d->m_spareBuffer.clear();
     d->m_oldBuffer.clear();
     d->m_calc.clear();
     d->m_calcCache.clear();
@@ -874,6 +878,10 @@ void Dataset::post()
     d->m_insertRow = -1;
     d->m_row = row;
     d->m_bof = d->m_eof = false;
+    // the new record's own list is kept for the next one (the record read
+    // next shares its row's list)
+    if (inserting)
+        d->m_spareBuffer.swap(d->m_buffer);
     loadCurrent();   // the stored values (the new Record included)
     d->m_calcCache.clear();
     if (inserting && d->m_controlsDisabled == 0)

@@ -42,6 +42,7 @@ struct Dataset::Private {
     FilterOptions m_filterOptions;
     QVariantList m_buffer;        // data columns of the current / edited record
     QVariantList m_oldBuffer;     // as stored, during an edit
+    QVariantList m_spareBuffer;   // a record's list let go while it shares a row's (new records)
     QVariantList m_calc;          // calculated and lookup slots of the current record
     const QVariantList* m_calcData = nullptr;   // record being calculated (CalcFields)
     QVariantList* m_calcSlots = nullptr;

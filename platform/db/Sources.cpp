@@ -631,7 +631,10 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     QVariantList stored = takeList();
     QVariant* cell = stored.data();
     for (qsizetype c = 0; c < nc; ++c)
-        cell[c] = m_cols.at(c).autoInc && valueAt(c).isNull() ? QVariant::fromValue(id) : valueAt(c);
+        if (m_cols.at(c).autoInc && valueAt(c).isNull())
+            cell[c].setValue(qlonglong(id));
+        else
+            assignCell(cell[c], valueAt(c));
     row = qBound(0, row, count());
     const bool atEnd = row == count();
     // rows from the new one on move down one place

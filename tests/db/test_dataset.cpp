@@ -45,3 +45,38 @@ TEST_F(DbTest, AutoIncrementRecordIsReadableRightAfterPost)
     EXPECT_EQ(t[QStringLiteral("Record")].asInteger(), 2);
     EXPECT_EQ(t.recNo(), 2);
 }
+
+// New records one after another (past the rows a table keeps in memory), some
+// cancelled, some edited after their post: each starts blank and each reads
+// back its own values, then and when walked again.
+TEST_F(DbTest, EveryNewRecordStartsBlankAndEveryPostedOneKeepsItsValues)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    QStringList names;
+    for (int i = 0; i < 700; ++i) {
+        t.append();
+        for (const Field* f : t.fields())
+            ASSERT_TRUE(f->isNull()) << i << " " << f->fieldName().toStdString();
+        t[QStringLiteral("Sifra")] = QStringLiteral("S%1").arg(i);
+        t[QStringLiteral("Prezime")] = QStringLiteral("P%1").arg(i);
+        t[QStringLiteral("Iznos")] = i * 0.25;
+        if (i % 7 == 3) {
+            t.cancel();
+            continue;
+        }
+        t.post();
+        ASSERT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("S%1").arg(i));
+        ASSERT_EQ(t[QStringLiteral("Iznos")].asFloat(), i * 0.25);
+        if (i % 5 == 0) {
+            t.edit();
+            t[QStringLiteral("Prezime")] = QStringLiteral("E%1").arg(i);
+            t.post();
+        }
+        ASSERT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("%1%2").arg(i % 5 == 0 ? "E" : "P").arg(i));
+        names << t[QStringLiteral("Prezime")].asString();
+    }
+    EXPECT_EQ(column(t, QStringLiteral("Prezime")), names);
+    t.refresh();
+    EXPECT_EQ(column(t, QStringLiteral("Prezime")), names);
+}
