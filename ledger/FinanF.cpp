@@ -373,7 +373,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
             e->setReadOnly(!inserting);
     };
     DoleS->onStateChange = [this](db::DataSource&) {
-        BitBtn11->setEnabled(Panel3->isEnabled() && !editing(lines()));
+        BitBtn11->setEnabled(Panel3->isEnabledTo(this) && !editing(lines()));
         ArrangeImportButtons();
     };
     DoleS->onDataChange = [this](db::DataSource&, db::Field*) { showNames(); };
@@ -453,7 +453,7 @@ void TFinanF::ArrangeImportButtons()
     // user who may not enter data; the payroll file also not while a line is open.
     db::Dataset& h = headers();
     const shell::RightRow r = shell::FormRights(objectName());
-    const bool on = Panel3->isEnabled() && h.active() && !h.isEmpty() && h.state() == db::DataSetState::Browse &&
+    const bool on = Panel3->isEnabledTo(this) && h.active() && !h.isEmpty() && h.state() == db::DataSetState::Browse &&
                     !h[QStringLiteral("BlnZavrsen")].asBoolean() && !(r.anySet() && r.unos);
     Button1->setEnabled(on);
     BitBtn3->setEnabled(on);
@@ -1046,7 +1046,15 @@ void TFinanF::runImport(int format)
         ui::interaction().information(error);
         return;
     }
+    // The lines go into the current entry while pending events run: nothing in
+    // the window may move to another entry or mode until the last one is in.
+    struct Lock {
+        QWidget* w;
+        explicit Lock(QWidget* w) : w(w) { w->setEnabled(false); }
+        ~Lock() { w->setEnabled(true); }
+    };
     try {
+        const Lock lock(this);
         const QString message = ledger::ImportLines(
             format == 0 ? ledger::ImportFormat::A : format == 1 ? ledger::ImportFormat::B : ledger::ImportFormat::C, fileLines);
         ui::interaction().information(message);

@@ -1,0 +1,99 @@
+// The journal window used the way a hurried user uses it: clicks while an
+// import runs, keys a wrong line, leaves the window mid-edit.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include "ledger/FinanF.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tests/ledger/LedgerTest.h"
+
+namespace {
+
+class JournalMisuse : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        LedgerTest::SetUp();
+        chart();
+        for (const char* k : {"2", "24", "241"})
+            addAccount(QString::fromLatin1(k), QStringLiteral("Grupa"), QStringLiteral("sinteticki"));
+        addAccount(QStringLiteral("241111"), QStringLiteral("Racun"), QStringLiteral("analiticki"));
+        addKind(QStringLiteral("001"), QStringLiteral("Izvodi"));
+        w = new TFinanF;
+        w->resize(760, 640);
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->Prepare();
+        ui::testing::processEvents();
+    }
+    void TearDown() override
+    {
+        delete w;
+        LedgerTest::TearDown();
+    }
+    // A new entry through the window, left in line mode.
+    qint64 newEntry()
+    {
+        w->BitBtn1->click();
+        db::Dataset& h = *w->GoreS->dataset();
+        h[QStringLiteral("Datum")].setValue(QDate(2024, 3, 1));
+        h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("001");
+        w->BitBtn7->click();
+        return h[QStringLiteral("Record")].asInteger();
+    }
+    QString file(const char* name, const QByteArray& text)
+    {
+        const QString path = base() + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    int lines(qint64 rec)
+    {
+        return godina()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), rec}})
+            .toInt();
+    }
+    TFinanF* w = nullptr;
+};
+
+} // namespace
+
+TEST_F(JournalMisuse, ClicksDuringAnImportCannotMoveItsLinesToAnotherEntry)
+{
+    const qint64 first = newEntry();
+    w->BitBtn15->click();
+    const qint64 second = newEntry();
+    ASSERT_NE(first, second);
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += i % 2 ? "241111~~Finansijska~0,00~1,00~Placanje~~~~~~~~~~~~~\r\n"
+                      : "012111~~Finansijska~1,00~0,00~Oprema~~~~~~~~~~~~~\r\n";
+    // The user clicks "Povratak", then "first entry", then the import again,
+    // whenever one of them can be clicked while the lines go in.
+    QTimer meddle;
+    QObject::connect(&meddle, &QTimer::timeout, [&] {
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(w->BitBtn15),
+                                   w->DBNavigator1->button(ui::DBNavigator::First),
+                                   static_cast<QAbstractButton*>(w->Button1)})
+            if (b && b->isEnabled() && b->isVisible())
+                b->click();
+    });
+    meddle.start(0);
+    ask().text(file("a.csv", text)).button(1);
+    w->Button1->click();
+    meddle.stop();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Uneseno 200 stavki dnevnika"));
+    EXPECT_EQ(lines(second), 200);
+    EXPECT_EQ(lines(first), 0);
+    // Afterwards the window works again, in line mode on the imported entry.
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->BitBtn11->isEnabled());
+    EXPECT_EQ(w->GoreS->dataset()->fieldByName(QStringLiteral("Record")).asInteger(), second);
+    w->BitBtn15->click();
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+}
