@@ -604,6 +604,16 @@ void TFinanF::BitBtn9Click()
     EnableLineControls(false);
     EnableBrowseControls(true);
     GoreSDataChange();
+    focusBrowse();
+}
+
+// Back in browse mode the keyboard goes on from "Novi" (or the list).
+void TFinanF::focusBrowse()
+{
+    if (BitBtn1->isEnabled() && BitBtn1->isVisible())
+        BitBtn1->setFocus();
+    else
+        DBGrid1->setFocus();
 }
 
 // ---- lines ----
@@ -679,6 +689,7 @@ void TFinanF::BitBtn15Click()
     ui::setCaptionRed(BitBtn9, false);
     ui::setCaptionRed(BitBtn15, false);
     GoreSDataChange();
+    focusBrowse();
 }
 
 // ---- delete, reverse, lock ----
@@ -879,6 +890,22 @@ bool TFinanF::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// Escape gives up what the mode holds: the header being keyed, the line being
+// keyed, the lines (as their "Povratak"), and in browse mode the window.
+void TFinanF::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    QPushButton* b = Panel2->isEnabledTo(this)   ? BitBtn9
+                     : Panel3->isEnabledTo(this) ? (editing(lines()) ? BitBtn14 : BitBtn15)
+                                                 : BitBtn6;
+    if (b->isEnabled())
+        b->click();
+    e->accept();
 }
 
 void TFinanF::closeEvent(QCloseEvent* e)

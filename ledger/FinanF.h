@@ -102,10 +102,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void relocate(qint64 record);
     void clearUnbalanced();
+    void focusBrowse();
     void showNames();
     void fieldExit(QObject* field);
     void runImport(int format);

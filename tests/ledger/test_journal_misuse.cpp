@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTimer>
 #include "ledger/FinanF.h"
 #include "platform/ui/DataAware.h"
@@ -96,4 +97,59 @@ TEST_F(JournalMisuse, ClicksDuringAnImportCannotMoveItsLinesToAnotherEntry)
     EXPECT_EQ(w->GoreS->dataset()->fieldByName(QStringLiteral("Record")).asInteger(), second);
     w->BitBtn15->click();
     EXPECT_TRUE(w->BitBtn1->isEnabled());
+}
+
+namespace {
+
+// Keys sent to whatever has the focus, as the keyboard sends them.
+void press(int key, const QString& text = {})
+{
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(f, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(f, &up);
+    ui::testing::processEvents();
+}
+
+void type(const QString& text)
+{
+    for (QChar c : text)
+        press(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+}
+
+} // namespace
+
+TEST_F(JournalMisuse, EscapeLeavesEachModeAndTakesNothingHalfKeyed)
+{
+    w->BitBtn1->setFocus();
+    press(Qt::Key_Return);                     // "Novi": a header is keyed
+    ASSERT_EQ(QApplication::focusWidget(), w->DBEdit1);
+    type(QStringLiteral("01.03.2024"));
+    press(Qt::Key_Escape);                     // the typed date goes back
+    press(Qt::Key_Escape);                     // the header is given up
+    EXPECT_EQ(QApplication::focusWidget(), w->BitBtn1);
+    EXPECT_FALSE(w->GoreS->dataset()->isEditing());
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 0);
+
+    const qint64 rec = newEntry();
+    w->BitBtn11->setFocus();
+    press(Qt::Key_Return);                     // the lines' "Novi"
+    ASSERT_EQ(QApplication::focusWidget(), w->DBEdit5);
+    type(QStringLiteral("012111"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    type(QStringLiteral("12"));
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);                     // the line is given up
+    EXPECT_FALSE(w->DoleS->dataset()->isEditing());
+    EXPECT_EQ(lines(rec), 0);
+    EXPECT_TRUE(w->BitBtn11->isEnabled());
+    press(Qt::Key_Escape);                     // the lines' "Povratak": browse mode
+    EXPECT_EQ(QApplication::focusWidget(), w->BitBtn1);   // ready for the next entry
+    EXPECT_TRUE(w->isVisible());
+    press(Qt::Key_Escape);                     // the window's "Povratak"
+    EXPECT_FALSE(w->isVisible());
 }
