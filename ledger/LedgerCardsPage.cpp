@@ -19,6 +19,7 @@
 #include "platform/db/Errors.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
@@ -173,6 +174,7 @@ TIzvestaji1F* open(TGlavnaF& main, const QString& caption)
     doo->setValue(QDate::currentDate().addDays(1));   // the end is excluded: today is in
     od->setMaximumDate(doo->date());
     doo->setMinimumDate(od->date());
+    ui::growChildWindow(w);   // also a window the user made small before
     return w;
 }
 

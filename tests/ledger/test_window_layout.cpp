@@ -96,7 +96,8 @@ TEST_F(ReportLayout, EveryReportOfTheFinanceMenuShowsItsControlsUncut)
     const char* const items[] = {
         "BrutobilansDrelk1", "Brutobilansnasvimnivoima1", "Karticeglavneknjigeopseg1", "Izvestajnasedmomnivou1",
         "Obrazacbr5Izvestajoizvrsenjubudzeta1", "Saldakupacadobavljaca1", "Analitickiizvestaj1",
-        "Popisotvorenihstavki1", "Uporedjicanjekonta1",
+        "Popisotvorenihstavki1", "Uporedjicanjekonta1", "Karticaglavneknjige1", "Karticeglavneknjige1",
+        "Svekarticeglavneknjigekojesuimalepromene1",
     };
     for (const char* item : items) {
         TIzvestaji1F* w = open(item);
