@@ -434,6 +434,10 @@ void DBGrid::applyWidths()
             const int titleW = fontMetrics().horizontalAdvance(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
             w = qMax(chars * charW, titleW) + 8;
         }
+        // A design width made for a narrower font would cut a date to "15.01.2..."; a
+        // date column is at least as wide as a whole date.
+        if (db::Field* f = m_model->columnField(c); f && f->dataType() == db::FieldType::Date)
+            w = qMax(w, fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 8);
         setColumnWidth(c, w);
     }
 }

@@ -177,6 +177,11 @@ TEST_F(DataWidgetsTest, GridColumnsColoursAndSelection)
     EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal).toString(), "Saldo");
     EXPECT_EQ(g.columnWidth(0), 200);
     EXPECT_EQ(g.model()->index(2, 1).data().toString(), "3.000,00");
+    // A date column narrower than a date in the grid's font shows the whole date.
+    g.setColumns({{"Datum", {}, 40}, {"Naziv", {}, 40}});
+    EXPECT_GE(g.columnWidth(0), g.fontMetrics().horizontalAdvance(g.model()->index(0, 0).data().toString()));
+    EXPECT_EQ(g.columnWidth(1), 40);
+    g.setColumns({{"Naziv", "Naziv partnera", 200}, {"Iznos"}});
 
     g.setRowTextColor([](const db::Dataset& ds, int row) {
         return ds.rowValue(row, ds.findField("Iznos")->index()).toDouble() > 100 ? QColor(Qt::red) : QColor();
