@@ -1,12 +1,20 @@
 #pragma once
 // A fresh data root with the ledger's tables, its data module over the
-// central one, and the demo firm's year activated.
+// central one, and the demo firm's year activated; or the whole running
+// program over such a root (LedgerProgramTest).
 #include <memory>
+#include <QAction>
+#include <QMdiArea>
+#include "app/Subsystems.h"
 #include "ledger/FinDM.h"
+#include "ledger/Izvestaji1F.h"
 #include "ledger/LedgerSubsystem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
+#include "shell/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 class LedgerTest : public ShellDataTest {
@@ -60,4 +68,58 @@ protected:
 private:
     ledger::LedgerSubsystem m_ledger;
     std::vector<std::unique_ptr<QObject>> m_modules;
+};
+
+// The running program: every subsystem's tables, a signed-in start and its main
+// window. SetUp switches to the Finance module; a fixture that must do more
+// before or after the switch calls startProgram() from its own SetUp.
+class LedgerProgramTest : public ShellDataTest {
+protected:
+    void SetUp() override
+    {
+        startProgram();
+        if (HasFatalFailure())
+            return;
+        main->SwitchModule(nullptr, QStringLiteral("Finans"));
+        ask().clear();
+    }
+    void TearDown() override
+    {
+        if (main)
+            main->mdiArea()->closeAllSubWindows();
+        ui::testing::processEvents();
+        startup.reset();
+        ShellDataTest::TearDown();
+    }
+    void startProgram()
+    {
+        for (shell::Subsystem* s : app::Subsystems())
+            s->declareTables();
+        ShellDataTest::SetUp();
+        startup = std::make_unique<shell::Startup>(app::Subsystems());
+        startup->signIn = [] { return true; };
+        ASSERT_TRUE(startup->Run());
+        main = startup->MainWindow();
+    }
+    TPodaciF& p() { return *startup->Podaci(); }
+    db::Database& godina() { return *startup->Podaci()->Godina; }
+    // Triggers the main window's menu command `item`, which must be there and enabled.
+    bool run(const char* item)
+    {
+        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
+        EXPECT_NE(a, nullptr) << item;
+        if (!a)
+            return false;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        if (!a->isEnabled())
+            return false;
+        a->trigger();
+        ui::testing::processEvents();
+        return true;
+    }
+    // The report window a command opened or brought forward.
+    ledger::TIzvestaji1F* open(const char* item) { return run(item) ? reportWindow() : nullptr; }
+    ledger::TIzvestaji1F* reportWindow() { return qobject_cast<ledger::TIzvestaji1F*>(main->ActiveChild()); }
+    std::unique_ptr<shell::Startup> startup;
+    TGlavnaF* main = nullptr;
 };

@@ -24,7 +24,7 @@
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 #include "shell/Startup.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 
 using ledger::TIzvestaji1F;
 
@@ -37,30 +37,18 @@ namespace {
 //   411111  P1/100X3 D 50,00
 //   121111  D 1,00, no analytics
 //   599999  (not in the chart) D 9,00;  611111  only a zero line
-class AnalyticCards : public ShellDataTest {
+class AnalyticCards : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
+        startProgram();
+        if (HasFatalFailure())
+            return;
         main->show();                                    // child windows follow their activations
         fill();
         main->SwitchModule(nullptr, QStringLiteral("Finans"));
         ask().clear();
     }
-    void TearDown() override
-    {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    TPodaciF& p() { return *startup->Podaci(); }
     void fill()
     {
         db::Database& firma = *p().Firma;
@@ -120,15 +108,6 @@ protected:
                          {{"g", recGla}, {"k", QString::fromLatin1(konto)}, {"d", dug}, {"p", pot},
                           {"a", orNull(proj)}, {"v", orNull(kind)}, {"o", QStringLiteral("Opis %1").arg(recGla)}});
     }
-    void run(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled());
-        a->trigger();
-        ui::testing::processEvents();
-    }
-    TIzvestaji1F* window() { return qobject_cast<TIzvestaji1F*>(main->ActiveChild()); }
     void activate(QWidget* w)
     {
         main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
@@ -169,8 +148,6 @@ protected:
         return out;
     }
     ledger::TKarticeDM& dm() { return *ledger::KarticeDM(); }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 } // namespace
@@ -239,7 +216,7 @@ TEST_F(AnalyticCards, TheInMemoryCopyIsRefilledOnEveryMoveInNameModeAndOnlyOpene
 TEST_F(AnalyticCards, PageFortyFourOpensWithItsDefaultsAndSearchesBothLists)
 {
     run("Karticeglavneknjige1");
-    TIzvestaji1F* w = window();
+    TIzvestaji1F* w = reportWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Kartice glavne knjige (sa analitikama)"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("44"));
@@ -303,7 +280,7 @@ TEST_F(AnalyticCards, PageFortyFourOpensWithItsDefaultsAndSearchesBothLists)
     c14->setCurrentIndex(1);
     w->findChild<ui::DatePicker*>(QStringLiteral("DateTimePicker38"))->setValue(QDate(2024, 3, 1));
     run("Karticeglavneknjige1");
-    EXPECT_EQ(window(), w);
+    EXPECT_EQ(reportWindow(), w);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(c14->currentIndex(), 0);
     EXPECT_EQ(source->dataset(), d.KarAna);
@@ -316,7 +293,7 @@ TEST_F(AnalyticCards, PageFortyFourOpensWithItsDefaultsAndSearchesBothLists)
 TEST_F(AnalyticCards, SearchTextsAndTheSearchModeAreParkedWhileAnotherWindowIsActive)
 {
     run("Karticeglavneknjige1");
-    TIzvestaji1F* w = window();
+    TIzvestaji1F* w = reportWindow();
     ASSERT_NE(w, nullptr);
     ledger::TKarticeDM& d = dm();
     auto* e53 = w->findChild<QLineEdit*>(QStringLiteral("Edit53"));
@@ -356,7 +333,7 @@ TEST_F(AnalyticCards, SearchTextsAndTheSearchModeAreParkedWhileAnotherWindowIsAc
 TEST_F(AnalyticCards, TheCardOfOneAnalyticAndTheSummedCardPrintFromThePage)
 {
     run("Karticeglavneknjige1");
-    TIzvestaji1F* w = window();
+    TIzvestaji1F* w = reportWindow();
     ASSERT_NE(w, nullptr);
     ledger::TKarticeDM& d = dm();
     auto* e53 = w->findChild<QLineEdit*>(QStringLiteral("Edit53"));
@@ -420,7 +397,7 @@ TEST_F(AnalyticCards, PageFortyThreeListsTheAnalyticsOfTheChosenKindFromItsSourc
 {
     main->SwitchModule(nullptr, QStringLiteral("Sifrarnici"));
     run("Popisanalitika1");
-    TIzvestaji1F* w = window();
+    TIzvestaji1F* w = reportWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ispis popisa analitika"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("43"));

@@ -39,7 +39,7 @@
 #include "platform/workbook/Workbook.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 #include "tests/workbook/Support.h"
 
 using ledger::AnalyticReportPage;
@@ -47,31 +47,23 @@ using ledger::TIzvestaji1F;
 
 namespace {
 
-class AnalyticReport : public ShellDataTest {
+class AnalyticReport : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
+        startProgram();
+        if (HasFatalFailure())
+            return;
         main->SwitchModule(nullptr, QStringLiteral("Finans"));
         ask().clear();
         fixture();
     }
     void TearDown() override
     {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
+        LedgerProgramTest::TearDown();
         AnalyticReportPage::OutputFolder.clear();
-        ShellDataTest::TearDown();
     }
 
-    TPodaciF& p() { return *startup->Podaci(); }
     db::Dataset& ds(const char* name) { return *TIzvestaji1F::Shared(QString::fromLatin1(name)); }
 
     void fixture()
@@ -196,8 +188,6 @@ protected:
         return body;
     }
     QStringList m_all;
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 TEST_F(AnalyticReport, OpenersSetThePeriodTitleLabelAndHelp)

@@ -25,7 +25,7 @@
 #include "shell/Help.h"
 #include "shell/Startup.h"
 #include "tests/ledger_reports/FixtureYear.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 
 using ledger::BalancePage;
 using ledger::TIzvestaji1F;
@@ -34,41 +34,18 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class Page10 : public ShellDataTest {
+class Page10 : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
+        startProgram();
+        if (HasFatalFailure())
+            return;
         main->SwitchModule(nullptr, QStringLiteral("Finans"));
         for (const char* t : {"finstavke", "finglava", "Konta"})
             godina().exec(QStringLiteral("delete from ") + QString::fromLatin1(t));
         ledgertest::FillYear(godina());
         ask().clear();
-    }
-    void TearDown() override
-    {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    db::Database& godina() { return *startup->Podaci()->Godina; }
-    TIzvestaji1F* open(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        EXPECT_NE(a, nullptr) << item;
-        if (!a)
-            return nullptr;
-        EXPECT_TRUE(a->isEnabled()) << item;
-        a->trigger();
-        ui::testing::processEvents();
-        return qobject_cast<TIzvestaji1F*>(main->ActiveChild());
     }
     BalancePage* page(TIzvestaji1F* w) { return w ? ledger::Page10(*w) : nullptr; }
     // "Ispis" (or another button) and the lines of the preview it showed.
@@ -89,8 +66,6 @@ protected:
                 return l;
         return {};
     }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 #include "shell/Startup.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 
 using ledger::TIzvestaji1F;
 
@@ -31,31 +31,19 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 const char* const kCard = "Kartice glavne knjige";
 const char* const kAll = "Sve kartice glavne knjige (koje su imale promene)";
 
-class LedgerCardPage : public ShellDataTest {
+class LedgerCardPage : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
+        startProgram();
+        if (HasFatalFailure())
+            return;
         main->SwitchModule(nullptr, QStringLiteral("Finans"));
         main->show();                 // report windows follow their activations once shown
         TIzvestaji1F::PreviewPending = false;
         year();
         ask().clear();
     }
-    void TearDown() override
-    {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    db::Database& godina() { return *startup->Podaci()->Godina; }
     db::Dataset& list() { return *startup->Podaci()->DataSet(QStringLiteral("IzvKarGlKnji")); }
     db::Dataset& konta() { return *startup->Podaci()->DataSet(QStringLiteral("Konta")); }
 
@@ -98,19 +86,8 @@ protected:
                        {"i", *izvor ? QVariant(u(izvor)) : QVariant()}, {"v", *vrsta ? QVariant(u(vrsta)) : QVariant()},
                        {"pr", *vrsta ? QVariant(QStringLiteral("P1")) : QVariant()}, {"o", QStringLiteral("Nalog %1").arg(g)}});
     }
-    TIzvestaji1F* run(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        EXPECT_NE(a, nullptr);
-        if (!a)
-            return nullptr;
-        EXPECT_TRUE(a->isEnabled());
-        a->trigger();
-        ui::testing::processEvents();
-        return qobject_cast<TIzvestaji1F*>(main->ActiveChild());
-    }
-    TIzvestaji1F* card() { return run("Karticaglavneknjige1"); }
-    TIzvestaji1F* all() { return run("Svekarticeglavneknjigekojesuimalepromene1"); }
+    TIzvestaji1F* card() { return open("Karticaglavneknjige1"); }
+    TIzvestaji1F* all() { return open("Svekarticeglavneknjigekojesuimalepromene1"); }
     template <class T> static T* get(QWidget* w, const char* name)
     {
         T* c = w->findChild<T*>(QString::fromLatin1(name));
@@ -137,8 +114,6 @@ protected:
                 out << l;
         return out;
     }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 } // namespace
@@ -154,7 +129,7 @@ TEST_F(LedgerCardPage, EachCaptionOpensFromItsMenuItemWithItsSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        TIzvestaji1F* w = run(c.item);
+        TIzvestaji1F* w = open(c.item);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), u(c.caption));
         EXPECT_EQ(w->ActivePage(), QStringLiteral("9"));

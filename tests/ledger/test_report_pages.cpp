@@ -22,33 +22,14 @@
 #include "shell/Help.h"
 #include "shell/Startup.h"
 #include "tests/ledger_reports/FixtureYear.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class LedgerPages : public ShellDataTest {
+class LedgerPages : public LedgerProgramTest {
 protected:
-    void SetUp() override
-    {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
-        main->SwitchModule(nullptr, QStringLiteral("Finans"));
-        ask().clear();
-    }
-    void TearDown() override
-    {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
     void journal()
     {
         db::Database& g = *startup->Podaci()->Godina;
@@ -63,19 +44,8 @@ protected:
                               "(2, '121111', 45.5, 0, 'Drugi'), (2, '241111', 0, 45.5, 'Drugi')"));
         finDokum().refresh();
     }
-    void run(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled());
-        a->trigger();
-        ui::testing::processEvents();
-    }
     db::Dataset& finDokum() { return *startup->Podaci()->DataSet(QStringLiteral("FinDokum")); }
-    ledger::TIzvestaji1F* reportWindow() { return qobject_cast<ledger::TIzvestaji1F*>(main->ActiveChild()); }
     QCheckBox* box(QWidget* w, const char* name) { return w->findChild<QCheckBox*>(QString::fromLatin1(name)); }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 } // namespace

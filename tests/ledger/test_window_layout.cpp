@@ -14,44 +14,23 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 
 using ledger::TIzvestaji1F;
 
 namespace {
 
-class ReportLayout : public ShellDataTest {
+class ReportLayout : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
+        startProgram();
+        if (HasFatalFailure())
+            return;
         main->resize(1270, 1000);
         main->show();
         main->SwitchModule(nullptr, QStringLiteral("Finans"));
         ui::testing::processEvents();
-    }
-    void TearDown() override
-    {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    TIzvestaji1F* open(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        EXPECT_NE(a, nullptr) << item;
-        if (!a)
-            return nullptr;
-        a->trigger();
-        ui::testing::processEvents();
-        return qobject_cast<TIzvestaji1F*>(main->ActiveChild());
     }
     // The visible controls of the window that are cut: lower than they need to be
     // (a word-wrapped label at its width), or overlapping a visible sibling.
@@ -85,8 +64,6 @@ protected:
             }
         return bad;
     }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 } // namespace

@@ -12,39 +12,12 @@
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
 #include "shell/Tables.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/ledger/LedgerTest.h"
 
 namespace {
 
-class YearEndCommands : public ShellDataTest {
+class YearEndCommands : public LedgerProgramTest {
 protected:
-    void SetUp() override
-    {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
-        main->SwitchModule(nullptr, QStringLiteral("Finans"));
-        ask().clear();
-    }
-    void TearDown() override
-    {
-        main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    void run(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled());
-        a->trigger();
-        ui::testing::processEvents();
-    }
     QStringList titles()
     {
         QStringList t;
@@ -52,9 +25,6 @@ protected:
             t << q.title + QStringLiteral(": ") + q.text.section(QLatin1Char('\r'), 0, 0);
         return t;
     }
-    db::Database& godina() { return *startup->Podaci()->Godina; }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
 };
 
 TEST_F(YearEndCommands, AClosingChecksAsksAndReports)
