@@ -12,12 +12,12 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include "ledger/Analytics.h"
 #include "ledger/AuthorYearSpec.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/Izvestaji1F.h"
 #include "ledger/Obrazac5.h"
+#include "ledger/ReportContext.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -94,30 +94,6 @@ QHBoxLayout* row(QVBoxLayout* lay)
 }
 
 TPodaciF& podaci() { return *PodaciF(); }
-
-// The names the card's descriptions show.
-CardNames cardNames()
-{
-    CardNames n;
-    TPodaciF* p = PodaciF();
-    if (!p)
-        return n;
-    n.partner = [p](const QString& code) {
-        if (!p->Stalni->isConnected())
-            return QString();
-        return p->Stalni->scalar(QStringLiteral("select \"Naziv\" from ImenikFirme where \"Sifra\" = :s"),
-                                 {{QStringLiteral("s"), code}}).toString();
-    };
-    n.project = [](const QString& code) { return LookupAnalyticName(QString(), QString(), false, code); };
-    n.documentKind = [p](const QString& code) {
-        if (!p->Firma->isConnected())
-            return QString();
-        return p->Firma->scalar(QStringLiteral("select \"Naziv\" from Sifrarnici where \"Sifrarnik\" = "
-                                               "'Dokument glavna knjige' and \"Sifra\" = :s"),
-                                {{QStringLiteral("s"), code}}).toString();
-    };
-    return n;
-}
 
 int activeYear()
 {
@@ -459,7 +435,7 @@ void BalancePage::BitBtn60Click()
                                              AccountRange{Edit67->text(), Edit70->text()}};
     // The lines of each card run over the whole period, its end day included;
     // the card's "Ukupno:" sums the lines printed above it.
-    const CardNames names = cardNames();
+    const CardNames names = ActiveCardNames();
     QList<Card> cards;
     for (const QString& konto : CardAccounts(godina, from, to, ranges))
         cards << Card{konto, konto + u' ' + AccountName(godina, konto), KarGlKnji(godina, konto, from, to, names)};
