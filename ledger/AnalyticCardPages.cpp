@@ -21,6 +21,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "shell/GlavnaF.h"
@@ -300,11 +301,9 @@ TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main)
     c.DateTimePicker38->setValue(QDate(year, 1, 1));
     c.DateTimePicker37->setValue(QDate::currentDate().addDays(1));
     // The window grows to show both lists.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-        w->layout()->activate();
-        const QSize hint = sub->sizeHint().expandedTo(QSize(470, 600));
-        sub->resize(std::max(sub->width(), hint.width()), std::max(sub->height(), hint.height()));
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->resize(sub->size().expandedTo(QSize(470, 600)));
+    ui::growChildWindow(w);
     return w;
 }
 

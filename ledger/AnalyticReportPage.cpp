@@ -21,6 +21,7 @@
 #include "platform/db/Errors.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
@@ -120,12 +121,9 @@ TIzvestaji1F* openPage(TGlavnaF& main, const QString& caption, int help)
 // The window grows to show the page's grids and what the caption shows.
 void fit(TIzvestaji1F& w)
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
-    if (!sub || !w.layout())
-        return;
-    w.layout()->activate();
-    const QSize hint = sub->sizeHint().expandedTo(QSize(520, 640));
-    sub->resize(std::max(sub->width(), hint.width()), std::max(sub->height(), hint.height()));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget()))
+        sub->resize(sub->size().expandedTo(QSize(520, 640)));
+    ui::growChildWindow(&w);
 }
 
 } // namespace
