@@ -360,13 +360,24 @@ void TFinDM::installChartRules()
 
 namespace {
 const char kEntryDeleted[] = "Nalog je u medjuvremenu obrisan (na drugom racunaru).";
+const char kEntryLocked[] = "Nalog je u medjuvremenu zakljucan (na drugom racunaru).";
 }
 
-bool TFinDM::entryExists(const QVariant& record) const
+TFinDM::StoredEntry TFinDM::storedEntry(const QVariant& record) const
 {
-    return !podaci.Godina
-                ->select(QStringLiteral("SELECT 1 FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), record}})
-                .isEmpty();
+    const QList<db::Row> rows = podaci.Godina->select(
+        QStringLiteral("SELECT coalesce(\"BlnZavrsen\", 0) FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), record}});
+    if (rows.isEmpty())
+        return StoredEntry::Deleted;
+    return rows.first().value(0).toBool() ? StoredEntry::Locked : StoredEntry::Open;
+}
+
+// Whether the current header of this workstation shows the entry as locked.
+bool TFinDM::shownLocked(const QVariant& record) const
+{
+    return FinDokum->active() && !FinDokum->isEmpty() &&
+           FinDokum->fieldByName(QStringLiteral("Record")).value() == record &&
+           FinDokum->fieldByName(QStringLiteral("BlnZavrsen")).oldValue().toBool();
 }
 
 QVariant TFinDM::nextEntryNumber(const db::Dataset& ds) const
@@ -484,9 +495,14 @@ void TFinDM::installHeaderRules()
                     .toInt() > 0)
             ui::interaction().information(QStringLiteral(
                 "Upozorenje: Datum knjizenja ne bi trebalo da bude stariji od datuma prethodnog knjizenja!"));
-        if (ds.state() == db::DataSetState::Edit && !entryExists(ds[QStringLiteral("Record")].value())) {
-            ui::interaction().information(QString::fromLatin1(kEntryDeleted));
-            db::abort();
+        if (ds.state() == db::DataSetState::Edit) {
+            const StoredEntry stored = storedEntry(ds[QStringLiteral("Record")].value());
+            if (stored == StoredEntry::Deleted || (stored == StoredEntry::Locked &&
+                                                   !ds[QStringLiteral("BlnZavrsen")].oldValue().toBool())) {
+                ui::interaction().information(
+                    QString::fromLatin1(stored == StoredEntry::Deleted ? kEntryDeleted : kEntryLocked));
+                db::abort();
+            }
         }
         // The numbers shown since "Novi" are not reserved: one that another
         // workstation stored meanwhile is taken anew, unless the user typed it.
@@ -503,6 +519,12 @@ void TFinDM::installHeaderRules()
     // go, by key, in the transaction of the delete (DeleteCurrentEntry).
     FinDokum->beforeDelete = [this](db::Dataset& ds) {
         const db::Params r{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}};
+        // Locked meanwhile on another workstation: under the storno option it is reversed, not deleted.
+        if (podaci.Option(QStringLiteral("BlnStorno")).toBool() && !ds[QStringLiteral("BlnZavrsen")].asBoolean() &&
+            storedEntry(ds[QStringLiteral("Record")].value()) == StoredEntry::Locked) {
+            ui::interaction().information(QString::fromLatin1(kEntryLocked));
+            db::abort();
+        }
         podaci.Godina->exec(QStringLiteral("UPDATE temglava SET \"RecFin\" = NULL WHERE \"RecFin\" = :r"), r);
         podaci.Godina->exec(QStringLiteral("DELETE FROM finstavke WHERE \"RecGla\" = :r"), r);
     };
@@ -513,6 +535,22 @@ void TFinDM::installHeaderRules()
 }
 
 // ---- journal lines ----
+
+// A line of an entry that another workstation deleted or locked since this one
+// read it is neither stored nor deleted; the user is told why.
+void TFinDM::refuseLineOfGoneEntry(db::Dataset& ds, bool deleting)
+{
+    const QVariant rec = ds[QStringLiteral("RecGla")].value();
+    if (rec.isNull())
+        return;
+    const StoredEntry stored = storedEntry(rec);
+    if (stored == StoredEntry::Open || (stored == StoredEntry::Locked && shownLocked(rec)) ||
+        (deleting && stored == StoredEntry::Deleted))   // gone with its entry already
+        return;
+    ui::interaction().information(QString::fromLatin1(stored == StoredEntry::Deleted ? kEntryDeleted : kEntryLocked) +
+                                  (deleting ? QStringLiteral(" Stavka nije obrisana.") : QStringLiteral(" Stavka nije upisana.")));
+    db::abort();
+}
 
 void TFinDM::closingKind(db::Dataset& ds)
 {
@@ -656,15 +694,13 @@ void TFinDM::installLineRules()
         if (!str(ds, "VezniDokument").isEmpty() && str(ds, "Opis").isEmpty())
             ds[QStringLiteral("Opis")] = QStringLiteral("Vez.Dokument : ") + str(ds, "VezniDokument");
         // The entry may have been deleted on another workstation meanwhile.
-        if (!ds[QStringLiteral("RecGla")].isNull() && !entryExists(ds[QStringLiteral("RecGla")].value())) {
-            ui::interaction().information(QString::fromLatin1(kEntryDeleted) + QStringLiteral(" Stavka nije upisana."));
-            db::abort();
-        }
+        refuseLineOfGoneEntry(ds, false);
         // A locked entry takes no change of its lines.
         if (FinDokum->active() && !FinDokum->isEmpty() && FinDokum->fieldByName(QStringLiteral("BlnZavrsen")).asBoolean() &&
             FinDokum->fieldByName(QStringLiteral("Record")).value() == ds[QStringLiteral("RecGla")].value())
             db::abort();
     };
+    FinStavke->beforeDelete = [this](db::Dataset& ds) { refuseLineOfGoneEntry(ds, true); };
     FinStavke->afterPost = [this](db::Dataset& ds) { linesChanged(ds[QStringLiteral("RecGla")].asInteger()); };
     FinStavke->afterDelete = [this](db::Dataset&) {
         linesChanged(FinDokum->active() && !FinDokum->isEmpty()

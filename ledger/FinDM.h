@@ -93,7 +93,10 @@ private:
     void closingKind(db::Dataset& ds);
     QString codeListName(db::Dataset* list, const QString& code);
     void linesChanged(qint64 recGla);
-    bool entryExists(const QVariant& record) const;
+    enum class StoredEntry { Deleted, Open, Locked };
+    StoredEntry storedEntry(const QVariant& record) const;
+    bool shownLocked(const QVariant& record) const;
+    void refuseLineOfGoneEntry(db::Dataset& ds, bool deleting);
     QVariant nextEntryNumber(const db::Dataset& ds) const;
     QVariant nextKindNumber(const db::Dataset& ds) const;
     bool numberTaken(const db::Dataset& ds, bool byKind) const;

@@ -636,7 +636,11 @@ void TFinanF::BitBtn12Click()
         return;
     if (headers()[QStringLiteral("BlnZavrsen")].asBoolean())
         return;   // a locked entry keeps its lines
-    lines().deleteRecord();
+    try {
+        lines().deleteRecord();
+    } catch (const db::Abort&) {
+        // The rule said why (the entry was locked on another workstation).
+    }
 }
 
 void TFinanF::BitBtn14Click()

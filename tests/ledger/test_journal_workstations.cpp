@@ -108,3 +108,59 @@ TEST_F(Workstations, ALineKeyedIntoAnEntryTheOtherDeletedIsRefusedAndNothingIsOr
     h.cancel();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM finglava")), 0);
 }
+
+TEST_F(Workstations, AnEntryTheOtherLockedTakesNoFurtherChangeFromThisOne)
+{
+    podaci().SetOption(QStringLiteral("BlnStorno"), true);
+    const qint64 rec = entry(QStringLiteral("001"));
+    db::Table& s = *dm->FinStavke;
+    s.append();
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012111");
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("100,00"));
+    s.post();
+    // The other workstation locks the entry this one still shows open.
+    other->exec(QStringLiteral("UPDATE finglava SET \"BlnZavrsen\" = 1 WHERE \"Record\" = :r"), {{QStringLiteral("r"), rec}});
+    const QString locked = QStringLiteral("Nalog je u medjuvremenu zakljucan (na drugom racunaru).");
+
+    s.append();   // a new line
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012111");
+    s[QStringLiteral("Potrazivanje")].setAsString(QStringLiteral("100,00"));
+    ask().button(1);
+    EXPECT_THROW(s.post(), db::Abort);
+    EXPECT_EQ(ask().asked().last().text, locked + QStringLiteral(" Stavka nije upisana."));
+    s.cancel();
+    s.first();    // a change of the stored line
+    s.edit();
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("90,00"));
+    ask().button(1);
+    EXPECT_THROW(s.post(), db::Abort);
+    s.cancel();
+    ask().button(1);   // its deletion
+    EXPECT_THROW(s.deleteRecord(), db::Abort);
+    EXPECT_EQ(ask().asked().last().text, locked + QStringLiteral(" Stavka nije obrisana."));
+    ask().button(1);   // the entry's deletion: it is reversed instead
+    EXPECT_FALSE(dm->DeleteCurrentEntry());
+    EXPECT_EQ(ask().asked().last().text, locked);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT group_concat(\"Dug\", '/') FROM finstavke")).toString(),
+              QStringLiteral("100"));
+    // A header change begun before the other workstation locked the entry.
+    db::Query& h = *dm->FinDokum;
+    const qint64 second = entry(QStringLiteral("001"));
+    h.edit();
+    h[QStringLiteral("Datum")].setValue(QDate(2024, 3, 9));
+    other->exec(QStringLiteral("UPDATE finglava SET \"BlnZavrsen\" = 1 WHERE \"Record\" = :r"), {{QStringLiteral("r"), second}});
+    ask().button(1);
+    EXPECT_THROW(h.post(), db::Abort);
+    EXPECT_EQ(ask().asked().last().text, locked);
+    h.cancel();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT group_concat(\"Datum\", '/') FROM finglava")).toString(),
+              QStringLiteral("2024-03-01/2024-03-01"));
+    h.locate(QStringLiteral("Record"), rec);
+    // Once it shows the lock, a line is refused as on any locked entry, without a message.
+    h.refresh();
+    s.append();
+    s[QStringLiteral("Sifra konta")] = QStringLiteral("012111");
+    s[QStringLiteral("Dug")].setAsString(QStringLiteral("1,00"));
+    EXPECT_THROW(s.post(), db::Abort);
+    s.cancel();
+}
