@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include "LedgerProgram.h"
+#include "LedgerYear.h"
 #include "ledger/Analytics.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/CardDatasets.h"
@@ -26,29 +27,15 @@ struct Year {
     {
         db::Database& g = program.godina();
         db::Database& f = *program.podaci->Firma;
-        f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values ('Vrste analitika', '012X3', 'Projekti')"));
-        f.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                              "insert into proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") "
-                              "select printf('%04d', i), 'Projekat ' || i, '012X3' from n").arg(Projects));
+        benchyear::Projects(f, Projects, QStringLiteral("%04d"));
         db::inTransaction(g, [&] {
-            g.exec(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
-                "insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
-                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki' from n"));
-            g.exec(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\") "
-                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL' from n").arg(Headers));
+            benchyear::Chart(g);
+            benchyear::Vouchers(g, Headers);
             // Every tenth line on 241111, each on a project of kind 012X3.
-            g.exec(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Opis, \"Vrsta stavke\", "
-                "SifVrstaAnalitike, SifProj) "
-                "select 1 + (i % %2), case when i % 10 = 0 then '241111' else printf('%03d', 100 + (i * 7919) % 900) || '111' end, "
-                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
-                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, 'Opis ' || i, 'Ostale analitike', "
-                "case when i % 10 = 0 then '012X3' end, case when i % 10 = 0 then printf('%04d', 1 + (i / 10) % 2000) end "
-                "from n").arg(Lines).arg(Headers));
+            benchyear::Lines(g, Lines, Headers, benchyear::busiestEveryTenth(), QStringLiteral("Ostale analitike"),
+                             {{QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 10 = 0 then '012X3' end")},
+                              {QStringLiteral("SifProj"),
+                               QStringLiteral("case when i % 10 = 0 then printf('%04d', 1 + (i / 10) % 2000) end")}});
         });
     }
 };

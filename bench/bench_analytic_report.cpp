@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include "LedgerProgram.h"
+#include "LedgerYear.h"
 #include "ledger/AnalyticReport.h"
 #include "platform/db/Transaction.h"
 #include "platform/workbook/Workbook.h"
@@ -22,29 +23,15 @@ struct Year {
     {
         db::Database& g = program.godina();
         db::Database& f = *program.podaci->Firma;
-        f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values ('Vrste analitika', '012X3', 'Projekti')"));
-        f.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                              "insert into proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") "
-                              "select printf('%03d', i), 'Projekat ' || i, '012X3' from n").arg(Projects));
+        benchyear::Projects(f, Projects, QStringLiteral("%03d"));
         db::inTransaction(g, [&] {
-            g.exec(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
-                "insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
-                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki' from n"));
-            g.exec(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\") "
-                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL' from n").arg(Headers));
+            benchyear::Chart(g);
+            benchyear::Vouchers(g, Headers);
             // Every fifth line on a project of kind 012X3.
-            g.exec(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Opis, \"Vrsta stavke\", "
-                "SifVrstaAnalitike, SifProj) "
-                "select 1 + (i % %2), printf('%03d', 100 + (i * 7919) % 900) || '111', "
-                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
-                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, 'Opis ' || i, 'Finansijska', "
-                "case when i % 5 = 0 then '012X3' end, case when i % 5 = 0 then printf('%03d', 1 + (i / 5) % 500) end "
-                "from n").arg(Lines).arg(Headers));
+            benchyear::Lines(g, Lines, Headers, benchyear::anyAccount(), QStringLiteral("Finansijska"),
+                             {{QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 5 = 0 then '012X3' end")},
+                              {QStringLiteral("SifProj"),
+                               QStringLiteral("case when i % 5 = 0 then printf('%03d', 1 + (i / 5) % 500) end")}});
         });
     }
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <QApplication>
 #include <QTemporaryDir>
+#include "LedgerYear.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/KartKum.h"
@@ -36,28 +37,17 @@ struct Year {
         godina.connect(db::OpenMode::Create);
         db::inTransaction(godina, [&] {
             // A chart of 1-, 2-, 3-, 4- and 6-character accounts in classes 1 to 9.
-            godina.exec(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
-                "insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
-                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki' from n"));
+            benchyear::Chart(godina);
             for (int len : {1, 2, 3, 4})
                 godina.exec(QStringLiteral("insert or ignore into Konta (Konto, Naziv, \"Tip konta\") "
                                            "select distinct substr(Konto, 1, %1), 'Grupa', 'sinteticki' from Konta "
                                            "where length(Konto) = 6").arg(len));
-            godina.exec(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\", Pocetno_stanje) "
-                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL', i = 1 from n").arg(Headers));
+            benchyear::Vouchers(godina, Headers, {{QStringLiteral("Pocetno_stanje"), QStringLiteral("i = 1")}});
             // Every tenth line on the busiest account 241111: 100,000 lines.
-            godina.exec(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Sifra_izvora_finan, "
-                "Sifra_podizvora_finan, Opis, \"Vrsta stavke\") "
-                "select 1 + (i % %2), case when i % 10 = 0 then '241111' else printf('%03d', 100 + (i * 7919) % 900) || '111' end, "
-                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
-                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, "
-                "printf('%02d', 1 + i % 8), case when i % 3 = 0 then '02' else null end, 'Opis ' || i, 'Finansijska' "
-                "from n").arg(Lines).arg(Headers));
+            benchyear::Lines(godina, Lines, Headers, benchyear::busiestEveryTenth(), QStringLiteral("Finansijska"),
+                             {{QStringLiteral("Sifra_izvora_finan"), QStringLiteral("printf('%02d', 1 + i % 8)")},
+                              {QStringLiteral("Sifra_podizvora_finan"),
+                               QStringLiteral("case when i % 3 = 0 then '02' else null end")}});
         });
     }
 };

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "LedgerYear.h"
 #include "commerce/CommerceSubsystem.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/PartnerQueries.h"
@@ -54,27 +55,17 @@ struct Year {
                 "from n")));
         });
         db::inTransaction(godina, [&] {
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
-                "insert into Konta (Konto, Naziv, \"Tip konta\", EvidentiranjePrometa) "
-                "select printf('%03d', 100 + i) || '111', 'Konto ' || i, 'analiticki', i % 45 = 1 from n")));
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < $H) "
-                "insert into finglava (Record, Datum, \"Broj knjizenja\", Broj, \"Sifra dokumenta\", Pocetno_stanje) "
-                "select i, date('2024-01-01', '+' || (i % 365) || ' days'), i, i, 'NAL', 0 from n")));
+            benchyear::Chart(godina, {{QStringLiteral("EvidentiranjePrometa"), QStringLiteral("i % 45 = 1")}});
+            benchyear::Vouchers(godina, Headers, {{QStringLiteral("Pocetno_stanje"), QStringLiteral("0")}});
             // Every twentieth line a payment of a partner, linked to one of its invoices.
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < $L) "
-                "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Opis, \"Vrsta stavke\", "
-                "Tabela, SifVrstaAnalitike, SifProj, VezniDokument, Sifra_podekonomske_klas) "
-                "select 1 + (i % $H), printf('%03d', 100 + (i * 7919) % 900) || '111', "
-                "case when i % 2 = 0 then (i % 10000) / 100.0 else 0 end, "
-                "case when i % 2 = 1 then (i % 10000) / 100.0 else 0 end, 'Opis ' || i, 'Finansijska', "
-                "case when i % 20 = 0 then 'ImenikFirme' end, "
-                "case when i % 20 = 0 then case when (i / 20) % 2 = 0 then '006X3' else '007X3' end end, "
-                "case when i % 20 = 0 then printf('P%04d', (i / 20) % $P) end, "
-                "case when i % 20 = 0 then cast(1 + (i / 20) % $I as text) end, printf('9%d', i % 4) "
-                "from n")));
+            benchyear::Lines(
+                godina, Lines, Headers, benchyear::anyAccount(), QStringLiteral("Finansijska"),
+                {{QStringLiteral("Tabela"), QStringLiteral("case when i % 20 = 0 then 'ImenikFirme' end")},
+                 {QStringLiteral("SifVrstaAnalitike"),
+                  QStringLiteral("case when i % 20 = 0 then case when (i / 20) % 2 = 0 then '006X3' else '007X3' end end")},
+                 {QStringLiteral("SifProj"), sized(QStringLiteral("case when i % 20 = 0 then printf('P%04d', (i / 20) % $P) end"))},
+                 {QStringLiteral("VezniDokument"), sized(QStringLiteral("case when i % 20 = 0 then cast(1 + (i / 20) % $I as text) end"))},
+                 {QStringLiteral("Sifra_podekonomske_klas"), QStringLiteral("printf('9%d', i % 4)")}});
             // Customers' payments are credits, suppliers' debits.
             godina.exec(QStringLiteral("update finstavke set Potrazivanje = 10, Dug = 0 where SifVrstaAnalitike = '006X3'"));
             godina.exec(QStringLiteral("update finstavke set Dug = 10, Potrazivanje = 0 where SifVrstaAnalitike = '007X3'"));
