@@ -93,6 +93,29 @@ QHBoxLayout* row(QVBoxLayout* lay)
     return h;
 }
 
+// A row of the controls, left-aligned.
+void addRow(QVBoxLayout* lay, std::initializer_list<QWidget*> controls)
+{
+    QHBoxLayout* h = row(lay);
+    for (QWidget* w : controls)
+        h->addWidget(w);
+    h->addStretch();
+}
+
+ui::DatePicker* makeDate(QWidget* parent, const char* name)
+{
+    auto* d = new ui::DatePicker(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    return d;
+}
+
+UpDown* makeUpDown(QWidget* parent, const char* name, QLineEdit* edit, int value)
+{
+    auto* b = new UpDown(parent, edit, 1, 11, value);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
 TPodaciF& podaci() { return *PodaciF(); }
 
 int activeYear()
@@ -121,78 +144,34 @@ BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m
         Edit10 = makeEdit(this, "Edit10", u("Bruto bilans"));
         h->addWidget(Edit10, 1);
     }
-    {
-        QHBoxLayout* h = row(lay);
-        Label34 = makeLabel(this, "Label34", "...na dan (ukljucujuci i ovaj dan):");
-        DateTimePicker10 = new ui::DatePicker(this);
-        DateTimePicker10->setObjectName(QStringLiteral("DateTimePicker10"));
-        h->addWidget(Label34);
-        h->addWidget(DateTimePicker10);
-        h->addStretch();
-    }
-    {
-        QHBoxLayout* h = row(lay);
-        Label97 = makeLabel(this, "Label97", "Do (ukljucujuci i ovaj dan):");
-        DateTimePicker29 = new ui::DatePicker(this);
-        DateTimePicker29->setObjectName(QStringLiteral("DateTimePicker29"));
-        h->addWidget(Label97);
-        h->addWidget(DateTimePicker29);
-        h->addStretch();
-    }
-    {
-        QHBoxLayout* h = row(lay);
-        Label114 = makeLabel(this, "Label114", "Zakljucno sa ");
-        Edit32 = makeEdit(this, "Edit32", QStringLiteral("6"), 32);
-        UpDown1 = new UpDown(this, Edit32, 1, 11, 6);
-        UpDown1->setObjectName(QStringLiteral("UpDown1"));
-        Label115 = makeLabel(this, "Label115", "-cifrenim kontima");
-        h->addWidget(Label114);
-        h->addWidget(Edit32);
-        h->addWidget(UpDown1);
-        h->addWidget(Label115);
-        h->addStretch();
-    }
-    {
-        QHBoxLayout* h = row(lay);
-        Label215 = makeLabel(this, "Label215", "Suma na");
-        Edit63 = makeEdit(this, "Edit63", QStringLiteral("1"), 32);
-        UpDown3 = new UpDown(this, Edit63, 1, 11, 1);
-        UpDown3->setObjectName(QStringLiteral("UpDown3"));
-        Label216 = makeLabel(this, "Label216", "-cifrenim kontima");
-        h->addWidget(Label215);
-        h->addWidget(Edit63);
-        h->addWidget(UpDown3);
-        h->addWidget(Label216);
-        h->addStretch();
-    }
-    {
-        QHBoxLayout* h = row(lay);
-        CheckBox12 = new QCheckBox(u("saldo (dug - potr)"), this);
-        CheckBox12->setObjectName(QStringLiteral("CheckBox12"));
-        CheckBox11 = new QCheckBox(u("sa analitikama"), this);
-        CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
-        h->addWidget(CheckBox12);
-        h->addWidget(CheckBox11);
-        h->addStretch();
-    }
-    {
-        QHBoxLayout* h = row(lay);
-        Label246 = makeLabel(this, "Label246", "Sifra izvora i podizvora finansiranja:");
-        Edit73 = makeEdit(this, "Edit73", {}, 50);
-        Edit74 = makeEdit(this, "Edit74", {}, 50);
-        h->addWidget(Label246);
-        h->addWidget(Edit73);
-        h->addWidget(Edit74);
-        h->addStretch();
-    }
-    {
-        QHBoxLayout* h = row(lay);
-        Label248 = makeLabel(this, "Label248", "Sifra podekonomske klasifikacije:");
-        Edit75 = makeEdit(this, "Edit75", {}, 80);
-        h->addWidget(Label248);
-        h->addWidget(Edit75);
-        h->addStretch();
-    }
+    Label34 = makeLabel(this, "Label34", "...na dan (ukljucujuci i ovaj dan):");
+    DateTimePicker10 = makeDate(this, "DateTimePicker10");
+    addRow(lay, {Label34, DateTimePicker10});
+    Label97 = makeLabel(this, "Label97", "Do (ukljucujuci i ovaj dan):");
+    DateTimePicker29 = makeDate(this, "DateTimePicker29");
+    addRow(lay, {Label97, DateTimePicker29});
+    Label114 = makeLabel(this, "Label114", "Zakljucno sa ");
+    Edit32 = makeEdit(this, "Edit32", QStringLiteral("6"), 32);
+    UpDown1 = makeUpDown(this, "UpDown1", Edit32, 6);
+    Label115 = makeLabel(this, "Label115", "-cifrenim kontima");
+    addRow(lay, {Label114, Edit32, UpDown1, Label115});
+    Label215 = makeLabel(this, "Label215", "Suma na");
+    Edit63 = makeEdit(this, "Edit63", QStringLiteral("1"), 32);
+    UpDown3 = makeUpDown(this, "UpDown3", Edit63, 1);
+    Label216 = makeLabel(this, "Label216", "-cifrenim kontima");
+    addRow(lay, {Label215, Edit63, UpDown3, Label216});
+    CheckBox12 = new QCheckBox(u("saldo (dug - potr)"), this);
+    CheckBox12->setObjectName(QStringLiteral("CheckBox12"));
+    CheckBox11 = new QCheckBox(u("sa analitikama"), this);
+    CheckBox11->setObjectName(QStringLiteral("CheckBox11"));
+    addRow(lay, {CheckBox12, CheckBox11});
+    Label246 = makeLabel(this, "Label246", "Sifra izvora i podizvora finansiranja:");
+    Edit73 = makeEdit(this, "Edit73", {}, 50);
+    Edit74 = makeEdit(this, "Edit74", {}, 50);
+    addRow(lay, {Label246, Edit73, Edit74});
+    Label248 = makeLabel(this, "Label248", "Sifra podekonomske klasifikacije:");
+    Edit75 = makeEdit(this, "Edit75", {}, 80);
+    addRow(lay, {Label248, Edit75});
     Label96 = makeLabel(this, "Label96",
                         "ukoliko zelite brutobilans po sifri izvora ili podizvora finansiranje ili po podekonomskoj "
                         "klasifikaciji popunite odgovarajuca polja");
@@ -203,18 +182,13 @@ BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m
     const char* fromNames[] = {"Edit65", "Edit66", "Edit67"};
     const char* toNames[] = {"Edit68", "Edit69", "Edit70"};
     for (int i = 0; i < 3; ++i) {
-        QHBoxLayout* h = row(lay);
         RangeFrom[i] = new QLabel(u("Konto od:"), this);
         RangeFrom[i]->setObjectName(QStringLiteral("LabelKontoOd%1").arg(i + 1));
         RangeTo[i] = new QLabel(u("do"), this);
         RangeTo[i]->setObjectName(QStringLiteral("LabelKontoDo%1").arg(i + 1));
         *froms[i] = makeEdit(this, fromNames[i], {}, 90);
         *tos[i] = makeEdit(this, toNames[i], {}, 90);
-        h->addWidget(RangeFrom[i]);
-        h->addWidget(*froms[i]);
-        h->addWidget(RangeTo[i]);
-        h->addWidget(*tos[i]);
-        h->addStretch();
+        addRow(lay, {RangeFrom[i], *froms[i], RangeTo[i], *tos[i]});
     }
     Label116 = makeLabel(this, "Label116",
                          "Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jaeine "
@@ -533,6 +507,15 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         pg->UpDown1->setValue(6);
         pg->Edit32->setText(QStringLiteral("6"));
     };
+    // From 1 January to today, the end shown beside the start and linked to it.
+    auto period = [pg, today, january] {
+        pg->DateTimePicker29->setValue(today);
+        pg->DateTimePicker10->setValue(january);
+        pg->DateTimePicker29->setValue(today);
+        pg->Label97->show();
+        pg->DateTimePicker29->show();
+        pg->linkPeriod();
+    };
     auto labels = [pg](const QString& report, const QString& title) {
         pg->Label36->setText(u("Izveštaj: ") + report);
         pg->Edit10->setText(title);
@@ -549,12 +532,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         pg->CheckBox12->show();
         labels(caption, caption);
     } else if (caption == u(kOpseg)) {
-        pg->DateTimePicker29->setValue(today);
-        pg->DateTimePicker10->setValue(january);
-        pg->DateTimePicker29->setValue(today);
-        pg->Label97->show();
-        pg->DateTimePicker29->show();
-        pg->linkPeriod();
+        period();
         pg->Label34->setText(u("Od(ukljucujuci i ovaj dan):"));
         level6();
         subtotals();
@@ -572,12 +550,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
         labels(caption, caption);
     } else if (caption == u(kObrazac5)) {
         pg->Label34->setText(u("..od (ukljucujuci i ovaj dan)"));
-        pg->DateTimePicker29->setValue(today);
-        pg->DateTimePicker10->setValue(january);
-        pg->DateTimePicker29->setValue(today);
-        pg->Label97->show();
-        pg->DateTimePicker29->show();
-        pg->linkPeriod();
+        period();
         levels(false);
         pg->Panel11->show();
         labels(u("Obrazac br.5 (Izvestaj o izvrsenju budzeta)"), u("Obrazac br.5 (Izvestaj o izvrsenju budzeta)"));
