@@ -339,6 +339,26 @@ void TransCardCalcFields(TransCardRow& row)
     }
 }
 
+namespace {
+
+// An open-items row of its read: the partner, the invoice (number, date, amount) and
+// the journal line that pays it (partner, number, date, amount).
+OpenItemRow openItem(const db::Row& r)
+{
+    OpenItemRow o;
+    o.sifraPartnera = str(r.value(0));
+    o.brIF = r.value(1).toLongLong();
+    o.datumIF = dateOf(r.value(2));
+    o.iznosIF = money(r.value(3));
+    o.sifproj = str(r.value(4));
+    o.brKnj = str(r.value(5));
+    o.datumKnj = dateOf(r.value(6));
+    o.iznosKnj = money(r.value(7));
+    return o;
+}
+
+} // namespace
+
 QList<OpenItemRow> OtvStavkeKup(db::Database& godina, db::Database& stalni)
 {
     db::Params params;
@@ -357,17 +377,9 @@ QList<OpenItemRow> OtvStavkeKup(db::Database& godina, db::Database& stalni)
     PartnerColumns partnerColumns(dir);
     QList<OpenItemRow> rows;
     for (const db::Row& r : godina.select(sql, params)) {
-        OpenItemRow o;
-        o.sifraPartnera = str(r.value(0));
+        OpenItemRow o = openItem(r);
         if (!domestic(dir, o.sifraPartnera))
             continue;
-        o.brIF = r.value(1).toLongLong();
-        o.datumIF = dateOf(r.value(2));
-        o.iznosIF = money(r.value(3));
-        o.sifproj = str(r.value(4));
-        o.brKnj = str(r.value(5));
-        o.datumKnj = dateOf(r.value(6));
-        o.iznosKnj = money(r.value(7));
         o.pisi = QString::number(o.brIF) == o.brKnj;
         partnerColumns.fill(o);
         rows << o;
@@ -407,15 +419,7 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
     PartnerColumns partnerColumns(dir);
     QList<OpenItemRow> rows;
     for (const db::Row& r : godina.select(sql)) {
-        OpenItemRow o;
-        o.sifraPartnera = str(r.value(0));
-        o.brIF = r.value(1).toLongLong();
-        o.datumIF = dateOf(r.value(2));
-        o.iznosIF = money(r.value(3));
-        o.sifproj = str(r.value(4));
-        o.brKnj = str(r.value(5));
-        o.datumKnj = dateOf(r.value(6));
-        o.iznosKnj = money(r.value(7));
+        OpenItemRow o = openItem(r);
         OtvStavkeKup2CalcFields(o, today);
         partnerColumns.fill(o);
         rows << o;
