@@ -118,6 +118,32 @@ TIzvestaji1F* openPage(TGlavnaF& main, const QString& caption, int help)
     return w;
 }
 
+// A search row: its caption, the field searched and the text searched for.
+void searchRow(QWidget* page, QVBoxLayout* lay, const char* caption, QComboBox*& field, const char* fieldName,
+               QLineEdit*& text, const char* textName)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(u(caption), page));
+    field = new QComboBox(page);
+    field->setObjectName(QString::fromLatin1(fieldName));
+    field->setToolTip(u("Polje po kojem se pretrazuje baza podataka"));
+    text = new QLineEdit(page);
+    text->setObjectName(QString::fromLatin1(textName));
+    text->setToolTip(u("U oznacenom polju trazi se ovde ukucani tekst"));
+    row->addWidget(field);
+    row->addWidget(text, 1);
+    lay->addLayout(row);
+}
+
+ui::DBGrid* readOnlyGrid(QWidget* page, const char* name, db::DataSource* source)
+{
+    auto* g = new ui::DBGrid(page);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setReadOnly(true);
+    g->setDataSource(source);
+    return g;
+}
+
 // The window grows to show the page's grids and what the caption shows.
 void fit(TIzvestaji1F& w)
 {
@@ -189,25 +215,12 @@ AnalyticReportPage::AnalyticReportPage(TIzvestaji1F& w) : QObject(&w), window(w)
     lay->addLayout(titleRow);
 
     // The kinds with their search.
-    auto* kindSearch = new QHBoxLayout;
-    kindSearch->addWidget(new QLabel(u("Vrsta analitike:  Traži:"), page));
-    ComboBox21 = new QComboBox(page);
-    ComboBox21->setObjectName(QStringLiteral("ComboBox21"));
+    searchRow(page, lay, "Vrsta analitike:  Traži:", ComboBox21, "ComboBox21", Edit61, "Edit61");
     ComboBox21->addItems({u("Sifra"), u("Naziv")});
-    ComboBox21->setToolTip(u("Polje po kojem se pretrazuje baza podataka"));
-    Edit61 = new QLineEdit(page);
-    Edit61->setObjectName(QStringLiteral("Edit61"));
-    Edit61->setToolTip(u("U oznacenom polju trazi se ovde ukucani tekst"));
-    kindSearch->addWidget(ComboBox21);
-    kindSearch->addWidget(Edit61, 1);
-    lay->addLayout(kindSearch);
     db::Dataset* vrAnal = TIzvestaji1F::Shared(QStringLiteral("VrAnal"));
     DataSource2 = new db::DataSource(vrAnal, this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DBGrid33 = new ui::DBGrid(page);
-    DBGrid33->setObjectName(QStringLiteral("DBGrid33"));
-    DBGrid33->setReadOnly(true);
-    DBGrid33->setDataSource(DataSource2);
+    DBGrid33 = readOnlyGrid(page, "DBGrid33", DataSource2);
     DBGrid33->setColumns({{u("Sifra"), u("Sifra"), 70}, {u("Naziv"), u("Vrsta analitike"), 260}});
     lay->addWidget(DBGrid33, 1);
 
@@ -222,22 +235,9 @@ AnalyticReportPage::AnalyticReportPage(TIzvestaji1F& w) : QObject(&w), window(w)
     lay->addLayout(variant);
 
     // The analytics of the kind with their search.
-    auto* valueSearch = new QHBoxLayout;
-    valueSearch->addWidget(new QLabel(u("Analitika:  Traži:"), page));
-    ComboBox22 = new QComboBox(page);
-    ComboBox22->setObjectName(QStringLiteral("ComboBox22"));
-    ComboBox22->setToolTip(u("Polje po kojem se pretrazuje baza podataka"));
-    Edit62 = new QLineEdit(page);
-    Edit62->setObjectName(QStringLiteral("Edit62"));
-    Edit62->setToolTip(u("U oznacenom polju trazi se ovde ukucani tekst"));
-    valueSearch->addWidget(ComboBox22);
-    valueSearch->addWidget(Edit62, 1);
-    lay->addLayout(valueSearch);
+    searchRow(page, lay, "Analitika:  Traži:", ComboBox22, "ComboBox22", Edit62, "Edit62");
     ValueSource = new db::DataSource(nullptr, this);
-    DBGrid46 = new ui::DBGrid(page);
-    DBGrid46->setObjectName(QStringLiteral("DBGrid46"));
-    DBGrid46->setReadOnly(true);
-    DBGrid46->setDataSource(ValueSource);
+    DBGrid46 = readOnlyGrid(page, "DBGrid46", ValueSource);
     lay->addWidget(DBGrid46, 1);
 
     Panel12 = new ui::Panel(page);
