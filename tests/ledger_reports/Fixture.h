@@ -8,6 +8,7 @@
 #include "ledger/LedgerTables.h"
 #include "tests/ledger_reports/FixtureYear.h"
 #include "platform/db/Database.h"
+#include "platform/report/Document.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tests/workbook/Support.h"   // PrintTo for QString, the spreadsheet program
 
@@ -38,5 +39,23 @@ protected:
     db::Session session{QStringLiteral("Radna")};
     std::unique_ptr<db::Database> godina;
 };
+
+// The text of every page of a laid-out report.
+inline QStringList allLines(const report::Document& doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        out << doc.pageLines(p);
+    return out;
+}
+
+// The nth line that begins with `start`, or an empty string.
+inline QString lineStarting(const QStringList& lines, const QString& start, int nth = 0)
+{
+    for (const QString& l : lines)
+        if (l.startsWith(start) && nth-- == 0)
+            return l;
+    return {};
+}
 
 } // namespace ledgertest

@@ -7,16 +7,9 @@
 #include "platform/core/Locale.h"
 
 using namespace ledger;
+using ledgertest::allLines;
 
 namespace {
-
-QStringList allLines(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageLines(p);
-    return out;
-}
 
 QStringList rowTexts(const QList<LevelRow>& rows)
 {

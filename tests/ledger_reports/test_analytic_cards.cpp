@@ -18,6 +18,7 @@
 #include "platform/report/Render.h"
 
 using namespace ledger;
+using ledgertest::allLines;
 
 namespace {
 
@@ -56,14 +57,6 @@ protected:
         return f;
     }
 };
-
-QStringList allLines(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageLines(p);
-    return out;
-}
 
 QStringList linesStarting(const QStringList& lines, const QString& start)
 {

@@ -12,25 +12,11 @@
 #include "platform/workbook/Workbook.h"
 
 using namespace ledger;
+using ledgertest::allLines;
+using ledgertest::lineStarting;
 using ledgertest::Year;
 
 namespace {
-
-QStringList allLines(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageLines(p);
-    return out;
-}
-
-QString lineStarting(const QStringList& lines, const QString& start, int nth = 0)
-{
-    for (const QString& l : lines)
-        if (l.startsWith(start) && nth-- == 0)
-            return l;
-    return {};
-}
 
 // The year plus a voucher whose line on 241111 carries an analytic, and a firm database
 // with the list of ledger document kinds.

@@ -6,6 +6,7 @@
 #include "platform/report/Preview.h"
 
 using namespace ledger;
+using ledgertest::allLines;
 
 namespace {
 
@@ -15,14 +16,6 @@ FirmBlock firm()
     f.naziv = QStringLiteral("Dom zdravlja Sever");
     f.footer = QStringLiteral("Podnožje izveštaja");
     return f;
-}
-
-QStringList allLines(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageLines(p);
-    return out;
 }
 
 // The printed lines from the first that begins with `from` up to the one before `to`.

@@ -10,6 +10,8 @@
 #include "platform/report/Render.h"
 
 using namespace ledger;
+using ledgertest::allLines;
+using ledgertest::lineStarting;
 
 namespace {
 
@@ -24,22 +26,6 @@ FirmBlock firm()
     return f;
 }
 
-QStringList allLines(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageLines(p);
-    return out;
-}
-
-// The line that begins with `start`, or an empty string.
-QString lineStarting(const QStringList& lines, const QString& start, int nth = 0)
-{
-    for (const QString& l : lines)
-        if (l.startsWith(start) && nth-- == 0)
-            return l;
-    return {};
-}
 
 } // namespace
 
