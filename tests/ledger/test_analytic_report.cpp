@@ -51,11 +51,9 @@ class AnalyticReport : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        startProgram();
+        LedgerProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        main->SwitchModule(nullptr, QStringLiteral("Finans"));
-        ask().clear();
         fixture();
     }
     void TearDown() override

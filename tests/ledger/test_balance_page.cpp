@@ -38,14 +38,12 @@ class Page10 : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        startProgram();
+        LedgerProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        main->SwitchModule(nullptr, QStringLiteral("Finans"));
         for (const char* t : {"finstavke", "finglava", "Konta"})
             godina().exec(QStringLiteral("delete from ") + QString::fromLatin1(t));
         ledgertest::FillYear(godina());
-        ask().clear();
     }
     BalancePage* page(TIzvestaji1F* w) { return w ? ledger::Page10(*w) : nullptr; }
     // "Ispis" (or another button) and the lines of the preview it showed.

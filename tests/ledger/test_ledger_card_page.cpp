@@ -35,14 +35,12 @@ class LedgerCardPage : public LedgerProgramTest {
 protected:
     void SetUp() override
     {
-        startProgram();
+        LedgerProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        main->SwitchModule(nullptr, QStringLiteral("Finans"));
         main->show();                 // report windows follow their activations once shown
         TIzvestaji1F::PreviewPending = false;
         year();
-        ask().clear();
     }
     db::Dataset& list() { return *startup->Podaci()->DataSet(QStringLiteral("IzvKarGlKnji")); }
     db::Dataset& konta() { return *startup->Podaci()->DataSet(QStringLiteral("Konta")); }
