@@ -215,8 +215,7 @@ TEST_F(AnalyticCards, TheInMemoryCopyIsRefilledOnEveryMoveInNameModeAndOnlyOpene
 
 TEST_F(AnalyticCards, PageFortyFourOpensWithItsDefaultsAndSearchesBothLists)
 {
-    run("Karticeglavneknjige1");
-    TIzvestaji1F* w = reportWindow();
+    TIzvestaji1F* w = open("Karticeglavneknjige1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Kartice glavne knjige (sa analitikama)"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("44"));
@@ -292,8 +291,7 @@ TEST_F(AnalyticCards, PageFortyFourOpensWithItsDefaultsAndSearchesBothLists)
 
 TEST_F(AnalyticCards, SearchTextsAndTheSearchModeAreParkedWhileAnotherWindowIsActive)
 {
-    run("Karticeglavneknjige1");
-    TIzvestaji1F* w = reportWindow();
+    TIzvestaji1F* w = open("Karticeglavneknjige1");
     ASSERT_NE(w, nullptr);
     ledger::TKarticeDM& d = dm();
     auto* e53 = w->findChild<QLineEdit*>(QStringLiteral("Edit53"));
@@ -332,8 +330,7 @@ TEST_F(AnalyticCards, SearchTextsAndTheSearchModeAreParkedWhileAnotherWindowIsAc
 
 TEST_F(AnalyticCards, TheCardOfOneAnalyticAndTheSummedCardPrintFromThePage)
 {
-    run("Karticeglavneknjige1");
-    TIzvestaji1F* w = reportWindow();
+    TIzvestaji1F* w = open("Karticeglavneknjige1");
     ASSERT_NE(w, nullptr);
     ledger::TKarticeDM& d = dm();
     auto* e53 = w->findChild<QLineEdit*>(QStringLiteral("Edit53"));
@@ -396,8 +393,7 @@ TEST_F(AnalyticCards, TheCardOfOneAnalyticAndTheSummedCardPrintFromThePage)
 TEST_F(AnalyticCards, PageFortyThreeListsTheAnalyticsOfTheChosenKindFromItsSource)
 {
     main->SwitchModule(nullptr, QStringLiteral("Sifrarnici"));
-    run("Popisanalitika1");
-    TIzvestaji1F* w = reportWindow();
+    TIzvestaji1F* w = open("Popisanalitika1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ispis popisa analitika"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("43"));

@@ -109,8 +109,7 @@ TEST_F(LedgerPages, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
 TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas)
 {
     // Nothing to print yet: a plain message.
-    run("Saldakupacadobavljaca1");
-    ledger::TIzvestaji1F* w = reportWindow();
+    ledger::TIzvestaji1F* w = open("Saldakupacadobavljaca1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
     EXPECT_EQ(shell::HelpContext(w), 1006);
@@ -147,8 +146,7 @@ TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas
 TEST_F(LedgerPages, TheAccountReportPrintsTheMarkedAccountsWithTheirSubAccounts)
 {
     ledgertest::FillYear(*startup->Podaci()->Godina);
-    run("Uporedjicanjekonta1");
-    ledger::TIzvestaji1F* w = reportWindow();
+    ledger::TIzvestaji1F* w = open("Uporedjicanjekonta1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Genericki izvestaj glavne knjige"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("28"));
