@@ -567,9 +567,18 @@ void TFinDM::closingKind(db::Dataset& ds)
         f.setValue(kind);
 }
 
-void TFinDM::linesChanged(qint64 recGla)
+void TFinDM::LinesChanged(qint64 recGla)
 {
     invalidateTotals(recGla);
+    if (DeferLineRefresh)
+        return;
+    // A line left open (refused at the end of an import) would be posted again
+    // by re-reading its header: the lists are read when it is given up or stored.
+    if (FinStavke->isEditing()) {
+        m_staleEntry = recGla;
+        return;
+    }
+    m_staleEntry.reset();
     for (db::Query* q : {Analitike, OtvoreneStavke, OtvStavkeSum})
         if (q->active())
             q->refresh();
@@ -701,9 +710,13 @@ void TFinDM::installLineRules()
             db::abort();
     };
     FinStavke->beforeDelete = [this](db::Dataset& ds) { refuseLineOfGoneEntry(ds, true); };
-    FinStavke->afterPost = [this](db::Dataset& ds) { linesChanged(ds[QStringLiteral("RecGla")].asInteger()); };
+    FinStavke->afterCancel = [this](db::Dataset&) {
+        if (m_staleEntry)
+            LinesChanged(*m_staleEntry);
+    };
+    FinStavke->afterPost = [this](db::Dataset& ds) { LinesChanged(ds[QStringLiteral("RecGla")].asInteger()); };
     FinStavke->afterDelete = [this](db::Dataset&) {
-        linesChanged(FinDokum->active() && !FinDokum->isEmpty()
+        LinesChanged(FinDokum->active() && !FinDokum->isEmpty()
                          ? FinDokum->fieldByName(QStringLiteral("Record")).asInteger()
                          : -1);
     };

@@ -64,6 +64,13 @@ public:
 
     // Set only while a reversal copies lines: the account rule then does nothing.
     bool SkipAccountRule = false;
+    // Set while an import stores many lines: a stored line only forgets its
+    // entry's totals, and the lists that show lines are read again once, by
+    // LinesChanged, when the import ends.
+    bool DeferLineRefresh = false;
+    // The lines of entry recGla changed: its totals are forgotten and the
+    // headers and the analytic and open-item lists are read again.
+    void LinesChanged(qint64 recGla);
 
     // The account of the chart, read from the table (whatever filter the
     // chart's dataset holds).
@@ -92,7 +99,6 @@ private:
     void installCardAccounts();
     void closingKind(db::Dataset& ds);
     QString codeListName(db::Dataset* list, const QString& code);
-    void linesChanged(qint64 recGla);
     enum class StoredEntry { Deleted, Open, Locked };
     StoredEntry storedEntry(const QVariant& record) const;
     bool shownLocked(const QVariant& record) const;
@@ -105,6 +111,8 @@ private:
     // The numbers a new header was given when it was inserted (or its kind
     // chosen), taken again at its post when another workstation stored them meanwhile.
     QVariant m_givenBrojKnjizenja, m_givenBroj;
+    // The entry whose lines changed while a line was open: read again when it closes.
+    std::optional<qint64> m_staleEntry;
     QHash<qint64, EntryTotals> m_totals;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Progress.h"
 #include "shell/PodaciF.h"
@@ -79,6 +80,23 @@ QString ImportLines(ImportFormat format, const QStringList& lines)
             f[5].isEmpty())
             return QStringLiteral("Neispravan fajl");
     }
+    // The headers and line lists are read again once at the end, not after every line.
+    struct Deferred {
+        TFinDM& m;
+        qint64 entry;
+        ~Deferred()
+        {
+            m.DeferLineRefresh = false;
+            try {
+                m.LinesChanged(entry);
+            } catch (const db::Error&) {
+                // The lists stay as they were; the stored lines are in the table.
+            }
+        }
+    } deferred{m, m.FinDokum->active() && !m.FinDokum->isEmpty()
+                      ? m.FinDokum->fieldByName(QStringLiteral("Record")).asInteger()
+                      : -1};
+    m.DeferLineRefresh = true;
     ui::Progress progress(int(lines.size()), nullptr, QStringLiteral("Uvoz podataka (dnevnik)..."));
     progress.setText(QStringLiteral("0"));
     int count = 0;

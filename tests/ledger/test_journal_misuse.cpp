@@ -153,3 +153,26 @@ TEST_F(JournalMisuse, EscapeLeavesEachModeAndTakesNothingHalfKeyed)
     press(Qt::Key_Escape);                     // the window's "Povratak"
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(JournalMisuse, AfterAnImportTheTotalsShowEveryStoredLine)
+{
+    const qint64 rec = newEntry();
+    // Credit comes before debit in the file. The third line, a debit on a
+    // revenue-only account, is refused and stays open.
+    ask().text(file("a.csv", "012111~~Finansijska~0,00~7,25~Oprema~~~~~~~~~~~~~\r\n"
+                             "241111~~Finansijska~2,00~0,00~Placanje~~~~~~~~~~~~~\r\n"
+                             "611111~~Finansijska~0,00~1,00~Prihod~~~~~~~~~~~~~\r\n"))
+        .button(1);
+    w->Button1->click();
+    EXPECT_EQ(lines(rec), 2);
+    EXPECT_TRUE(w->DoleS->dataset()->isEditing());
+    w->BitBtn14->click();   // the refused line is given up
+    EXPECT_EQ(w->DBEdit15->text(), QStringLiteral("7,25"));
+    EXPECT_EQ(w->DBEdit16->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(w->DBEdit17->text(), QStringLiteral("5,25"));
+    // A whole file: the totals follow at its end.
+    ask().text(file("b.csv", "241111~~Finansijska~5,25~0,00~Placanje~~~~~~~~~~~~~\r\n")).button(1);
+    w->Button1->click();
+    EXPECT_EQ(w->DBEdit16->text(), QStringLiteral("7,25"));
+    EXPECT_EQ(w->DBEdit17->text(), QStringLiteral("0,00"));
+}
