@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 
 namespace benchyear {
 
@@ -91,6 +92,25 @@ inline void Projects(db::Database& firma, int count, const QString& format)
     firma.exec(counted(1, count, QStringLiteral("insert into proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") "
                                                 "select printf('") +
                                      format + QStringLiteral("', i), 'Projekat ' || i, '012X3' from n")));
+}
+
+// The year of the analytics benchmarks: the chart, the vouchers and the lines, every
+// `every`th line on a project of kind 012X3, the projects 1 .. projects in turn.
+inline void ProjectYear(db::Database& godina, db::Database& firma, int lines, int vouchers, int projects,
+                        const QString& format, int every, const QString& account, const QString& kind)
+{
+    Projects(firma, projects, format);
+    const QString on = QStringLiteral("case when i % ") + QString::number(every) + QStringLiteral(" = 0 then ");
+    const QList<Column> analytic{
+        {QStringLiteral("SifVrstaAnalitike"), on + QStringLiteral("'012X3' end")},
+        {QStringLiteral("SifProj"), on + QStringLiteral("printf('") + format + QStringLiteral("', 1 + (i / ") +
+                                        QString::number(every) + QStringLiteral(") % ") + QString::number(projects) +
+                                        QStringLiteral(") end")}};
+    db::inTransaction(godina, [&] {
+        Chart(godina);
+        Vouchers(godina, vouchers);
+        Lines(godina, lines, vouchers, account, kind, analytic);
+    });
 }
 
 } // namespace benchyear

@@ -8,35 +8,26 @@
 #include <QApplication>
 #include "LedgerProgram.h"
 #include "LedgerYear.h"
+#include "OffscreenMain.h"
 #include "ledger/Analytics.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/CardDatasets.h"
 #include "ledger/IzvFinF.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/Transaction.h"
 
 namespace {
 
 constexpr int Lines = 1000000;
 constexpr int Headers = 20000;
-constexpr int Projects = 2000;   // the line statement below names it too
+constexpr int Projects = 2000;
 
 struct Year {
     LedgerProgram program;
     Year()
     {
-        db::Database& g = program.godina();
-        db::Database& f = *program.podaci->Firma;
-        benchyear::Projects(f, Projects, QStringLiteral("%04d"));
-        db::inTransaction(g, [&] {
-            benchyear::Chart(g);
-            benchyear::Vouchers(g, Headers);
-            // Every tenth line on 241111, each on a project of kind 012X3.
-            benchyear::Lines(g, Lines, Headers, benchyear::busiestEveryTenth(), QStringLiteral("Ostale analitike"),
-                             {{QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 10 = 0 then '012X3' end")},
-                              {QStringLiteral("SifProj"),
-                               QStringLiteral("case when i % 10 = 0 then printf('%04d', 1 + (i / 10) % 2000) end")}});
-        });
+        // Every tenth line on 241111, each on a project of kind 012X3.
+        benchyear::ProjectYear(program.godina(), *program.podaci->Firma, Lines, Headers, Projects, QStringLiteral("%04d"),
+                               10, benchyear::busiestEveryTenth(), QStringLiteral("Ostale analitike"));
     }
 };
 
@@ -171,11 +162,5 @@ BENCHMARK(BareSums)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    year();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen(argc, argv, [] { year(); });
 }

@@ -4,35 +4,25 @@
 // report of the kind (200,000 lines) laid out and written to a workbook, and
 // the line report of one project laid out.
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include "LedgerProgram.h"
 #include "LedgerYear.h"
+#include "OffscreenMain.h"
 #include "ledger/AnalyticReport.h"
-#include "platform/db/Transaction.h"
 #include "platform/workbook/Workbook.h"
 
 namespace {
 
 constexpr int Lines = 1000000;
 constexpr int Headers = 20000;
-constexpr int Projects = 500;   // the line statement below names it too
+constexpr int Projects = 500;
 
 struct Year {
     LedgerProgram program;
     Year()
     {
-        db::Database& g = program.godina();
-        db::Database& f = *program.podaci->Firma;
-        benchyear::Projects(f, Projects, QStringLiteral("%03d"));
-        db::inTransaction(g, [&] {
-            benchyear::Chart(g);
-            benchyear::Vouchers(g, Headers);
-            // Every fifth line on a project of kind 012X3.
-            benchyear::Lines(g, Lines, Headers, benchyear::anyAccount(), QStringLiteral("Finansijska"),
-                             {{QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 5 = 0 then '012X3' end")},
-                              {QStringLiteral("SifProj"),
-                               QStringLiteral("case when i % 5 = 0 then printf('%03d', 1 + (i / 5) % 500) end")}});
-        });
+        // Every fifth line on a project of kind 012X3.
+        benchyear::ProjectYear(program.godina(), *program.podaci->Firma, Lines, Headers, Projects, QStringLiteral("%03d"),
+                               5, benchyear::anyAccount(), QStringLiteral("Finansijska"));
     }
 };
 
@@ -134,11 +124,5 @@ BENCHMARK(OneProjectLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    year();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen(argc, argv, [] { year(); });
 }

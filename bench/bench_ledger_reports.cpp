@@ -7,9 +7,9 @@
 // the year's ledger export and journal filled and saved as xlsx.
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <QApplication>
 #include <QTemporaryDir>
 #include "LedgerYear.h"
+#include "OffscreenMain.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/KartKum.h"
@@ -247,10 +247,5 @@ BENCHMARK(JournalToXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    year();
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunOffscreen(argc, argv, [] { year(); });
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The start of a benchmark that lays out reports: an offscreen application, the data
+// made once before the runs (so that no run's timing holds it), then the runs.
+#include <functional>
+#include <benchmark/benchmark.h>
+#include <QApplication>
+
+inline int RunOffscreen(int argc, char** argv, const std::function<void()>& prepare)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
