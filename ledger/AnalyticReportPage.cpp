@@ -144,6 +144,19 @@ ui::DBGrid* readOnlyGrid(QWidget* page, const char* name, db::DataSource* source
     return g;
 }
 
+// The heading of the report and of its workbook: the title, the kind, the analytic
+// of a report of one and the period.
+AnalIzvHeader header(const AnalyticReportPage& page, const AnalyticReportParams& p)
+{
+    AnalIzvHeader h;
+    h.title = page.Edit50->text();
+    h.kind = p.kind.naziv;
+    if (p.mode == AnalyticMode::One)
+        h.analytic = page.AnalyticName();
+    h.period = AnalyticPeriodText(p.from, p.to);
+    return h;
+}
+
 // The window grows to show the page's grids and what the caption shows.
 void fit(TIzvestaji1F& w)
 {
@@ -473,12 +486,7 @@ void AnalyticReportPage::printAnalyticReport()
     if (!podaci)
         return;
     const AnalyticReportParams p = Params();
-    AnalIzvHeader h;
-    h.title = Edit50->text();
-    h.kind = p.kind.naziv;
-    if (p.mode == AnalyticMode::One)
-        h.analytic = AnalyticName();
-    h.period = AnalyticPeriodText(p.from, p.to);
+    const AnalIzvHeader h = header(*this, p);
     LedgerReport lr;
     {
         ui::BusyCursor busy;
@@ -566,12 +574,7 @@ void AnalyticReportPage::ExportAnalyticReportExcel()
         return;
     ui::BusyCursor busy;
     const AnalyticReportParams p = Params();
-    AnalIzvHeader h;
-    h.title = Edit50->text();
-    h.kind = p.kind.naziv;
-    if (p.mode == AnalyticMode::One)
-        h.analytic = AnalyticName();
-    h.period = AnalyticPeriodText(p.from, p.to);
+    const AnalIzvHeader h = header(*this, p);
     const QList<AnalIzvRow> rows = AnalIzvAutori(*podaci->Godina, podaci->Firma, podaci->Stalni, p);
     const codelists::PrintHeading firm = codelists::PrintHeading::fromProgram();
     workbook::Workbook wb;
