@@ -343,6 +343,19 @@ QString CardDescription(const QString& vrstaStavke, const QString& sifraPartnera
 
 namespace {
 
+// " and" the voucher's date from `from` to `to`, both included, for the ends that are valid.
+void period(QString& where, db::Params& params, const QDate& from, const QDate& to)
+{
+    if (from.isValid()) {
+        where += QStringLiteral(" and d.\"Datum\" >= :od");
+        params.insert(QStringLiteral("od"), from);
+    }
+    if (to.isValid()) {
+        where += QStringLiteral(" and d.\"Datum\" <= :do");
+        params.insert(QStringLiteral("do"), to);
+    }
+}
+
 // The card's lines of one account, restricted further by `extra` (" and ..."
 // with its own bound values).
 QList<CardLine> cardLines(db::Database& godina, const QString& konto, const QDate& from, const QDate& to,
@@ -352,14 +365,7 @@ QList<CardLine> cardLines(db::Database& godina, const QString& konto, const QDat
     for (auto it = extraParams.constBegin(); it != extraParams.constEnd(); ++it)
         params.insert(it.key(), it.value());
     QString where = extra;
-    if (from.isValid()) {
-        where += QStringLiteral(" and d.\"Datum\" >= :od");
-        params.insert(QStringLiteral("od"), from);
-    }
-    if (to.isValid()) {
-        where += QStringLiteral(" and d.\"Datum\" <= :do");
-        params.insert(QStringLiteral("do"), to);
-    }
+    period(where, params, from, to);
     const auto rows = godina.select(QStringLiteral(
         "select d.\"Datum\", d.\"Broj knjizenja\", d.\"Broj\", d.\"Sifra dokumenta\", s.\"Vrsta stavke\", "
         "s.\"Sifra partnera\", s.\"SifProj\", s.\"Opis\", s.\"Dug\", s.\"Potrazivanje\", s.\"Datum_Stari\" "
@@ -421,14 +427,7 @@ QList<AnalyticSum> KarGlKnjiSum(db::Database& godina, const QString& konto, cons
 {
     db::Params params{{"konto", konto}};
     QString where;
-    if (from.isValid()) {
-        where += QStringLiteral(" and d.\"Datum\" >= :od");
-        params.insert(QStringLiteral("od"), from);
-    }
-    if (to.isValid()) {
-        where += QStringLiteral(" and d.\"Datum\" <= :do");
-        params.insert(QStringLiteral("do"), to);
-    }
+    period(where, params, from, to);
     QList<AnalyticSum> out;
     for (const db::Row& r : godina.select(QStringLiteral(
              "select coalesce(s.\"SifVrstaAnalitike\", ''), s.\"SifProj\", money_sum(s.\"Dug\"), "
