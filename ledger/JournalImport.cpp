@@ -36,6 +36,13 @@ void fixedBudgetCodes(db::Dataset& s)
     assign(s, "Sifra_podekonomske_klas", QStringLiteral("00"));
 }
 
+// The six fields of a payroll line. Its closing ";" is not read; a line that
+// lacks it keeps its last character (the last digit of the credit).
+QStringList payrollFields(const QString& line)
+{
+    return (line.endsWith(QLatin1Char(';')) ? line.left(line.size() - 1) : line).split(QLatin1Char(';'));
+}
+
 // Posts the line; a refused one stays in the window for the user.
 void post(db::Dataset& s)
 {
@@ -75,7 +82,7 @@ QString ImportLines(ImportFormat format, const QStringList& lines)
         }
     }
     if (format == ImportFormat::C && !lines.isEmpty()) {
-        QStringList f = lines.first().left(lines.first().size() - 1).split(QLatin1Char(';'));
+        QStringList f = payrollFields(lines.first());
         if (f.size() < 6 || f.size() > 6 || f[0].isEmpty() || f[2].isEmpty() || f[3].isEmpty() || f[4].isEmpty() ||
             f[5].isEmpty())
             return QStringLiteral("Neispravan fajl");
@@ -122,7 +129,7 @@ QString ImportLines(ImportFormat format, const QStringList& lines)
             fixedBudgetCodes(s);
             post(s);
         } else {
-            const QStringList f = line.left(line.size() - 1).split(QLatin1Char(';'));
+            const QStringList f = payrollFields(line);
             const QString konto = f.value(0);
             if (!m.account(konto)) {
                 ui::interaction().information(QStringLiteral("Konto ") + konto + QStringLiteral(" ne postoji u kontonom planu."));

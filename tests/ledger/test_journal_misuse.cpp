@@ -176,3 +176,18 @@ TEST_F(JournalMisuse, AfterAnImportTheTotalsShowEveryStoredLine)
     EXPECT_EQ(w->DBEdit16->text(), QStringLiteral("7,25"));
     EXPECT_EQ(w->DBEdit17->text(), QStringLiteral("0,00"));
 }
+
+TEST_F(JournalMisuse, APayrollLineWithoutItsClosingSemicolonKeepsItsWholeCredit)
+{
+    podaci().SetOption(QStringLiteral("BlnOvPlate"), true);
+    w->Prepare();
+    const qint64 rec = newEntry();
+    ask().text(file("c.txt", "241111;x;y;Plata;0,00;1500,00;\r\n012111;x;y;Isto;0,00;125\r\n")).button(1);
+    w->BitBtn5->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno 2 stavki dnevnika"));
+    EXPECT_EQ(godina()
+                  .scalar(QStringLiteral("SELECT group_concat(\"Potrazivanje\", '/') FROM finstavke WHERE \"RecGla\" = :r"),
+                          {{QStringLiteral("r"), rec}})
+                  .toString(),
+              QStringLiteral("1500/125"));
+}
