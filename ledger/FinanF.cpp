@@ -566,11 +566,26 @@ void TFinanF::BitBtn2Click()
     clearUnbalanced();
     if (headers().isEmpty())
         return;
+    // The entry is edited as it is stored now; one that another workstation
+    // deleted meanwhile leaves the list, and the window stays in browse mode.
+    const QVariant record = headers()[QStringLiteral("Record")].value();
+    try {
+        headers().edit();
+    } catch (const db::Error&) {
+        if (!PodaciF()->Godina->select(QStringLiteral("SELECT 1 FROM finglava WHERE \"Record\" = :r"),
+                                       {{QStringLiteral("r"), record}})
+                 .isEmpty())
+            throw;
+        ui::interaction().information(QStringLiteral("Nalog je u medjuvremenu obrisan (na drugom racunaru)."));
+        dm().invalidateTotals();
+        headers().refresh();
+        GoreSDataChange();
+        return;
+    }
     EnableBrowseControls(false);
     EnableHeaderControls(true);
     PageControl1->setActivePage(QStringLiteral("Pojedinacni prikaz"));
     ui::growChildWindow(this);
-    headers().edit();
     DBEdit1->setFocus();
 }
 

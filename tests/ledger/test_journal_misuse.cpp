@@ -191,3 +191,22 @@ TEST_F(JournalMisuse, APayrollLineWithoutItsClosingSemicolonKeepsItsWholeCredit)
                   .toString(),
               QStringLiteral("1500/125"));
 }
+
+TEST_F(JournalMisuse, EditingAnEntryAnotherWorkstationDeletedSaysSoAndStaysInTheList)
+{
+    const qint64 rec = newEntry();
+    w->BitBtn15->click();
+    newEntry();
+    w->BitBtn15->click();
+    w->GoreS->dataset()->locate(QStringLiteral("Record"), rec);
+    db::Database other(QStringLiteral("Godina"), godina().kind(), godina().session());
+    other.setFolder(godina().folder());
+    ASSERT_TRUE(other.connect());
+    other.exec(QStringLiteral("DELETE FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), rec}});
+    ask().button(1);
+    w->BitBtn2->click();   // "Izmeni"
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Nalog je u medjuvremenu obrisan (na drugom racunaru)."));
+    EXPECT_TRUE(w->BitBtn1->isEnabled());   // browse mode
+    EXPECT_FALSE(w->GoreS->dataset()->isEditing());
+    EXPECT_EQ(w->GoreS->dataset()->recordCount(), 1);
+}
