@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include "ledger/Analytics.h"
+#include "ledger/RowValues.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/Workbook.h"
@@ -15,8 +16,6 @@ using namespace report;
 namespace {
 
 bool is(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
 
 // The codes of a kind's values, read from the source table the kind names,
 // as a JSON array for `json_each`; empty when the kind's table is none the

@@ -2,6 +2,7 @@
 // analytics (VrAnal), the other analytics (Proj) and the posting schemes
 // (VrsteKnji with their lines knj).
 #include "ledger/FinDM.h"
+#include "ledger/RowValues.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -12,11 +13,6 @@
 namespace ledger {
 
 namespace {
-
-QString str(const db::Dataset& ds, const char* name)
-{
-    return ds[QString::fromUtf8(name)].asString();
-}
 
 void chain(db::Dataset::Event& slot, db::Dataset::Event next)
 {

@@ -2,18 +2,13 @@
 
 #include <QHash>
 #include <QSet>
+#include "ledger/RowValues.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 
 namespace ledger {
 
 using namespace report;
-
-namespace {
-
-Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
-
-} // namespace
 
 QList<AuthorYearRow> UgovoriAutoriSum(db::Database& godina, db::Database& firma, db::Database* stalni,
                                       const QDate& datumDo)

@@ -3,23 +3,12 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include "ledger/RowValues.h"
 #include "platform/db/Database.h"
 
 namespace ledger {
 
 namespace {
-
-Currency money(const QVariant& v)
-{
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
-}
-
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 // "(s."Sifra konta" between ... or ...) and", each end bound; empty without ranges.
 QString rangeCondition(const std::array<AccountRange, 3>& ranges, db::Params& params)

@@ -2,6 +2,7 @@
 
 #include "ledger/Analytics.h"
 #include "ledger/FinDM.h"
+#include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -13,11 +14,6 @@ namespace ledger {
 namespace {
 
 TKarticeDM* g_dm = nullptr;
-
-QString str(const db::Dataset& ds, const char* name)
-{
-    return ds[QString::fromLatin1(name)].asString();
-}
 
 // Code and name of a kind, as the kinds' list shows them; empty for none.
 QString kindText(const AnalyticKind& k)

@@ -12,17 +12,13 @@
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "ledger/Analytics.h"
+#include "ledger/RowValues.h"
 
 namespace ledger {
 
 namespace {
 
 TFinDM* g_finDM = nullptr;
-
-QString str(const db::Dataset& ds, const char* name)
-{
-    return ds[QString::fromUtf8(name)].asString();
-}
 
 void refuse(int number, const char* caption)
 {

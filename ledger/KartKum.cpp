@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include "ledger/FinDM.h"
+#include "ledger/RowValues.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 
@@ -12,13 +13,6 @@ using namespace report;
 namespace {
 
 QString amount(Currency c) { return core::formatMoney(c); }
-
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 // One row per card line: the account's index ("a") and the line's ("l").
 class LineSource : public DataSource {

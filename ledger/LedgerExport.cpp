@@ -1,23 +1,12 @@
 #include "ledger/LedgerExport.h"
 
 #include <QHash>
+#include "ledger/RowValues.h"
 #include "platform/db/Database.h"
 
 namespace ledger {
 
 namespace {
-
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-Currency money(const QVariant& v)
-{
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
-}
 
 struct Voucher {
     qint64 record = 0;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include "ledger/RowValues.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -11,23 +12,6 @@
 namespace ledger {
 
 namespace {
-
-Currency money(const QVariant& v)
-{
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
-}
-
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-QString str(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 // " and <column> >= :<tag>Od and <column> < :<tag>Do" for the ends given.
 QString period(const QString& column, const QDate& from, const QDate& to, const QString& tag, db::Params& params)

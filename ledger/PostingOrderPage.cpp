@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include "ledger/Analytics.h"
 #include "ledger/Izvestaji1F.h"
+#include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -26,15 +27,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kCaption = "Nalog za kjnizenje glavne knjige";
 const char* const kTitle = "Nalog za knjiženje glavne knjige";
-
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
 
 // The page's controls, made once per window.
 void buildPage(TIzvestaji1F& w)

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include "ledger/Analytics.h"
+#include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -48,11 +49,6 @@ TableDef temstavke()
         .date(QStringLiteral("Datum_Stari"))
         .alpha(QStringLiteral("Konto_Stari"), 20)
         .index(QStringLiteral("RG"), {QStringLiteral("RecGla")});
-}
-
-QString str(db::Dataset& ds, const char* f)
-{
-    return ds[QString::fromLatin1(f)].asString();
 }
 
 // Kinds whose deletion releases one link column of one source table: the
