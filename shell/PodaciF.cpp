@@ -183,6 +183,14 @@ db::Dataset* TPodaciF::DataSet(const QString& qualifiedName) const
     return it == m_datasets.constEnd() ? nullptr : it->ds.data();
 }
 
+db::Dataset* TPodaciF::ListedDataSet(const QString& name) const
+{
+    // A dataset its owner opens stays closed at its place in the order too: a query over
+    // the whole year (the open items by analytics) is read when a window shows it.
+    const auto it = m_datasets.constFind(name.toLower());
+    return it == m_datasets.constEnd() || it->opening == Opening::ByOwner ? nullptr : it->ds.data();
+}
+
 QList<QPair<QString, db::Dataset*>> TPodaciF::RegisteredDatasets() const
 {
     QList<QPair<QString, db::Dataset*>> out;
@@ -413,7 +421,7 @@ bool TPodaciF::ActivatePermanentData()
     if (AktGodina->active())
         AktGodina->locate(QStringLiteral("Godina"), Option(QStringLiteral("Tren akt god")));
     for (const QString& name : PermanentDatasetOrder())
-        if (db::Dataset* ds = DataSet(name))
+        if (db::Dataset* ds = ListedDataSet(name))
             ok = OpenDataSet(*ds) && ok;
     return OpenAppended(Opening::Permanent) && ok;
 }

@@ -186,6 +186,9 @@ private:
         QPointer<db::Dataset> ds;
         Opening opening = Opening::Listed;
     };
+    // The dataset the activation opens at this name's place in an order (none when its
+    // owner opens it).
+    db::Dataset* ListedDataSet(const QString& name) const;
     QString m_activationError;
     QHash<const db::Database*, QString> m_connectProblems;
     QHash<QString, Registered> m_datasets;   // key: lower-case qualified name

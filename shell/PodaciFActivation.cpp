@@ -129,7 +129,7 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
 
     const QVariant activeYear = Option(QStringLiteral("Tren akt god"));
     for (const QString& name : FirmYearDatasetOrder()) {
-        db::Dataset* ds = DataSet(name);
+        db::Dataset* ds = ListedDataSet(name);
         if (ds)
             result = OpenDataSet(*ds) && result;
         if (name == QLatin1String("TemS")) {

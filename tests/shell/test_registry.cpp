@@ -27,7 +27,9 @@ public:
         } sets[] = {{"TProbe.Nepoznat", TPodaciF::Opening::Listed},
                     {"TProbe.Godisnji", TPodaciF::Opening::FirmYear},
                     {"TProbe.Stalni", TPodaciF::Opening::Permanent},
-                    {"TProbe.Vlasnik", TPodaciF::Opening::ByOwner}};
+                    {"TProbe.Vlasnik", TPodaciF::Opening::ByOwner},
+                    // a name of the activation's order, registered to be opened by its owner
+                    {"Analitike", TPodaciF::Opening::ByOwner}};
         for (const auto& s : sets) {
             db::Database* d = s.opening == TPodaciF::Opening::Permanent ? p.Stalni : p.Godina;
             auto* t = new db::Table(d, d == p.Stalni ? QStringLiteral("Firme") : QStringLiteral("temglava"),
@@ -74,6 +76,7 @@ TEST_F(Registry, EveryRegisteredDatasetHasAPlaceInTheActivation)
     ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     EXPECT_TRUE(p.DataSet(QStringLiteral("TProbe.Godisnji"))->active());
     EXPECT_FALSE(p.DataSet(QStringLiteral("TProbe.Vlasnik"))->active());
+    EXPECT_FALSE(p.DataSet(QStringLiteral("Analitike"))->active()) << "its place in the order does not open it";
     EXPECT_FALSE(p.DataSet(QStringLiteral("TProbe.Nepoznat"))->active());
     modules.clear();
     EXPECT_TRUE(p.UnlistedDatasets().isEmpty());
