@@ -2,6 +2,7 @@
 // analytics (VrAnal), the other analytics (Proj) and the posting schemes
 // (VrsteKnji with their lines knj).
 #include "ledger/FinDM.h"
+#include "ledger/DatasetEvents.h"
 #include "ledger/RowValues.h"
 
 #include "platform/db/DataSource.h"
@@ -13,16 +14,6 @@
 namespace ledger {
 
 namespace {
-
-void chain(db::Dataset::Event& slot, db::Dataset::Event next)
-{
-    db::Dataset::Event before = slot;
-    slot = [before, next](db::Dataset& ds) {
-        if (before)
-            before(ds);
-        next(ds);
-    };
-}
 
 // Sifra + " " + Naziv into the calculated field `name` of a code list.
 void codeAndName(db::Dataset& list, const char* name, const char* label)

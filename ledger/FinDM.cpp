@@ -12,6 +12,7 @@
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "ledger/Analytics.h"
+#include "ledger/DatasetEvents.h"
 #include "ledger/RowValues.h"
 
 namespace ledger {
@@ -24,17 +25,6 @@ void refuse(int number, const char* caption)
 {
     shell::ShowNumberedMessage(number, QString::fromUtf8(caption), 1);
     db::abort();
-}
-
-// Chains a handler after the one already installed.
-void chain(db::Dataset::Event& slot, db::Dataset::Event next)
-{
-    db::Dataset::Event before = slot;
-    slot = [before, next](db::Dataset& ds) {
-        if (before)
-            before(ds);
-        next(ds);
-    };
 }
 
 // A data field of a dataset not yet open, declared so its rules can be set.
