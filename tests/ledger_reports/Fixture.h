@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include "ledger/LedgerTables.h"
 #include "tests/ledger_reports/FixtureYear.h"
+#include "platform/core/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/report/Document.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -39,6 +40,14 @@ protected:
     db::Session session{QStringLiteral("Radna")};
     std::unique_ptr<db::Database> godina;
 };
+
+// An amount as it is written ("1.000,25").
+inline core::Currency m(const char* s)
+{
+    core::Currency c;
+    EXPECT_TRUE(core::Currency::parse(QString::fromLatin1(s), c)) << s;
+    return c;
+}
 
 // The text of every page of a laid-out report.
 inline QStringList allLines(const report::Document& doc)

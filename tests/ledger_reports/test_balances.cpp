@@ -5,15 +5,9 @@
 
 using namespace ledger;
 using core::Currency;
+using ledgertest::m;
 
 namespace {
-
-Currency m(const char* s)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(s), c)) << s;
-    return c;
-}
 
 struct Expected {
     const char* konto;

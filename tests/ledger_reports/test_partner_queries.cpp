@@ -18,6 +18,8 @@
 //          S1 credit 40,00; K9 credit 15,00; D1 debit 200,00 007X3 "F-100";
 //          D2 debit 75,50 009X3 "F-200"; D1 credit 300,00 007X3 (no payment)
 //   01.04. K1 credit 5,00 006X3 "2"
+#include "Fixture.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,15 +34,9 @@
 
 using namespace ledger;
 using core::Currency;
+using ledgertest::m;
 
 namespace {
-
-Currency m(const char* s)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(QString::fromLatin1(s), c)) << s;
-    return c;
-}
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
