@@ -190,6 +190,7 @@ Field& Dataset::addField(const QString& name, FieldType type, int size)
     Field* p = f.get();
     d->m_fieldStore.push_back(std::move(f));
     d->m_declared.push_back(p);
+    d->m_declaredTypes.insert(p, {type, size});
     if (active())
         bindFields();
     return *p;
@@ -242,8 +243,16 @@ void Dataset::bindFields()
             if (c < 0)
                 throw EngineError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f->m_name));
             f->m_column = c;
-            f->m_type = cols.at(c).type;
-            f->m_size = cols.at(c).size;
+            // An expression's column has no type of its own: a type the field declares
+            // (money for a sum) holds; an undeclared one is settled from the values.
+            const auto declared = d->m_declaredTypes.value(f, {FieldType::Alpha, 0});
+            if (!cols.at(c).untyped || declared.first == FieldType::Alpha) {
+                f->m_type = cols.at(c).type;
+                f->m_size = cols.at(c).size;
+            } else {
+                f->m_type = declared.first;
+                f->m_size = declared.second;
+            }
             if (cols.at(c).required)
                 f->m_required = true;
             bound[c] = true;

@@ -51,6 +51,9 @@ struct Dataset::Private {
     mutable QHash<qint64, QVariantList> m_calcCache;
     int m_calcCount = 0;          // calculated and lookup fields
     std::vector<Field*> m_declared;   // persistent fields in declaration order
+    // The type and size each declared data field was given, which binding keeps on a
+    // column without a type of its own (an expression of a query).
+    QHash<const Field*, std::pair<FieldType, int>> m_declaredTypes;
     // The key fields of the last search (until the fields are bound again), and
     // the lists a search passes on, kept for the next one.
     QString m_findKeys;

@@ -469,3 +469,28 @@ TEST_F(FolderTest, ADatabaseConnectedWithoutItsSchemaKeepsTheFileAsItIs)
     ASSERT_TRUE(f.connect(OpenMode::Create));
     EXPECT_TRUE(f.tableExists(QStringLiteral("DeclaredForFirms")));
 }
+
+TEST_F(DbTest, AnExpressionColumnKeepsTheTypeItsFieldDeclares)
+{
+    // The column of an expression has no declared type: a field declared as money shows
+    // money, right-aligned with two decimals in a grid (not a number read from the values).
+    addRow("E1", "Antic", {}, 2024, {}, 10);
+    addRow("E2", "Bozic", {}, 2024, {}, -20);
+    Query q(db.get());
+    q.setSqlText(QStringLiteral("select s.godina, money_sum(s.Iznos) as sumDug, count(*) as Broj, max(s.Sifra) as Zadnja\n"
+                                "from Zaposleni s group by s.godina"));
+    q.addField(QStringLiteral("godina"), FieldType::Long);
+    q.addField(QStringLiteral("sumDug"), FieldType::Money);
+    q.addField(QStringLiteral("Broj"));   // no type given: settled from the values, as before
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("sumDug")].dataType(), FieldType::Money);
+    EXPECT_EQ(q[QStringLiteral("sumDug")].asCurrency(), core::Currency::fromRaw(-100000));
+    EXPECT_EQ(q[QStringLiteral("Broj")].dataType(), FieldType::Long);
+    EXPECT_EQ(q[QStringLiteral("Zadnja")].dataType(), FieldType::Alpha);
+    // Reopened with no rows at all, the declared type still holds.
+    q.close();
+    q.setSqlText(QStringLiteral("select s.godina, money_sum(s.Iznos) as sumDug, count(*) as Broj from Zaposleni s "
+                                "where 0 group by s.godina"));
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("sumDug")].dataType(), FieldType::Money);
+}
