@@ -413,6 +413,11 @@ void BalancePage::BitBtn60Click()
     QList<Card> cards;
     for (const QString& konto : CardAccounts(godina, from, to, ranges))
         cards << Card{konto, konto + u' ' + AccountName(godina, konto), KarGlKnji(godina, konto, from, to, names)};
+    if (cards.isEmpty()) {
+        // A range that holds no account with lines would print an empty page.
+        ui::interaction().information(u("U zadatim opsezima nema konta sa prometom: nema kartica za štampu."));
+        return;
+    }
     CardOptions o;
     o.title = Edit10->text();
     o.from = from;

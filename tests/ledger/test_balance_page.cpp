@@ -310,6 +310,12 @@ TEST_F(Page10, RangeCardsRunToTheEndDayWithTheirTotals)
     EXPECT_EQ(starting(lines, "Ukupno:"), QStringLiteral("Ukupno: | 800,25 | 250,15 | 550,10"));
     EXPECT_EQ(starting(lines, "Ukupno:", 1), QStringLiteral("Ukupno: | 0,00 | 1.500,25 | -1.500,25"));
     EXPECT_TRUE(starting(lines, "Ukupno:", 2).isEmpty());
+    // A range that holds no account with lines says so instead of printing an empty page.
+    p->Edit66->setText(QStringLiteral("9"));
+    p->Edit69->setText(QStringLiteral("1"));
+    EXPECT_TRUE(print(w, "BitBtn60", 1).isEmpty());
+    ASSERT_EQ(ask().asked().size(), 1u);
+    EXPECT_EQ(ask().asked()[0].text, QStringLiteral("U zadatim opsezima nema konta sa prometom: nema kartica za štampu."));
     // Any other caption prints no cards.
     TIzvestaji1F* bilans = open("BrutobilansDrelk1");
     ask().clear();
