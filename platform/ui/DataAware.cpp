@@ -242,7 +242,9 @@ void DBEdit::readField()
     db::Field* f = m_link.field();
     m_dirty = false;
     db::Dataset* ds = m_link.dataset();
-    setText(f && ds && ds->active() ? (hasFocus() || ds->isEditing() ? fieldEditText(*f) : f->displayText()) : QString());
+    // The plain form is for keying: a field that cannot be changed keeps its display form.
+    const bool keyed = m_link.canModify() && (hasFocus() || ds->isEditing());
+    setText(f && ds && ds->active() ? (keyed ? fieldEditText(*f) : f->displayText()) : QString());
     setReadOnly(!m_link.canModify());
     if (f && f->size() > 0 && inputMask().isEmpty())
         setMaxLength(f->size());

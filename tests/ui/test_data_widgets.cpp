@@ -408,3 +408,30 @@ TEST_F(DataWidgetsTest, PickListColumnEditsWithItsEntries)
     EXPECT_EQ((*data)["Naziv"].asString(), "Ne");
     data->cancel();
 }
+
+TEST_F(WindowTest, AnEditOfACalculatedAmountShowsItGroupedWhileItsRecordIsEdited)
+{
+    // Totals shown in edits (a voucher's debit and credit) are calculated: editing the
+    // record does not make them editable, so they keep their grouped display form.
+    db::MemTable t;
+    t.addField("Iznos", db::FieldType::Money);
+    t.addCalculated("Ukupno", db::FieldType::Money);
+    t.onCalcFields = [](db::Dataset& ds) { ds["Ukupno"].setAsCurrency(ds["Iznos"].asCurrency() * 2); };
+    t.open();
+    t.append();
+    t["Iznos"] = 250000.0;
+    t.post();
+    DataSource src(&t);
+    QWidget w;
+    auto* iznos = new DBEdit(&w);
+    iznos->bind(&src, "Iznos");
+    auto* ukupno = new DBEdit(&w);
+    ukupno->bind(&src, "Ukupno");
+    w.show();
+    EXPECT_EQ(ukupno->text(), "500.000,00");
+    t.edit();
+    EXPECT_EQ(iznos->text(), "250000,00");   // the field being keyed shows its plain form
+    EXPECT_EQ(ukupno->text(), "500.000,00");
+    EXPECT_TRUE(ukupno->isReadOnly());
+    t.cancel();
+}
