@@ -93,6 +93,7 @@ TKlaseF::TKlaseF(QWidget* parent) : QWidget(parent)
     button(BitBtn6, "BitBtn6", "Prihvati");
     button(BitBtn3, "BitBtn3", "Obriši");
     button(BitBtn7, "BitBtn7", "Odustani");
+    ui::setGivesUpEditing(BitBtn7);
     button(BitBtn5, "BitBtn5", "Prenos");
     BitBtn5->setVisible(false);
     button(BitBtn4, "BitBtn4", "Povratak");

@@ -75,6 +75,7 @@ TKursListaF::TKursListaF(QWidget* parent) : QWidget(parent)
     button(BitBtn3, "BitBtn3", "Prihvati");
     button(BitBtn4, "BitBtn4", "Obriši");
     button(BitBtn5, "BitBtn5", "Odustani");
+    ui::setGivesUpEditing(BitBtn5);
     button(BitBtn6, "BitBtn6", "Povratak");
     DBNavigator1 = ui::DBNavigator::moves(panel, KursnaListaS);
     buttons->addWidget(DBNavigator1);

@@ -426,6 +426,7 @@ TUniver1F::TUniver1F(QWidget* parent) : QWidget(parent)
     button(BitBtn3, "BitBtn3", "Prihvati", "Prihvatanje promena u novom zapisu");
     button(BitBtn4, "BitBtn4", "Obriši", "Brisanje trenutnog zapisa");
     button(BitBtn5, "BitBtn5", "Odustani", "Odustajanje od promena u trenutnom zapisu");
+    ui::setGivesUpEditing(BitBtn5);
     button(BitBtn8, "BitBtn8", "Prenos", "Prenos trenutnog zapisa u odgovarajuce polje");
     BitBtn8->setVisible(false);
     button(BitBtn6, "BitBtn6", "Povratak", "Izlaz iz ove forme");

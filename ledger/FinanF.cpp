@@ -196,6 +196,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     hg->addLayout(kindBox, 1, 2, 1, 2);
     BitBtn7 = button(QStringLiteral("Prihvati"), "BitBtn7", Panel2);
     BitBtn9 = button(QStringLiteral("Odustani"), "BitBtn9", Panel2);
+    ui::setGivesUpEditing(BitBtn9);
     hg->addWidget(BitBtn7, 1, 4);
     hg->addWidget(BitBtn9, 1, 5);
     ol->addWidget(Panel2);
@@ -293,6 +294,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
     BitBtn12 = button(QString::fromUtf8("Obriši"), "BitBtn12", lb);
     BitBtn13 = button(QStringLiteral("Prihvati"), "BitBtn13", lb);
     BitBtn14 = button(QStringLiteral("Odustani"), "BitBtn14", lb);
+    ui::setGivesUpEditing(BitBtn14);
     BitBtn15 = button(QStringLiteral("Povratak"), "BitBtn15", lb, QStringLiteral("Povratak u rezim listanja baze"));
     // The imports belong to no mode: outside the line panels, enabled by their own rule.
     Button1 = new QPushButton(QStringLiteral("Uvoz podataka"), one);

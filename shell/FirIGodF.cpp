@@ -10,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
 #include "shell/GlavnaF.h"
@@ -217,6 +218,7 @@ TFirIGodF::TFirIGodF(QWidget* parent) : QDialog(parent)
     button(BitBtn5, "BitBtn5", "Obriši godinu");
     button(BitBtn7, "BitBtn7", "Prihvati");
     button(BitBtn8, "BitBtn8", "Odustani");
+    ui::setGivesUpEditing(BitBtn8);
     button(BitBtn6, "BitBtn6", "Povratak");
     BitBtn3->setAutoDefault(false);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/DataAware.h"
 #include <cmath>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Keys.h"
 
 namespace ui {
 
@@ -284,7 +286,8 @@ void DBEdit::focusInEvent(QFocusEvent* e)
 
 void DBEdit::focusOutEvent(QFocusEvent* e)
 {
-    commit();
+    if (!givesUpEditing(QApplication::focusWidget()))
+        commit();
     QLineEdit::focusOutEvent(e);
 }
 
@@ -339,7 +342,8 @@ bool DBMemo::commit()
 
 void DBMemo::focusOutEvent(QFocusEvent* e)
 {
-    commit();
+    if (!givesUpEditing(QApplication::focusWidget()))
+        commit();
     QPlainTextEdit::focusOutEvent(e);
 }
 
@@ -418,7 +422,8 @@ bool DBComboBox::commit()
 
 void DBComboBox::focusOutEvent(QFocusEvent* e)
 {
-    commit();
+    if (!givesUpEditing(QApplication::focusWidget()))
+        commit();
     QComboBox::focusOutEvent(e);
 }
 

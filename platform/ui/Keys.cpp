@@ -88,6 +88,13 @@ void setDefaultButton(QWidget* window, QAbstractButton* button)
 
 void setCancelButton(QWidget* window, QAbstractButton* button) { ButtonKeys::of(window)->cancelButton = button; }
 
+void setGivesUpEditing(QAbstractButton* button) { button->setProperty("rulendoGivesUpEditing", true); }
+
+bool givesUpEditing(const QWidget* widget)
+{
+    return widget && widget->property("rulendoGivesUpEditing").toBool();
+}
+
 QAbstractButton* defaultButton(QWidget* window)
 {
     auto* k = window->findChild<ButtonKeys*>(QStringLiteral("rulendoButtonKeys"), Qt::FindDirectChildrenOnly);

@@ -16,6 +16,11 @@ namespace ui {
 void setDefaultButton(QWidget* window, QAbstractButton* button);
 // Escape anywhere in window clicks its cancel button ("Odustani", "Povratak").
 void setCancelButton(QWidget* window, QAbstractButton* button);
+// A button that gives up the record being keyed ("Odustani"): a data control that loses
+// the focus to it does not store its text first, so text that does not convert cannot
+// stop the user from giving the record up.
+void setGivesUpEditing(QAbstractButton* button);
+bool givesUpEditing(const QWidget* widget);
 QAbstractButton* defaultButton(QWidget* window);
 QAbstractButton* cancelButton(QWidget* window);
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/YearLock.h"
 #include "platform/ui/testing/WindowTest.h"
 #include "SampleWindow.h"
@@ -434,4 +436,42 @@ TEST_F(WindowTest, AnEditOfACalculatedAmountShowsItGroupedWhileItsRecordIsEdited
     EXPECT_EQ(ukupno->text(), "500.000,00");
     EXPECT_TRUE(ukupno->isReadOnly());
     t.cancel();
+}
+
+TEST_F(DataWidgetsTest, GivingUpARecordIsNotStoppedByTextThatDoesNotConvert)
+{
+    // "12x" in an amount, then "Odustani": the record is given up without the number's
+    // message; any other button still stores (and refuses) the text first.
+    QWidget w;
+    DataSource src(data.get());
+    auto* iznos = new DBEdit(&w);
+    iznos->bind(&src, "Iznos");
+    auto* odustani = new QPushButton("Odustani", &w);
+    ui::setGivesUpEditing(odustani);
+    QObject::connect(odustani, &QPushButton::clicked, [this] { data->cancel(); });
+    auto* drugo = new QPushButton("Drugo", &w);
+    drugo->move(0, 40);
+    odustani->move(0, 80);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QPushButton* b : {drugo, odustani}) {
+        SCOPED_TRACE(b->text().toStdString());
+        ask().clear();
+        if (b != odustani)
+            ask().button(Ok);
+        data->edit();
+        iznos->setFocus();
+        iznos->selectAll();
+        QTest::keyClicks(iznos, "12x");
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (b == odustani) {
+            EXPECT_TRUE(ask().asked().isEmpty());
+            EXPECT_EQ(data->state(), db::DataSetState::Browse);
+            EXPECT_EQ(iznos->text(), "10,50");
+        } else {
+            ASSERT_EQ(ask().asked().size(), 1);
+            EXPECT_EQ(ask().asked().last().text, "'12x' nije ispravan broj.");
+            EXPECT_EQ(data->state(), db::DataSetState::Edit);
+        }
+    }
 }
