@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include "ledger/AuthorYearSpec.h"
+#include "ledger/AuthorYearPayments.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/Izvestaji1F.h"
@@ -577,7 +577,7 @@ void InstallBalanceCommands(TGlavnaF& main)
         {"Karticeglavneknjigeopseg1", kOpseg},
         {"Izvestajnasedmomnivou1", kSedmi},
         {"Obrazacbr5Izvestajoizvrsenjubudzeta1", kObrazac5},
-        // the contract menus' yearly specification, one window for all three
+        // the contract menus' yearly payments list, one window for all three
         {"Specifikacijazacelugodinu1", kAutori},
         {"MenuItem29", kAutori},
         {"MenuItem51", kAutori},

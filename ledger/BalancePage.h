@@ -2,7 +2,7 @@
 // Page "10" of the report window: the trial balances (on a day, over a period and
 // ranges of accounts, per analytic, every level, the seventh level), the ledger
 // cards of the ranges, the budget execution statement (form 5) and the yearly
-// specification of the persons paid under contracts. The window's caption
+// list of the persons paid under contracts. The window's caption
 // chooses what "Ispis" prints.
 #include <QWidget>
 
@@ -88,7 +88,7 @@ BalancePage* Page10(TIzvestaji1F& w);
 TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption);
 
 // The commands of the finance menu's balances and form 5, and of the contract
-// menus' yearly specification.
+// menus' yearly payments list.
 void InstallBalanceCommands(TGlavnaF& main);
 
 } // namespace ledger

@@ -1,6 +1,6 @@
 // Page "10" of the report window in the running program: each caption opened from
 // its menu item, "Ispis" of each report on the fixture year read back as text, the
-// range checks, the range cards, form 5 and the yearly contract specification.
+// range checks, the range cards, form 5 and the yearly contract payments list.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
@@ -365,7 +365,7 @@ TEST_F(Page10, Form5FillsACopyInTheOutputFolderAndAMissingTemplateIsReported)
         qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
-TEST_F(Page10, YearlySpecificationOfThePersonsPaidUnderContracts)
+TEST_F(Page10, YearlyListOfThePersonsPaidUnderContracts)
 {
     db::Database& firma = *startup->Podaci()->Firma;
     struct Person { const char* sifra; const char* status; const char* prezime; const char* ime; const char* jmbg; };

@@ -1,4 +1,4 @@
-#include "ledger/AuthorYearSpec.h"
+#include "ledger/AuthorYearPayments.h"
 
 #include <QHash>
 #include <QSet>

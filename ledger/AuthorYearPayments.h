@@ -1,5 +1,5 @@
 #pragma once
-// The yearly specification of the persons paid under contracts: per person of
+// The yearly list of the persons paid under contracts: per person of
 // status "autor" the sums of that person's contract lines dated up to a day,
 // and the layout that lists them (`RekapAutoriSum`).
 #include <QDate>
