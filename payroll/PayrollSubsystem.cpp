@@ -1,5 +1,7 @@
 #include "payroll/PayrollSubsystem.h"
 
+#include "payroll/PayrollTables.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "shell/PodaciF.h"
@@ -8,17 +10,7 @@ namespace payroll {
 
 void PayrollSubsystem::declareTables()
 {
-    db::registerTable(db::DatabaseKind::Firma,
-                      db::TableDef::named(QStringLiteral("ObraunStal"))
-                          .autoInc()
-                          .alpha(QStringLiteral("Sif zaposlenog"), 25)
-                          .shortInt(QStringLiteral("Mesec"))
-                          .integer(QStringLiteral("Godina"))
-                          .money(QStringLiteral("Osn"))
-                          .money(QStringLiteral("19"))
-                          .money(QStringLiteral("18a"))
-                          .number(QStringLiteral("dblPIOKonst"))
-                          .index(QStringLiteral("Zap"), {QStringLiteral("Sif zaposlenog")}));
+    RegisterPayrollTables();
 }
 
 TM4DodDM::TM4DodDM(TPodaciF& podaci)

@@ -259,6 +259,9 @@ TableDef sifrarniciFirma()
     for (const char* n : {"StrMereVladeRacun", "StrOVPZarada", "StrOVPBolPeko30", "StrOVPPor", "StrOPAutor",
                           "StrOPDelo", "StrOPAngazovanje", "StrOVPAutor", "StrOVPDelo", "StrOVPAngazovanje"})
         t.alpha(QString::fromLatin1(n), 20);
+    // set on the copies of a month's payroll constants that each calculation keeps:
+    // a month's look-up and the constants window never take a copy for the month's row
+    t.logical(QStringLiteral("BlnKopija"));
     t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
         .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true);
     nameIndex(t);
