@@ -53,8 +53,9 @@ void TOtvaranjeGodineF::BitBtn1Click()
         Edit2->clear();
         return;
     }
+    // Only "NK" or nothing, compared case-sensitively: "nk" is refused, not turned into "NK".
     const QString suffix = Edit3->text().trimmed();
-    if (!suffix.isEmpty() && suffix.compare(QLatin1String("NK"), Qt::CaseInsensitive) != 0) {
+    if (!suffix.isEmpty() && suffix != QLatin1String("NK")) {
         ui::interaction().information(u("U polju broj [sufiks godine] mogu biti unete samo dve vrednosti [NK ili <prazno>]"));
         return;
     }
@@ -84,7 +85,7 @@ std::optional<shell::NewYear> AskNewYear(int proposed)
     ui::resetCursor();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return shell::NewYear{dialog.Edit2->text().toInt(), dialog.Edit3->text().trimmed().toUpper()};
+    return shell::NewYear{dialog.Edit2->text().toInt(), dialog.Edit3->text().trimmed()};
 }
 
 } // namespace ledger

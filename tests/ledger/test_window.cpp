@@ -374,6 +374,52 @@ TEST_F(JournalWindow, ImportsAddLinesToTheCurrentEntryAndStopAtARefusedLine)
     EXPECT_EQ(count(), 6);
 }
 
+TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
+{
+    const auto file = [this](const char* name, const QByteArray& text) {
+        const QString path = base() + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    podaci().SetOption(QStringLiteral("BlnOvPlate"), true);
+    w->Prepare();
+    const auto debits = [this] {
+        return godina().scalar(QStringLiteral("SELECT group_concat(\"Dug\", '/') FROM (SELECT \"Dug\" FROM finstavke "
+                                              "ORDER BY \"Record\")")).toString();
+    };
+    // A point is a decimal point, as a comma is; neither groups thousands.
+    ask().text(file("p.txt", "241111;x;y;Osmina;2.125;0;\r\n241111;;;Zarez;12,500;0;\r\n241111;;;Tacka;12.500;0;\r\n"))
+        .button(1);
+    w->BitBtn5->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno 3 stavki dnevnika"));
+    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5"));
+
+    // Grouped, exponent and foreign forms stop the import at their line, naming line and column.
+    struct Case { const char* line; const char* shown; };
+    for (const Case& c : {Case{"241111;;;Grupisano;1.234,50;0;", "\"1.234,50\" u redu 2, kolona 5"},
+                          Case{"241111;;;Eksponent;0;1e3;", "\"1e3\" u redu 2, kolona 6"},
+                          Case{"241111;;;Dve tacke;1.234.500;0;", "\"1.234.500\" u redu 2, kolona 5"},
+                          Case{"241111;;;Slovo;12a;0;", "\"12a\" u redu 2, kolona 5"}}) {
+        SCOPED_TRACE(c.line);
+        ask().text(file("g.txt", QByteArray("241111;x;y;Prvi;1;0;\r\n") + c.line + "\r\n")).button(1);
+        w->BitBtn5->click();
+        EXPECT_TRUE(ask().asked().last().text.contains(QString::fromLatin1(c.shown))) << ask().asked().last().text.toStdString();
+        w->BitBtn14->click();   // the refused line is given up
+    }
+    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5/1/1/1/1"));
+
+    // An empty file is no file of any format.
+    ask().text(file("e.csv", "")).button(1);
+    w->Button1->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Neispravan fajl"));
+    ask().text(file("e.txt", "\r\n\r\n")).button(1);
+    w->BitBtn5->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Neispravan fajl"));
+}
+
 TEST_F(JournalWindow, TheAnalyticCardClosesALinkedDocument)
 {
     keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));

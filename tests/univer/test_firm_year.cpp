@@ -183,7 +183,7 @@ TEST_F(FirmYearTest, TheYearDialogTakesFourDigitsAndASuffixOfNKOnly)
 {
     shell::AskNewYear = savedAsk;
     std::optional<shell::NewYear> got;
-    ask().button(1).button(1);
+    ask().button(1).button(1).button(1);
     ASSERT_TRUE(ui::testing::runModal([&] { got = ledger::AskNewYear(2025); },
                                       [&](QWidget* m) {
                                           auto* d = qobject_cast<TOtvaranjeGodineF*>(m);
@@ -196,7 +196,10 @@ TEST_F(FirmYearTest, TheYearDialogTakesFourDigitsAndASuffixOfNKOnly)
                                           d->Edit2->setText(QString::number(kYear));   // the firm has it
                                           d->BitBtn1->click();
                                           EXPECT_TRUE(d->isVisible());
-                                          d->Edit3->setText(QStringLiteral("nk"));
+                                          d->Edit3->setText(QStringLiteral("nk"));   // case-sensitive
+                                          d->BitBtn1->click();
+                                          EXPECT_TRUE(d->isVisible());
+                                          d->Edit3->setText(QStringLiteral("NK"));
                                           d->BitBtn1->click();
                                       }));
     ASSERT_TRUE(got.has_value());
@@ -205,4 +208,5 @@ TEST_F(FirmYearTest, TheYearDialogTakesFourDigitsAndASuffixOfNKOnly)
     EXPECT_EQ(ask().asked().at(0).text,
               QStringLiteral("U polju broj [sufiks godine] mogu biti unete samo dve vrednosti [NK ili <prazno>]"));
     EXPECT_EQ(ask().asked().at(1).text, QStringLiteral("Poslovna godina, koju zelite da otvorite, vec postoji!"));
+    EXPECT_EQ(ask().asked().at(2).text, ask().asked().at(0).text);
 }
