@@ -1,8 +1,13 @@
 #pragma once
 // The plug-in point of a subsystem. Each subsystem gives one object of a class
-// derived from shell::Subsystem; the program's list of them (app/Subsystems.cpp)
-// is walked by the start-up, by the data-root tool and by the tests, so a new
-// subsystem is added there and nowhere else. QtCore only.
+// derived from shell::Subsystem. A new subsystem is one new folder and one line:
+// the folder <folder>/ with a CMakeLists.txt of one line
+// (rulendo_library(rulendo_<folder> DEPS rulendo_shell ...)) and a header
+// <folder>/<Class>.h declaring <folder>::<Class>, and the line "<folder> <Class>"
+// in subsystems.txt at the top of the sources. The build adds the folder, links
+// its library, and app::Subsystems() (app/Subsystems.cpp) holds one object of
+// the class, in the order of the list; the start-up, the data-root tool and the
+// tests walk that list. Nothing else names a subsystem. QtCore only.
 #include <memory>
 #include <vector>
 #include <QList>

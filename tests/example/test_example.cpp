@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
+#include "app/Subsystems.h"
+#include "beleske/BeleskeSubsystem.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
@@ -11,10 +13,11 @@
 #include "shell/DbShellData.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
-#include "tests/example/Beleske.h"
 #include "tests/shell/ShellDataTest.h"
 
 namespace {
+
+using namespace beleske;
 
 class ExampleSubsystem : public ShellDataTest {
 protected:
@@ -124,4 +127,26 @@ TEST_F(ExampleSubsystem, KomponFollowsTheMenusAsBuilt)
     ASSERT_TRUE(start(s));
     EXPECT_EQ(komponRows(*s.Podaci()).size(), 3);
     EXPECT_NE(record(*s.Podaci()), before);   // a new row; the rights row names it by name
+}
+
+// Plugged in as docs/architecture.md says: the folder beleske/ (its
+// CMakeLists.txt one line, rulendo_library(rulendo_beleske ...)) and its line in
+// this test's subsystems.txt, read after the program's own list. app::Subsystems()
+// of this binary is the program's list with the example last, and the real
+// start-up over it shows the example's menu item and opens its dataset.
+TEST_F(ExampleSubsystem, OneFolderAndOneLinePlugItIntoTheProgramsList)
+{
+    const shell::SubsystemList& all = app::Subsystems();
+    ASSERT_GE(all.size(), 3);
+    EXPECT_EQ(all.first()->name(), QStringLiteral("Sifrarnici"));
+    EXPECT_NE(dynamic_cast<BeleskeSubsystem*>(all.last()), nullptr);
+    EXPECT_EQ(&app::Subsystems(), &all);   // one object of each, for the whole run
+
+    shell::Startup s(all);
+    ASSERT_TRUE(start(s));
+    EXPECT_TRUE(s.Podaci()->UnlistedDatasets().isEmpty());
+    ASSERT_NE(BeleskeDM(), nullptr);
+    EXPECT_TRUE(BeleskeDM()->Beleske->active());
+    EXPECT_EQ(komponRows(*s.Podaci()).value(0), QStringLiteral("TMenuItem Beleske1 ServisPrograma: Beleske"));
+    ASSERT_NE(s.MainWindow()->OwnComponent(QStringLiteral("Beleskegodine1")), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "tests/example/Beleske.h"
+#include "beleske/BeleskeSubsystem.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -13,6 +13,8 @@
 #include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
+
+namespace beleske {
 
 namespace {
 QPointer<TBeleskeDM> g_module;
@@ -114,3 +116,5 @@ QList<shell::FormInfo> BeleskeSubsystem::forms() const
 {
     return {{QStringLiteral("BeleskeF"), QStringLiteral("Beleske poslovne godine"), QStringLiteral("ServisPrograma")}};
 }
+
+} // namespace beleske

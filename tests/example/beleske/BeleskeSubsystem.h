@@ -15,6 +15,8 @@ class PushButton;
 }
 class QAction;
 
+namespace beleske {
+
 // The subsystem's data module: its datasets over the databases of TPodaciF,
 // registered there by qualified name.
 class TBeleskeDM : public QObject {
@@ -37,7 +39,8 @@ public:
     ui::PushButton* BitBtn6;   // "Povratak"
 };
 
-// The plug-in object; app/Subsystems.cpp lists one of it.
+// The plug-in object; its line in tests/example/subsystems.txt (beleske
+// BeleskeSubsystem) puts one of it into app::Subsystems() of the example.
 class BeleskeSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Beleske"); }
@@ -50,3 +53,5 @@ public:
 };
 
 TBeleskeDM* BeleskeDM();   // the module of the run, nullptr before it exists
+
+} // namespace beleske
