@@ -3,6 +3,8 @@
 #include <QMdiArea>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
+#include "platform/ui/Keys.h"
 
 namespace ui {
 
@@ -30,6 +32,32 @@ QWidget* findChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
     return nullptr;
 }
 
+namespace {
+// The keys that close a child window reach its frame when nothing inside took
+// them: Ctrl+F4 (the desktop's convention for MDI windows) always, Escape when the
+// window has no cancel button of its own (one that has lets its button decide).
+class CloseKey : public QObject {
+public:
+    explicit CloseKey(QMdiSubWindow* sub) : QObject(sub), m_sub(sub) { sub->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        const bool ctrlF4 = k->key() == Qt::Key_F4 && mods == Qt::ControlModifier;
+        const bool esc = k->key() == Qt::Key_Escape && mods == Qt::NoModifier && m_sub->widget() &&
+                         !cancelButton(m_sub->widget());
+        if (!ctrlF4 && !esc)
+            return false;
+        m_sub->close();
+        return true;
+    }
+private:
+    QMdiSubWindow* m_sub;
+};
+} // namespace
+
 QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObject& cls,
                          const std::function<QWidget*()>& create,
                          const std::function<void(QWidget*)>& beforeShow, bool* created)
@@ -50,6 +78,11 @@ QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself ("Povratak", Escape on its cancel button, close()
+    // from code) takes its frame along: an empty frame would still count as an open
+    // window. Queued, so a frame that is itself going away is not touched.
+    QObject::connect(w, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
+    new CloseKey(sub);
     w->setWindowTitle(caption);
     if (beforeShow)
         beforeShow(w);

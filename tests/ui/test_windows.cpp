@@ -2,6 +2,7 @@
 // keyboard conventions.
 #include <QHBoxLayout>
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -380,6 +381,82 @@ TEST_F(WindowTest, ANotebookIsAsWideAsItsActivePage)
     EXPECT_GE(nb.minimumSizeHint().width(), 900);
     ASSERT_TRUE(nb.setActivePage("1"));
     EXPECT_LT(nb.minimumSizeHint().width(), 900);
+}
+
+
+namespace {
+// A child window closed from inside: "Povratak" (and Escape, its cancel button) call close().
+class TClosing : public QWidget {
+    Q_OBJECT
+public:
+    TClosing()
+    {
+        auto* l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        povratak = new ui::PushButton(QStringLiteral("Povratak"), this);
+        l->addWidget(edit);
+        l->addWidget(povratak);
+        connect(povratak, &QPushButton::clicked, this, &QWidget::close);
+        ui::setCancelButton(this, povratak);
+    }
+    bool refuse = false;
+    QLineEdit* edit;
+    ui::PushButton* povratak;
+protected:
+    void closeEvent(QCloseEvent* e) override { refuse ? e->ignore() : e->accept(); }
+};
+} // namespace
+
+TEST_F(ChildWindowsTest, EveryWayOfClosingAChildTakesItsFrameAlong)
+{
+    const std::vector<std::pair<const char*, std::function<void(TClosing*)>>> ways = {
+        {"Povratak", [](TClosing* w) { w->povratak->click(); }},
+        {"Escape", [](TClosing* w) { w->edit->setFocus(); QTest::keyClick(w->edit, Qt::Key_Escape); }},
+        {"the border icon", [](TClosing* w) { w->parentWidget()->close(); }},
+        {"Ctrl+F4", [](TClosing* w) { w->edit->setFocus(); QTest::keyClick(w->edit, Qt::Key_F4, Qt::ControlModifier); }},
+        {"close() from code", [](TClosing* w) { w->close(); }},
+    };
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    for (const auto& [name, close] : ways) {
+        auto* w = openChildWindow<TClosing>(area, QStringLiteral("Prozor"));
+        auto* other = openChildWindow<TWinA>(area, QStringLiteral("Drugi"));
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        ui::testing::processEvents();
+        ASSERT_EQ(activeChildWindow(area), w) << name;
+        close(w);
+        ui::testing::processEvents();
+        EXPECT_EQ(area->subWindowList().size(), 1) << name << ": no empty frame is left";
+        EXPECT_EQ(childWindows(area), QList<QWidget*>{other}) << name;
+        other->parentWidget()->close();
+        ui::testing::processEvents();
+        EXPECT_TRUE(area->subWindowList().isEmpty()) << name;
+    }
+
+    // A window that refuses to close keeps its frame, whichever way it is asked.
+    auto* w = openChildWindow<TClosing>(area, QStringLiteral("Prozor"));
+    w->refuse = true;
+    w->povratak->click();
+    w->parentWidget()->close();
+    ui::testing::processEvents();
+    ASSERT_EQ(childWindows(area), QList<QWidget*>{w});
+    EXPECT_TRUE(w->isVisible());
+    w->refuse = false;
+    w->close();
+    ui::testing::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+
+    // Escape closes a window without a cancel button; a disabled cancel button keeps it.
+    auto* plain = openChildWindow<TWinA>(area, QStringLiteral("Bez dugmeta"));
+    QTest::keyClick(plain, Qt::Key_Escape);
+    ui::testing::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    w = openChildWindow<TClosing>(area, QStringLiteral("Prozor"));
+    w->povratak->setEnabled(false);
+    w->edit->setFocus();
+    QTest::keyClick(w->edit, Qt::Key_Escape);
+    ui::testing::processEvents();
+    EXPECT_EQ(childWindows(area), QList<QWidget*>{w});
 }
 
 #include "test_windows.moc"
