@@ -245,7 +245,9 @@ void TNumberToText::SetLanguage(NumberLanguage language)
 QString TNumberToText::GetText() const
 {
     const long double whole = std::trunc(Number);
-    if (!std::isfinite(Number) || std::fabs(whole) >= 9223372036854775808.0L)
+    // The whole part is a 64-bit integer: from -2^63 (the lowest value, whose
+    // magnitude has no positive 64-bit counterpart) to 2^63 - 1.
+    if (!std::isfinite(Number) || whole < -9223372036854775808.0L || whole >= 9223372036854775808.0L)
         throw NumberToTextError("NumberToText() The number is out of range.");
     const qint64 w = static_cast<qint64>(whole);
     long double f = std::fabs(Number - whole);

@@ -59,7 +59,7 @@ public:
     NumberNames& Names() { return m_names; }
     NumberOrders& Orders() { return m_orders; }
 
-    // The number in words. Whole parts of 2^63 and more are refused.
+    // The number in words. Whole parts outside -2^63 .. 2^63 - 1 are refused.
     QString GetText() const;
     QString Text() const { return GetText(); }
     [[noreturn]] void SetText(const QString&);

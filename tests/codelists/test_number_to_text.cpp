@@ -1,5 +1,6 @@
 // Numbers in words: every language, gender and count forms, fractions, signs.
 #include <gtest/gtest.h>
+#include <limits>
 #include "codelists/NumberToText.h"
 #include "platform/ui/testing/WindowTest.h"   // readable QString values
 
@@ -136,4 +137,22 @@ TEST(NumberToText, DefaultsSeparatorAndCustomTables)
     n.SetLanguage(NumberLanguage::Serbian);
     n.Number = 1e19L;
     EXPECT_THROW((void)n.Text(), codelists::NumberToTextError);
+}
+
+TEST(NumberToText, TheWholeRangeOfTheWholePart)
+{
+    TNumberToText n;
+    n.SetLanguage(NumberLanguage::Serbian);
+    const QString tail = "devet triliona dvesta dvadeset tri bilijarde tristo sedamdeset dva biliona trideset sest "
+                         "milijardi osamsto pedeset cetiri miliona sedamsto sedamdeset pet hiljada osamsto ";
+    n.Number = static_cast<long double>(std::numeric_limits<qint64>::min());
+    EXPECT_EQ(n.Text(), "minus " + tail + "osam");
+    n.Number = static_cast<long double>(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(n.Text(), tail + "sedam");
+    for (long double outside : {-9223372036854775809.0L, 9223372036854775808.0L}) {
+        n.Number = outside;
+        EXPECT_THROW((void)n.Text(), codelists::NumberToTextError);
+    }
+    EXPECT_EQ(NumberToText(n.Names(), n.Orders(), "minus", false, false, " ", 0, 0, "zarez",
+                           std::numeric_limits<quint64>::max()).left(18), "osamnaest triliona");
 }
