@@ -7,13 +7,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 #include "FakeShellData.h"
 #include "ShellTest.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/IdentifikacijaF.h"
 #include "shell/IzlazF.h"
+#include "shell/Passwords.h"
 #include "shell/PromSifreF.h"
 
 namespace {
@@ -401,4 +406,169 @@ TEST_F(SignIn, TypedPasswordsAreWipedAfterUse)
     EXPECT_TRUE(changed);
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1009)"));
     EXPECT_TRUE(shell::PasswordMatches(QStringLiteral("nova"), newStored));
+}
+
+namespace {
+
+// Searches the readable memory of this process for needles, through
+// /proc/self/maps and /proc/self/mem. The needles and the read buffer live in
+// a mapping of their own that the search leaves out, so that the search finds
+// only copies made elsewhere.
+class MemorySearch {
+public:
+    static constexpr size_t kNeedle = 256, kBuffer = 8 << 20;
+    MemorySearch()
+    {
+        m_area = static_cast<char*>(mmap(nullptr, kArea, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    }
+    ~MemorySearch()
+    {
+        if (m_area != MAP_FAILED) {
+            std::memset(m_area, 0, kArea);
+            munmap(m_area, kArea);
+        }
+    }
+    bool ready() const { return m_area != MAP_FAILED; }
+    // Needle i, kNeedle bytes at most; its length is set with setLength.
+    char* needle(int i) { return m_area + size_t(i) * kNeedle; }
+    void setLength(int i, size_t n) { m_lengths[size_t(i)] = n; }
+
+    // The addresses where needle i occurs outside the search's own mapping.
+    std::vector<quintptr> find(int i)
+    {
+        std::vector<quintptr> hits;
+        const size_t n = m_lengths[size_t(i)];
+        FILE* maps = std::fopen("/proc/self/maps", "r");
+        const int mem = open("/proc/self/mem", O_RDONLY);
+        if (!maps || mem < 0 || n == 0) {
+            ADD_FAILURE() << "process memory cannot be read";
+            if (maps)
+                std::fclose(maps);
+            if (mem >= 0)
+                close(mem);
+            return hits;
+        }
+        char line[512];
+        const quintptr own = quintptr(m_area);
+        while (std::fgets(line, sizeof line, maps)) {
+            unsigned long long from = 0, to = 0;
+            char perms[5] = {};
+            if (std::sscanf(line, "%llx-%llx %4s", &from, &to, perms) != 3 || perms[0] != 'r')
+                continue;
+            if (std::strstr(line, "[vvar") || std::strstr(line, "[vsyscall]"))
+                continue;
+            // The kernel may merge the own mapping with its neighbours: the
+            // parts before and after it are read.
+            if (from < own + kArea && own < to) {
+                if (from < own)
+                    scan(mem, from, own, n, i, hits);
+                if (own + kArea < to)
+                    scan(mem, own + kArea, to, n, i, hits);
+                continue;
+            }
+            scan(mem, from, to, n, i, hits);
+        }
+        std::fclose(maps);
+        close(mem);
+        return hits;
+    }
+
+private:
+    void scan(int mem, unsigned long long from, unsigned long long to, size_t n, int i, std::vector<quintptr>& hits)
+    {
+        char* buf = m_area + kNeedles;
+        {
+            // Overlapping reads so that a needle across two reads is found.
+            for (unsigned long long at = from; at < to;) {
+                const size_t want = size_t(std::min<unsigned long long>(kBuffer, to - at));
+                const ssize_t got = pread(mem, buf, want, off_t(at));
+                if (got <= 0)
+                    break;
+                for (const char* p = buf; (p = static_cast<const char*>(memmem(p, size_t(buf + got - p), needle(i), n)));
+                     ++p)
+                    hits.push_back(quintptr(at + (p - buf)));
+                if (size_t(got) < want || at + got >= to)
+                    break;
+                at += size_t(got) - (n - 1);
+            }
+        }
+    }
+
+    static constexpr size_t kNeedles = 6 * kNeedle, kArea = kNeedles + kBuffer;
+    char* m_area = static_cast<char*>(MAP_FAILED);
+    size_t m_lengths[6] = {};
+};
+
+} // namespace
+
+TEST_F(SignIn, NoCopyOfTheTypedPasswordStaysInMemory)
+{
+    MemorySearch search;
+    ASSERT_TRUE(search.ready());
+    // Two passwords that appear nowhere in the program's files: a wrong one and
+    // the right one, each as the UTF-16 the edit holds and the UTF-8 the hash
+    // is given. They are made here, written only into the search's own mapping
+    // and typed key by key.
+    const int length = 14;
+    auto make = [&](int which, unsigned seed) {
+        char* utf8 = search.needle(2 * which);
+        char16_t* utf16 = reinterpret_cast<char16_t*>(search.needle(2 * which + 1));
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const char c = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"[(seed >> 16) % 57];
+            utf8[k] = c;
+            utf16[k] = char16_t(c);
+        }
+        search.setLength(2 * which, length);
+        search.setLength(2 * which + 1, 2 * length);
+    };
+    make(0, 0x5eedu);
+    make(1, 0xc0ffeeu);
+    make(2, 0xbeefu);
+    {
+        QString right = QString::fromUtf16(reinterpret_cast<const char16_t*>(search.needle(3)), length);
+        data.userList[0].password = *shell::HashPassword(right);
+        shell::WipeText(right);
+    }
+    auto type = [&](QLineEdit* e, int which) {
+        e->setFocus();
+        for (int k = 0; k < length; ++k)
+            QTest::keyClick(e, search.needle(2 * which)[k]);
+    };
+    bool result = false;
+    ui::testing::runModal([&] { result = main->signIn()->Run(); }, [&](QWidget* w) {
+        auto* s = qobject_cast<TIdentifikacijaF*>(w);
+        s->selectUser(QStringLiteral("Ana"));
+        type(s->Edit1, 0);
+        s->BitBtn1->click();
+        type(s->Edit1, 1);
+        // The search finds what the edit holds.
+        EXPECT_FALSE(search.find(3).empty());
+        s->BitBtn1->click();
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("Ana"));
+    const char* what[] = {"wrong", "right", "new"};
+    auto expectNone = [&](int passwords) {
+        for (int i = 0; i < 2 * passwords; ++i)
+            EXPECT_TRUE(search.find(i).empty()) << what[i / 2] << " password, " << (i % 2 ? "UTF-16" : "UTF-8")
+                                                << ": " << search.find(i).size() << " copies";
+    };
+    expectNone(2);
+
+    // The password change: the current password and the new one twice.
+    TPromSifreF dlg;
+    ask().button(1);
+    bool changed = false;
+    ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), data.userList[0].password,
+                                                                [&](const QString& s) { data.userList[0].password = s; }); },
+                          [&](QWidget* w) {
+                              auto* d = qobject_cast<TPromSifreF*>(w);
+                              type(d->Edit2, 1);
+                              type(d->Edit3, 2);
+                              type(d->Edit4, 2);
+                              d->BitBtn1->click();
+                          });
+    EXPECT_TRUE(changed);
+    expectNone(3);
 }
