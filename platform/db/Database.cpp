@@ -197,6 +197,8 @@ void execRaw(sqlite3* h, const char* sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
+        if ((rc & 0xff) == SQLITE_BUSY)
+            throw EngineError(busyMessage(), rc);
         throw EngineError(msg, rc);
     }
 }
@@ -222,7 +224,23 @@ Database::~Database()
 }
 
 QString Database::fileName() { return QStringLiteral("rulendo.sqlite"); }
-int Database::busyTimeoutMs() { return 10000; }
+namespace {
+int g_busyTimeoutMs = 10000;
+}
+
+int Database::busyTimeoutMs() { return g_busyTimeoutMs; }
+void Database::setBusyTimeoutMsForTests(int ms) { g_busyTimeoutMs = ms > 0 ? ms : 10000; }
+
+std::pair<qint64, qint64> Database::changeStamp() const
+{
+    ensureConnected();
+    sqlite3_stmt* st = nullptr;
+    qint64 others = -1;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        others = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return {others, sqlite3_total_changes64(m_db)};
+}
 
 void Database::setFolder(const QString& folder)
 {
@@ -858,6 +876,8 @@ void Database::beginTransaction()
 {
     ensureConnected();
     if (m_txDepth == 0) {
+        if (beforeWriteLock)
+            beforeWriteLock();
         execRaw(m_db, "BEGIN IMMEDIATE");
     } else {
         requireLiveTransaction();

@@ -2,7 +2,9 @@
 // Sessions and databases. A database is a folder; its tables live in one SQLite
 // file inside it (Database::fileName()). Rollback journal and a busy timeout let
 // several workstations share one folder.
+#include <functional>
 #include <optional>
+#include <utility>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -54,6 +56,8 @@ public:
 
     static QString fileName();            // "rulendo.sqlite"
     static int busyTimeoutMs();           // how long a statement waits for another process's lock
+    // Tests only: a shorter wait for connections opened afterwards (0 restores the default).
+    static void setBusyTimeoutMsForTests(int ms);
 
     QString name() const { return m_name; }   // "Root", "Stalni", "Firma", "Godina"
     DatabaseKind kind() const { return m_kind; }
@@ -144,6 +148,14 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
+    // Runs right before this connection takes the write lock of an outermost
+    // transaction. Tests use it to let another workstation write at that very
+    // moment, after every check made before the transaction.
+    std::function<void()> beforeWriteLock;
+    // Changes when anything was committed to the file since the last call
+    // returned the same value: by another connection (another workstation or
+    // window) or by this one. A cheap check for caching what the file holds.
+    std::pair<qint64, qint64> changeStamp() const;
 
     // Datasets register themselves so that disconnect() can close them.
     void registerDataset(Dataset* ds);

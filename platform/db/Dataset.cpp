@@ -845,13 +845,17 @@ void Dataset::post()
     const bool inserting = d->m_state == DataSetState::Insert;
     int row = d->m_row;
     {
-        // A next number is taken inside the write transaction of its insert. A
+        // A next number is taken, and the in-write checks are made, inside the
+        // write transaction of the row (the caller's, when one is open). A
         // single-statement write needs no transaction of its own.
         Database* wdb = writeDatabase();
         bool needTx = false;
-        if (inserting && !wdb->inTransaction())
-            for (Field* f : std::as_const(d->m_fieldList))
-                needTx = needTx || f->m_nextKey;
+        if (!wdb->inTransaction()) {
+            needTx = bool(whileWriting);
+            if (inserting)
+                for (Field* f : std::as_const(d->m_fieldList))
+                    needTx = needTx || f->m_nextKey;
+        }
         std::optional<Transaction> tx;
         if (needTx)
             tx.emplace(*wdb);
@@ -868,6 +872,8 @@ void Dataset::post()
                         f->onChange(*f);
                 }
             }
+            if (whileWriting)
+                whileWriting(*this);
             d->m_source->insertRow(d->m_insertRow, d->m_buffer);
             row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
         } else {
@@ -875,6 +881,8 @@ void Dataset::post()
             for (int c = 0; c < d->m_buffer.size(); ++c)
                 changed << !(d->m_buffer.at(c) == d->m_oldBuffer.value(c) &&
                              d->m_buffer.at(c).isNull() == d->m_oldBuffer.value(c).isNull());
+            if (whileWriting)
+                whileWriting(*this);
             d->m_source->updateRow(d->m_row, d->m_buffer, changed);
         }
         if (tx)
@@ -947,7 +955,18 @@ void Dataset::deleteRecord()
         beforeScroll(*this);
     const int row = d->m_row;
     const bool wasLast = row == recordCount() - 1;
-    d->m_source->deleteRow(row);
+    if (whileWriting) {
+        Database& wdb = *writeDatabase();
+        std::optional<Transaction> tx;
+        if (!wdb.inTransaction())
+            tx.emplace(wdb);
+        whileWriting(*this);
+        d->m_source->deleteRow(row);
+        if (tx)
+            tx->commit();
+    } else {
+        d->m_source->deleteRow(row);
+    }
     d->m_state = DataSetState::Browse;
     d->m_modified = false;
     if (d->m_row >= recordCount())

@@ -58,6 +58,13 @@ public:
     Event beforeRefresh, afterRefresh;
     Event onNewRecord;     // a new record was set up (before afterInsert)
     Event onCalcFields;    // computes calculated fields of the record being fetched
+    // Runs inside the write transaction of post() and deleteRecord(), right
+    // before the row is written (after next numbers are taken again): a check
+    // that guards the write is made again here, where no other workstation can
+    // change what it reads until the write commits. It must not ask the user
+    // (the write lock is held); it refuses by throwing db::Refused (or
+    // db::abort()), which rolls the write back and leaves the record as it was.
+    Event whileWriting;
 
     // ---- state ----
     void open();

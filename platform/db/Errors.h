@@ -3,6 +3,8 @@
 //   Abort                - a refusing check; silent, the operation did not happen.
 //                          Not an Error: a handler of engine errors lets it pass
 //                          on to the caller, which stays silent.
+//   Refused              - a check made inside a write's transaction refused it;
+//                          its message is the user's (an Error, so it is shown)
 // Errors of the engine, all derived from Error:
 //   KeyViolation         - a unique index or key refused the row ("Key violation.")
 //   RequiredFieldMissing - a required field is null ("Field 'X' must have a value.")
@@ -30,6 +32,14 @@ private:
 class Abort : public std::exception {
 public:
     const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// A check made inside the write transaction refused the write (another
+// workstation changed what the check reads since the record was keyed). The
+// transaction is rolled back; the message tells the user what was not stored.
+class Refused : public Error {
+public:
+    explicit Refused(const QString& message) : Error(message) {}
 };
 
 class KeyViolation : public Error {

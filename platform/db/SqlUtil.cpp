@@ -9,12 +9,21 @@
 
 namespace db {
 
+QString busyMessage()
+{
+    return QStringLiteral("Podatke upravo upisuje drugi korisnik (na drugom racunaru ili u drugom prozoru). "
+                          "Posle %1 s cekanja upis nije izvrsen; nista od njega nije sacuvano. Pokusajte ponovo.")
+        .arg(Database::busyTimeoutMs() / 1000.0, 0, 'g', 3);
+}
+
 void throwSqlite(sqlite3* db, int rc, const QString& context)
 {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw KeyViolation(msg);
+    if ((ext & 0xff) == SQLITE_BUSY)
+        throw EngineError(busyMessage(), ext);
     if (ext == SQLITE_CONSTRAINT_NOTNULL) {
         // "NOT NULL constraint failed: table.column"
         QString col = msg.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);

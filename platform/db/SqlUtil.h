@@ -15,6 +15,8 @@ class Database;
 sqlite3* nativeHandle(const Database& db);
 
 // Throws the error kind that matches the connection's last error.
+// What the user reads when a write met another's lock for the whole busy time.
+QString busyMessage();
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& context = {});
 
 // A statement prepared once and kept by its owner (a row source) for its

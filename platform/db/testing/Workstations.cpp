@@ -1,0 +1,53 @@
+#include "platform/db/testing/Workstations.h"
+
+#include "platform/db/Errors.h"
+
+namespace db::testing {
+
+OtherWorkstation::OtherWorkstation(const Database& here)
+    : m_session(std::make_unique<Session>(QStringLiteral("Druga radna stanica")))
+    , m_db(std::make_unique<Database>(here.name(), here.kind(), m_session.get()))
+{
+    m_db->setFolder(here.folder());
+    m_db->open();
+}
+
+OtherWorkstation::~OtherWorkstation()
+{
+    if (m_watched)
+        m_watched->beforeWriteLock = nullptr;
+    releaseWriteLock();
+}
+
+void OtherWorkstation::atNextWriteOf(Database& here, std::function<void(Database&)> step)
+{
+    m_watched = &here;
+    here.beforeWriteLock = [this, &here, step = std::move(step)] {
+        // The hook is cleared before the step runs (the step may write here
+        // too); what it needs is copied first, as clearing it ends the lambda.
+        OtherWorkstation* self = this;
+        Database* watched = &here;
+        auto run = step;
+        watched->beforeWriteLock = nullptr;
+        self->m_watched = nullptr;
+        run(*self->m_db);
+    };
+}
+
+void OtherWorkstation::holdWriteLock()
+{
+    if (m_holding)
+        return;
+    m_db->beginTransaction();
+    m_holding = true;
+}
+
+void OtherWorkstation::releaseWriteLock()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_db->rollback();
+}
+
+} // namespace db::testing
