@@ -138,6 +138,11 @@ void TTemeljniceF::BitBtn1Click()
     if (!dm || !dm->TemG->active() || dm->TemG->isEmpty() ||
         dm->TemG->fieldByName(QStringLiteral("Knji.")).asString() != QLatin1String("Ne"))
         return;
+    if (const QStringList missing = dm->AccountsMissingFromChart(dm->TemG->fieldByName(QStringLiteral("Record")).asInteger());
+        !missing.isEmpty()) {
+        ui::interaction().information(ledger::TTemDM::MissingAccountsMessage(missing));
+        return;
+    }
     if (dm->UnlockedEntriesBlockPosting()) {
         ui::interaction().information(
             u("U glavnoj knjizi postoji nalog koji nije zakljucan (zavrsen). Pre knjizenja temeljnice svi nalozi "

@@ -58,6 +58,11 @@ public:
     bool PostingPasswordAccepted(const QString& typed) const;
     // The posting date the dialog proposes for the current draft.
     QDate ProposedPostingDate() const;
+    // The accounts of a draft's lines that the chart of the year does not
+    // hold (an empty account shows as ""), sorted; empty when all are there.
+    QStringList AccountsMissingFromChart(qint64 draft) const;
+    // The refusal that names them ("... nema u kontnom planu: 123456, 999999").
+    static QString MissingAccountsMessage(const QStringList& accounts);
     // Posts the current unposted draft: a journal entry dated `date` with the
     // draft's document kind, its lines copied by one statement and the draft
     // linked to the entry, all in one transaction. Returns the entry's Record.

@@ -68,6 +68,27 @@ QDate TTemDM::ProposedPostingDate() const
     return QDate::currentDate();
 }
 
+QStringList TTemDM::AccountsMissingFromChart(qint64 draft) const
+{
+    QStringList missing;
+    for (const db::Row& r : podaci.Godina->select(
+             QStringLiteral("SELECT DISTINCT coalesce(s.\"Sifra konta\", '') FROM temstavke s WHERE s.\"RecGla\" = :d "
+                            "AND NOT EXISTS (SELECT 1 FROM konta k WHERE k.\"Konto\" = s.\"Sifra konta\") ORDER BY 1"),
+             {{QStringLiteral("d"), draft}}))
+        missing << r.value(0).toString();
+    return missing;
+}
+
+QString TTemDM::MissingAccountsMessage(const QStringList& accounts)
+{
+    QStringList shown;
+    for (const QString& a : accounts)
+        shown << (a.isEmpty() ? QStringLiteral("(bez konta)") : a);
+    return QStringLiteral("Temeljnica ima stavke na kontima kojih nema u kontnom planu: %1.\n"
+                          "Dodajte ih u kontni plan pa ponovo pokrenite knjizenje. Nista nije proknjizeno.")
+        .arg(shown.join(QStringLiteral(", ")));
+}
+
 qint64 TTemDM::PostCurrentDraft(const QDate& date)
 {
     TFinDM* fin = FinDM();
@@ -87,6 +108,9 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
         // The entry is numbered inside this transaction, so a workstation
         // posting at the same time waits and takes the next number.
         db::Transaction tx(*podaci.Godina);
+        // A line on an account missing from the chart is never posted silently.
+        if (const QStringList missing = AccountsMissingFromChart(draft); !missing.isEmpty())
+            throw db::Error(MissingAccountsMessage(missing));
         h.append();
         h[QStringLiteral("Datum")].setValue(date);
         h[QStringLiteral("Sifra dokumenta")] = TemG->fieldByName(QStringLiteral("Sifra dokumenta")).asString();

@@ -185,6 +185,7 @@ ClosingResult MakeClosingDraft(TPodaciF& p, ClosingKind kind, const StepFn& step
 
     return inYearTransaction(p, [&] {
         ClosingResult result;
+        QStringList missing;   // balancing accounts the chart does not hold
         result.draft = storeHeader(p, ClosingKindText(kind), QStringLiteral("011X3"));
         if (kind == ClosingKind::Classes0123)
             shell::YearClosed = true;
@@ -240,8 +241,13 @@ ClosingResult MakeClosingDraft(TPodaciF& p, ClosingKind kind, const StepFn& step
             // The balancing line carries no analytics: with those of the last
             // group, the posted closing would leave a false open item.
             if (pass.balance && !r.isZero()) {
+                const QString konto = QString::fromLatin1(pass.balance);
+                if (!d.scalar(QStringLiteral("SELECT 1 FROM konta WHERE \"Konto\" = :k"), {{QStringLiteral("k"), konto}})
+                         .isValid() &&
+                    !missing.contains(konto))
+                    missing << konto;
                 Line l;
-                l.konto = QString::fromLatin1(pass.balance);
+                l.konto = konto;
                 if (r > Currency())
                     l.dug = r;
                 else
@@ -250,6 +256,12 @@ ClosingResult MakeClosingDraft(TPodaciF& p, ClosingKind kind, const StepFn& step
             }
             result.balance = r;
         }
+        // The whole closing is rolled back: a balancing line on an account
+        // missing from the chart would be posted unseen.
+        if (!missing.isEmpty())
+            throw db::Error(QStringLiteral("Zakljucno knjizenje nije napravljeno: konta za ravnotezu nema u kontnom planu: %1.\n"
+                                           "Dodajte ih u kontni plan pa ponovo pokrenite zatvaranje.")
+                                .arg(missing.join(QStringLiteral(", "))));
         return result;
     });
 }

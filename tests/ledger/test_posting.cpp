@@ -224,6 +224,33 @@ TEST_F(Posting, AFailureWhileCopyingLeavesNeitherEntryNorLink)
     EXPECT_EQ(tem->TemG->state(), db::DataSetState::Browse);
 }
 
+TEST_F(Posting, LinesOnAccountsMissingFromTheChartAreRefusedByName)
+{
+    const qint64 k = threeLineDraft();
+    // Lines a generator or an old year left on accounts the chart does not hold.
+    godina().exec(QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\") "
+                                 "VALUES (:k, '999999', 1, 0), (:k, '999999', 2, 0), (:k, NULL, 0, 3)"),
+                  {{QStringLiteral("k"), k}});
+    EXPECT_EQ(tem->AccountsMissingFromChart(k), (QStringList{QString(), QStringLiteral("999999")}));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn1"));
+    EXPECT_EQ(dialogs, 0);   // refused before the password is asked
+    ASSERT_FALSE(ask().asked().isEmpty());
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("nema u kontnom planu: (bez konta), 999999.")))
+        << ask().asked().last().text.toStdString();
+    // The posting itself refuses too, inside its transaction: nothing is written.
+    EXPECT_THROW(tem->PostCurrentDraft(QDate(2024, 5, 1)), db::Error);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM finglava")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM finstavke")), 0);
+    EXPECT_TRUE(draftValue(k, "RecFin").isNull());
+    // Once the account is in the chart and the empty line gone, the draft posts.
+    addAccount(QStringLiteral("999999"), QStringLiteral("Novo"), QStringLiteral("analiticki"));
+    godina().exec(QStringLiteral("DELETE FROM temstavke WHERE \"Sifra konta\" IS NULL"));
+    EXPECT_TRUE(tem->AccountsMissingFromChart(k).isEmpty());
+    EXPECT_GT(tem->PostCurrentDraft(QDate(2024, 5, 1)), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM finstavke")), 5);
+}
+
 TEST_F(Posting, TheYearLockLeavesOnlyClosingDraftsPostable)
 {
     newDraft(ledger::kClosing47);

@@ -23,6 +23,12 @@ struct JLine {
 
 class YearEnd : public DraftTest {
 protected:
+    void SetUp() override
+    {
+        DraftTest::SetUp();
+        for (const char* k : {"321111", "699999", "999999"})
+            addAccount(QString::fromLatin1(k), QStringLiteral("Ravnoteza"), QStringLiteral("analiticki"));
+    }
     // One journal entry of `kind` with the lines, in database d.
     static void entry(db::Database& d, std::initializer_list<JLine> lines, const char* kind = "001",
                       const char* date = "2024-06-01")
@@ -113,6 +119,24 @@ TEST_F(YearEnd, AClosingThatFailsLeavesTheYearAsItWas)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temglava")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temstavke")), 0);
     EXPECT_FALSE(ledger::ClosingDraftExists(podaci(), ClosingKind::Classes0123));
+}
+
+TEST_F(YearEnd, AClosingWhoseBalancingAccountIsMissingFromTheChartIsRefusedByName)
+{
+    godina().exec(QStringLiteral("DELETE FROM konta WHERE \"Konto\" = '321111'"));
+    entry(godina(), {{"411111", 500, 0}, {"711111", 0, 50}});
+    try {
+        ledger::MakeClosingDraft(podaci(), ClosingKind::Classes47);
+        ADD_FAILURE() << "the closing was made";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nema u kontnom planu: 321111."))) << e.what();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temglava")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temstavke")), 0);
+    // A closing that needs no balancing line does not need the account.
+    godina().exec(QStringLiteral("DELETE FROM finstavke"));
+    entry(godina(), {{"411111", 50, 0}, {"411112", 0, 50}});
+    EXPECT_NO_THROW(ledger::MakeClosingDraft(podaci(), ClosingKind::Classes47));
 }
 
 TEST_F(YearEnd, AClosingWithoutBalancesMakesAnEmptyDraft)
