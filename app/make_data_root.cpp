@@ -1,7 +1,8 @@
 // Lays out a program folder and a demo data root:
 //   rulendo-make-data-root --program <program folder> --demo <data root>
 // The data root gets the marker, the permanent data, the firm and year templates
-// and firm number 1 with its business year of the current calendar year; the
+// and firm number 1 with its business year of the current calendar year, filled
+// with the demo chart, sources of financing, document kinds and January's vouchers; the
 // program folder gets the protected tables pointing at that data root, with one
 // administrator without a password and the protectable components: the main
 // window's buttons and menu items and the subsystems' windows. Every subsystem's
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include "app/Subsystems.h"
+#include "ledger/DemoData.h"
 #include "platform/core/Paths.h"
 #include "shell/DataRoot.h"
 #include "shell/GlavnaF.h"
@@ -58,6 +60,9 @@ int main(int argc, char** argv)
             return fail(error);
         firm = shell::MakeDemoFirm(demo, year, &error);
         if (firm == 0)
+            return fail(error);
+        // Something to work with at once: a chart, sources, document kinds, a month of vouchers.
+        if (!ledger::FillDemoData(demo, firm, year, &error))
             return fail(error);
         std::printf("data root: %s (firm %d, year %d)\n", qPrintable(demo), firm, year);
     }
