@@ -153,10 +153,29 @@ TFinDM::~TFinDM()
 
 // ---- services ----
 
+void TFinDM::dropStaleCaches()
+{
+    if (!podaci.Godina->isConnected()) {
+        m_accounts.clear();
+        m_totals.clear();
+        m_cacheFile.clear();
+        return;
+    }
+    const QString file = podaci.Godina->filePath();
+    const std::pair<qint64, qint64> stamp = podaci.Godina->changeStamp();
+    if (file != m_cacheFile || stamp != m_cacheStamp) {
+        m_accounts.clear();
+        m_totals.clear();
+        m_cacheFile = file;
+        m_cacheStamp = stamp;
+    }
+}
+
 std::optional<Account> TFinDM::account(const QString& konto)
 {
     if (konto.isEmpty())
         return std::nullopt;
+    dropStaleCaches();
     auto it = m_accounts.constFind(konto);
     if (it != m_accounts.constEnd())
         return *it;
@@ -180,6 +199,7 @@ std::optional<Account> TFinDM::account(const QString& konto)
 
 EntryTotals TFinDM::totals(qint64 record)
 {
+    dropStaleCaches();
     auto it = m_totals.constFind(record);
     if (it != m_totals.constEnd())
         return *it;

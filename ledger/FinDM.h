@@ -107,6 +107,12 @@ private:
     QVariant nextKindNumber(const db::Dataset& ds) const;
     bool numberTaken(const db::Dataset& ds, bool byKind) const;
 
+    // What the kept accounts and totals were read from: the year's file and its
+    // change stamp. Another file (a firm or year switch) or a commit since
+    // (another workstation, another window, this one) drops them.
+    void dropStaleCaches();
+    QString m_cacheFile;
+    std::pair<qint64, qint64> m_cacheStamp{-1, -1};
     QHash<QString, std::optional<Account>> m_accounts;
     // The numbers a new header was given when it was inserted (or its kind
     // chosen), taken again at its post when another workstation stored them meanwhile.

@@ -164,3 +164,36 @@ TEST_F(Workstations, AnEntryTheOtherLockedTakesNoFurtherChangeFromThisOne)
     EXPECT_THROW(s.post(), db::Abort);
     s.cancel();
 }
+
+TEST_F(Workstations, ShownTotalsFollowTheLinesAfterAnotherWorkstationsWriteAndAFirmSwitch)
+{
+    const qint64 rec = entry(QStringLiteral("001"));
+    db::Query& h = *dm->FinDokum;
+    const auto shown = [&h] {
+        return h.fieldByName(QStringLiteral("PromDug")).asCurrency().toPlainString() + QLatin1Char('/') +
+               h.fieldByName(QStringLiteral("PromPotr")).asCurrency().toPlainString();
+    };
+    other->exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Kurs\") "
+                               "VALUES (:r, '411111', 1234567.89, 0, 1)"),
+                {{QStringLiteral("r"), rec}});
+    h.refresh();
+    EXPECT_EQ(shown(), QStringLiteral("1234567.8900/0.0000"));
+    // The other workstation changes the line: a refresh shows the new total.
+    other->exec(QStringLiteral("UPDATE finstavke SET \"Dug\" = 10, \"Potrazivanje\" = 2.5, \"Kurs\" = 2"));
+    h.refresh();
+    EXPECT_EQ(shown(), QStringLiteral("20.0000/5.0000"));
+
+    // Another firm whose entry of the same Record has no lines shows zeros.
+    other.reset();
+    makeYear(2, 2024);
+    ASSERT_TRUE(podaci().ActivateFirmYear(2, 2024, QString()));
+    godina().exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\", "
+                                 "\"Sifra dokumenta\") VALUES (:r, '2024-01-05', 1, 1, '001')"),
+                  {{QStringLiteral("r"), rec}});
+    if (!h.active())
+        podaci().OpenDataSet(h);
+    h.refresh();
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_EQ(h.fieldByName(QStringLiteral("Record")).asInteger(), rec);
+    EXPECT_EQ(shown(), QStringLiteral("0.0000/0.0000"));
+}
