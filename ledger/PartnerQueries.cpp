@@ -386,11 +386,12 @@ SavedQueryPair SavedOpenItemFiles(SavedOpenItems kind)
     return {QStringLiteral("dugKupDom.sql"), QStringLiteral("uplKupDom.sql")};
 }
 
-QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, SavedOpenItems kind, const QDate& today)
+QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, SavedOpenItems kind, const QDate& today,
+                                 const std::function<bool()>& cancelled)
 {
     const SavedQueryPair files = SavedOpenItemFiles(kind);
-    // Each file is one select; as a named subquery of one read it can neither
-    // write nor outlive the statement. The line breaks keep a trailing
+    // Each file is one select; as a named subquery of one guarded read it can
+    // neither write nor outlive the statement. The line breaks keep a trailing
     // comment of a file from swallowing the parenthesis.
     const QString invoices = readSavedQuery(godina, files.invoices);
     const QString payments = readSavedQuery(godina, files.payments);
@@ -402,7 +403,10 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
     const QHash<QString, Partner> dir = directory(stalni);
     PartnerColumns partnerColumns(dir);
     QList<OpenItemRow> rows;
-    for (const db::Row& r : godina.select(sql)) {
+    db::QueryLimits limits;
+    limits.source = files.invoices + QStringLiteral("\", \"") + files.payments;
+    limits.cancelled = cancelled;
+    for (const db::Row& r : godina.selectUntrusted(sql, {}, limits)) {
         OpenItemRow o = openItem(r);
         OtvStavkeKup2CalcFields(o, today);
         partnerColumns.fill(o);

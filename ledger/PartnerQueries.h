@@ -9,6 +9,7 @@
 // Periods of the partner queries run from `from` (included) to `to`
 // (excluded), as the report pages give them; an invalid date leaves that end
 // open. The turnover query takes both ends included.
+#include <functional>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -115,10 +116,14 @@ struct SavedQueryPair {
     QString payments;   // "uplKupDom.sql": sifproj, brKnj, datumKnj, iznosKnj
 };
 SavedQueryPair SavedOpenItemFiles(SavedOpenItems kind);
-// A missing or unreadable file raises db::EngineError naming it.
+// A missing or unreadable file raises db::EngineError naming it. The files
+// come from outside the program: their statement runs only if it just reads
+// (db::Database::selectUntrusted), stopped by `cancelled` (polled while it
+// runs) or after a minute, with db::QueryRefused naming the files.
 QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni,
                                  SavedOpenItems kind = SavedOpenItems::DomesticCustomers,
-                                 const QDate& today = QDate::currentDate());
+                                 const QDate& today = QDate::currentDate(),
+                                 const std::function<bool()>& cancelled = {});
 // pisi, datumKnj2, sifproj2, brKnj2 and iznosKnj2: the payment as it stands
 // when it names no invoice or this one, else blanked and dated today.
 void OtvStavkeKup2CalcFields(OpenItemRow& row, const QDate& today);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -713,6 +714,110 @@ QList<Row> Database::select(const QString& sql, const Params& params)
     return rows;
 }
 
+namespace {
+
+// Actions a statement from outside the program may take: reading.
+int untrustedAuthorizer(void* denied, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        if (*static_cast<int*>(denied) == 0)
+            *static_cast<int*>(denied) = action;
+        return SQLITE_DENY;
+    }
+}
+
+QString deniedAction(int action)
+{
+    switch (action) {
+    case SQLITE_ATTACH: case SQLITE_DETACH: return QStringLiteral("pridruživanje druge baze (ATTACH)");
+    case SQLITE_PRAGMA: return QStringLiteral("podešavanje baze (PRAGMA)");
+    case SQLITE_TRANSACTION: case SQLITE_SAVEPOINT: return QStringLiteral("upravljanje transakcijom");
+    default: return QStringLiteral("upis ili promenu podataka");
+    }
+}
+
+struct QueryWatch {
+    const QueryLimits* limits;
+    QElapsedTimer clock;
+    qint64 lastPoll = -1;
+    bool cancelled = false;
+    bool timedOut = false;
+};
+
+int untrustedProgress(void* state)
+{
+    auto* w = static_cast<QueryWatch*>(state);
+    const qint64 t = w->clock.elapsed();
+    if (t > w->limits->timeLimitMs) {
+        w->timedOut = true;
+        return 1;
+    }
+    // the user's Cancel is asked about a few times a second: it runs pending events
+    if (w->limits->cancelled && (w->lastPoll < 0 || t - w->lastPoll >= 50)) {
+        w->lastPoll = t;
+        if (w->limits->cancelled()) {
+            w->cancelled = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, const QueryLimits& limits)
+{
+    ensureConnected();
+    const QString source = limits.source.isEmpty() ? QStringLiteral("?") : limits.source;
+    int denied = 0;
+    std::unique_ptr<Stmt> st;
+    sqlite3_set_authorizer(m_db, untrustedAuthorizer, &denied);
+    try {
+        st = std::make_unique<Stmt>(*this, sql, false);
+    } catch (const Error& e) {
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        if (denied)
+            throw QueryRefused(QStringLiteral("Upit iz \"%1\" traži %2, što nije dozvoljeno; nije izvršen.")
+                                   .arg(source, deniedAction(denied)), SQLITE_AUTH);
+        throw QueryRefused(QStringLiteral("Upit iz \"%1\" nije ispravan: %2").arg(source, e.message().section(u'\n', 0, 0)));
+    }
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (!sqlite3_stmt_readonly(st->get()))
+        throw QueryRefused(QStringLiteral("Upit iz \"%1\" menja podatke; nije izvršen.").arg(source));
+    st->bind(params);
+    QueryWatch watch;
+    watch.limits = &limits;
+    watch.clock.start();
+    sqlite3_progress_handler(m_db, 1000, untrustedProgress, &watch);
+    QList<Row> rows;
+    try {
+        const int n = st->columnCount();
+        while (st->step()) {
+            Row r;
+            r.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r << st->value(i);
+            rows << r;
+        }
+    } catch (const Error& e) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        if (watch.cancelled)
+            throw QueryRefused(QStringLiteral("Upit iz \"%1\" je prekinut na vaš zahtev.").arg(source), SQLITE_INTERRUPT);
+        if (watch.timedOut)
+            throw QueryRefused(QStringLiteral("Upit iz \"%1\" je prekinut: radio je duže od %2 s.")
+                                   .arg(source).arg((limits.timeLimitMs + 999) / 1000), SQLITE_INTERRUPT);
+        throw;
+    }
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    return rows;
+}
+
 qint64 Database::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
@@ -853,8 +958,15 @@ QString Database::createViewFromFile(const QString& sqlFile)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw EngineError(QStringLiteral("Cannot read '%1'.").arg(sqlFile));
-    const QString text = QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.readAll()).trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
     const QString name = QFileInfo(path).completeBaseName();
+    // The file's statement is checked as any statement from outside, without
+    // reading a row: a view of it can then only read.
+    QueryLimits limits;
+    limits.source = QFileInfo(path).fileName();
+    selectUntrusted(QStringLiteral("SELECT * FROM (\n%1\n) LIMIT 0").arg(text), {}, limits);
     createView(name, text);
     return name;
 }

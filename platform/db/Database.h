@@ -25,6 +25,14 @@ class Dataset;
 // A row of a result read by Database::select, values in column order.
 using Row = QVariantList;
 
+// What a statement from outside the program (a saved query file) may take:
+// see Database::selectUntrusted.
+struct QueryLimits {
+    QString source;                     // named in the messages: the file or files
+    int timeLimitMs = 60000;            // stopped when it runs longer
+    std::function<bool()> cancelled;    // polled while it runs; true stops it (the user's Cancel)
+};
+
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -108,6 +116,12 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {});
     QList<Row> select(const QString& sql, const Params& params = {});
     qint64 lastInsertRowId() const;
+    // A statement that comes from outside the program (a saved query file):
+    // prepared under an authorizer that denies every write, ATTACH, DETACH,
+    // PRAGMA and transaction control, run only when the engine holds it
+    // read-only, and stopped when limits.cancelled says so or it outlasts the
+    // time limit. Throws QueryRefused with a message naming limits.source.
+    QList<Row> selectUntrusted(const QString& sql, const Params& params, const QueryLimits& limits);
 
     // MAX(field)+1 of a table, 1 when no row (matches). extraWhere is a complete
     // where clause ("where Sifrarnik = :s") whose values are bound from params.

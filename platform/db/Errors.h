@@ -10,6 +10,8 @@
 //   RequiredFieldMissing - a required field is null ("Field 'X' must have a value.")
 //   EngineError          - anything else the engine refused (SQL errors, missing
 //                          fields or tables, locks that outlasted the busy timeout)
+//   QueryRefused         - an EngineError: a statement from a file that may not
+//                          run (writes, ATTACH, PRAGMA) or was stopped
 #include <exception>
 #include <stdexcept>
 #include <QString>
@@ -64,6 +66,13 @@ public:
     int code() const { return m_code; }   // SQLite result code, 0 when not from SQLite
 private:
     int m_code;
+};
+
+// A statement from outside the program that the layer would not run to its end
+// (it writes, attaches, sets a pragma, or was stopped); the message says why.
+class QueryRefused : public EngineError {
+public:
+    explicit QueryRefused(const QString& message, int code = 0) : EngineError(message, code) {}
 };
 
 // The original's Abort procedure: stops the running operation silently.

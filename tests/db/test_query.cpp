@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace db;
@@ -493,4 +494,81 @@ TEST_F(DbTest, AnExpressionColumnKeepsTheTypeItsFieldDeclares)
                                 "where 0 group by s.godina"));
     q.open();
     EXPECT_EQ(q[QStringLiteral("sumDug")].dataType(), FieldType::Money);
+}
+
+// A statement from a file runs only if it reads; one that never ends is stopped.
+TEST_F(FolderTest, StatementsFromFilesOnlyReadAndAreStopped)
+{
+    Database godina(QStringLiteral("Godina"), DatabaseKind::Godina, &session);
+    godina.setFolder(root.path());
+    ASSERT_TRUE(godina.connect(OpenMode::Create));
+    godina.exec(QStringLiteral("CREATE TABLE stavke (Konto VARCHAR(10), Dug CURRENCY)"));
+    godina.exec(QStringLiteral("INSERT INTO stavke VALUES ('2020', 5), ('4350', 1)"));
+    QueryLimits limits;
+    limits.source = QStringLiteral("upit.sql");
+    EXPECT_EQ(godina.selectUntrusted(QStringLiteral("select count(*) from stavke where Konto = :k"),
+                                     {{QStringLiteral("k"), QStringLiteral("2020")}}, limits).value(0).value(0).toInt(), 1);
+    struct Case { const char* sql; const char* says; };
+    const Case refused[] = {
+        {"delete from stavke", "upis ili promenu"},
+        {"with d as (select 1) delete from stavke", "upis ili promenu"},
+        {"update stavke set Dug = 0", "upis ili promenu"},
+        {"insert into stavke select * from stavke", "upis ili promenu"},
+        {"attach database 'x.sqlite' as x", "ATTACH"},
+        {"pragma writable_schema = 1", "PRAGMA"},
+        {"create table t (a)", "upis ili promenu"},
+        {"begin immediate", "transakcij"},
+        {"select 1; delete from stavke", "nije ispravan"},
+    };
+    for (const Case& c : refused) {
+        try {
+            godina.selectUntrusted(QString::fromUtf8(c.sql), {}, limits);
+            ADD_FAILURE() << c.sql;
+        } catch (const QueryRefused& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("upit.sql"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << c.sql << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(godina.scalar(QStringLiteral("select count(*) from stavke")).toInt(), 2);
+    EXPECT_FALSE(godina.inTransaction());
+    EXPECT_EQ(godina.attachedAliases(), QStringList());
+
+    // A recursive query that never ends: stopped by the time limit, then by the user's Cancel.
+    const QString runaway = QStringLiteral(
+        "with recursive r(x) as (select 1 union all select x + 1 from r) select count(*) from r");
+    limits.timeLimitMs = 300;
+    QElapsedTimer t;
+    t.start();
+    try {
+        godina.selectUntrusted(runaway, {}, limits);
+        ADD_FAILURE() << "ran to its end";
+    } catch (const QueryRefused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("duže od 1 s"))) << e.what();
+    }
+    EXPECT_LT(t.elapsed(), 5000);
+    int polls = 0;
+    limits.timeLimitMs = 60000;
+    limits.cancelled = [&polls] { return ++polls == 3; };
+    t.restart();
+    try {
+        godina.selectUntrusted(runaway, {}, limits);
+        ADD_FAILURE() << "ran to its end";
+    } catch (const QueryRefused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("na vaš zahtev"))) << e.what();
+    }
+    EXPECT_EQ(polls, 3);
+    EXPECT_LT(t.elapsed(), 5000);
+    // The connection is itself again: ordinary statements write and run long.
+    godina.exec(QStringLiteral("INSERT INTO stavke VALUES ('5000', 2)"));
+    EXPECT_EQ(godina.scalar(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r "
+                                           "where x < 200000) select count(*) from r")).toInt(), 200000);
+
+    // A saved query file that writes becomes no view.
+    QFile f(root.filePath(QStringLiteral("brisi.sql")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("delete from stavke;\n");
+    f.close();
+    EXPECT_THROW(godina.createViewFromFile(f.fileName()), QueryRefused);
+    EXPECT_FALSE(godina.tableExists(QStringLiteral("brisi")));
+    EXPECT_EQ(godina.scalar(QStringLiteral("select count(*) from stavke")).toInt(), 3);
 }

@@ -372,6 +372,18 @@ TEST_F(Partners, SavedOpenItemsShowBesideAnInvoiceOnlyThePaymentBookedWithItsNum
     savedQuery("uplKupStr.sql", "select 1 as sifproj");
     EXPECT_THROW(otvStavkeKup2(*godina, *stalni, SavedOpenItems::ForeignCustomers, today), db::EngineError);
     EXPECT_EQ(godina->scalar(QStringLiteral("select count(*) from RacGlava")).toInt(), 5);
+    // A file whose query never ends is stopped by the user's Cancel, with a message naming the files.
+    savedQuery("dugKupStr.sql",
+               "with recursive r(x) as (select 1 union all select x + 1 from r)\n"
+               "select 'K1' as \"Sifra partnera\", x as brIF, null as datumIF, 0 as iznosIF from r");
+    savedQuery("uplKupStr.sql", "select 'K1' as sifproj, '' as brKnj, null as datumKnj, 0 as iznosKnj");
+    try {
+        otvStavkeKup2(*godina, *stalni, SavedOpenItems::ForeignCustomers, today, [] { return true; });
+        ADD_FAILURE() << "no error";
+    } catch (const db::QueryRefused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("dugKupStr.sql"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("prekinut"))) << e.what();
+    }
 }
 
 TEST_F(Partners, TransactionCardAndBalances)
