@@ -498,23 +498,23 @@ private:
             return bad();
         }
         case FieldType::Long: case FieldType::Short: case FieldType::AutoInc:
-        case FieldType::Number: {
-            const QString t = s.trimmed();
-            if (auto d = plainNumber(t))
-                return type == FieldType::Number ? QVariant(*d) : plainValue(t, *d);
-            if (lit.kind == Tok::String) {
-                if (auto p = core::parseNumber(t)) return *p;   // quoted locale text: '1.234,5'
-            }
-            return bad();
-        }
+        case FieldType::Number:
         case FieldType::Money: {
-            const QString t = s.trimmed();
-            core::Currency c;
-            if (plainNumber(t) && core::Currency::parse(t, c)) return c.toDouble();
+            // A text ('1.234,5', a bound value) is read as the field reads it
+            // ("12.500" is twelve thousand five hundred, "0.125" no number);
+            // a number written in the filter itself has a decimal point.
             if (lit.kind == Tok::String) {
-                if (auto p = core::parseMoney(t)) return p->toDouble();
+                if (s.trimmed().isEmpty()) return bad();
+                return Field::coerce(s, type, 0, f.fieldName);
             }
-            return bad();
+            const QString t = s.trimmed();
+            const std::optional<double> d = plainNumber(t);
+            if (!d) return bad();
+            if (type == FieldType::Number) return *d;
+            if (type != FieldType::Money) return plainValue(t, *d);
+            core::Currency c;
+            if (!core::Currency::parse(t, c)) return bad();
+            return c.toDouble();
         }
         case FieldType::Date: case FieldType::DateTime: {
             const QString t = s.trimmed();

@@ -9,7 +9,11 @@
 // the type of the field they are compared with (locale dates, numbers, logicals
 // true/false). Comparisons are two-valued: a null field is unequal to every value,
 // so "[x] <> true" keeps rows whose x is null, and "not (...)" keeps them too.
-// Numbers are digits with at most one decimal point ("1.2.3" is an error, never 0).
+// Numbers written in the filter are digits with at most one decimal point
+// ("1.2.3" is an error, never 0); a quoted or bound text compared with a numeric
+// field is read as the field reads it (Field::coerce: '1.234,5', '12.500' is
+// 12500, '0.125' is refused), so a text means one thing in a field, a filter
+// and a locate.
 // Input nested deeper than 256 parentheses or "not", or alternating "and" and
 // "or" more than 20 levels deep, is refused; long chains are fine ("x = a or
 // x = b ..." becomes one IN list), up to SQLite's 32,766 values a statement.

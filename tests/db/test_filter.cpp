@@ -3,6 +3,10 @@
 using namespace db;
 using dbtest::DbTest;
 
+namespace {
+QString quoteFieldForTest(const QString& f) { return QLatin1Char('"') + f + QLatin1Char('"'); }
+}
+
 class FilterTest : public DbTest {
 protected:
     void SetUp() override
@@ -40,7 +44,7 @@ TEST_F(FilterTest, OriginalSyntaxCases)
         {"Vrsta<>''", {"E1", "E2", "E4", "E5"}},
         {"[Sif zapos.]='A1'", {"E1"}},
         {"[Sif zapos.] = 'A1' or [Sif zapos.]='B1'", {"E1", "E3"}},
-        {"([Iznos]='123.45')", {"E1"}},
+        {"([Iznos]='123,45')", {"E1"}},
         {"([Iznos]='123,4')", {"E4"}},
         {"[Iznos]>0", {"E1", "E2", "E4"}},
         {"[Iznos] < 0", {"E5"}},
@@ -280,7 +284,8 @@ TEST_F(FilterTest, MalformedNumbersAreRefusedNotReadAsZero)
 {
     for (const char* f : {"[godina]=1.2.3", "[Koef]=1.2.3", "[Iznos]=1.2.3", "[godina]=-.", "[Dupl]=-.", "[Dupl]>1.2.3",
                           "[Dupl]=1..2", "[Koef]=+", "[Koef]=2.5.", "[Dupl]=12abc",
-                          "[Koef]='1.2.3'", "[Iznos]='1.2.3'", "[godina]='1.2.3'", "[Iznos]='12,5,0'", "[Koef]='-'"}) {
+                          "[Koef]='1.2.3'", "[Iznos]='1.2.3'", "[godina]='1.2.3'", "[Iznos]='12,5,0'", "[Koef]='-'",
+                          "[Iznos]='123.45'"}) {   // a quoted text is read as a field reads it
         const QString msg = compileError(QString::fromLatin1(f));
         EXPECT_FALSE(msg.isEmpty()) << f;
     }
@@ -387,4 +392,63 @@ TEST_F(FilterTest, QuotedValueMatchesOnlyItself)
     // written by hand, a trailing star is still a prefix
     EXPECT_EQ(keys(QStringLiteral("[Prezime]='AB*'")), (QStringList{"Q0", "Q1", "Q7"}));
     EXPECT_EQ(keys(QStringLiteral("[Prezime]='AB***'")), (QStringList{"Q0", "Q1"}));
+}
+
+// A number text means one thing in a field, in a filter (quoted or bound) and
+// in a locate: the same value, or the same refusal.
+TEST_F(DbTest, NumberTextIsOneValueInFieldFilterAndLocate)
+{
+    db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Iznos, Koef, godina) VALUES "
+                            "('A', 0.125, 0.125, 125), ('B', 12.5, 12.5, 12), ('C', 12500, 12500, 12500), "
+                            "('D', 1234.5, 1234.5, 1234), ('E', 125, 125, 0)"));
+    const char* texts[] = {"0.125", "12.500", "12,500", "1.234,5", "0,125", "12500", "12.5", "1e5", " 12,5 ", "125", "1.234"};
+    for (const char* fieldName : {"Iznos", "Koef", "godina"}) {
+        const QString field = QString::fromLatin1(fieldName);
+        for (const char* raw : texts) {
+            const QString text = QString::fromUtf8(raw);
+            const std::string where = std::string(fieldName) + " '" + raw + "'";
+            // the field, as a window or an import stores the text
+            std::optional<double> value;
+            {
+                Table t(db.get(), QStringLiteral("Zaposleni"));
+                t.open();
+                t.insert();
+                try {
+                    t[field].setAsString(text);
+                    value = t[field].asFloat();
+                } catch (const EngineError&) {
+                }
+                t.cancel();
+            }
+            QStringList want;
+            if (value) {
+                const QList<Row> rows = db->select(QStringLiteral("select Sifra from Zaposleni where %1 = :v order by Sifra")
+                                                       .arg(quoteFieldForTest(field)), {{QStringLiteral("v"), *value}});
+                for (const Row& r : rows) want << r.value(0).toString();
+            }
+            auto filtered = [&](const QString& filter, const Params& values) {
+                Table t(db.get(), QStringLiteral("Zaposleni"));
+                t.setFilter(filter, values);
+                t.setFiltered(true);
+                t.open();
+                return column(t, QStringLiteral("Sifra"));
+            };
+            const QString quoted = QStringLiteral("[%1] = '%2'").arg(field, text);
+            const QString bound = QStringLiteral("[%1] = :v").arg(field);
+            Table loc(db.get(), QStringLiteral("Zaposleni"));
+            loc.open();
+            if (value) {
+                EXPECT_EQ(filtered(quoted, {}), want) << where;
+                EXPECT_EQ(filtered(bound, {{QStringLiteral("v"), text}}), want) << where;
+                EXPECT_EQ(loc.locate(field, text), !want.isEmpty()) << where;
+                if (!want.isEmpty()) {
+                    EXPECT_EQ(loc[QStringLiteral("Sifra")].asString(), want.first()) << where;
+                }
+            } else {
+                EXPECT_THROW(filtered(quoted, {}), EngineError) << where;
+                EXPECT_THROW(filtered(bound, {{QStringLiteral("v"), text}}), EngineError) << where;
+                EXPECT_THROW(loc.locate(field, text), EngineError) << where;
+            }
+        }
+    }
 }
