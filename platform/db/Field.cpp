@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <QRegularExpression>
+#include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetPrivate.h"
@@ -253,7 +254,9 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     case FieldType::Memo: {
         if (isText) {   // the common case: kept as it is, without a copy
             if (text.isEmpty()) return {};
-            if (type == FieldType::Alpha && size > 0 && text.size() > size) return text.left(size);
+            // the width counts characters: a pair of UTF-16 units is one, never cut in half
+            if (type == FieldType::Alpha && size > 0 && text.size() > size && core::charCount(text) > size)
+                return core::leftChars(text, size);
             return v;
         }
         QString s;
@@ -262,7 +265,7 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
         else if (v.typeId() == QMetaType::Double) s = localeDecimal(trimNumber(QString::number(v.toDouble(), 'f', 10)));
         else s = v.toString();
         if (s.isEmpty()) return {};             // blank text is no value
-        if (type == FieldType::Alpha && size > 0 && s.size() > size) s.truncate(size);
+        if (type == FieldType::Alpha && size > 0 && s.size() > size) s = core::leftChars(s, size);
         return s;
     }
     case FieldType::Long:

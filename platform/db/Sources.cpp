@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include "platform/core/Encoding.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
@@ -764,8 +765,8 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
             continue;
         if (textType(c.type) && (ci || partial)) {
             const QString s = ci ? v.toString().toLower() : v.toString();
-            if (partial)
-                sqlite3_bind_int64(st.get(), ++i, s.size());
+            if (partial)   // SQLite's substr counts characters
+                sqlite3_bind_int64(st.get(), ++i, core::charCount(s));
             bindValue(st.get(), ++i, s);
             continue;
         }

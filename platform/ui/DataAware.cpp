@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Interaction.h"
@@ -230,6 +231,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(this, [this] { readF
             c = t.toUpper();
         else if (m_case == CharCase::Lower)
             c = t.toLower();
+        if (m_chars > 0 && c.size() > m_chars && core::charCount(c) > m_chars)
+            c = core::leftChars(c, m_chars);
         if (c != text()) {
             setText(c);
             setCursorPosition(pos);
@@ -248,8 +251,15 @@ void DBEdit::readField()
     const bool keyed = m_link.canModify() && (hasFocus() || ds->isEditing());
     setText(f && ds && ds->active() ? (keyed ? fieldEditText(*f) : f->displayText()) : QString());
     setReadOnly(!m_link.canModify());
-    if (f && f->size() > 0 && inputMask().isEmpty())
-        setMaxLength(f->size());
+    if (f && f->size() > 0 && inputMask().isEmpty()) {
+        // The width counts characters: a character outside the basic plane is
+        // two UTF-16 units, which the edit's own limit counts twice; typed text
+        // beyond the width is cut by characters (textEdited).
+        setMaxLength(2 * f->size());
+        m_chars = f->size();
+    } else {
+        m_chars = 0;
+    }
 }
 
 bool DBEdit::commit()

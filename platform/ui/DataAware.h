@@ -87,6 +87,7 @@ private:
     FieldLink m_link;
     CharCase m_case = CharCase::Normal;
     bool m_dirty = false;
+    int m_chars = 0;   // the field's width in characters; 0: none
 };
 
 // A memo (multi-line text) of one field.

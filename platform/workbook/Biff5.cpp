@@ -294,7 +294,7 @@ std::string Biff5Io::book(const Workbook& book, Biff5Report& report)
                 };
                 auto label = [&](std::string_view utf8) {
                     QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-                    if (text.size() > Biff5Text) { text.truncate(Biff5Text); ++report.textsCut; }
+                    if (core::charCount(text) > Biff5Text) { text = core::leftChars(text, Biff5Text); ++report.textsCut; }
                     const QByteArray bytes = core::toCp1250(text);
                     r.u16(unsigned(bytes.size()));
                     r.bytes(bytes);

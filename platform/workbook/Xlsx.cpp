@@ -1,6 +1,7 @@
 // xlsx: the zip package read with libzip, its parts with pugixml, the cells of a sheet with a
 // scanner of their own (a DOM of a million cells would cost more than the cells). What the
 // model does not hold stays in the kept parts and is written back as it was read.
+#include "platform/core/Encoding.h"
 #include "platform/workbook/Internal.h"
 #include "platform/core/Locale.h"
 #include <zip.h>
@@ -1158,7 +1159,7 @@ void XlsxIo::write(Workbook& book, const QString& path)
                         if (v.size() > 32767) {
                             const QString full = QString::fromUtf8(v.data(), qsizetype(v.size()));
                             if (full.size() > 32767) {
-                                cut = full.left(32767).toUtf8();
+                                cut = core::leftUnits(full, 32767).toUtf8();   // a pair never split
                                 v = std::string_view(cut.constData(), std::size_t(cut.size()));
                             }
                         }

@@ -106,6 +106,20 @@ TEST(Encoding, Windows1250RoundTrip)
     EXPECT_EQ(core::fromCp1250(bytes), text);
 }
 
+TEST(Encoding, CutsCountCharactersAndNeverSplitAPair)
+{
+    const QString g = QString::fromUtf8("\xF0\x9D\x84\x9E");   // one character, two UTF-16 units
+    const QString s = QStringLiteral("a") + g + QStringLiteral("b") + g;
+    EXPECT_EQ(core::charCount(s), 4);
+    EXPECT_EQ(core::charCount(QString(g.at(0))), 1);            // a lone half counts as one
+    EXPECT_EQ(core::leftChars(s, 2), QStringLiteral("a") + g);
+    EXPECT_EQ(core::leftChars(s, 4), s);
+    EXPECT_EQ(core::leftChars(s, 0), QString());
+    EXPECT_EQ(core::leftUnits(s, 2), QStringLiteral("a"));       // the pair is not split
+    EXPECT_EQ(core::leftUnits(s, 3), QStringLiteral("a") + g);
+    EXPECT_EQ(core::leftUnits(s, 9), s);
+}
+
 TEST(Paths, BuildsAndResolvesWithoutRegardToCase)
 {
     QTemporaryDir tmp;

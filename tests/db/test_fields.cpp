@@ -14,6 +14,10 @@ TEST_F(DbTest, BlankTextIsStoredAsNullAndAlphaIsCutToItsSize)
         {QStringLiteral("abcde"), false, QStringLiteral("abcde")},
         {QStringLiteral("abcdefgh"), false, QStringLiteral("abcde")},   // "Sif zapos." is alpha(5)
         {QStringLiteral("čćšžđŠ"), false, QStringLiteral("čćšžđ")},
+        // a character outside the basic plane is one character, never cut in half
+        {QString::fromUtf8("abcd\xF0\x9F\x98\x80x"), false, QString::fromUtf8("abcd\xF0\x9F\x98\x80")},
+        {QString::fromUtf8("\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E"), false,
+         QString::fromUtf8("\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E")},
     };
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
@@ -32,6 +36,26 @@ TEST_F(DbTest, BlankTextIsStoredAsNullAndAlphaIsCutToItsSize)
     }
     // SQL sees the blank value as null, as the rules' "is null" conditions expect
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE \"Sif zapos.\" IS NULL")).toInt(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT max(length(\"Sif zapos.\")) FROM Zaposleni")).toInt(), 5);
+}
+
+// A partial-key locate whose prefix holds a character outside the basic plane finds its row.
+TEST_F(DbTest, PartialKeyLocateCountsCharacters)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    addRow("E1", QStringLiteral("Ana"));
+    addRow("E2", clef + QStringLiteral("Bora"));
+    addRow("E3", QStringLiteral("x") + clef + QStringLiteral("y"));
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    for (const LocateOptions opts : {LocateOptions(LocateOption::PartialKey),
+                                     LocateOption::PartialKey | LocateOption::CaseInsensitive}) {
+        ASSERT_TRUE(t.locate(QStringLiteral("Prezime"), clef + QStringLiteral("B"), opts));
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E2"));
+        ASSERT_TRUE(t.locate(QStringLiteral("Prezime"), QStringLiteral("x") + clef, opts));
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("E3"));
+        EXPECT_FALSE(t.locate(QStringLiteral("Prezime"), clef + QStringLiteral("A"), opts));
+    }
 }
 
 TEST_F(DbTest, LogicalFieldsHaveThreeStates)

@@ -475,3 +475,21 @@ TEST_F(DataWidgetsTest, GivingUpARecordIsNotStoppedByTextThatDoesNotConvert)
         }
     }
 }
+
+// A field's width counts characters: ten characters outside the basic plane
+// (twenty UTF-16 units) fill a ten-character code, an eleventh is refused.
+TEST_F(DataWidgetsTest, EditWidthCountsCharacters)
+{
+    TPrimerF w(data.get());
+    w.show();
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    w.DBEdit1->setFocus();
+    w.DBEdit1->selectAll();
+    w.DBEdit1->insert(clef.repeated(10));
+    EXPECT_EQ(w.DBEdit1->text(), clef.repeated(10));
+    w.DBEdit1->insert(QStringLiteral("x"));
+    EXPECT_EQ(w.DBEdit1->text(), clef.repeated(10));
+    w.DBEdit1->selectAll();
+    w.DBEdit1->insert(QStringLiteral("abcdefghijk"));
+    EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("ABCDEFGHIJ"));   // an upper-case edit
+}
