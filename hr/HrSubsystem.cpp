@@ -1,7 +1,8 @@
 #include "hr/HrSubsystem.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
-#include "shell/CodeListRules.h"
+#include "hr/HrData.h"
 #include "shell/PodaciF.h"
 
 namespace hr {
@@ -67,54 +68,81 @@ void HrSubsystem::declareTables()
         .alpha(QStringLiteral("Racun_prevoz"), 30)
         .alpha(QStringLiteral("Racun_naziv_prevoz"), 100)
         .money(QStringLiteral("PrevozNeto"))
-        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")});
+        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")})
+        // One code once in each population: two workstations numbering at once
+        // can never both store it.
+        .index(QStringLiteral("Kontrola1"), {QStringLiteral("Sifra"), QStringLiteral("Status")}, true);
     db::registerTable(db::DatabaseKind::Firma, t);
-}
 
-namespace {
-
-db::Table* population(TPodaciF& podaci, QObject* owner, const QString& name, const QString& status)
-{
-    auto* t = new db::Table(podaci.Firma, QStringLiteral("Zaposleni"), owner);
-    t->setObjectName(name);
-    t->setFilterOptions(db::FilterOption::CaseInsensitive);
-    t->setFilter(QStringLiteral("[Status]=:st"), {{QStringLiteral("st"), status}});
-    t->setFiltered(true);
-    shell::InstallCodeParts(*t);
-    const QString where = QStringLiteral("where \"Status\" = :st");
-    const db::Params params{{QStringLiteral("st"), status}};
-    t->afterInsert = [t, status, where, params](db::Dataset& ds) {
-        ds[QStringLiteral("Status")].setValue(status);
-        shell::AssignNextCode(*t, where, params);
-    };
-    shell::InstallNextCode(*t, where, params);
-    t->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200);
-    t->addCalculated(QStringLiteral("KomNaz1"), db::FieldType::Alpha, 200);
-    t->onCalcFields = [](db::Dataset& ds) {
-        const QString name = (ds[QStringLiteral("Prezime")].asString() + QLatin1Char(' ') +
-                              ds[QStringLiteral("Ime")].asString()).trimmed();
-        ds[QStringLiteral("KomNaz")].setValue(ds[QStringLiteral("Sifra")].asString() + QLatin1Char(' ') + name);
-        ds[QStringLiteral("KomNaz1")].setValue(name);
-    };
-    podaci.RegisterDataset(name, t);
-    return t;
-}
-
-} // namespace
-
-TZaposleniDM::TZaposleniDM(TPodaciF& podaci)
-{
-    setObjectName(QStringLiteral("ZaposleniDM"));
-    ZaposleniStal = population(podaci, this, QStringLiteral("ZaposleniStal"), QStringLiteral("stalno zaposlen"));
-    ZaposleniPP = population(podaci, this, QStringLiteral("ZaposleniPP"), QStringLiteral("priv i povr zaposlen"));
-    ZaposleniAutori = population(podaci, this, QStringLiteral("ZaposleniAutori"), QStringLiteral("autor"));
-}
-
-TZaposleniDM::~TZaposleniDM()
-{
-    if (TPodaciF* p = PodaciF())
-        for (const char* n : {"ZaposleniStal", "ZaposleniPP", "ZaposleniAutori"})
-            p->RegisterDataset(QString::fromLatin1(n), nullptr);
+    // Attendance of the business year.
+    db::registerTable(db::DatabaseKind::Godina,
+                      db::TableDef::named(QStringLiteral("Prisustvo"))
+                          .autoInc()
+                          .alpha(QStringLiteral("Sifra Zaposlenog"), 20)
+                          .integer(QStringLiteral("Mesec"))
+                          .alpha(QStringLiteral("Vrsta"), 200, true)
+                          .date(QStringLiteral("Pocetak"), true)
+                          .date(QStringLiteral("Kraj"), true)
+                          .number(QStringLiteral("Broj radnih sati U"), true)
+                          .number(QStringLiteral("Broj radnih dana U"), true)
+                          .logical(QStringLiteral("Br radnih iz rv"))
+                          .alpha(QStringLiteral("IsplataUzDeo"), 50)
+                          .index(QStringLiteral("SifZap"), {QStringLiteral("Sifra Zaposlenog"), QStringLiteral("Mesec")}));
+    // Earlier employments.
+    db::registerTable(db::DatabaseKind::Firma,
+                      db::TableDef::named(QStringLiteral("Staz"))
+                          .autoInc()
+                          .alpha(QStringLiteral("Sifra zaposlenog"), 20)
+                          .alpha(QStringLiteral("Radna organizacija"), 200, true)
+                          .date(QStringLiteral("Pocetak"), true)
+                          .date(QStringLiteral("Kraj"), true)
+                          .number(QStringLiteral("Beneficirani staz"), true)
+                          .number(QStringLiteral("Procenat"))
+                          .logical(QStringLiteral("BlnPovezan"))
+                          .index(QStringLiteral("SifZap"), {QStringLiteral("Sifra zaposlenog")}));
+    // Loans repaid by deductions from pay.
+    db::registerTable(db::DatabaseKind::Firma,
+                      db::TableDef::named(QStringLiteral("Kadr_Zapo_Kred"))
+                          .autoInc()
+                          .integer(QStringLiteral("Sifra Gla"))
+                          .alpha(QStringLiteral("Sifra Suf"), 5)
+                          .alpha(QStringLiteral("Sifra"), 20)
+                          .alpha(QStringLiteral("Zaposleni_Sifra"), 20)
+                          .alpha(QStringLiteral("Banka_Sifra_str"), 20, true)
+                          .alpha(QStringLiteral("Uplatni_racun_kred_str"), 50, true)
+                          .alpha(QStringLiteral("Broj_kredita_str"), 50, true)
+                          .alpha(QStringLiteral("Valuta_Sifra_str"), 20)
+                          .money(QStringLiteral("Ukupan_iznos_kred_cur"), true)
+                          .money(QStringLiteral("Ostalo_za_naplatu_cur"), true)
+                          .money(QStringLiteral("Trenutni_kurs_cur"), true)
+                          .alpha(QStringLiteral("Dinamika_uplata_str"), 20)
+                          .integer(QStringLiteral("Ukupan_broj_rata_int"))
+                          .integer(QStringLiteral("Preostali_broj_rata"), true)
+                          .alpha(QStringLiteral("Deo_zarade"), 20)
+                          .date(QStringLiteral("Od_datuma_dat"), true)
+                          .alpha(QStringLiteral("Obracun_iz"), 100)
+                          .index(QStringLiteral("Zap"), {QStringLiteral("Zaposleni_Sifra")}));
+    // Payments to permanent staff outside the payroll (the yearly PPP return).
+    db::registerTable(db::DatabaseKind::Firma,
+                      db::TableDef::named(QStringLiteral("OstalaPrimanjaStalnoZaposlenih"))
+                          .autoInc()
+                          .integer(QStringLiteral("IntGodina"))
+                          .alpha(QStringLiteral("StrSifra_Zaposlenog"), 25, true)
+                          .date(QStringLiteral("DatDatum_isplate"), true)
+                          .alpha(QStringLiteral("StrOsnov_isplate"), 150)
+                          .integer(QStringLiteral("IntBrojOsnova_isplate"))
+                          .money(QStringLiteral("CurBruto_prihod"), true)
+                          .money(QStringLiteral("CurPriznati_troskovi"))
+                          .money(QStringLiteral("CurBruto"), true)
+                          .money(QStringLiteral("CurPorez"), true)
+                          .money(QStringLiteral("CurPIO"), true)
+                          .money(QStringLiteral("CurZdr"), true)
+                          .money(QStringLiteral("CurZapo"), true)
+                          .money(QStringLiteral("CurPIOPosl"))
+                          .money(QStringLiteral("CurZdrPosl"))
+                          .money(QStringLiteral("CurZapoPosl"))
+                          .alpha(QStringLiteral("StrSVP"), 20)
+                          .index(QStringLiteral("Zap"), {QStringLiteral("StrSifra_Zaposlenog")}));
 }
 
 std::vector<std::unique_ptr<QObject>> HrSubsystem::createDataModules(TPodaciF& podaci)
@@ -122,6 +150,17 @@ std::vector<std::unique_ptr<QObject>> HrSubsystem::createDataModules(TPodaciF& p
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TZaposleniDM>(podaci));
     return modules;
+}
+
+void HrSubsystem::firmYearActivated(TPodaciF& podaci)
+{
+    if (db::Dataset* t = podaci.DataSet(QStringLiteral("TdmDorvDataModule.tabOstalaPrimanjaStalnoZaposlenih"));
+        t && t->active()) {
+        t->setFilter(QStringLiteral("([IntGodina]=:g)"), {{QStringLiteral("g"), podaci.Option(QStringLiteral("Tren akt god"))}});
+        t->setFiltered(true);
+    }
+    if (TZaposleniDM* dm = ZaposleniDM())
+        dm->ReloadServiceSums();
 }
 
 } // namespace hr

@@ -1,13 +1,9 @@
 #pragma once
 // Employee records as a subsystem of the shell: the staff table Zaposleni and
-// its three populations (permanent staff, temporary and occasional staff,
-// persons engaged by contract), each a dataset of the central module's names;
-// and the transport-allowance menu.
+// its detail tables (attendance, earlier employments, loans, other payments),
+// their rules (hr/HrData.h), the windows of the personnel module and the
+// transport-allowance menu.
 #include "shell/Subsystem.h"
-
-namespace db {
-class Table;
-}
 
 namespace hr {
 
@@ -17,17 +13,7 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
-};
-
-// The staff datasets (registered as "ZaposleniStal", "ZaposleniPP", "ZaposleniAutori").
-class TZaposleniDM : public QObject {
-    Q_OBJECT
-public:
-    explicit TZaposleniDM(TPodaciF& podaci);
-    ~TZaposleniDM() override;
-    db::Table* ZaposleniStal;
-    db::Table* ZaposleniPP;
-    db::Table* ZaposleniAutori;
+    void firmYearActivated(TPodaciF& podaci) override;
 };
 
 } // namespace hr

@@ -49,5 +49,15 @@ protected:
             d.fieldByName(f).setValue(v);
         d.post();
     }
+    // A permanent employee written as stored rows are (the register refuses a
+    // row without its required values and bank).
+    void addEmployee(const QString& ime)
+    {
+        db::Dataset& d = ds(QStringLiteral("ZaposleniStal"));
+        d.database()->exec(QStringLiteral("INSERT INTO Zaposleni (\"Status\", \"Sifra Gla\", \"Sifra\", \"Ime\", "
+                                          "\"Nacin isplate\") VALUES ('stalno zaposlen', 1, '001', :i, :n)"),
+                           {{QStringLiteral("i"), ime}, {QStringLiteral("n"), QStringLiteral("keš na ruke")}});
+        d.refresh();
+    }
     std::unique_ptr<shell::Startup> start;
 };

@@ -280,7 +280,7 @@ TEST_F(UniverTest, ALookupInsideAPickerRestoresTheOuterMode)
 
 TEST_F(UniverTest, TheAnalyticsPickerFollowsTheKindOfItsOwnRow)
 {
-    addRow(QStringLiteral("ZaposleniStal"), {{QStringLiteral("Ime"), QStringLiteral("Ana")}});
+    addEmployee(QStringLiteral("Ana"));
     addRow(QStringLiteral("ZaposleniAutori"), {{QStringLiteral("Ime"), QStringLiteral("Boris")}});
     // The kinds of the projects exist.
     for (int kind : {7, 9})
@@ -483,7 +483,7 @@ TEST_F(UniverTest, LookupButtonsWriteWhereTheirVariantSays)
     addRow(QStringLiteral("StrucSprem"), {{QStringLiteral("Naziv"), QStringLiteral("VSS")}});
     addRow(QStringLiteral("JedMere"), {{QStringLiteral("Naziv"), QStringLiteral("kom")}});
     addRow(QStringLiteral("VrAnal"), {{QStringLiteral("Naziv"), QStringLiteral("Projekti")}});
-    addRow(QStringLiteral("ZaposleniStal"), {{QStringLiteral("Ime"), QStringLiteral("Ana")}});
+    addEmployee(QStringLiteral("Ana"));
     addRow(QStringLiteral("MatRob"), {{QStringLiteral("Naziv"), QStringLiteral("Sok")}});
     addRow(QStringLiteral("BlagStavke"), {{QStringLiteral("SifAnalitika2"), QStringLiteral("777")}});
     struct Case {
