@@ -16,6 +16,7 @@
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/Izvestaji1F.h"
+#include "ledger/LedgerCardsPage.h"
 #include "ledger/Obrazac5.h"
 #include "ledger/ReportContext.h"
 #include "platform/core/Locale.h"
@@ -409,10 +410,11 @@ void BalancePage::BitBtn60Click()
                                              AccountRange{Edit67->text(), Edit70->text()}};
     // The lines of each card run over the whole period, its end day included;
     // the card's "Ukupno:" sums the lines printed above it.
-    const CardNames names = ActiveCardNames();
-    QList<Card> cards;
-    for (const QString& konto : CardAccounts(godina, from, to, ranges))
-        cards << Card{konto, konto + u' ' + AccountName(godina, konto), KarGlKnji(godina, konto, from, to, names)};
+    // "bez analitika" lies on page 9; the card print reads its state.
+    RangeCardOptions ro;
+    ro.bezAnalitika = BezAnalitika(m_w);
+    ro.sixDigits = podaci().Option(QStringLiteral("Sestocifreno")).toBool();
+    const QList<Card> cards = RangeCards(godina, from, to, ranges, ActiveCardNames(), ro);
     if (cards.isEmpty()) {
         // A range that holds no account with lines would print an empty page.
         ui::interaction().information(u("U zadatim opsezima nema konta sa prometom: nema kartica za štampu."));

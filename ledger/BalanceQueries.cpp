@@ -435,23 +435,14 @@ QList<AnalyticSum> KarGlKnjiSum(db::Database& godina, const QString& konto, cons
     return out;
 }
 
-QStringList CardAccounts(db::Database& godina, const QDate& from, const QDate& to,
-                         const std::array<AccountRange, 3>& ranges)
+QStringList CardAccounts(db::Database& godina, const std::array<AccountRange, 3>& ranges)
 {
     db::Params params;
-    QString where = rangeCondition(ranges, params);
-    if (from.isValid()) {
-        where += QStringLiteral("d.\"Datum\" >= :od and ");
-        params.insert(QStringLiteral("od"), from);
-    }
-    if (to.isValid()) {
-        where += QStringLiteral("d.\"Datum\" <= :do and ");
-        params.insert(QStringLiteral("do"), to);
-    }
+    const QString where = rangeCondition(ranges, params);
     QStringList out;
     for (const db::Row& r : godina.select(QStringLiteral(
-             "select k.\"Konto\" from Konta k where exists (select 1 from finstavke s join finglava d "
-             "on d.\"Record\" = s.\"RecGla\" where s.\"Sifra konta\" = k.\"Konto\" and ") + where +
+             "select k.\"Konto\" from Konta k where exists (select 1 from finstavke s "
+             "where s.\"Sifra konta\" = k.\"Konto\" and ") + where +
              QStringLiteral("(s.\"Dug\" <> 0 or s.\"Potrazivanje\" <> 0)) order by k.\"Konto\""), params))
         out << r.value(0).toString();
     return out;

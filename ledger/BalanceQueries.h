@@ -167,8 +167,10 @@ QList<AnalyticSum> KarGlKnjiSum(db::Database& godina, const QString& konto, cons
 QString CardDescription(const QString& vrstaStavke, const QString& sifraPartnera, const QString& nazivPartnera,
                         const QString& sifProj, const QString& nazProj, const QString& opis);
 // Accounts of the chart that have at least one line with a non-zero amount
-// in from..to, within the ranges (none given: all), in code order.
-QStringList CardAccounts(db::Database& godina, const QDate& from, const QDate& to,
+// in the year (the list has no period condition: an account whose only lines
+// lie before the period still gets its card), within the ranges (none
+// given: all), in code order.
+QStringList CardAccounts(db::Database& godina,
                          const std::array<AccountRange, 3>& ranges);
 
 } // namespace ledger

@@ -593,15 +593,13 @@ LedgerReport trialBalance(db::Database& godina, const BalanceParams& p, const Fi
 }
 
 LedgerReport ledgerCards(db::Database& godina, const QDate& from, const QDate& to,
-                         const std::array<AccountRange, 3>& ranges, const FirmBlock& firm, const CardNames& names)
+                         const std::array<AccountRange, 3>& ranges, const FirmBlock& firm, const CardNames& names,
+                         const RangeCardOptions& ro)
 {
-    QList<Card> cards;
-    for (const QString& konto : CardAccounts(godina, from, to, ranges))
-        cards << Card{konto, konto + u' ' + AccountName(godina, konto), KarGlKnji(godina, konto, from, to, names)};
     CardOptions o;
     o.from = from;
     o.to = to;
-    return KarGlKnjigeReport(cards, firm, o);
+    return KarGlKnjigeReport(RangeCards(godina, from, to, ranges, names, ro), firm, o);
 }
 
 } // namespace
@@ -612,11 +610,23 @@ report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p,
     return trialBalance(godina, p, firm, std::move(o)).layOut();
 }
 
+QList<Card> RangeCards(db::Database& godina, const QDate& from, const QDate& to,
+                       const std::array<AccountRange, 3>& ranges, const CardNames& names, const RangeCardOptions& ro)
+{
+    CardFilter filter;
+    filter.bezAnalitika = ro.bezAnalitika;
+    QList<Card> cards;
+    for (const QString& konto : CardAccounts(godina, ranges))
+        cards << Card{konto, PaddedCode(konto, ro.sixDigits) + u' ' + AccountName(godina, konto),
+                      KarGlKnji(godina, konto, from, to, names, filter)};
+    return cards;
+}
+
 report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
                                   const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
-                                  const CardNames& names)
+                                  const CardNames& names, const RangeCardOptions& ro)
 {
-    return ledgerCards(godina, from, to, ranges, firm, names).layOut();
+    return ledgerCards(godina, from, to, ranges, firm, names, ro).layOut();
 }
 
 report::Document PreviewTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
@@ -631,7 +641,7 @@ report::Document PreviewLedgerCards(db::Database& godina, const QDate& from, con
                                     const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
                                     const CardNames& names)
 {
-    LedgerReport lr = ledgerCards(godina, from, to, ranges, firm, names);
+    LedgerReport lr = ledgerCards(godina, from, to, ranges, firm, names, {});
     return report::preview(*lr.report, lr.report->title);
 }
 

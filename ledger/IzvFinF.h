@@ -94,10 +94,21 @@ LedgerReport KarGlKnjigeSumReport(const QString& komNaz, const QList<AnalyticSum
 // report window's print runs for "Bruto bilans" and the range report.
 report::Document PrintTrialBalance(db::Database& godina, const BalanceParams& p, const FirmBlock& firm,
                                    TrialBalanceOptions o);
-// The same for the cards of the accounts in the ranges over a period.
+// The cards of the accounts in the ranges (CardAccounts), each with its lines
+// from..to (both included); "bez analitika" keeps only the lines without a
+// kind of analytics; the caption pads the code to six digits under
+// "Sestocifreno" as the trial balances do.
+struct RangeCardOptions {
+    bool bezAnalitika = false;
+    bool sixDigits = false;
+};
+QList<Card> RangeCards(db::Database& godina, const QDate& from, const QDate& to,
+                       const std::array<AccountRange, 3>& ranges, const CardNames& names = {},
+                       const RangeCardOptions& ro = {});
+// The same laid out as the report window prints them.
 report::Document PrintLedgerCards(db::Database& godina, const QDate& from, const QDate& to,
                                   const std::array<AccountRange, 3>& ranges, const FirmBlock& firm,
-                                  const CardNames& names = {});
+                                  const CardNames& names = {}, const RangeCardOptions& ro = {});
 
 // The voucher draft (`Temeljnica`, "Prednalog za knjiženje glavne knjige"):
 // the lines of the current draft as the draft-line dataset shows them, their

@@ -301,6 +301,13 @@ void runExport(const QString& fileName, const std::function<workbook::Workbook(c
 
 } // namespace
 
+bool BezAnalitika(TIzvestaji1F& w)
+{
+    buildPage(w);
+    auto* check = w.findChild<QCheckBox*>(QStringLiteral("CheckBox15"));
+    return check && check->isChecked();
+}
+
 TIzvestaji1F* OpenLedgerCard(TGlavnaF& main)
 {
     TIzvestaji1F* w = open(main, u(kCard));

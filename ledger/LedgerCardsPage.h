@@ -21,6 +21,10 @@ void ExportLedgerPage(TIzvestaji1F& w);
 // "Dnevnik" (Button3): the journal workbook "Dnevnik glavne knjige".
 void ExportJournalPage(TIzvestaji1F& w);
 
+// The state of page 9's "bez analitika" in window w (the page made when it is
+// not yet): the range cards of page 10 read it too.
+bool BezAnalitika(TIzvestaji1F& w);
+
 // The Finance menu's commands of the two captions.
 void InstallLedgerCardCommands(TGlavnaF& main);
 

@@ -323,6 +323,32 @@ TEST_F(Page10, RangeCardsRunToTheEndDayWithTheirTotals)
     EXPECT_TRUE(ask().asked().empty());
 }
 
+TEST_F(Page10, RangeCardsCoverEveryAccountWithLinesAndHonourBezAnalitika)
+{
+    // 241111 has lines only in the first half; one of 241112's lines carries an analytic.
+    godina().exec(QStringLiteral("update finstavke set \"SifVrstaAnalitike\" = '050X3', \"SifProj\" = 'A1' "
+                                 "where \"Sifra konta\" = '241112' and \"RecGla\" = 5"));
+    TIzvestaji1F* w = open("Karticeglavneknjigeopseg1");
+    ASSERT_NE(w, nullptr);
+    BalancePage* p = page(w);
+    p->DateTimePicker10->setValue(QDate(2024, 7, 1));
+    p->DateTimePicker29->setValue(QDate(2024, 12, 31));
+    p->Edit66->setText(QStringLiteral("241111"));
+    p->Edit69->setText(QStringLiteral("241112"));
+    QStringList lines = print(w, "BitBtn60");
+    ASSERT_FALSE(lines.isEmpty());
+    // Both accounts get a card; the first has no line in the period.
+    EXPECT_FALSE(starting(lines, "za konto: | 241111 Dobavljaci u zemlji").isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(starting(lines, "Ukupno:"), QStringLiteral("Ukupno: | 0,00 | 0,00 | 0,00"));
+    EXPECT_EQ(starting(lines, "Ukupno:", 1), QStringLiteral("Ukupno: | 0,00 | 99,99 | -99,99"));
+    // "bez analitika" of page 9 leaves the line with the analytic off the card.
+    auto* bez = w->findChild<QCheckBox*>(QStringLiteral("CheckBox15"));
+    ASSERT_NE(bez, nullptr);
+    bez->setChecked(true);
+    lines = print(w, "BitBtn60");
+    EXPECT_EQ(starting(lines, "Ukupno:", 1), QStringLiteral("Ukupno: | 0,00 | 0,00 | 0,00"));
+}
+
 TEST_F(Page10, Form5FillsACopyInTheOutputFolderAndAMissingTemplateIsReported)
 {
     godina().exec(QStringLiteral("insert into Konta (Konto, Naziv, \"Tip konta\") values ('4111', 'Plate', 'sinteticki')"));

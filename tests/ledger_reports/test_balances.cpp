@@ -2,6 +2,7 @@
 #include "Fixture.h"
 
 #include "ledger/BalanceQueries.h"
+#include "ledger/IzvFinF.h"
 
 using namespace ledger;
 using core::Currency;
@@ -237,13 +238,17 @@ TEST_F(Year, CardRunsTheBalanceInDateOrderOverTheWholePeriod)
     EXPECT_EQ(lines[3].brojKnjizenja, 4);
     // The end day is included, the zero line is not a card line.
     EXPECT_EQ(KarGlKnji(*godina, QStringLiteral("411111"), QDate(2024, 3, 15), QDate(2024, 3, 15)).size(), 1);
-    EXPECT_EQ(CardAccounts(*godina, QDate(2024, 1, 1), QDate(2024, 6, 30), {}),
-              (QStringList{"121111", "241111", "241112", "411111", "4111111", "791111"}));
-    // Chart accounts only, within the period and the ranges.
-    EXPECT_EQ(CardAccounts(*godina, QDate(2024, 7, 1), QDate(2024, 12, 31), {}),
-              (QStringList{"121111", "241112"}));
-    EXPECT_EQ(CardAccounts(*godina, QDate(2024, 7, 1), QDate(2024, 12, 31), {AccountRange{}, {"2", "3"}, {}}),
-              (QStringList{"241112"}));
+    // Chart accounts with a line anywhere in the year, within the ranges: the
+    // list has no period condition.
+    EXPECT_EQ(CardAccounts(*godina, {}), (QStringList{"121111", "241111", "241112", "411111", "4111111", "791111"}));
+    EXPECT_EQ(CardAccounts(*godina, {AccountRange{}, {"2", "3"}, {}}), (QStringList{"241111", "241112"}));
+    // An account whose lines all lie before the period still gets its card, without lines.
+    const QList<Card> cards =
+        RangeCards(*godina, QDate(2024, 7, 1), QDate(2024, 12, 31), {AccountRange{}, {"2", "3"}, {}});
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0].konto, QStringLiteral("241111"));
+    EXPECT_TRUE(cards[0].lines.isEmpty());
+    EXPECT_FALSE(cards[1].lines.isEmpty());
 }
 
 TEST(CardDescription, ByKindOfLine)
