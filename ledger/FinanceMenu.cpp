@@ -17,6 +17,7 @@
 #include "ledger/LedgerSubsystem.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/GlavnaF.h"
+#include "shell/Help.h"
 #include "shell/MenuTree.h"
 
 namespace ledger {
@@ -95,7 +96,7 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     InstallAnalyticCardCommands(main);
     InstallLedgerCardCommands(main);
     main.SetCommand(QStringLiteral("Otvorenestavke1"), [&main] {
-        main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki"));
+        shell::SetHelpContext(main.OpenChildForm<TStavkeF>(QStringLiteral("Prikaz otvorenih stavki")), 64);
     });
     main.SetCommand(QStringLiteral("Proenakontnogplanautokugodine1"), [] { ledger::ChangeChartDuringYear(); });
     main.SetCommand(QStringLiteral("Preknjizavanjekonta1"), [&main] {

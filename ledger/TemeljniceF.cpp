@@ -17,6 +17,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "shell/GlavnaF.h"
+#include "shell/Help.h"
 #include "shell/Messages.h"
 #include "shell/Passwords.h"
 #include "shell/PodaciF.h"
@@ -234,6 +235,7 @@ void OpenVoucherDrafts()
     if (!main)
         return;
     auto* w = main->OpenChildForm<TTemeljniceF>(QStringLiteral("Popis temeljnica"));
+    shell::SetHelpContext(w, 60);
     w->Prepare();
 }
 

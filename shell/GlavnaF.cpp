@@ -875,10 +875,14 @@ void TGlavnaF::SlaganjeProzora() { m_mdi->tileSubWindows(); }
 
 void TGlavnaF::ShowHelpTopic()
 {
-    int context = shell::HelpContext(ActiveChild());
-    if (context <= 0)
-        context = shell::HelpContext(this);
-    shell::ShowHelp(context);
+    // The active window's own context; a window without one has the topic of its
+    // caption; else the main window's topic (that of the module chosen last).
+    QWidget* child = ActiveChild();
+    if (const int context = shell::HelpContext(child); context > 0 && shell::ShowHelp(context))
+        return;
+    if (child && shell::ShowHelpPath(shell::HelpTopicPathFor(child->windowTitle())))
+        return;
+    shell::ShowHelp(shell::HelpContext(this));
 }
 
 // ---------------------------------------------------------------- exit

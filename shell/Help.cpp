@@ -1,10 +1,9 @@
 #include "shell/Help.h"
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QObject>
-#include <QUrl>
 #include <QVariant>
 #include "platform/core/Paths.h"
+#include "platform/ui/HelpWindow.h"
 
 namespace shell {
 
@@ -45,16 +44,44 @@ QString HelpTopicPath(int context)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-bool ShowHelp(int context)
+QString HelpTopicName(const QString& caption)
 {
-    const QString path = HelpTopicPath(context);
+    QString out;
+    bool gap = false;
+    for (const QChar c : caption.toLower()) {
+        if (c.isLetterOrNumber() && c.unicode() < 128) {
+            if (gap && !out.isEmpty())
+                out += QLatin1Char('-');
+            out += c;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return out;
+}
+
+QString HelpTopicPathFor(const QString& caption)
+{
+    const QString name = HelpTopicName(caption);
+    if (name.isEmpty())
+        return QString();
+    const QString path = core::resolvePath(
+        core::joinPath(core::programFolder(), QStringLiteral("Pomoc"), name + QStringLiteral(".html")));
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+bool ShowHelp(int context) { return ShowHelpPath(HelpTopicPath(context)); }
+
+bool ShowHelpPath(const QString& path)
+{
     if (path.isEmpty())
         return false;
-    if (opener())
+    if (opener()) {
         opener()(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    return true;
+        return true;
+    }
+    return ui::showHelpPage(path);
 }
 
 void SetHelpOpener(std::function<void(const QString&)> f) { opener() = std::move(f); }

@@ -19,10 +19,21 @@ QString HelpFile(const QObject* window);
 // exists, else empty.
 QString HelpTopicPath(int context);
 
-// Opens the topic of a context; false (and nothing shown) when there is none.
+// The topic page of a window that has no context of its own, by its caption:
+// <program folder>/Pomoc/<caption in lower case, runs of other characters than
+// letters and digits as one "-">.html when it exists, else empty.
+QString HelpTopicPathFor(const QString& caption);
+QString HelpTopicName(const QString& caption);   // "Popis otvorenih stavki" -> "popis-otvorenih-stavki"
+
+// Opens a topic page in the help window (or the opener of the tests); false when path is empty.
+bool ShowHelpPath(const QString& path);
+
+// Opens the topic of a context in the help window; false (and nothing shown) when
+// there is none.
 bool ShowHelp(int context);
 
-// Replaces the way a topic page is opened (the desktop's browser by default);
+// Replaces the way a topic page is opened (the program's help window, ui::HelpWindow,
+// by default);
 // tests record the path instead. An empty function restores the default.
 void SetHelpOpener(std::function<void(const QString& path)> opener);
 

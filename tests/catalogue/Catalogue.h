@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include "app/Subsystems.h"
 #include "platform/ui/ChildWindows.h"
@@ -26,6 +27,7 @@ protected:
         ASSERT_TRUE(m_startup->Run());
         main().resize(1200, 900);
         main().show();
+        activateMain();
         // A window's own modal loop is never part of these tests: whatever modal
         // window comes up is closed again.
         m_modals.setInterval(30);
@@ -43,6 +45,12 @@ protected:
         ShellDataTest::TearDown();
     }
     TGlavnaF& main() { return *m_startup->MainWindow(); }
+    // The main window takes the keys again (its shortcuts see them first).
+    void activateMain()
+    {
+        main().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+    }
     QMdiArea* area() { return main().mdiArea(); }
 
     // Triggers a menu item; questions it asks end it. True when it opened or
@@ -76,6 +84,7 @@ protected:
                 if (!seen.contains(key)) {
                     seen.insert(key);
                     ++m_windows;
+                    activateMain();
                     f(a, w);
                 }
             }
@@ -83,6 +92,21 @@ protected:
         }
     }
     int windowsSeen() const { return m_windows; }
+    // Presses a key where the user's typing goes: the focused control of the window
+    // (its first control that takes the focus when none has it yet).
+    static void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || !w->isAncestorOf(f)) {
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (c->focusPolicy() != Qt::NoFocus && c->isVisible() && c->isEnabled()) {
+                    c->setFocus();
+                    break;
+                }
+            f = QApplication::focusWidget();
+        }
+        QTest::keyClick(f && w->isAncestorOf(f) ? f : w, key, mods);
+    }
     void closeAll()
     {
         for (QMdiSubWindow* s : area()->subWindowList())

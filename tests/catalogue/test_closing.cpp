@@ -12,12 +12,6 @@ QAbstractButton* povratak(QWidget* w)
             return b;
     return nullptr;
 }
-// The key goes where the user's typing goes: the focused control of the window.
-void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* f = QApplication::focusWidget();
-    QTest::keyClick(f && w->isAncestorOf(f) ? f : w, key, mods);
-}
 } // namespace
 
 class Closing : public CatalogueTest, public ::testing::WithParamInterface<const char*> {};
