@@ -33,7 +33,7 @@ struct LedgerProgram {
         dorv = std::make_unique<TdmDorvDataModule>(*podaci);
         osf = std::make_unique<TOSF>(*podaci);
         podaci->OpenRootTables();
-        modules = ledger.createDataModules(*podaci);
+        modules = shell::CreateDataModules(*podaci, {&ledger});
         podaci->ActivatePermanentData();
         podaci->ActivateFirmYear(1, 2024, QString());
     }

@@ -51,8 +51,8 @@ qint64 freshDraft()
                           "INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Kurs\", \"Opis\", "
                           "\"SifProj\") SELECT :k, '4111' || (i % 90 + 10), (i % 97) * 1.25, 0, 1, 'stavka ' || i, 'P' || (i % 13) FROM n"),
            {{QStringLiteral("n"), DraftLines}, {QStringLiteral("k"), k}});
-    program().podaci->TemG->refresh();
-    program().podaci->TemG->last();
+    ledger::TemDM()->TemG->refresh();
+    ledger::TemDM()->TemG->last();
     return k;
 }
 
@@ -121,7 +121,7 @@ void clearDrafts()
     db::Database& g = program().godina();
     g.exec(QStringLiteral("DELETE FROM temstavke"));
     g.exec(QStringLiteral("DELETE FROM temglava"));
-    program().podaci->TemG->refresh();
+    ledger::TemDM()->TemG->refresh();
 }
 
 void BM_Close47(benchmark::State& state)

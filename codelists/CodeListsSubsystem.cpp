@@ -89,4 +89,12 @@ void CodeListsSubsystem::installMenus(TGlavnaF& main)
     main.onRunBackup = [m] { RunBackupNow(*m); };
 }
 
+// Its datasets opened with every firm and year, at their places.
+QList<shell::ActivatedDataset> CodeListsSubsystem::datasets() const
+{
+    return {{QStringLiteral("KlasGlava"), 360},
+            {QStringLiteral("KlasGlava1"), 380},
+            {QStringLiteral("RadJed"), 410}};
+}
+
 } // namespace codelists

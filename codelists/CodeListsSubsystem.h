@@ -15,6 +15,7 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::ActivatedDataset> datasets() const override;
 };
 
 // Opens the class window of the caption ("Klasifikacija materijala i

@@ -22,6 +22,8 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::ActivatedDataset> datasets() const override;
+    QList<shell::CodeUse> codeUses() const override;
 };
 
 // Materials and products ("MatRob") and services ("Usluge").

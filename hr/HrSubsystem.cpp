@@ -163,4 +163,16 @@ void HrSubsystem::firmYearActivated(TPodaciF& podaci)
         dm->ReloadServiceSums();
 }
 
+// Its datasets opened with every firm and year, at their places.
+QList<shell::ActivatedDataset> HrSubsystem::datasets() const
+{
+    return {{QStringLiteral("ZaposleniStal"), 140},
+            {QStringLiteral("StazSQL"), 150},
+            {QStringLiteral("EvidPris"), 160},
+            {QStringLiteral("Staz"), 170},
+            {QStringLiteral("TdmDorvDataModule.tabOstalaPrimanjaStalnoZaposlenih"), 200},
+            {QStringLiteral("ZaposleniPP"), 250},
+            {QStringLiteral("ZaposleniAutori"), 1450}};
+}
+
 } // namespace hr

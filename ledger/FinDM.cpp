@@ -1,6 +1,7 @@
 #include "ledger/FinDM.h"
 
 #include <QDate>
+#include "ledger/VoucherDrafts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -240,8 +241,8 @@ bool TFinDM::DeleteCurrentEntry()
         return false;
     }
     invalidateTotals(record);
-    if (podaci.TemG && podaci.TemG->active())
-        podaci.TemG->refresh();
+    if (TTemDM* tem = TemDM(); tem && tem->TemG->active())
+        tem->TemG->refresh();
     return true;
 }
 

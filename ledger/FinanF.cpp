@@ -17,6 +17,7 @@
 #include "ledger/FinDM.h"
 #include "ledger/JournalImport.h"
 #include "ledger/PostingOrderPage.h"
+#include "ledger/VoucherDrafts.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/DataSource.h"
@@ -833,8 +834,8 @@ void TFinanF::GoreSDataChange()
     if (shell::YearClosed && BitBtn6->isEnabled()) {
         BitBtn1->setEnabled(false);
         bool closing = false;
-        if (!h.isEmpty() && PodaciF()->TemG->active()) {
-            const QVariant vrsta = PodaciF()->TemG->lookup(QStringLiteral("RecFin"), h[QStringLiteral("Record")].value(),
+        if (ledger::TTemDM* tem = ledger::TemDM(); !h.isEmpty() && tem && tem->TemG->active()) {
+            const QVariant vrsta = tem->TemG->lookup(QStringLiteral("RecFin"), h[QStringLiteral("Record")].value(),
                                                           QStringLiteral("Vrsta"));
             closing = vrsta.toString().contains(QStringLiteral("Zatvarnja "));
         }

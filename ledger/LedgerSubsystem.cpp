@@ -6,6 +6,8 @@
 #include "ledger/LedgerTables.h"
 #include "ledger/OtvaranjeGodineF.h"
 #include "ledger/VoucherDrafts.h"
+#include "platform/db/Dataset.h"
+#include "shell/PodaciF.h"
 
 namespace ledger {
 
@@ -28,6 +30,49 @@ std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaci
     modules.push_back(std::move(cards));
     modules.push_back(std::make_unique<TTemDM>(podaci));
     return modules;
+}
+
+QList<shell::ActivatedDataset> LedgerSubsystem::datasets() const
+{
+    // The year lock follows the closing draft of the year, right after the
+    // drafts open (an inactive draft table leaves the lock as it was).
+    const auto yearLock = [](TPodaciF& p, db::Dataset&) {
+        if (TTemDM* tem = TemDM(); tem && tem->TemG->active())
+            p.SetYearClosed(YearHoldsClosingDraft(p));
+    };
+    // The posting schemes of the firm's kind: budget or business.
+    const auto schemesOfTheFirm = [](TPodaciF& p, db::Dataset& knj) {
+        if (!knj.active())
+            return;
+        const QVariant kind = p.AktFirma->active()
+                                  ? p.AktFirma->lookup(QStringLiteral("Broj"), p.ActivatedFirm(), QStringLiteral("Vrsta firme"))
+                                  : QVariant();
+        knj.setFilter(kind.toString() == QLatin1String("Budzetska organizacija") ? QStringLiteral("[Vrsta]='budzet'")
+                                                                                  : QStringLiteral("[Vrsta]='privreda'"));
+        knj.setFiltered(true);
+    };
+    return {{QStringLiteral("Konta"), 20},
+            {QStringLiteral("TemG"), 30},
+            {QStringLiteral("TemS"), 40, yearLock},
+            {QStringLiteral("IzvKarGlKnji"), 80},
+            {QStringLiteral("Proj"), 350},
+            {QStringLiteral("FinDokum"), 1210},
+            {QStringLiteral("FinStavke"), 1220},
+            {QStringLiteral("UpKon1"), 1430},
+            {QStringLiteral("knj"), 1500, schemesOfTheFirm},
+            {QStringLiteral("Analitike"), 1520},
+            {QStringLiteral("OtvoreneStavke"), 1530}};
+}
+
+QList<shell::CodeUse> LedgerSubsystem::codeUses() const
+{
+    return {{QStringLiteral("Valute"), QStringLiteral("Konta"), {QStringLiteral("Sifra valute")}, true, 2013, 10},
+            {QStringLiteral("ImeFirme"), QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")}, true, 2054, 30}};
+}
+
+QStringList LedgerSubsystem::newYearEmptiedTables() const
+{
+    return {QStringLiteral("finglava"), QStringLiteral("finstavke")};
 }
 
 QList<shell::FormInfo> LedgerSubsystem::forms() const

@@ -12,6 +12,9 @@ public:
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::FormInfo> forms() const override;
+    QList<shell::ActivatedDataset> datasets() const override;
+    QList<shell::CodeUse> codeUses() const override;
+    QStringList newYearEmptiedTables() const override;
 };
 
 } // namespace ledger

@@ -10,9 +10,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "shell/Messages.h"
-#include "shell/Tables.h"
 #include "shell/PodaciF.h"
-#include "shell/Tables.h"
 
 namespace ledger {
 
@@ -92,13 +90,35 @@ const char* const kSourceDatasets[] = {
     "TdmDorvDataModule.MpRac", "TdmDorvDataModule.KnjiUlazRac", "TdmDorvDataModule.KnjiRac",
 };
 
+// Voucher-draft headers of the year; the year lock counts their kinds.
+TableDef temglava()
+{
+    TableDef t = TableDef::named(QStringLiteral("temglava"));
+    t.autoInc()
+        .integer(QStringLiteral("Broj"))
+        .alpha(QStringLiteral("Opis"), 250)
+        .alpha(QStringLiteral("Vrsta"), 250)
+        .alpha(QStringLiteral("Sifra dokumenta"), 25)
+        .date(QStringLiteral("DatumKnj"))
+        .integer(QStringLiteral("FinKnj"))
+        .integer(QStringLiteral("RecFin"))
+        .date(QStringLiteral("Od"))
+        .date(QStringLiteral("Do"))
+        .integer(QStringLiteral("Deo"))
+        .integer(QStringLiteral("Mesec"))
+        .integer(QStringLiteral("Godina"))
+        .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")})
+        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")});
+    return t;
+}
+
 } // namespace
 
 void RegisterVoucherDraftTables()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        db::registerTable(DatabaseKind::Godina, shell::TemGlavaTable());
+        db::registerTable(DatabaseKind::Godina, temglava());
         if (!db::declaredTable(DatabaseKind::Godina, QStringLiteral("temstavke")))
             db::registerTable(DatabaseKind::Godina, temstavke());
     });
@@ -109,9 +129,13 @@ TTemDM* TemDM()
     return g_temDM;
 }
 
-TTemDM::TTemDM(TPodaciF& p) : podaci(p), TemG(p.TemG)
+TTemDM::TTemDM(TPodaciF& p) : podaci(p)
 {
     setObjectName(QStringLiteral("TemDM"));
+    TemG = new db::Table(podaci.Godina, QStringLiteral("temglava"), this);
+    TemG->setObjectName(QStringLiteral("TemG"));
+    TemG->setFilterOptions(db::FilterOption::CaseInsensitive);
+    TemG->setProperty("fileName", QStringLiteral("temglava.db"));
     TemGS = new db::DataSource(TemG, this);
     TemGS->setObjectName(QStringLiteral("TemGS"));
     TemS = new db::Table(podaci.Godina, QStringLiteral("temstavke"), this);
@@ -121,6 +145,7 @@ TTemDM::TTemDM(TPodaciF& p) : podaci(p), TemG(p.TemG)
     TemS->setMasterFields(QStringLiteral("Record"));
     installHeaderRules();
     installLineRules();
+    podaci.RegisterDataset(QStringLiteral("TemG"), TemG);
     podaci.RegisterDataset(QStringLiteral("TemS"), TemS);
     if (!g_temDM)
         g_temDM = this;
@@ -132,12 +157,7 @@ TTemDM::~TTemDM()
         g_temDM = nullptr;
     if (TPodaciF* p = PodaciF()) {
         p->RegisterDataset(QStringLiteral("TemS"), nullptr);
-        if (p->TemG == TemG) {
-            TemG->afterInsert = nullptr;
-            TemG->onCalcFields = nullptr;
-            TemG->beforeDelete = nullptr;
-            TemG->afterDelete = nullptr;
-        }
+        p->RegisterDataset(QStringLiteral("TemG"), nullptr);
     }
 }
 
@@ -261,13 +281,15 @@ bool TTemDM::DeleteCurrentDraft()
 
 void TTemDM::RecomputeYearLock()
 {
-    shell::YearClosed =
-        podaci.Godina
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
-                     {{QStringLiteral("v"), shell::kYearClosingKind}})
-            .toLongLong() > 0;
-    if (podaci.onYearClosed)
-        podaci.onYearClosed(shell::YearClosed);
+    podaci.SetYearClosed(YearHoldsClosingDraft(podaci));
+}
+
+bool YearHoldsClosingDraft(const TPodaciF& podaci)
+{
+    return podaci.Godina
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
+                        {{QStringLiteral("v"), kClosing5689}})
+               .toLongLong() > 0;
 }
 
 void TTemDM::RefreshSources()

@@ -28,6 +28,10 @@ inline const QString kStornoYear = QStringLiteral("Storniranje godine");
 // documents that a draft deletion releases.
 void RegisterVoucherDraftTables();
 
+// The year lock's source: the year holds the draft of the closing of classes
+// 5, 6, 8 and 9 (kClosing5689).
+bool YearHoldsClosingDraft(const TPodaciF& podaci);
+
 class TTemDM : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +39,7 @@ public:
     ~TTemDM() override;
 
     TPodaciF& podaci;
-    db::Table* TemG;         // the central module's header dataset
+    db::Table* TemG;         // the headers, "TemG"
     db::DataSource* TemGS;
     db::Table* TemS;         // lines of the current header
 

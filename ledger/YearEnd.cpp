@@ -8,7 +8,6 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "shell/PodaciF.h"
-#include "shell/Tables.h"
 
 namespace ledger {
 
@@ -61,7 +60,10 @@ void insertLine(db::Database& g, qint64 header, const Line& l)
 // by its rule; returns its Record.
 qint64 storeHeader(TPodaciF& p, const QString& kind, const QString& document)
 {
-    db::Table& g = *p.TemG;
+    TTemDM* tem = TemDM();
+    if (!tem)
+        throw db::Error(QStringLiteral("Temeljnice nisu dostupne"));
+    db::Table& g = *tem->TemG;
     if (!g.active())
         p.OpenDataSet(g);
     g.append();
@@ -74,8 +76,8 @@ qint64 storeHeader(TPodaciF& p, const QString& kind, const QString& document)
 
 void refreshDrafts(TPodaciF& p)
 {
-    if (p.TemG->active())
-        p.TemG->refresh();
+    if (TTemDM* tem = TemDM(); tem && tem->TemG->active())
+        tem->TemG->refresh();
     if (db::Dataset* s = p.DataSet(QStringLiteral("TemS")); s && s->active())
         s->refresh();
 }

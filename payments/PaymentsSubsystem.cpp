@@ -70,4 +70,12 @@ std::vector<std::unique_ptr<QObject>> PaymentsSubsystem::createDataModules(TPoda
     return modules;
 }
 
+// Its datasets opened with every firm and year, at their places.
+QList<shell::ActivatedDataset> PaymentsSubsystem::datasets() const
+{
+    return {{QStringLiteral("BlagStavke"), 1240},
+            {QStringLiteral("Svicekovi"), 1370},
+            {QStringLiteral("Cekuplata"), 1390}};
+}
+
 } // namespace payments

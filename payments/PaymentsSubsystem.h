@@ -18,6 +18,7 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::ActivatedDataset> datasets() const override;
 };
 
 // The cheques ("Cekuplata": collected into the current item, "Svicekovi": all)

@@ -59,4 +59,10 @@ std::vector<std::unique_ptr<QObject>> PayrollSubsystem::createDataModules(TPodac
     return modules;
 }
 
+// Its datasets opened with every firm and year, at their places.
+QList<shell::ActivatedDataset> PayrollSubsystem::datasets() const
+{
+    return {{QStringLiteral("TdmDorvDataModule.tabM4Dod"), 1900}};
+}
+
 } // namespace payroll

@@ -16,6 +16,7 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::ActivatedDataset> datasets() const override;
 };
 
 // "TdmDorvDataModule.tabM4Dod": the other M4 data, rows of ObraunStal with month -1.

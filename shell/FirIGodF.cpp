@@ -102,17 +102,19 @@ bool copyTable(const QString& from, const QString& to, const QString& table)
     }
 }
 
-// Empties the journal tables of a year's database (those of the empty year).
-bool emptyJournal(const QString& folder)
+// Empties the tables of a year's database that the subsystems declare a new
+// year starts without (the journal).
+bool emptyJournal(const QString& folder, const QStringList& tables)
 {
     try {
         db::Database year(QStringLiteral("Godina"), db::DatabaseKind::Godina);
         year.setFolder(folder);
         if (!year.connect())
             return false;
-        for (const char* t : {"finglava", "finstavke"})
-            if (year.tableExists(QString::fromLatin1(t)))
-                year.exec(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        for (const QString& t : tables)
+            if (year.tableExists(t))
+                year.exec(QStringLiteral("delete from \"") + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                          QLatin1Char('"'));
         return true;
     } catch (const db::Error&) {
         return false;
@@ -389,7 +391,7 @@ bool TFirIGodF::makeYear()
             // with empty journal tables.
             const QString base = p->YearFolder(broj, answer->year, QString());
             made = made && QFileInfo(base).isDir() && shell::CopyFilesByMask(base, target, QStringLiteral("*.*"));
-            made = made && emptyJournal(target);
+            made = made && emptyJournal(target, p->NewYearEmptiedTables());
         }
         made = made && copyTable(charts.at(*chosen).source, target, QStringLiteral("Konta"));
     }

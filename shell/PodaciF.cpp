@@ -124,8 +124,6 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     pozBr->restrictTo({{QStringLiteral("Sifra"), QStringLiteral("-2")}});
 
     // Year.
-    TemG = MakeTable(Godina, QStringLiteral("TemG"), QStringLiteral("temglava"), QStringLiteral("temglava.db"));
-    TemG->setFilterOptions(db::FilterOption::CaseInsensitive);
     OpcijeGod = MakeTable(Godina, QStringLiteral("OpcijeGod"), QStringLiteral("opcije"), QStringLiteral("opcije.db"));
     OpcijeGodS = new db::DataSource(OpcijeGod, this);
 
@@ -205,8 +203,8 @@ QList<QPair<QString, db::Dataset*>> TPodaciF::RegisteredDatasets() const
 QStringList TPodaciF::UnlistedDatasets() const
 {
     QSet<QString> known;
-    for (const QStringList* order : {&PermanentDatasetOrder(), &FirmYearDatasetOrder()})
-        for (const QString& n : *order)
+    for (const QStringList& order : {PermanentDatasetOrder(), FirmYearOrder()})
+        for (const QString& n : order)
             known.insert(n.toLower());
     QStringList out;
     for (const QString& key : m_registrationOrder) {

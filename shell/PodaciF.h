@@ -15,6 +15,7 @@
 #include <QStringList>
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "shell/Declarations.h"
 
 namespace shell {
 class CodeListTable;
@@ -78,7 +79,6 @@ public:
     db::DataSource* VrsKursS;
 
     // ---- firm and year ----
-    db::Table* TemG;
     db::Table* OpcijeGod;
     db::DataSource* OpcijeGodS;
 
@@ -117,8 +117,14 @@ public:
     QString FirmFolder(int firmNumber) const;
     QString YearFolder(int firmNumber, int year, const QString& suffix) const;
     static bool ValidYearSuffix(const QString& suffix);
+    // The firm and year of the last activation (also while it runs); 0 before any.
+    int ActivatedFirm() const { return m_activatedFirm; }
+    int ActivatedYear() const { return m_activatedYear; }
     // Holds when the active year is locked after the year-end closing.
     bool YearClosed() const;
+    // Sets the year lock and tells onYearClosed: called by the owner of the
+    // lock's source (the ledger's year-closing draft) when its dataset opens.
+    void SetYearClosed(bool closed);
     // Told the new value whenever an activation sets the year lock (the main
     // window applies it to new child windows).
     std::function<void(bool)> onYearClosed;
@@ -149,9 +155,23 @@ public:
     // Datasets registered as Listed whose names neither order knows: the
     // activation would never open them. Start-up warns about each.
     QStringList UnlistedDatasets() const;
-    // Order in which the permanent and the firm-and-year datasets are opened.
+    // Order in which the shell's own permanent and firm-and-year datasets are opened.
     static const QStringList& PermanentDatasetOrder();
     static const QStringList& FirmYearDatasetOrder();
+    // What the subsystems declare (shell::Subsystem; shell::CreateDataModules
+    // passes it on): their datasets' places in the activation of a firm and
+    // year, the uses of the shell's codes in their tables, and the tables of
+    // theirs that a new year made from another year's copy starts without.
+    void DeclareDatasets(const QList<shell::ActivatedDataset>& datasets);
+    void DeclareCodeUses(const QList<shell::CodeUse>& uses);
+    void DeclareNewYearEmptiedTables(const QStringList& tables);
+    // Every dataset the activation of a firm and year opens at its place, the
+    // shell's and the declared, in opening order.
+    QStringList FirmYearOrder() const;
+    const QStringList& NewYearEmptiedTables() const { return m_newYearEmptied; }
+    // True when the code of the list must be kept: a declared use names it
+    // (its message shown), or a firm or year could not be checked.
+    bool DeclaredCodeInUse(const QString& codeList, const QString& code) const;
     // Run after every successful activation of a firm and year, in order.
     QList<std::function<void()>> afterFirmYearActivated;
 
@@ -189,6 +209,11 @@ private:
     // The dataset the activation opens at this name's place in an order (none when its
     // owner opens it).
     db::Dataset* ListedDataSet(const QString& name) const;
+    QList<shell::ActivatedDataset> m_activation;   // by place; the shell's and the declared
+    QList<shell::CodeUse> m_codeUses;               // by place
+    QStringList m_newYearEmptied;
+    int m_activatedFirm = 0;
+    int m_activatedYear = 0;
     QString m_activationError;
     QHash<const db::Database*, QString> m_connectProblems;
     QHash<QString, Registered> m_datasets;   // key: lower-case qualified name

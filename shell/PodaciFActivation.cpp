@@ -1,72 +1,70 @@
 #include "shell/PodaciF.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include "platform/core/Paths.h"
-#include "shell/Tables.h"
 
-// The datasets of the active firm and year in the order they are opened. Each
-// subsystem registers its datasets under these names; a name with no dataset in
-// this build is passed over.
+// The shell's own datasets of the active firm and year with their places in
+// the activation (shell::ActivatedDataset): the subsystems declare theirs at
+// places between these (docs/shell-data-module.md lists the places).
+namespace {
+
+const QList<QPair<const char*, int>>& shellFirmYearPlaces()
+{
+    static const QList<QPair<const char*, int>> places = {
+        {"tabPPP_VrstePrimaoca", 10}, {"VrAnal", 50}, {"TdmDorvDataModule.VrUlFakt", 60}, {"GlKnjDok", 70},
+        {"Konst", 90}, {"RadMesta", 120}, {"ZapoSin", 130}, {"VrPromenaBlag", 1270}, {"KonstTroskovi", 1280},
+        {"Status", 1440}, {"VrsteKnji", 1490}, {"KonstAutori", 1510}, {"TOSF.TipOS", 1600},
+        {"TOSF.IzvorOS", 1610}, {"TOSF.VrstePrOS", 1620}, {"TOSF.VrstePrSI", 1630}, {"TOSF.AmorGrupe", 1730},
+        {"TOSF.PopisnaMesta", 1740}, {"TOSF.RevStope", 1750}, {"OpcijeGod", 1810}, {"PozBr", 1820},
+        {"TOSF.Inventar", 1830}, {"VrsteMagacina", 1860}, {"HR_StatusiZap", 1880}, {"HR_Zanimanja", 1890},
+    };
+    return places;
+}
+
+} // namespace
+
 const QStringList& TPodaciF::FirmYearDatasetOrder()
 {
     static const QStringList order = [] {
-        const char* const names[] = {
-        "tabPPP_VrstePrimaoca", "Konta", "TemG", "TemS", "VrAnal", "TdmDorvDataModule.VrUlFakt",
-        "GlKnjDok", "IzvKarGlKnji", "Konst", "VirmaniGl", "Virmani", "RadMesta", "ZapoSin",
-        "ZaposleniStal", "StazSQL", "EvidPris", "Staz", "ObracStal", "tblObracStalPoStarom",
-        "TdmDorvDataModule.tabOstalaPrimanjaStalnoZaposlenih",
-        "TdmDorvDataModule.tabObracunNaknadaGlavna", "TdmDorvDataModule.tabObracunNaknadaStavke",
-        "TdmDorvDataModule.tabObracunNaknadaOdb", "ObraunStalOdb", "ZaposleniPP",
-        "TdmDorvDataModule.UlazRacGla", "TdmDorvDataModule.UlazRacPor",
-        "TdmDorvDataModule.UlazRacAvs", "TdmDorvDataModule.AvsUlazRacGla",
-        "TdmDorvDataModule.AvsUlazRacPor", "TdmDorvDataModule.KnjiUlazRac",
-        "TdmDorvDataModule.IzvUlazRacPor", "TdmDorvDataModule.IzvUlazRacAvs", "TdmVrenk.DNalog",
-        "Proj", "KlasGlava", "Klase", "KlasGlava1", "MatRob", "Usluge", "RadJed",
-        "TdmDorvDataModule.KnjiRac", "RacD", "RacS", "RacAvans", "RacPorSQL", "ProfPorSQL", "ProfD",
-        "ProfS", "CenS", "TdmDorvDataModule.EvidPlacRac", "TdmDorvDataModule.EvidPlacRacSta",
-        "TdmDorvDataModule.KnjiPlacUR", "TdmDorvDataModule.MpRac", "TdmDorvDataModule.MpPor",
-        "CenD1", "CenD", "CenMatRobusl", "RecG", "RecS", "RadNalM", "RadNalD", "RadNalMat",
-        "RadNalUsl", "RadNalTros", "KolD", "KOLS", "NivStavke", "MRStanje", "MatRobInfo", "PSM",
-        "PSD", "PSS", "KUM", "KUD", "KUS", "IvM", "IvD", "IVS", "OTM", "OTD", "OTS", "IMM", "IMD",
-        "IMS", "PKM", "PKD", "PKS", "PDM", "PDD", "PDS", "STM", "STD", "STD1", "STS", "TRM", "TRD",
-        "TRS", "MNM", "MND", "MNS", "MND1", "MNS1", "IOM", "IOD", "IOS", "IPM", "IPD", "IPS",
-        "UtrM", "DM", "DD", "DS", "NIM", "NID", "NID1", "NIS", "PRURM", "PorGlava", "PorStavke",
-        "FinDokum", "FinStavke", "BlagGlava", "BlagStavke", "MR", "TOSF.Plista", "VrPromenaBlag",
-        "KonstTroskovi", "NakanadeGlSmestaj", "NaknadeSsmestaj", "NakanadeGlIshrana",
-        "Naknadesishrana", "NakanadaGlPosao", "Naknadesposao", "NakanadeGlAutomobil",
-        "Naknadesautomobil", "Svicekovi", "Neplacenicek", "Cekuplata", "TOSF.ISTG", "TOSF.ISTS",
-        "FinSQL", "UpKon1", "Status", "ZaposleniAutori", "ugovoriGlTable", "UgovoriStavkeTable",
-        "UgStavkeSum", "VrsteKnji", "knj", "KonstAutori", "Analitike", "OtvoreneStavke",
-        "KarGlKnjiSum", "VirmaniRazno", "TOSF.OsnovnaSredstva", "TOSF.SI", "TOSF.OSStanjeSifrarnik",
-        "TOSF.SIStanjeSifrarnik", "TOSF.TipOS", "TOSF.IzvorOS", "TOSF.VrstePrOS", "TOSF.VrstePrSI",
-        "TOSF.SIGla", "TOSF.SIStavke", "TOSF.OSGla", "TOSF.OSStavke", "TOSF.tabUvezeno",
-        "TOSF.tabUvezenoNeRaz", "TOSF.tabUvezenoVisak", "TOSF.tabUvezenoManjak",
-        "TOSF.tabUvezenoMesto", "TOSF.AmorGrupe", "TOSF.PopisnaMesta", "TOSF.RevStope",
-        "TOSF.RevGl", "TOSF.RevStavke", "TOSF.SifreREV3", "ObrazacPrazan", "ObrazacPrazan2",
-        "OpcijeGod", "PozBr", "TOSF.Inventar", "TOSF.AmorRevGl", "TOSF.AmorRevStavke",
-        "VrsteMagacina", "MatRobG", "HR_StatusiZap", "HR_Zanimanja", "TdmDorvDataModule.tabM4Dod"
-        };
         QStringList l;
-        for (const char* n : names)
+        for (const auto& [n, place] : shellFirmYearPlaces())
             l.append(QString::fromLatin1(n));
         return l;
     }();
     return order;
 }
 
-namespace {
-
-void setYearFilter(db::Dataset* ds, const QString& column, const QVariant& year)
+void TPodaciF::DeclareDatasets(const QList<shell::ActivatedDataset>& datasets)
 {
-    if (!ds || !ds->active())
-        return;
-    ds->setFilter(QStringLiteral("([") + column + QStringLiteral("]=") + QString::number(year.toLongLong()) +
-                  QLatin1Char(')'));
-    ds->setFiltered(true);
+    if (m_activation.isEmpty())
+        for (const auto& [n, place] : shellFirmYearPlaces())
+            m_activation.append({QString::fromLatin1(n), place});
+    for (const shell::ActivatedDataset& d : datasets) {
+        // after every entry of a lower or equal place: equal places keep the order declared
+        auto at = std::upper_bound(m_activation.begin(), m_activation.end(), d.place,
+                                   [](int place, const shell::ActivatedDataset& e) { return place < e.place; });
+        m_activation.insert(at, d);
+    }
 }
 
-} // namespace
+QStringList TPodaciF::FirmYearOrder() const
+{
+    if (m_activation.isEmpty())
+        return FirmYearDatasetOrder();
+    QStringList l;
+    for (const shell::ActivatedDataset& d : m_activation)
+        l.append(d.name);
+    return l;
+}
+
+void TPodaciF::SetYearClosed(bool closed)
+{
+    shell::YearClosed = closed;
+    if (onYearClosed)
+        onYearClosed(closed);
+}
 
 bool TPodaciF::ValidYearSuffix(const QString& suffix)
 {
@@ -127,36 +125,19 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
         return false;
     }
 
-    const QVariant activeYear = Option(QStringLiteral("Tren akt god"));
-    for (const QString& name : FirmYearDatasetOrder()) {
-        db::Dataset* ds = ListedDataSet(name);
-        if (ds)
-            result = OpenDataSet(*ds) && result;
-        if (name == QLatin1String("TemS")) {
-            // Year lock: the year holds the draft of the closing of classes 5, 6, 8 and 9.
-            if (TemG->active())
-                shell::YearClosed = Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava T WHERE T.\"Vrsta\" = :kind"),
-                                                   {{QStringLiteral("kind"), shell::kYearClosingKind}})
-                                        .toLongLong() >= 1;
-            if (TemG->active() && onYearClosed)
-                onYearClosed(shell::YearClosed);
-            if (auto* od = qobject_cast<db::Query*>(DataSet(QStringLiteral("OD")))) {
-                od->setSqlLine(1, QStringLiteral("where s.\"godina\" = :ODGodina"));
-                od->setParam(QStringLiteral("ODGodina"), year);
-            }
-        } else if (name == QLatin1String("ObracStal") || name == QLatin1String("tblObracStalPoStarom")) {
-            setYearFilter(ds, QStringLiteral("godina"), activeYear);
-        } else if (name == QLatin1String("TdmDorvDataModule.tabOstalaPrimanjaStalnoZaposlenih") ||
-                   name == QLatin1String("TdmDorvDataModule.tabObracunNaknadaGlavna")) {
-            setYearFilter(ds, QStringLiteral("IntGodina"), activeYear);
-        } else if (name == QLatin1String("knj") && ds && ds->active()) {
-            const QVariant kind = AktFirma->active()
-                                      ? AktFirma->lookup(QStringLiteral("Broj"), firmNumber, QStringLiteral("Vrsta firme"))
-                                      : QVariant();
-            ds->setFilter(kind.toString() == QLatin1String("Budzetska organizacija") ? QStringLiteral("[Vrsta]='budzet'")
-                                                                                      : QStringLiteral("[Vrsta]='privreda'"));
-            ds->setFiltered(true);
-        }
+    m_activatedFirm = firmNumber;
+    m_activatedYear = year;
+    if (m_activation.isEmpty())
+        DeclareDatasets({});
+    // A copy: a hook may declare or register datasets.
+    const QList<shell::ActivatedDataset> order = m_activation;
+    for (const shell::ActivatedDataset& entry : order) {
+        db::Dataset* ds = ListedDataSet(entry.name);
+        if (!ds)
+            continue;
+        result = OpenDataSet(*ds) && result;
+        if (entry.opened)
+            entry.opened(*this, *ds);
     }
     result = OpenAppended(Opening::FirmYear) && result;
     for (const std::function<void()>& hook : std::as_const(afterFirmYearActivated))

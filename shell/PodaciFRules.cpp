@@ -1,5 +1,6 @@
 // Dataset events of the central data module: users, options, firms and years,
 // the shared code lists of the permanent data and the partner directory.
+#include <algorithm>
 #include <optional>
 #include <QDate>
 #include <QFile>
@@ -229,6 +230,31 @@ bool TPodaciF::CodeInUse(bool everyYear, const QString& table, const QStringList
     return true;
 }
 
+void TPodaciF::DeclareCodeUses(const QList<shell::CodeUse>& uses)
+{
+    for (const shell::CodeUse& u : uses) {
+        auto at = std::upper_bound(m_codeUses.begin(), m_codeUses.end(), u.place,
+                                   [](int place, const shell::CodeUse& e) { return place < e.place; });
+        m_codeUses.insert(at, u);
+    }
+}
+
+void TPodaciF::DeclareNewYearEmptiedTables(const QStringList& tables)
+{
+    for (const QString& t : tables)
+        if (!m_newYearEmptied.contains(t, Qt::CaseInsensitive))
+            m_newYearEmptied.append(t);
+}
+
+bool TPodaciF::DeclaredCodeInUse(const QString& codeList, const QString& code) const
+{
+    for (const shell::CodeUse& u : m_codeUses)
+        if (u.codeList.compare(codeList, Qt::CaseInsensitive) == 0 &&
+            CodeInUse(u.everyYear, u.table, u.columns, code, u.message))
+            return true;
+    return false;
+}
+
 void TPodaciF::InstallCodeListEvents()
 {
     // Lists of the permanent data with the usual numbering, composition and name.
@@ -248,11 +274,11 @@ void TPodaciF::InstallCodeListEvents()
     Valute->afterOpen = [this](db::Dataset&) { KursnaListaFilter(); };
     VrsKurs->afterOpen = [this](db::Dataset&) { KursnaListaFilter(); };
 
-    // ValuteBeforeDelete: refused while an account of the chart names the
-    // currency; otherwise its exchange rates go first.
+    // ValuteBeforeDelete: refused while a table that a subsystem declares
+    // (the chart of accounts) names the currency; otherwise its exchange rates go first.
     Valute->beforeDelete = [this](db::Dataset& ds) {
         const QString code = str(ds, "Sifra");
-        if (CodeInUse(true, QStringLiteral("Konta"), {QStringLiteral("Sifra valute")}, code, 2013))
+        if (DeclaredCodeInUse(QStringLiteral("Valute"), code))
             db::abort();
         Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra valute\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
                      {{QStringLiteral("code"), ds[QStringLiteral("Sifra")].value()}, {QStringLiteral("lst"), KursnaLista->list()}});
@@ -317,17 +343,15 @@ void TPodaciF::InstallPartnerRules()
             db::abort();
         }
     };
-    // ImeFirmeBeforeDelete: protected, or used by invoices, goods or the ledger.
+    // ImeFirmeBeforeDelete: protected, or used by a table a subsystem declares
+    // (invoices, goods, the ledger).
     p.beforeDelete = [this](db::Dataset& ds) {
         if (ds[QStringLiteral("Auto")].asBoolean()) {
             shell::ShowNumberedMessage(2042, kGreska, 0);
             db::abort();
         }
         const QString code = str(ds, "Sifra");
-        if (CodeInUse(true, QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")}, code, 2055) ||
-            CodeInUse(false, QStringLiteral("MatRob"), {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")},
-                      code, 2025) ||
-            CodeInUse(true, QStringLiteral("finstavke"), {QStringLiteral("Sifra partnera")}, code, 2054))
+        if (DeclaredCodeInUse(QStringLiteral("ImeFirme"), code))
             db::abort();
     };
     // ImeFirmeCalcFields.

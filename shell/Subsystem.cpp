@@ -23,6 +23,11 @@ std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const 
 {
     std::vector<std::unique_ptr<QObject>> modules;
     for (Subsystem* s : subsystems) {
+        podaci.DeclareDatasets(s->datasets());
+        podaci.DeclareCodeUses(s->codeUses());
+        podaci.DeclareNewYearEmptiedTables(s->newYearEmptiedTables());
+    }
+    for (Subsystem* s : subsystems) {
         for (std::unique_ptr<QObject>& m : s->createDataModules(podaci))
             modules.push_back(std::move(m));
         TPodaciF* p = &podaci;

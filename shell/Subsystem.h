@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include "shell/DataRoot.h"
+#include "shell/Declarations.h"
 
 class TGlavnaF;
 class TPodaciF;
@@ -49,6 +50,21 @@ public:
         return {};
     }
 
+    // What the shell needs to know of the subsystem's data; the shell names no
+    // table or dataset of a subsystem, it walks these (shell::CreateDataModules
+    // hands them to the central data module before the modules are created).
+    //
+    // The datasets of its modules that open with every firm and year at a
+    // place of the activation (registered as Opening::Listed), with what must
+    // follow their opening (a filter by the active year, the year lock).
+    virtual QList<ActivatedDataset> datasets() const { return {}; }
+    // Its tables that keep a code of the shell's lists in use (a currency, a
+    // partner): such a code cannot be deleted.
+    virtual QList<CodeUse> codeUses() const { return {}; }
+    // Its tables of the year that a new year made from a copy of another year
+    // starts empty (the journal).
+    virtual QStringList newYearEmptiedTables() const { return {}; }
+
     // Fills the subsystem's menus of the main window and installs their
     // commands (TGlavnaF::AddMenuItem, TGlavnaF::SetCommand). Runs while the
     // main window is built, before any data module exists: commands reach the
@@ -77,8 +93,9 @@ using SubsystemList = QList<Subsystem*>;
 void DeclareTables(const SubsystemList& subsystems);
 // Each subsystem's menus on the main window.
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems);
-// Each subsystem's data modules, in list order; firm-and-year activation then
-// tells each subsystem through podaci.afterFirmYearActivated.
+// Each subsystem's declarations (datasets(), codeUses(), newYearEmptiedTables())
+// handed to podaci, then its data modules, in list order; firm-and-year
+// activation then tells each subsystem through podaci.afterFirmYearActivated.
 std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems);
 // The rows of Kompon.db: the main window's side-panel buttons and menu items as
 // built, then the windows of every subsystem.

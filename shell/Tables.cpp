@@ -281,28 +281,6 @@ TableDef opcijeGodine()
 
 } // namespace
 
-// Voucher-draft headers of the year; the year lock counts their kinds.
-TableDef TemGlavaTable()
-{
-    TableDef t = TableDef::named(QStringLiteral("temglava"));
-    t.autoInc()
-        .integer(QStringLiteral("Broj"))
-        .alpha(QStringLiteral("Opis"), 250)
-        .alpha(QStringLiteral("Vrsta"), 250)
-        .alpha(QStringLiteral("Sifra dokumenta"), 25)
-        .date(QStringLiteral("DatumKnj"))
-        .integer(QStringLiteral("FinKnj"))
-        .integer(QStringLiteral("RecFin"))
-        .date(QStringLiteral("Od"))
-        .date(QStringLiteral("Do"))
-        .integer(QStringLiteral("Deo"))
-        .integer(QStringLiteral("Mesec"))
-        .integer(QStringLiteral("Godina"))
-        .index(QStringLiteral("Vrsta"), {QStringLiteral("Vrsta")})
-        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")});
-    return t;
-}
-
 void RegisterShellTables()
 {
     static std::once_flag once;
@@ -317,7 +295,6 @@ void RegisterShellTables()
         db::registerTable(DatabaseKind::Stalni, sifrarniciStalni());
         db::registerTable(DatabaseKind::Firma, sifrarniciFirma());
         db::registerTable(DatabaseKind::Godina, opcijeGodine());
-        db::registerTable(DatabaseKind::Godina, TemGlavaTable());
     });
 }
 

@@ -404,6 +404,8 @@ TEST_F(ServiceWindowTest, DirectAccessListsTheTablesOfAFolderByTitleAndEditsThem
     EXPECT_EQ(TDirektBazaF::TableOf(QStringLiteral("Popis artikala i materijala")), QStringLiteral("matrob"));
     EXPECT_EQ(TDirektBazaF::TableOf(QStringLiteral("temglava")), QStringLiteral("temglava"));
 
+    // A table of another subsystem, without a title of its own: listed by its name.
+    podaci().Godina->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temglava (\"Record\" INTEGER PRIMARY KEY)"));
     TDirektBazaF w;
     EXPECT_TRUE(logText().contains(QStringLiteral("Ulaz u opciju: \"Direktan pristup bazama\"!!!")));
     w.SetFolder(yearFolder(root()));

@@ -24,7 +24,7 @@ protected:
         m_ledger.declareTables();
         ShellDataTest::SetUp();
         TPodaciF& p = podaci();
-        m_modules = m_ledger.createDataModules(p);
+        m_modules = shell::CreateDataModules(p, {&m_ledger});
         activated();
         dm = ledger::FinDM();
         ASSERT_NE(dm, nullptr);

@@ -148,7 +148,7 @@ TEST_F(DraftRules, AFailedDeleteLeavesTheSourcesLinked)
 
 TEST_F(DraftRules, DeletingADraftRecomputesTheYearLock)
 {
-    newDraft(shell::kYearClosingKind);
+    newDraft(ledger::kClosing5689);
     const qint64 other = newDraft(QStringLiteral("Obracun zarada"));
     shell::YearClosed = false;
     ASSERT_EQ(tem->TemG->fieldByName(QStringLiteral("Record")).asInteger(), other);

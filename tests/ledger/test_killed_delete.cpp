@@ -36,7 +36,7 @@ int deleteAsAnotherWorkstation(const QString& base, qint64 entry, bool waitInsid
     TOSF osf(p);
     if (!p.OpenRootTables())
         return 3;
-    std::vector<std::unique_ptr<QObject>> modules = ledger.createDataModules(p);
+    std::vector<std::unique_ptr<QObject>> modules = shell::CreateDataModules(p, {&ledger});
     if (!p.ActivatePermanentData() || !p.ActivateFirmYear(1, 2024, QString()))
         return 3;
     // A small page cache: the delete writes changed pages into the file
@@ -110,7 +110,7 @@ protected:
     }
     void open()
     {
-        m_modules = m_ledger.createDataModules(podaci());
+        m_modules = shell::CreateDataModules(podaci(), {&m_ledger});
         activated();
     }
     // This workstation lets the databases go (another may hold them exclusively).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QDate>
 #include "ledger/Analytics.h"
+#include "ledger/VoucherDrafts.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "tests/ledger/LedgerTest.h"
@@ -207,8 +208,8 @@ TEST_F(JournalRules, DeletingAnEntryTakesItsLinesAndUnpostsItsDraft)
     line(QStringLiteral("012111"), QStringLiteral("3"), {});
     godina().exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"RecFin\") VALUES (1, :r)"), {{QStringLiteral("r"), rec}});
     // The draft list filtered so the draft is not visible: the link is cleared all the same.
-    podaci().TemG->setFilter(QStringLiteral("[Broj]=99"));
-    podaci().TemG->setFiltered(true);
+    ledger::TemDM()->TemG->setFilter(QStringLiteral("[Broj]=99"));
+    ledger::TemDM()->TemG->setFiltered(true);
     db::Query& h = *dm->FinDokum;
     ASSERT_TRUE(h.locate(QStringLiteral("Record"), rec));
     EXPECT_TRUE(dm->DeleteCurrentEntry());

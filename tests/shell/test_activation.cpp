@@ -4,11 +4,20 @@
 #include <QFile>
 #include <iostream>
 #include <optional>
+#include "app/Subsystems.h"
 #include "shell/CodeListRules.h"
 #include "shell/Tables.h"
 #include "tests/shell/ShellDataTest.h"
 
 class ActivationTest : public ShellDataTest {};
+
+// The uses of the shell's codes that the program's subsystems declare (the
+// chart of accounts, invoices, goods, the journal).
+static void declareTheProgramsCodeUses(TPodaciF& p)
+{
+    for (shell::Subsystem* s : app::Subsystems())
+        p.DeclareCodeUses(s->codeUses());
+}
 
 TEST_F(ActivationTest, ADataRootWithoutTheMarkerOpensNothing)
 {
@@ -32,7 +41,7 @@ TEST_F(ActivationTest, PermanentDataAndTheDemoYear)
     t.start();
     ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     std::cout << "[ figure ] ActivateFirmYear: " << t.nsecsElapsed() / 1000 << " us\n";
-    EXPECT_TRUE(p.TemG->active());
+    EXPECT_TRUE(p.DataSet(QStringLiteral("VrAnal"))->active());
     EXPECT_TRUE(p.OpcijeGod->active());
     EXPECT_EQ(p.OpcijeGod->recordCount(), 1);
     EXPECT_TRUE(p.DataSet(QStringLiteral("TdmDorvDataModule.VrUlFakt"))->active());
@@ -47,7 +56,7 @@ TEST_F(ActivationTest, AMissingYearFolderLeavesBothDatabasesDisconnected)
     EXPECT_FALSE(p.ActivateFirmYear(3, 2024, QStringLiteral("NK")));
     EXPECT_FALSE(p.Firma->isConnected());
     EXPECT_FALSE(p.Godina->isConnected());
-    EXPECT_FALSE(p.TemG->active());
+    EXPECT_FALSE(p.OpcijeGod->active());
     makeYear(3, 2024, QStringLiteral("NK"));
     EXPECT_TRUE(p.ActivateFirmYear(3, 2024, QStringLiteral("NK")));
     EXPECT_TRUE(p.Godina->folder().endsWith(QStringLiteral("Firma3/godina2024NK")));
@@ -75,45 +84,6 @@ TEST_F(ActivationTest, AFirmWhoseRowsBreakAUniqueIndexOpensAndTheLogSaysWhy)
     EXPECT_TRUE(log.contains(QLatin1String("Index 'Kod' (Sifrarnik, Sifra) of table 'Sifrarnici' was not made")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("('Vrsta', 'DUPLI') (2 rows)"))) << log.toStdString();
-}
-
-TEST_F(ActivationTest, YearClosedFollowsTheClosingDraft)
-{
-    TPodaciF& p = activated();
-    EXPECT_FALSE(p.YearClosed());
-    p.Godina->exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\") VALUES (1, :v)"),
-                   {{QStringLiteral("v"), shell::kYearClosingKind}});
-    makeYear(1, 2025);
-    std::optional<bool> told;
-    p.onYearClosed = [&](bool closed) { told = closed; };
-    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
-    EXPECT_TRUE(p.YearClosed());
-    EXPECT_EQ(told, std::optional<bool>(true));
-    ASSERT_TRUE(p.ActivateFirmYear(1, 2025, QString()));
-    EXPECT_FALSE(p.YearClosed());
-    // A failed activation keeps the flag.
-    shell::YearClosed = true;
-    EXPECT_FALSE(p.ActivateFirmYear(1, 2030, QString()));
-    EXPECT_TRUE(p.YearClosed());
-}
-
-TEST_F(ActivationTest, PostingSchemesFollowTheKindOfFirm)
-{
-    TPodaciF& p = activated();
-    p.Stalni->exec(QStringLiteral("CREATE TABLE knjizenja (\"Record\" INTEGER PRIMARY KEY, \"Vrsta\" TEXT)"));
-    p.Stalni->exec(QStringLiteral("INSERT INTO knjizenja (\"Vrsta\") VALUES ('budzet'), ('privreda'), ('privreda')"));
-    db::Table knj(p.Stalni, QStringLiteral("knjizenja"));
-    p.RegisterDataset(QStringLiteral("knj"), &knj);
-    struct Case { const char* kind; int rows; const char* shown; };
-    for (const Case& c : {Case{"Druga pravna lica", 2, "privreda"}, Case{"Budzetska organizacija", 1, "budzet"}}) {
-        p.Stalni->exec(QStringLiteral("UPDATE Firme SET \"Vrsta firme\" = :k"), {{QStringLiteral("k"), QString::fromLatin1(c.kind)}});
-        p.AktFirma->refresh();
-        ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
-        EXPECT_EQ(knj.recordCount(), c.rows) << c.kind;
-        knj.first();
-        EXPECT_EQ(knj.fieldByName(QStringLiteral("Vrsta")).asString(), QString::fromLatin1(c.shown));
-    }
-    p.RegisterDataset(QStringLiteral("knj"), nullptr);
 }
 
 TEST_F(ActivationTest, FirmNumbersAndDeletionWithTheYears)
@@ -237,6 +207,7 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
 {
     shell::SetLocalShareSetting(false);
     TPodaciF& p = activated();
+    declareTheProgramsCodeUses(p);
     EXPECT_NE(p.Godina->scalar(QStringLiteral("PRAGMA locking_mode")).toString(), QStringLiteral("exclusive"));
     // Another workstation writes into the active year and the permanent data
     // while this one has them open, and this one sees the rows.

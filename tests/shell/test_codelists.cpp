@@ -1,5 +1,6 @@
 // Codes, numbering and the rules of the shared code lists.
 #include <gtest/gtest.h>
+#include "app/Subsystems.h"
 #include "shell/CodeListRules.h"
 #include "shell/Services.h"
 #include "tests/shell/ShellDataTest.h"
@@ -17,6 +18,14 @@ TEST(ComposeCode, PadsTheMainPartToTheWidthAndAddsTheSuffix)
 }
 
 class CodeListTest : public ShellDataTest {};
+
+// The uses of the shell's codes that the program's subsystems declare (the
+// chart of accounts, invoices, goods, the journal).
+static void declareTheProgramsCodeUses(TPodaciF& p)
+{
+    for (shell::Subsystem* s : app::Subsystems())
+        p.DeclareCodeUses(s->codeUses());
+}
 
 TEST_F(CodeListTest, ComposeSifraOnARecord)
 {
@@ -163,6 +172,7 @@ TEST_F(CodeListTest, DeletingACurrencyRemovesOnlyItsRates)
 TEST_F(CodeListTest, ACurrencyUsedByTheChartIsKept)
 {
     TPodaciF& p = activated();
+    declareTheProgramsCodeUses(p);
     p.Godina->exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Tip konta\" TEXT, \"Sifra valute\" TEXT)"));
     p.Godina->exec(QStringLiteral("INSERT INTO Konta VALUES ('4350', 'analiticki', '978')"));
     p.Stalni->exec(QStringLiteral(
@@ -181,6 +191,7 @@ TEST_F(CodeListTest, ACurrencyUsedByTheChartIsKept)
 TEST_F(CodeListTest, PartnerRules)
 {
     TPodaciF& p = activated();
+    declareTheProgramsCodeUses(p);
     p.ImeFirme->append();
     EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("Sifra")).asString(), QStringLiteral("001"));
     EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("Tip")).asString(), QStringLiteral("domaca"));
@@ -217,6 +228,7 @@ TEST_F(CodeListTest, PartnerRules)
 TEST_F(CodeListTest, APartnerUsedByAnotherFirmIsKept)
 {
     TPodaciF& p = activated();
+    declareTheProgramsCodeUses(p);
     // Firm 2 with its year 2023, whose ledger names the partner.
     const QString y = makeYear(2, 2023);
     p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
@@ -328,6 +340,7 @@ TEST_F(CodeListTest, ADuplicateCodeIsAKeyViolationThatSafePostMends)
 TEST_F(CodeListTest, ACodeIsKeptWhenAnotherFirmsYearCannotBeChecked)
 {
     TPodaciF& p = activated();
+    declareTheProgramsCodeUses(p);
     // Firm 2 with its year 2023, whose database is damaged.
     const QString y = makeYear(2, 2023, QStringLiteral("NK"));
     p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));

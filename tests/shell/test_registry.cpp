@@ -18,6 +18,7 @@ class Registry : public ShellDataTest {};
 class Probe : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Probe"); }
+    QList<shell::ActivatedDataset> datasets() const override { return {{QStringLiteral("Analitike"), 1520}}; }
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& p) override
     {
         auto module = std::make_unique<QObject>();
@@ -32,7 +33,7 @@ public:
                     {"Analitike", TPodaciF::Opening::ByOwner}};
         for (const auto& s : sets) {
             db::Database* d = s.opening == TPodaciF::Opening::Permanent ? p.Stalni : p.Godina;
-            auto* t = new db::Table(d, d == p.Stalni ? QStringLiteral("Firme") : QStringLiteral("temglava"),
+            auto* t = new db::Table(d, d == p.Stalni ? QStringLiteral("Firme") : QStringLiteral("opcije"),
                                     module.get());
             p.RegisterDataset(QString::fromLatin1(s.name), t, s.opening);
         }
@@ -47,7 +48,8 @@ public:
 TEST_F(Registry, EntriesFollowTheLifetimeOfTheirDatasets)
 {
     TPodaciF& p = podaci();
-    auto* konta = new db::Table(p.Godina, QStringLiteral("temglava"));
+    p.DeclareDatasets({{QStringLiteral("Konta"), 20}});   // as its owner declares it
+    auto* konta = new db::Table(p.Godina, QStringLiteral("opcije"));
     p.RegisterDataset(QStringLiteral("Konta"), konta);
     EXPECT_EQ(p.DataSet(QStringLiteral("konta")), konta);
     delete konta;   // its module went away without unregistering it
@@ -56,7 +58,7 @@ TEST_F(Registry, EntriesFollowTheLifetimeOfTheirDatasets)
     EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     // A data module destroyed before the central one takes its names along.
     auto module = std::make_unique<QObject>();
-    p.RegisterDataset(QStringLiteral("Konta"), new db::Table(p.Godina, QStringLiteral("temglava"), module.get()));
+    p.RegisterDataset(QStringLiteral("Konta"), new db::Table(p.Godina, QStringLiteral("opcije"), module.get()));
     EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     EXPECT_TRUE(p.DataSet(QStringLiteral("Konta"))->active());
     module.reset();
@@ -81,6 +83,56 @@ TEST_F(Registry, EveryRegisteredDatasetHasAPlaceInTheActivation)
     modules.clear();
     EXPECT_TRUE(p.UnlistedDatasets().isEmpty());
     EXPECT_EQ(p.DataSet(QStringLiteral("TProbe.Godisnji")), nullptr);
+}
+
+// Declared places interleave with the shell's own: every dataset opens by
+// ascending place, and what follows a dataset's opening runs right after it.
+TEST_F(Registry, DeclaredDatasetsOpenAtTheirPlacesAmongTheShells)
+{
+    struct Placed : shell::Subsystem {
+        QStringList* opened = nullptr;
+        QString name() const override { return QStringLiteral("Placed"); }
+        QList<shell::ActivatedDataset> datasets() const override
+        {
+            const auto mark = [this](TPodaciF&, db::Dataset& ds) {
+                opened->append(ds.objectName() + (ds.active() ? QStringLiteral("+") : QStringLiteral("-")));
+            };
+            return {{QStringLiteral("TPlaced.Kasni"), 1815, mark},   // after OpcijeGod (1810)
+                    {QStringLiteral("TPlaced.Drugi"), 55, mark},     // after VrAnal (50)
+                    {QStringLiteral("TPlaced.Prvi"), 15, mark}};     // after tabPPP_VrstePrimaoca (10)
+        }
+        std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& p) override
+        {
+            auto module = std::make_unique<QObject>();
+            for (const char* n : {"Prvi", "Drugi", "Kasni"}) {
+                auto* t = new db::Table(p.Godina, QStringLiteral("opcije"), module.get());
+                t->setObjectName(QString::fromLatin1(n));
+                p.RegisterDataset(QStringLiteral("TPlaced.") + QString::fromLatin1(n), t);
+            }
+            std::vector<std::unique_ptr<QObject>> out;
+            out.push_back(std::move(module));
+            return out;
+        }
+    };
+    TPodaciF& p = podaci();
+    QStringList opened;
+    Placed placed;
+    placed.opened = &opened;
+    auto modules = shell::CreateDataModules(p, {&placed});
+    EXPECT_TRUE(p.UnlistedDatasets().isEmpty()) << p.UnlistedDatasets().join(QLatin1Char(' ')).toStdString();
+    const QStringList order = p.FirmYearOrder();
+    const auto at = [&](const char* n) { return order.indexOf(QString::fromLatin1(n)); };
+    EXPECT_LT(at("tabPPP_VrstePrimaoca"), at("TPlaced.Prvi"));
+    EXPECT_LT(at("TPlaced.Prvi"), at("VrAnal"));
+    EXPECT_LT(at("VrAnal"), at("TPlaced.Drugi"));
+    EXPECT_LT(at("TPlaced.Drugi"), at("TdmDorvDataModule.VrUlFakt"));
+    EXPECT_LT(at("OpcijeGod"), at("TPlaced.Kasni"));
+    EXPECT_LT(at("TPlaced.Kasni"), at("PozBr"));
+    EXPECT_EQ(order.size(), TPodaciF::FirmYearDatasetOrder().size() + 3);
+    ASSERT_TRUE(p.ActivatePermanentData());
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Prvi+"), QStringLiteral("Drugi+"), QStringLiteral("Kasni+")}));
+    modules.clear();
 }
 
 TEST_F(Registry, StartUpWarnsAboutADatasetTheActivationDoesNotKnow)
