@@ -108,7 +108,39 @@ struct Zip {
     ~Zip() { if (z) zip_discard(z); }
 };
 
-std::map<std::string, std::string> readZip(const QString& path)
+// What reading a workbook may take, set from the file's own size: a small file
+// never needs gigabytes. Charged with the inflated parts, the parsed XML, the
+// rows and the cells; beyond the limit the file is refused, by name.
+class ReadBudget {
+public:
+    static constexpr std::uint64_t Base = 32ull << 20;   // any file may take this much
+    static constexpr std::uint64_t PerByte = 64;         // and this much for every byte it has
+    ReadBudget(const QString& path, qint64 fileSize)
+        : m_path(path), m_fileSize(std::uint64_t(std::max<qint64>(fileSize, 0))), m_limit(Base + PerByte * m_fileSize) {}
+    void charge(std::uint64_t bytes)
+    {
+        m_used += bytes;
+        if (m_used > m_limit) refuse();
+    }
+    // A parsed part: its text and a node for every tag.
+    void chargeXml(const std::string& text)
+    {
+        charge(text.size() + 64 * std::uint64_t(std::count(text.begin(), text.end(), '<')));
+    }
+    [[noreturn]] void refuse() const
+    {
+        throw Error(QStringLiteral("Radna sveska \"%1\" (%2 kB) bi se raspakovala u više od %3 MB, mnogo više nego što "
+                                   "datoteka te veličine može da sadrži; nije učitana.")
+                        .arg(m_path).arg((m_fileSize + 1023) / 1024).arg(m_limit >> 20));
+    }
+private:
+    QString m_path;
+    std::uint64_t m_fileSize;
+    std::uint64_t m_limit;
+    std::uint64_t m_used = 0;
+};
+
+std::map<std::string, std::string> readZip(const QString& path, ReadBudget& budget)
 {
     int err = 0;
     Zip zip;
@@ -128,6 +160,7 @@ std::map<std::string, std::string> readZip(const QString& path)
         std::string name = st.name;
         if (!name.empty() && name.back() == '/') continue;
         if (st.size > (zip_uint64_t(1) << 31)) throw Error(QStringLiteral("Deo \"%1\" radne sveske \"%2\" je prevelik").arg(QString::fromStdString(name), path));
+        budget.charge(st.size);   // before the part is inflated
         std::string data(st.size, '\0');
         zip_file_t* f = zip_fopen_index(zip.z, zip_uint64_t(i), 0);
         if (!f) throw Error(QStringLiteral("Radna sveska \"%1\" je oštećena").arg(path));
@@ -569,25 +602,25 @@ pugi::xml_node childOrInsert(pugi::xml_node parent, const char* name, const std:
 // Scans <sheetData>...</sheetData>: rows, cells, values and formulas.
 class CellScanner {
 public:
-    CellScanner(std::string_view xml, WorkbookData& wb, SheetData& sd, const std::vector<std::uint32_t>& sst)
-        : m_s(xml), m_wb(wb), m_sd(sd), m_sst(sst) {}
+    CellScanner(std::string_view xml, WorkbookData& wb, SheetData& sd, const std::vector<std::uint32_t>& sst,
+                ReadBudget& budget)
+        : m_s(xml), m_wb(wb), m_sd(sd), m_sst(sst), m_budget(budget) {}
 
     void run()
     {
         int currentRow = 0;
         while (true) {
             const std::size_t lt = m_s.find('<', m_pos);
-            if (lt == std::string_view::npos) return;
+            if (lt == std::string_view::npos) { sortRows(); return; }
             m_pos = lt + 1;
             if (m_pos < m_s.size() && (m_s[m_pos] == '/' || m_s[m_pos] == '?' || m_s[m_pos] == '!')) { skipTag(); continue; }
             const std::string_view name = localName(readName());
             if (name == "row") {
                 readAttrs();
-                const int r = attrInt("r", currentRow + 1);
+                const int r = rowNumber(attr("r"), currentRow + 1);
                 currentRow = r;
                 m_col = 0;
-                if (r < 1 || r > MaxRows) bad();
-                if (r > int(m_sd.rows.size())) m_sd.rows.resize(r);
+                growRows(r);
                 RowRec& row = m_sd.rows[r - 1];
                 if (auto ht = attr("ht"); !ht.empty() && attr("customHeight") != "0") row.height = float(toDouble(ht));
                 if (attr("customFormat") == "1" || attr("customFormat") == "true") { row.hasStyle = true; row.style = styleOf(attrInt("s", 0)); }
@@ -605,6 +638,60 @@ public:
 
 private:
     [[noreturn]] void bad() { throw Error(QStringLiteral("Ćelije lista nisu ispravno zapisane")); }
+
+    // A row number: digits only, within the sheet; `def` when there is none.
+    int rowNumber(std::string_view v, int def)
+    {
+        if (v.empty()) return def;
+        int r = 0;
+        for (const char ch : v) {
+            if (ch < '0' || ch > '9') bad();
+            r = r * 10 + (ch - '0');
+            if (r > MaxRows) bad();
+        }
+        if (r < 1) bad();
+        return r;
+    }
+
+    void growRows(int r)
+    {
+        if (r > int(m_sd.rows.size())) {
+            m_budget.charge(std::uint64_t(r - int(m_sd.rows.size())) * sizeof(RowRec));
+            m_sd.rows.resize(std::size_t(r));
+        }
+    }
+
+    // The cell read next: appended to its row. Cells out of column order (or a
+    // second cell of one address) are put in order once the sheet is read, so
+    // that no order of a file makes the reading quadratic.
+    CellRec& newCell(int row, int col, std::uint32_t style)
+    {
+        growRows(row);
+        m_budget.charge(sizeof(CellRec));
+        auto& cells = m_sd.rows[std::size_t(row - 1)].cells;
+        if (!cells.empty() && cells.back().col >= col) m_unsorted.push_back(row);
+        cells.emplace_back();
+        cells.back().col = std::uint16_t(col);
+        cells.back().style = style;
+        return cells.back();
+    }
+
+    void sortRows()
+    {
+        std::sort(m_unsorted.begin(), m_unsorted.end());
+        m_unsorted.erase(std::unique(m_unsorted.begin(), m_unsorted.end()), m_unsorted.end());
+        for (const int row : m_unsorted) {
+            auto& cells = m_sd.rows[std::size_t(row - 1)].cells;
+            std::stable_sort(cells.begin(), cells.end(), [](const CellRec& a, const CellRec& b) { return a.col < b.col; });
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (out > 0 && cells[out - 1].col == cells[i].col) cells[out - 1] = cells[i];   // the later one holds
+                else cells[out++] = cells[i];
+            }
+            cells.resize(out);
+        }
+        m_unsorted.clear();
+    }
 
     static std::string_view localName(std::string_view n)
     {
@@ -697,8 +784,13 @@ private:
         if (auto r = attr("r"); !r.empty()) {
             col = 0;
             std::size_t i = 0;
-            while (i < r.size() && std::isalpha(static_cast<unsigned char>(r[i]))) { col = col * 26 + (std::toupper(static_cast<unsigned char>(r[i])) - 'A' + 1); ++i; }
-            if (col < 1 || col > MaxCols) bad();
+            while (i < r.size() && std::isalpha(static_cast<unsigned char>(r[i]))) {
+                col = col * 26 + (std::toupper(static_cast<unsigned char>(r[i])) - 'A' + 1);
+                if (col > MaxCols) bad();
+                ++i;
+            }
+            if (col < 1) bad();
+            rowNumber(r.substr(i), row);   // the row of the address, when given, lies within the sheet
         }
         m_col = col;
         const std::string_view t = attr("t");
@@ -713,6 +805,7 @@ private:
                 const std::size_t lt = m_s.find('<', m_pos);
                 if (lt == std::string_view::npos) bad();
                 m_pos = lt + 1;
+                if (m_pos >= m_s.size()) bad();
                 if (m_s[m_pos] == '/') { m_pos++; readName(); skipTag(); break; }   // </c>
                 const std::string_view name = localName(readName());
                 if (name == "v") {
@@ -766,7 +859,7 @@ private:
                 }
             }
         }
-        CellRec& c = m_sd.at(row, col, style);
+        CellRec& c = newCell(row, col, style);
         c.style = style;
         if (hasFormula) {
             std::string f;
@@ -844,6 +937,8 @@ private:
     std::string m_tmp;
     struct Shared { std::string text; int row, col; };
     std::map<int, Shared> m_shared;
+    ReadBudget& m_budget;
+    std::vector<int> m_unsorted;   // rows whose cells came out of column order
 };
 
 // Finds <sheetData ...>...</sheetData> (or a self-closed one), namespace prefix allowed.
@@ -883,11 +978,17 @@ struct XlsxIo {
 void XlsxIo::read(Workbook& book, const QString& path)
 {
     WorkbookData& wb = *book.d;
-    wb.parts = readZip(path);
+    ReadBudget budget(path, QFileInfo(path).size());
+    wb.parts = readZip(path, budget);
     auto part = [&](const std::string& name) -> const std::string& {
         auto it = wb.parts.find(name);
         if (it == wb.parts.end()) throw Error(QStringLiteral("Radnoj svesci \"%1\" nedostaje deo %2").arg(path, QString::fromStdString(name)));
         return it->second;
+    };
+    // A part parsed into a document costs its text and a node for every tag.
+    auto parseXml = [&budget](const std::string& text, const std::string& name) {
+        budget.chargeXml(text);
+        return workbook::parseXml(text, name);
     };
     wb.contentTypes = parseXml(part("[Content_Types].xml"), "[Content_Types].xml");
     auto rootRels = parseXml(part("_rels/.rels"), "_rels/.rels");
@@ -931,7 +1032,10 @@ void XlsxIo::read(Workbook& book, const QString& path)
     std::vector<std::uint32_t> sst;
     if (!stringsPart.empty() && wb.parts.count(stringsPart)) {
         auto doc = parseXml(part(stringsPart), stringsPart);
-        for (auto si : doc->child("sst").children("si")) sst.push_back(wb.strings.intern(textOf(si)));
+        for (auto si : doc->child("sst").children("si")) {
+            budget.charge(sizeof(std::uint32_t));
+            sst.push_back(wb.strings.intern(textOf(si)));
+        }
     }
 
     // Sheets.
@@ -951,7 +1055,7 @@ void XlsxIo::read(Workbook& book, const QString& path)
         std::string xml = part(sd.partName);
         std::size_t b = 0, e = 0;
         if (findSheetData(xml, b, e)) {
-            CellScanner scan(std::string_view(xml).substr(b, e - b), wb, sd, sst);
+            CellScanner scan(std::string_view(xml).substr(b, e - b), wb, sd, sst, budget);
             scan.m_dateStyles = dateStyles;
             scan.run();
             xml.replace(b, e - b, "<sheetData/>");
@@ -994,7 +1098,13 @@ Workbook Workbook::open(const QString& path)
 {
     if (!QFileInfo(path).isFile()) throw Error(QStringLiteral("Datoteka \"%1\" ne postoji").arg(path));
     Workbook wb;
-    XlsxIo::read(wb, path);
+    try {
+        XlsxIo::read(wb, path);
+    } catch (const Error& e) {
+        // every refusal names the file
+        if (e.message().contains(path)) throw;
+        throw Error(QStringLiteral("Radna sveska \"%1\": %2").arg(path, e.message()));
+    }
     return wb;
 }
 

@@ -2,6 +2,8 @@
 // or cut files, which give an Error and never a crash.
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "platform/workbook/Workbook.h"
 #include "tests/workbook/Support.h"
@@ -116,4 +118,132 @@ TEST(WorkbookForeignFiles, BrokenAndCutFilesGiveAnError)
         try { Workbook::open(p); } catch (const Error&) { ++refused; }
     }
     EXPECT_GT(refused, 0);
+}
+
+namespace {
+
+// A package of `sheets` sheets, each the given XML, and optional shared strings.
+QString packageOf(const QString& path, const std::vector<std::string>& sheets, const std::string& strings = Strings)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    std::vector<std::string> keep;
+    keep.reserve(sheets.size() * 2 + 8);
+    auto add = [&](const std::string& n, std::string data) {
+        keep.push_back(std::move(data));
+        zip_file_add(z, n.c_str(), zip_source_buffer(z, keep.back().data(), keep.back().size(), 0), 0);
+    };
+    std::string book = R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+    std::string rels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)";
+    for (std::size_t i = 1; i <= sheets.size(); ++i) {
+        const std::string n = std::to_string(i);
+        book += "<sheet name=\"L" + n + "\" sheetId=\"" + n + "\" r:id=\"r" + n + "\"/>";
+        rels += "<Relationship Id=\"r" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+    }
+    add("[Content_Types].xml", Types);
+    add("_rels/.rels", RootRels);
+    add("xl/workbook.xml", book + "</sheets></workbook>");
+    add("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    add("xl/sharedStrings.xml", strings);
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheets[i]);
+    zip_close(z);
+    return path;
+}
+
+// The message of the refusal to read `path` (empty when it was read).
+QString refusal(const QString& path)
+{
+    try {
+        Workbook::open(path);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+// A small file never makes the reader take gigabytes or minutes: parts that
+// inflate far beyond the file, declared dimensions, cells and shared strings
+// beyond what the file's size can hold are refused, naming the file.
+TEST(WorkbookForeignFiles, HostileWorkbooksAreRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    // A part that inflates to 40 MB from a file of a few kilobytes.
+    {
+        const QString p = packageOf(dir.filePath(QStringLiteral("bomba.xlsx")),
+                                    {sheet("<sheetData/>" + std::string(40u << 20, ' '))});
+        EXPECT_LT(QFileInfo(p).size(), 1 << 20);
+        const QString why = refusal(p);
+        EXPECT_TRUE(why.contains(QStringLiteral("bomba.xlsx"))) << why.toStdString();
+    }
+    // Sheets that each declare the last row of a sheet: each costs a million rows.
+    {
+        std::vector<std::string> sheets(2, sheet(R"(<sheetData><row r="1048576"><c r="XFD1048576"><v>1</v></c></row></sheetData>)"));
+        const QString why = refusal(packageOf(dir.filePath(QStringLiteral("redovi.xlsx")), sheets));
+        EXPECT_TRUE(why.contains(QStringLiteral("redovi.xlsx"))) << why.toStdString();
+    }
+    // Cells by the million from a repeated row.
+    {
+        std::string rows;
+        std::string row = "<row>";
+        for (int c = 0; c < 1000; ++c) row += "<c><v>1</v></c>";
+        row += "</row>";
+        for (int r = 0; r < 2500; ++r) rows += row;
+        const QString why = refusal(packageOf(dir.filePath(QStringLiteral("celije.xlsx")), {sheet("<sheetData>" + rows + "</sheetData>")}));
+        EXPECT_TRUE(why.contains(QStringLiteral("celije.xlsx"))) << why.toStdString();
+    }
+    // Shared strings by the million.
+    {
+        std::string sst = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+        for (int i = 0; i < 600000; ++i) sst += "<si/>";
+        sst += "</sst>";
+        const QString why = refusal(packageOf(dir.filePath(QStringLiteral("tekstovi.xlsx")), {sheet("<sheetData/>")}, sst));
+        EXPECT_TRUE(why.contains(QStringLiteral("tekstovi.xlsx"))) << why.toStdString();
+    }
+    // Column letters and row numbers beyond the sheet, however long.
+    for (const std::string& bad : {
+             sheet(R"(<sheetData><row r="1"><c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"><v>1</v></c></row></sheetData>)"),
+             sheet(R"(<sheetData><row r="1"><c r="A99999999999999999999"><v>1</v></c></row></sheetData>)"),
+             sheet(R"(<sheetData><row r="1"><c r="A1048577"><v>1</v></c></row></sheetData>)"),
+             sheet(R"(<sheetData><row r="99999999999999999999"><c><v>1</v></c></row></sheetData>)"),
+             sheet(R"(<sheetData><row r="12x"><c><v>1</v></c></row></sheetData>)"),
+         }) {
+        const QString why = refusal(packageOf(dir.filePath(QStringLiteral("adresa.xlsx")), {bad}));
+        EXPECT_TRUE(why.contains(QStringLiteral("adresa.xlsx"))) << bad << ": " << why.toStdString();
+    }
+    // Cells in reverse column order are read in their order, as fast as in order.
+    {
+        std::vector<std::string> names(16385);
+        for (int c = 1; c <= 16384; ++c) names[std::size_t(c)] = columnName(c).toStdString();
+        auto rowsOf = [&names](bool reverse) {
+            std::string rows;
+            for (int r = 1; r <= 20; ++r) {
+                const std::string n = std::to_string(r);
+                rows += "<row r=\"" + n + "\">";
+                for (int i = 1; i <= 16384; ++i) {
+                    const int c = reverse ? 16385 - i : i;
+                    rows += "<c r=\"" + names[std::size_t(c)] + n + "\"><v>" + std::to_string(c) + "</v></c>";
+                }
+                rows += "<c r=\"B" + n + "\"><v>-2</v></c></row>";
+            }
+            return sheet("<sheetData>" + rows + "</sheetData>");
+        };
+        const QString inOrder = packageOf(dir.filePath(QStringLiteral("redom.xlsx")), {rowsOf(false)});
+        const QString reversed = packageOf(dir.filePath(QStringLiteral("obrnuto.xlsx")), {rowsOf(true)});
+        QElapsedTimer t;
+        t.start();
+        Workbook::open(inOrder);
+        const qint64 forward = t.restart();
+        Workbook wb = Workbook::open(reversed);
+        const qint64 backward = t.elapsed();
+        EXPECT_LT(backward, 3 * forward + 50) << forward << " ms in order, " << backward << " ms reversed";
+        const Sheet& s = wb.sheet(1);
+        EXPECT_EQ(s.cell(1, 1).number, 1);
+        EXPECT_EQ(s.cell(1, 2).number, -2);   // the later of two cells of one address
+        EXPECT_EQ(s.cell(20, 16384).number, 16384);
+        EXPECT_EQ(s.cell(20, 3).number, 3);
+        EXPECT_EQ(s.lastColumn(), 16384);
+    }
 }
