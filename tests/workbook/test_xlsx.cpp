@@ -278,3 +278,22 @@ TEST(WorkbookXlsx, SheetNamesFollowTheirSheets)
     EXPECT_EQ(back.sheet(2).name(), "Obrazac (2)");
     EXPECT_EQ(back.activeSheet(), 3);
 }
+
+// Whole amounts lose their decimals in the file, never their digits.
+TEST(WorkbookXlsx, WholeCurrencyAmountsReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iznosi.xlsx"));
+    const std::int64_t units[] = {0, 1, 10, 100, 1200, -50, 100000, 90000000000LL};
+    Workbook wb;
+    for (int i = 0; i < int(std::size(units)); ++i) {
+        wb.sheet(1).setCurrency(i + 1, 1, core::Currency::fromUnits(units[i]));
+        wb.sheet(1).setCurrency(i + 1, 2, core::Currency::fromRaw(units[i] * 10000 + 5000));   // and a half beside it
+    }
+    wb.save(path);
+    const Workbook back = Workbook::open(path);
+    for (int i = 0; i < int(std::size(units)); ++i) {
+        EXPECT_EQ(back.sheet(1).cell(i + 1, 1).number, double(units[i])) << units[i];
+        EXPECT_EQ(back.sheet(1).cell(i + 1, 2).number, double(units[i]) + 0.5) << units[i];
+    }
+}
