@@ -11,6 +11,12 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <zlib.h>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -36,6 +43,7 @@ namespace {
 constexpr int kChunk = 16384;
 constexpr int kBatchChunks = 256;          // chunks read, compressed or inflated together
 constexpr qint32 kMaxName = 32767;
+constexpr int kMaxVolume = 999;            // volume numbers have three digits
 const char kRunMark[4] = {'E', 'C', '2', '\0'};
 const QString kFileList = QStringLiteral("FILE:LIST");
 const QString kNextDisk = QStringLiteral("NEXT:DISK");
@@ -221,15 +229,32 @@ QDateTime fileTime(const QString& path)
     return QFileInfo(path).lastModified();
 }
 
-bool setFileTime(QFile& f, qint32 dos)
+struct Listed {
+    QString name;    // lower-case full path, as archived
+    QString path;    // the file
+    qint64 size = 0; // the bytes archived: the file's at listing, a database's consistent copy
+};
+
+// What two stored names are alike in: the layout lower-cases A to Z, and a
+// name's trailing blanks and dots are lost on the systems that read it.
+QString sameNameKey(const QString& stored)
 {
-    return f.setFileTime(FromDosDateTime(dos), QFileDevice::FileModificationTime);
+    QStringList pieces = stored.split(QLatin1Char('/'));
+    for (QString& p : pieces) {
+        qsizetype n = p.size();
+        while (n > 0 && (p[n - 1] == QLatin1Char(' ') || p[n - 1] == QLatin1Char('.')))
+            --n;
+        p.truncate(n);
+    }
+    return pieces.join(QLatin1Char('/'));
 }
 
-struct Listed {
-    QString name;   // lower-case full path, as archived
-    QString path;   // the file
-};
+// Opens a file for writing without following a link at its name.
+bool openNoFollow(QFile& f, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+}
 
 } // namespace
 
@@ -244,6 +269,11 @@ QString BackupErrorText(int code)
     case beCompression: return QStringLiteral("Compression error");
     case beFileIdList: return QStringLiteral("Cannot create temporary file to save the file IDs");
     case beUnsafeName: return QStringLiteral("File name points outside the restore folder");
+    case beUnstorableName: return QStringLiteral("File name cannot be stored in the archive");
+    case beSameName: return QStringLiteral("Two files get the same name in the archive");
+    case beTooManyVolumes: return QStringLiteral("The backup needs more than 999 volumes");
+    case beIncomplete: return QStringLiteral("The archive does not hold all it declares");
+    case beSymbolicLink: return QStringLiteral("A symbolic link is in the way of the restore");
     default: return {};
     }
 }
@@ -354,7 +384,7 @@ QStringList TBackupFile::ListFiles(const QStringList& fileList, const QString& a
 {
     QStringList out;
     QSet<QString> seen;
-    const QString self = LowerAZ(QFileInfo(archiveName).absoluteFilePath());
+    const QString self = QFileInfo(archiveName).absoluteFilePath();
     static const QRegularExpression recursiveSwitch(QStringLiteral("\\s+/s\\s*$"),
                                                     QRegularExpression::CaseInsensitiveOption);
     std::function<void(const QString&, const QString&, bool)> walk =
@@ -367,15 +397,17 @@ QStringList TBackupFile::ListFiles(const QStringList& fileList, const QString& a
                     if (!QFileInfo(dir.filePath(s)).isSymLink())
                         walk(dir.filePath(s), pattern, true);
             }
-            const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+            // A link is never archived: it would take in a file from outside.
+            const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
             for (const QString& f : files) {
                 if (!matchesMask(f, pattern) || isDatabaseJournal(f))
                     continue;
                 const QString path = QFileInfo(dir.filePath(f)).absoluteFilePath();
-                const QString name = LowerAZ(path);
-                if (name == self || seen.contains(name))
+                // Each file once; two files whose names are stored alike are
+                // both listed, so that the backup refuses them by name.
+                if (path == self || seen.contains(path))
                     continue;
-                seen.insert(name);
+                seen.insert(path);
                 out << path;
             }
         };
@@ -426,11 +458,15 @@ struct BackupWriter {
     {
     }
 
-    void read(QFile& in, Batch& batch, const QString& entryName)
+    // Reads the next batch, never past the bytes the header counts for the
+    // file; a file that ends before them changed while it was archived.
+    void read(QFile& in, Batch& batch, qint64& remaining, const QString& entryName)
     {
-        batch.got = in.read(batch.input.data(), qint64(batch.input.size()));
-        if (batch.got < 0)
-            throw RunFailed{beCannotReadFile, entryName};
+        const qint64 want = std::min<qint64>(qint64(batch.input.size()), remaining);
+        batch.got = want > 0 ? in.read(batch.input.data(), want) : 0;
+        if (batch.got != want)
+            throw RunFailed{beCannotReadFile, entryName + QStringLiteral(" (changed while it was archived)")};
+        remaining -= want;
         batch.count = int((batch.got + kChunk - 1) / kChunk);
     }
     // Compresses a batch on every worker; false on a zlib error.
@@ -450,8 +486,8 @@ struct BackupWriter {
 
     void open(const QString& path)
     {
-        out = std::make_unique<QFile>(path);
-        if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out = std::make_unique<QFile>();
+        if (!openNoFollow(*out, path))
             throw RunFailed{beCannotWriteArchive, path};
         volumes << path;
         position = 0;
@@ -479,6 +515,8 @@ struct BackupWriter {
 
     void nextVolume()
     {
+        if (volume >= kMaxVolume)
+            throw RunFailed{beTooManyVolumes, archiveName};
         writeInt(0);
         ++volume;
         writeString(kNextDisk.toLatin1() + QStringLiteral("00%1").arg(volume).right(3).toLatin1());
@@ -489,8 +527,8 @@ struct BackupWriter {
         writeBytes(kRunMark, 4);
     }
 
-    // Writes the chunk runs of one file.
-    void writeFile(const QString& entryName, const QString& source, qint32 date)
+    // Writes the chunk runs of one file: exactly its first size bytes.
+    void writeFile(const QString& entryName, const QString& source, qint32 date, qint64 size)
     {
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
@@ -499,8 +537,9 @@ struct BackupWriter {
         writeInt(date);
         writeBytes(kRunMark, 4);
         const qint64 limit = b.MaxSize - (kChunk + 100);
+        qint64 remaining = size;
         int cur = 0;
-        read(in, batches[cur], entryName);
+        read(in, batches[cur], remaining, entryName);
         std::future<bool> compressing;
         if (batches[cur].count > 0)
             compressing = std::async(std::launch::async, [this, cur] { return compress(batches[cur]); });
@@ -509,8 +548,8 @@ struct BackupWriter {
             Batch& next = batches[1 - cur];
             next.got = 0;
             next.count = 0;
-            if (batch.got == qint64(batch.input.size()))
-                read(in, next, entryName);
+            if (remaining > 0)
+                read(in, next, remaining, entryName);
             if (!compressing.get())
                 throw RunFailed{beCompression, entryName};
             if (next.count > 0)
@@ -551,10 +590,37 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         bool& busy;
         ~BusyReset() { busy = false; }
     } busyReset{m_busy};
+    auto refuse = [this](int code, const QString& detail) {
+        fail(code, detail);
+        m_busy = false;
+        reportError();
+        return false;
+    };
 
     const QStringList paths = ListFiles(fileList, archiveName);
+    // Names first, before anything is written: each is stored as it is and
+    // apart from every other.
+    {
+        QHash<QString, QString> byKey;
+        QStringList unstorable;
+        for (const QString& p : paths) {
+            const QString name = LowerAZ(p).trimmed();
+            if (core::fromCp1250(core::toCp1250(name)) != name)
+                unstorable << p;
+        }
+        if (!unstorable.isEmpty())
+            return refuse(beUnstorableName, unstorable.mid(0, 20).join(QStringLiteral(", "))
+                                                + (unstorable.size() > 20 ? QStringLiteral(", ...") : QString()));
+        for (const QString& p : paths) {
+            const QString name = LowerAZ(p).trimmed();
+            const QString key = sameNameKey(name);
+            const auto other = byKey.constFind(key);
+            if (other != byKey.constEnd())
+                return refuse(beSameName, *other + QStringLiteral(", ") + p);
+            byKey.insert(key, p);
+        }
+    }
     QList<Listed> files;
-    QByteArray idList;
     bool ok = false;
     std::unique_ptr<QTemporaryFile> idFile;
     progress(QString());
@@ -571,62 +637,106 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         m_total += size;
         if (size > INT_MAX || m_total > INT_MAX)
             throw BackupException("The files to archive exceed 2147483647 bytes");
-        files.append({LowerAZ(p), p});
-        if (SaveFileID)
-            idList += core::toCp1250(LowerAZ(p) + QLatin1Char('\t') + QString::number(ToDosDateTime(fileTime(p)))
-                                     + QLatin1Char('=') + QString::number(size) + QStringLiteral("\r\n"));
+        files.append({LowerAZ(p).trimmed(), p, size});
     }
+    const QByteArray title = core::toCp1250(BackupTitle);
     std::unique_ptr<BackupWriter> w;
+    // Consistent copies of the database files, each taken in the background
+    // while the file before it is compressed; at most two exist at a time
+    // (with the file-ID list, which gives their sizes, all of them first).
+    struct Snapshot {
+        std::unique_ptr<QTemporaryDir> dir;
+        QString copy;
+        std::future<bool> taken;   // destroyed first: waits for the copy
+    };
+    std::map<int, Snapshot> snapshots;
+    const QString snapshotBase = QFileInfo(archiveName).absolutePath() + QStringLiteral("/.rlk-snapshot-XXXXXX");
+    auto isDatabase = [&](int i) { return files[i].name != kFileList && isDatabaseFile(files[i].path); };
+    auto takeSnapshot = [&](int i) {
+        if (snapshots.count(i))
+            return;
+        Snapshot& sn = snapshots[i];
+        // Beside the archive, where there is room for the data anyway.
+        sn.dir = std::make_unique<QTemporaryDir>(snapshotBase);
+        if (!sn.dir->isValid())
+            throw RunFailed{beCannotWriteArchive, archiveName};
+        sn.copy = sn.dir->filePath(db::Database::fileName());
+        const QString source = files[i].path, copy = sn.copy;
+        sn.taken = std::async(std::launch::async, [source, copy] {
+            try {
+                db::Database::saveCopyOfFile(source, copy);
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        });
+    };
+    // The copy of file i, ready: its size is what the archive holds.
+    auto snapshotReady = [&](int i) -> Snapshot& {
+        Snapshot& sn = snapshots[i];
+        if (sn.taken.valid()) {
+            if (!sn.taken.get())
+                throw RunFailed{beCannotReadFile, files[i].name};
+            files[i].size = QFileInfo(sn.copy).size();
+            if (files[i].size > INT_MAX)
+                throw RunFailed{beCannotReadFile, files[i].name + QStringLiteral(" (larger than 2147483647 bytes)")};
+        }
+        return sn;
+    };
+    qint64 stored = 0;   // the bytes archived, for the header
+    int storedFiles = 0;
     try {
         if (SaveFileID) {
+            for (int i = 0; i < files.size(); ++i)
+                if (isDatabase(i)) {
+                    takeSnapshot(i);
+                    snapshotReady(i);
+                }
+            QByteArray idList;
+            for (const Listed& f : files)
+                idList += core::toCp1250(f.name + QLatin1Char('\t') + QString::number(ToDosDateTime(fileTime(f.path)))
+                                         + QLatin1Char('=') + QString::number(f.size) + QStringLiteral("\r\n"));
             idFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/FIDXXXXXX.tmp"));
             if (!idFile->open() || idFile->write(idList) != idList.size() || !idFile->flush())
                 throw RunFailed{beFileIdList, {}};
             idFile->close();
-            files.prepend({kFileList, idFile->fileName()});
+            files.prepend({kFileList, idFile->fileName(), idList.size()});
             m_total += idList.size();
+            std::map<int, Snapshot> shifted;
+            for (auto& [i, sn] : snapshots)
+                shifted[i + 1] = std::move(sn);
+            snapshots = std::move(shifted);
+        }
+        // The volumes a backup may need, counted as if nothing compressed:
+        // more than three digits number is refused before anything is written.
+        if (MaxSize != 0) {
+            qint64 bytes = 12 + title.size() + 4, chunks = 0;
+            for (const Listed& f : files) {
+                const qint64 n = (f.size + kChunk - 1) / kChunk;
+                chunks += n;
+                bytes += 4 + core::toCp1250(f.name).size() + 8 + 4 + f.size + 4 * n + (n > 0 ? 64 : 0);
+            }
+            const qint64 perVolume = MaxSize - (kChunk + 100) - 24;   // 24: a volume's end and start
+            const qint64 volumes = 1 + (perVolume > 0 ? std::min(chunks, bytes / perVolume) : chunks);
+            if (volumes > kMaxVolume)
+                throw RunFailed{beTooManyVolumes, QStringLiteral("%1 volumes of %2 bytes").arg(volumes).arg(MaxSize)};
         }
         w = std::make_unique<BackupWriter>(*this, archiveName, threadCount(Threads), zlibLevel(Compression));
         w->open(archiveName);
-        w->writeString(core::toCp1250(BackupTitle));
+        w->writeString(title);
         w->writeInt(qint32(m_total));
         w->writeInt(qint32(files.size() - (SaveFileID ? 1 : 0)));
-        // Consistent copies of the database files, each taken in the background
-        // while the file before it is compressed; at most two exist at a time.
-        struct Snapshot {
-            std::unique_ptr<QTemporaryDir> dir;
-            QString copy;
-            std::future<bool> taken;   // destroyed first: waits for the copy
-        };
-        std::map<int, Snapshot> snapshots;
-        const QString snapshotBase = QFileInfo(archiveName).absolutePath() + QStringLiteral("/.rlk-snapshot-XXXXXX");
-        auto isDatabase = [&](int i) { return files[i].name != kFileList && isDatabaseFile(files[i].path); };
-        auto takeSnapshot = [&](int i) {
-            if (snapshots.count(i))
-                return;
-            Snapshot& sn = snapshots[i];
-            // Beside the archive, where there is room for the data anyway.
-            sn.dir = std::make_unique<QTemporaryDir>(snapshotBase);
-            if (!sn.dir->isValid())
-                throw RunFailed{beCannotWriteArchive, archiveName};
-            sn.copy = sn.dir->filePath(db::Database::fileName());
-            const QString source = files[i].path, copy = sn.copy;
-            sn.taken = std::async(std::launch::async, [source, copy] {
-                try {
-                    db::Database::saveCopyOfFile(source, copy);
-                    return true;
-                } catch (const std::exception&) {
-                    return false;
-                }
-            });
-        };
         for (int i = 0; i < files.size(); ++i) {
             const Listed& f = files[i];
             if (!m_running)
                 break;
-            if (!QFileInfo::exists(f.path))
-                continue;
             const bool isList = f.name == kFileList;
+            if (!QFileInfo::exists(f.path)) {
+                // Gone since it was listed: the file-ID list would name it.
+                if (SaveFileID)
+                    throw RunFailed{beCannotReadFile, f.name};
+                continue;
+            }
             const qint32 date = ToDosDateTime(fileTime(f.path));
             if (isDatabase(i))
                 takeSnapshot(i);
@@ -636,16 +746,20 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
                     break;
                 }
             if (isDatabase(i)) {
-                Snapshot& sn = snapshots[i];
-                if (!sn.taken.get())
-                    throw RunFailed{beCannotReadFile, f.name};
-                w->writeFile(f.name.trimmed(), sn.copy, date);
+                const Snapshot& sn = snapshotReady(i);
+                w->writeFile(f.name, sn.copy, date, f.size);
                 snapshots.erase(i);
             } else {
-                w->writeFile(isList ? kFileList : f.name.trimmed(), f.path, date);
+                w->writeFile(f.name, f.path, date, f.size);
             }
-            if (!isList && m_running)
-                ++m_filesDone;
+            stored += f.size;
+            if (stored > INT_MAX)
+                throw RunFailed{beCannotReadFile, f.name + QStringLiteral(" (the files exceed 2147483647 bytes)")};
+            if (!isList) {
+                ++storedFiles;
+                if (m_running)
+                    ++m_filesDone;
+            }
             // The archive attribute does not exist on this system's file systems:
             // every file counts as changed, and there is nothing to clear.
         }
@@ -654,10 +768,22 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
             ok = true;
         }
         w->close();
+        // The header gives what was stored: a database's copy differs in size
+        // from its file, and a file may have gone since it was listed.
+        if (ok && (stored != m_total || storedFiles != files.size() - (SaveFileID ? 1 : 0))) {
+            QFile first(w->volumes.first());
+            QByteArray fix;
+            putInt(fix, qint32(stored));
+            putInt(fix, qint32(storedFiles));
+            if (!first.open(QIODevice::ReadWrite) || !first.seek(4 + title.size()) || first.write(fix) != fix.size()
+                || !first.flush())
+                throw RunFailed{beCannotWriteArchive, first.fileName()};
+        }
     } catch (const RunFailed& e) {
         fail(e.code, e.detail);
         ok = false;
     }
+    snapshots.clear();
     if (!ok && w) {
         // An archive that was not completed is no backup: it is removed, so
         // that neither the list nor the reminder takes it for one.
@@ -677,6 +803,23 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
 
 // ---------------------------------------------------------------- restore
 
+namespace {
+
+// What an archive declares it holds, and what was found so far.
+struct Declared {
+    qint64 total = 0;          // bytes, the file-ID list's among them
+    qint64 count = 0;          // files, the file-ID list not counted
+    qint64 bytes = 0;          // bytes read
+    qint64 files = 0;          // files read
+    qint64 entryBytes = 0;     // bytes of the entry being read
+    qint64 entryLimit = -1;    // its size in the file-ID list, -1 without one
+    QString entry;
+};
+
+constexpr qint64 kMaxFileList = 64 << 20;
+
+} // namespace
+
 struct RestoreReader {
     TBackupFile& b;
     QString archiveName;
@@ -690,6 +833,7 @@ struct RestoreReader {
     std::vector<char> plain;
     std::vector<int> sizes;
     std::vector<int> results;
+    Declared declared;
 
     RestoreReader(TBackupFile& owner, const QString& name, int threadCount)
         : b(owner), archiveName(name), buf(1 << 20), threads(threadCount), inflaters(threadCount),
@@ -722,17 +866,6 @@ struct RestoreReader {
             n -= take;
         }
     }
-    void skip(qint64 n)
-    {
-        const qint64 inBuf = std::min(n, bufLen - bufPos);
-        bufPos += inBuf;
-        n -= inBuf;
-        if (n > 0) {
-            if (in->pos() + n > in->size())
-                throw Truncated{};
-            in->seek(in->pos() + n);
-        }
-    }
     qint32 readInt()
     {
         char b4[4];
@@ -746,8 +879,11 @@ struct RestoreReader {
         return s;
     }
 
-    // Reads one chunk run; with out, inflates it into the file.
-    void readRun(QFile* out, const QString& name)
+    // Reads one chunk run into the file being restored (out), into the file-ID
+    // list (keep), or nowhere (a file not restored). Every chunk is inflated:
+    // the bytes are counted against what the archive declares, and no output
+    // grows beyond it.
+    void readRun(QFile* out, QByteArray* keep, const QString& name)
     {
         char mark[4];
         read(mark, 4);
@@ -767,16 +903,11 @@ struct RestoreReader {
                 }
                 if (n > kChunk || n < -kChunk)
                     throw RunFailed{beInvalidArchive, name};
-                const int len = n > 0 ? n : -n;
-                if (!out) {
-                    skip(len);
-                    continue;
-                }
-                read(packed.data() + size_t(count) * kChunk, len);
+                read(packed.data() + size_t(count) * kChunk, n > 0 ? n : -n);
                 sizes[size_t(count)] = n;
                 ++count;
             }
-            if (!out || count == 0)
+            if (count == 0)
                 continue;
             parallelFor(count, threads, [&](int i, int worker) {
                 const int n = sizes[size_t(i)];
@@ -790,10 +921,21 @@ struct RestoreReader {
                     throw RunFailed{beInvalidArchive, name};
                 if (got < 0)
                     throw RunFailed{beCompression, name};
+                declared.bytes += got;
+                declared.entryBytes += got;
+                if (declared.bytes > declared.total)
+                    throw RunFailed{beInvalidArchive, name + QStringLiteral(": more bytes than the archive declares")};
+                if (declared.entryLimit >= 0 && declared.entryBytes > declared.entryLimit)
+                    throw RunFailed{beInvalidArchive, name + QStringLiteral(": more bytes than the file list gives")};
                 const char* src = sizes[size_t(i)] > 0 ? plain.data() + size_t(i) * kChunk
                                                        : packed.data() + size_t(i) * kChunk;
-                if (out->write(src, got) != got)
+                if (out && out->write(src, got) != got)
                     throw RunFailed{beCannotReadFile, name};
+                if (keep) {
+                    if (keep->size() + got > kMaxFileList)
+                        throw RunFailed{beInvalidArchive, QStringLiteral("the file list is too long")};
+                    keep->append(src, got);
+                }
                 b.m_processed += got;
                 b.progress(name);
                 if (!b.m_running)
@@ -832,29 +974,420 @@ bool inside(const QString& path, const QString& root)
     return p.startsWith(r == QLatin1String("/") ? r : r + QLatin1Char('/')) && p.size() > r.size();
 }
 
-bool moveIntoPlace(const QString& from, const QString& to)
+QString joined(const QString& folder, const QString& name)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (errno != EXDEV)
-        return false;
-    const QString tmp = to + QStringLiteral(".rlk-part");
-    QFile::remove(tmp);
-    if (!QFile::copy(from, tmp))
-        return false;
-    QFile f(tmp);
-    if (f.open(QIODevice::ReadWrite)) {
-        f.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
-        f.close();
-    }
-    return std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) == 0;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// A descriptor closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& o) noexcept : m_fd(std::exchange(o.m_fd, -1)) {}
+    Fd& operator=(Fd&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_fd = std::exchange(o.m_fd, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+private:
+    int m_fd;
+};
+
+QByteArray encoded(const QString& name) { return QFile::encodeName(name); }
+
+// The entries of an open folder, "." and ".." left out.
+QStringList entriesOf(int dirFd)
+{
+    QStringList out;
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return out;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            out << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    return out;
+}
+
+// The name under which a folder holds name: as it is, or else an entry that
+// differs only in case (archived names are lower case, the data's folders are
+// not); name itself when there is none.
+QString existingName(int dirFd, const QString& name)
+{
+    struct stat st;
+    if (::fstatat(dirFd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return name;
+    for (const QString& e : entriesOf(dirFd))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return name;
+}
+
+// Where a file of the archive goes: the folders below its root and its name.
+struct Place {
+    QStringList folders;
+    QString name;
+};
+
+// A folder below a root, reached one name at a time: each step is checked
+// without following a link and opened so that a link put there since is not
+// followed either. A link is refused by its path, a file where a folder must
+// be by its path. With made, missing folders are made and recorded there.
+struct Walked {
+    Fd fd;              // the folder reached; invalid when a folder is missing
+    QString path;       // its path, with the names as found
+};
+
+Walked walkDown(int rootFd, const QString& rootPath, const QStringList& folders, QStringList* made)
+{
+    Walked w;
+    w.fd.reset(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    w.path = rootPath;
+    if (!w.fd.valid())
+        throw RunFailed{beCannotReadFile, rootPath};
+    QString rel;
+    for (const QString& piece : folders) {
+        const QString name = existingName(w.fd.get(), piece);
+        const QString path = joined(w.path, name);
+        rel = rel.isEmpty() ? name : rel + QLatin1Char('/') + name;
+        struct stat st;
+        if (::fstatat(w.fd.get(), encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                throw RunFailed{beCannotReadFile, path};
+            if (!made) {
+                w.fd.reset();
+                w.path = path;
+                return w;
+            }
+            if (::mkdirat(w.fd.get(), encoded(name).constData(), 0777) != 0)
+                throw RunFailed{beCannotReadFile, path};
+            made->append(rel);
+        } else if (S_ISLNK(st.st_mode)) {
+            throw RunFailed{beSymbolicLink, path};
+        } else if (!S_ISDIR(st.st_mode)) {
+            throw RunFailed{beCannotReadFile, path + QStringLiteral(" (a file where a folder is needed)")};
+        }
+        Fd next(::openat(w.fd.get(), encoded(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid())
+            throw RunFailed{errno == ELOOP || errno == ENOTDIR ? beSymbolicLink : beCannotReadFile, path};
+        w.fd = std::move(next);
+        w.path = path;
+    }
+    return w;
+}
+
+// What is at a name of an open folder, checked without following a link: a
+// link or a folder is refused by its path.
+struct Found {
+    bool exists = false;
+    qint64 mtime = 0;   // seconds since the epoch
+};
+
+Found lookAt(int dirFd, const QString& name, const QString& path)
+{
+    struct stat st;
+    if (::fstatat(dirFd, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            throw RunFailed{beCannotReadFile, path};
+        return {};
+    }
+    if (S_ISLNK(st.st_mode))
+        throw RunFailed{beSymbolicLink, path};
+    if (S_ISDIR(st.st_mode))
+        throw RunFailed{beCannotReadFile, path + QStringLiteral(" (a folder)")};   // never replaced by a file
+    return {true, qint64(st.st_mtime)};
+}
+
+// Removes everything inside an open folder without following a link: links
+// are removed as names, folders are opened without following and emptied.
+void removeInside(int dirFd, int depth = 0)
+{
+    if (depth > 64)
+        return;
+    for (const QString& e : entriesOf(dirFd)) {
+        const QByteArray n = encoded(e);
+        struct stat st;
+        if (::fstatat(dirFd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            Fd sub(::openat(dirFd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.valid())
+                removeInside(sub.get(), depth + 1);
+            ::unlinkat(dirFd, n.constData(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(dirFd, n.constData(), 0);
+        }
+    }
+}
+
+const char kStagingMark[] = ".rlk-staging";
+
+// A fresh staging folder of a root, with a mark that says the program made it;
+// the mark is locked while the restore runs.
+struct Staging {
+    QString root;
+    Fd rootFd;
+    QString name;
+    Fd fd;
+    Fd mark;
+    int next = 0;
+
+    ~Staging() { remove(); }
+    void remove()
+    {
+        if (!fd.valid())
+            return;
+        removeInside(fd.get());
+        fd.reset();
+        ::unlinkat(rootFd.get(), encoded(name).constData(), AT_REMOVEDIR);
+        mark.reset();
+    }
+};
+
+std::unique_ptr<Staging> makeStaging(const QString& root)
+{
+    auto s = std::make_unique<Staging>();
+    s->root = root;
+    QDir().mkpath(root);
+    s->rootFd.reset(::open(encoded(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!s->rootFd.valid())
+        throw RunFailed{beCannotReadFile, root};
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100 && !s->fd.valid(); ++attempt) {
+        QString name = kStagingPrefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        if (::mkdirat(s->rootFd.get(), encoded(name).constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        s->name = name;
+        s->fd.reset(::openat(s->rootFd.get(), encoded(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!s->fd.valid())
+        throw RunFailed{beCannotReadFile, joined(root, kStagingPrefix + QStringLiteral("*"))};
+    s->mark.reset(::openat(s->fd.get(), kStagingMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!s->mark.valid() || ::flock(s->mark.get(), LOCK_EX | LOCK_NB) != 0)
+        throw RunFailed{beCannotReadFile, joined(root, s->name)};
+    return s;
+}
+
+// Removes the staging folders a stopped or killed restore left in a root: only
+// real folders (not links) of this user that hold the program's mark, unlocked
+// (no restore is using them); anything else of that name stays as it is.
 void removeStaleStaging(const QString& root)
 {
-    QDir dir(root);
-    for (const QString& d : dir.entryList({kStagingPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
-        QDir(dir.filePath(d)).removeRecursively();
+    Fd rootFd(::open(encoded(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.valid())
+        return;
+    for (const QString& e : entriesOf(rootFd.get())) {
+        if (!e.startsWith(kStagingPrefix))
+            continue;
+        const QByteArray n = encoded(e);
+        struct stat st;
+        if (::fstatat(rootFd.get(), n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)
+            || st.st_uid != ::geteuid())
+            continue;
+        Fd dir(::openat(rootFd.get(), n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!dir.valid())
+            continue;
+        Fd mark(::openat(dir.get(), kStagingMark, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat ms;
+        if (!mark.valid() || ::fstat(mark.get(), &ms) != 0 || !S_ISREG(ms.st_mode)
+            || ::flock(mark.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        removeInside(dir.get());
+        ::unlinkat(rootFd.get(), n.constData(), AT_REMOVEDIR);
+    }
+}
+
+// A file read into a staging folder and where it goes.
+struct Staged {
+    Staging* staging;
+    QString file;      // its name in the staging folder
+    Place place;
+    QString target;    // for messages
+    qint32 date;
+};
+
+bool setDosTime(int fd, qint32 dos)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(FromDosDateTime(dos).toSecsSinceEpoch());
+    times[1].tv_nsec = 0;
+    return ::futimens(fd, times) == 0;
+}
+
+// Copies a staged file into a folder on another device under a temporary
+// name, then puts it in place under name.
+bool copyAcross(int fromDir, const QString& from, int toDir, const QString& name, qint32 date)
+{
+    Fd src(::openat(fromDir, encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const QByteArray tmp = encoded(QStringLiteral(".") + name + QStringLiteral(".rlk-part"));
+    ::unlinkat(toDir, tmp.constData(), 0);
+    Fd dst(::openat(toDir, tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!src.valid() || !dst.valid())
+        return false;
+    std::vector<char> chunk(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(src.get(), chunk.data(), chunk.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(dst.get(), chunk.data() + done, size_t(n - done));
+            if (w <= 0) {
+                ::unlinkat(toDir, tmp.constData(), 0);
+                return false;
+            }
+            done += w;
+        }
+    }
+    if (!setDosTime(dst.get(), date) || ::renameat(toDir, tmp.constData(), toDir, encoded(name).constData()) != 0) {
+        ::unlinkat(toDir, tmp.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+// Puts the staged files in place. Every folder is made and every name checked
+// first; then each file replaces its target, the replaced file kept aside
+// until all are in place. A failure undoes what was done and names the file.
+void putInPlace(QList<Staged>& staged)
+{
+    struct Done {
+        int index;
+        QString keptIn;      // the replaced file's name where it was kept ("" when there was none)
+        bool keptInStaging;
+    };
+    QList<QPair<Staging*, QString>> madeFolders;
+    QList<Done> done;
+    auto walkTo = [](const Staged& s, QStringList* made) {
+        return walkDown(s.staging->rootFd.get(), s.staging->root, s.place.folders, made);
+    };
+    auto undo = [&] {
+        for (qsizetype k = done.size() - 1; k >= 0; --k) {
+            const Staged& s = staged[done[k].index];
+            try {
+                Walked w = walkTo(s, nullptr);
+                if (!w.fd.valid())
+                    continue;
+                const QByteArray n = encoded(s.place.name);
+                if (done[k].keptIn.isEmpty())
+                    ::unlinkat(w.fd.get(), n.constData(), 0);
+                else
+                    ::renameat(done[k].keptInStaging ? s.staging->fd.get() : w.fd.get(),
+                               encoded(done[k].keptIn).constData(), w.fd.get(), n.constData());
+            } catch (const RunFailed&) {
+            }
+        }
+        for (qsizetype k = madeFolders.size() - 1; k >= 0; --k) {
+            const QStringList pieces = madeFolders[k].second.split(QLatin1Char('/'));
+            Staging* st = madeFolders[k].first;
+            try {
+                Walked w = walkDown(st->rootFd.get(), st->root, pieces.mid(0, pieces.size() - 1), nullptr);
+                if (w.fd.valid())
+                    ::unlinkat(w.fd.get(), encoded(pieces.last()).constData(), AT_REMOVEDIR);
+            } catch (const RunFailed&) {
+            }
+        }
+    };
+    try {
+        for (const Staged& s : staged) {
+            QStringList made;
+            try {
+                Walked w = walkTo(s, &made);
+                lookAt(w.fd.get(), s.place.name, s.target);
+            } catch (...) {
+                for (const QString& m : made)
+                    madeFolders.append({s.staging, m});
+                throw;
+            }
+            for (const QString& m : made)
+                madeFolders.append({s.staging, m});
+        }
+        for (int i = 0; i < staged.size(); ++i) {
+            const Staged& s = staged[i];
+            Walked w = walkTo(s, nullptr);
+            if (!w.fd.valid())
+                throw RunFailed{beCannotReadFile, s.target};
+            const QByteArray name = encoded(s.place.name);
+            Done d{i, {}, false};
+            if (lookAt(w.fd.get(), s.place.name, s.target).exists) {
+                d.keptIn = QStringLiteral("o%1").arg(i);
+                d.keptInStaging = true;
+                if (::renameat(w.fd.get(), name.constData(), s.staging->fd.get(), encoded(d.keptIn).constData()) != 0) {
+                    if (errno != EXDEV)
+                        throw RunFailed{beCannotReadFile, s.target};
+                    d.keptIn = QStringLiteral(".") + s.place.name + QStringLiteral(".rlk-old");
+                    d.keptInStaging = false;
+                    if (::renameat(w.fd.get(), name.constData(), w.fd.get(), encoded(d.keptIn).constData()) != 0)
+                        throw RunFailed{beCannotReadFile, s.target};
+                }
+            }
+            done.append(d);
+            if (::renameat(s.staging->fd.get(), encoded(s.file).constData(), w.fd.get(), name.constData()) != 0
+                && (errno != EXDEV || !copyAcross(s.staging->fd.get(), s.file, w.fd.get(), s.place.name, s.date)))
+                throw RunFailed{beCannotReadFile, s.target};
+        }
+    } catch (const RunFailed&) {
+        undo();
+        throw;
+    }
+    // In place: the files kept aside beside their targets go (those in the
+    // staging folders go with them).
+    for (const Done& d : done) {
+        if (d.keptIn.isEmpty() || d.keptInStaging)
+            continue;
+        try {
+            Walked w = walkTo(staged[d.index], nullptr);
+            if (w.fd.valid())
+                ::unlinkat(w.fd.get(), encoded(d.keptIn).constData(), 0);
+        } catch (const RunFailed&) {
+        }
+    }
+}
+
+// The file-ID list: each listed name with its size.
+QHash<QString, qint64> parseFileList(const QByteArray& text)
+{
+    QHash<QString, qint64> out;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.left(line.size() - 1) : line;
+        if (l.isEmpty())
+            continue;
+        const qsizetype tab = l.lastIndexOf('\t'), eq = l.lastIndexOf('=');
+        bool ok = false;
+        const qint64 size = eq > tab ? l.mid(eq + 1).toLongLong(&ok) : -1;
+        if (tab <= 0 || !ok || size < 0)
+            throw RunFailed{beInvalidArchive, QStringLiteral("the file list")};
+        out.insert(core::fromCp1250(l.left(tab)).trimmed(), size);
+    }
+    return out;
 }
 
 } // namespace
@@ -884,13 +1417,6 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
             if (!r.isEmpty())
                 roots << QDir::cleanPath(QFileInfo(core::resolvePath(r)).absoluteFilePath());
     std::sort(roots.begin(), roots.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    QHash<QString, std::shared_ptr<QTemporaryDir>> staging;
-    struct Staged {
-        QString staged;
-        QString target;
-    };
-    QList<Staged> staged;
-    QHash<QString, int> stagedIndex;
 
     std::unique_ptr<RestoreReader> reader;
     try {
@@ -902,6 +1428,7 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
         return false;
     }
     RestoreReader& r = *reader;
+    Declared& declared = r.declared;
     if (!r.openVolume(archiveName)) {
         m_busy = false;
         throw BackupException("Cannot read archive");
@@ -911,8 +1438,11 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
         if (titleLen < 0 || titleLen > kMaxName)
             throw Truncated{};
         r.readBytes(titleLen);
-        m_total = r.readInt();
-        r.readInt();   // file count
+        declared.total = r.readInt();
+        declared.count = r.readInt();
+        if (declared.total < 0 || declared.count < 0)
+            throw Truncated{};
+        m_total = declared.total;
     } catch (const Truncated&) {
         m_busy = false;
         throw BackupException("Cannot read archive");
@@ -921,25 +1451,42 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
     for (const QString& root : roots)
         removeStaleStaging(root);
 
+    std::map<QString, std::unique_ptr<Staging>> staging;
+    QList<Staged> staged;
+    QHash<QString, QString> targets;   // staged place -> archived name
+    QSet<QString> names;
     bool ok = false;
     try {
         std::unique_ptr<QFile> current;   // the staged file being written
         QString currentName;
         bool currentWrites = false;
+        bool currentIsList = false;
         qint32 currentDate = 0;
         QString currentTarget;
+        QByteArray listText;
+        std::optional<QHash<QString, qint64>> listed;
         auto finishFile = [&] {
-            if (!current)
+            if (currentName.isEmpty())
                 return;
-            ++m_filesDone;
-            if (OnFileRestored) {
-                QString n = currentTarget;
-                OnFileRestored(n, *current);
+            if (currentIsList) {
+                listed = parseFileList(listText);
+                listText.clear();
+            } else if (declared.entryLimit >= 0 && declared.entryBytes != declared.entryLimit) {
+                throw RunFailed{beIncomplete, QStringLiteral("%1 holds %2 of %3 bytes")
+                                                  .arg(currentName).arg(declared.entryBytes).arg(declared.entryLimit)};
             }
-            if (!current->flush() || !setFileTime(*current, currentDate))
-                throw RunFailed{beCannotReadFile, currentName};
-            current->close();
-            current.reset();
+            if (current) {
+                ++m_filesDone;
+                if (OnFileRestored) {
+                    QString n = currentTarget;
+                    OnFileRestored(n, *current);
+                }
+                if (!current->flush() || !setDosTime(int(current->handle()), currentDate))
+                    throw RunFailed{beCannotReadFile, currentName};
+                current->close();
+                current.reset();
+            }
+            currentName.clear();
         };
         while (m_running) {
             const qint32 len = r.readInt();
@@ -949,10 +1496,15 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
                 break;
             }
             if (len < 0 || len > kMaxName)
-                throw RunFailed{beInvalidArchive, {}};
+                throw RunFailed{beInvalidArchive, QStringLiteral("a name of %1 bytes").arg(len)};
             const QString name = core::fromCp1250(r.readBytes(len));
             if (name.startsWith(kNextDisk)) {
-                const int next = name.mid(kNextDisk.size()).toInt();
+                // Volumes follow one another: the next number, never one seen or skipped.
+                const QString digits = name.mid(kNextDisk.size());
+                static const QRegularExpression three(QStringLiteral("^[0-9]{3}$"));
+                const int next = digits.toInt();
+                if (currentName.isEmpty() || !three.match(digits).hasMatch() || next != r.volume + 1)
+                    throw RunFailed{beInvalidArchive, QStringLiteral("%1 after volume %2").arg(name).arg(r.volume)};
                 r.in.reset();
                 for (;;) {
                     if (!needDisk(next))
@@ -963,23 +1515,44 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
                 if (!m_running)
                     break;
                 r.volume = next;
-                r.readRun(currentWrites ? current.get() : nullptr, currentName);
+                r.readRun(current.get(), currentIsList ? &listText : nullptr, currentName);
                 continue;
             }
             finishFile();
             currentName = name;
             currentDate = r.readInt();
             currentWrites = false;
+            currentIsList = false;
             currentTarget.clear();
-            QString root;
-            if (name != kFileList) {
+            declared.entry = name;
+            declared.entryBytes = 0;
+            declared.entryLimit = -1;
+            Staging* stagingOfRoot = nullptr;
+            Place place;
+            if (name == kFileList) {
+                if (listed || declared.files > 0)
+                    throw RunFailed{beInvalidArchive, QStringLiteral("%1 after the files").arg(name)};
+                currentIsList = true;
+            } else {
+                if (++declared.files > declared.count)
+                    throw RunFailed{beInvalidArchive, name + QStringLiteral(": more files than the archive declares")};
+                if (names.contains(name))
+                    throw RunFailed{beSameName, name};
+                names.insert(name);
+                if (listed) {
+                    const auto it = listed->constFind(name.trimmed());
+                    if (it == listed->constEnd())
+                        throw RunFailed{beInvalidArchive, name + QStringLiteral(": not in the file list")};
+                    declared.entryLimit = *it;
+                }
+                QString root;
                 if (!targetFolder.isEmpty()) {
                     const auto pieces = pathPieces(name, true);
                     if (!pieces || pieces->isEmpty())
                         throw RunFailed{beUnsafeName, name};
                     root = roots.value(0);
-                    const QString rel = RestoreFullPath ? pieces->join(QLatin1Char('/')) : pieces->last();
-                    currentTarget = core::resolvePath(root + QLatin1Char('/') + rel);
+                    place.folders = RestoreFullPath ? pieces->mid(0, pieces->size() - 1) : QStringList();
+                    place.name = pieces->last();
                 } else {
                     const auto pieces = pathPieces(name, false);
                     if (!pieces || !name.startsWith(QLatin1Char('/')))
@@ -988,78 +1561,115 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& targetFolde
                     for (const QString& candidate : roots)
                         if (inside(clean, LowerAZ(candidate)) || inside(clean, candidate)) {
                             root = candidate;
-                            currentTarget = core::resolvePath(root + clean.mid(candidate.size()));
+                            const QStringList rest = clean.mid(candidate.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+                            place.folders = rest.mid(0, rest.size() - 1);
+                            place.name = rest.last();
                             break;
                         }
                     if (root.isEmpty())
                         throw RunFailed{beUnsafeName, name};
                 }
-                if (!inside(currentTarget, root))
-                    throw RunFailed{beUnsafeName, name};
-                const QFileInfo t(currentTarget);
-                if (t.isDir())
-                    throw RunFailed{beCannotReadFile, currentTarget};   // a folder is never replaced by a file
-                const bool exists = t.exists();
-                const bool older = exists && quint32(ToDosDateTime(t.lastModified())) < quint32(currentDate);
+                // The target as it is found now, without following a link.
+                auto probe = [&](Place& pl) {
+                    Fd rootFd(::open(encoded(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                    if (!rootFd.valid()) {
+                        if (errno != ENOENT)
+                            throw RunFailed{beCannotReadFile, root};
+                        return std::pair{QString(), Found{}};
+                    }
+                    Walked w = walkDown(rootFd.get(), root, pl.folders, nullptr);
+                    if (!w.fd.valid())
+                        return std::pair{QString(), Found{}};
+                    pl.name = existingName(w.fd.get(), pl.name);
+                    const QString path = joined(w.path, pl.name);
+                    return std::pair{path, lookAt(w.fd.get(), pl.name, path)};
+                };
+                auto [path, found] = probe(place);
+                if (!found.exists)
+                    path = joined(place.folders.isEmpty() ? root : joined(root, place.folders.join(QLatin1Char('/'))), place.name);
+                currentTarget = path;
+                const bool older = found.exists && quint32(ToDosDateTime(QDateTime::fromSecsSinceEpoch(found.mtime))) < quint32(currentDate);
                 switch (Restoring) {
                 case RestoreMode::rmAll: currentWrites = true; break;
-                case RestoreMode::rmNoOverwrite: currentWrites = !exists; break;
-                case RestoreMode::rmNewer: currentWrites = !exists || older; break;
-                case RestoreMode::rmExisting: currentWrites = exists; break;
-                case RestoreMode::rmExistingNewer: currentWrites = exists && older; break;
+                case RestoreMode::rmNoOverwrite: currentWrites = !found.exists; break;
+                case RestoreMode::rmNewer: currentWrites = !found.exists || older; break;
+                case RestoreMode::rmExisting: currentWrites = found.exists; break;
+                case RestoreMode::rmExistingNewer: currentWrites = found.exists && older; break;
                 }
                 if (OnRestoreFile) {
+                    const QString before = currentTarget;
                     OnRestoreFile(currentTarget, currentDate, currentWrites);
                     currentTarget = QDir::cleanPath(QFileInfo(currentTarget).absoluteFilePath());
                     if (currentWrites && !inside(currentTarget, root))
                         throw RunFailed{beUnsafeName, currentTarget};
+                    if (currentWrites && currentTarget != QDir::cleanPath(before)) {
+                        const QStringList rest = currentTarget.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+                        place.folders = rest.mid(0, rest.size() - 1);
+                        place.name = rest.last();
+                        probe(place);
+                    }
+                }
+                if (currentWrites) {
+                    const QString key = QDir::cleanPath(joined(root, (place.folders + QStringList{place.name}).join(QLatin1Char('/'))));
+                    const auto other = targets.constFind(key);
+                    if (other != targets.constEnd())
+                        throw RunFailed{beSameName, *other + QStringLiteral(", ") + name};
+                    targets.insert(key, name);
+                    std::unique_ptr<Staging>& st = staging[root];
+                    if (!st)
+                        st = makeStaging(root);
+                    stagingOfRoot = st.get();
                 }
             }
             if (currentWrites) {
-                std::shared_ptr<QTemporaryDir>& dir = staging[root];
-                if (!dir) {
-                    QDir().mkpath(root);
-                    dir = std::make_shared<QTemporaryDir>(root + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
-                    if (!dir->isValid())
-                        throw RunFailed{beCannotReadFile, currentTarget};
-                }
-                const QString rel = currentTarget.mid(root.size() + (root == QLatin1String("/") ? 0 : 1));
-                const QString stagedPath = dir->path() + QLatin1Char('/') + rel;
-                QDir().mkpath(QFileInfo(stagedPath).absolutePath());
-                current = std::make_unique<QFile>(stagedPath);
-                if (!current->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                const QString file = QStringLiteral("f%1").arg(stagingOfRoot->next++);
+                const int fd = ::openat(stagingOfRoot->fd.get(), encoded(file).constData(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                current = std::make_unique<QFile>();
+                if (fd < 0 || !current->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                    if (fd >= 0)
+                        ::close(fd);
                     throw RunFailed{beCannotReadFile, currentTarget};
-                const auto it = stagedIndex.constFind(stagedPath);
-                if (it != stagedIndex.constEnd())
-                    staged[*it].target = currentTarget;
-                else {
-                    stagedIndex.insert(stagedPath, int(staged.size()));
-                    staged.append({stagedPath, currentTarget});
                 }
+                staged.append({stagingOfRoot, file, place, currentTarget, currentDate});
             }
-            r.readRun(currentWrites ? current.get() : nullptr, currentName);
+            r.readRun(current.get(), currentIsList ? &listText : nullptr, currentName);
         }
         if (!m_running)
             ok = false;
+        // Everything the archive declares was there.
+        if (ok && declared.files < declared.count)
+            throw RunFailed{beIncomplete, QStringLiteral("the archive holds %1 of the %2 files it declares")
+                                              .arg(declared.files).arg(declared.count)};
+        if (ok && declared.bytes < declared.total)
+            throw RunFailed{beIncomplete, QStringLiteral("the archive holds %1 bytes fewer than it declares")
+                                              .arg(declared.total - declared.bytes)};
+        if (ok && listed) {
+            QStringList missing;
+            for (auto it = listed->constBegin(); it != listed->constEnd(); ++it)
+                if (!names.contains(it.key()))
+                    missing << it.key();
+            if (!missing.isEmpty()) {
+                missing.sort();
+                throw RunFailed{beIncomplete, QStringLiteral("missing ") + missing.mid(0, 10).join(QStringLiteral(", "))};
+            }
+        }
     } catch (const Truncated&) {
         fail(beCannotReadArchive, QStringLiteral("the archive ends early"));
+        ok = false;
     } catch (const RunFailed& e) {
         fail(e.code, e.detail);
+        ok = false;
     }
     r.in.reset();
 
     // The whole archive was read and checked: its files go into place.
     if (ok) {
-        for (const Staged& s : staged) {
-            const QString dir = QFileInfo(s.target).absolutePath();
-            QDir().mkpath(dir);
-            if (!QFileInfo(dir).isDir())
-                continue;   // a folder that cannot be made: the file is skipped
-            if (!moveIntoPlace(s.staged, s.target)) {
-                fail(beCannotReadFile, s.target);
-                ok = false;
-                break;
-            }
+        try {
+            putInPlace(staged);
+        } catch (const RunFailed& e) {
+            fail(e.code, e.detail);
+            ok = false;
         }
     }
     staging.clear();   // removes the staging folders with whatever is left in them

@@ -11,11 +11,20 @@
 // written in order. Database files of the data layer are archived from a
 // consistent copy, never from the bytes of a file another workstation writes.
 //
+// A backup refuses, before it writes anything, a file whose name the code page
+// cannot hold and two files the layout would store alike. The header's total
+// and count and the file-ID list give exactly what is stored.
+//
 // A restore writes only inside its target: with a target folder under it, with
-// none under one of AllowedRoots. It first restores into a staging folder
-// inside the target (or each root) and moves the files into place only when
-// the whole archive was read and checked, so a broken, hostile or truncated
-// archive, a stopped restore or a killed process leave the files as they were.
+// none under one of AllowedRoots. Below the target it follows no symbolic link:
+// every folder is opened one name at a time without following links, at every
+// step, and a link in the way is refused by name. It first restores into a
+// fresh staging folder inside the target (or each root), checks the archive
+// against what its header and file list declare, and moves the files into
+// place only when the whole archive was read and checked; a file that cannot
+// be put in place undoes the files moved before it. So a broken, hostile or
+// truncated archive, a stopped restore or a killed process leave the files as
+// they were.
 #include <functional>
 #include <stdexcept>
 #include <QString>
@@ -40,6 +49,11 @@ enum BackupErrorCode {
     beCompression = 6,
     beFileIdList = 7,
     beUnsafeName = 8,            // an archived name that would write outside the target
+    beUnstorableName = 9,        // a file name with letters the archive's code page does not have
+    beSameName = 10,             // two files the archive would store under one name
+    beTooManyVolumes = 11,       // more volumes than three digits number
+    beIncomplete = 12,           // the archive holds less than it declares
+    beSymbolicLink = 13,         // a symbolic link where a restore would write or delete
 };
 QString BackupErrorText(int code);
 

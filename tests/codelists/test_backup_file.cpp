@@ -80,14 +80,26 @@ QStringList dirsUnder(const QString& folder)
 // An independent writer of the layout, as another program would write it.
 struct ArchiveBuilder {
     QByteArray data;
+    // With header(title) the total and the count are those of what follows.
+    int autoAt = -1;
+    qint32 autoTotal = 0, autoCount = 0;
     void i32(qint32 v) { for (int k = 0; k < 4; ++k) data.append(char((quint32(v) >> (8 * k)) & 0xff)); }
     void str(const QByteArray& s) { i32(qint32(s.size())); data += s; }
     ArchiveBuilder& header(const QByteArray& title, qint32 total, qint32 count) { str(title); i32(total); i32(count); return *this; }
-    ArchiveBuilder& entry(const QByteArray& name, qint32 date) { str(name); i32(date); return *this; }
+    ArchiveBuilder& header(const QByteArray& title) { str(title); autoAt = int(data.size()); i32(0); i32(0); return *this; }
+    ArchiveBuilder& entry(const QByteArray& name, qint32 date)
+    {
+        if (name != "FILE:LIST" && !name.startsWith("NEXT:DISK"))
+            ++autoCount;
+        str(name);
+        i32(date);
+        return *this;
+    }
     ArchiveBuilder& mark() { data += QByteArray("EC2\0", 4); return *this; }
-    ArchiveBuilder& stored(const QByteArray& bytes) { i32(-qint32(bytes.size())); data += bytes; return *this; }
+    ArchiveBuilder& stored(const QByteArray& bytes) { autoTotal += qint32(bytes.size()); i32(-qint32(bytes.size())); data += bytes; return *this; }
     ArchiveBuilder& packed(const QByteArray& bytes)
     {
+        autoTotal += qint32(bytes.size());
         uLongf len = compressBound(uLong(bytes.size()));
         QByteArray out(int(len), '\0');
         compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(bytes.constData()),
@@ -100,7 +112,17 @@ struct ArchiveBuilder {
     ArchiveBuilder& raw(qint32 size, const QByteArray& bytes) { i32(size); data += bytes; return *this; }
     ArchiveBuilder& endRun() { i32(0); return *this; }
     ArchiveBuilder& end() { i32(0); return *this; }
-    void save(const QString& path) const { writeFile(path, data); }
+    void save(const QString& path) const
+    {
+        QByteArray out = data;
+        if (autoAt >= 0) {
+            for (int k = 0; k < 4; ++k) {
+                out[autoAt + k] = char((quint32(autoTotal) >> (8 * k)) & 0xff);
+                out[autoAt + 4 + k] = char((quint32(autoCount) >> (8 * k)) & 0xff);
+            }
+        }
+        writeFile(path, out);
+    }
 };
 
 // An independent reader of the layout.
@@ -271,6 +293,9 @@ TEST_F(BackupTest, EachFileOnceAndNeverTheArchiveItself)
     writeFile(data + "/rulendo.sqlite-journal", "hot journal");
     writeFile(data + "/.skriven", "h");
     writeFile(data + "/samo_citanje", "r");
+    // A link is never archived: it would take in a file from outside.
+    writeFile(tmp.filePath("tudji.db"), "someone else's");
+    QFile::link(tmp.filePath("tudji.db"), data + "/veza.db");
     QFile::setPermissions(data + "/samo_citanje", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     arc.SetArchiveFlag = true;
     const QFileDevice::Permissions permissions = QFile::permissions(data + "/samo_citanje");
@@ -437,7 +462,7 @@ TEST_F(BackupTest, HostileAndBrokenArchivesAreRefusedWithNothingWritten)
     arc.AllowedRoots = {data};
     for (const Case& c : cases) {
         ArchiveBuilder b;
-        b.header("t", 0, 2);
+        b.header("t");
         c.build(b);
         b.save(archive());
         errors.clear();
@@ -652,4 +677,309 @@ TEST_F(BackupTest, MangledArchivesRestoreWhollyOrNotAtAll)
         QDir(target).removeRecursively();
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), outside);
+}
+
+namespace {
+
+// An archive rebuilt from its parsed entries with stored chunks, after edit
+// has had its say on them.
+QByteArray rebuilt(const Parsed& p, const std::function<void(QList<ParsedEntry>&)>& edit)
+{
+    QList<ParsedEntry> entries = p.entries;
+    edit(entries);
+    ArchiveBuilder b;
+    b.header(p.title);
+    for (const ParsedEntry& e : entries) {
+        b.entry(e.name.toLatin1(), e.date).mark();
+        for (qsizetype at = 0; at < e.content.size(); at += 16384)
+            b.stored(e.content.mid(at, 16384));
+        b.endRun();
+    }
+    b.end();
+    QByteArray out = b.data;
+    for (int k = 0; k < 4; ++k) {
+        out[b.autoAt + k] = char((quint32(b.autoTotal) >> (8 * k)) & 0xff);
+        out[b.autoAt + 4 + k] = char((quint32(b.autoCount) >> (8 * k)) & 0xff);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(BackupTest, NamesTheArchiveCannotTellApartAreRefusedByNameBeforeAnythingIsWritten)
+{
+    struct Case { QStringList names; int error; const char* named; };
+    const QList<Case> cases = {
+        {{QString::fromUtf8("Плата.db"), QString::fromUtf8("Порез.db")}, beUnstorableName, "Плата.db"},
+        {{QString::fromUtf8("Плата.db")}, beUnstorableName, "Плата.db"},
+        {{QStringLiteral("Konto.DB"), QStringLiteral("konto.db")}, beSameName, "onto.db"},
+        {{QStringLiteral("b.db"), QStringLiteral("b.db ")}, beSameName, "b.db"},
+        {{QStringLiteral("c.db"), QStringLiteral("c.db.")}, beSameName, "c.db"},
+        {{QStringLiteral("Pod/x.db"), QStringLiteral("pod/x.db")}, beSameName, "x.db"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        const QString folder = data + QStringLiteral("/case%1").arg(++round);
+        for (const QString& n : c.names)
+            writeFile(folder + "/" + n, n.toUtf8());
+        errors.clear();
+        const QString target = archive(QStringLiteral("n%1.rlk").arg(round));
+        EXPECT_FALSE(arc.Backup({folder + "/*.* /s"}, target)) << c.named;
+        ASSERT_EQ(errors.size(), 1) << c.named;
+        EXPECT_EQ(errors[0].first, c.error) << c.named;
+        for (const QString& n : c.names) {
+            if (c.error == beUnstorableName) {
+                EXPECT_TRUE(errors[0].second.contains(n)) << errors[0].second.toStdString();
+            }
+        }
+        EXPECT_TRUE(errors[0].second.contains(QString::fromUtf8(c.named))) << errors[0].second.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.named;
+        EXPECT_TRUE(QDir(tmp.path()).entryList({".rlk-snapshot*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+    // Serbian Latin letters are stored as they are, upper and lower case apart.
+    const QString latin = data + "/latin";
+    writeFile(latin + QString::fromUtf8("/Šifre.db"), "upper");
+    writeFile(latin + QString::fromUtf8("/šifre.db"), "lower");
+    errors.clear();
+    ASSERT_TRUE(arc.Backup({latin + "/*.*"}, archive()));
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    const QString base = out + LowerAZ(QFileInfo(latin).absoluteFilePath());
+    EXPECT_EQ(readFile(base + QString::fromUtf8("/Šifre.db")), "upper");
+    EXPECT_EQ(readFile(base + QString::fromUtf8("/šifre.db")), "lower");
+}
+
+TEST_F(BackupTest, TheHeaderAndTheFileListDescribeExactlyTheBytesStored)
+{
+    // A database with free pages: its consistent copy is smaller than the file.
+    db::Session session(QStringLiteral("Radna"));
+    const QString year = data + "/Firma1/godina2024";
+    QDir().mkpath(year);
+    {
+        db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+        g.setFolder(year);
+        ASSERT_TRUE(g.connect(db::OpenMode::Create));
+        g.exec(QStringLiteral("CREATE TABLE stavke (x INTEGER, t TEXT)"));
+        g.beginTransaction();
+        for (int i = 0; i < 800; ++i)
+            g.exec(QStringLiteral("INSERT INTO stavke VALUES (:i, :t)"), {{"i", i}, {"t", QString(300, QChar('a' + i % 26))}});
+        g.commit();
+        g.exec(QStringLiteral("DELETE FROM stavke WHERE x >= 100"));
+        g.disconnect();
+    }
+    writeFile(data + "/opcije.db", textBytes(30000));
+    arc.SaveFileID = true;
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, archive()));
+    const Parsed p = parseArchive(readFile(archive()));
+    ASSERT_EQ(p.entries.size(), 3);
+    qint64 stored = 0;
+    for (const ParsedEntry& e : p.entries)
+        stored += e.content.size();
+    EXPECT_EQ(p.total, stored);
+    EXPECT_EQ(p.count, 2);
+    const QString list = QString::fromLatin1(p.entries[0].content);
+    for (const ParsedEntry& e : p.entries.mid(1)) {
+        EXPECT_TRUE(list.contains(e.name + "\t" + QString::number(e.date) + "=" + QString::number(e.content.size()) + "\r\n"))
+            << e.name.toStdString() << "\n" << list.toStdString();
+        if (e.name.endsWith("rulendo.sqlite")) {
+            EXPECT_LT(e.content.size(), QFileInfo(year + "/rulendo.sqlite").size());
+        }
+    }
+    ASSERT_TRUE(arc.Restore(archive(), out));
+}
+
+TEST_F(BackupTest, ABackupNeedingMoreVolumesThanTheLayoutNumbersIsRefusedBeforeWriting)
+{
+    writeFile(data + "/velika.txt", textBytes(16384 * 1000));
+    arc.MaxSize = 16484 + 400;
+    int asked = 0;
+    arc.OnNeedDisk = [&](int, bool&) { ++asked; };
+    EXPECT_FALSE(arc.Backup({data + "/*.*"}, archive("v.rlk")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].first, beTooManyVolumes);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(QDir(tmp.path()).entryList({"v.*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(BackupTest, RestoreFollowsNoSymbolicLinkInsideItsTarget)
+{
+    const QString outside = tmp.filePath("Outside");
+    writeFile(outside + "/keep.txt", "not yours");
+    writeFile(outside + "/a.db", "outside a");
+    const auto outsideBefore = snapshot(outside);
+    const qint32 d = ToDosDateTime(kStamp);
+    auto build = [&](const QList<QByteArray>& names, int size = 5000) {
+        ArchiveBuilder b;
+        b.header("t");
+        for (const QByteArray& n : names) {
+            b.entry(n, d).mark();
+            for (int at = 0; at < size; at += 16384)
+                b.stored(textBytes(std::min(16384, size - at)));
+            b.endRun();
+        }
+        b.end();
+        b.save(archive());
+    };
+
+    // A leftover staging folder that is a link, and one the program did not make, stay as they are.
+    QFile::link(outside, out + "/.rlk-restore-AAAAAA");
+    writeFile(out + "/.rlk-restore-BBBBBB/someone.txt", "someone else's");
+    build({"c:\\data\\a.db"});
+    EXPECT_TRUE(arc.Restore(archive(), out));
+    EXPECT_EQ(snapshot(outside), outsideBefore);
+    EXPECT_TRUE(QFileInfo(out + "/.rlk-restore-AAAAAA").isSymLink());
+    EXPECT_EQ(readFile(out + "/.rlk-restore-BBBBBB/someone.txt"), "someone else's");
+    QFile::remove(out + "/.rlk-restore-AAAAAA");
+    QDir(out + "/.rlk-restore-BBBBBB").removeRecursively();
+
+    struct Case { const char* what; QString link; QString to; QList<QByteArray> names; QString named; bool live; };
+    const QList<Case> cases = {
+        {"a folder", out + "/firma", outside, {"c:\\firma\\a.db"}, out + "/firma", false},
+        {"a deeper folder", out + "/x/firma", outside, {"c:\\x\\firma\\a.db", "c:\\x\\b.db"}, out + "/x/firma", false},
+        {"the file itself", out + "/y/a.db", outside + "/keep.txt", {"c:\\y\\a.db"}, out + "/y/a.db", false},
+        {"a folder of the live data", data + "/Firma1", outside, {LowerAZ(data).toUtf8() + "/firma1/a.db"}, data + "/Firma1", true},
+    };
+    arc.AllowedRoots = {data};
+    for (const Case& c : cases) {
+        QDir().mkpath(QFileInfo(c.link).absolutePath());
+        ASSERT_TRUE(QFile::link(c.to, c.link)) << c.what;
+        build(c.names);
+        errors.clear();
+        const auto before = snapshot(tmp.path());
+        EXPECT_FALSE(arc.Restore(archive(), c.live ? QString() : out)) << c.what;
+        ASSERT_EQ(errors.size(), 1) << c.what;
+        EXPECT_EQ(errors[0].first, beSymbolicLink) << c.what;
+        EXPECT_TRUE(errors[0].second.contains(c.named)) << c.what << ": " << errors[0].second.toStdString();
+        EXPECT_EQ(snapshot(tmp.path()), before) << c.what;
+        EXPECT_EQ(snapshot(outside), outsideBefore) << c.what;
+        QFile::remove(c.link);
+    }
+
+    // A link planted while the archive is read, where no folder was when it began.
+    build({"c:\\kasno\\a.db"}, 300000);
+    arc.Threads = 1;
+    bool planted = false;
+    arc.OnProgress = [&](const QString&, int, bool&) {
+        if (!planted)
+            planted = QFile::link(outside, out + "/kasno");
+    };
+    errors.clear();
+    EXPECT_FALSE(arc.Restore(archive(), out));
+    EXPECT_TRUE(planted);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].first, beSymbolicLink);
+    EXPECT_EQ(snapshot(outside), outsideBefore);
+}
+
+TEST_F(BackupTest, RestoreRefusesAnArchiveThatDoesNotHoldWhatItDeclares)
+{
+    const qint32 d = ToDosDateTime(kStamp);
+    const QByteArray five = textBytes(5000);
+    auto file = [&](ArchiveBuilder& b, const QByteArray& name) -> ArchiveBuilder& {
+        return b.entry(name, d).mark().stored(five).endRun();
+    };
+    const QByteArray list = "c:\\a.db\t" + QByteArray::number(d) + "=5000\r\nc:\\b.db\t" + QByteArray::number(d) + "=5000\r\n";
+    struct Case { const char* what; std::function<void(ArchiveBuilder&)> build; int error; const char* named; };
+    const QList<Case> cases = {
+        {"fewer files than declared", [&](ArchiveBuilder& b) { b.header("t", 5000, 2); file(b, "c:\\a.db").end(); }, beIncomplete, "1 of the 2"},
+        {"more files than declared", [&](ArchiveBuilder& b) { b.header("t", 10000, 1); file(b, "c:\\a.db"); file(b, "c:\\b.db").end(); }, beInvalidArchive, "c:\\b.db"},
+        {"fewer bytes than declared", [&](ArchiveBuilder& b) { b.header("t", 6000, 1); file(b, "c:\\a.db").end(); }, beIncomplete, "1000"},
+        {"more bytes than declared", [&](ArchiveBuilder& b) { b.header("t", 4000, 1); file(b, "c:\\a.db").end(); }, beInvalidArchive, "c:\\a.db"},
+        {"a name longer than any", [&](ArchiveBuilder& b) { b.header("t"); file(b, "c:\\a.db"); b.i32(40000); b.data += QByteArray(40000, 'x'); }, beInvalidArchive, ""},
+        {"the same name twice", [&](ArchiveBuilder& b) { b.header("t"); file(b, "c:\\a.db"); file(b, "c:\\a.db").end(); }, beSameName, "c:\\a.db"},
+        {"a volume that loops", [&](ArchiveBuilder& b) { b.header("t"); file(b, "c:\\a.db").str("NEXT:DISK001"); }, beInvalidArchive, "NEXT:DISK001"},
+        {"a volume left out", [&](ArchiveBuilder& b) { b.header("t"); file(b, "c:\\a.db").str("NEXT:DISK003"); }, beInvalidArchive, "NEXT:DISK003"},
+        {"a volume without a number", [&](ArchiveBuilder& b) { b.header("t"); file(b, "c:\\a.db").str("NEXT:DISK0x2"); }, beInvalidArchive, "NEXT:DISK0x2"},
+        {"a size the list does not give", [&](ArchiveBuilder& b) {
+             b.header("t"); b.entry("FILE:LIST", d).mark().stored(list).endRun();
+             file(b, "c:\\a.db"); b.entry("c:\\b.db", d).mark().stored(textBytes(4000)).endRun().end(); }, beIncomplete, "c:\\b.db"},
+        {"a listed file left out", [&](ArchiveBuilder& b) {
+             b.header("t", 5000 + int(list.size()), 1); b.entry("FILE:LIST", d).mark().stored(list).endRun();
+             file(b, "c:\\a.db").end(); }, beIncomplete, "c:\\b.db"},
+        {"a file the list does not name", [&](ArchiveBuilder& b) {
+             b.header("t"); b.entry("FILE:LIST", d).mark().stored(list).endRun();
+             file(b, "c:\\a.db"); file(b, "c:\\c.db").end(); }, beInvalidArchive, "c:\\c.db"},
+    };
+    // A volume that would loop is there to be read.
+    ArchiveBuilder v;
+    v.mark().stored("x").endRun().str("NEXT:DISK001");
+    v.save(archive("a.001"));
+    writeFile(archive("a.003"), v.data);
+    int prompts = 0;
+    arc.OnNeedDisk = [&](int, bool& cont) { cont = ++prompts < 5; };
+    for (const Case& c : cases) {
+        ArchiveBuilder b;
+        c.build(b);
+        b.save(archive());
+        errors.clear();
+        prompts = 0;
+        EXPECT_FALSE(arc.Restore(archive(), out)) << c.what;
+        ASSERT_EQ(errors.size(), 1) << c.what;
+        EXPECT_EQ(errors[0].first, c.error) << c.what << ": " << errors[0].second.toStdString();
+        EXPECT_TRUE(errors[0].second.contains(QString::fromLatin1(c.named))) << c.what << ": " << errors[0].second.toStdString();
+        EXPECT_TRUE(snapshot(out).isEmpty()) << c.what;
+        EXPECT_TRUE(dirsUnder(out).isEmpty()) << c.what;
+        EXPECT_EQ(prompts, 0) << c.what;
+    }
+    // A negative total or count is no header.
+    for (auto [total, count] : {std::pair{-5, 1}, std::pair{5000, -1}}) {
+        ArchiveBuilder negative;
+        negative.header("t", total, count);
+        file(negative, "c:\\a.db").end();
+        negative.save(archive());
+        EXPECT_THROW(arc.Restore(archive(), out), BackupException) << total << " " << count;
+        EXPECT_TRUE(snapshot(out).isEmpty());
+    }
+}
+
+TEST_F(BackupTest, ARestoreThatCannotPutEveryFileInPlaceLeavesTheTargetAsItWas)
+{
+    writeFile(out + "/keep/a.db", "old a");
+    writeFile(out + "/f", "a file where a folder is needed");
+    const qint32 d = ToDosDateTime(kStamp);
+    ArchiveBuilder b;
+    b.header("t").entry("c:\\keep\\a.db", d).mark().stored("new a").endRun()
+        .entry("c:\\novo\\c.db", d).mark().stored("c").endRun()
+        .entry("c:\\f\\b.db", d).mark().stored("b").endRun().end();
+    b.save(archive());
+    const auto before = snapshot(out);
+    EXPECT_FALSE(arc.Restore(archive(), out));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].first, beCannotReadFile);
+    EXPECT_TRUE(errors[0].second.contains(out + "/f")) << errors[0].second.toStdString();
+    EXPECT_EQ(snapshot(out), before);
+    EXPECT_EQ(dirsUnder(out), QStringList{"keep"});
+}
+
+TEST_F(BackupTest, FilesLargerThanOneReadBatchRestoreByteForByteAndMatchTheFileList)
+{
+    const QByteArray noise = randomBytes((4 << 20) + 1, 11);
+    QByteArray mixed = textBytes(5 << 20);
+    mixed += randomBytes((4 << 20) + 12345, 12);
+    writeFile(data + "/velika/sum.bin", noise);
+    writeFile(data + "/velika/mesano.db", mixed);
+    writeFile(data + "/mala.txt", "mala");
+    arc.SaveFileID = true;
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, archive()));
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    const QString base = out + LowerAZ(QFileInfo(data).absoluteFilePath());
+    EXPECT_TRUE(readFile(base + "/velika/sum.bin") == noise);
+    EXPECT_TRUE(readFile(base + "/velika/mesano.db") == mixed);
+    EXPECT_EQ(readFile(base + "/mala.txt"), "mala");
+
+    // The list gives every size: a file that holds one byte less than listed,
+    // or one more, is refused by name.
+    const Parsed p = parseArchive(readFile(archive()));
+    for (int delta : {-1, 1}) {
+        writeFile(archive("edited.rlk"), rebuilt(p, [&](QList<ParsedEntry>& entries) {
+            for (ParsedEntry& e : entries)
+                if (e.name.endsWith("sum.bin"))
+                    e.content = delta < 0 ? e.content.left(e.content.size() - 1) : e.content + "x";
+        }));
+        errors.clear();
+        const QString other = tmp.filePath(QStringLiteral("Other%1").arg(delta));
+        EXPECT_FALSE(arc.Restore(archive("edited.rlk"), other));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].second.contains("sum.bin")) << errors[0].second.toStdString();
+        EXPECT_TRUE(snapshot(other).isEmpty());
+    }
 }
