@@ -455,7 +455,10 @@ public:
             char perms[5] = {};
             if (std::sscanf(line, "%llx-%llx %4s", &from, &to, perms) != 3 || perms[0] != 'r')
                 continue;
-            if (std::strstr(line, "[vvar") || std::strstr(line, "[vsyscall]"))
+            // Left out: the kernel's pages, and the sanitizer's shadow memory
+            // (terabytes reserved, hardly any of it in use) that a read would
+            // fault in page by page.
+            if (std::strstr(line, "[vvar") || std::strstr(line, "[vsyscall]") || to - from > (4ull << 30))
                 continue;
             // The kernel may merge the own mapping with its neighbours: the
             // parts before and after it are read.
