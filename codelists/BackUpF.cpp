@@ -46,7 +46,7 @@ TBackUpF::TBackUpF(QWidget* parent) : QWidget(parent)
     BitBtn3 = new ui::PushButton(QStringLiteral("Raspakivanje podataka"), buttons);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setEnabled(false);
-    BitBtn4 = new ui::PushButton(QStringLiteral("Brisanje oznaeene arhive"), buttons);
+    BitBtn4 = new ui::PushButton(QString::fromUtf8("Brisanje označene arhive"), buttons);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     bl->addWidget(BitBtn1);
     bl->addWidget(BitBtn3);
@@ -91,6 +91,11 @@ TBackUpF::TBackUpF(QWidget* parent) : QWidget(parent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     layout->addWidget(ProgressBar1);
+    Label7 = new QLabel(this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setWordWrap(true);
+    Label7->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(Label7);
 
     auto* bottom = new ui::Panel(this);
     auto* bb = new QHBoxLayout(bottom);
@@ -110,6 +115,7 @@ TBackUpF::TBackUpF(QWidget* parent) : QWidget(parent)
     BackupFile1.SetArchiveFlag = true;
     BackupFile1.RestoreFullPath = true;
     BackupFile1.SaveFileID = false;
+    BackupFile1.OnFileRestored = [this](QString&, QFile&) { ++m_restored; };
     BackupFile1.OnProgress = [this](const QString&, int percent, bool&) {
         ProgressBar1->setValue(percent);
         if (m_progress)
@@ -241,8 +247,9 @@ bool TBackUpF::pack()
     QDir().mkpath(folder);
     RefreshList();
     bool ok = false;
+    m_archive = ArchiveName(folder, QDate::currentDate());
     try {
-        ok = BackupFile1.Backup(PackMasks(), ArchiveName(folder, QDate::currentDate()));
+        ok = BackupFile1.Backup(PackMasks(), m_archive);
     } catch (const std::exception&) {
         shell::ShowNumberedMessage(2081, QStringLiteral("Greska"), 1);
     }
@@ -256,10 +263,19 @@ bool TBackUpF::BitBtn1Click()
         return false;
     progressWindow(QStringLiteral("Pakovanje podataka u toku ..."));
     ui::setBusyCursor();
+    Label7->clear();
     const bool ok = pack();
     RefreshList();
     hideProgress();
     BackupFile1.Stop();
+    if (ok) {
+        // The end is plain to see: a full bar, and where the archive is and how big.
+        const QFileInfo made(core::resolvePath(m_archive));
+        ProgressBar1->setValue(ProgressBar1->maximum());
+        Label7->setText(QStringLiteral("Arhiva je napravljena: ") + QDir::toNativeSeparators(made.absoluteFilePath()) +
+                        QStringLiteral(" (") + ui::sizeText(made.size()) + QLatin1Char(')'));
+        ui::announceSaved(made.absoluteFilePath());
+    }
     return ok;
 }
 
@@ -293,7 +309,11 @@ void TBackUpF::BitBtn3Click()
                 return;
             }
             BackupFile1.AllowedRoots.clear();
-            BackupFile1.Restore(archive, folder);
+            m_restored = 0;
+            if (BackupFile1.Restore(archive, folder)) {
+                ProgressBar1->setValue(ProgressBar1->maximum());
+                Label7->setText(QStringLiteral("Raspakovano: ") + restoredText(archive, folder));
+            }
         } else {
             restoreOverLiveData(archive);
         }
@@ -320,8 +340,10 @@ void TBackUpF::restoreOverLiveData(const QString& archive)
     BackupFile1.AllowedRoots = {root, core::programFolder()};
     if (disconnectDatabases)
         disconnectDatabases();
+    m_restored = 0;
+    bool restored = false;
     try {
-        BackupFile1.Restore(archive, QString());
+        restored = BackupFile1.Restore(archive, QString());
     } catch (...) {
         BackupFile1.AllowedRoots.clear();
         if (endProgram)
@@ -329,6 +351,22 @@ void TBackUpF::restoreOverLiveData(const QString& archive)
         throw;
     }
     BackupFile1.AllowedRoots.clear();
+    // The user learns what came back before the program ends, as it must now.
+    hideProgress();
+    if (restored)
+        ui::interaction().information(QStringLiteral("Podaci su vraceni: ") + restoredText(archive, root) +
+                                          QStringLiteral(".\nProgram ce sada biti zatvoren; pokrenite ga ponovo."),
+                                      QStringLiteral("Raspakivanje podataka"));
     if (endProgram)
         endProgram();
+}
+
+QString TBackUpF::restoredText(const QString& archive, const QString& where) const
+{
+    const QFileInfo a(archive);
+    const QDateTime made = a.lastModified();
+    return QStringLiteral("%1 fajlova iz arhive %2 (napravljene %3 u %4) u %5")
+        .arg(m_restored)
+        .arg(a.fileName(), core::formatDate(made.date()), core::formatTime(made.time()),
+             QDir::toNativeSeparators(where.isEmpty() ? QStringLiteral(".") : where));
 }

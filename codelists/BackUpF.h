@@ -43,7 +43,7 @@ public:
     void FileListBox1Change();       // date and time of the selected archive
     bool BitBtn1Click();             // "Arhiviranje podataka": true when the archive was completed
     void BitBtn3Click();             // "Raspakivanje podataka"
-    void BitBtn4Click();             // "Brisanje oznaeene arhive"
+    void BitBtn4Click();             // "Brisanje označene arhive"
 
     // Before a restore over the live data: the databases let go of their files.
     std::function<void()> disconnectDatabases;
@@ -65,15 +65,20 @@ public:
     QRadioButton* RadioButton2;      // "U poseban folder:"
     QLineEdit* Edit1;
     QProgressBar* ProgressBar1;
+    QLabel* Label7;                  // where the last archive went and how big it is
     codelists::TBackupFile BackupFile1;
 
 private:
     void applyCaption();
     void showFolder();
-    bool pack();
+    bool pack();                     // the archive made is m_archive
+    // What a restore wrote: "<n> fajlova iz arhive <name> (napravljene <date>) u <where>".
+    QString restoredText(const QString& archive, const QString& where) const;
     void restoreOverLiveData(const QString& archive);
     // The progress window of the run, shown with the caption.
     TPrenosAnim* progressWindow(const QString& text);
     void hideProgress();
     QPointer<TPrenosAnim> m_progress;
+    QString m_archive;
+    int m_restored = 0;
 };

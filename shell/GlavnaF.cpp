@@ -226,6 +226,8 @@ TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
     outer->addLayout(body, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    // Where saved files went, for the user: in the status line until the next one.
+    ui::setStatusHandler([this](const QString& text) { statusBar()->showMessage(text); });
 
     // Main menus; none is installed until a module button is pressed.
     for (const QString& n : kMenuNames)
@@ -261,6 +263,7 @@ TGlavnaF::~TGlavnaF()
 {
     // the MDI area goes with the widgets below and reports its last activation then
     disconnect(m_mdi, nullptr, this, nullptr);
+    ui::setStatusHandler({});
     if (IzborBlagajne == m_cashChooser)
         IzborBlagajne = nullptr;
     if (IzborComboF == m_comboChooser)

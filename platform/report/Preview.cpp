@@ -81,13 +81,15 @@ QString fileNameFor(const Document& doc, const QString& suffix)
 
 // Runs an export, telling the user when it fails.
 template <class F>
-void guardedSave(F f)
+bool guardedSave(F f)
 {
     try {
         f();
+        return true;
     } catch (const std::exception& e) {
         ui::interaction().error(QString::fromStdString(e.what()));
     }
+    return false;
 }
 
 } // namespace
@@ -243,8 +245,8 @@ void PreviewDialog::savePdf()
     const QString path = ui::interaction().saveFile(
         {QStringLiteral("Snimi kao PDF"), QString(), fileNameFor(m_doc, QStringLiteral("pdf")),
          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), true});
-    if (!path.isEmpty())
-        guardedSave([&] { writePdf(m_doc, path); });
+    if (!path.isEmpty() && guardedSave([&] { writePdf(m_doc, path); }))
+        ui::announceSaved(path);
 }
 
 void PreviewDialog::saveXlsx()
@@ -252,8 +254,8 @@ void PreviewDialog::saveXlsx()
     const QString path = ui::interaction().saveFile(
         {QStringLiteral("Izvoz u radnu svesku"), QString(), fileNameFor(m_doc, QStringLiteral("xlsx")),
          QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"), true});
-    if (!path.isEmpty())
-        guardedSave([&] { writeXlsx(m_doc, path); });
+    if (!path.isEmpty() && guardedSave([&] { writeXlsx(m_doc, path); }))
+        ui::announceSaved(path);
 }
 
 void PreviewDialog::saveRtf()
@@ -261,8 +263,8 @@ void PreviewDialog::saveRtf()
     const QString path = ui::interaction().saveFile(
         {QStringLiteral("Izvoz u RTF"), QString(), fileNameFor(m_doc, QStringLiteral("rtf")),
          QStringLiteral("RTF (*.rtf)"), QStringLiteral("rtf"), true});
-    if (!path.isEmpty())
-        guardedSave([&] { writeRtf(m_doc, path); });
+    if (!path.isEmpty() && guardedSave([&] { writeRtf(m_doc, path); }))
+        ui::announceSaved(path);
 }
 
 // --- preview()

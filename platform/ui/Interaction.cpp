@@ -1,4 +1,6 @@
 #include "platform/ui/Interaction.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -17,6 +19,50 @@
 #include "platform/ui/Widgets.h"
 
 namespace ui {
+
+namespace {
+StatusHandler& statusHandler()
+{
+    static StatusHandler h;
+    return h;
+}
+QString& lastStatus()
+{
+    static QString s;
+    return s;
+}
+} // namespace
+
+void setStatusHandler(StatusHandler h) { statusHandler() = std::move(h); }
+
+void announce(const QString& text)
+{
+    lastStatus() = text;
+    if (statusHandler())
+        statusHandler()(text);
+}
+
+QString sizeText(qint64 bytes)
+{
+    const auto oneDecimal = [](double v) { return QString::number(v, 'f', 1).replace(u'.', u','); };
+    if (bytes < 1024)
+        return QStringLiteral("%1 bajtova").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return oneDecimal(bytes / 1024.0) + QStringLiteral(" KB");
+    if (bytes < qint64(1024) * 1024 * 1024)
+        return oneDecimal(bytes / (1024.0 * 1024.0)) + QStringLiteral(" MB");
+    return oneDecimal(bytes / (1024.0 * 1024.0 * 1024.0)) + QStringLiteral(" GB");
+}
+
+void announceSaved(const QString& path)
+{
+    const QFileInfo f(path);
+    announce(QStringLiteral("Snimljeno: ") + QDir::toNativeSeparators(f.absoluteFilePath()) + QStringLiteral(" (") +
+             sizeText(f.size()) + QLatin1Char(')'));
+}
+
+QString lastAnnouncement() { return lastStatus(); }
+
 
 namespace {
 Interaction* g_service = nullptr;

@@ -113,6 +113,17 @@ using PreviewHandler = std::function<void(const PreviewRequest&)>;
 void setPreviewHandler(PreviewHandler h);
 const PreviewHandler& previewHandler();
 
+// Where finished work went, for the user: a saved file is announced in the status
+// line of the program ("Snimljeno: <path> (<size>)"); the main window installs the
+// handler that shows it, and the text of the last one stays readable (tests).
+using StatusHandler = std::function<void(const QString& text)>;
+void setStatusHandler(StatusHandler h);
+void announce(const QString& text);
+void announceSaved(const QString& path);
+QString lastAnnouncement();
+// "12 bajtova", "3,4 KB", "1,2 MB".
+QString sizeText(qint64 bytes);
+
 // Numbered messages: the title is caption + " (kod: " + number + ")".
 QString numberedTitle(const QString& caption, int number);
 // The log text of a numbered message: caption + " (kod: " + number + ") : " + text

@@ -1,4 +1,5 @@
 #include "platform/workbook/Output.h"
+#include "platform/ui/Interaction.h"
 #include "platform/workbook/Internal.h"
 #include "platform/core/Paths.h"
 #include <QDesktopServices>
@@ -62,6 +63,7 @@ Handed saveForUser(Workbook& wb, const QString& folder, const QString& fileName,
     h.path = freePath(target, fileName);
     if (biff5 && h.path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) wb.saveBiff5(h.path);
     else wb.save(h.path);
+    ui::announceSaved(h.path);
     if (!openForUser()) return h;
     const bool ok = g_opener ? g_opener(h.path) : QDesktopServices::openUrl(QUrl::fromLocalFile(h.path));
     h.opened = ok ? Opened::Yes : Opened::Failed;

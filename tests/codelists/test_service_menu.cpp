@@ -127,7 +127,7 @@ TEST_F(ServiceMenuTest, ARestoreOverTheLiveDataLetsGoOfTheDatabasesAndEndsThePro
     p.Godina->exec(QStringLiteral("UPDATE opcije SET \"KontoAH\" = 'posle'"));
 
     w->RadioButton1->setChecked(true);
-    ask().button(ui::Yes).button(ui::Yes);
+    ask().button(ui::Yes).button(ui::Yes).button(ui::Ok);   // the last: what was restored
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn3")));
     EXPECT_EQ(ended, 1);
     for (db::Database* d : {p.Root, p.Stalni, p.Firma, p.Godina})

@@ -1,5 +1,6 @@
 // The service windows over a demo data root: backups and restores, the options
 // window, the log viewer and direct table access.
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -108,11 +109,24 @@ TEST_F(ServiceWindowTest, BackupsOfADayAreNumberedAndListedAndDeleted)
         if (v > 0 && anim->isVisible())
             seen << anim->windowTitle();
     });
+    QList<int> bar;
+    QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&](int v) { bar << v; });
     ASSERT_TRUE(w.BitBtn1Click());
     QObject::disconnect(anim->ProgressBar1, nullptr, anim, nullptr);
+    QObject::disconnect(w.ProgressBar1, nullptr, &w, nullptr);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), QStringLiteral("Pakovanje podataka u toku ..."));
     EXPECT_FALSE(anim->isVisible());
+    // The bar moves with the bytes packed and stays full at the end, and the window
+    // and the status line say where the archive is and how big.
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](int v) { return v > 0 && v < 100; }))
+        << "the bar moved only " << bar.size() << " times";
+    EXPECT_EQ(w.ProgressBar1->value(), 100);
+    const QString made = QDir::toNativeSeparators(backups + QStringLiteral("/rl3bu%1_1.rlk").arg(today()));
+    EXPECT_TRUE(w.Label7->text().startsWith(QStringLiteral("Arhiva je napravljena: ") + made + QStringLiteral(" ("))) << w.Label7->text().toStdString();
+    EXPECT_TRUE(w.Label7->text().endsWith(QStringLiteral(" KB)"))) << w.Label7->text().toStdString();
+    EXPECT_TRUE(ui::lastAnnouncement().startsWith(QStringLiteral("Snimljeno: ") + made)) << ui::lastAnnouncement().toStdString();
     ASSERT_TRUE(w.BitBtn1Click());
     const QString first = QStringLiteral("rl3bu%1_1.rlk").arg(today()), second = QStringLiteral("rl3bu%1_2.rlk").arg(today());
     EXPECT_EQ(listed(w), (QStringList{first, second}));
@@ -223,6 +237,14 @@ TEST_F(ServiceWindowTest, RestoringOverTheLiveDataRestoresTheSelectedArchiveAfte
         EXPECT_EQ(listed(w).size(), 3);                                  // _3: "treci"
         EXPECT_EQ(w.FileListBox1->currentRow(), 0);
         return QStringLiteral("6");
+    });
+    // Before the program ends, the user is told what came back.
+    ask().then([&](const ui::ScriptedInteraction::Asked& a) {
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(a.text.startsWith(QStringLiteral("Podaci su vraceni: "))) << a.text.toStdString();
+        EXPECT_TRUE(a.text.contains(QStringLiteral(" fajlova iz arhive rl3bu"))) << a.text.toStdString();
+        EXPECT_TRUE(a.text.contains(QStringLiteral("Program ce sada biti zatvoren"))) << a.text.toStdString();
+        return QStringLiteral("1");
     });
     w.BitBtn3Click();
     EXPECT_EQ(disconnected, 1);

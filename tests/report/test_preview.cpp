@@ -110,9 +110,17 @@ TEST_F(PreviewTest, ExportsToPdfWorkbookAndRtfFromThePreview)
     QTemporaryDir dir;
     PreviewDialog dlg(d);
     ui::testing::scripted().text(dir.filePath("a.pdf")).text(dir.filePath("a.xlsx")).text(dir.filePath("a.rtf")).cancel();
+    QStringList status;
+    ui::setStatusHandler([&](const QString& t) { status << t; });
     for (const char* b : {"Pdf", "Excel", "Rtf", "Pdf"})
         ASSERT_TRUE(ui::testing::click(&dlg, b));
+    ui::setStatusHandler({});
     EXPECT_GT(QFileInfo(dir.filePath("a.pdf")).size(), 1000);
+    // Each file saved is named in the status line with its size; the cancelled one is not.
+    ASSERT_EQ(status.size(), 3);
+    EXPECT_EQ(status[0], QStringLiteral("Snimljeno: ") + QDir::toNativeSeparators(dir.filePath("a.pdf")) +
+                             QStringLiteral(" (") + ui::sizeText(QFileInfo(dir.filePath("a.pdf")).size()) + QLatin1Char(')'));
+    EXPECT_TRUE(status[2].startsWith(QStringLiteral("Snimljeno: ") + QDir::toNativeSeparators(dir.filePath("a.rtf"))));
     // The workbook: one row per line, amounts as numbers, the page footer once.
     workbook::Workbook wb = workbook::Workbook::open(dir.filePath("a.xlsx"));
     const workbook::Sheet& sh = wb.sheet(1);

@@ -131,3 +131,17 @@ TEST_F(InteractionTest, BusyCursorIsOneFlatState)
     }
     EXPECT_FALSE(isBusyCursor());
 }
+
+TEST(Announcements, SizesAndTheStatusLine)
+{
+    EXPECT_EQ(ui::sizeText(12), QStringLiteral("12 bajtova"));
+    EXPECT_EQ(ui::sizeText(3482), QStringLiteral("3,4 KB"));
+    EXPECT_EQ(ui::sizeText(5 * 1024 * 1024 + 300 * 1024), QStringLiteral("5,3 MB"));
+    QStringList shown;
+    ui::setStatusHandler([&](const QString& t) { shown << t; });
+    ui::announce(QStringLiteral("Gotovo"));
+    ui::setStatusHandler({});
+    ui::announce(QStringLiteral("Bez prozora"));   // no handler: only remembered
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Gotovo")});
+    EXPECT_EQ(ui::lastAnnouncement(), QStringLiteral("Bez prozora"));
+}

@@ -1,7 +1,9 @@
 // Handing a workbook to the user: free names, the templates folder, opening turned off.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QTemporaryDir>
 #include "platform/core/Paths.h"
+#include "platform/ui/Interaction.h"
 #include "platform/workbook/Output.h"
 #include "tests/workbook/Support.h"
 
@@ -17,6 +19,8 @@ TEST(WorkbookOutput, SavedUnderAFreeNameAndOpened)
     const Handed first = saveForUser(wb, out, QStringLiteral("Dnevnik glavne knjige.xlsx"));
     EXPECT_EQ(first.path, out + QStringLiteral("/Dnevnik glavne knjige.xlsx"));
     EXPECT_EQ(first.opened, Opened::TurnedOff);
+    EXPECT_TRUE(ui::lastAnnouncement().startsWith(QStringLiteral("Snimljeno: ") + QDir::toNativeSeparators(first.path)))
+        << ui::lastAnnouncement().toStdString();
 
     QStringList opened;
     setOpenForUser(true);
