@@ -17,4 +17,7 @@ public:
     QList<shell::ActivatedDataset> datasets() const override;
 };
 
+// The commands of the personnel windows (HrMenus.cpp).
+void InstallHrCommands(TGlavnaF& main);
+
 } // namespace hr

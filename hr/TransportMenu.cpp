@@ -28,6 +28,7 @@ const MenuTree kPrevoz = {
 void HrSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Prevoz"), kPrevoz);
+    InstallHrCommands(main);
 }
 
 } // namespace hr

@@ -1,0 +1,35 @@
+// The commands of the personnel module's windows, installed on the items of the
+// personnel and payroll menu and of the PPP form menu by their component names.
+#include "hr/EvidPrisF.h"
+#include "hr/HrSubsystem.h"
+#include "shell/GlavnaF.h"
+#include "shell/Help.h"
+
+namespace hr {
+
+void InstallHrCommands(TGlavnaF& main)
+{
+    struct Evid {
+        const char* item;
+        const char* caption;
+        TEvidPrisF::Mode mode;
+        int help;
+    };
+    for (const Evid& e : {Evid{"Evidencijaprisustvastalnozaposlenih1", "Evidencija prisustva stalno zaposlenih",
+                               TEvidPrisF::Attendance, 53},
+                          Evid{"Evidencijaradnogstazastalnozaposlenih1", "Evidencija radnog staza stalno zaposlenih",
+                               TEvidPrisF::Service, 51},
+                          Evid{"Prisustvosindikatima1", "Prisustvo sindikatu", TEvidPrisF::Unions, 0}}) {
+        main.SetCommand(QString::fromLatin1(e.item), [m = &main, e] {
+            auto* w = m->OpenChildForm<TEvidPrisF>(QString::fromLatin1(e.caption));
+            if (w->mode() != e.mode || !w->property("set").toBool()) {
+                w->setProperty("set", true);
+                w->SetMode(e.mode);
+            }
+            if (e.help)
+                shell::SetHelpContext(w, e.help);
+        });
+    }
+}
+
+} // namespace hr
