@@ -1,5 +1,6 @@
 #include "ledger/Analytics.h"
 
+#include "ledger/VoucherDrafts.h"
 #include "platform/db/Database.h"
 #include "shell/PodaciF.h"
 
@@ -15,6 +16,49 @@ QString nameFrom(db::Database* d, const char* table, const QString& sql, const d
 }
 
 } // namespace
+
+int FillAnalyticCopies(db::Database& godina, db::Database& firma, const QString& lines, const db::Params& params)
+{
+    if (!godina.isConnected() || !firma.isConnected() || !firma.tableExists(QStringLiteral("Sifrarnici")))
+        return 0;
+    int filled = 0;
+    for (const db::Row& k : firma.select(QStringLiteral(
+             "SELECT \"Sifra\", coalesce(\"Tabela\", ''), coalesce(\"Konstante\", '') FROM Sifrarnici "
+             "WHERE \"Sifrarnik\" = 'Vrste analitika' AND (coalesce(\"Tabela\", '') <> '' OR "
+             "coalesce(\"Konstante\", '') <> '')"))) {
+        db::Params p = params;
+        p.insert(QStringLiteral("kindCode"), k.value(0));
+        p.insert(QStringLiteral("kindTable"), k.value(1));
+        p.insert(QStringLiteral("kindFilter"), k.value(2));
+        filled += godina.exec(QStringLiteral("UPDATE finstavke SET \"Tabela\" = :kindTable, \"Filteri\" = :kindFilter "
+                                             "WHERE (%1) AND \"SifVrstaAnalitike\" = :kindCode AND "
+                                             "coalesce(\"Tabela\", '') = '' AND coalesce(\"Filteri\", '') = ''")
+                                  .arg(lines),
+                              p);
+    }
+    return filled;
+}
+
+int RepairLedgerDraftCopies(db::Database& godina, db::Database& firma)
+{
+    if (!godina.isConnected() || !godina.tableExists(QStringLiteral("temglava")))
+        return 0;
+    const QString entries = QStringLiteral(
+        "\"RecGla\" IN (SELECT \"RecFin\" FROM temglava WHERE \"RecFin\" IS NOT NULL AND \"Vrsta\" IN "
+        "(:c47, :c5689, :c0123, :open, :topen, :tturn, :storno))");
+    const db::Params kinds{{QStringLiteral("c47"), kClosing47},         {QStringLiteral("c5689"), kClosing5689},
+                           {QStringLiteral("c0123"), kClosing0123},     {QStringLiteral("open"), kOpeningBalance},
+                           {QStringLiteral("topen"), kTransferOpening}, {QStringLiteral("tturn"), kTransferTurnover},
+                           {QStringLiteral("storno"), kStornoYear}};
+    // Read first: a year whose lines are whole is not written to at all.
+    if (!godina.scalar(QStringLiteral("SELECT 1 FROM finstavke WHERE (%1) AND \"SifVrstaAnalitike\" IS NOT NULL AND "
+                                      "coalesce(\"Tabela\", '') = '' AND coalesce(\"Filteri\", '') = '' LIMIT 1")
+                           .arg(entries),
+                       kinds)
+             .isValid())
+        return 0;
+    return FillAnalyticCopies(godina, firma, entries, kinds);
+}
 
 QString LookupAnalyticName(const QString& tabela, const QString& filteri, bool withCode, const QString& code)
 {

@@ -3,6 +3,7 @@
 // source table and filter of its kind.
 #include <QList>
 #include <QString>
+#include "platform/db/Database.h"
 
 namespace ledger {
 
@@ -25,5 +26,16 @@ struct AnalyticItem {
     QString naziv;
 };
 QList<AnalyticItem> AnalyticsOfKind(const QString& kind, const QString& tabela, const QString& filteri);
+
+// Journal lines the program wrote itself (a posted draft, a closing, an
+// opening) take the table and filter of their kind of analytics, as a keyed
+// line does before its post, where they carry none: their analytic names are
+// then found as a keyed line's are. `lines` is a condition on finstavke
+// ("\"RecGla\" = :e") whose values come in params. Returns the lines filled.
+int FillAnalyticCopies(db::Database& godina, db::Database& firma, const QString& lines, const db::Params& params);
+// The lines of entries posted from the ledger's own drafts (closings, the
+// opening balance, the transfer and storno of a year) that lack those copies,
+// filled; run when a year is opened. Nothing is written when none lacks them.
+int RepairLedgerDraftCopies(db::Database& godina, db::Database& firma);
 
 } // namespace ledger

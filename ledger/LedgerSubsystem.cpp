@@ -1,5 +1,6 @@
 #include "ledger/LedgerSubsystem.h"
 
+#include "ledger/Analytics.h"
 #include "ledger/CardDatasets.h"
 #include "ledger/CodeListPrintPages.h"
 #include "ledger/FinDM.h"
@@ -7,6 +8,7 @@
 #include "ledger/OtvaranjeGodineF.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {
@@ -73,6 +75,21 @@ QList<shell::CodeUse> LedgerSubsystem::codeUses() const
 QStringList LedgerSubsystem::newYearEmptiedTables() const
 {
     return {QStringLiteral("finglava"), QStringLiteral("finstavke")};
+}
+
+void LedgerSubsystem::firmYearActivated(TPodaciF& podaci)
+{
+    // Entries posted from the ledger's own drafts before their lines carried
+    // their kind's table and filter get them, so their analytic names show.
+    if (!podaci.Godina || !podaci.Firma)
+        return;
+    try {
+        RepairLedgerDraftCopies(*podaci.Godina, *podaci.Firma);
+    } catch (const db::Error& e) {
+        // A year opened read-only or held by another workstation: the names
+        // stay blank until the next opening; the lines themselves are whole.
+        qWarning("ledger: analytic copies not filled: %s", e.what());
+    }
 }
 
 QList<shell::FormInfo> LedgerSubsystem::forms() const

@@ -15,6 +15,7 @@ public:
     QList<shell::ActivatedDataset> datasets() const override;
     QList<shell::CodeUse> codeUses() const override;
     QStringList newYearEmptiedTables() const override;
+    void firmYearActivated(TPodaciF& podaci) override;
 };
 
 } // namespace ledger

@@ -1,4 +1,5 @@
 // Posting a voucher draft into the general-ledger journal.
+#include "ledger/Analytics.h"
 #include "ledger/FinDM.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Database.h"
@@ -133,6 +134,8 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
                                            "WHERE \"RecGla\" = :d ORDER BY \"Record\"")
                                 .arg(list),
                             {{QStringLiteral("e"), entry}, {QStringLiteral("d"), draft}});
+        // Lines made by the program carry their kind's table and filter, as keyed ones do.
+        FillAnalyticCopies(*podaci.Godina, *podaci.Firma, QStringLiteral("\"RecGla\" = :e"), {{QStringLiteral("e"), entry}});
         if (beforePostingCommit)
             beforePostingCommit();
         tx.commit();

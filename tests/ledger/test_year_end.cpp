@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include "ledger/Analytics.h"
 #include "ledger/YearEnd.h"
 #include "platform/db/Database.h"
 #include "shell/Tables.h"
@@ -137,6 +138,35 @@ TEST_F(YearEnd, AClosingWhoseBalancingAccountIsMissingFromTheChartIsRefusedByNam
     godina().exec(QStringLiteral("DELETE FROM finstavke"));
     entry(godina(), {{"411111", 50, 0}, {"411112", 0, 50}});
     EXPECT_NO_THROW(ledger::MakeClosingDraft(podaci(), ClosingKind::Classes47));
+}
+
+TEST_F(YearEnd, PostedClosingLinesCarryTheirKindsTableAndFilterAndOldOnesAreRepaired)
+{
+    chart();
+    podaci().Firma->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Tabela\", "
+                                        "\"Konstante\") VALUES ('Vrste analitika', '030X3', 'Partneri', 'imenikfirme', '')"));
+    podaci().Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\") VALUES ('Z1', 'Most doo')"));
+    entry(godina(), {{"411111", 500, 0, "Z1"}, {"611111", 0, 500}});
+    godina().exec(QStringLiteral("UPDATE finstavke SET \"SifVrstaAnalitike\" = '030X3' WHERE \"SifProj\" = 'Z1'"));
+    const ledger::ClosingResult r = ledger::MakeClosingDraft(podaci(), ClosingKind::Classes47);
+    ASSERT_TRUE(tem->TemG->locate(QStringLiteral("Record"), r.draft));
+    const qint64 e = tem->PostCurrentDraft(QDate(2024, 12, 31));
+    const auto copies = [this](qint64 entry) {
+        return godina().scalar(QStringLiteral("SELECT group_concat(coalesce(\"Tabela\", '-') || '/' || coalesce(\"Filteri\", '-')) "
+                                              "FROM finstavke WHERE \"RecGla\" = :e AND \"SifProj\" = 'Z1'"),
+                               {{QStringLiteral("e"), entry}}).toString();
+    };
+    EXPECT_EQ(copies(e), QStringLiteral("imenikfirme/"));
+    EXPECT_EQ(ledger::LookupAnalyticName(QStringLiteral("imenikfirme"), QString(), false, QStringLiteral("Z1")),
+              QStringLiteral("Most doo"));
+    // An entry posted before the copies were made: filled when the year is opened, once.
+    godina().exec(QStringLiteral("UPDATE finstavke SET \"Tabela\" = NULL, \"Filteri\" = NULL WHERE \"RecGla\" = :e"),
+                  {{QStringLiteral("e"), e}});
+    EXPECT_EQ(ledger::RepairLedgerDraftCopies(godina(), *podaci().Firma), 1);
+    EXPECT_EQ(copies(e), QStringLiteral("imenikfirme/"));
+    EXPECT_EQ(ledger::RepairLedgerDraftCopies(godina(), *podaci().Firma), 0);
+    // Keyed entries are left as they are.
+    EXPECT_EQ(copies(1), QStringLiteral("-/-"));
 }
 
 TEST_F(YearEnd, AClosingWithoutBalancesMakesAnEmptyDraft)
