@@ -1,5 +1,6 @@
 #include "shell/Subsystem.h"
 
+#include "platform/db/Schema.h"
 #include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "shell/Tables.h"
@@ -8,9 +9,14 @@ namespace shell {
 
 void DeclareTables(const SubsystemList& subsystems)
 {
-    RegisterShellTables();
-    for (Subsystem* s : subsystems)
+    {
+        db::DeclaringOwner owner(QStringLiteral("Shell"));
+        RegisterShellTables();
+    }
+    for (Subsystem* s : subsystems) {
+        db::DeclaringOwner owner(s->name());
         s->declareTables();
+    }
 }
 
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems)

@@ -50,8 +50,11 @@ struct Registry {
     QMutex mutex;
     // each declaration kept in its own allocation: pointers survive the list growing
     std::map<int, std::vector<std::unique_ptr<const TableDef>>> tables;
+    std::map<const TableDef*, QString> owners;
     QStringList conflicts;
 };
+
+thread_local QString t_owner;
 Registry& registry()
 {
     static Registry r;
@@ -78,6 +81,17 @@ void registerTable(DatabaseKind kind, const TableDef& def)
     for (const auto& t : list) {
         if (t->name.compare(def.name, Qt::CaseInsensitive) != 0)
             continue;
+        const QString& owner = r.owners[t.get()];
+        if (owner.isEmpty())
+            r.owners[t.get()] = t_owner;
+        else if (!t_owner.isEmpty() && owner != t_owner) {
+            // another owner's table: it is declared by its owner alone
+            const QString conflict = QStringLiteral("%1: table %2 of %3 declared again by %4; the first declaration stays")
+                                         .arg(kindName(kind), def.name, owner, t_owner);
+            r.conflicts << conflict;
+            qWarning().noquote() << conflict;
+            return;
+        }
         if (*t == def)   // the same declaration again (registration run twice)
             return;
         const QString conflict =
@@ -88,6 +102,24 @@ void registerTable(DatabaseKind kind, const TableDef& def)
         return;
     }
     list.push_back(std::make_unique<const TableDef>(def));
+    r.owners[list.back().get()] = t_owner;
+}
+
+DeclaringOwner::DeclaringOwner(const QString& owner) : m_previous(t_owner) { t_owner = owner; }
+DeclaringOwner::~DeclaringOwner() { t_owner = m_previous; }
+
+QString tableOwner(DatabaseKind kind, const QString& name)
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    auto it = r.tables.find(int(kind));
+    if (it != r.tables.end())
+        for (const auto& t : it->second)
+            if (t->name.compare(name, Qt::CaseInsensitive) == 0) {
+                auto o = r.owners.find(t.get());
+                return o == r.owners.end() ? QString() : o->second;
+            }
+    return {};
 }
 
 QList<TableDef> declaredTables(DatabaseKind kind)

@@ -99,7 +99,23 @@ enum class DatabaseKind { Root, Stalni, Firma, Godina };
 void registerTable(DatabaseKind kind, const TableDef& def);
 QList<TableDef> declaredTables(DatabaseKind kind);
 const TableDef* declaredTable(DatabaseKind kind, const QString& name);
-// One line per refused second declaration ("Stalni: table Firme declared twice ...").
+// One line per refused second declaration ("Stalni: table Firme declared twice ...",
+// or "... of Finansijsko declared again by Robno").
 QStringList declarationConflicts();
+
+// The owner of the declarations made while it lives (on this thread): a table
+// is declared by its owner alone; the same table declared by another owner is
+// refused as a conflict. Declarations made outside any owner have none.
+class DeclaringOwner {
+public:
+    explicit DeclaringOwner(const QString& owner);
+    ~DeclaringOwner();
+    DeclaringOwner(const DeclaringOwner&) = delete;
+    DeclaringOwner& operator=(const DeclaringOwner&) = delete;
+private:
+    QString m_previous;
+};
+// The owner that declared the table ("" when none or not declared).
+QString tableOwner(DatabaseKind kind, const QString& name);
 
 } // namespace db

@@ -9,9 +9,26 @@
 
 TEST(Declarations, EveryTableIsDeclaredOnce)
 {
-    shell::RegisterShellTables();
+    {
+        db::DeclaringOwner shellOwns(QStringLiteral("Shell"));
+        shell::RegisterShellTables();
+    }
     shell::DeclareTables(app::Subsystems());
     shell::DeclareTables(app::Subsystems());   // declaring again changes nothing
     EXPECT_TRUE(db::declarationConflicts().isEmpty()) << db::declarationConflicts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(db::declaredTables(db::DatabaseKind::Godina).isEmpty());
+}
+
+// Each table has its owner: the shell or the subsystem that declares it (the
+// voucher drafts are the ledger's).
+TEST(Declarations, EveryTableHasItsOwner)
+{
+    shell::DeclareTables(app::Subsystems());
+    EXPECT_EQ(db::tableOwner(db::DatabaseKind::Godina, QStringLiteral("temglava")), QStringLiteral("Finansijsko"));
+    EXPECT_EQ(db::tableOwner(db::DatabaseKind::Godina, QStringLiteral("temstavke")), QStringLiteral("Finansijsko"));
+    EXPECT_EQ(db::tableOwner(db::DatabaseKind::Root, QStringLiteral("Kompon")), QStringLiteral("Shell"));
+    for (db::DatabaseKind kind : {db::DatabaseKind::Root, db::DatabaseKind::Stalni, db::DatabaseKind::Firma,
+                                  db::DatabaseKind::Godina})
+        for (const db::TableDef& t : db::declaredTables(kind))
+            EXPECT_FALSE(db::tableOwner(kind, t.name).isEmpty()) << t.name.toStdString();
 }

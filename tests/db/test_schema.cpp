@@ -72,3 +72,29 @@ TEST(Errors, AbortIsNotAnEngineError)
     EXPECT_TRUE((std::is_base_of_v<Error, EngineError>));
     EXPECT_TRUE((std::is_base_of_v<Error, KeyViolation>));
 }
+
+// A table is its owner's: the owner may declare it again, another owner may
+// not (refused and listed, the first declaration stays); a declaration made
+// outside any owner takes none and refuses no one.
+TEST(Schema, ATableIsDeclaredByItsOwnerAlone)
+{
+    TableDef t = TableDef::named(QStringLiteral("OwnedProbe"));
+    t.autoInc().alpha(QStringLiteral("Naziv"), 20);
+    const int before = int(declarationConflicts().size());
+    {
+        DeclaringOwner owner(QStringLiteral("Prvi"));
+        registerTable(DatabaseKind::Godina, t);
+        registerTable(DatabaseKind::Godina, t);
+        {
+            DeclaringOwner inner(QStringLiteral("Drugi"));
+            registerTable(DatabaseKind::Godina, t);
+        }
+        registerTable(DatabaseKind::Godina, t);   // the outer owner again
+    }
+    registerTable(DatabaseKind::Godina, t);       // no owner
+    EXPECT_EQ(tableOwner(DatabaseKind::Godina, QStringLiteral("ownedprobe")), QStringLiteral("Prvi"));
+    EXPECT_EQ(tableOwner(DatabaseKind::Firma, QStringLiteral("OwnedProbe")), QString());
+    ASSERT_EQ(declarationConflicts().size(), before + 1);
+    EXPECT_EQ(declarationConflicts().last(),
+              QStringLiteral("Godina: table OwnedProbe of Prvi declared again by Drugi; the first declaration stays"));
+}
