@@ -124,6 +124,47 @@ void RegisterVoucherDraftTables()
     });
 }
 
+qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const QString& sifraDokumenta,
+                  const QDate& datumKnj, const QList<DraftLine>& lines)
+{
+    db::Database& g = *p.Godina;
+    db::Transaction tx(g);
+    db::Table& h = *p.TemG;
+    if (!h.active())
+        p.OpenDataSet(h);
+    h.append();
+    h[QStringLiteral("Vrsta")] = vrsta;
+    h[QStringLiteral("Opis")] = opis;
+    h[QStringLiteral("Sifra dokumenta")] = sifraDokumenta;
+    if (datumKnj.isValid())
+        h[QStringLiteral("DatumKnj")].setValue(datumKnj);
+    h.post();
+    const qint64 header = h[QStringLiteral("Record")].asInteger();
+    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    for (const DraftLine& l : lines)
+        g.exec(QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Vrsta stavke\", \"Dug\", "
+                              "\"Potrazivanje\", \"Opis\", \"Kurs\", \"SifProj\", \"SifVrstaAnalitike\", \"Tabela\", "
+                              "\"Filteri\", \"Sifra_izvora_finan\", \"Sifra_podizvora_finan\", "
+                              "\"Sifra_podekonomske_klas\") VALUES (:g, :konto, :vrsta, :dug, :pot, :opis, :kurs, :proj, "
+                              ":van, :tab, :fil, :izv, :podizv, :podek)"),
+               {{QStringLiteral("g"), header},
+                {QStringLiteral("konto"), text(l.konto)},
+                {QStringLiteral("vrsta"), text(l.vrsta)},
+                {QStringLiteral("dug"), l.dug.toDouble()},
+                {QStringLiteral("pot"), l.pot.toDouble()},
+                {QStringLiteral("opis"), text(l.opis)},
+                {QStringLiteral("kurs"), l.kurs},
+                {QStringLiteral("proj"), text(l.proj)},
+                {QStringLiteral("van"), text(l.vrstaAnalitike)},
+                {QStringLiteral("tab"), text(l.tabela)},
+                {QStringLiteral("fil"), text(l.filteri)},
+                {QStringLiteral("izv"), text(l.izvor)},
+                {QStringLiteral("podizv"), text(l.podizvor)},
+                {QStringLiteral("podek"), text(l.podek)}});
+    tx.commit();
+    return header;
+}
+
 TTemDM* TemDM()
 {
     return g_temDM;

@@ -5,7 +5,9 @@
 #include <functional>
 #include <QDate>
 #include <QObject>
+#include <QList>
 #include <QString>
+#include "platform/core/Currency.h"
 
 class TPodaciF;
 namespace db {
@@ -31,6 +33,20 @@ void RegisterVoucherDraftTables();
 // The year lock's source: the year holds the draft of the closing of classes
 // 5, 6, 8 and 9 (kClosing5689).
 bool YearHoldsClosingDraft(const TPodaciF& podaci);
+
+// A line of a voucher draft another subsystem generates.
+struct DraftLine {
+    QString konto, vrsta, opis, proj, vrstaAnalitike, tabela, filteri, izvor, podizvor, podek;
+    core::Currency dug, pot;
+    double kurs = 1;
+};
+// Stores a generated voucher draft of the active year: the header through the
+// draft dataset (numbered inside the write by its rule), then its lines.
+// Runs in the caller's transaction of the year (makes one when there is none),
+// so a source document's link set in that transaction commits with the
+// draft or not at all. Returns the header's Record.
+qint64 StoreDraft(TPodaciF& podaci, const QString& vrsta, const QString& opis, const QString& sifraDokumenta,
+                  const QDate& datumKnj, const QList<DraftLine>& lines);
 
 class TTemDM : public QObject {
     Q_OBJECT

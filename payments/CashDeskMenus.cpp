@@ -1,6 +1,8 @@
-// The menus of the main cash desk "Blaga" and of the cheque cash desk "cekovi".
-// Items whose window or job is not built yet have no command and stay disabled;
-// the subsystem that builds it installs the command here, by component name.
+// The menus of the main cash desk "Blaga" and of the cheque cash desk "cekovi"
+// and their commands: the cash-desk window in its two modes and the printouts.
+// The change kinds are a list of the code-list catalogue.
+#include "payments/BlagF.h"
+#include "payments/CashDeskReports.h"
 #include "payments/PaymentsSubsystem.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
@@ -44,6 +46,23 @@ void PaymentsSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Blaga"), kBlaga);
     shell::BuildMenuTree(main, QStringLiteral("cekovi"), kCekovi);
+    TGlavnaF* m = &main;
+    const auto set = [m](const char* item, std::function<void()> f) { m->SetCommand(QString::fromLatin1(item), f); };
+    set("Blagajnickidnevnikuplatniceiisplatnice1", [m] { OpenCashDesk(*m, false); });
+    set("Blagajnacekova3", [m] { OpenCashDesk(*m, true); });
+    set("Dnevnikblagajne2", [m] { OpenSheetJournal(*m); });
+    set("Dnevnikblagajne3", [m] { OpenSheetJournal(*m); });
+    set("Dnevnikblagajne1", [m] { OpenCashierReport(*m, false); });
+    set("Blagajnickiizvestaj1", [m] { OpenCashierReport(*m, true); });
+    set("Uplatniisplatninalog1", [m] { OpenCashOrder(*m, false); });
+    set("Uplatniisplatninalogblagajnecekova1", [m] { OpenCashOrder(*m, true); });
+    set("Zbirnaspecifikacijacekovanaloga1", [m] { OpenPayoutCheques(*m); });
+    set("Specifikacijasvihnenaplacenihcekova1", [m] { OpenUnpaidCheques(*m); });
+    // The side-panel choice of the cash desk filters the sheets of its kind.
+    main.onCashDeskChosen = [](const QString& kind) {
+        if (TBlagajnaDM* dm = BlagajnaDM())
+            dm->SetKind(kind);
+    };
 }
 
 } // namespace payments

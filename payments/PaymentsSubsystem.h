@@ -1,15 +1,13 @@
 #pragma once
-// Payment orders and the cash desk as a subsystem of the shell: the cheque table
-// of the firm, the cash-desk posting lines of the year, and the cash-desk menus.
+// Payment orders and the cash desk as a subsystem of the shell: the cash-desk
+// sheets, items and cheques, their data module and the cash-desk menus.
+#include "payments/CashDesk.h"
 #include "shell/Subsystem.h"
-
-namespace db {
-class Table;
-}
 
 namespace payments {
 
-// Link column of the daily cash-desk sheets made into voucher drafts.
+// The cash-desk tables: the sheets and items of the year (the sheets' FinRec
+// links them to their voucher drafts) and the cheques of the firm.
 void RegisterCashDeskLinkTables();
 
 class PaymentsSubsystem : public shell::Subsystem {
@@ -19,18 +17,8 @@ public:
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::ActivatedDataset> datasets() const override;
-};
-
-// The cheques ("Cekuplata": collected into the current item, "Svicekovi": all)
-// and the cash-desk posting lines ("BlagStavke").
-class TBlagajnaDM : public QObject {
-    Q_OBJECT
-public:
-    explicit TBlagajnaDM(TPodaciF& podaci);
-    ~TBlagajnaDM() override;
-    db::Table* Cekuplata;
-    db::Table* Svicekovi;
-    db::Table* BlagStavke;
+    QList<shell::FormInfo> forms() const override;
+    void firmYearActivated(TPodaciF& podaci) override;
 };
 
 } // namespace payments

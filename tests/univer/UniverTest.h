@@ -59,5 +59,18 @@ protected:
                            {{QStringLiteral("i"), ime}, {QStringLiteral("n"), QStringLiteral("keš na ruke")}});
         d.refresh();
     }
+    // An item of the cash desk: on a sheet of its own when there is none yet.
+    void addCashItem(const QList<QPair<QString, QVariant>>& values)
+    {
+        db::Dataset& sheets = ds(QStringLiteral("BlagGlava"));
+        if (sheets.isEmpty()) {
+            data().Godina->exec(QStringLiteral("INSERT INTO blagglava (\"Sif dokumenta\", \"Broj dnevnika\", \"Od\", "
+                                               "\"Do\", \"Vrsta\") VALUES ('B', 1, :d, :d, NULL)"),
+                                {{QStringLiteral("d"), QDate(kYear, 1, 1)}});
+            sheets.refresh();
+            sheets.first();
+        }
+        addRow(QStringLiteral("BlagStavke"), values);
+    }
     std::unique_ptr<shell::Startup> start;
 };

@@ -288,13 +288,16 @@ TEST_F(UniverTest, TheAnalyticsPickerFollowsTheKindOfItsOwnRow)
                                           {QStringLiteral("Naziv"), QStringLiteral("Vrsta %1").arg(kind)}});
     addRow(QStringLiteral("Proj"), {{QStringLiteral("Naziv projekta"), QStringLiteral("Most")}, {QStringLiteral("Sif zapos."), QStringLiteral("009X3")}});
     addRow(QStringLiteral("Proj"), {{QStringLiteral("Naziv projekta"), QStringLiteral("Put")}, {QStringLiteral("Sif zapos."), QStringLiteral("007X3")}});
-    addRow(QStringLiteral("BlagStavke"), {{QStringLiteral("SifVrstaAnalitike0"), QStringLiteral("011X3")},
-                                          {QStringLiteral("SifVrstaAnalitike3"), QStringLiteral("001X3")},
-                                          {QStringLiteral("SifVrstaAnalitike4"), QStringLiteral("003X3")},
-                                          {QStringLiteral("SifVrstaAnalitike5"), QStringLiteral("007X3")},
-                                          {QStringLiteral("Anald1"), true}, {QStringLiteral("Analp1"), true},
-                                          {QStringLiteral("Anald2"), true}, {QStringLiteral("Analp2"), true},
-                                          {QStringLiteral("Anald3"), true}, {QStringLiteral("Analp3"), true}});
+    // A change kind whose six accounts all take analytics.
+    addRow(QStringLiteral("VrPromenaBlag"), {{QStringLiteral("Naziv"), QStringLiteral("Uplata")},
+                                             {QStringLiteral("Anald1"), true}, {QStringLiteral("Analp1"), true},
+                                             {QStringLiteral("Anald2"), true}, {QStringLiteral("Analp2"), true},
+                                             {QStringLiteral("Anald3"), true}, {QStringLiteral("Analp3"), true}});
+    addCashItem({{QStringLiteral("SifraPromene"), QStringLiteral("001")},
+                 {QStringLiteral("SifVrstaAnalitike0"), QStringLiteral("011X3")},
+                 {QStringLiteral("SifVrstaAnalitike3"), QStringLiteral("001X3")},
+                 {QStringLiteral("SifVrstaAnalitike4"), QStringLiteral("003X3")},
+                 {QStringLiteral("SifVrstaAnalitike5"), QStringLiteral("007X3")}});
     // The kinds list stands on a kind other than any row's.
     addRow(QStringLiteral("VrAnal"), {{QStringLiteral("Naziv"), QStringLiteral("Druga")}});
     TUniver1F w;
@@ -485,7 +488,7 @@ TEST_F(UniverTest, LookupButtonsWriteWhereTheirVariantSays)
     addRow(QStringLiteral("VrAnal"), {{QStringLiteral("Naziv"), QStringLiteral("Projekti")}});
     addEmployee(QStringLiteral("Ana"));
     addRow(QStringLiteral("MatRob"), {{QStringLiteral("Naziv"), QStringLiteral("Sok")}});
-    addRow(QStringLiteral("BlagStavke"), {{QStringLiteral("SifAnalitika2"), QStringLiteral("777")}});
+    addCashItem({{QStringLiteral("SifAnalitika2"), QStringLiteral("777")}});
     struct Case {
         const char* caption;     // the list whose page shows the button ("" a window of its own)
         const char* page;
