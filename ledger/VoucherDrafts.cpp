@@ -129,7 +129,10 @@ qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const 
 {
     db::Database& g = *p.Godina;
     db::Transaction tx(g);
-    db::Table& h = *p.TemG;
+    TTemDM* drafts = TemDM();
+    if (!drafts)
+        throw db::EngineError(QStringLiteral("The voucher drafts are not there."));
+    db::Table& h = *drafts->TemG;
     if (!h.active())
         p.OpenDataSet(h);
     h.append();

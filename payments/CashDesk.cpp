@@ -642,6 +642,14 @@ TBlagajnaDM::SheetTotals TBlagajnaDM::CurrentSheetTotals() const
     return t;
 }
 
+void TBlagajnaDM::refreshDrafts()
+{
+    for (const char* n : {"TemG", "TemS"})
+        if (db::Dataset* ds = podaci.DataSet(QString::fromLatin1(n)); ds && ds->active())
+            ds->refresh();
+    BlagGlava->refresh();
+}
+
 TBlagajnaDM::Voucher TBlagajnaDM::MakeVoucher(const QString& izvor, const QString& podizvor, qint64* draft)
 {
     if (!HasSheet())
@@ -771,21 +779,13 @@ TBlagajnaDM::Voucher TBlagajnaDM::MakeVoucher(const QString& izvor, const QStrin
             beforeVoucherCommit();
         tx.commit();
     } catch (const db::Abort&) {
-        if (podaci.TemG->active())
-            podaci.TemG->refresh();
-        BlagGlava->refresh();
+        refreshDrafts();
         return Voucher::AlreadyMade;
     } catch (...) {
-        if (podaci.TemG->active())
-            podaci.TemG->refresh();
-        BlagGlava->refresh();
+        refreshDrafts();
         throw;
     }
-    if (podaci.TemG->active())
-        podaci.TemG->refresh();
-    if (db::Dataset* s = podaci.DataSet(QStringLiteral("TemS")); s && s->active())
-        s->refresh();
-    BlagGlava->refresh();
+    refreshDrafts();
     if (draft)
         *draft = made;
     return Voucher::Made;

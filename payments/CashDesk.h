@@ -116,6 +116,7 @@ private:
     void installChequeRules();
     void returnCheques(db::Database& firma, qint64 item) const;
     void refreshAll();
+    void refreshDrafts();
     QString m_deletedSifra;
     qint64 m_deletedBroj = 0;
 };

@@ -165,7 +165,7 @@ TEST_F(CashDeskTest, TheVoucherOfASheetLineByLineAndItsLink)
     EXPECT_EQ(count(godina(), QStringLiteral("SELECT COUNT(*) FROM blagstavke")), 2);
 
     // Deleting the draft frees the sheet again.
-    ASSERT_TRUE(p().TemG->locate(QStringLiteral("Record"), draft));
+    ASSERT_TRUE(ledger::TemDM()->TemG->locate(QStringLiteral("Record"), draft));
     ASSERT_TRUE(ledger::TemDM()->DeleteCurrentDraft());
     d->BlagGlava->refresh();
     EXPECT_EQ((*d->BlagGlava)[QStringLiteral("Raz")].asString(), QStringLiteral("Ne"));
