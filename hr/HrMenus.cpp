@@ -2,6 +2,7 @@
 // personnel and payroll menu and of the PPP form menu by their component names.
 #include "hr/EvidPrisF.h"
 #include "hr/HrSubsystem.h"
+#include "hr/KadrZapoKredF.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 
@@ -30,6 +31,9 @@ void InstallHrCommands(TGlavnaF& main)
                 shell::SetHelpContext(w, e.help);
         });
     }
+    main.SetCommand(QStringLiteral("Popisobustava1"), [m = &main] {
+        m->OpenChildForm<TfrmKadrZapoKred>(QStringLiteral("Popis odobrenih kredita"));
+    });
 }
 
 } // namespace hr

@@ -1,8 +1,12 @@
 // The windows of the personnel module, worked as a user works them.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include "hr/EvidPrisF.h"
+#include "hr/KadrZapoKredF.h"
 #include "shell/Help.h"
 #include "platform/ui/Components.h"
 #include "tests/hr/HrTest.h"
@@ -95,4 +99,58 @@ TEST_F(HrWindows, AttendanceIsKeyedForTheMonthAndTheSearchBelongsToTheWindow)
     w->close();
     ui::testing::processEvents();
     EXPECT_EQ(stal().recordCount(), 3);
+}
+
+TEST_F(HrWindows, TheLoanListShowsOpenLoansAndSearchesTheCreditorAccount)
+{
+    employee("Petar", "Petrovic");
+    TPodaciF& p = data();
+    p.Firma->exec(QStringLiteral(
+        "INSERT INTO Kadr_Zapo_Kred (\"Sifra Gla\", \"Sifra\", \"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+        "\"Uplatni_racun_kred_str\", \"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", \"Ostalo_za_naplatu_cur\", "
+        "\"Trenutni_kurs_cur\", \"Preostali_broj_rata\", \"Ukupan_broj_rata_int\", \"Od_datuma_dat\", \"Obracun_iz\") VALUES "
+        "(1, '001', '001', '001', '160-1', 'K-1', 12000, 6000, 1, 6, 12, '2024-01-01', 'Neto zarada'), "
+        "(2, '002', '001', '001', '205-9', 'K-2', 5000, 0, 1, 0, 5, '2023-01-01', 'Neto zarada'), "
+        "(3, '003', '001', '001', '170-4', 'K-3', 3, 0, 1, 0, 0, '2024-01-01', 'Bruto zarade u procentualnom iznosu'), "
+        "(4, '004', '001', '001', '180-1', 'K-4', 900, 300, 1, 3, 9, '2024-01-01', 'Neto zarada')"));
+    auto* w = qobject_cast<TfrmKadrZapoKred*>(openItem("Popisobustava1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Popis odobrenih kredita"));
+    db::Dataset& k = *hr().Kadr_Zapo_Kred;
+    EXPECT_EQ(k.recordCount(), 3);   // the repaid loan is not shown
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edFilter"), QStringLiteral("1")));
+    EXPECT_EQ(k.recordCount(), 3);   // 160-1, 170-4 (percent of gross), 180-1
+    w->edFilter->setText(QStringLiteral("17"));
+    EXPECT_EQ(k.recordCount(), 1);
+    w->PageControl1->setCurrentIndex(1);
+    ui::testing::processEvents();
+    EXPECT_FALSE(w->edRata->isVisibleTo(w));   // a percent of gross has no instalments
+    EXPECT_EQ(w->lblUkupno->text(), QStringLiteral("Procenat bruta"));
+    w->edFilter->clear();
+    w->chbFilter->setChecked(true);
+    EXPECT_EQ(k.recordCount(), 4);
+    w->PageControl1->setCurrentIndex(0);
+    shot(w, QStringLiteral("krediti-table"));
+    // A new loan: owed in full, and the window cannot close meanwhile.
+    w->chbFilter->setChecked(false);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("btnNovi")));
+    EXPECT_TRUE(w->chbFilter->isChecked());
+    EXPECT_FALSE(w->btnPovratak->isEnabled());
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edZaposleni"), QStringLiteral("001")));
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edKreditor"), QStringLiteral("001")));
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edBroj"), QStringLiteral("K-5")));
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edUkupno"), QStringLiteral("12.000,00")));
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edRata"), QStringLiteral("12")));
+    shot(w, QStringLiteral("krediti-record"));
+    w->close();
+    ui::testing::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("btnPrihvati")));
+    EXPECT_FALSE(k.isEditing());
+    EXPECT_EQ(k[QStringLiteral("Uplatni_racun_kred_str")].asString(), QStringLiteral("160-1-11"));
+    EXPECT_DOUBLE_EQ(k[QStringLiteral("Ostalo_za_naplatu_cur")].asFloat(), 12000.0);
+    EXPECT_EQ(k[QStringLiteral("Preostali_broj_rata")].asInteger(), 12);
+    w->close();
+    ui::testing::processEvents();
+    EXPECT_FALSE(k.active());
 }
