@@ -16,6 +16,7 @@
 #include "ledger/CardDatasets.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/Izvestaji1F.h"
+#include "ledger/ReportContext.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -239,32 +240,6 @@ void buildCardPage(TIzvestaji1F& w)
     w.OnAnalyticCardActivate = [&w] { ComboBox14Change(w); };
 }
 
-// Names the card's lines show: partners from the directory, projects, and the
-// document kinds of the general ledger with their codes.
-CardNames programCardNames()
-{
-    TPodaciF* p = PodaciF();
-    if (!p)
-        return {};
-    auto cached = [](db::Database* d, QString sql) {
-        auto cache = std::make_shared<QHash<QString, QString>>();
-        return [d, sql = std::move(sql), cache](const QString& code) {
-            auto it = cache->constFind(code);
-            if (it != cache->constEnd())
-                return *it;
-            const QString v = d && d->isConnected() ? d->scalar(sql, {{QStringLiteral("c"), code}}).toString() : QString();
-            cache->insert(code, v);
-            return v;
-        };
-    };
-    CardNames n;
-    n.partner = cached(p->Stalni, QStringLiteral("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :c"));
-    n.project = cached(p->Firma, QStringLiteral("SELECT \"Naziv projekta\" FROM proj WHERE \"Sifra\" = :c"));
-    n.documentKind = cached(p->Firma, QStringLiteral("SELECT \"Sifra\" || ' ' || \"Naziv\" FROM Sifrarnici "
-                                                     "WHERE \"Sifrarnik\" = 'Dokument glavna knjige' AND \"Sifra\" = :c"));
-    return n;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ openers
@@ -371,7 +346,7 @@ void PrintAnalyticCard(TIzvestaji1F& w)
                                   ProgramFirmBlock(), o);
     } else {
         o.analytic = u("(za analitiku: ") + komNaz + u(")");
-        const Card card{konto, account, KarGlKnjiAnalytic(godina, konto, code, kind, o.from, last, programCardNames())};
+        const Card card{konto, account, KarGlKnjiAnalytic(godina, konto, code, kind, o.from, last, ActiveCardNames())};
         lr = KarGlKnjigeReport({card}, ProgramFirmBlock(), o);
     }
     TIzvestaji1F::PreviewPending = true;

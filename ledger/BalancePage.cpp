@@ -382,7 +382,8 @@ void BalancePage::printSeventhLevel()
     if (!number(Edit32, n))
         return;
     ui::BusyCursor busy;
-    const QList<SeventhGroup> groups = SeventhLevel(*podaci().Godina, DateTimePicker10->date(), n);
+    const QList<SeventhGroup> groups = SeventhLevel(*podaci().Godina, DateTimePicker10->date(), n,
+                                                    podaci().Option(QStringLiteral("Sestocifreno")).toBool());
     LedgerReport lr = SedmiNivoReport(groups, ProgramFirmBlock(), Edit10->text());
     m_w.ShowPreview([&] { report::preview(*lr.report, Edit10->text()); });
 }

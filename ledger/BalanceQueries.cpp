@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include "ledger/FinDM.h"
 #include "ledger/RowValues.h"
 #include "platform/db/Database.h"
 
@@ -162,7 +163,7 @@ QString AccountName(db::Database& godina, const QString& konto)
         .toString();
 }
 
-QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fromLength)
+QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fromLength, bool sixDigits)
 {
     // Seven-character accounts with their sums, once for the whole year and
     // once up to the day; the groups and prefixes are built from them.
@@ -179,8 +180,10 @@ QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fro
                         Sums{money(r.value(1)), money(r.value(2)), money(r.value(3)), money(r.value(4))});
     // Only lines whose header is dated up to the day make an account a row.
     QHash<QString, QString> komNaz;
-    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta")))
-        komNaz.insert(r.value(0).toString(), r.value(0).toString() + u' ' + r.value(1).toString());
+    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\", \"Tip konta\" from Konta")))
+        komNaz.insert(r.value(0).toString(),
+                      TFinDM::AccountText(r.value(0).toString(), r.value(1).toString(),
+                                          r.value(2).toString() == QLatin1String("sinteticki"), sixDigits, true));
     const QSet<QString> dated = [&] {
         QSet<QString> s;
         for (const db::Row& r : godina.select(QStringLiteral(

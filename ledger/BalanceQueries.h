@@ -92,7 +92,9 @@ struct SeventhGroup {
 // The groups in the order 1..9, 0. The rows: the seven-character accounts of
 // the group and their prefixes of lengths 6 down to fromLength (1..6; other
 // values add no prefixes), in code order, summed up to the day.
-QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fromLength);
+// Rows are captioned by the chart's KomNaz: indented by level, summary accounts
+// in upper case, codes padded to six digits under "Sestocifreno" (sixDigits).
+QList<SeventhGroup> SeventhLevel(db::Database& godina, const QDate& day, int fromLength, bool sixDigits = false);
 
 // --- every level of the chart
 struct LevelRow {

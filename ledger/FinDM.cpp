@@ -759,7 +759,8 @@ void TFinDM::installOpenItems()
         ds[QStringLiteral("Naziv analitike")] = AnalyticName(kind, str(ds, "sifProj"), true);
         const QString konto = str(ds, "Sifra konta");
         const std::optional<Account> a = account(konto);
-        ds[QStringLiteral("KomNazKonto")] = a ? konto + QLatin1Char(' ') + a->naziv : konto;
+        ds[QStringLiteral("KomNazKonto")] =
+            a ? AccountText(konto, a->naziv, false, podaci.Option(QStringLiteral("Sestocifreno")).toBool(), false) : konto;
     };
 
     OtvStavkeSum = new db::Query(podaci.Godina, this);

@@ -57,6 +57,7 @@ QList<KartKumAccount> KartKumAccounts(db::Database& godina, const QDate& from, c
         "s.\"Dug\", s.\"Potrazivanje\" "
         "from finglava d cross join finstavke s on d.\"Record\" = s.\"RecGla\" "
         "where d.\"Datum\" >= :od and d.\"Datum\" < :do and s.\"Sifra konta\" is not null "
+        "and (s.\"Dug\" <> 0 or s.\"Potrazivanje\" <> 0) "
         "order by s.\"Sifra konta\", d.\"Datum\", d.\"Broj knjizenja\", d.\"Record\", s.\"Record\""),
         {{"od", from}, {"do", end}});
     // Dates and document kinds repeat: each is read once and shared by its lines.
@@ -64,10 +65,11 @@ QList<KartKumAccount> KartKumAccounts(db::Database& godina, const QDate& from, c
     QHash<QString, QString> kinds;
     for (const db::Row& r : rows) {
         const QString konto = r.value(0).toString();
-        if (out.isEmpty() || out.last().konto != konto) {
-            const QString name = komNaz.value(konto);
-            out.push_back({konto, name.isEmpty() ? konto : name, {}});
-        }
+        // An account missing from the chart has no code-and-name text: its
+        // header is empty, as the chart lookup leaves it; the group's sum line
+        // still names its code.
+        if (out.isEmpty() || out.last().konto != konto)
+            out.push_back({konto, komNaz.value(konto), {}});
         KartKumLine l;
         const QString datum = r.value(1).toString();
         auto d = dates.constFind(datum);

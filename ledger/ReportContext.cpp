@@ -39,8 +39,10 @@ CardNames ActiveCardNames()
         return n;
     n.partner = cachedName(p->Stalni, QStringLiteral("select \"Naziv\" from ImenikFirme where \"Sifra\" = :sifra"));
     n.project = cachedName(p->Firma, QStringLiteral("select \"Naziv projekta\" from proj where \"Sifra\" = :sifra"));
+    // The document kind as the journal shows it: its code with its name.
     n.documentKind = cachedName(p->Firma,
-                                QStringLiteral("select \"Naziv\" from Sifrarnici where \"Sifrarnik\" = :s and \"Sifra\" = :sifra"),
+                                QStringLiteral("select \"Sifra\" || ' ' || \"Naziv\" from Sifrarnici where \"Sifrarnik\" = :s "
+                                               "and \"Sifra\" = :sifra"),
                                 {{"s", QStringLiteral("Dokument glavna knjige")}});
     return n;
 }

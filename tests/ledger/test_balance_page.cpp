@@ -287,7 +287,8 @@ TEST_F(Page10, AllLevelsAndTheSeventhLevel)
     lines = print(w);
     EXPECT_EQ(ask().asked().back().title, QStringLiteral("Bruto bilans na 7 nivou"));
     EXPECT_EQ(starting(lines, "1 |"), QStringLiteral("1 | 50,05 | 0,00"));
-    EXPECT_EQ(starting(lines, "4111111 Plate"), QStringLiteral("4111111 Plate - izvor 04 | 50,05 | 0,00"));
+    EXPECT_EQ(starting(lines, "            4111111 Plate"),
+              QStringLiteral("            4111111 Plate - izvor 04 | 50,05 | 0,00"));   // indented as the chart shows it
     // The group whose only line is after the day sums as its rows do: nothing.
     EXPECT_EQ(starting(lines, "2 |"), QStringLiteral("2 | 0,00 | 0,00"));
     EXPECT_EQ(starting(lines, "3"), QStringLiteral("3 |  | "));

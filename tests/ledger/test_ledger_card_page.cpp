@@ -181,7 +181,7 @@ TEST_F(LedgerCardPage, TheCardOfTheCurrentAccountHonoursItsFiltersInLinesAndTota
     EXPECT_EQ(previewLines(QStringLiteral("za konto:")), QStringList{"za konto: | 241111 Dobavljaci u zemlji"});
     EXPECT_EQ(previewLines(QStringLiteral("od datuma:")),
               QStringList{u("od datuma: | 01.01.2024 | do: | ") + QDate::currentDate().addDays(1).toString("dd.MM.yyyy")});
-    EXPECT_EQ(previewLines(QStringLiteral("10.05.2024")), QStringList{"10.05.2024 | 3 | Nalog za knjizenje | Nalog 3 | 40,00 | 0,00 | 340,15 | "});
+    EXPECT_EQ(previewLines(QStringLiteral("10.05.2024")), QStringList{"10.05.2024 | 3 | NAL Nalog za knjizenje | Nalog 3 | 40,00 | 0,00 | 340,15 | "});
     EXPECT_EQ(previewLines(QStringLiteral("Ukupno:")), QStringList{"Ukupno: | 540,25 | 200,10 | 340,15"});
 
     // Source 01 and no lines with analytics: the line of voucher 3 and its amount are gone.

@@ -85,3 +85,17 @@ TEST_F(OpenItems, TheWindowSearchesByLinkedDocumentKindAndAnalytic)
     w->close();
     ui::testing::processEvents();
 }
+
+TEST_F(OpenItems, TheAccountCaptionIsPaddedToSixDigitsUnderSestocifreno)
+{
+    addAccount(QStringLiteral("2041"), QStringLiteral("Kupci"), QStringLiteral("analiticki"));
+    add("R-1", "2041", "006X3", "F1", 100, 0);
+    ASSERT_TRUE(podaci().OpenDataSet(*dm->OtvoreneStavke));
+    db::Dataset& q = *dm->OtvoreneStavke;
+    for (const bool six : {false, true}) {
+        podaci().SetOption(QStringLiteral("Sestocifreno"), six);
+        q.refresh();
+        q.first();
+        EXPECT_EQ(q[QStringLiteral("KomNazKonto")].asString(), six ? QStringLiteral("204100 Kupci") : QStringLiteral("2041 Kupci"));
+    }
+}

@@ -184,7 +184,8 @@ TEST_F(Year, SeventhLevelGroupsByTheSeventhDigitWithPrefixes)
     EXPECT_EQ(groups[0].rows[0].komNaz, QString());
     EXPECT_EQ(groups[0].rows[0].dug, m("50,05"));
     EXPECT_EQ(groups[0].rows[1].sifraKonta, QStringLiteral("411111"));
-    EXPECT_EQ(groups[0].rows[1].komNaz, QStringLiteral("411111 Plate po osnovu cene rada"));
+    // Captions are the chart's: indented by level, summary accounts in upper case.
+    EXPECT_EQ(groups[0].rows[1].komNaz, QStringLiteral("          411111 Plate po osnovu cene rada"));
     EXPECT_EQ(groups[0].rows[1].dug, m("50,05"));   // the group's lines only, not 411111's own
     EXPECT_EQ(groups[0].rows[2].sifraKonta, QStringLiteral("4111111"));
     // Group 2: its only account has lines after the day only: the master and the shared
@@ -197,6 +198,9 @@ TEST_F(Year, SeventhLevelGroupsByTheSeventhDigitWithPrefixes)
     // A group without seven-character accounts: empty sums and no rows.
     EXPECT_FALSE(groups[2].hasLines);
     EXPECT_TRUE(groups[2].rows.isEmpty());
+    const auto fromThree = SeventhLevel(*godina, QDate(2024, 6, 30), 3, true);
+    ASSERT_FALSE(fromThree[0].rows.isEmpty());
+    EXPECT_EQ(fromThree[0].rows[0].komNaz, QStringLiteral("    411000 PLATE"));   // padded under "Sestocifreno"
     // A length outside 1..6 adds no prefixes.
     EXPECT_EQ(SeventhLevel(*godina, QDate(2024, 6, 30), 7)[0].rows.size(), 1);
 }

@@ -94,8 +94,12 @@ TEST_F(Cards, AllCardsOfAPeriodRunTheBalancePerAccountAndTotalEveryLine)
     const QStringList lines = allLines(kl.layOut());
     const QStringList groups = lines.filter(QRegularExpression(QStringLiteral("^\\d+( .*)?$")));
     EXPECT_EQ(groups, (QStringList{"121111 Materijal", "241111 Dobavljaci u zemlji", "241112 Dobavljaci u inostranstvu",
-                                   "411111 Plate po osnovu cene rada", "4111111 Plate - izvor 04", "599999",
+                                   "411111 Plate po osnovu cene rada", "4111111 Plate - izvor 04",
                                    "791111 Prihodi iz budzeta - tekuci"}));
+    // 599999 is missing from the chart: its header has no code-and-name text, its sum names the code.
+    EXPECT_EQ(lineStarting(lines, "Suma: Ekonomska klasifikacija <599999>"),
+              QStringLiteral("Suma: Ekonomska klasifikacija <599999> : | 10,00 | 0,00"));
+    EXPECT_FALSE(lines.contains(QStringLiteral("599999")));
     EXPECT_EQ(lineStarting(lines, "Šifra naloga:"),
               QStringLiteral("Šifra naloga: | Datum: | Opis | Duguje: | Potražuje: | Saldo:"));
     // 241111: its own running balance, from zero.
@@ -108,11 +112,10 @@ TEST_F(Cards, AllCardsOfAPeriodRunTheBalancePerAccountAndTotalEveryLine)
         "3-3-NAL | 30.06.2024 | Nalog 3 | 0,00 | 50,05 | 290,10",
         "4-4-NAL | 30.06.2024 | Nalog 4 | 300,00 | 0,00 | 590,10",
         "Suma: Ekonomska klasifikacija <241111> : | 840,25 | 250,15"}));
-    // The zero line of 411111 is a line of the period as well.
+    // A line of 0 debit and 0 credit is printed on no card, as in the trial balances.
     EXPECT_EQ(lineStarting(lines, "Suma: Ekonomska klasifikacija <411111>"),
               QStringLiteral("Suma: Ekonomska klasifikacija <411111> : | 200,10 | 0,00"));
-    EXPECT_EQ(lineStarting(lines, "2-2-NAL | 15.03.2024 | Nalog 2 | 0,00 | 0,00"),
-              QStringLiteral("2-2-NAL | 15.03.2024 | Nalog 2 | 0,00 | 0,00 | 200,10"));
+    EXPECT_TRUE(lineStarting(lines, "2-2-NAL | 15.03.2024 | Nalog 2 | 0,00 | 0,00").isEmpty());
     // Debit 2.060,40 + 40,00; credit 2.050,40 + 40,00.
     EXPECT_EQ(lineStarting(lines, "Ukupno:"), QStringLiteral("Ukupno: | 2.100,40 | 2.090,40"));
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("31.12.2024")));

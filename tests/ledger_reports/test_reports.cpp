@@ -112,7 +112,8 @@ TEST_F(Year, SeventhLevelReport)
     auto lr = SedmiNivoReport(SeventhLevel(*godina, QDate(2024, 6, 30), 6), firm());
     const QStringList lines = allLines(lr.layOut());
     EXPECT_EQ(lineStarting(lines, "1 |"), QStringLiteral("1 | 50,05 | 0,00"));
-    EXPECT_EQ(lineStarting(lines, "4111111 Plate"), QStringLiteral("4111111 Plate - izvor 04 | 50,05 | 0,00"));
+    EXPECT_EQ(lineStarting(lines, "            4111111 Plate"),
+              QStringLiteral("            4111111 Plate - izvor 04 | 50,05 | 0,00"));   // indented as the chart shows it
     EXPECT_EQ(lineStarting(lines, "2 |"), QStringLiteral("2 | 0,00 | 0,00"));   // its lines are later
     EXPECT_EQ(lineStarting(lines, "3"), QStringLiteral("3 |  | "));   // no lines: empty sums
 }
