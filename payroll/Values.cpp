@@ -1,0 +1,86 @@
+#include "payroll/Values.h"
+
+namespace payroll {
+
+const Values::Entry* Values::entry(const QString& name) const
+{
+    auto it = m_values.constFind(name.toLower());
+    if (it == m_values.constEnd()) {
+        if (m_strict)
+            throw ArithmeticError(QStringLiteral("Nepoznat podatak obracuna: %1").arg(name));
+        return nullptr;
+    }
+    return &it.value();
+}
+
+Values::Entry& Values::slot(const QString& name)
+{
+    const QString key = name.toLower();
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        it = m_values.insert(key, Entry{});
+    if (!m_changedKeys.contains(key)) {
+        m_changedKeys.insert(key);
+        m_changed.append(name);
+    }
+    return it.value();
+}
+
+bool Values::isNull(const QString& name) const
+{
+    const Entry* e = entry(name);
+    return !e || e->null;
+}
+
+Num Values::num(const QString& name) const
+{
+    const Entry* e = entry(name);
+    return e && !e->null ? e->n : Num();
+}
+
+int Values::integer(const QString& name) const
+{
+    const Num v = num(name).roundWhole();
+    return static_cast<int>(v.numerator());
+}
+
+QString Values::text(const QString& name) const
+{
+    const Entry* e = entry(name);
+    return e && !e->null ? e->s : QString();
+}
+
+QDate Values::date(const QString& name) const
+{
+    const Entry* e = entry(name);
+    return e && !e->null ? e->d : QDate();
+}
+
+void Values::set(const QString& name, const Num& v)
+{
+    Entry& e = slot(name);
+    e.n = v;
+    e.null = false;
+}
+
+void Values::setText(const QString& name, const QString& v)
+{
+    Entry& e = slot(name);
+    e.s = v;
+    e.null = v.isEmpty();
+}
+
+void Values::setDate(const QString& name, const QDate& v)
+{
+    Entry& e = slot(name);
+    e.d = v;
+    e.null = !v.isValid();
+}
+
+void Values::setNull(const QString& name)
+{
+    Entry& e = slot(name);
+    e = Entry{};
+}
+
+} // namespace payroll

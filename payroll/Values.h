@@ -1,0 +1,55 @@
+#pragma once
+// Named values of one calculation: a payroll row, an employee, a constants row
+// or the options record, read from a dataset's fields or set by a test. Names
+// match without regard to case, as column names do. Numbers are exact (Num);
+// a null number reads as 0, a null flag as false.
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include "payroll/Exact.h"
+
+namespace payroll {
+
+class Values {
+public:
+    // strict: reading a name that was never set throws (a misspelt column
+    // would otherwise read as 0)
+    explicit Values(bool strict = false) : m_strict(strict) {}
+
+    bool has(const QString& name) const { return m_values.contains(name.toLower()); }
+    bool isNull(const QString& name) const;
+    Num num(const QString& name) const;
+    bool flag(const QString& name) const { return !num(name).isZero(); }
+    int integer(const QString& name) const;
+    QString text(const QString& name) const;
+    QDate date(const QString& name) const;
+
+    void set(const QString& name, const Num& v);
+    void setFlag(const QString& name, bool v) { set(name, Num(v ? 1 : 0)); }
+    void setText(const QString& name, const QString& v);
+    void setDate(const QString& name, const QDate& v);
+    void setNull(const QString& name);
+
+    // Names set since the last clearChanged(), in the order first set.
+    const QStringList& changed() const { return m_changed; }
+    void clearChanged() { m_changed.clear(); m_changedKeys.clear(); }
+
+private:
+    struct Entry {
+        Num n;
+        QString s;
+        QDate d;
+        bool null = true;
+    };
+    const Entry* entry(const QString& name) const;
+    Entry& slot(const QString& name);
+
+    QHash<QString, Entry> m_values;
+    QStringList m_changed;
+    QSet<QString> m_changedKeys;
+    bool m_strict = false;
+};
+
+} // namespace payroll
