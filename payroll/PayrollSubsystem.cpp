@@ -1,5 +1,6 @@
 #include "payroll/PayrollSubsystem.h"
 
+#include "payroll/PayrollDM.h"
 #include "payroll/PayrollTables.h"
 
 #include "platform/db/Database.h"
@@ -56,6 +57,7 @@ std::vector<std::unique_ptr<QObject>> PayrollSubsystem::createDataModules(TPodac
 {
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TM4DodDM>(podaci));
+    modules.push_back(std::make_unique<TPayrollDM>(podaci));
     return modules;
 }
 

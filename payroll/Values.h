@@ -16,7 +16,8 @@ class Values {
 public:
     // strict: reading a name that was never set throws (a misspelt column
     // would otherwise read as 0)
-    explicit Values(bool strict = false) : m_strict(strict) {}
+    Values() = default;
+    explicit Values(bool strict) : m_strict(strict) {}
 
     bool has(const QString& name) const { return m_values.contains(name.toLower()); }
     bool isNull(const QString& name) const;

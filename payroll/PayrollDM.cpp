@@ -1,0 +1,1010 @@
+#include "payroll/PayrollDM.h"
+
+#include <QPointer>
+#include "payroll/AttendanceHours.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Interaction.h"
+#include "shell/CodeListRules.h"
+#include "shell/Messages.h"
+#include "shell/PodaciF.h"
+#include "shell/Services.h"
+
+namespace payroll {
+
+namespace {
+
+QPointer<TPayrollDM> g_dm;
+
+const QString kAdvance = QStringLiteral("Akontacija");
+const QString kSalary = QStringLiteral("Obracun zarada");
+
+// The columns a constants copy takes from the month's row.
+const char* const kKonstCopied[] = {
+    "Sifrarnik", "Prosecna zarada", "Prosecna zarada u priv", "Rad za praz", "Rad nocu", "Rad duzi od rv",
+    "Dod teren", "Dod minuli", "Bolovanje", "Porez na dohodak", "Porez na fon zarada", "PIO", "Zdravstvo",
+    "Zaposljavanje", "Mesec", "Cena rada za nejjedn rad", "Godina", "Bene PIO 2", "Bene PIO 3", "Bene PIO 4",
+    "Bene PIO 6", "Kom Bgd", "Kom Srb", "Kom Yu", "Bol30 PIO", "Bol30 Zapos", "Poro PIO", "Poro zdrav",
+    "Poro zapos", "Inval zdrav", "Porodiljsko", "Bolovanje preko 30 dana", "Sindikat", "Korektivni faktor",
+    "Bol30 Zdr", "ProcAkontacije", "DPN", "PRN", "PRDP", "PRDPN", "HR_NeoporeziviIznos", "NetoCenaRada", "DP_bln",
+    "DPN_bln", "N_bln", "PR_bln", "PRN_bln", "PRDP_bln", "PRDPN_bln", "T_bln", "MR_bln", "BOLDO3060_bln",
+    "BOLPREKO3060_bln", "BOLDO30100_bln", "BOLPREKO30100_bln", "POR_bln", "PO_bln", "DRNAK_bln", "GO_bln",
+    "PrekoNorme_bln", "Staresinstvo_bln", "GOKor_bln", "DrzVerKor_bln", "Bol30Kor_bln", "POKor_bln", "MRKor_bln",
+    "OstDod_bln",
+};
+
+// Reads every data field of the current record.
+Values readFields(const db::Dataset& ds)
+{
+    Values v;
+    for (const db::Field* f : ds.fields()) {
+        if (f->isNull()) {
+            v.setNull(f->fieldName());
+            continue;
+        }
+        switch (f->dataType()) {
+        case db::FieldType::Money: v.set(f->fieldName(), Num::fromCurrency(f->asCurrency())); break;
+        case db::FieldType::Number: v.set(f->fieldName(), Num::fromDouble(f->asFloat())); break;
+        case db::FieldType::Long:
+        case db::FieldType::Short:
+        case db::FieldType::AutoInc: v.set(f->fieldName(), Num(static_cast<long long>(f->asInteger()))); break;
+        case db::FieldType::Logical: v.setFlag(f->fieldName(), f->asBoolean()); break;
+        case db::FieldType::Date: v.setDate(f->fieldName(), f->asDate()); break;
+        case db::FieldType::Alpha:
+        case db::FieldType::Memo: v.setText(f->fieldName(), f->value().toString()); break;
+        default: break;
+        }
+    }
+    v.clearChanged();
+    return v;
+}
+
+// Values of a select's row by the declared columns it read.
+Values fromRow(const db::TableDef& def, const QStringList& columns, const db::Row& r)
+{
+    Values v;
+    for (int i = 0; i < columns.size() && i < r.size(); ++i) {
+        const QString& n = columns.at(i);
+        const QVariant& x = r.at(i);
+        if (x.isNull()) {
+            v.setNull(n);
+            continue;
+        }
+        const db::FieldDef* f = def.field(n);
+        switch (f ? f->type : db::FieldType::Alpha) {
+        case db::FieldType::Money:
+        case db::FieldType::Number: v.set(n, Num::fromDouble(x.toDouble())); break;
+        case db::FieldType::Long:
+        case db::FieldType::Short:
+        case db::FieldType::AutoInc: v.set(n, Num(x.toLongLong())); break;
+        case db::FieldType::Logical: v.setFlag(n, x.toBool()); break;
+        case db::FieldType::Date: v.setDate(n, QDate::fromString(x.toString(), Qt::ISODate)); break;
+        default: v.setText(n, x.toString()); break;
+        }
+    }
+    v.clearChanged();
+    return v;
+}
+
+QString columnList(const QStringList& columns, const QString& alias = {})
+{
+    QStringList q;
+    for (const QString& c : columns)
+        q.append(alias + QLatin1Char('"') + c + QLatin1Char('"'));
+    return q.join(QStringLiteral(", "));
+}
+
+QStringList declaredColumns(const db::TableDef& def)
+{
+    QStringList l;
+    for (const db::FieldDef& f : def.fields)
+        l.append(f.name);
+    return l;
+}
+
+// Writes the values set by a calculation into the record, with the field
+// events of the percentage pairs and the calculated fields held back.
+void writeFields(db::Dataset& ds, const Values& row)
+{
+    std::vector<std::pair<db::Field*, db::Field::Event>> held;
+    for (const char* n : {"6", "7", "6a", "7a"})
+        if (db::Field* f = ds.findField(QString::fromLatin1(n))) {
+            held.emplace_back(f, f->onChange);
+            f->onChange = nullptr;
+        }
+    auto calc = ds.onCalcFields;
+    ds.onCalcFields = nullptr;
+    struct Restore {
+        std::vector<std::pair<db::Field*, db::Field::Event>>& held;
+        db::Dataset& ds;
+        db::Dataset::Event& calc;
+        ~Restore()
+        {
+            for (auto& [f, e] : held)
+                f->onChange = e;
+            ds.onCalcFields = calc;
+        }
+    } restore{held, ds, calc};
+    for (const QString& n : row.changed()) {
+        db::Field* f = ds.findField(n);
+        if (!f || f->isCalculated() || f->isLookup() || f->dataType() == db::FieldType::AutoInc)
+            continue;
+        if (row.isNull(n)) {
+            if (!f->isNull())
+                f->clear();
+            continue;
+        }
+        switch (f->dataType()) {
+        case db::FieldType::Money: f->setAsCurrency(row.num(n).toCurrency()); break;
+        case db::FieldType::Number: f->setAsFloat(row.num(n).toDouble()); break;
+        case db::FieldType::Long:
+        case db::FieldType::Short: f->setAsInteger(row.integer(n)); break;
+        case db::FieldType::Logical: f->setAsBoolean(row.flag(n)); break;
+        case db::FieldType::Date: f->setAsDate(row.date(n)); break;
+        default: f->setValue(row.text(n)); break;
+        }
+    }
+}
+
+// Runs f with the change event of field held back.
+template <typename F>
+void without(db::Field& field, F&& f)
+{
+    auto saved = field.onChange;
+    field.onChange = nullptr;
+    try {
+        f();
+    } catch (...) {
+        field.onChange = saved;
+        throw;
+    }
+    field.onChange = saved;
+}
+
+Num numOf(const db::Field& f)
+{
+    if (f.isNull())
+        return Num();
+    return f.dataType() == db::FieldType::Money ? Num::fromCurrency(f.asCurrency()) : Num::fromDouble(f.asFloat());
+}
+
+void setNum(db::Field& f, const Num& v)
+{
+    if (f.dataType() == db::FieldType::Money)
+        f.setAsCurrency(v.toCurrency());
+    else
+        f.setAsFloat(v.toDouble());
+}
+
+db::Params P(std::initializer_list<std::pair<const char*, QVariant>> list)
+{
+    db::Params p;
+    for (const auto& [k, v] : list)
+        p.insert(QString::fromLatin1(k), v);
+    return p;
+}
+
+} // namespace
+
+TPayrollDM* PayrollDM() { return g_dm.data(); }
+
+QDate PayrollMonthStart(int month, int year) { return month == 0 ? QDate(year - 1, 12, 1) : QDate(year, month, 1); }
+
+QDate PayrollNextMonthStart(int month, int year)
+{
+    return month >= 12 ? QDate(year + 1, 1, 1) : (month == 0 ? QDate(year, 1, 1) : QDate(year, month + 1, 1));
+}
+
+TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firma)
+{
+    setObjectName(QStringLiteral("PayrollDM"));
+    db::Dataset* zaposleni = podaci.DataSet(QStringLiteral("ZaposleniStal"));
+    auto* zaposleniS = zaposleni ? new db::DataSource(zaposleni, this) : nullptr;
+    auto detail = [&](const QString& name, const QString& table) {
+        auto* t = new db::Table(m_firma, table, this);
+        t->setObjectName(name);
+        t->setIndexName(QStringLiteral("SZ"));
+        t->setFilterOptions(db::FilterOption::CaseInsensitive);
+        if (zaposleniS) {
+            t->setMasterSource(zaposleniS);
+            t->setMasterFields(QStringLiteral("Sifra"));
+        }
+        return t;
+    };
+    ObracStal = detail(QStringLiteral("ObracStal"), QStringLiteral("ObraunStal"));
+    ObracStalS = new db::DataSource(ObracStal, this);
+    tblObracStalPoStarom = detail(QStringLiteral("tblObracStalPoStarom"), QStringLiteral("ObraunStalPoStarom"));
+    ObraunStalOdb = new db::Table(m_firma, QStringLiteral("ObraunStalOdb"), this);
+    ObraunStalOdb->setObjectName(QStringLiteral("ObraunStalOdb"));
+    ObraunStalOdb->setIndexName(QStringLiteral("RG"));
+    ObraunStalOdb->setMasterSource(ObracStalS);
+    ObraunStalOdb->setMasterFields(QStringLiteral("Record"));
+    ObraunStalOdb->setFilter(QStringLiteral("[sindikat] <> true"));
+    ObraunStalOdb->setFiltered(true);
+    if (podaci.Banke)
+        ObraunStalOdb->addLookup(QStringLiteral("Banka_Naziv_str"), db::FieldType::Alpha, 200, podaci.Banke,
+                                 QStringLiteral("Banka_Sifra_str"), QStringLiteral("Sifra"), QStringLiteral("Naziv"));
+    installRowRules();
+    installTwinRules();
+    installDeductionRules();
+    podaci.RegisterDataset(QStringLiteral("ObracStal"), ObracStal);
+    podaci.RegisterDataset(QStringLiteral("tblObracStalPoStarom"), tblObracStalPoStarom);
+    podaci.RegisterDataset(QStringLiteral("ObraunStalOdb"), ObraunStalOdb);
+    g_dm = this;
+}
+
+TPayrollDM::~TPayrollDM()
+{
+    if (TPodaciF* p = PodaciF()) {
+        p->RegisterDataset(QStringLiteral("ObracStal"), nullptr);
+        p->RegisterDataset(QStringLiteral("tblObracStalPoStarom"), nullptr);
+        p->RegisterDataset(QStringLiteral("ObraunStalOdb"), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- rules
+
+void TPayrollDM::installRowRules()
+{
+    db::Table& t = *ObracStal;
+    for (const char* n : {"komnazmesec"}) t.addCalculated(QString::fromLatin1(n), db::FieldType::Alpha, 50);
+    t.addCalculated(QStringLiteral("komnaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Plata za..."));
+    t.addCalculated(QStringLiteral("KomNaz2"), db::FieldType::Alpha, 100);
+    t.addCalculated(QStringLiteral("Mesec kroz deo"), db::FieldType::Alpha, 10);
+    t.addCalculated(QStringLiteral("knj2"), db::FieldType::Alpha, 10);
+    for (const char* n : {"RanijeIsplaceno", "ukupno", "BrutoNaknade", "NaknadePorBol", "PoreziNaknade",
+                          "NakandeSocijalno", "netoNaknade", "ukSaNaknPorBol"})
+        t.addCalculated(QString::fromLatin1(n), db::FieldType::Money);
+    for (const char* n : {"dblDoprPosl", "dblDoprPosl_B", "dblDoprPosl_S"})
+        t.addCalculated(QString::fromLatin1(n), db::FieldType::Number);
+    t.onCalcFields = [this](db::Dataset& ds) { calcFields(ds); };
+    t.afterInsert = [this](db::Dataset& ds) {
+        for (const char* n : {"144s", "144d", "121s", "121d", "7", "7a"})
+            ds[QString::fromLatin1(n)].setAsInteger(0);
+        ds[QStringLiteral("Godina")].setValue(m_podaci.Option(QStringLiteral("Tren akt god")));
+        RebuildPayrollDeductions = true;
+    };
+    t.afterEdit = [this](db::Dataset& ds) {
+        // a month and part with a payroll voucher draft is not changed any more
+        if (!m_podaci.Godina || !m_podaci.Godina->isConnected() || !m_podaci.Godina->tableExists(QStringLiteral("temglava")))
+            return;
+        const qint64 drafts =
+            m_podaci.Godina
+                ->scalar(QStringLiteral("select count(*) from temglava t where t.\"Vrsta\" in ('Obracun zarada', "
+                                        "'Isplata zarada') and t.\"Mesec\" = :m and t.\"Deo\" = :d and t.\"Godina\" = :g"),
+                         P({{"m", ds[QStringLiteral("Mesec")].value()},
+                            {"d", ds[QStringLiteral("Deo")].value()},
+                            {"g", ds[QStringLiteral("Godina")].value()}}))
+                .toLongLong();
+        if (drafts > 0) {
+            ds.cancel();
+            shell::ShowNumberedMessage(2064, QStringLiteral("Greska"), 0);
+        }
+    };
+    t.beforePost = [this](db::Dataset& ds) {
+        if (PayrollCorrection) {
+            if (!CalculatePayrollCorrection)
+                throw db::Refused(QStringLiteral("Korektivni obracun nije dostupan."));
+            CalculatePayrollCorrection(ds);
+            return;
+        }
+        CalculatePayroll();
+    };
+    t.afterPost = [this](db::Dataset&) {
+        if (!RebuildPayrollDeductions)
+            return;
+        RebuildPayrollDeductions = false;
+        RebuildDeductions();
+    };
+    t.beforeDelete = [this](db::Dataset& ds) {
+        // the row's deductions go through their dataset (a loan instalment goes back
+        // to its loan), union dues and the twin by statement
+        const QVariant rec = ds[QStringLiteral("Record")].value();
+        if (rec.isNull())
+            return;
+        ObraunStalOdb->first();
+        while (!ObraunStalOdb->isEmpty())
+            ObraunStalOdb->deleteRecord();
+        m_firma->exec(QStringLiteral("delete from ObraunStalOdb where \"RecGla\" = :r"), P({{"r", rec}}));
+        m_firma->exec(QStringLiteral("delete from ObraunStalPoStarom where \"Godina\" = :g and \"Mesec\" = :m and "
+                                     "\"Deo\" = :d and \"Sif zaposlenog\" = :c"),
+                      P({{"g", ds[QStringLiteral("Godina")].value()},
+                         {"m", ds[QStringLiteral("Mesec")].value()},
+                         {"d", ds[QStringLiteral("Deo")].value()},
+                         {"c", ds[QStringLiteral("Sif zaposlenog")].value()}}));
+    };
+    t.afterDelete = [this](db::Dataset&) {
+        if (tblObracStalPoStarom->active())
+            tblObracStalPoStarom->refresh();
+    };
+    // the percentage pairs
+    db::Field& f6 = t.addField(QStringLiteral("6"), db::FieldType::Money);
+    db::Field& f7 = t.addField(QStringLiteral("7"), db::FieldType::Money);
+    db::Field& f6a = t.addField(QStringLiteral("6a"), db::FieldType::Money);
+    db::Field& f7a = t.addField(QStringLiteral("7a"), db::FieldType::Money);
+    db::Dataset* ds = &t;
+    f6.onChange = [ds](db::Field& f) {
+        db::Field& f7 = (*ds)[QStringLiteral("7")];
+        without(f7, [&] { setNum(f7, PercentOfBase(numOf(f), numOf((*ds)[QStringLiteral("5")]))); });
+    };
+    f7.onChange = [ds](db::Field& f) {
+        db::Field& f6 = (*ds)[QStringLiteral("6")];
+        without(f6, [&] { setNum(f6, AmountOfPercent(numOf((*ds)[QStringLiteral("5")]), numOf(f))); });
+    };
+    f6a.onChange = [ds](db::Field& f) {
+        db::Field& f7a = (*ds)[QStringLiteral("7a")];
+        without(f7a, [&] { setNum(f7a, OwnPercent(numOf(f), numOf((*ds)[QStringLiteral("8a")]))); });
+    };
+    f7a.onChange = [ds](db::Field& f) {
+        db::Field& f6a = (*ds)[QStringLiteral("6a")];
+        without(f6a, [&] { setNum(f6a, OwnAmount(numOf((*ds)[QStringLiteral("8a")]), numOf(f))); });
+        if (f.isNull())
+            without(f, [&] { f.setAsInteger(0); });
+    };
+}
+
+void TPayrollDM::installTwinRules()
+{
+    db::Table& t = *tblObracStalPoStarom;
+    t.afterInsert = [this](db::Dataset& ds) {
+        for (const char* n : {"144s", "144d", "121s", "121d", "7", "7a"})
+            ds[QString::fromLatin1(n)].setAsInteger(0);
+        ds[QStringLiteral("Godina")].setValue(m_podaci.Option(QStringLiteral("Tren akt god")));
+        RebuildPayrollDeductions = true;
+    };
+    t.beforePost = [this](db::Dataset&) { CalculatePayrollOldRules(); };
+    db::Field& f7 = t.addField(QStringLiteral("7"), db::FieldType::Money);
+    db::Field& f7a = t.addField(QStringLiteral("7a"), db::FieldType::Money);
+    db::Dataset* ds = &t;
+    f7.onChange = [ds](db::Field& f) {
+        db::Field& f6 = (*ds)[QStringLiteral("6")];
+        without(f6, [&] { setNum(f6, AmountOfPercent(numOf((*ds)[QStringLiteral("5")]), numOf(f))); });
+    };
+    f7a.onChange = [ds](db::Field& f) {
+        db::Field& f6a = (*ds)[QStringLiteral("6a")];
+        without(f6a, [&] { setNum(f6a, OwnAmount(numOf((*ds)[QStringLiteral("8a")]), numOf(f))); });
+        if (f.isNull())
+            without(f, [&] { f.setAsInteger(0); });
+    };
+}
+
+void TPayrollDM::installDeductionRules()
+{
+    // a deduction belongs to a stored payroll row: never to one being inserted
+    ObraunStalOdb->beforeInsert = [this](db::Dataset&) {
+        if (ObracStal->state() == db::DataSetState::Insert || ObracStal->isEmpty() ||
+            ObracStal->fieldByName(QStringLiteral("Record")).isNull())
+            throw db::Refused(QStringLiteral("Odbitak se moze uneti samo za upisan obracun zarade."));
+    };
+}
+
+// ---------------------------------------------------------------- inputs
+
+Values TPayrollDM::employeeValues(const QString& code) const
+{
+    Values e;
+    const db::TableDef* zap = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Zaposleni"));
+    if (zap) {
+        const QStringList cols = declaredColumns(*zap);
+        const QList<db::Row> rows = m_firma->select(
+            QStringLiteral("select %1 from Zaposleni where \"Sifra\" = :c and \"Status\" = 'stalno zaposlen'")
+                .arg(columnList(cols)),
+            P({{"c", code}}));
+        if (!rows.isEmpty())
+            e = fromRow(*zap, cols, rows.first());
+        // the work place's schedule and shares
+        const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
+        const QString place = e.text(QStringLiteral("Sifra radno mesto"));
+        if (sif && !place.isEmpty()) {
+            const QStringList wp{QStringLiteral("Pon"), QStringLiteral("Uto"), QStringLiteral("Sre"),
+                                 QStringLiteral("Cet"), QStringLiteral("Pet"), QStringLiteral("Sub"),
+                                 QStringLiteral("Ned"), QStringLiteral("Beneficirani staz"),
+                                 QStringLiteral("Dod teren"), QStringLiteral("PrekoNorme_flt")};
+            const QList<db::Row> w = m_firma->select(
+                QStringLiteral("select %1 from Sifrarnici where \"Sifrarnik\" = 'Radna mesta' and \"Sifra\" = :s")
+                    .arg(columnList(wp)),
+                P({{"s", place}}));
+            if (!w.isEmpty()) {
+                const Values v = fromRow(*sif, wp, w.first());
+                for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Beneficirani staz"})
+                    e.set(QString::fromLatin1(d), v.num(QString::fromLatin1(d)));
+                e.set(QStringLiteral("ProcNepRV"), v.num(QStringLiteral("Dod teren")));
+                e.set(QStringLiteral("PrekoNormeProc"), v.num(QStringLiteral("PrekoNorme_flt")));
+            }
+        }
+        e.set(QStringLiteral("UkKoef"), e.num(QStringLiteral("OsnKoef_flt")) + e.num(QStringLiteral("UkDod_flt")));
+    }
+    // the register's own fields where it has them (coefficient and years of service
+    // as of the reference date, looked-up schedule)
+    db::Dataset* stal = m_podaci.DataSet(QStringLiteral("ZaposleniStal"));
+    if (stal && stal->active() && !stal->isEmpty() &&
+        stal->fieldByName(QStringLiteral("Sifra")).value().toString() == code) {
+        for (const char* n : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "ProcNepRV", "PrekoNormeProc",
+                              "Beneficirani staz", "UkKoef", "radgod", "Samodoprinos Procenat"})
+            if (const db::Field* f = stal->findField(QString::fromLatin1(n)))
+                e.set(QString::fromLatin1(n), numOf(*f));
+    }
+    if (employeeOverride)
+        employeeOverride(code, e);
+    return e;
+}
+
+Values TPayrollDM::konstValues(qint64 record) const
+{
+    const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
+    if (!sif)
+        return Values();
+    static const QStringList cols = declaredColumns(*sif);
+    const QList<db::Row> rows = m_firma->select(
+        QStringLiteral("select %1 from Sifrarnici where \"Record\" = :r").arg(columnList(cols)), P({{"r", record}}));
+    if (rows.isEmpty())
+        return Values();
+    return fromRow(*sif, cols, rows.first());
+}
+
+qint64 TPayrollDM::MonthKonstRecord(int month, int year) const
+{
+    if (!m_firma || !m_firma->isConnected())
+        return 0;
+    return m_firma
+        ->scalar(QStringLiteral("select min(\"Record\") from Sifrarnici where \"Sifrarnik\" = 'Konstante' and "
+                                "coalesce(\"Konstante\", '') = '' and \"Mesec\" = :m and \"Godina\" = :g and "
+                                "\"BlnKopija\" is not true"),
+                 P({{"m", month}, {"g", year}}))
+        .toLongLong();
+}
+
+CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord) const
+{
+    CalcInput in;
+    in.oldRules = oldRules;
+    in.activeYear = m_podaci.Option(QStringLiteral("Tren akt god")).toInt();
+    const QString code = row.text(QStringLiteral("Sif zaposlenog"));
+    const int month = row.integer(QStringLiteral("Mesec"));
+    const int year = row.integer(QStringLiteral("Godina"));
+    const int part = row.integer(QStringLiteral("Deo"));
+    in.employee = employeeValues(code);
+    for (const char* n : {"NajnizaOsnovica", "NajvisaOsnovica"})
+        in.options.set(QString::fromLatin1(n), Num::fromDouble(m_podaci.Option(QString::fromLatin1(n)).toDouble()));
+    for (const char* n : {"Naknade_prosek", "blnKorBrutoNeto"})
+        in.options.setFlag(QString::fromLatin1(n), m_podaci.Option(QString::fromLatin1(n)).toBool());
+    if (!oldRules) {
+        in.newPayrollRun = PayrollRunActive;
+        in.manualAverageSet = UseManualTwelveMonthAverage;
+        in.manualAverage = Num::fromDouble(ManualTwelveMonthAverage);
+        in.secondPartWithoutOwnSources = SecondPartWithoutOwnSources;
+    }
+    in.dialogOwnAmount = Num::fromDouble(DialogOwnAmount);
+    const QString table = oldRules ? QStringLiteral("ObraunStalPoStarom") : QStringLiteral("ObraunStal");
+    if (in.newPayrollRun) {
+        const QList<db::Row> rows = m_firma->select(
+            QStringLiteral("select money_sum((s.\"8\"+s.\"16\"+s.\"12\")-s.\"6a\"), "
+                           "money_sum(s.\"11s\"+s.\"2s\"+s.\"2as\"+s.\"2bs\"+s.\"2cs\"), s.\"Godina\", s.\"Mesec\", "
+                           "money_sum(s.\"6a\") from ObraunStal s where s.\"Sif zaposlenog\" = :c and s.\"Godina\" <= :y "
+                           "and not (s.\"Godina\" = :y and s.\"Mesec\" = :m) and s.\"Int1DeoAkontacija\" <> 0 "
+                           "group by s.\"Godina\", s.\"Mesec\" order by s.\"Godina\" desc, s.\"Mesec\" desc limit 12"),
+            P({{"c", code}, {"y", year}, {"m", month}}));
+        for (const db::Row& r : rows)
+            in.history.push_back({Num::fromDouble(r.at(0).toDouble()), Num::fromDouble(r.at(1).toDouble()),
+                                  Num::fromDouble(r.at(4).toDouble())});
+    }
+    const bool firstPart = part == 1 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2");
+    if (!firstPart) {
+        const QList<db::Row> fp = m_firma->select(
+            QStringLiteral(
+                "select money_sum(s.\"24\"), money_sum(s.\"141s\"*s.\"Int1DeoAkontacija\"), "
+                "money_sum(s.\"142s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131s\"*s.\"Int1DeoAkontacija\"), "
+                "money_sum(s.\"141as\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"143s\"*s.\"Int1DeoAkontacija\"), "
+                "money_sum(s.\"144s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131as\"*s.\"Int1DeoAkontacija\"), "
+                "money_sum(s.\"132s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"151\"*s.\"Int1DeoAkontacija\"), "
+                "money_sum(s.\"Osn\"), money_sum(s.\"23\"), "
+                "money_sum(s.\"8B\"+s.\"9B\"+s.\"9aB\"+s.\"9bB\"+s.\"9cB\"+s.\"10B\"+s.\"11B\"+s.\"12B\"+s.\"14B\"+"
+                "s.\"15B\"+s.\"17B\"+s.\"18B\"+s.\"19B\"+s.\"20B\"+s.\"10aB\"+s.\"StaresinstvoB\"+s.\"PrekoNormeB\"+"
+                "coalesce(s.\"152B\", 0)), "
+                "money_sum(s.\"OsnovicaDoprinosi\"), money_sum(s.\"OsnovicaPorez\"), money_sum(s.\"KorOsn\"), "
+                "money_sum(s.\"15SO\"), money_sum(s.\"Sopst_Neto_cur\"), money_sum(s.\"261\"), money_sum(s.\"Sin\"), "
+                "money_sum(s.\"Samodoprinos\"), money_sum(s.\"Budzet_Porez_cur\"), money_sum(s.\"Budzet_Dopr_cur\"), "
+                "money_sum(s.\"Sopst_Porez_cur\"), money_sum(s.\"Sopst_Dopr_cur\"), money_sum(s.\"KorOsnB\"), "
+                "money_sum(s.\"KorOsnSO\") from %1 s where s.\"Sif zaposlenog\" = :c and s.\"Mesec\" = :m and "
+                "s.\"Godina\" = :y and s.\"Deo\" = 1 and s.\"St\" = '2'")
+                .arg(table),
+            P({{"c", code}, {"m", month}, {"y", year}}));
+        if (!fp.isEmpty()) {
+            const db::Row& r = fp.first();
+            int i = 0;
+            auto next = [&]() { return Num::fromDouble(r.at(i++).toDouble()); };
+            FirstPart& f = in.firstPart;
+            for (Num* n : {&f.contributions, &f.abs141, &f.abs142, &f.abs131, &f.abs141a, &f.abs143, &f.abs144,
+                           &f.abs131a, &f.abs132, &f.corrective, &f.base, &f.tax, &f.budgetParts,
+                           &f.contributionBase, &f.taxBase, &f.relief, &f.own15, &f.ownNet, &f.deductions,
+                           &f.unionDues, &f.selfContribution, &f.budgetTax, &f.budgetContributions, &f.ownTax,
+                           &f.ownContributions, &f.reliefB, &f.reliefSO})
+                *n = next();
+        }
+        in.earlierGross = Num::fromDouble(
+            m_firma
+                ->scalar(QStringLiteral("select money_sum(o.\"MinRad22\") from %1 o where o.\"Sif zaposlenog\" = :c and "
+                                        "o.\"Mesec\" = :m and o.\"Godina\" = :y and o.\"Deo\" < :d and "
+                                        "(:r is null or o.\"Record\" <> :r)")
+                             .arg(table),
+                         P({{"c", code}, {"m", month}, {"y", year}, {"d", part},
+                            {"r", record > 0 ? QVariant(record) : QVariant()}}))
+                .toDouble());
+    }
+    // the deductions are those of the regular row, also for its twin
+    const qint64 owner = oldRules ? regularRecord : record;
+    if (owner > 0) {
+        const QList<db::Row> d = m_firma->select(
+            QStringLiteral("select money_sum(case when o.\"Sindikat\" is true then null else o.\"Iznos\" end), "
+                           "money_sum(case when o.\"Sindikat\" is true then o.\"Iznos\" end) from ObraunStalOdb o "
+                           "where o.\"RecGla\" = :r"),
+            P({{"r", owner}}));
+        if (!d.isEmpty()) {
+            in.deductions = Num::fromDouble(d.first().at(0).toDouble());
+            in.unionDues = Num::fromDouble(d.first().at(1).toDouble());
+        }
+    }
+    return in;
+}
+
+// ---------------------------------------------------------------- calculation
+
+bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int month, const QDate& periodStart,
+                                     const QDate& periodEnd, int part)
+{
+    RefreshPayrollInputs = false;
+    const bool twin = &ds == tblObracStalPoStarom;
+    HoursInput in;
+    const Values e = employeeValues(code);
+    in.employmentStart = e.date(QStringLiteral("Pocetak radnog odnosa"));
+    in.employmentEnd = e.date(QStringLiteral("Kraj radnog odnosa"));
+    static const char* const days[] = {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned"};
+    for (int i = 0; i < 7; ++i)
+        in.weekday[i] = e.num(QString::fromLatin1(days[i]));
+    in.periodStart = periodStart;
+    in.periodEnd = periodEnd;
+    db::Database* godina = m_podaci.Godina;
+    if (godina && godina->isConnected() && godina->tableExists(QStringLiteral("Prisustvo"))) {
+        const QList<db::Row> rows = godina->select(
+            QStringLiteral("select p.\"Pocetak\", p.\"Kraj\", p.\"Br radnih iz rv\", p.\"Broj radnih sati U\", "
+                           "p.\"Vrsta\" from Prisustvo p where p.\"Sifra Zaposlenog\" = :c and p.\"Mesec\" = :m"),
+            P({{"c", code}, {"m", month}}));
+        for (const db::Row& r : rows)
+            in.rows.push_back({QDate::fromString(r.at(0).toString(), Qt::ISODate),
+                               QDate::fromString(r.at(1).toString(), Qt::ISODate), r.at(2).toBool(),
+                               Num::fromDouble(r.at(3).toDouble()), r.at(4).toString()});
+    }
+    // the earlier part of the month counted before (kinds other than the two of the window)
+    static const QStringList hourCols = [] {
+        QStringList l{QStringLiteral("1s"), QStringLiteral("1d")};
+        for (const char* h : {"111s", "112s", "122s", "123s", "124s", "131s", "132s", "141s", "142s", "143s", "2s",
+                              "3s", "122as", "141as", "131as", "112as", "2as", "2bs", "2cs"}) {
+            const QString s = QString::fromLatin1(h);
+            l << s << s.left(s.size() - 1) + QLatin1Char('d');
+        }
+        return l;
+    }();
+    const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("ObraunStal"));
+    const QVariant record = twin ? QVariant() : ds.fieldByName(QStringLiteral("Record")).value();
+    const QList<db::Row> earlier = m_firma->select(
+        QStringLiteral("select %1 from ObraunStal s where s.\"Mesec\" = :m and s.\"Godina\" = :y and "
+                       "s.\"Sif zaposlenog\" = :c and s.\"Deo\" < :d and s.\"StrVrsta\" not in ('Akontacija', "
+                       "'Obracun zarada') and (:r is null or s.\"Record\" <> :r) order by s.\"Record\" limit 1")
+            .arg(columnList(hourCols, QStringLiteral("s."))),
+        P({{"m", month}, {"y", ds.fieldByName(QStringLiteral("Godina")).value()}, {"c", code}, {"d", part},
+           {"r", record}}));
+    Values earlierRow;
+    if (!earlier.isEmpty() && def) {
+        earlierRow = fromRow(*def, hourCols, earlier.first());
+        in.earlier = &earlierRow;
+    }
+    Values row;
+    const bool left = AttendanceHours(row, in);
+    writeFields(ds, row);
+    if (!left && ds.state() == db::DataSetState::Edit) {
+        // nothing is left to pay in the period: the row goes, with its deductions and its twin
+        ds.cancel();
+        if (!twin)
+            DeletePayrollRow();
+        else
+            ds.deleteRecord();
+        return false;
+    }
+    return true;
+}
+
+void TPayrollDM::calculate(db::Table& ds, bool oldRules)
+{
+    if (SkipPayrollCalculation) {
+        SkipPayrollCalculation = false;
+        return;
+    }
+    const bool inserting = ds.state() == db::DataSetState::Insert;
+    Values row = readFields(ds);
+    const QString code = row.text(QStringLiteral("Sif zaposlenog"));
+    const int month = row.integer(QStringLiteral("Mesec"));
+    const int year = row.integer(QStringLiteral("Godina"));
+    const int part = row.integer(QStringLiteral("Deo"));
+    const bool refresh = RefreshPayrollInputs;
+    qint64 regularRecord = 0;
+    if (oldRules) {
+        // the twin takes its inputs from its own regular row, found by its key
+        const QList<db::Row> reg = m_firma->select(
+            QStringLiteral("select \"Record\", \"7\", \"7a\", \"121s\", \"121d\", \"144s\", \"144d\", \"152\", "
+                           "\"Prosek3Mes\" from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d "
+                           "and \"Sif zaposlenog\" = :c order by \"Record\" limit 1"),
+            P({{"g", year}, {"m", month}, {"d", part}, {"c", code}}));
+        if (!reg.isEmpty()) {
+            const db::Row& r = reg.first();
+            regularRecord = r.at(0).toLongLong();
+            const char* const copied[] = {"7", "7a", "121s", "121d", "144s", "144d", "152", "Prosek3Mes"};
+            for (int i = 0; i < 8; ++i) {
+                db::Field& f = ds[QString::fromLatin1(copied[i])];
+                if (f.dataType() == db::FieldType::Short || f.dataType() == db::FieldType::Long)
+                    f.setAsInteger(Num::fromDouble(r.at(i + 1).toDouble()).roundWhole().numerator() != 0
+                                       ? static_cast<qint64>(Num::fromDouble(r.at(i + 1).toDouble()).roundWhole().numerator())
+                                       : 0);
+                else
+                    setNum(f, Num::fromDouble(r.at(i + 1).toDouble()));   // "7", "7a" run the twin's rules
+            }
+            row = readFields(ds);
+        }
+    }
+    // hours of the period
+    if (inserting || refresh) {
+        const QString kind = row.text(QStringLiteral("StrVrsta"));
+        const QDate od = row.date(QStringLiteral("Od")), doo = row.date(QStringLiteral("Do"));
+        QDate from = od, to = doo;
+        if (kind == kAdvance)
+            to = PayrollNextMonthStart(month, year);
+        else if (part == 2 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2"))
+            from = PayrollMonthStart(month, year);
+        if (!ReadAttendanceHours(ds, code, month, from, to, part)) {
+            ui::interaction().information(QStringLiteral("Obracun zaposlenog %1 je obrisan: u periodu obracuna nema sati rada.").arg(code));
+            db::abort();
+        }
+        row = readFields(ds);
+    }
+    // the month's constants
+    const qint64 konstRecord = MonthKonstRecord(month, year);
+    if (konstRecord == 0)
+        throw db::Refused(shell::NumberedMessageText(2062));
+    if (refresh)
+        ds[QStringLiteral("IntRecKoeficijent")].setAsInteger(DuplicateKonst(konstRecord));
+    else if (inserting && RunKonstRecord > 0)
+        ds[QStringLiteral("IntRecKoeficijent")].setAsInteger(RunKonstRecord);
+    const qint64 record = inserting ? 0 : ds[QStringLiteral("Record")].asInteger();
+    CalcInput in = inputsFor(row, oldRules, record, regularRecord);
+    in.konst = konstValues(konstRecord);
+    m_lastKonst = in.konst;
+    CalcResult result;
+    try {
+        result = Calculate(row, in);
+    } catch (const ArithmeticError& e) {
+        throw db::Refused(QString::fromUtf8(e.what()));
+    }
+    if (!result.calculated)
+        return;
+    writeFields(ds, row);
+    if (result.firstPartOsn2)
+        m_firma->exec(QStringLiteral("update %1 set \"Osn2\" = :o where \"Sif zaposlenog\" = :c and \"Mesec\" = :m and "
+                                     "\"Godina\" = :y and \"Deo\" = 1 and \"St\" = '2'")
+                          .arg(oldRules ? QStringLiteral("ObraunStalPoStarom") : QStringLiteral("ObraunStal")),
+                      P({{"o", *result.firstPartOsn2}, {"c", code}, {"m", month}, {"y", year}}));
+}
+
+void TPayrollDM::CalculatePayroll() { calculate(*ObracStal, false); }
+
+void TPayrollDM::CalculatePayrollOldRules() { calculate(*tblObracStalPoStarom, true); }
+
+qint64 TPayrollDM::DuplicateKonst(qint64 konstRecord)
+{
+    auto* konst = qobject_cast<db::Table*>(m_podaci.DataSet(QStringLiteral("Konst")));
+    if (!konst)
+        throw db::Refused(shell::NumberedMessageText(2062));
+    const Values source = konstValues(konstRecord);
+    if (!source.has(QStringLiteral("Record")))
+        throw db::Refused(shell::NumberedMessageText(2062));
+    if (!konst->active())
+        konst->open();
+    konst->append();
+    for (const char* c : kKonstCopied) {
+        db::Field& f = (*konst)[QString::fromLatin1(c)];
+        const QString n = QString::fromLatin1(c);
+        if (source.isNull(n))
+            f.clear();
+        else if (f.dataType() == db::FieldType::Alpha)
+            f.setValue(source.text(n));
+        else if (f.dataType() == db::FieldType::Logical)
+            f.setAsBoolean(source.flag(n));
+        else if (f.dataType() == db::FieldType::Short || f.dataType() == db::FieldType::Long)
+            f.setAsInteger(source.integer(n));
+        else
+            setNum(f, source.num(n));
+    }
+    (*konst)[QStringLiteral("BlnKopija")].setAsBoolean(true);
+    konst->post();
+    return (*konst)[QStringLiteral("Record")].asInteger();
+}
+
+// ---------------------------------------------------------------- deductions
+
+void TPayrollDM::RebuildDeductions() { rebuildDeductionsOf(*ObracStal); }
+
+void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
+{
+    const QVariant rec = row[QStringLiteral("Record")].value();
+    const QString code = row[QStringLiteral("Sif zaposlenog")].value().toString();
+    const Num net = numOf(row[QStringLiteral("25")]);
+    const QString st = row[QStringLiteral("St")].value().toString().trimmed();
+    const int part = int(row[QStringLiteral("Deo")].asInteger());
+    const QVariant month = row[QStringLiteral("Mesec")].value(), year = row[QStringLiteral("Godina")].value();
+    const QDate od = row[QStringLiteral("Od")].asDate();
+    std::exception_ptr failure;
+    try {
+        // union dues, by statement
+        m_firma->exec(QStringLiteral("delete from ObraunStalOdb where \"Sindikat\" is true and \"RecGla\" = :r"),
+                      P({{"r", rec}}));
+        QStringList unions;
+        for (const db::Row& r : m_firma->select(QStringLiteral("select \"Sifra_sindikata\" from Sifrarnici where "
+                                                               "\"Sifra_zaposlenog\" = :c and \"Sifra_sindikata\" is not null"),
+                                                P({{"c", code}})))
+            unions.append(r.at(0).toString());
+        if (!unions.isEmpty() && m_podaci.Stalni && m_podaci.Stalni->isConnected()) {
+            QStringList marks;
+            db::Params params;
+            for (int i = 0; i < unions.size(); ++i) {
+                marks.append(QStringLiteral(":u%1").arg(i));
+                params.insert(QStringLiteral("u%1").arg(i), unions.at(i));
+            }
+            const QList<db::Row> rows = m_podaci.Stalni->select(
+                QStringLiteral("select \"Procenat\", \"Naziv\", \"Sifra\", \"Racun1\", \"Racun2\" from Sifrarnici where "
+                               "\"Sifrarnik\" = 'Sindikati' and \"Sifra\" in (%1) order by \"Record\"")
+                    .arg(marks.join(QStringLiteral(", "))),
+                params);
+            for (const db::Row& r : rows)
+                m_firma->exec(QStringLiteral("insert into ObraunStalOdb (\"RecGla\", \"Opis\", \"Iznos\", "
+                                             "\"Kadr_Zapo_Kred_Id_int\", \"Banka_Uplatni_Racun_str\", \"Banka_Broj_kredita\", "
+                                             "\"Sindikat\", \"Sindikat_Sifra_str\", \"blnRucno\", \"BlnMereVlade\") "
+                                             "values (:r, :o, :i, 0, :a, :b, 1, :s, 0, 0)"),
+                              P({{"r", rec}, {"o", r.at(1)},
+                                 {"i", (net * Num::fromDouble(r.at(0).toDouble()) / 100).roundWhole().toDouble()},
+                                 {"a", r.at(3)}, {"b", r.at(4)}, {"s", r.at(2)}}));
+        }
+        // the deductions built before go one by one, so loan instalments go back
+        ObraunStalOdb->refresh();
+        ObraunStalOdb->first();
+        while (!ObraunStalOdb->eof()) {
+            if (ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).asBoolean())
+                ObraunStalOdb->next();
+            else
+                ObraunStalOdb->deleteRecord();
+        }
+        auto addRow = [this](const QVariantMap& values) {
+            ObraunStalOdb->append();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                (*ObraunStalOdb)[it.key()].setValue(it.value());
+            ObraunStalOdb->post();
+        };
+        auto bankName = [this](const QString& bank) {
+            if (!m_podaci.Stalni || !m_podaci.Stalni->isConnected())
+                return QString();
+            return m_podaci.Stalni
+                ->scalar(QStringLiteral("select \"Naziv\" from Sifrarnici where \"Sifrarnik\" = 'Banke' and \"Sifra\" = :s"),
+                         P({{"s", bank}}))
+                .toString();
+        };
+        if (m_firma->tableExists(QStringLiteral("Kadr_Zapo_Kred"))) {
+            QString partRule;
+            if (st != QLatin1String("1"))
+                partRule = part == 1 ? QStringLiteral(" and k.\"Deo_zarade\" in ('prvi', 'oba dela')")
+                                     : QStringLiteral(" and k.\"Deo_zarade\" in ('drugi (konacni)', 'oba dela')");
+            const QString cols = QStringLiteral(
+                "k.\"Record\", k.\"Banka_Sifra_str\", k.\"Broj_kredita_str\", k.\"Ukupan_broj_rata_int\", "
+                "k.\"Preostali_broj_rata\", k.\"Ostalo_za_naplatu_cur\", k.\"Ukupan_iznos_kred_cur\", "
+                "k.\"Trenutni_kurs_cur\", k.\"Uplatni_racun_kred_str\", k.\"Deo_zarade\"");
+            const QList<db::Row> net = m_firma->select(
+                QStringLiteral("select %1 from Kadr_Zapo_Kred k where k.\"Zaposleni_Sifra\" = :c and "
+                               "k.\"Ostalo_za_naplatu_cur\" > 0 and k.\"Od_datuma_dat\" <= :od and "
+                               "k.\"Obracun_iz\" = 'Neto zarada'%2 order by k.\"Record\"")
+                    .arg(cols, partRule),
+                P({{"c", code}, {"od", od}}));
+            for (const db::Row& r : net) {
+                const Num left = Num::fromDouble(r.at(5).toDouble());
+                if (left.round2().isZero())
+                    continue;
+                const Num total = Num::fromDouble(r.at(3).toDouble()), remaining = Num::fromDouble(r.at(4).toDouble());
+                const Num rate = Num::fromDouble(r.at(7).toDouble());
+                Num amount;
+                if (rate != Num(1))
+                    amount = total.isZero() ? Num::fromDouble(r.at(6).toDouble())
+                                            : (Num::fromDouble(r.at(6).toDouble()) / total).round2();
+                else
+                    amount = remaining.isZero() ? left : (left / remaining).round2();
+                if (!rate.isZero())
+                    amount = (amount * rate).toCurrency().raw() == 0 ? Num() : Num::fromCurrency((amount * rate).toCurrency());
+                const QString bank = r.at(1).toString();
+                addRow({{QStringLiteral("Banka_Sifra_str"), bank},
+                        {QStringLiteral("Opis"), bankName(bank) + QStringLiteral(" (kredit br. ") + r.at(2).toString() +
+                                                     QStringLiteral(") - Rata: ") +
+                                                     (total - remaining + 1).toString() + QStringLiteral(" od ") +
+                                                     total.toString()},
+                        {QStringLiteral("Kadr_Zapo_Kred_Id_int"), r.at(0)},
+                        {QStringLiteral("Iznos"), QVariant::fromValue(amount.toCurrency())},
+                        {QStringLiteral("Banka_Uplatni_Racun_str"), r.at(8)},
+                        {QStringLiteral("Banka_Broj_kredita"), r.at(2)}});
+            }
+            const QList<db::Row> gross = m_firma->select(
+                QStringLiteral("select %1 from Kadr_Zapo_Kred k where k.\"Zaposleni_Sifra\" = :c and "
+                               "k.\"Od_datuma_dat\" <= :od and k.\"Obracun_iz\" = 'Bruto zarade u procentualnom iznosu'%2 "
+                               "order by k.\"Record\"")
+                    .arg(cols, partRule),
+                P({{"c", code}, {"od", od}}));
+            for (const db::Row& r : gross) {
+                const Num percent = Num::fromDouble(r.at(6).toDouble());
+                if (percent.round2().isZero())
+                    continue;
+                Num base = numOf(row[QStringLiteral("OsnovicaDoprinosi")]);
+                if (st == QLatin1String("2") && part == 2 && r.at(9).toString() != QLatin1String("oba dela"))
+                    base += Num::fromDouble(
+                        m_firma
+                            ->scalar(QStringLiteral("select money_sum(\"OsnovicaDoprinosi\") from ObraunStal where "
+                                                    "\"Sif zaposlenog\" = :c and \"Godina\" = :y and \"Mesec\" = :m and "
+                                                    "\"Deo\" = 1"),
+                                     P({{"c", code}, {"y", year}, {"m", month}}))
+                            .toDouble());
+                Num amount = (base * percent / 100).round2();
+                const Num rate = Num::fromDouble(r.at(7).toDouble());
+                if (!rate.isZero())
+                    amount = Num::fromCurrency((amount * rate).toCurrency());
+                const QString bank = r.at(1).toString();
+                addRow({{QStringLiteral("Banka_Sifra_str"), bank},
+                        {QStringLiteral("Opis"), bankName(bank)},
+                        {QStringLiteral("Kadr_Zapo_Kred_Id_int"), r.at(0)},
+                        {QStringLiteral("Iznos"), QVariant::fromValue(amount.toCurrency())},
+                        {QStringLiteral("Banka_Uplatni_Racun_str"), r.at(8)},
+                        {QStringLiteral("Banka_Broj_kredita"), r.at(2)}});
+            }
+        }
+        // the government salary-reduction measure
+        if (m_lastKonst.flag(QStringLiteral("MVJ_bln"))) {
+            Num base = net;
+            if (st == QLatin1String("2") && part == 2)
+                base += Num::fromDouble(
+                    m_firma
+                        ->scalar(QStringLiteral("select money_sum(\"25\") from ObraunStal where \"Sif zaposlenog\" = :c "
+                                                "and \"Godina\" = :y and \"Mesec\" = :m and \"Deo\" = 1"),
+                                 P({{"c", code}, {"y", year}, {"m", month}}))
+                        .toDouble());
+            if (base > 60000) {
+                Num amount = ((base < Num(100000) ? base : Num(100000)) - 60000) * Num::fraction(2, 10);
+                amount = amount.round2();
+                if (base > 100000)
+                    amount += ((base - 100000) * Num::fraction(25, 100)).round2();
+                const QString jmbg = m_firma
+                                         ->scalar(QStringLiteral("select \"JMBG\" from Zaposleni where \"Sifra\" = :c and "
+                                                                 "\"Status\" = 'stalno zaposlen'"),
+                                                  P({{"c", code}}))
+                                         .toString();
+                const QString ref = QStringLiteral("601") + jmbg;
+                addRow({{QStringLiteral("Banka_Sifra_str"), QVariant()},
+                        {QStringLiteral("Opis"), QStringLiteral("Mere Vlade RS u javnom sektoru (umanjenje plate)")},
+                        {QStringLiteral("Kadr_Zapo_Kred_Id_int"), 0},
+                        {QStringLiteral("Iznos"), QVariant::fromValue(amount.toCurrency())},
+                        {QStringLiteral("Banka_Uplatni_Racun_str"), m_lastKonst.text(QStringLiteral("StrMereVladeRacun"))},
+                        {QStringLiteral("Banka_Broj_kredita"), shell::Mod97CheckDigits(ref) + QLatin1Char('-') + ref},
+                        {QStringLiteral("BlnMereVlade"), true}});
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // the row is posted again so that its deductions count in "261", "Sin" and "27"
+    RebuildPayrollDeductions = false;
+    if (row.state() == db::DataSetState::Browse && !row.isEmpty()) {
+        row.edit();
+        row.post();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------- post and delete
+
+void TPayrollDM::PostPayroll()
+{
+    db::inTransaction(*m_firma, [this] {
+        const bool inserting = ObracStal->state() == db::DataSetState::Insert;
+        ObracStal->post();
+        const QString code = ObracStal->fieldByName(QStringLiteral("Sif zaposlenog")).value().toString();
+        const QVariantList key{ObracStal->fieldByName(QStringLiteral("Godina")).value(),
+                               ObracStal->fieldByName(QStringLiteral("Mesec")).value(),
+                               ObracStal->fieldByName(QStringLiteral("Deo")).value(), code};
+        if (!tblObracStalPoStarom->active())
+            tblObracStalPoStarom->open();
+        const bool found = !inserting && tblObracStalPoStarom->locate(
+                                             QStringLiteral("Godina;Mesec;Deo;Sif zaposlenog"), QVariant(key));
+        if (found) {
+            tblObracStalPoStarom->edit();
+            RefreshPayrollInputs = true;
+        } else {
+            tblObracStalPoStarom->append();
+            for (const char* n : {"Sif zaposlenog", "Mesec", "7a", "StrVrsta", "Od", "Do", "Deo", "St",
+                                  "Int1DeoAkontacija", "Datum isplate"})
+                (*tblObracStalPoStarom)[QString::fromLatin1(n)].setValue(
+                    ObracStal->fieldByName(QString::fromLatin1(n)).value());
+        }
+        tblObracStalPoStarom->post();
+        RebuildPayrollDeductions = false;   // the twin has no deductions of its own
+    });
+}
+
+void TPayrollDM::DeletePayrollRow()
+{
+    if (ObracStal->isEmpty())
+        return;
+    ObracStal->deleteRecord();
+}
+
+// ---------------------------------------------------------------- calculated fields
+
+void TPayrollDM::calcFields(db::Dataset& ds)
+{
+    static const char* const months[] = {"decembar", "januar", "februar", "mart",      "april",   "maj",     "jun",
+                                         "jul",      "avgust", "septembar", "oktobar", "novembar", "decembar"};
+    const int m = int(ds[QStringLiteral("Mesec")].asInteger());
+    const QString name = (m >= 0 && m <= 12) ? QString::fromLatin1(months[m]) : QString();
+    const QString period = QStringLiteral(" (") + QString(ds[QStringLiteral("Od")].asString()) + QLatin1Char('-') +
+                           QString(ds[QStringLiteral("Do")].asString()) + QLatin1Char(')');
+    const qint64 year = ds[QStringLiteral("Godina")].asInteger();
+    ds[QStringLiteral("komnazmesec")] = name + period;
+    if (m != 0) {
+        ds[QStringLiteral("komnaz")] = name + period + QLatin1Char(' ') + QString::number(year) + QStringLiteral(". godine");
+        ds[QStringLiteral("KomNaz2")] = name + QStringLiteral("  ") + QString::number(year) + QStringLiteral(". godine (Akontacija)");
+    } else {
+        ds[QStringLiteral("komnaz")] =
+            name + period + QLatin1Char(' ') + QString::number(year - 1) + QStringLiteral(". godine");
+        ds[QStringLiteral("KomNaz2")] = name + QLatin1Char(' ') + QString::number(year - 1) + QStringLiteral(". godine (Akontacija)");
+    }
+    ds[QStringLiteral("Mesec kroz deo")] = QString::number(m) + QLatin1Char('/') + QString::number(ds[QStringLiteral("Deo")].asInteger());
+    ds[QStringLiteral("knj2")] = ds[QStringLiteral("virmani")].asBoolean() ? QStringLiteral("Da") : QStringLiteral("Ne");
+    Num earlier;
+    if (m_firma && m_firma->isConnected() && !ds[QStringLiteral("Sif zaposlenog")].isNull())
+        earlier = Num::fromDouble(
+            m_firma
+                ->scalar(QStringLiteral("select money_sum(s.\"27\") from ObraunStal s where s.\"Sif zaposlenog\" = :c and "
+                                        "s.\"Godina\" = :y and s.\"Mesec\" = :m and s.\"Deo\" < :d"),
+                         P({{"c", ds[QStringLiteral("Sif zaposlenog")].value()}, {"y", year}, {"m", m},
+                            {"d", ds[QStringLiteral("Deo")].value()}}))
+                .toDouble());
+    auto n = [&ds](const char* c) { return numOf(ds[QString::fromLatin1(c)]); };
+    auto put = [&ds](const char* c, const Num& v) { setNum(ds[QString::fromLatin1(c)], v); };
+    put("RanijeIsplaceno", earlier);
+    const Num total = earlier + n("27");
+    put("ukupno", total);
+    const Num gross = n("Poro Naknada") + n("Bol30 Naknada") + n("Bol30_100 Naknada");
+    put("BrutoNaknade", gross);
+    const Num tax = (n("Proc_porez") * gross / 100).roundWhole();
+    put("PoreziNaknade", tax);
+    const Num social = n("Bol30 PIO") + n("Bol30 Zdr") + n("Bol30 Zapo") + n("Bol30_100 PIO") + n("Bol30_100 Zdrav") +
+                       n("Bol30_100 Zapo") + n("Poro PIO") + n("Poro Zdrav") + n("Poro Zapo");
+    put("NakandeSocijalno", social);
+    const Num netBenefits = gross - social - tax;
+    put("NaknadePorBol", netBenefits);
+    put("netoNaknade", netBenefits - (n("Sin") * (n("KoefPor") + n("KoefBol30") + n("KoefBol30_100"))).roundWhole());
+    Num withRow = total + gross;
+    if (db::Dataset* konst = m_podaci.DataSet(QStringLiteral("Konst")); konst && konst->active() && !konst->isEmpty())
+        for (const char* rate : {"PIO", "Zdravstvo", "Zaposljavanje", "Porez na dohodak"})
+            withRow -= (gross * numOf((*konst)[QString::fromLatin1(rate)]) / 100).roundWhole();
+    put("ukSaNaknPorBol", withRow);
+    put("dblDoprPosl", n("DblPIOPosl") + n("Zdrav") + n("DblZapoPosl"));
+    put("dblDoprPosl_B", n("DblPIO_BPosl") + n("Zdrav_B") + n("Zapo_B"));
+    put("dblDoprPosl_S", n("DblPIO_SPosl") + n("Zdrav_SO") + n("Zapo_SO"));
+}
+
+} // namespace payroll

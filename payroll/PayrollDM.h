@@ -1,0 +1,98 @@
+#pragma once
+// The payroll rows as datasets with their rules: ObracStal over ObraunStal (the
+// regular calculation runs in its before-post, the deductions are rebuilt in its
+// after-post), the old-rules twins tblObracStalPoStarom and the deductions
+// ObraunStalOdb; the flags with which the payroll commands steer the rules; the
+// copy of a month's constants each calculation keeps. QtCore only.
+#include <functional>
+#include <QDate>
+#include <QObject>
+#include "payroll/PayrollCalc.h"
+
+class TPodaciF;
+namespace db {
+class DataSource;
+class Dataset;
+class Database;
+class Table;
+}
+
+namespace payroll {
+
+class TPayrollDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TPayrollDM(TPodaciF& podaci);
+    ~TPayrollDM() override;
+
+    db::Table* ObracStal;
+    db::DataSource* ObracStalS;
+    db::Table* tblObracStalPoStarom;
+    db::Table* ObraunStalOdb;
+
+    // ---- flags of the payroll commands (all clear at start)
+    bool SkipPayrollCalculation = false;   // the next post stores the row unchanged
+    bool PayrollCorrection = false;        // posts run CalculatePayrollCorrection instead
+    bool RefreshPayrollInputs = false;     // the next calculation re-reads hours and copies the constants
+    bool PayrollRunActive = false;         // a run or repeat: the twelve-month average is computed
+    qint64 RunKonstRecord = 0;             // the constants copy of a run, stored in new rows
+    bool UseManualTwelveMonthAverage = false;
+    double ManualTwelveMonthAverage = 0;
+    bool SecondPartWithoutOwnSources = false;
+    bool RebuildPayrollDeductions = false; // the next after-post rebuilds the row's deductions
+    double DialogOwnAmount = 0;            // "Sopstveni izvori (iznos):" of the new-payroll dialog
+    // The correction variant; posts with PayrollCorrection set refuse while it is empty.
+    std::function<void(db::Dataset&)> CalculatePayrollCorrection;
+    // Replaces or completes an employee's inputs (the register's calculated fields
+    // that another module computes); empty: the register's own values.
+    std::function<void(const QString& code, Values& employee)> employeeOverride;
+
+    // ---- services
+    // The regular calculation of the current ObracStal row (its before-post).
+    void CalculatePayroll();
+    // The old-rules calculation of the current twin row.
+    void CalculatePayrollOldRules();
+    // Hours of the current row of ds (ObracStal or the twin) from attendance.
+    bool ReadAttendanceHours(db::Dataset& ds, const QString& code, int month, const QDate& periodStart,
+                             const QDate& periodEnd, int part);
+    // Copies the payroll constants row konstRecord (marked as a copy) and returns the copy's Record.
+    qint64 DuplicateKonst(qint64 konstRecord);
+    // Record of the month's own constants row (never a copy); 0 when there is none.
+    qint64 MonthKonstRecord(int month, int year) const;
+    // Rebuilds the deductions of the current ObracStal row (unions, loans, the government measure).
+    void RebuildDeductions();
+
+    // Posts the current ObracStal row (its deduction rebuild included) and then its
+    // old-rules twin, inserted when the row was new, recalculated otherwise: all in
+    // one transaction of the firm database; a failure leaves both tables, the
+    // deductions and the loans as they were.
+    void PostPayroll();
+    // Deletes the current ObracStal row with its deductions (loans given back) and its twin.
+    void DeletePayrollRow();
+
+    TPodaciF& podaci() const { return m_podaci; }
+
+private:
+    void installRowRules();
+    void installTwinRules();
+    void installDeductionRules();
+    void calculate(db::Table& ds, bool oldRules);
+    CalcInput inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord) const;
+    Values employeeValues(const QString& code) const;
+    Values konstValues(qint64 record) const;
+    void calcFields(db::Dataset& ds);
+    void rebuildDeductionsOf(db::Dataset& row);
+
+    TPodaciF& m_podaci;
+    db::Database* m_firma;
+    Values m_lastKonst;   // the month's constants of the last calculation
+};
+
+// The payroll data module of the running program, when there is one.
+TPayrollDM* PayrollDM();
+
+// The first day of a payroll month (0: December of the year before) and of the month after it.
+QDate PayrollMonthStart(int month, int year);
+QDate PayrollNextMonthStart(int month, int year);
+
+} // namespace payroll
