@@ -1,6 +1,7 @@
 #include "payroll/PayrollDM.h"
 
 #include <QPointer>
+#include "hr/HrData.h"
 #include "payroll/AttendanceHours.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -232,6 +233,7 @@ TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firm
     installRowRules();
     installTwinRules();
     installDeductionRules();
+    hr::InstallDeductionRules(*ObraunStalOdb);   // the loan side of a deduction
     podaci.RegisterDataset(QStringLiteral("ObracStal"), ObracStal);
     podaci.RegisterDataset(QStringLiteral("tblObracStalPoStarom"), tblObracStalPoStarom);
     podaci.RegisterDataset(QStringLiteral("ObraunStalOdb"), ObraunStalOdb);
@@ -568,17 +570,8 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
         in.weekday[i] = e.num(QString::fromLatin1(days[i]));
     in.periodStart = periodStart;
     in.periodEnd = periodEnd;
-    db::Database* godina = m_podaci.Godina;
-    if (godina && godina->isConnected() && godina->tableExists(QStringLiteral("Prisustvo"))) {
-        const QList<db::Row> rows = godina->select(
-            QStringLiteral("select p.\"Pocetak\", p.\"Kraj\", p.\"Br radnih iz rv\", p.\"Broj radnih sati U\", "
-                           "p.\"Vrsta\" from Prisustvo p where p.\"Sifra Zaposlenog\" = :c and p.\"Mesec\" = :m"),
-            P({{"c", code}, {"m", month}}));
-        for (const db::Row& r : rows)
-            in.rows.push_back({QDate::fromString(r.at(0).toString(), Qt::ISODate),
-                               QDate::fromString(r.at(1).toString(), Qt::ISODate), r.at(2).toBool(),
-                               Num::fromDouble(r.at(3).toDouble()), r.at(4).toString()});
-    }
+    for (const hr::AttendanceRow& a : hr::ReadAttendance(code, month))
+        in.rows.push_back({a.start, a.end, a.fromSchedule, Num::fromDouble(a.hours), a.kind});
     // the earlier part of the month counted before (kinds other than the two of the window)
     static const QStringList hourCols = [] {
         QStringList l{QStringLiteral("1s"), QStringLiteral("1d")};

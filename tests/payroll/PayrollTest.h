@@ -38,6 +38,7 @@ protected:
         firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Pon\", \"Uto\", "
                                     "\"Sre\", \"Cet\", \"Pet\", \"Sub\", \"Ned\", \"Koeficijent r.m.\") values "
                                     "('Radna mesta', '001', 'Referent', 8, 8, 8, 8, 8, 0, 0, 1)"));
+        p.DataSet(QStringLiteral("RadMesta"))->refresh();
         addEmployee(QStringLiteral("001"), 10);
         konst = addKonst(4);
     }

@@ -20,3 +20,206 @@ TEST(PayrollCalc, WorkedExampleOfAOnePartMonthToTheCent)
                           {"Budzet_Neto_cur", "21871.2"}, {"Sopst_Neto_cur", "0"}})
         EXPECT_EQ(Text(row, c.column), c.value) << c.column;
 }
+
+namespace {
+
+// April 2024 for an employee of the worked example with inputs changed by f.
+template <typename F>
+Values april(F&& f)
+{
+    Values row = OnePartRow();
+    CalcInput in = WorkedExampleInput();
+    f(row, in);
+    Calculate(row, in);
+    return row;
+}
+
+} // namespace
+
+TEST(PayrollCalc, EmploymentWindowsOfTheMonth)
+{
+    struct Case {
+        QDate start, end;
+        const char* hours;     // "1s"
+        const char* base;      // "5"
+    };
+    // April 2024: 22 working days from Monday the 1st; a day of the employment end is not counted
+    for (const Case& c : {Case{QDate(2010, 3, 1), QDate(2024, 5, 15), "176", "30000"},   // ends next month
+                          Case{QDate(2010, 3, 1), QDate(2024, 5, 1), "176", "30000"},    // ends on the 1st after
+                          Case{QDate(2010, 3, 1), QDate(2024, 4, 10), "56", "9545.45"},  // ends on the 10th
+                          Case{QDate(2024, 4, 20), QDate(), "56", "9545.45"},            // starts on Saturday the 20th
+                          Case{QDate(2024, 5, 6), QDate(), "0", "0"}}) {                 // starts later
+        const Values row = april([&](Values&, CalcInput& in) {
+            in.employee.setDate(QStringLiteral("Pocetak radnog odnosa"), c.start);
+            in.employee.setDate(QStringLiteral("Kraj radnog odnosa"), c.end);
+        });
+        EXPECT_EQ(Text(row, "1s"), c.hours) << c.start.toString().toStdString() << " " << c.end.toString().toStdString();
+        EXPECT_EQ(Text(row, "5"), c.base) << c.start.toString().toStdString() << " " << c.end.toString().toStdString();
+    }
+}
+
+TEST(PayrollCalc, PartTimeShareReductionRuleAndMinimumPrice)
+{
+    // weekly hours of 36 with ProcNepRV 90: the employment share uses 90 % of 8 hours a day
+    Values row = april([](Values& r, CalcInput& in) {
+        in.employee.set(QStringLiteral("Pet"), 4);
+        in.employee.set(QStringLiteral("ProcNepRV"), 90);
+        in.employee.setDate(QStringLiteral("Pocetak radnog odnosa"), QDate(2024, 4, 15));
+        (void)r;
+    });
+    // from the 15th: 12 working days, 10 of 8 hours and 2 Fridays of 4; full time 176
+    EXPECT_EQ(Text(row, "1s"), "88");
+    EXPECT_EQ(Text(row, "Najniza osnovica"), Num::fraction(25000LL * 96 * 9, 176 * 10).round2().toString().toStdString());
+    // net prices: N_old 27,000, N_new 24,300 and the limit 25,000 raise the net salary to the limit
+    row = april([](Values&, CalcInput& in) {
+        in.konst.set(QStringLiteral("DblNetoStari"), 2700);
+        in.konst.set(QStringLiteral("NetoCenaRada"), 2430);
+        in.konst.set(QStringLiteral("DblNetoGranica"), 25000);
+    });
+    EXPECT_EQ(Text(row, "DblNetoCenaCasaNova"), "2500");
+    EXPECT_EQ(Text(row, "DblBrutoCenaCasaNova"), "3566.33");   // 25000 / 0.701 = 35663.34 a month, / 10
+    row = april([](Values&, CalcInput& in) {
+        in.konst.set(QStringLiteral("DblNetoStari"), 2400);
+        in.konst.set(QStringLiteral("NetoCenaRada"), 2430);
+        in.konst.set(QStringLiteral("DblNetoGranica"), 25000);
+        in.konst.set(QStringLiteral("DblBrutoStari"), 3400);
+    });
+    EXPECT_EQ(Text(row, "DblBrutoCenaCasaNova"), "3400");
+    EXPECT_EQ(Text(row, "5"), "34000");
+    // a minimum net hourly price replaces "5", also for a contracted salary
+    row = april([](Values&, CalcInput& in) {
+        in.konst.set(QStringLiteral("DblMinNetoCas"), 200);
+        in.employee.set(QStringLiteral("Ugovorena plata"), 50000);
+    });
+    EXPECT_EQ(Text(row, "5"), "50213.98");   // 176 x 200 / 0.701
+}
+
+TEST(PayrollCalc, AdvanceHoursAndAdvanceShare)
+{
+    // ProcAkontacije 0: half the scheduled hours, rounded to even; "5" is 0
+    for (auto [less, hours] : {std::pair{7, "84"}, {5, "86"}}) {   // 169 and 171 scheduled hours
+        const Values row = april([less = less](Values& r, CalcInput& in) {
+            in.konst.set(QStringLiteral("ProcAkontacije"), 0);
+            in.employee.set(QStringLiteral("Pon"), Num(8) - Num::fraction(less, 5));   // five Mondays
+            r.setText(QStringLiteral("StrVrsta"), QStringLiteral("Akontacija"));
+            r.setText(QStringLiteral("St"), QStringLiteral("2"));
+            r.setDate(QStringLiteral("Do"), QDate(2024, 4, 16));
+            r.set(QStringLiteral("Int1DeoAkontacija"), 0);
+        });
+        EXPECT_EQ(Text(row, "1s"), hours);
+        EXPECT_EQ(Text(row, "5"), "0");
+    }
+    // ProcAkontacije 50: the whole month's hours, half its salary
+    const Values row = april([](Values& r, CalcInput&) {
+        r.setText(QStringLiteral("StrVrsta"), QStringLiteral("Akontacija"));
+        r.setText(QStringLiteral("St"), QStringLiteral("2"));
+        r.setDate(QStringLiteral("Do"), QDate(2024, 4, 16));
+        r.set(QStringLiteral("Int1DeoAkontacija"), 0);
+    });
+    EXPECT_EQ(Text(row, "1s"), "176");
+    EXPECT_EQ(Text(row, "5"), "15000");
+    EXPECT_EQ(Text(row, "8"), "15000");
+    EXPECT_EQ(Text(row, "51"), Num::fraction(30000, 176).round2().toString().toStdString() == "170.45" ? "170.45" : "");
+}
+
+TEST(PayrollCalc, BasesAndTheirClasses)
+{
+    // earnings below the lowest base without a corrective coefficient: "24" on the lowest base
+    Values row = april([](Values&, CalcInput& in) { in.employee.set(QStringLiteral("UkKoef"), 5); });
+    EXPECT_EQ(Text(row, "24"), "4975");   // 19.9 % of 25000
+    EXPECT_EQ(Text(row, "Osn2"), "0");
+    EXPECT_EQ(row.num(QStringLiteral("25")), row.num(QStringLiteral("OsnovicaDoprinosi")) - Num(4975) -
+                                                 row.num(QStringLiteral("23")));
+    // above the highest base
+    row = april([](Values&, CalcInput& in) { in.employee.set(QStringLiteral("UkKoef"), 100); });
+    EXPECT_EQ(Text(row, "Osn"), "200000");
+    EXPECT_EQ(Text(row, "Osn2"), "2");
+    EXPECT_EQ(Text(row, "Najniza osnovica"), "200000");
+    EXPECT_EQ(Text(row, "24"), "39800");
+    // a corrective coefficient lifts a one-part month to the lowest base
+    row = april([](Values&, CalcInput& in) {
+        in.employee.set(QStringLiteral("UkKoef"), 5);
+        in.konst.set(QStringLiteral("Korektivni faktor"), N("0.7"));
+    });
+    EXPECT_EQ(row.text(QStringLiteral("151t")), QStringLiteral("Korektivni faktor"));
+    // D 13460.20 before; 19.9 % x (25000 - 13460.20) / 0.7 = 3280.5974
+    EXPECT_EQ(Text(row, "151"), "3280.6");
+    EXPECT_EQ(Text(row, "OsnovicaDoprinosi"), "16872.02");   // (18280.60 + its past work 731.22) - 2139.80
+    EXPECT_EQ(Text(row, "Osn2"), "0");
+    // beneficial service of degree 6 takes "Bene PIO 6"
+    row = april([](Values&, CalcInput& in) {
+        in.employee.set(QStringLiteral("Beneficirani staz"), 6);
+        for (int d : {2, 3, 4, 6})
+            in.konst.set(QStringLiteral("Bene PIO %1").arg(d), d);
+    });
+    EXPECT_EQ(Text(row, "BenPio"), Num(Num::fromDouble(5782.98) * 6 / Num::fromDouble(19.9)).round2().toString().toStdString());
+    // without blnKorBrutoNeto the relief is 0 and the tax base D less the non-taxable amount
+    row = april([](Values&, CalcInput& in) { in.options.setFlag(QStringLiteral("blnKorBrutoNeto"), false); });
+    EXPECT_EQ(Text(row, "KorOsn"), "0");
+    EXPECT_EQ(Text(row, "OsnovicaPorez"), "16200");
+}
+
+TEST(PayrollCalc, MendedRulesGiveTheirFigures)
+{
+    // the employer's unemployment rate column holds the employer's rate
+    Values row = april([](Values&, CalcInput& in) { in.konst.set(QStringLiteral("Zaposljavanje_Posl"), N("0.5")); });
+    EXPECT_EQ(Text(row, "DblZapoProcP"), "0.5");
+    EXPECT_EQ(Text(row, "DblZapoProcZ"), "0.75");
+    EXPECT_EQ(Text(row, "DblZapoPosl"), "145.3");   // 0.5 x 217.95 / 0.75
+    // "13" is paid from the budget: the budget and own-source nets add up to "27"
+    row = april([](Values& r, CalcInput&) {
+        r.set(QStringLiteral("13"), 1000);
+        r.set(QStringLiteral("6a"), 3000);
+        r.set(QStringLiteral("7a"), 10);
+    });
+    EXPECT_EQ(Text(row, "16"), "1000");
+    EXPECT_EQ((row.num(QStringLiteral("Budzet_Neto_cur")) + row.num(QStringLiteral("Sopst_Neto_cur"))).toString(),
+              row.num(QStringLiteral("27")).toString());
+    EXPECT_NE(Text(row, "Sopst_Neto_cur"), "0");
+    // a first half of an employee who starts on the 16th has "1s" 0: no unpaid-leave base, no division by it
+    row = april([](Values& r, CalcInput& in) {
+        in.employee.setDate(QStringLiteral("Pocetak radnog odnosa"), QDate(2024, 4, 16));
+        r.setText(QStringLiteral("St"), QStringLiteral("2"));
+        r.setDate(QStringLiteral("Do"), QDate(2024, 4, 16));
+        r.set(QStringLiteral("131as"), 8);
+    });
+    EXPECT_EQ(Text(row, "1s"), "0");
+    EXPECT_EQ(Text(row, "131_Osnovica"), "0");
+    EXPECT_EQ(Text(row, "131_MinMedMaxOsnovica"), "0");
+}
+
+TEST(PayrollCalc, DivisionsTheRulesLeaveOpenRefuseWithAMessage)
+{
+    // a schedule with hours only on Saturday and Sunday has no full-time hours
+    Values row = OnePartRow();
+    CalcInput in = WorkedExampleInput();
+    for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet"})
+        in.employee.set(QString::fromLatin1(d), 0);
+    in.employee.set(QStringLiteral("Sub"), 8);
+    EXPECT_THROW(Calculate(row, in), ArithmeticError);
+    // contribution rates of 0
+    row = OnePartRow();
+    in = WorkedExampleInput();
+    for (const char* r : {"PIO", "Zdravstvo", "Zaposljavanje"})
+        in.konst.set(QString::fromLatin1(r), 0);
+    try {
+        Calculate(row, in);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArithmeticError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Deljenje nulom")));
+    }
+}
+
+TEST(PayrollCalc, TiesRoundToEvenOnTheExactValue)
+{
+    EXPECT_EQ(N("1406.025").round2().toString(), QStringLiteral("1406.02"));
+    EXPECT_EQ(N("1406.035").round2().toString(), QStringLiteral("1406.04"));
+    EXPECT_EQ(N("2.675").round2().toString(), QStringLiteral("2.68"));
+    EXPECT_EQ(Num::fraction(-5, 1000).round2().toString(), QStringLiteral("0"));
+    EXPECT_EQ(Num::fraction(-15, 1000).round2().toString(), QStringLiteral("-0.02"));
+    EXPECT_EQ((Num(1) / 3 * 3).toString(), QStringLiteral("1"));
+    // 10 % of a tax base of 14060.25 is exactly 1406.025: the tie goes to 1406.02
+    EXPECT_EQ((Num(10) * N("14060.25") / 100).round2().toString(), QStringLiteral("1406.02"));
+    EXPECT_EQ(N("0.1").toDouble(), 0.1);
+    EXPECT_EQ(N("1406.02").toCurrency().raw(), 14060200);
+}
