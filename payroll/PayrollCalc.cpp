@@ -496,12 +496,18 @@ CalcResult Calculate(Values& row, const CalcInput& in)
     auto contributions = [&](const Num& total) {
         cn = Contributions{};
         v24 = total;
-        cn.pio = r2(div(v24 * pioK, c, rates));
-        cn.zdrav = r2(div(v24 * zdrK, c, rates));
+        // a second part splits the month's contributions and keeps what the first part did not
+        const FirstPart none;
+        const FirstPart& earlierPart = secondPart ? fp : none;
+        const Num month24 = v24 + earlierPart.contributions;
+        cn.pio = r2(div(month24 * pioK, c, rates)) - earlierPart.pio;
+        cn.zdrav = r2(div(month24 * zdrK, c, rates)) - earlierPart.zdrav;
         cn.zapo = r2(v24 - cn.pio - cn.zdrav);
-        cn.pioP = r2(div(kn("PIO_Posl") * cn.pio, pioK, "stopa PIO"));
+        cn.pioP = r2(div(kn("PIO_Posl") * (cn.pio + earlierPart.pio), pioK, "stopa PIO")) - earlierPart.pioEmployer;
         if (!old)
-            cn.zapoP = r2(div(kn("Zaposljavanje_Posl") * cn.zapo, zapK, "stopa doprinosa za zaposljavanje"));
+            cn.zapoP = r2(div(kn("Zaposljavanje_Posl") * (cn.zapo + earlierPart.zapo), zapK,
+                              "stopa doprinosa za zaposljavanje")) -
+                       earlierPart.zapoEmployer;
         auto part = [&bs](const Num& v, Num& b, Num& so) {
             b = r2(v * bs);
             so = v - b;

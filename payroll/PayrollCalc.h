@@ -30,6 +30,7 @@ struct FirstPart {
     Num relief;             // KorOsn
     Num own15;              // "15SO"
     Num ownNet;             // Sopst_Neto_cur
+    Num pio, zdrav, zapo, pioEmployer, zapoEmployer;   // PIO, Zdrav, Zapo, DblPIOPosl, DblZapoPosl
     // query 6, read for a second part
     Num deductions, unionDues, selfContribution, budgetTax, budgetContributions, ownTax, ownContributions,
         reliefB, reliefSO;

@@ -512,7 +512,8 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
                 "money_sum(s.\"15SO\"), money_sum(s.\"Sopst_Neto_cur\"), money_sum(s.\"261\"), money_sum(s.\"Sin\"), "
                 "money_sum(s.\"Samodoprinos\"), money_sum(s.\"Budzet_Porez_cur\"), money_sum(s.\"Budzet_Dopr_cur\"), "
                 "money_sum(s.\"Sopst_Porez_cur\"), money_sum(s.\"Sopst_Dopr_cur\"), money_sum(s.\"KorOsnB\"), "
-                "money_sum(s.\"KorOsnSO\") from %1 s where s.\"Sif zaposlenog\" = :c and s.\"Mesec\" = :m and "
+                "money_sum(s.\"KorOsnSO\"), money_sum(s.\"PIO\"), money_sum(s.\"Zdrav\"), money_sum(s.\"Zapo\"), "
+                "money_sum(s.\"DblPIOPosl\"), money_sum(s.\"DblZapoPosl\") from %1 s where s.\"Sif zaposlenog\" = :c and s.\"Mesec\" = :m and "
                 "s.\"Godina\" = :y and s.\"Deo\" = 1 and s.\"St\" = '2'")
                 .arg(table),
             P({{"c", code}, {"m", month}, {"y", year}}));
@@ -525,7 +526,8 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
                            &f.abs131a, &f.abs132, &f.corrective, &f.base, &f.tax, &f.budgetParts,
                            &f.contributionBase, &f.taxBase, &f.relief, &f.own15, &f.ownNet, &f.deductions,
                            &f.unionDues, &f.selfContribution, &f.budgetTax, &f.budgetContributions, &f.ownTax,
-                           &f.ownContributions, &f.reliefB, &f.reliefSO})
+                           &f.ownContributions, &f.reliefB, &f.reliefSO, &f.pio, &f.zdrav, &f.zapo,
+                           &f.pioEmployer, &f.zapoEmployer})
                 *n = next();
         }
         in.earlierGross = Num::fromDouble(
@@ -606,6 +608,7 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
             DeletePayrollRow();
         else
             ds.deleteRecord();
+        m_rowDeleted = true;
         return false;
     }
     return true;
@@ -658,7 +661,9 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
         else if (part == 2 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2"))
             from = PayrollMonthStart(month, year);
         if (!ReadAttendanceHours(ds, code, month, from, to, part)) {
-            ui::interaction().information(QStringLiteral("Obracun zaposlenog %1 je obrisan: u periodu obracuna nema sati rada.").arg(code));
+            m_pendingNote = QStringLiteral("Obracun zaposlenog %1 je obrisan: u periodu obracuna nema sati rada.").arg(code);
+            if (!m_inPost)
+                tellPending();
             db::abort();
         }
         row = readFields(ds);
@@ -911,9 +916,25 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
 
 void TPayrollDM::PostPayroll()
 {
-    db::inTransaction(*m_firma, [this] {
+    {
+        db::Transaction tx(*m_firma);
         const bool inserting = ObracStal->state() == db::DataSetState::Insert;
-        ObracStal->post();
+        m_rowDeleted = false;
+        m_inPost = true;
+        struct Leave {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{m_inPost};
+        try {
+            ObracStal->post();
+        } catch (const db::Abort&) {
+            if (!m_rowDeleted)
+                throw;
+            tx.commit();   // the row left without hours is gone, with its deductions and its twin
+            m_inPost = false;
+            tellPending();
+            throw;
+        }
         const QString code = ObracStal->fieldByName(QStringLiteral("Sif zaposlenog")).value().toString();
         const QVariantList key{ObracStal->fieldByName(QStringLiteral("Godina")).value(),
                                ObracStal->fieldByName(QStringLiteral("Mesec")).value(),
@@ -932,9 +953,25 @@ void TPayrollDM::PostPayroll()
                 (*tblObracStalPoStarom)[QString::fromLatin1(n)].setValue(
                     ObracStal->fieldByName(QString::fromLatin1(n)).value());
         }
-        tblObracStalPoStarom->post();
-        RebuildPayrollDeductions = false;   // the twin has no deductions of its own
-    });
+        try {
+            tblObracStalPoStarom->post();
+        } catch (...) {
+            if (tblObracStalPoStarom->isEditing())
+                tblObracStalPoStarom->cancel();
+            throw;
+        }
+        tx.commit();
+    }
+    tellPending();
+}
+
+void TPayrollDM::tellPending()
+{
+    if (m_pendingNote.isEmpty())
+        return;
+    const QString note = m_pendingNote;
+    m_pendingNote.clear();
+    ui::interaction().information(note);
 }
 
 void TPayrollDM::DeletePayrollRow()

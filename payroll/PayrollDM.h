@@ -85,7 +85,12 @@ private:
 
     TPodaciF& m_podaci;
     db::Database* m_firma;
+    void tellPending();
+
     Values m_lastKonst;   // the month's constants of the last calculation
+    bool m_inPost = false;        // inside PostPayroll: a note waits for the commit
+    bool m_rowDeleted = false;    // the hours rule deleted the row being posted
+    QString m_pendingNote;
 };
 
 // The payroll data module of the running program, when there is one.

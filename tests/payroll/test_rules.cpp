@@ -24,5 +24,291 @@ TEST_F(PayrollTest, NewRowThroughItsWholePostCycleGivesTheWorkedFigures)
     ASSERT_TRUE(dm->tblObracStalPoStarom->locate(QStringLiteral("Mesec"), 4));
     EXPECT_EQ(twinCol("27"), "21871.2");
     EXPECT_TRUE(dm->tblObracStalPoStarom->fieldByName(QStringLiteral("DblZapoPosl")).isNull());
-    EXPECT_FALSE(dm->RebuildPayrollDeductions);
+}
+
+namespace {
+
+// Sum of a column over an employee's rows of April in the regular table.
+Num monthSum(db::Database& firma, const QString& code, const char* column, const char* table = "ObraunStal")
+{
+    return Num::fromDouble(firma
+                               .scalar(QStringLiteral("select money_sum(\"%1\") from %2 where \"Sif zaposlenog\" = :c and "
+                                                      "\"Mesec\" = 4")
+                                           .arg(QString::fromLatin1(column), QString::fromLatin1(table)),
+                                       {{QStringLiteral("c"), code}})
+                               .toDouble());
+}
+
+} // namespace
+
+TEST_F(PayrollTest, AMonthInTwoPartsEqualsTheSameMonthInOnePart)
+{
+    addEmployee(QStringLiteral("002"), 10);
+    aprilRow(QStringLiteral("001"));
+    newRow(QStringLiteral("002"), 4, QDate(kYear, 4, 1), QDate(kYear, 4, 16), 1, QStringLiteral("2"));
+    // the first half stands alone: its relief, tax base and lowest base are its own half
+    EXPECT_EQ(col("MinRad22"), "15600");
+    EXPECT_EQ(col("KorOsn"), "1069.9");
+    EXPECT_EQ(col("OsnovicaPorez"), "7030.1");
+    EXPECT_EQ(col("24"), "2891.49");
+    EXPECT_EQ(col("Osn2"), "1");
+    newRow(QStringLiteral("002"), 4, QDate(kYear, 4, 16), QDate(kYear, 5, 1), 2, QStringLiteral("2"));
+    EXPECT_EQ(col("CurRanijeIsplacenBruto"), "15600");
+    for (const char* c : {"MinRad22", "KorOsn", "OsnovicaDoprinosi", "OsnovicaPorez", "23", "24", "PIO", "Zdrav",
+                          "Zapo", "DblPIOPosl", "25", "27"})
+        EXPECT_EQ(monthSum(firma(), QStringLiteral("002"), c).toString(),
+                  monthSum(firma(), QStringLiteral("001"), c).toString())
+            << c;
+    EXPECT_EQ(monthSum(firma(), QStringLiteral("002"), "23").toString(), QStringLiteral("1406.02"));
+    EXPECT_EQ(monthSum(firma(), QStringLiteral("002"), "27").toString(), QStringLiteral("21871.2"));
+    // the first part carries the month's base class; the twins settle the same way
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStal where \"Sif zaposlenog\" = '002' and \"Osn2\" = 1")), 2);
+    EXPECT_EQ(monthSum(firma(), QStringLiteral("002"), "27", "ObraunStalPoStarom").toString(), QStringLiteral("21871.2"));
+}
+
+TEST_F(PayrollTest, AnOtherSupplementOfTheFirstPartLeavesTheSecondPartsOwnShareAlone)
+{
+    newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 1), QDate(kYear, 4, 16), 1, QStringLiteral("2"));
+    dm->ObracStal->edit();
+    dm->ObracStal->fieldByName(QStringLiteral("152")).setAsFloat(5000);
+    dm->PostPayroll();
+    EXPECT_EQ(col("152B"), "5000");
+    newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 16), QDate(kYear, 5, 1), 2, QStringLiteral("2"));
+    EXPECT_EQ(col("OsnovicaDoprinosiSO"), "0");
+    EXPECT_EQ(col("OsnovicaDoprinosiB"), col("OsnovicaDoprinosi"));
+}
+
+TEST_F(PayrollTest, TheMonthsConstantsRowIsNeverACopy)
+{
+    const qint64 copy = dm->DuplicateKonst(konst);
+    EXPECT_NE(copy, konst);
+    EXPECT_EQ(dm->MonthKonstRecord(4, kYear), konst);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici where \"BlnKopija\" is true and \"Mesec\" = 4 and "
+                                   "\"Porez na dohodak\" = 10 and \"Record\" = %1")
+                        .arg(copy)),
+              1);
+    // without the month's own row a post refuses with 2062, whatever copies there are
+    firma().exec(QStringLiteral("delete from Sifrarnici where \"Record\" = %1").arg(konst));
+    EXPECT_EQ(dm->MonthKonstRecord(4, kYear), 0);
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    dm->ObracStal->append();
+    dm->ObracStal->fieldByName(QStringLiteral("Mesec")).setAsInteger(4);
+    dm->ObracStal->fieldByName(QStringLiteral("Od")).setAsDate(QDate(kYear, 4, 1));
+    dm->ObracStal->fieldByName(QStringLiteral("Do")).setAsDate(QDate(kYear, 5, 1));
+    dm->ObracStal->fieldByName(QStringLiteral("Deo")).setAsInteger(1);
+    dm->ObracStal->fieldByName(QStringLiteral("St")).setValue(QStringLiteral("1"));
+    try {
+        dm->PostPayroll();
+        ADD_FAILURE() << "posted without constants";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nisu unete konstante")));
+    }
+    EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Insert);
+    dm->ObracStal->cancel();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStal")), 0);
+}
+
+TEST_F(PayrollTest, TheTwinTakesItsInputsAndDeductionsFromItsOwnRegularRow)
+{
+    aprilRow();
+    // a deduction typed by hand and an own-source percent on the April row
+    dm->ObraunStalOdb->append();
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("Opis")).setValue(QStringLiteral("Rucni odbitak"));
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(1000);
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
+    dm->ObraunStalOdb->post();
+    dm->ObracStal->edit();
+    dm->ObracStal->fieldByName(QStringLiteral("7a")).setAsFloat(10);
+    dm->ObracStal->post();
+    EXPECT_EQ(col("261"), "1000");
+    // May is calculated next: the regular dataset stands on the May row when April's twin is posted
+    addKonst(5);
+    newRow(QStringLiteral("001"), 5, QDate(kYear, 5, 1), QDate(kYear, 6, 1), 1, QStringLiteral("1"));
+    ASSERT_EQ(dm->ObracStal->fieldByName(QStringLiteral("Mesec")).asInteger(), 5);
+    ASSERT_TRUE(dm->tblObracStalPoStarom->locate(QStringLiteral("Mesec"), 4));
+    dm->tblObracStalPoStarom->edit();
+    dm->tblObracStalPoStarom->post();
+    EXPECT_EQ(twinCol("7a"), "10");
+    EXPECT_EQ(twinCol("6a"), "3000");
+    EXPECT_EQ(twinCol("261"), "1000");
+    EXPECT_EQ(twinCol("27"), Num(Num::fromCurrency((*dm->tblObracStalPoStarom)[QStringLiteral("25")].asCurrency()) - 1000)
+                                 .round2().toString().toStdString());
+}
+
+TEST_F(PayrollTest, ARecalculatedRowLeftWithoutHoursGoesWithItsDeductionsAndItsTwin)
+{
+    aprilRow();
+    dm->ObraunStalOdb->append();
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("Opis")).setValue(QStringLiteral("Rucni odbitak"));
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(100);
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
+    dm->ObraunStalOdb->post();
+    firma().exec(QStringLiteral("update Zaposleni set \"Kraj radnog odnosa\" = '2024-03-15' where \"Sifra\" = '001'"));
+    stal().refresh();
+    ask().clear();
+    ask().button(1);
+    dm->ObracStal->edit();
+    dm->RefreshPayrollInputs = true;
+    EXPECT_THROW(dm->PostPayroll(), db::Abort);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStal")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalPoStarom")), 0);
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_TRUE(ask().asked().first().text.contains(QStringLiteral("nema sati rada")));
+}
+
+TEST_F(PayrollTest, DeductionsBelongToAStoredRowAndARebuildTwiceGivesTheSameDeductionsAndLoans)
+{
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    dm->ObracStal->append();
+    EXPECT_THROW(dm->ObraunStalOdb->append(), db::Refused);
+    dm->ObracStal->cancel();
+    // a union of 1 %, a loan of 1000 in 3 instalments, the government measure
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\", "
+                                         "\"Racun1\", \"Racun2\") values ('Sindikati', 'S1', 'Sindikat A', 1, '840-1', "
+                                         "'97-11'), ('Banke', 'B1', 'Banka A', null, null, null)"));
+    firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") "
+                                "values ('sindikat', '001', 'S1')"));
+    firma().exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+                                "\"Uplatni_racun_kred_str\", \"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", "
+                                "\"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", \"Ukupan_broj_rata_int\", "
+                                "\"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values "
+                                "('001', 'B1', '160-5', 'K-7', 1000, 1000, 1, 3, 3, 'oba dela', '2024-01-01', "
+                                "'Neto zarada')"));
+    konstSet(QStringLiteral("MVJ_bln"), true);
+    konstSet(QStringLiteral("StrMereVladeRacun"), QStringLiteral("840-2"));
+    dm->employeeOverride = [](const QString&, payroll::Values& e) {
+        e.set(QStringLiteral("radgod"), 10);
+        e.set(QStringLiteral("UkKoef"), 40);   // a net above 80000
+    };
+    aprilRow();
+    auto deductions = [this] {
+        QStringList l;
+        for (const db::Row& r : firma().select(QStringLiteral("select \"Opis\", \"Iznos\", \"Sindikat\", "
+                                                              "\"Banka_Broj_kredita\" from ObraunStalOdb order by "
+                                                              "\"Sindikat\", \"Opis\"")))
+            l << r.at(0).toString() + QLatin1Char('|') + QString::number(r.at(1).toDouble(), 'f', 2) + QLatin1Char('|') +
+                     r.at(3).toString();
+        return l;
+    };
+    auto loan = [this] {
+        const db::Row r = firma().select(QStringLiteral("select \"Ostalo_za_naplatu_cur\", \"Preostali_broj_rata\" from "
+                                                        "Kadr_Zapo_Kred")).first();
+        return QString::number(r.at(0).toDouble(), 'f', 2) + QLatin1Char('/') + r.at(1).toString();
+    };
+    const QStringList first = deductions();
+    const QString net = QString::fromStdString(col("25"));
+    ASSERT_EQ(first.size(), 3) << first.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(first.at(0), QStringLiteral("Banka A (kredit br. K-7) - Rata: 1 od 3|333.33|K-7"));
+    EXPECT_TRUE(first.at(1).startsWith(QStringLiteral("Mere Vlade RS u javnom sektoru (umanjenje plate)|")));
+    EXPECT_TRUE(first.at(1).endsWith(QStringLiteral("-6010101990710011")));
+    EXPECT_TRUE(first.at(2).startsWith(QStringLiteral("Sindikat A|")));
+    EXPECT_EQ(loan(), QStringLiteral("666.67/2"));
+    EXPECT_EQ(Num::fromCurrency(dm->ObracStal->fieldByName(QStringLiteral("27")).asCurrency()),
+              Num::fromCurrency(dm->ObracStal->fieldByName(QStringLiteral("25")).asCurrency()) -
+                  Num::fromCurrency(dm->ObracStal->fieldByName(QStringLiteral("261")).asCurrency()) -
+                  Num::fromCurrency(dm->ObracStal->fieldByName(QStringLiteral("Sin")).asCurrency()));
+    // the rebuild again, on a recalculation of the row
+    dm->ObracStal->edit();
+    dm->RebuildPayrollDeductions = true;
+    dm->PostPayroll();
+    EXPECT_EQ(deductions(), first);
+    EXPECT_EQ(loan(), QStringLiteral("666.67/2"));
+    EXPECT_EQ(QString::fromStdString(col("25")), net);
+}
+
+TEST_F(PayrollTest, GovernmentMeasureFigures)
+{
+    struct Case { double net; const char* measure; };
+    konstSet(QStringLiteral("MVJ_bln"), true);
+    for (const Case& c : {Case{60000, ""}, {80000, "4000.00"}, {120000, "13000.00"}}) {
+        firma().exec(QStringLiteral("delete from ObraunStal"));
+        firma().exec(QStringLiteral("delete from ObraunStalOdb"));
+        firma().exec(QStringLiteral("delete from ObraunStalPoStarom"));
+        dm->ObracStal->refresh();
+        dm->employeeOverride = [](const QString&, payroll::Values& e) { e.set(QStringLiteral("radgod"), 0); };
+        aprilRow();
+        // the net of the row as stored when its deductions are rebuilt
+        dm->ObracStal->edit();
+        dm->SkipPayrollCalculation = true;
+        dm->RebuildPayrollDeductions = true;
+        dm->ObracStal->fieldByName(QStringLiteral("25")).setAsFloat(c.net);
+        dm->ObracStal->post();
+        const QString got = firma()
+                                .scalar(QStringLiteral("select \"Iznos\" from ObraunStalOdb where \"BlnMereVlade\" is true"))
+                                .toString();
+        EXPECT_EQ(got.isEmpty() ? QString() : QString::number(got.toDouble(), 'f', 2), QString::fromLatin1(c.measure))
+            << c.net;
+    }
+}
+
+TEST_F(PayrollTest, APostThatFailsHalfWayLeavesRowDeductionsLoansAndTwinAsTheyWere)
+{
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") "
+                                         "values ('Sindikati', 'S1', 'Sindikat A', 1)"));
+    firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") "
+                                "values ('sindikat', '001', 'S1')"));
+    dm->tblObracStalPoStarom->whileWriting = [](db::Dataset&) { throw db::Refused(QStringLiteral("disk")); };
+    EXPECT_THROW(aprilRow(), db::Refused);
+    for (const char* t : {"ObraunStal", "ObraunStalOdb", "ObraunStalPoStarom"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))), 0) << t;
+    if (dm->ObracStal->isEditing())
+        dm->ObracStal->cancel();
+    // a recalculation that fails keeps the stored row
+    dm->tblObracStalPoStarom->whileWriting = nullptr;
+    aprilRow();
+    const std::string net = col("27");
+    dm->tblObracStalPoStarom->whileWriting = [](db::Dataset&) { throw db::Refused(QStringLiteral("disk")); };
+    dm->ObracStal->edit();
+    dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+    EXPECT_THROW(dm->PostPayroll(), db::Refused);
+    EXPECT_EQ(Num::fromDouble(firma().scalar(QStringLiteral("select \"27\" from ObraunStal")).toDouble()).toString().toStdString(),
+              net);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb where \"Sindikat\" is true")), 1);
+}
+
+TEST_F(PayrollTest, PercentagePairsAndCalculatedFields)
+{
+    aprilRow();
+    db::Table& r = *dm->ObracStal;
+    r.edit();
+    r[QStringLiteral("6")].setAsFloat(1500);
+    EXPECT_EQ(col("7"), "5");
+    r[QStringLiteral("7")].setAsFloat(2.5);
+    EXPECT_EQ(col("6"), "750");
+    r[QStringLiteral("6a")].setAsFloat(3000);
+    EXPECT_EQ(col("7a"), "10");
+    r[QStringLiteral("7a")].setAsFloat(7);
+    EXPECT_EQ(col("6a"), "2100");
+    r[QStringLiteral("7a")].clear();
+    EXPECT_EQ(col("6a"), "0");
+    EXPECT_FALSE(r[QStringLiteral("7a")].isNull());
+    r[QStringLiteral("5")].setAsFloat(0);
+    r[QStringLiteral("6")].setAsFloat(100);
+    EXPECT_EQ(col("7"), "0");
+    r[QStringLiteral("8a")].setAsFloat(0);
+    r[QStringLiteral("6a")].setAsFloat(100);
+    EXPECT_EQ(col("7a"), "0");
+    r.cancel();
+    // typing "6" in the twin leaves "7"
+    ASSERT_TRUE(dm->tblObracStalPoStarom->locate(QStringLiteral("Mesec"), 4));
+    dm->tblObracStalPoStarom->edit();
+    (*dm->tblObracStalPoStarom)[QStringLiteral("7")].setAsFloat(3);
+    (*dm->tblObracStalPoStarom)[QStringLiteral("6")].setAsFloat(5000);
+    EXPECT_EQ(twinCol("7"), "3");
+    dm->tblObracStalPoStarom->cancel();
+    // calculated fields
+    EXPECT_EQ(r[QStringLiteral("komnaz")].value().toString(), QStringLiteral("april (01.04.2024-01.05.2024) 2024. godine"));
+    EXPECT_EQ(r[QStringLiteral("Mesec kroz deo")].value().toString(), QStringLiteral("4/1"));
+    EXPECT_EQ(col("RanijeIsplaceno"), "0");
+    EXPECT_EQ(col("ukupno"), col("27"));
+    firma().exec(QStringLiteral("update ObraunStal set \"Mesec\" = 0, \"Poro Naknada\" = 10000, \"Poro PIO\" = 1400, "
+                                "\"Poro Zdrav\" = 515, \"Poro Zapo\" = 75, \"Proc_porez\" = 10"));
+    r.refresh();
+    EXPECT_EQ(r[QStringLiteral("komnaz")].value().toString(), QStringLiteral("decembar (01.04.2024-01.05.2024) 2023. godine"));
+    EXPECT_EQ(r[QStringLiteral("KomNaz2")].value().toString(), QStringLiteral("decembar 2023. godine (Akontacija)"));
+    EXPECT_EQ(col("BrutoNaknade"), "10000");
+    EXPECT_EQ(col("PoreziNaknade"), "1000");
+    EXPECT_EQ(col("NakandeSocijalno"), "1990");
+    EXPECT_EQ(col("NaknadePorBol"), "7010");
 }
