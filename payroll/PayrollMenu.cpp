@@ -2,6 +2,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "payroll/PayrollSubsystem.h"
+#include "payroll/KonstanteF.h"
 #include <QAction>
 #include <QMenu>
 #include "shell/GlavnaF.h"
@@ -128,6 +129,11 @@ void PayrollSubsystem::installMenus(TGlavnaF& main)
                          [m = &main, context] { shell::SetHelpContext(m, context); });
     }
     InstallBenefitsMenu(main);
+    for (const char* item : {"Konstantezaobracunzarada1", "MenuItem63"})
+        main.SetCommand(QString::fromLatin1(item), [&main] { OpenKonstanteZarada(main); });
+    // the contract menus' item "Konstante potrebne za obracun"
+    for (const char* item : {"KOnstantepotrebnezaobracun1", "MenuItem8", "MenuItem22"})
+        main.SetCommand(QString::fromLatin1(item), [&main] { OpenKonstanteAutori(main); });
 }
 
 } // namespace payroll

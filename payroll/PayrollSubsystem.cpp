@@ -4,6 +4,7 @@
 #include "payroll/PayrollTables.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "shell/PodaciF.h"
 
@@ -64,7 +65,17 @@ std::vector<std::unique_ptr<QObject>> PayrollSubsystem::createDataModules(TPodac
 // Its datasets opened with every firm and year, at their places.
 QList<shell::ActivatedDataset> PayrollSubsystem::datasets() const
 {
-    return {{QStringLiteral("TdmDorvDataModule.tabM4Dod"), 1900}};
+    // the payroll rows show the active year's rows
+    const auto yearRows = [](TPodaciF& p, db::Dataset& ds) {
+        if (!ds.active())
+            return;
+        ds.setFilter(QStringLiteral("([Godina]=%1)").arg(p.Option(QStringLiteral("Tren akt god")).toLongLong()));
+        ds.setFiltered(true);
+    };
+    return {{QStringLiteral("ObracStal"), 180, yearRows},
+            {QStringLiteral("tblObracStalPoStarom"), 190, yearRows},
+            {QStringLiteral("ObraunStalOdb"), 240},
+            {QStringLiteral("TdmDorvDataModule.tabM4Dod"), 1900}};
 }
 
 } // namespace payroll

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "shell/PodaciF.h"
+#include "shell/Subsystem.h"
 #include "tests/shell/ShellDataTest.h"
 
 class PayrollTest : public ShellDataTest {
@@ -21,11 +22,9 @@ protected:
         m_payroll.declareTables();
         ShellDataTest::SetUp();
         TPodaciF& p = podaci();
-        for (auto& m : m_hr.createDataModules(p))
-            m_modules.push_back(std::move(m));
-        for (auto& m : m_payroll.createDataModules(p))
-            m_modules.push_back(std::move(m));
+        m_modules = shell::CreateDataModules(p, {&m_hr, &m_payroll});
         activated();
+        ASSERT_TRUE(stal().active());
         dm = payroll::PayrollDM();
         ASSERT_NE(dm, nullptr);
         dm->employeeOverride = [this](const QString& code, payroll::Values& e) {
