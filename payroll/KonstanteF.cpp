@@ -544,6 +544,7 @@ void TKonstanteF::SetContractMode()
     PageControl1->setTabVisible(3, true);
     Panel2->hide();
     Panel3->hide();
+    shell::SetHelpContext(this, 50);   // the constants topic covers both modes
     for (const char* hidden : {"DBEditRacun10", "SpeedButton10"})
         if (auto* w = Frame291->findChild<QWidget*>(QString::fromLatin1(hidden)))
             w->hide();

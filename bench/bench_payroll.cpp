@@ -1,0 +1,196 @@
+// The payroll engine over a fresh data root: a month's run of 10,000 employees
+// (each row calculated, its deductions rebuilt, posted twice, its old-rules twin
+// calculated and posted, all in one transaction) against storing the same
+// computed rows bare in one transaction; and one post of a row with its twin
+// and deduction rebuild.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <QApplication>
+#include <QTemporaryDir>
+#include "hr/HrSubsystem.h"
+#include "payroll/PayrollDM.h"
+#include "payroll/PayrollSubsystem.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
+#include "shell/DataModules.h"
+#include "shell/DataRoot.h"
+#include "shell/PodaciF.h"
+#include "shell/Subsystem.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+struct PayrollProgram {
+    QTemporaryDir dir;
+    hr::HrSubsystem hr;
+    payroll::PayrollSubsystem payroll;
+    std::unique_ptr<TPodaciF> podaci;
+    std::unique_ptr<TdmDorvDataModule> dorv;
+    std::unique_ptr<TOSF> osf;
+    std::vector<std::unique_ptr<QObject>> modules;
+    payroll::TPayrollDM* dm = nullptr;
+
+    explicit PayrollProgram(int employees)
+    {
+        hr.declareTables();
+        payroll.declareTables();
+        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
+        core::setProgramFolder(program);
+        QString error;
+        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, kYear, &error) != 1 ||
+            !shell::MakeProgramFolder(program, root, 1, kYear, {}, &error))
+            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
+        podaci = std::make_unique<TPodaciF>();
+        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
+        osf = std::make_unique<TOSF>(*podaci);
+        podaci->OpenRootTables();
+        modules = shell::CreateDataModules(*podaci, {&hr, &payroll});
+        podaci->ActivatePermanentData();
+        podaci->ActivateFirmYear(1, kYear, QString());
+        dm = payroll::PayrollDM();
+        dm->employeeOverride = [](const QString& code, payroll::Values& e) {
+            e.set(QStringLiteral("radgod"), code.toInt() % 35);
+        };
+        podaci->SetOption(QStringLiteral("NajnizaOsnovica"), 25000.0);
+        podaci->SetOption(QStringLiteral("NajvisaOsnovica"), 200000.0);
+        podaci->SetOption(QStringLiteral("blnKorBrutoNeto"), true);
+        db::Database& f = *podaci->Firma;
+        db::inTransaction(f, [&] {
+            f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Pon\", \"Uto\", \"Sre\", "
+                                  "\"Cet\", \"Pet\", \"Sub\", \"Ned\", \"Koeficijent r.m.\") values ('Radna mesta', '001', "
+                                  "'Referent', 8, 8, 8, 8, 8, 0, 0, 1)"));
+            f.exec(QStringLiteral(
+                "insert into Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Mesec\", \"Godina\", "
+                "\"Cena rada za nejjedn rad\", \"NetoCenaRada\", \"DblNetoStari\", \"DblBrutoStari\", \"Dod minuli\", "
+                "\"Porez na dohodak\", \"PIO\", \"Zdravstvo\", \"Zaposljavanje\", \"PIO_Posl\", \"Zaposljavanje_Posl\", "
+                "\"HR_NeoporeziviIznos\", \"ProcAkontacije\", \"Bolovanje\") values ('Konstante', 104, '104', 4, 2024, "
+                "3000, 2100, 2100, 3000, 0.4, 10, 14, 5.15, 0.75, 10, 0, 15000, 50, 65)"));
+            for (int i = 1; i <= employees; ++i)
+                f.exec(QStringLiteral("insert into Zaposleni (\"Status\", \"Sifra\", \"Ime\", \"Prezime\", \"JMBG\", "
+                                      "\"Sifra radno mesto\", \"Pocetak radnog odnosa\", \"OsnKoef_flt\", \"UkDod_flt\") "
+                                      "values ('stalno zaposlen', :s, 'Ime', 'Prezime', '0101990710011', '001', "
+                                      "'2005-01-01', :k, 0)"),
+                       {{QStringLiteral("s"), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))},
+                        {QStringLiteral("k"), 8 + (i % 97) * 0.13}});
+        });
+        for (const char* n : {"RadMesta", "ZaposleniStal", "Konst"})
+            podaci->DataSet(QString::fromLatin1(n))->refresh();
+    }
+    ~PayrollProgram()
+    {
+        modules.clear();
+        osf.reset();
+        dorv.reset();
+        podaci.reset();
+    }
+    db::Table& stal() { return *qobject_cast<db::Table*>(podaci->DataSet(QStringLiteral("ZaposleniStal"))); }
+
+    // The month's run: one row and its twin for every employee, in one transaction.
+    void run()
+    {
+        db::Table& r = *dm->ObracStal;
+        dm->PayrollRunActive = true;
+        dm->RunKonstRecord = dm->DuplicateKonst(dm->MonthKonstRecord(4, kYear));
+        db::inTransaction(*podaci->Firma, [&] {
+            db::Table& s = stal();
+            for (s.first(); !s.eof(); s.next()) {
+                r.append();
+                r[QStringLiteral("Mesec")].setAsInteger(4);
+                r[QStringLiteral("Od")].setAsDate(QDate(kYear, 4, 1));
+                r[QStringLiteral("Do")].setAsDate(QDate(kYear, 5, 1));
+                r[QStringLiteral("Deo")].setAsInteger(1);
+                r[QStringLiteral("St")].setValue(QStringLiteral("1"));
+                r[QStringLiteral("StrVrsta")].setValue(QStringLiteral("Obracun zarada"));
+                r[QStringLiteral("Int1DeoAkontacija")].setAsInteger(1);
+                dm->PostPayroll();
+            }
+        });
+        dm->PayrollRunActive = false;
+    }
+};
+
+double seconds(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The run against storing the rows it computed bare, in one transaction, with
+// the data layer's statements.
+void BM_RunOfEmployees(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    double ratio = 0, runTime = 0, bareTime = 0;
+    for (auto _ : state) {
+        PayrollProgram p(n);
+        runTime = seconds([&] { p.run(); });
+        db::Database& f = *p.podaci->Firma;
+        // the computed rows, read back, stored again bare
+        bareTime = 0;
+        for (const char* table : {"ObraunStal", "ObraunStalPoStarom"}) {
+            const QString t = QString::fromLatin1(table);
+            const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, t);
+            QStringList cols, marks;
+            for (const db::FieldDef& c : def->fields)
+                if (c.type != db::FieldType::AutoInc) {
+                    cols << QLatin1Char('"') + c.name + QLatin1Char('"');
+                    marks << QStringLiteral(":c%1").arg(marks.size());
+                }
+            const QList<db::Row> rows = f.select(QStringLiteral("select %1 from %2").arg(cols.join(QLatin1Char(',')), t));
+            f.exec(QStringLiteral("create table Bare%1 as select * from %1 where 0").arg(t));
+            const QString insert =
+                QStringLiteral("insert into Bare%1 (%2) values (%3)").arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            bareTime += seconds([&] {
+                db::inTransaction(f, [&] {
+                    for (const db::Row& r : rows) {
+                        db::Params ps;
+                        for (int i = 0; i < r.size(); ++i)
+                            ps.insert(QStringLiteral("c%1").arg(i), r.at(i));
+                        f.exec(insert, ps);
+                    }
+                });
+            });
+        }
+        ratio = runTime / bareTime;
+        benchmark::DoNotOptimize(ratio);
+    }
+    state.counters["run_s"] = runTime;
+    state.counters["bare_s"] = bareTime;
+    state.counters["ratio"] = ratio;
+    state.counters["ms_per_employee"] = runTime * 1000 / n;
+}
+BENCHMARK(BM_RunOfEmployees)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One post of a stored row: its calculation, deduction rebuild, second post and twin.
+void BM_OnePostOfARow(benchmark::State& state)
+{
+    PayrollProgram p(20);
+    p.run();
+    db::Table& r = *p.dm->ObracStal;
+    p.stal().first();
+    for (auto _ : state) {
+        r.edit();
+        p.dm->RebuildPayrollDeductions = true;
+        p.dm->PostPayroll();
+    }
+}
+BENCHMARK(BM_OnePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
