@@ -17,6 +17,7 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DatabasePrivate.h"
 #include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Filter.h"
@@ -212,7 +213,7 @@ Session::Session(const QString& name, QObject* parent) : QObject(parent), m_name
 }
 
 Database::Database(const QString& name, DatabaseKind kind, Session* session, QObject* parent)
-    : QObject(parent), m_name(name), m_kind(kind), m_session(session)
+    : QObject(parent), d(std::make_unique<DatabasePrivate>(name, kind, session))
 {
     setObjectName(name);
 }
@@ -220,11 +221,24 @@ Database::Database(const QString& name, DatabaseKind kind, Session* session, QOb
 Database::~Database()
 {
     disconnect();
-    for (Dataset* ds : m_datasets)
+    for (Dataset* ds : d->datasets)
         ds->d->m_database = nullptr;
 }
 
 QString Database::fileName() { return QStringLiteral("rulendo.sqlite"); }
+
+QString Database::name() const { return d->name; }
+DatabaseKind Database::kind() const { return d->kind; }
+Session* Database::session() const { return d->session; }
+QString Database::folder() const { return d->folder; }
+QString Database::lastError() const { return d->lastError; }
+QStringList Database::schemaWarnings() const { return d->schemaWarnings; }
+void Database::setRequirePassword(bool on) { d->requirePassword = on; }
+bool Database::isReadOnly() const { return d->readOnly; }
+void Database::setApplySchemaOnConnect(bool on) { d->applySchemaOnConnect = on; }
+bool Database::inTransaction() const { return d->txDepth > 0; }
+bool Database::isConnected() const { return d->db != nullptr; }
+
 namespace {
 int g_busyTimeoutMs = 10000;
 }
@@ -237,25 +251,25 @@ std::pair<qint64, qint64> Database::changeStamp() const
     ensureConnected();
     sqlite3_stmt* st = nullptr;
     qint64 others = -1;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(d->db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         others = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    return {others, sqlite3_total_changes64(m_db)};
+    return {others, sqlite3_total_changes64(d->db)};
 }
 
 void Database::setFolder(const QString& folder)
 {
-    if (folder == m_folder)
+    if (folder == d->folder)
         return;
     disconnect();
-    m_folder = folder;
+    d->folder = folder;
 }
 
 QString Database::filePath() const
 {
-    if (m_folder == QLatin1String(":memory:"))
-        return m_folder;
-    return core::resolvePath(core::joinPath(m_folder, fileName()));
+    if (d->folder == QLatin1String(":memory:"))
+        return d->folder;
+    return core::resolvePath(core::joinPath(d->folder, fileName()));
 }
 
 bool Database::connect(OpenMode mode)
@@ -264,27 +278,27 @@ bool Database::connect(OpenMode mode)
         open(mode);
         return true;
     } catch (const Error& e) {
-        m_lastError = e.message();
+        d->lastError = e.message();
         return false;
     }
 }
 
-sqlite3* nativeHandle(const Database& db) { return db.m_db; }
+sqlite3* nativeHandle(const Database& db) { return DatabasePrivate::of(db).db; }
 
 void Database::open(OpenMode mode)
 {
-    if (m_db)
+    if (d->db)
         return;
-    m_lastError.clear();
-    m_schemaWarnings.clear();
-    if (m_requirePassword && !(m_session && m_session->hasPassword()))
+    d->lastError.clear();
+    d->schemaWarnings.clear();
+    if (d->requirePassword && !(d->session && d->session->hasPassword()))
         throw EngineError(QStringLiteral("The protected-table password of session %1 is not set.")
-                              .arg(m_session ? m_session->name() : QString()));
-    const bool memory = m_folder == QLatin1String(":memory:");
+                              .arg(d->session ? d->session->name() : QString()));
+    const bool memory = d->folder == QLatin1String(":memory:");
     if (!memory) {
-        const QString dir = core::resolvePath(m_folder);
-        if (m_folder.isEmpty() || !QFileInfo(dir).isDir())
-            throw EngineError(QStringLiteral("Folder '%1' of database %2 does not exist.").arg(m_folder, m_name));
+        const QString dir = core::resolvePath(d->folder);
+        if (d->folder.isEmpty() || !QFileInfo(dir).isDir())
+            throw EngineError(QStringLiteral("Folder '%1' of database %2 does not exist.").arg(d->folder, d->name));
         // Only those who make databases create one: elsewhere a missing or
         // empty file is a damaged folder, never a new empty year to key into.
         if (mode != OpenMode::Create) {
@@ -333,15 +347,15 @@ void Database::open(OpenMode mode)
         sqlite3_close_v2(h);
         throw;
     }
-    m_db = h;
-    m_readOnly = readOnly;
+    d->db = h;
+    d->readOnly = readOnly;
     try {
-        if (m_applySchemaOnConnect && !readOnly)
+        if (d->applySchemaOnConnect && !readOnly)
             applySchema();
     } catch (...) {
-        clearStatements();
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        d->clearStatements();
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
         throw;
     }
     emit connectedChanged(true);
@@ -349,57 +363,57 @@ void Database::open(OpenMode mode)
 
 void Database::disconnect()
 {
-    if (!m_db)
+    if (!d->db)
         return;
-    const QList<Dataset*> datasets = m_datasets;
+    const QList<Dataset*> datasets = d->datasets;
     for (Dataset* ds : datasets) {
         try { ds->close(); } catch (...) {}
     }
-    clearStatements();
-    if (m_txDepth > 0) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_txDepth = 0;
-        m_txLost = false;
+    d->clearStatements();
+    if (d->txDepth > 0) {
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d->txDepth = 0;
+        d->txLost = false;
     }
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
-    m_attached.clear();
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    d->attached.clear();
     emit connectedChanged(false);
 }
 
 void Database::ensureConnected() const
 {
-    if (!m_db)
-        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(m_name));
+    if (!d->db)
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(d->name));
 }
 
-sqlite3_stmt* Database::takeStatement(const QString& sql)
+sqlite3_stmt* DatabasePrivate::takeStatement(const QString& sql)
 {
-    return m_stmtCache.take(sql);
+    return stmtCache.take(sql);
 }
 
-void Database::returnStatement(const QString& sql, sqlite3_stmt* st)
+void DatabasePrivate::returnStatement(const QString& sql, sqlite3_stmt* st)
 {
-    auto it = m_stmtCache.find(sql);
-    if (it != m_stmtCache.end() || m_stmtCache.size() > 200) {
+    auto it = stmtCache.find(sql);
+    if (it != stmtCache.end() || stmtCache.size() > 200) {
         sqlite3_finalize(st);
         return;
     }
-    m_stmtCache.insert(sql, st);
+    stmtCache.insert(sql, st);
 }
 
-void Database::clearStatements()
+void DatabasePrivate::clearStatements()
 {
-    for (sqlite3_stmt* st : std::as_const(m_stmtCache))
+    for (sqlite3_stmt* st : std::as_const(stmtCache))
         sqlite3_finalize(st);
-    m_stmtCache.clear();
+    stmtCache.clear();
 }
 
 // ---- schema ----
 
 void Database::applySchema()
 {
-    const QList<TableDef> defs = declaredTables(m_kind);
+    const QList<TableDef> defs = declaredTables(d->kind);
     if (defs.isEmpty())
         return;
     beginTransaction();
@@ -532,17 +546,17 @@ QString Database::widenColumns(const QString& table, const QList<QPair<QString, 
         if (!valid)
             return QStringLiteral("Table '%1': the widths of its columns could not be changed.").arg(name);
         const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-        execRaw(m_db, "PRAGMA writable_schema=ON");
+        execRaw(d->db, "PRAGMA writable_schema=ON");
         try {
             exec(QStringLiteral("UPDATE sqlite_master SET sql = :sql WHERE type = 'table' AND name = :t"),
                  {{QStringLiteral("sql"), sql}, {QStringLiteral("t"), name}});
             // the new version makes every connection read the schema again
-            execRaw(m_db, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData());
+            execRaw(d->db, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData());
         } catch (...) {
-            execRaw(m_db, "PRAGMA writable_schema=OFF");
+            execRaw(d->db, "PRAGMA writable_schema=OFF");
             throw;
         }
-        execRaw(m_db, "PRAGMA writable_schema=OFF");
+        execRaw(d->db, "PRAGMA writable_schema=OFF");
     }
     if (kept.isEmpty())
         return {};
@@ -552,16 +566,16 @@ QString Database::widenColumns(const QString& table, const QList<QPair<QString, 
 
 void Database::schemaWarning(const QString& text)
 {
-    m_schemaWarnings << text;
+    d->schemaWarnings << text;
     qWarning().noquote() << name() + QStringLiteral(" (") + filePath() + QStringLiteral("): ") + text;
 }
 
 std::optional<TableDef> Database::tableDef(const QString& table) const
 {
-    if (const TableDef* d = declaredTable(m_kind, table))
-        return *d;
-    auto it = m_ownDefs.constFind(table.toLower());
-    if (it != m_ownDefs.constEnd())
+    if (const TableDef* decl = declaredTable(d->kind, table))
+        return *decl;
+    auto it = d->ownDefs.constFind(table.toLower());
+    if (it != d->ownDefs.constEnd())
         return *it;
     return std::nullopt;
 }
@@ -569,8 +583,8 @@ std::optional<TableDef> Database::tableDef(const QString& table) const
 void Database::ensureTable(const TableDef& def)
 {
     ensureConnected();
-    if (!declaredTable(m_kind, def.name))
-        m_ownDefs.insert(def.name.toLower(), def);
+    if (!declaredTable(d->kind, def.name))
+        d->ownDefs.insert(def.name.toLower(), def);
     if (!tableExists(def.name)) {
         QStringList cols;
         for (const FieldDef& f : def.fields) {
@@ -641,7 +655,7 @@ bool Database::tableExists(const QString& tableIn) const
     const int dot = table.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         const QString alias = table.left(dot);
-        for (const QString& a : m_attached)
+        for (const QString& a : d->attached)
             if (a.compare(alias, Qt::CaseInsensitive) == 0) { schema = a; name = table.mid(dot + 1); break; }
     }
     Stmt st(const_cast<Database&>(*this),
@@ -684,7 +698,7 @@ int Database::exec(const QString& sql, const Params& params)
     Stmt st(*this, sql);
     st.bind(params);
     while (st.step()) {}
-    return sqlite3_changes(m_db);
+    return sqlite3_changes(d->db);
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params)
@@ -777,24 +791,24 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
     const QString source = limits.source.isEmpty() ? QStringLiteral("?") : limits.source;
     int denied = 0;
     std::unique_ptr<Stmt> st;
-    sqlite3_set_authorizer(m_db, untrustedAuthorizer, &denied);
+    sqlite3_set_authorizer(d->db, untrustedAuthorizer, &denied);
     try {
         st = std::make_unique<Stmt>(*this, sql, false);
     } catch (const Error& e) {
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        sqlite3_set_authorizer(d->db, nullptr, nullptr);
         if (denied)
             throw QueryRefused(QStringLiteral("Upit iz \"%1\" traži %2, što nije dozvoljeno; nije izvršen.")
                                    .arg(source, deniedAction(denied)), SQLITE_AUTH);
         throw QueryRefused(QStringLiteral("Upit iz \"%1\" nije ispravan: %2").arg(source, e.message().section(u'\n', 0, 0)));
     }
-    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    sqlite3_set_authorizer(d->db, nullptr, nullptr);
     if (!sqlite3_stmt_readonly(st->get()))
         throw QueryRefused(QStringLiteral("Upit iz \"%1\" menja podatke; nije izvršen.").arg(source));
     st->bind(params);
     QueryWatch watch;
     watch.limits = &limits;
     watch.clock.start();
-    sqlite3_progress_handler(m_db, 1000, untrustedProgress, &watch);
+    sqlite3_progress_handler(d->db, 1000, untrustedProgress, &watch);
     QList<Row> rows;
     try {
         const int n = st->columnCount();
@@ -806,7 +820,7 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
             rows << r;
         }
     } catch (const Error& e) {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
         if (watch.cancelled)
             throw QueryRefused(QStringLiteral("Upit iz \"%1\" je prekinut na vaš zahtev.").arg(source), SQLITE_INTERRUPT);
         if (watch.timedOut)
@@ -814,13 +828,13 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
                                    .arg(source).arg((limits.timeLimitMs + 999) / 1000), SQLITE_INTERRUPT);
         throw;
     }
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
     return rows;
 }
 
 qint64 Database::lastInsertRowId() const
 {
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+    return d->db ? sqlite3_last_insert_rowid(d->db) : 0;
 }
 
 qint64 Database::nextKey(const QString& tableIn, const QString& field, const QString& extraWhere, const Params& params)
@@ -846,29 +860,29 @@ void Database::attach(const QString& alias, const QString& folder)
         throw EngineError(QStringLiteral("No database in folder '%1'.").arg(folder));
     if (QFileInfo(file).size() == 0)   // attaching would make it a new empty database
         throw EngineError(QStringLiteral("Database file '%1' is empty.").arg(file));
-    if (m_txDepth > 0)
+    if (d->txDepth > 0)
         throw EngineError(QStringLiteral("Cannot attach a database inside a transaction."));
     {
         Stmt st(*this, QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), false);
         st.bind({}, {file});
         st.step();
     }
-    m_attached << alias;
+    d->attached << alias;
 }
 
 void Database::detach(const QString& alias)
 {
-    for (int i = 0; i < m_attached.size(); ++i) {
-        if (m_attached.at(i).compare(alias, Qt::CaseInsensitive) == 0) {
-            clearStatements();
-            exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(m_attached.at(i))));
-            m_attached.removeAt(i);
+    for (int i = 0; i < d->attached.size(); ++i) {
+        if (d->attached.at(i).compare(alias, Qt::CaseInsensitive) == 0) {
+            d->clearStatements();
+            exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(d->attached.at(i))));
+            d->attached.removeAt(i);
             return;
         }
     }
 }
 
-QStringList Database::attachedAliases() const { return m_attached; }
+QStringList Database::attachedAliases() const { return d->attached; }
 
 void Database::copyTableFrom(const QString& sourceFolder, const QString& tableIn)
 {
@@ -947,7 +961,7 @@ void Database::createView(const QString& name, const QString& selectSql)
     QString body = selectSql.trimmed();
     while (body.endsWith(QLatin1Char(';')))
         body.chop(1);
-    clearStatements();
+    d->clearStatements();
     exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoteIdent(name)));
     exec(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(quoteIdent(name), body));
 }
@@ -974,7 +988,7 @@ QString Database::createViewFromFile(const QString& sqlFile)
 QStringList Database::createViewsFromFolder()
 {
     QStringList out;
-    QDir dir(core::resolvePath(m_folder));
+    QDir dir(core::resolvePath(d->folder));
     const QStringList files = dir.entryList(QDir::Files);
     for (const QString& f : files)
         if (f.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
@@ -987,24 +1001,24 @@ QStringList Database::createViewsFromFolder()
 void Database::beginTransaction()
 {
     ensureConnected();
-    if (m_txDepth == 0) {
+    if (d->txDepth == 0) {
         if (beforeWriteLock)
             beforeWriteLock();
-        execRaw(m_db, "BEGIN IMMEDIATE");
+        execRaw(d->db, "BEGIN IMMEDIATE");
     } else {
         requireLiveTransaction();
-        execRaw(m_db, QStringLiteral("SAVEPOINT sp%1").arg(m_txDepth).toUtf8().constData());
+        execRaw(d->db, QStringLiteral("SAVEPOINT sp%1").arg(d->txDepth).toUtf8().constData());
     }
-    ++m_txDepth;
+    ++d->txDepth;
 }
 
 void Database::requireLiveTransaction()
 {
-    if (m_txDepth == 0)
+    if (d->txDepth == 0)
         return;
-    if (!m_txLost && sqlite3_get_autocommit(m_db))
-        m_txLost = true;
-    if (m_txLost)
+    if (!d->txLost && sqlite3_get_autocommit(d->db))
+        d->txLost = true;
+    if (d->txLost)
         throw EngineError(QStringLiteral("The transaction was rolled back after an error; none of its changes were saved."));
 }
 
@@ -1012,15 +1026,15 @@ void Database::requireLiveTransaction()
 // datasets show the file again.
 void Database::endLostLevel()
 {
-    if (--m_txDepth == 0)
-        m_txLost = false;
+    if (--d->txDepth == 0)
+        d->txLost = false;
     refreshDatasetsAfterRollback();
 }
 
 void Database::commit()
 {
     ensureConnected();
-    if (m_txDepth <= 0)
+    if (d->txDepth <= 0)
         throw EngineError(QStringLiteral("No transaction is active."));
     try {
         requireLiveTransaction();
@@ -1028,40 +1042,40 @@ void Database::commit()
         endLostLevel();
         throw;
     }
-    if (m_txDepth == 1) {
+    if (d->txDepth == 1) {
         try {
-            execRaw(m_db, "COMMIT");
+            execRaw(d->db, "COMMIT");
         } catch (...) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            m_txDepth = 0;
+            sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            d->txDepth = 0;
             refreshDatasetsAfterRollback();
             throw;
         }
     } else {
-        execRaw(m_db, QStringLiteral("RELEASE sp%1").arg(m_txDepth - 1).toUtf8().constData());
+        execRaw(d->db, QStringLiteral("RELEASE sp%1").arg(d->txDepth - 1).toUtf8().constData());
     }
-    --m_txDepth;
+    --d->txDepth;
 }
 
 void Database::rollback()
 {
     ensureConnected();
-    if (m_txDepth <= 0)
+    if (d->txDepth <= 0)
         return;
-    if (m_txLost || sqlite3_get_autocommit(m_db)) {
-        m_txLost = true;
+    if (d->txLost || sqlite3_get_autocommit(d->db)) {
+        d->txLost = true;
         endLostLevel();
         return;
     }
-    if (m_txDepth == 1) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_txDepth = 0;
+    if (d->txDepth == 1) {
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d->txDepth = 0;
         refreshDatasetsAfterRollback();
     } else {
-        const QByteArray n = QByteArray::number(m_txDepth - 1);
-        execRaw(m_db, ("ROLLBACK TO sp" + n).constData());
-        execRaw(m_db, ("RELEASE sp" + n).constData());
-        --m_txDepth;
+        const QByteArray n = QByteArray::number(d->txDepth - 1);
+        execRaw(d->db, ("ROLLBACK TO sp" + n).constData());
+        execRaw(d->db, ("RELEASE sp" + n).constData());
+        --d->txDepth;
         refreshDatasetsAfterRollback();
     }
 }
@@ -1070,7 +1084,7 @@ void Database::rollback()
 // database reads its rows again, whatever its state.
 void Database::refreshDatasetsAfterRollback()
 {
-    const QList<Dataset*> datasets = m_datasets;
+    const QList<Dataset*> datasets = d->datasets;
     for (Dataset* ds : datasets) {
         try { ds->rereadAfterRollback(); } catch (...) {}
     }
@@ -1078,10 +1092,10 @@ void Database::refreshDatasetsAfterRollback()
 
 void Database::registerDataset(Dataset* ds)
 {
-    if (!m_datasets.contains(ds))
-        m_datasets << ds;
+    if (!d->datasets.contains(ds))
+        d->datasets << ds;
 }
 
-void Database::unregisterDataset(Dataset* ds) { m_datasets.removeAll(ds); }
+void Database::unregisterDataset(Dataset* ds) { d->datasets.removeAll(ds); }
 
 } // namespace db

@@ -3,6 +3,7 @@
 // file inside it (Database::fileName()). Rollback journal and a busy timeout let
 // several workstations share one folder.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <QHash>
@@ -14,12 +15,10 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Values.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace db {
 
 class Dataset;
+struct DatabasePrivate;
 
 
 // A row of a result read by Database::select, values in column order.
@@ -67,13 +66,13 @@ public:
     // Tests only: a shorter wait for connections opened afterwards (0 restores the default).
     static void setBusyTimeoutMsForTests(int ms);
 
-    QString name() const { return m_name; }   // "Root", "Stalni", "Firma", "Godina"
-    DatabaseKind kind() const { return m_kind; }
-    Session* session() const { return m_session; }
+    QString name() const;   // "Root", "Stalni", "Firma", "Godina"
+    DatabaseKind kind() const;
+    Session* session() const;
 
     // The folder ("path=" parameter). Changing it disconnects first.
     void setFolder(const QString& folder);
-    QString folder() const { return m_folder; }
+    QString folder() const;
     QString filePath() const;
 
     // Connecting opens the folder's file and brings its schema up to the
@@ -86,18 +85,18 @@ public:
     void open(OpenMode mode = OpenMode::Existing);
     // Closes every dataset of this database, detaches attached folders.
     void disconnect();
-    bool isConnected() const { return m_db != nullptr; }
-    QString lastError() const { return m_lastError; }
+    bool isConnected() const;
+    QString lastError() const;
     // What the last connect could not bring up to the declarations while the
     // database opened all the same (a unique index its rows break, with the
     // values they share). Also written as warnings (qWarning).
-    QStringList schemaWarnings() const { return m_schemaWarnings; }
+    QStringList schemaWarnings() const;
     // When set, connect() fails unless the session has a password.
-    void setRequirePassword(bool on) { m_requirePassword = on; }
-    bool isReadOnly() const { return m_readOnly; }
+    void setRequirePassword(bool on);
+    bool isReadOnly() const;
     // When cleared, connect() leaves the file's schema as it is (a database of
     // any folder opened by the user, whatever its kind); set by default.
-    void setApplySchemaOnConnect(bool on) { m_applySchemaOnConnect = on; }
+    void setApplySchemaOnConnect(bool on);
 
     // Schema.
     void applySchema();                            // declarations of kind()
@@ -161,7 +160,7 @@ public:
     void beginTransaction();
     void commit();
     void rollback();
-    bool inTransaction() const { return m_txDepth > 0; }
+    bool inTransaction() const;
     // Runs right before this connection takes the write lock of an outermost
     // transaction. Tests use it to let another workstation write at that very
     // moment, after every check made before the transaction.
@@ -179,14 +178,12 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    // The connection, its statement cache and the rest of the state live in
+    // the private class (DatabasePrivate.h, internal to the layer), so that
+    // neither SQLite nor a change of the state reaches this header's users.
+    friend struct DatabasePrivate;
     friend class Stmt;
-    // The SQLite connection, for the layer's own statements and sources only
-    // (declared in the internal SqlUtil.h).
-    friend sqlite3* nativeHandle(const Database& db);
     void ensureConnected() const;
-    sqlite3_stmt* takeStatement(const QString& sql);
-    void returnStatement(const QString& sql, sqlite3_stmt* st);
-    void clearStatements();
     void refreshDatasetsAfterRollback();
     // Throws when the engine has rolled back the open transaction by itself (a
     // full disk, an I/O error, out of memory): its later writes must not commit
@@ -195,22 +192,7 @@ private:
     QString widenColumns(const QString& table, const QList<QPair<QString, int>>& widths);
     void schemaWarning(const QString& text);
     void endLostLevel();
-    QHash<QString, sqlite3_stmt*> m_stmtCache;
-    QHash<QString, TableDef> m_ownDefs;   // by lower-case name
-    QString m_name;
-    DatabaseKind m_kind;
-    Session* m_session;
-    QString m_folder;
-    QString m_lastError;
-    QStringList m_schemaWarnings;
-    sqlite3* m_db = nullptr;
-    int m_txDepth = 0;
-    bool m_txLost = false;        // the engine rolled the open transaction back
-    bool m_applySchemaOnConnect = true;
-    bool m_requirePassword = false;
-    bool m_readOnly = false;
-    QStringList m_attached;
-    QList<Dataset*> m_datasets;
+    std::unique_ptr<DatabasePrivate> d;
 };
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include <QTime>
 #include "platform/core/Currency.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabasePrivate.h"
 #include "platform/db/Errors.h"
 
 namespace db {
@@ -76,7 +77,7 @@ Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql)
     if (!nativeHandle(db))
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db.name()));
     if (cached)
-        m_stmt = db.takeStatement(sql);
+        m_stmt = DatabasePrivate::of(db).takeStatement(sql);
     if (!m_stmt)
         m_stmt = prepareOne(db, sql, cached);
 }
@@ -102,7 +103,7 @@ Stmt::~Stmt()
     if (m_cached && nativeHandle(m_db)) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
-        m_db.returnStatement(m_sql, m_stmt);
+        DatabasePrivate::of(m_db).returnStatement(m_sql, m_stmt);
     } else {
         sqlite3_finalize(m_stmt);
     }

@@ -1,0 +1,42 @@
+#pragma once
+// Internal to platform/db: the state of a db::Database behind its header, the
+// SQLite connection and the cache of prepared statements.
+#include <sqlite3.h>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+namespace db {
+
+struct DatabasePrivate {
+    DatabasePrivate(const QString& n, DatabaseKind k, Session* s) : name(n), kind(k), session(s) {}
+
+    static DatabasePrivate& of(const Database& database) { return *database.d; }
+
+    // Prepared statements by their text, reused while the connection lives.
+    sqlite3_stmt* takeStatement(const QString& sql);
+    void returnStatement(const QString& sql, sqlite3_stmt* st);
+    void clearStatements();
+
+    QHash<QString, sqlite3_stmt*> stmtCache;
+    QHash<QString, TableDef> ownDefs;   // by lower-case name
+    QString name;
+    DatabaseKind kind;
+    Session* session;
+    QString folder;
+    QString lastError;
+    QStringList schemaWarnings;
+    sqlite3* db = nullptr;
+    int txDepth = 0;
+    bool txLost = false;        // the engine rolled the open transaction back
+    bool applySchemaOnConnect = true;
+    bool requirePassword = false;
+    bool readOnly = false;
+    QStringList attached;
+    QList<Dataset*> datasets;
+};
+
+} // namespace db
