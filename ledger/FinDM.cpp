@@ -22,9 +22,9 @@ namespace {
 
 TFinDM* g_finDM = nullptr;
 
-void refuse(int number, const char* caption)
+void refuse(int number, const char* caption, const QString& detail = {})
 {
-    shell::ShowNumberedMessage(number, QString::fromUtf8(caption), 1);
+    shell::ShowNumberedMessage(number, QString::fromUtf8(caption), 1, detail);
     db::abort();
 }
 
@@ -331,11 +331,14 @@ void TFinDM::installChartRules()
             refuse(2012, "Greska");
         const QString konto = str(ds, "Konto");
         if (konto.size() > 1) {
-            const QVariant n = podaci.Godina->scalar(
-                QStringLiteral("SELECT COUNT(*) FROM Konta WHERE \"Konto\" = :p AND \"Tip konta\" = 'sinteticki'"),
-                {{QStringLiteral("p"), konto.left(konto.size() - 1)}});
-            if (n.toInt() == 0)
-                refuse(2016, "Greska");
+            const QString parent = konto.left(konto.size() - 1);
+            const QList<db::Row> rows = podaci.Godina->select(
+                QStringLiteral("SELECT \"Tip konta\" FROM Konta WHERE \"Konto\" = :p"), {{QStringLiteral("p"), parent}});
+            if (rows.isEmpty())
+                refuse(2016, "Greska", QStringLiteral("Nedostaje konto %1: unesite ga prvo kao sinteticki.").arg(parent));
+            if (rows.first().value(0).toString() != QLatin1String("sinteticki"))
+                refuse(2016, "Greska", QStringLiteral("Konto %1 je %2; visi konto mora biti sinteticki.")
+                                           .arg(parent, rows.first().value(0).toString()));
         }
         if (konto.size() < 4 && str(ds, "Tip konta") == QLatin1String("analiticki"))
             refuse(2019, "Greska");
@@ -681,9 +684,14 @@ void TFinDM::installLineRules()
         for (const auto& [field, list] : {std::pair<const char*, db::Dataset*>{"Sifra_izvora_finan", dorv->IzvFinan},
                                           {"Sifra_podizvora_finan", dorv->PodizvFinan}}) {
             db::Dataset* l = list;
-            ::ledger::field(*FinStavke, field, db::FieldType::Alpha, 25).onChange = [this, l](db::Field& f) {
-                if (!f.asString().isEmpty() && codeListName(l, f.asString()).isEmpty())
+            const QString name = QString::fromLatin1(field);
+            ::ledger::field(*FinStavke, field, db::FieldType::Alpha, 25).onChange = [this, l, name](db::Field& f) {
+                if (!f.asString().isEmpty() && codeListName(l, f.asString()).isEmpty()) {
+                    m_unknownCodes.insert(name, f.asString());
                     f.clear();
+                } else if (!f.asString().isEmpty()) {
+                    m_unknownCodes.remove(name);
+                }
             };
         }
     }

@@ -39,6 +39,11 @@ struct EntryTotals {
 class TFinDM : public QObject {
     Q_OBJECT
 public:
+    // The code last typed into a looked-up field of a journal line ("Sifra_izvora_finan",
+    // "Sifra_podizvora_finan") that named nothing in its list and was cleared; empty
+    // once a valid code is typed there or the line is stored or given up.
+    QString unknownCode(const QString& field) const { return m_unknownCodes.value(field); }
+    void forgetUnknownCodes() { m_unknownCodes.clear(); }
     explicit TFinDM(TPodaciF& podaci);
     ~TFinDM() override;
 
@@ -90,6 +95,7 @@ public:
                                bool indent);
 
 private:
+    QHash<QString, QString> m_unknownCodes;
     void installChartRules();
     void installHeaderRules();
     void installLineRules();
@@ -103,6 +109,7 @@ private:
     StoredEntry storedEntry(const QVariant& record) const;
     bool shownLocked(const QVariant& record) const;
     void refuseLineOfGoneEntry(db::Dataset& ds, bool deleting);
+
     QVariant nextEntryNumber(const db::Dataset& ds) const;
     QVariant nextKindNumber(const db::Dataset& ds) const;
     bool numberTaken(const db::Dataset& ds, bool byKind) const;

@@ -1,5 +1,6 @@
 #include "ledger/FinanF.h"
 
+#include <tuple>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
+#include "shell/Services.h"
 
 namespace {
 
@@ -640,6 +642,7 @@ void TFinanF::BitBtn11Click()
 {
     if (headers().isEmpty() || editing(headers()))
         return;
+    dm().forgetUnknownCodes();
     lines().append();
     DBEdit5->setFocus();
 }
@@ -681,8 +684,20 @@ void TFinanF::BitBtn13Click()
     const QString konto = s[QStringLiteral("Sifra konta")].asString();
     if (!konto.isEmpty() && konto.at(0) >= QLatin1Char('4') && konto.at(0) <= QLatin1Char('9') &&
         (s[QStringLiteral("Sifra_izvora_finan")].isNull() || s[QStringLiteral("Sifra_podizvora_finan")].isNull())) {
-        shell::ShowNumberedMessage(1019, QStringLiteral("Upozorenje"), 1);
-        DBEdit12->setFocus();
+        QStringList missing;
+        for (const auto& [field, what, list] :
+             {std::tuple{"Sifra_izvora_finan", "sifra izvora finansiranja", "izvora finansiranja"},
+              std::tuple{"Sifra_podizvora_finan", "sifra podizvora finansiranja", "podizvora finansiranja"}}) {
+            if (!s[QString::fromLatin1(field)].isNull())
+                continue;
+            const QString typed = dm().unknownCode(QString::fromLatin1(field));
+            missing << (typed.isEmpty() ? QStringLiteral("Nedostaje %1.").arg(QLatin1String(what))
+                                        : QStringLiteral("Uneta %1 \"%2\" ne postoji u listi %3.")
+                                              .arg(QLatin1String(what), typed, QLatin1String(list)));
+        }
+        shell::ShowNumberedMessage(1019, QStringLiteral("Upozorenje"), 1,
+                                   QStringLiteral("Konto %1: ").arg(konto) + missing.join(QLatin1Char(' ')));
+        (s[QStringLiteral("Sifra_izvora_finan")].isNull() ? DBEdit12 : DBEdit13)->setFocus();
         return;
     }
     if (!TGlavnaF::SafePost(s) || editing(s)) {
@@ -1110,8 +1125,8 @@ void TFinanF::runImport(int format)
     } catch (const db::Abort&) {
         // The rule said why; the refused line stays in the window.
         DBEdit5->setFocus();
-    } catch (const db::RequiredFieldMissing&) {
-        shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 1);
+    } catch (const db::RequiredFieldMissing& e) {
+        shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 1, shell::MissingFieldText(e, &lines()));
         DBEdit5->setFocus();
     } catch (const db::Error& e) {
         // A text that does not convert: the engine's words; the line stays open.

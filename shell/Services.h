@@ -28,7 +28,10 @@ void SetNextNumbers(db::Dataset* ds, NextNumbers assign);
 // exceptions pass on.
 bool SafePost(db::Dataset& ds);
 bool HandleKeyViolation(const db::Error& e, db::Dataset& ds);
-bool HandleMissingValue(const db::Error& e);
+bool HandleMissingValue(const db::Error& e, const db::Dataset* ds = nullptr);
+// The second line of message 2015: "Nije popunjeno polje "<label>"." for a required
+// field left empty (its display label from ds when given); empty for other errors.
+QString MissingFieldText(const db::Error& e, const db::Dataset* ds = nullptr);
 
 // ---- files ----
 

@@ -45,7 +45,7 @@ bool SafePost(db::Dataset& ds)
     } catch (const db::EngineError& e) {
         return HandleKeyViolation(e, ds);
     } catch (const db::RequiredFieldMissing& e) {
-        return HandleMissingValue(e);
+        return HandleMissingValue(e, &ds);
     }
 }
 
@@ -72,10 +72,22 @@ bool HandleKeyViolation(const db::Error& e, db::Dataset& ds)
     return false;
 }
 
-bool HandleMissingValue(const db::Error& e)
+QString MissingFieldText(const db::Error& e, const db::Dataset* ds)
+{
+    const auto* m = dynamic_cast<const db::RequiredFieldMissing*>(&e);
+    if (!m)
+        return QString();
+    QString label = m->fieldName();
+    if (ds)
+        if (const db::Field* f = ds->findField(m->fieldName()); f && !f->displayLabel().isEmpty())
+            label = f->displayLabel();
+    return QStringLiteral("Nije popunjeno polje \"%1\".").arg(label);
+}
+
+bool HandleMissingValue(const db::Error& e, const db::Dataset* ds)
 {
     if (e.message().contains(QLatin1String("must have a value")))
-        ShowNumberedMessage(2015, QStringLiteral("Greska"), 1);
+        ShowNumberedMessage(2015, QStringLiteral("Greska"), 1, MissingFieldText(e, ds));
     return false;
 }
 

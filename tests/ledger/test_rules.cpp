@@ -5,6 +5,7 @@
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "shell/Services.h"
 #include "tests/ledger/LedgerTest.h"
 
 namespace {
@@ -285,4 +286,48 @@ TEST_F(ChartRules, AnalyticNamesBySourceTableAndFilter)
                                              QString::fromUtf8(c.code)),
                   QString::fromUtf8(c.name));
     }
+}
+
+// A refused account or line says in a second line what is missing.
+TEST_F(ChartRules, RefusalsNameWhatIsMissing)
+{
+    db::Table& k = *dm->Konta;
+    addAccount(QStringLiteral("4"), QStringLiteral("Rashodi"), QStringLiteral("sinteticki"));
+    addAccount(QStringLiteral("41"), QStringLiteral("Zaposleni"), QStringLiteral("sinteticki"));
+    addAccount(QStringLiteral("4111"), QStringLiteral("Plate"), QStringLiteral("analiticki"));
+    struct Case { const char* konto; const char* second; };
+    const Case cases[] = {
+        {"4211", "Nedostaje konto 421: unesite ga prvo kao sinteticki."},
+        {"41111", "Konto 4111 je analiticki; visi konto mora biti sinteticki."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.konto);
+        ask().clear();
+        k.append();
+        k[QStringLiteral("Konto")] = QString::fromLatin1(c.konto);
+        k[QStringLiteral("Naziv")] = QStringLiteral("Konto");
+        k[QStringLiteral("Tip konta")] = QStringLiteral("analiticki");
+        ask().button(1);
+        EXPECT_THROW(k.post(), db::Abort);
+        k.cancel();
+        ASSERT_EQ(ask().asked().size(), 1);
+        EXPECT_EQ(ask().asked().first().title, QStringLiteral("Greska (kod: 2016)"));
+        const QStringList lines = ask().asked().first().text.split(u'\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Nepostoji odgovarajuci \"visi\" konto")));
+        EXPECT_EQ(lines[1], QString::fromLatin1(c.second));
+    }
+
+    // 2015: the required field left empty is named by its label.
+    ask().clear();
+    k.append();
+    k[QStringLiteral("Konto")] = QStringLiteral("42");
+    k[QStringLiteral("Tip konta")] = QStringLiteral("sinteticki");
+    ask().button(1);
+    EXPECT_FALSE(shell::SafePost(k));
+    k.cancel();
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked().first().title, QStringLiteral("Greska (kod: 2015)"));
+    EXPECT_TRUE(ask().asked().first().text.endsWith(QStringLiteral("\nNije popunjeno polje \"Naziv\".")))
+        << ask().asked().first().text.toStdString();
 }

@@ -251,6 +251,21 @@ TEST_F(JournalWindow, EmptyJournalAndFinancingSources)
     ask().button(1);
     keyLine(QStringLiteral("411111"), QStringLiteral("3"), {}, QStringLiteral("Plata"));
     EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("1019")));
+    EXPECT_TRUE(ask().asked().last().text.endsWith(QStringLiteral(
+        "\nKonto 411111: Nedostaje sifra izvora finansiranja. Nedostaje sifra podizvora finansiranja.")))
+        << ask().asked().last().text.toStdString();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 0);
+    // A source typed that names nothing is not forgotten in silence: 1019 names it.
+    EXPECT_EQ(focus(), w->DBEdit12);
+    ask().button(1);
+    keys(QStringLiteral("99"));
+    enter();
+    enter();
+    ASSERT_GE(ask().asked().size(), 3);
+    EXPECT_TRUE(ask().asked().last().text.endsWith(QStringLiteral(
+        "\nKonto 411111: Uneta sifra izvora finansiranja \"99\" ne postoji u listi izvora finansiranja. "
+        "Nedostaje sifra podizvora finansiranja.")))
+        << ask().asked().last().text.toStdString();
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 0);
     w->BitBtn14->click();
 }
