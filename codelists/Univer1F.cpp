@@ -555,7 +555,7 @@ void TUniver1F::buildPages()
             Button2->setEnabled(false);
             grid->addWidget(Button1, r, 0);
             grid->addWidget(Button2, r++, 1);
-            auto* note = new QLabel(u("Napomena: samo korisnik koji je oznacen kao administrator može da menja podatke "
+            auto* note = new QLabel(u("Napomena: samo korisnik koji je označen kao administrator može da menja podatke "
                                       "drugih korisnika. Ostali korisnici mogu da menjaju samo svoje podatke."),
                                     page);
             note->setWordWrap(true);

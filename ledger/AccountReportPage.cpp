@@ -117,8 +117,8 @@ AccountReportPage::AccountReportPage(TIzvestaji1F& window, QWidget* page) : QWid
     connect(Edit33, &QLineEdit::textChanged, this, &AccountReportPage::Edit33Change);
 
     lay->addWidget(makeLabel(this, "Label117",
-                             "Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jacine "
-                             "konfiguracije i kolicine unetih podataka."));
+                             "Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
+                             "konfiguracije i količine unetih podataka."));
     {
         QHBoxLayout* h = row();
         h->addStretch();

@@ -192,8 +192,8 @@ BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m
         addRow(lay, {RangeFrom[i], *froms[i], RangeTo[i], *tos[i]});
     }
     Label116 = makeLabel(this, "Label116",
-                         "Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jaeine "
-                         "konfiguracije i kolieine unetih podataka.");
+                         "Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
+                         "konfiguracije i količine unetih podataka.");
     Label116->setWordWrap(true);
     lay->addWidget(Label116);
     Panel11 = new ui::Panel(this);

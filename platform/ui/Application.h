@@ -8,7 +8,13 @@
 #include <QApplication>
 #include <QString>
 
+class QDialog;
+
 namespace ui {
+
+// Widens a dialog whose title its frame would cut; ui::Application does it for every
+// dialog it shows.
+void fitDialogTitle(QDialog* dialog);
 
 // The text of an exception as the user reads it.
 QString errorText(const std::exception& e);

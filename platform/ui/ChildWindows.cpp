@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QKeyEvent>
 #include "platform/ui/Keys.h"
+#include "platform/ui/Widgets.h"
+#include <QIcon>
 
 namespace ui {
 
@@ -78,6 +80,7 @@ QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(programIcon());
     // A window that closes itself ("Povratak", Escape on its cancel button, close()
     // from code) takes its frame along: an empty frame would still count as an open
     // window. Queued, so a frame that is itself going away is not touched.

@@ -420,6 +420,16 @@ void DBGrid::setRowBackground(std::function<QColor(const db::Dataset&, int)> f)
     viewport()->update();
 }
 
+int DBGrid::contentWidth(int column) const
+{
+    // The rows a grid shows first (rows are read on demand: a page, not the table).
+    const int rows = std::min(m_model->rowCount(), 60);
+    int w = 0;
+    for (int r = 0; r < rows; ++r)
+        w = std::max(w, fontMetrics().horizontalAdvance(m_model->data(m_model->index(r, column), Qt::DisplayRole).toString()));
+    return w > 0 ? w + 12 : 0;
+}
+
 void DBGrid::applyWidths()
 {
     const int charW = fontMetrics().averageCharWidth();
@@ -438,6 +448,14 @@ void DBGrid::applyWidths()
         // date column is at least as wide as a whole date.
         if (db::Field* f = m_model->columnField(c); f && f->dataType() == db::FieldType::Date)
             w = qMax(w, fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 8);
+        // The title is never cut, and a column of numbers, dates or codes is as wide as
+        // the values it shows ("19..." for a five-digit number would be a wrong figure);
+        // a long text keeps the width it was given.
+        const QString title = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        w = qMax(w, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12);
+        if (db::Field* f = m_model->columnField(c);
+            f && (f->dataType() != db::FieldType::Alpha || f->size() <= 25) && f->dataType() != db::FieldType::Memo)
+            w = qMax(w, contentWidth(c));
         setColumnWidth(c, w);
     }
 }

@@ -100,6 +100,7 @@ protected:
 private:
     void followCursor();
     void applyWidths();
+    int contentWidth(int column) const;
     DatasetModel* m_model;
     bool m_moving = false;
 };

@@ -1,9 +1,39 @@
 #include "platform/ui/Widgets.h"
+#include <QPixmap>
+#include <QPainter>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QProxyStyle>
 
 namespace ui {
+
+QIcon programIcon()
+{
+    static const QIcon icon = [] {
+        QIcon i;
+        for (const int size : {16, 24, 32, 48, 64}) {
+            QPixmap p(size, size);
+            p.fill(Qt::transparent);
+            QPainter g(&p);
+            g.setRenderHint(QPainter::Antialiasing);
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0x1f, 0x5f, 0xa8));
+            g.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+            QFont f;
+            f.setBold(true);
+            f.setPixelSize(int(size * 0.52));
+            g.setFont(f);
+            g.setPen(Qt::white);
+            g.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("R3"));
+            g.end();
+            i.addPixmap(p);
+        }
+        return i;
+    }();
+    return icon;
+}
+
 
 Panel::Panel(QWidget* parent) : QFrame(parent)
 {

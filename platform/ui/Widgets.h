@@ -9,7 +9,12 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+class QIcon;
+
 namespace ui {
+
+// The program's icon, drawn once: on the main window, the inner windows and the dialogs.
+QIcon programIcon();
 
 // A container panel (bevelled by default).
 class Panel : public QFrame {

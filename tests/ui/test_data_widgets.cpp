@@ -1,5 +1,6 @@
 // Data-aware controls on shared datasets: grid and edits move together, in
 // every window bound to the dataset; locale input; the year lock on data sources.
+#include <QHeaderView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -180,9 +181,19 @@ TEST_F(DataWidgetsTest, GridColumnsColoursAndSelection)
     EXPECT_EQ(g.columnWidth(0), 200);
     EXPECT_EQ(g.model()->index(2, 1).data().toString(), "3.000,00");
     // A date column narrower than a date in the grid's font shows the whole date.
-    g.setColumns({{"Datum", {}, 40}, {"Naziv", {}, 40}});
-    EXPECT_GE(g.columnWidth(0), g.fontMetrics().horizontalAdvance(g.model()->index(0, 0).data().toString()));
-    EXPECT_EQ(g.columnWidth(1), 40);
+    // So does a column of amounts or codes narrower than its values; a long text keeps
+    // the width it was given, and no title is cut.
+    g.setColumns({{"Datum", {}, 40}, {"Naziv", "N", 30}, {"Iznos", {}, 20}, {"Sifra", "Šifra partnera", 20}});
+    const auto shown = [&](int row, int column) {
+        return g.fontMetrics().horizontalAdvance(g.model()->index(row, column).data().toString());
+    };
+    EXPECT_GE(g.columnWidth(0), shown(0, 0));
+    EXPECT_EQ(g.columnWidth(1), 30);
+    for (int r = 0; r < g.model()->rowCount(); ++r) {
+        EXPECT_GT(g.columnWidth(2), shown(r, 2)) << r;
+        EXPECT_GT(g.columnWidth(3), shown(r, 3)) << r;
+    }
+    EXPECT_GT(g.columnWidth(3), g.horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8("Šifra partnera")));
     g.setColumns({{"Naziv", "Naziv partnera", 200}, {"Iznos"}});
 
     g.setRowTextColor([](const db::Dataset& ds, int row) {

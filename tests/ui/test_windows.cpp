@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -457,6 +459,25 @@ TEST_F(ChildWindowsTest, EveryWayOfClosingAChildTakesItsFrameAlong)
     QTest::keyClick(w->edit, Qt::Key_Escape);
     ui::testing::processEvents();
     EXPECT_EQ(childWindows(area), QList<QWidget*>{w});
+}
+
+TEST_F(ChildWindowsTest, InnerWindowsCarryTheProgramsIconAndDialogsTheirWholeTitle)
+{
+    QWidget* w = openChildWindow<TWinA>(area, QStringLiteral("Prozor"));
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowIcon().cacheKey(), ui::programIcon().cacheKey());
+    EXPECT_FALSE(ui::programIcon().pixmap(16, 16).isNull());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), ui::programIcon().cacheKey()) << "ui::Application sets it";
+
+    QDialog d;
+    d.setWindowTitle(QStringLiteral("Velmora Rulendo 3 - Promena firme i poslovne godine (izbor kontnog plana)"));
+    d.resize(120, 80);
+    d.show();   // ui::Application widens it as it shows
+    QFont bold = d.font();
+    bold.setBold(true);
+    EXPECT_GE(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()));
+    d.hide();
 }
 
 #include "test_windows.moc"
