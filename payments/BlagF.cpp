@@ -98,13 +98,20 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     blagstavkes->setObjectName(QStringLiteral("blagstavkes"));
 
     auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
 
     // ---- the sheets
     auto* sheets = new QGroupBox(u("Blagajnicki dnevnik"), this);
     auto* sl = new QVBoxLayout(sheets);
     Panel1 = new ui::Panel(sheets);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* p1 = new QHBoxLayout(Panel1);
+    auto* p1v = new QVBoxLayout(Panel1);
+    p1v->setContentsMargins(4, 4, 4, 4);
+    auto* p1 = new QHBoxLayout;
+    auto* p1s = new QHBoxLayout;
+    p1v->addLayout(p1);
+    p1v->addLayout(p1s);
     BitBtn1 = button(u("Novi"), "BitBtn1", Panel1, u("Upis u bazu novog zapisa"));
     BitBtn2 = button(u("Izmeni"), "BitBtn2", Panel1, u("Izmena trenutnog zapisa"));
     BitBtn3 = button(u("Prihvati"), "BitBtn3", Panel1, u("Pamcenje zapisa"));
@@ -121,15 +128,15 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, DBNavigator1})
         p1->addWidget(w);
     p1->addStretch();
-    p1->addWidget(new QLabel(u("Traži:"), Panel1));
+    p1->addWidget(BitBtn6);
+    p1s->addWidget(new QLabel(u("Traži:"), Panel1));
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems({u("Sif dokumenta"), u("Broj dnevnika")});
-    p1->addWidget(ComboBox2);
+    p1s->addWidget(ComboBox2);
     Edit2 = new QLineEdit(Panel1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    p1->addWidget(Edit2);
-    p1->addWidget(BitBtn6);
+    p1s->addWidget(Edit2, 1);
     sl->addWidget(Panel1);
     PageControl1 = new ui::Notebook(sheets);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -138,12 +145,14 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     DBGrid1 = new ui::DBGrid(sheetGrid);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(BlagGlavaS);
-    DBGrid1->setColumns({{u("KomNaz"), u("Blagajna"), 220},
-                         {u("KomNaz Konto"), u("Konto"), 200},
-                         {u("Broj dnevnika"), u("Broj dnevnika"), 80},
+    DBGrid1->setColumns({{u("KomNaz"), u("Blagajna"), 170},
+                         {u("KomNaz Konto"), u("Konto"), 150},
+                         {u("Broj dnevnika"), u("Broj"), 50},
                          {u("Od"), {}, 80},
                          {u("Do"), {}, 80},
-                         {u("Raz"), u("Raz."), 40}});
+                         {u("Raz"), u("Raz."), 36}});
+    DBGrid1->setMinimumHeight(60);
+    DBGrid1->setMaximumHeight(84);
     sgl->addWidget(DBGrid1);
     QWidget* sheetOne = PageControl1->addPage(u("Pojedinacni prikaz"));
     auto* sg = new QGridLayout(sheetOne);
@@ -170,14 +179,19 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     sg->setColumnStretch(3, 1);
     sg->setRowStretch(4, 1);
     sl->addWidget(PageControl1, 1);
-    root->addWidget(sheets, 2);
+    root->addWidget(sheets, 0);
 
     // ---- the items
     auto* items = new QGroupBox(u("Uplatnice i isplatnice"), this);
     auto* il = new QVBoxLayout(items);
     Panel2 = new ui::Panel(items);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* p2 = new QHBoxLayout(Panel2);
+    auto* p2v = new QVBoxLayout(Panel2);
+    p2v->setContentsMargins(4, 4, 4, 4);
+    auto* p2 = new QHBoxLayout;
+    auto* p2s = new QHBoxLayout;
+    p2v->addLayout(p2);
+    p2v->addLayout(p2s);
     BitBtn7 = button(u("Novi"), "BitBtn7", Panel2, u("Upis u bazu novog zapisa"));
     BitBtn8 = button(u("Izmeni"), "BitBtn8", Panel2, u("Izmena trenutnog zapisa"));
     BitBtn9 = button(u("Prihvati"), "BitBtn9", Panel2, u("Pamcenje zapisa"));
@@ -193,14 +207,14 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtn7, BitBtn8, BitBtn9, BitBtn10, BitBtn11, DBNavigator2})
         p2->addWidget(w);
     p2->addStretch();
-    p2->addWidget(new QLabel(u("Traži:"), Panel2));
+    p2s->addWidget(new QLabel(u("Traži:"), Panel2));
     ComboBox1 = new QComboBox(Panel2);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({u("Broj uplatnice"), u("Broj isplatnice")});
-    p2->addWidget(ComboBox1);
+    p2s->addWidget(ComboBox1);
     Edit1 = new QLineEdit(Panel2);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    p2->addWidget(Edit1);
+    p2s->addWidget(Edit1, 1);
     Label20 = new QLabel(Panel2);
     Label20->setObjectName(QStringLiteral("Label20"));
     Label20->hide();
@@ -212,20 +226,27 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     DBGrid2 = new ui::DBGrid(itemGrid);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(blagstavkes);
-    DBGrid2->setColumns({{u("SkrNaz"), u("Dok."), 40},
-                         {u("Broj"), {}, 44},
+    DBGrid2->setColumns({{u("SkrNaz"), u("Dok."), 36},
+                         {u("Broj"), {}, 40},
                          {u("Datum"), {}, 76},
-                         {u("Iznos"), {}, 96},
-                         {u("Srk naziv"), u("Valuta"), 44},
-                         {u("NazivPromene"), u("Naziv promene"), 200},
-                         {u("Opis stavke"), u("Opis"), 240}});
+                         {u("Iznos"), {}, 90},
+                         {u("NazivPromene"), u("Naziv promene"), 170},
+                         {u("Opis stavke"), u("Opis"), 200}});
     igl->addWidget(DBGrid2);
     QWidget* itemOne = PageControl2->addPage(u("Pojedinacni prikaz"));
     auto* ig = new QGridLayout(itemOne);
+    ig->setVerticalSpacing(2);
+    ig->setContentsMargins(6, 4, 6, 2);
     DBRadioGroup1 = new ui::DBRadioGroup(QString(), itemOne);
     DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
     DBRadioGroup1->bind(blagstavkes, u("Vrsta dokumenta"));
     DBRadioGroup1->setItems({kReceipt, kPayout}, {kReceipt, kPayout});
+    // Side by side: the item page stays low enough for the lower half.
+    if (auto* box = qobject_cast<QBoxLayout*>(DBRadioGroup1->layout())) {
+        box->setDirection(QBoxLayout::LeftToRight);
+        box->setContentsMargins(4, 0, 4, 0);
+    }
+    DBRadioGroup1->setMinimumHeight(DBRadioGroup1->sizeHint().height());
     DBEdit8 = edit(blagstavkes, u("Broj"), "DBEdit8", itemOne);
     DBEdit9 = edit(blagstavkes, u("Datum"), "DBEdit9", itemOne);
     DBEdit7 = edit(blagstavkes, u("Iznos"), "DBEdit7", itemOne);
@@ -307,14 +328,18 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     auto* balance = new QGroupBox(u("Stanje blagajne"), items);
     balance->setObjectName(QStringLiteral("GroupBox1"));
     auto* bl = new QGridLayout(balance);
+    bl->setContentsMargins(6, 2, 6, 2);
+    bl->setVerticalSpacing(2);
     const auto amount = [&](const char* caption, const char* name, int column) {
-        bl->addWidget(new QLabel(u(caption), balance), 0, column * 2);
+        const int row = column / 2;
+        column %= 2;
+        bl->addWidget(new QLabel(u(caption), balance), row, column * 2);
         auto* l = new QLabel(balance);
         l->setObjectName(QString::fromLatin1(name));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumWidth(110);
+        l->setMinimumWidth(100);
         l->setFrameShape(QFrame::StyledPanel);
-        bl->addWidget(l, 0, column * 2 + 1);
+        bl->addWidget(l, row, column * 2 + 1);
         return l;
     };
     LabelPrethodni = amount("Prethodni saldo:", "LabelPrethodni", 0);
@@ -326,10 +351,12 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     BitBtn13->setObjectName(QStringLiteral("BitBtn13"));
     BitBtn12 = new QPushButton(u("Pregled analitike"), items);
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
-    bottom->addWidget(BitBtn13);
-    bottom->addWidget(BitBtn12);
+    auto* voucher = new QVBoxLayout;
+    voucher->addWidget(BitBtn13);
+    voucher->addWidget(BitBtn12);
+    bottom->addLayout(voucher);
     il->addLayout(bottom);
-    root->addWidget(items, 3);
+    root->addWidget(items, 1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TBlagF::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TBlagF::BitBtn2Click);
@@ -376,6 +403,13 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     blagstavkes->onDataChange = [this](db::DataSource&, db::Field* f) {
         if (!f || f->fieldName() == QLatin1String("Iznos") || f->fieldName() == QLatin1String("Vrsta dokumenta"))
             showBalance();
+        // The local-currency value follows the amount as it is keyed.
+        db::Table& s = *dm().BlagStavke;
+        if (f && f->fieldName() == QLatin1String("Iznos") && s.isEditing()) {
+            const double rate = s.findField(u("Kurs valute")) ? s.fieldByName(u("Kurs valute")).asFloat() : 0;
+            const Currency iznos = s.fieldByName(u("Iznos")).asCurrency();
+            DBEdit11->setText(core::formatMoney(rate == 0 ? iznos : Currency::fromDouble(rate) * iznos));
+        }
         LabelSrk->setText(dm().BlagStavke->findField(u("Srk naziv")) && dm().BlagStavke->active() &&
                                   !dm().BlagStavke->isEmpty()
                               ? QString(dm().BlagStavke->fieldByName(u("Srk naziv")).asString())
@@ -392,7 +426,7 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     PageControl2->setActivePage(u("Tabelarni prikaz"));
     hidePrompt();
     shell::SetHelpContext(this, 121);
-    resize(900, 640);
+    resize(660, 600);
     updateStates();
 }
 
