@@ -95,6 +95,9 @@ QString AmountBoxes(const QVariant& amount, int n)
         return QString(n, QLatin1Char(' '));
     QString digits = core::formatMoney(Currency::fromDouble(amount.toDouble()));
     digits.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    // An amount wider than its boxes shows stars, never a wrong amount.
+    if (digits.size() > n)
+        return QString(n, QLatin1Char('*'));
     return digits.rightJustified(n, QLatin1Char(' '));
 }
 
@@ -200,7 +203,7 @@ CashReport JournalReport(const JournalOptions& o)
             analitika += code + QLatin1Char(' ') + name + QStringLiteral("\r\n");
         }
         const QString shown = prefix + core::formatMoney(iznos);
-        c.data->addRow({r.value(0), kind.naziv, r.value(2), receipt ? shown : QString(), receipt ? QString() : shown,
+        c.data->addRow({r.value(0).toDate(), kind.naziv, r.value(2), receipt ? shown : QString(), receipt ? QString() : shown,
                         analitika.trimmed(), receipt ? iznos.toDouble() : 0.0, receipt ? 0.0 : iznos.toDouble()});
     }
     const Currency opening = d.OpeningBalance(o.sifDokumenta, o.openingBefore);
@@ -210,7 +213,7 @@ CashReport JournalReport(const JournalOptions& o)
     r.page.orientation = QPageLayout::Landscape;
     const double w = widthOf(r);
     const ledger::FirmBlock firm = ledger::ProgramFirmBlock();
-    Band t = ledger::titleBand(firm, o.title, o.showDates ? 126 : 108, w);
+    Band t = ledger::titleBand(firm, o.title, 126, w);
     const double y = 88;
     if (o.showDates) {
         t.add(label(u("od:")).at(0, y, 30, 14).font(9));
@@ -300,7 +303,7 @@ CashReport ChequeOrderReport(const QString& title)
                  QStringLiteral("SELECT c.\"Datum\", c.\"Banka\", c.\"SBC\", c.\"Lice\", c.\"Iznos\" FROM blagcek c "
                                 "WHERE c.\"RecS\" = :r AND c.\"Godina\" = :g ORDER BY c.\"Record\""),
                  {{QStringLiteral("r"), item}, {QStringLiteral("g"), d.ActiveYear()}}))
-            c.data->addRow({r.value(0), d.BankName(r.value(1).toString()), r.value(2), r.value(3), r.value(4)});
+            c.data->addRow({r.value(0).toDate(), d.BankName(r.value(1).toString()), r.value(2), r.value(3), r.value(4)});
         total = s[u("Iznos")].asCurrency().toDouble();
         blagajnik = text(s, "Blagajnik");
         primio = text(s, "Upl.primio");
@@ -438,7 +441,7 @@ CashReport ChequeSpecificationReport(qint64 payout, const QDate& day, const QStr
                                        QStringLiteral("c.\"SBC\", c.\"Datum\", c.\"BTR\", c.\"Iznos\""),
                                        QStringLiteral("AND c.\"Banka\" = :b ORDER BY c.\"Datum\", c.\"Record\""),
                                        {{QStringLiteral("b"), bank}})) {
-        c.data->addRow({r.value(0), r.value(1), r.value(2), r.value(3)});
+        c.data->addRow({r.value(0), r.value(1).toDate(), r.value(2), r.value(3)});
         ukupno += Currency::fromDouble(r.value(3).toDouble());
     }
     naziv = BlagajnaDM()->BankName(bank);
@@ -469,19 +472,19 @@ CashReport ChequeSpecificationReport(qint64 payout, const QDate& day, const QStr
         t.add(label(u("Mesto")).at(410, 112, 50, 14).font(8));
     }
     r.add(std::move(t));
-    const double cNo = 0, cSbc = 50, cDat = 180, cBtr = 280, cIz = 440;
+    const double cNo = 0, cSbc = 50, cDat = 172, cBtr = 286, cIz = 446;
     Band h = band(BandKind::ColumnHeader, QStringLiteral("Header"), 20);
     h.add(label(u("Red.broj")).at(cNo, 2, 48, 14).font(7, true));
-    h.add(label(u("Serijski broj ceka")).at(cSbc, 2, 128, 14).font(7, true));
-    h.add(label(u("Datum izdavanja ceka")).at(cDat, 2, 98, 14).font(7, true));
+    h.add(label(u("Serijski broj ceka")).at(cSbc, 2, 120, 14).font(7, true));
+    h.add(label(u("Datum izdavanja ceka")).at(cDat, 2, 112, 14).font(7, true));
     h.add(label(u("Broj tekuceg racuna gradjana")).at(cBtr, 2, 158, 14).font(7, true));
     h.add(label(u("Iznos ceka")).at(cIz, 2, 104, 14).font(7, true).center());
     h.add(hline().at(0, 18, w, 1));
     r.add(std::move(h));
     Band det = band(BandKind::Detail, QStringLiteral("QRSubDetail2"), 20);
     det.add(expr([](const Context& c) { return QString::number(c.row() + 1); }).at(cNo, 2, 48, 14).font(8));
-    det.add(field(u("SBC")).at(cSbc, 2, 128, 14).font(8));
-    det.add(field(u("Datum")).at(cDat, 2, 98, 14).font(8));
+    det.add(field(u("SBC")).at(cSbc, 2, 120, 14).font(8));
+    det.add(field(u("Datum")).at(cDat, 2, 112, 14).font(8));
     det.add(field(u("BTR")).at(cBtr, 2, 158, 14).font(8));
     boxes(det, cIz, 1, 8, [](const Context& c) { return c.value(QStringLiteral("Iznos")); });
     r.add(std::move(det));

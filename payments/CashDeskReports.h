@@ -26,7 +26,8 @@ struct CashReport {
 // " i " + para + "/100" when there are para, a blank and the currency's short name.
 QString AmountInWords(core::Currency amount, const QString& currency);
 // The digits of an amount in para, padded on the left with blanks to `boxes`
-// characters (one character a box of the bank forms); empty amount: all blank.
+// characters (one character a box of the bank forms); empty amount: all blank;
+// an amount with more digits than boxes: a star in every box.
 QString AmountBoxes(const QVariant& amount, int boxes);
 
 // The cash order of the current item of the cash desk.
