@@ -983,3 +983,58 @@ TEST_F(BackupTest, FilesLargerThanOneReadBatchRestoreByteForByteAndMatchTheFileL
         EXPECT_TRUE(snapshot(other).isEmpty());
     }
 }
+
+TEST_F(BackupTest, AFileThatChangesWhileItIsArchivedIsStoredAsListedOrRefused)
+{
+    // Subfolders come first: the big file is archived before the one that changes.
+    const QByteArray first = randomBytes(100000, 5), second = textBytes(30000);
+    writeFile(data + "/pod/prvi.bin", first);
+    for (bool shrink : {false, true}) {
+        writeFile(data + "/drugi.txt", second);
+        bool changed = false;
+        arc.OnProgress = [&](const QString& file, int, bool&) {
+            if (changed || file.isEmpty())
+                return;
+            changed = true;
+            QFile f(data + "/drugi.txt");
+            if (shrink)
+                f.resize(10);
+            else if (f.open(QIODevice::Append))
+                f.write(QByteArray(5000, 'x'));
+        };
+        errors.clear();
+        const QString target = archive(shrink ? "shrunk.rlk" : "grown.rlk");
+        const bool ok = arc.Backup({data + "/*.* /s"}, target);
+        ASSERT_TRUE(changed);
+        if (shrink) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors[0].first, beCannotReadFile);
+            EXPECT_TRUE(errors[0].second.contains("drugi.txt")) << errors[0].second.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(target));
+        } else {
+            ASSERT_TRUE(ok);
+            const Parsed p = parseArchive(readFile(target));
+            EXPECT_EQ(p.total, first.size() + second.size());
+            ASSERT_EQ(p.entries.size(), 2);
+            EXPECT_EQ(p.entries[1].content, second);
+            arc.OnProgress = nullptr;
+            EXPECT_TRUE(arc.Restore(target, out));
+        }
+    }
+
+    // Restored by name alone, two files of one name in different folders would
+    // be one: the archive is refused by both names.
+    const qint32 d = ToDosDateTime(kStamp);
+    ArchiveBuilder b;
+    b.header("t").entry("c:\\a\\x.db", d).mark().stored("a").endRun().entry("c:\\b\\x.db", d).mark().stored("b").endRun().end();
+    b.save(archive());
+    arc.RestoreFullPath = false;
+    errors.clear();
+    const QString flat = tmp.filePath("Flat");
+    EXPECT_FALSE(arc.Restore(archive(), flat));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].first, beSameName);
+    EXPECT_TRUE(errors[0].second.contains("c:\\a\\x.db") && errors[0].second.contains("c:\\b\\x.db"));
+    EXPECT_TRUE(snapshot(flat).isEmpty());
+}
