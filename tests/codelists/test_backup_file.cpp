@@ -1021,6 +1021,7 @@ TEST_F(BackupTest, AFileThatChangesWhileItIsArchivedIsStoredAsListedOrRefused)
             arc.OnProgress = nullptr;
             EXPECT_TRUE(arc.Restore(target, out));
         }
+        arc.OnProgress = nullptr;
     }
 
     // Restored by name alone, two files of one name in different folders would
