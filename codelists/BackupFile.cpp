@@ -26,7 +26,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include "platform/core/Encoding.h"
 #include "platform/core/Paths.h"
@@ -643,22 +642,24 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
     // while the file before it is compressed; at most two exist at a time
     // (with the file-ID list, which gives their sizes, all of them first).
     struct Snapshot {
-        std::unique_ptr<QTemporaryDir> dir;
+        std::unique_ptr<Staging> dir;   // removed without following a link
         QString copy;
         std::future<bool> taken;   // destroyed first: waits for the copy
     };
     std::map<int, Snapshot> snapshots;
-    const QString snapshotBase = QFileInfo(archiveName).absolutePath() + QStringLiteral("/.rlk-snapshot-XXXXXX");
+    const QString snapshotRoot = QFileInfo(archiveName).absolutePath();
     auto isDatabase = [&](int i) { return files[i].name != kFileList && isDatabaseFile(files[i].path); };
     auto takeSnapshot = [&](int i) {
         if (snapshots.count(i))
             return;
         Snapshot& sn = snapshots[i];
         // Beside the archive, where there is room for the data anyway.
-        sn.dir = std::make_unique<QTemporaryDir>(snapshotBase);
-        if (!sn.dir->isValid())
+        try {
+            sn.dir = makeStaging(snapshotRoot, QStringLiteral(".rlk-snapshot-"));
+        } catch (const RestoreRefused&) {
             throw RunFailed{beCannotWriteArchive, archiveName};
-        sn.copy = sn.dir->filePath(db::Database::fileName());
+        }
+        sn.copy = joined(joined(snapshotRoot, sn.dir->name), db::Database::fileName());
         const QString source = files[i].path, copy = sn.copy;
         sn.taken = std::async(std::launch::async, [source, copy] {
             try {

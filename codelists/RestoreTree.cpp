@@ -162,7 +162,7 @@ void Staging::remove()
     mark.reset();
 }
 
-std::unique_ptr<Staging> makeStaging(const QString& root)
+std::unique_ptr<Staging> makeStaging(const QString& root, const QString& prefix)
 {
     auto s = std::make_unique<Staging>();
     s->root = root;
@@ -172,7 +172,7 @@ std::unique_ptr<Staging> makeStaging(const QString& root)
         throw RestoreRefused{beCannotReadFile, root};
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100 && !s->fd.valid(); ++attempt) {
-        QString name = kStagingPrefix;
+        QString name = prefix;
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
         if (::mkdirat(s->rootFd.get(), encoded(name).constData(), 0700) != 0) {
@@ -184,7 +184,7 @@ std::unique_ptr<Staging> makeStaging(const QString& root)
         s->fd.reset(::openat(s->rootFd.get(), encoded(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     if (!s->fd.valid())
-        throw RestoreRefused{beCannotReadFile, joined(root, kStagingPrefix + QStringLiteral("*"))};
+        throw RestoreRefused{beCannotReadFile, joined(root, prefix + QStringLiteral("*"))};
     s->mark.reset(::openat(s->fd.get(), kStagingMark, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!s->mark.valid() || ::flock(s->mark.get(), LOCK_EX | LOCK_NB) != 0)
         throw RestoreRefused{beCannotReadFile, joined(root, s->name)};

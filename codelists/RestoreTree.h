@@ -76,9 +76,10 @@ struct Found {
 };
 Found lookAt(int dirFd, const QString& name, const QString& path);
 
-// A fresh staging folder of a root (".rlk-restore-" and six random
-// characters) with the mark that the program made it, locked while the
-// restore runs; removed with what it holds when it goes.
+// A fresh staging folder of a root (the prefix, ".rlk-restore-", and six
+// random characters) with the mark that the program made it, locked while the
+// restore runs; removed with what it holds, without following a link, when it
+// goes.
 struct Staging {
     QString root;
     Fd rootFd;
@@ -90,7 +91,7 @@ struct Staging {
     ~Staging() { remove(); }
     void remove();
 };
-std::unique_ptr<Staging> makeStaging(const QString& root);
+std::unique_ptr<Staging> makeStaging(const QString& root, const QString& prefix = kStagingPrefix);
 
 // Removes the staging folders a stopped or killed restore left in a root:
 // only real folders (not links) of this user that hold the program's mark,
