@@ -75,6 +75,12 @@ public:
     explicit QueryRefused(const QString& message, int code = 0) : EngineError(message, code) {}
 };
 
+// The text a user reads for an error of the layer: a duplicate key and a full
+// disk say in Serbian what was not stored (the table and the fields, as the
+// engine names them), never the engine's text with its statement; any other
+// error keeps its message.
+QString userMessage(const Error& e);
+
 // The original's Abort procedure: stops the running operation silently.
 [[noreturn]] inline void abort() { throw Abort(); }
 

@@ -22,7 +22,7 @@ ErrorReporter& reporter()
 QString errorText(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::Error*>(&e))
-        return d->message();
+        return db::userMessage(*d);
     return QString::fromUtf8(e.what());
 }
 

@@ -206,4 +206,36 @@ TEST_F(EngineRollbackTest, AWriteAfterTheEnginesRollbackIsRefusedAndNothingIsKep
     EXPECT_EQ(fileRows().size(), before.size() + 1);
 }
 
+// A full disk and a duplicate key reach the user in Serbian, naming what was
+// not stored, without the engine's text and statement.
+TEST_F(EngineRollbackTest, FullDiskAndDuplicateKeySayWhatWasNotStored)
+{
+    fillTheDisk();
+    try {
+        addBigRows();
+        ADD_FAILURE() << "the disk took every row";
+    } catch (const EngineError& e) {
+        const QString text = userMessage(e);
+        EXPECT_TRUE(text.contains(QStringLiteral("tabelu \"Zaposleni\""))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("disk je pun"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("database or disk"))) << text.toStdString();
+    }
+    freeTheDisk();
+    addRow("D1", "prvi");
+    t.refresh();
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("D1");
+    try {
+        t.post();
+        ADD_FAILURE() << "a second D1 was stored";
+    } catch (const KeyViolation& e) {
+        const QString text = userMessage(e);
+        EXPECT_EQ(text, QStringLiteral("Zapis nije upisan u tabelu \"Zaposleni\": već postoji zapis sa istom vrednošću polja \"Sifra\"."));
+    }
+    t.cancel();
+    // other errors keep their own text
+    EXPECT_EQ(userMessage(EngineError(QStringLiteral("no such table: X"), 1)), QStringLiteral("no such table: X"));
+}
+
 } // namespace

@@ -24,7 +24,13 @@ TEST_F(GuardedTest, ErrorsAreReportedAbortsAreSilent)
         {"abort", [] { db::abort(); }, false, {}},
         {"engine", [] { throw db::EngineError(QStringLiteral("database is locked"), 5); }, false,
          QStringLiteral("database is locked")},
-        {"key", [] { throw db::KeyViolation(); }, false, QStringLiteral("Key violation.")},
+        // a duplicate key and a full disk are told in Serbian, naming what was not stored
+        {"key", [] { throw db::KeyViolation(); }, false,
+         QStringLiteral("Zapis nije upisan: već postoji zapis sa istim ključem.")},
+        {"key of a table", [] { throw db::KeyViolation(QStringLiteral("UNIQUE constraint failed: Konta.Konto")); }, false,
+         QStringLiteral("Zapis nije upisan u tabelu \"Konta\": već postoji zapis sa istom vrednošću polja \"Konto\".")},
+        {"full", [] { throw db::EngineError(QStringLiteral("database or disk is full\nINSERT INTO \"FinStavke\" (a) VALUES (?)"), 13); },
+         false, QStringLiteral("Podaci nisu upisani u tabelu \"FinStavke\": disk je pun. Oslobodite prostor na disku sa podacima i ponovite upis.")},
         {"std", [] { throw std::runtime_error("Čitanje nije uspelo"); }, false, QStringLiteral("Čitanje nije uspelo")},
     };
     for (const Case& c : cases) {
