@@ -280,7 +280,8 @@ TUniver1F* OpenCatalogueList(TGlavnaF& main, const QString& caption)
         return nullptr;
     ui::BusyCursor busy;
     auto* w = main.OpenChildForm<TUniver1F>(caption);
-    ConfigureList(*w, *e);
+    if (w)
+        ConfigureList(*w, *e);
     return w;
 }
 

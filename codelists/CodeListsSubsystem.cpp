@@ -20,6 +20,8 @@ namespace codelists {
 void RunBackupNow(TGlavnaF& main)
 {
     auto* w = main.OpenChildForm<TBackUpF>(QStringLiteral("Arhiviranje podataka"));
+    if (!w)
+        return;
     w->BitBtn1Click();
     w->close();
 }
@@ -36,6 +38,8 @@ std::vector<std::unique_ptr<QObject>> CodeListsSubsystem::createDataModules(TPod
 TKlaseF* OpenClasses(TGlavnaF& main, const QString& caption)
 {
     auto* w = main.OpenChildForm<TKlaseF>(caption);
+    if (!w)
+        return nullptr;
     const bool articles = caption == QStringLiteral("Klasifikacija materijala i proizvoda");
     w->BindDataSource(PodaciF()->DataSet(articles ? QStringLiteral("KlasGlava") : QStringLiteral("KlasGlava1")));
     w->Edit1Change();
@@ -67,7 +71,8 @@ void CodeListsSubsystem::installMenus(TGlavnaF& main)
         shell::SetHelpContext(w, 16);
     });
     main.SetCommand(QStringLiteral("PregledLogfajla1"), [m] {
-        m->OpenChildForm<TPregledLogaF>(QStringLiteral("Pregled Log fajla"))->FormActivate();
+        if (auto* w = m->OpenChildForm<TPregledLogaF>(QStringLiteral("Pregled Log fajla")))
+            w->FormActivate();
     });
     main.SetCommand(QStringLiteral("Pakovanjepodataka1"), [m] {
         QWidget* w = m->OpenChildForm<TBackUpF>(QStringLiteral("Pakovanje podataka"));

@@ -23,6 +23,8 @@ void InstallHrCommands(TGlavnaF& main)
                           Evid{"Prisustvosindikatima1", "Prisustvo sindikatu", TEvidPrisF::Unions, 0}}) {
         main.SetCommand(QString::fromLatin1(e.item), [m = &main, e] {
             auto* w = m->OpenChildForm<TEvidPrisF>(QString::fromLatin1(e.caption));
+            if (!w)
+                return;   // it closed itself
             if (w->mode() != e.mode || !w->property("set").toBool()) {
                 w->setProperty("set", true);
                 w->SetMode(e.mode);

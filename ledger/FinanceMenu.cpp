@@ -82,11 +82,13 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Finans"), kFinans);
     main.SetCommand(QStringLiteral("Glavnaknjiga1"), [&main] {
-        main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga"))->Prepare();
+        if (auto* w = main.OpenChildForm<TFinanF>(QStringLiteral("Glavna knjiga")))
+            w->Prepare();
     });
     InstallLedgerCommands(main);
     main.SetCommand(QStringLiteral("Planiranje1"), [&main] {
-        main.OpenChildForm<TfrmFin_KontoPlan>(QStringLiteral("Plan"))->ResetDate();
+        if (auto* w = main.OpenChildForm<TfrmFin_KontoPlan>(QStringLiteral("Plan")))
+            w->ResetDate();
     });
     InstallCodeListPrintCommands(main);
     InstallBalanceCommands(main);
@@ -102,6 +104,8 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     main.SetCommand(QStringLiteral("Preknjizavanjekonta1"), [&main] {
         ui::BusyCursor busy;
         auto* w = main.OpenChildForm<TPreknjizavanjeF>(QStringLiteral("Preknjizavanje konta"));
+        if (!w)
+            return;
         w->Edit1->clear();
         w->Edit2->clear();
     });

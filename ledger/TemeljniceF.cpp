@@ -235,6 +235,8 @@ void OpenVoucherDrafts()
     if (!main)
         return;
     auto* w = main->OpenChildForm<TTemeljniceF>(QStringLiteral("Popis temeljnica"));
+    if (!w)
+        return;
     shell::SetHelpContext(w, 60);
     w->Prepare();
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QKeyEvent>
+#include <QPointer>
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include <QIcon>
@@ -26,10 +27,22 @@ QWidget* activeChildWindow(QMdiArea* area)
     return s ? s->widget() : nullptr;
 }
 
+namespace {
+const char* const kOpenedHere = "rulendoChildWindow";
+
+// A window opened here that was closed (by the user, by code, or by itself
+// while it was being prepared or shown) and whose deletion is still pending:
+// a close takes the delete-on-close mark off as it schedules the deletion.
+bool closed(const QWidget* w)
+{
+    return w->property(kOpenedHere).toBool() && !w->testAttribute(Qt::WA_DeleteOnClose);
+}
+} // namespace
+
 QWidget* findChildWindow(QMdiArea* area, const QString& caption, const QMetaObject& cls)
 {
     for (QWidget* w : childWindows(area))
-        if (w->metaObject() == &cls && w->windowTitle() == caption)
+        if (w->metaObject() == &cls && w->windowTitle() == caption && !closed(w))
             return w;
     return nullptr;
 }
@@ -76,8 +89,13 @@ QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
             *created = false;
         return w;
     }
-    QWidget* w = create();
+    if (created)
+        *created = false;
+    QPointer<QWidget> w = create();
+    if (!w)
+        return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setProperty(kOpenedHere, true);
     QMdiSubWindow* sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(programIcon());
@@ -89,10 +107,20 @@ QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
     w->setWindowTitle(caption);
     if (beforeShow)
         beforeShow(w);
-    sub->move(0, 0);
-    w->show();
-    sub->show();
-    area->setActiveSubWindow(sub);
+    // A window may close itself while it is prepared or shown (nothing to show,
+    // a refused activation): it is never handed back, and its frame goes too.
+    if (w && !closed(w)) {
+        sub->move(0, 0);
+        w->show();
+        if (w && !closed(w)) {
+            sub->show();
+            area->setActiveSubWindow(sub);
+        }
+    }
+    if (!w || closed(w)) {
+        sub->close();
+        return nullptr;
+    }
     if (created)
         *created = true;
     return w;

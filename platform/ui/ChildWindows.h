@@ -19,7 +19,9 @@ QWidget* findChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
 // Brings the matching child to the front, or creates one with create(), gives
 // it the caption, runs beforeShow on it (e.g. the year lock) and shows it at
 // the top left of the area. Returns the window, which is the active child
-// either way; *created tells which happened.
+// either way; *created tells which happened. A window that is closed is never
+// returned: one closed but not yet deleted is not found again (a new one is
+// made), and one that closes itself while it is prepared or shown gives null.
 QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObject& cls,
                          const std::function<QWidget*()>& create,
                          const std::function<void(QWidget*)>& beforeShow = {},

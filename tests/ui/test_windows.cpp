@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -33,6 +34,16 @@ class TWinA : public QWidget {
 };
 class TWinB : public QWidget {
     Q_OBJECT
+};
+// A window that finds nothing to show and closes itself as it is shown.
+class TWinClosing : public QWidget {
+    Q_OBJECT
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        close();
+    }
 };
 } // namespace
 
@@ -84,6 +95,32 @@ TEST_F(ChildWindowsTest, OneWindowPerCaptionAndClass)
     EXPECT_EQ(findChildWindow(area, "Glavna knjiga", TWinA::staticMetaObject), nullptr);
     openChildWindow<TWinA>(area, "Glavna knjiga", {}, &created);
     EXPECT_TRUE(created);
+}
+
+// A window that is closed is never handed back: not one closed while it was
+// prepared or shown, nor one closed earlier whose deletion is still pending.
+TEST_F(ChildWindowsTest, AClosedWindowIsNeverReturned)
+{
+    bool created = true;
+    EXPECT_EQ(openChildWindow<TWinA>(area, "Kursna lista", [](QWidget* w) { w->close(); }, &created), nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(openChildWindow<TWinClosing>(area, "Pregled Log fajla"), nullptr);
+    ui::testing::processEvents();
+    EXPECT_TRUE(childWindows(area).isEmpty()) << "their frames went with them";
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+
+    QPointer<QWidget> a = openChildWindow<TWinA>(area, "Glavna knjiga");
+    ASSERT_TRUE(a);
+    a->close();   // its deletion is pending until the events run
+    QWidget* b = openChildWindow<TWinA>(area, "Glavna knjiga", {}, &created);
+    EXPECT_TRUE(created);
+    EXPECT_NE(b, a.data());
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isVisible());
+    ui::testing::processEvents();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(openChildWindow<TWinA>(area, "Glavna knjiga", {}, &created), b);
+    EXPECT_FALSE(created);
 }
 
 TEST_F(ChildWindowsTest, ActivationRunsWheneverAChildWindowComesToTheFront)
