@@ -753,6 +753,27 @@ void TGlavnaF::runShortcut(const QString& action)
         {QStringLiteral("finan"), &TGlavnaF::BitBtn10Click},
         {QStringLiteral("Bla"), &TGlavnaF::BitBtn11Click},
     };
+    // A shortcut honours the right of the button or menu item that does the
+    // same: a denied one does nothing, as its disabled item or button would.
+    static const QHash<QString, QString> sameRightAs{
+        {QStringLiteral("SerProg"), QStringLiteral("BitBtn1")},
+        {QStringLiteral("sifrar"), QStringLiteral("BitBtn2")},
+        {QStringLiteral("kadrovi"), QStringLiteral("BitBtn3")},
+        {QStringLiteral("fakture"), QStringLiteral("BitBtn4")},
+        {QStringLiteral("RobMate"), QStringLiteral("BitBtn6")},
+        {QStringLiteral("Proizv"), QStringLiteral("BitBtn7")},
+        {QStringLiteral("stv"), QStringLiteral("BitBtn8")},
+        {QStringLiteral("Pore"), QStringLiteral("BitBtn9")},
+        {QStringLiteral("finan"), QStringLiteral("BitBtn10")},
+        {QStringLiteral("Bla"), QStringLiteral("BitBtn11")},   // before its cash-desk question
+        {QStringLiteral("PosPartn"), QStringLiteral("Pravnalicafirme1")},
+        {QStringLiteral("Cenovnik"), QStringLiteral("Cenovnikartikalaiusluga1")},
+        {QStringLiteral("rmps"), QStringLiteral("Otvaranjepocetnogstanjazarobnomaterijalno1")},
+        {QStringLiteral("niv"), QStringLiteral("BitBtn6")},       // goods jobs without an item: the goods module's
+        {QStringLiteral("FunkcOv"), QStringLiteral("BitBtn6")},
+    };
+    if (deniedByRights(sameRightAs.value(action)))
+        return;
     if (auto h = handlers.value(action)) {
         (this->*h)();
         return;
@@ -762,6 +783,30 @@ void TGlavnaF::runShortcut(const QString& action)
         return;
     }
     runCommand(action);   // PosPartn, Cenovnik, rmps: the commands of their menu items
+}
+
+// Whether the rights deny a component: a button, or a menu item itself or any
+// menu it lies in (the user could not reach it).
+bool TGlavnaF::deniedByRights(const QString& name) const
+{
+    if (name.isEmpty() || m_disabledByRights.isEmpty())
+        return false;
+    if (m_disabledByRights.contains(name))
+        return true;
+    for (QAction* a : menuActions()) {
+        if (a->objectName() != name)
+            continue;
+        QList<QObject*> holders = a->associatedObjects();
+        for (int i = 0; i < holders.size(); ++i)
+            if (auto* menu = qobject_cast<QMenu*>(holders.at(i))) {
+                if (m_disabledByRights.contains(menu->menuAction()->objectName()))
+                    return true;
+                for (QObject* up : menu->menuAction()->associatedObjects())
+                    if (!holders.contains(up))
+                        holders.append(up);
+            }
+    }
+    return false;
 }
 
 // The stock rebuild and the selling prices change data without a menu item:

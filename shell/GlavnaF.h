@@ -230,6 +230,7 @@ private:
     void bindAction(QAction* a);
     bool commandEnabled(QAction* a) const;
     QList<QAction*> menuActions() const;
+    bool deniedByRights(const QString& componentName) const;
     friend class TMainMenu;
     void dataChangingShortcut(const QString& action);
 

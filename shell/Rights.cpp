@@ -76,7 +76,9 @@ const QStringList& ModuleKeys()
                                QStringLiteral("Blaga"),       QStringLiteral("Porez"),
                                QStringLiteral("Fakturisanje"), QStringLiteral("Robno"),
                                QStringLiteral("Proizvodnja"), QStringLiteral("Kadrovska"),
-                               QStringLiteral("Sifrarnici"),  QStringLiteral("ServisPrograma")};
+                               QStringLiteral("Sifrarnici"),  QStringLiteral("ServisPrograma"),
+                               // the modules whose menus came later: their items are chosen here too
+                               QStringLiteral("OsnovnaSredstva"), QStringLiteral("Isib"), QStringLiteral("Prevoz")};
     return k;
 }
 
@@ -86,7 +88,9 @@ const QStringList& ModuleCaptions()
                                QStringLiteral("Blagajna"),          QStringLiteral("Obracun poreza"),
                                QStringLiteral("Fakturisanje"),      QStringLiteral("Robno-materijalno"),
                                QStringLiteral("Proizvodnja"),       QStringLiteral("Kadrvoska evidencija"),
-                               QStringLiteral("Sifrarnici"),        QStringLiteral("Servis programa")};
+                               QStringLiteral("Sifrarnici"),        QStringLiteral("Servis programa"),
+                               QStringLiteral("Osnovna sredstva"),  QStringLiteral("ISIB"),
+                               QStringLiteral("Prevoz")};
     return c;
 }
 

@@ -99,7 +99,9 @@ RightRow FormRights(const QString& formName);
 // The filter of the rights window's component list for a category (0 modules,
 // 1 menus, 2 functions) and module index (-1: all windows of "Funkcije").
 QString ComponentFilter(int category, int module);
-// Module keys of the rights window, by position of its module list.
+// Module keys of the rights window, by position of its module list: the ten of
+// the original list, then the modules whose menus it lacked (fixed assets, ISIB,
+// transport), so that every menu item of every module can be granted and denied.
 const QStringList& ModuleKeys();
 const QStringList& ModuleCaptions();
 

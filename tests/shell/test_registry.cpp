@@ -196,4 +196,31 @@ TEST_F(Registry, TheProgramsSubsystemsComponentsHaveNamesOfTheirOwn)
         for (const shell::FormInfo& f : s->forms())
             EXPECT_TRUE(shell::ModuleKeys().contains(f.modul))
                 << s->name().toStdString() << ": " << f.name.toStdString() << " " << f.modul.toStdString();
+    // Every menu item of every module can be granted and denied: its module is one
+    // the rights window offers, so a module's filter lists it.
+    QSet<QString> unchoosable;
+    for (const ComponentInfo& c : main.Components())
+        if (c.tip == QLatin1String("TMenuItem") && !shell::ModuleKeys().contains(c.modul))
+            unchoosable.insert(c.modul + QStringLiteral(": ") + c.caption);
+    EXPECT_TRUE(unchoosable.isEmpty()) << QStringList(unchoosable.values()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shell::ModuleKeys().size(), shell::ModuleCaptions().size());
+}
+
+// A window's function rights come from its own "TForm" row, never from a menu
+// item or button of the same name.
+TEST(Rights, AWindowsRightsAreReadByItsOwnRowType)
+{
+    shell::SetCurrentRights({{QStringLiteral("TMenuItem"), QStringLiteral("FinanF"), true, true, true, true},
+                             {QStringLiteral("TBitBtn"), QStringLiteral("FinanF"), true, true, true, true},
+                             {QStringLiteral("TForm"), QStringLiteral("finanf"), false, false, true, false},
+                             {QStringLiteral("TMenuItem"), QStringLiteral("StavkeF"), true, true, true, true}});
+    const shell::RightRow r = shell::FormRights(QStringLiteral("FinanF"));
+    EXPECT_EQ(r.tip, QStringLiteral("TForm"));
+    EXPECT_FALSE(r.unos);
+    EXPECT_TRUE(r.izmena);
+    EXPECT_FALSE(r.brisanje);
+    const shell::RightRow none = shell::FormRights(QStringLiteral("StavkeF"));
+    EXPECT_FALSE(none.anySet());
+    EXPECT_EQ(none.tip, QStringLiteral("TForm"));
+    shell::SetCurrentRights({});
 }

@@ -19,6 +19,8 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
+#include "shell/MenuTree.h"
+#include "shell/Rights.h"
 #include "shell/IzborBlagajne.h"
 #include "shell/IzborComboF.h"
 #include "shell/IdentifikacijaF.h"
@@ -458,3 +460,46 @@ TEST_F(MainWindow, TheFirstSignInIsCentredLikeTheLaterOnes)
 }
 
 #include "test_mainwindow.moc"
+
+// A shortcut honours the right of the menu item or button that does the same:
+// F2 opens the partner directory only while its item may be reached.
+TEST_F(MainWindow, ShortcutsHonourTheRightsOfTheirItemAndButton)
+{
+    shell::BuildMenuTree(*main, QStringLiteral("Sifrarnici"),
+                         {{"Glavnisifrarnici1", "Glavni sifrarnici", {
+                              {"elefonskiimenici1", "Telefonski imenici", {{"Pravnalicafirme1", "Pravna lica (firme)"}}},
+                              {"Cenovnikartikalaiusluga1", "Cenovnik artikala i usluga"}}}});
+    int partners = 0, prices = 0, stock = 0;
+    main->SetCommand(QStringLiteral("Pravnalicafirme1"), [&] { ++partners; });
+    main->SetCommand(QStringLiteral("PosPartn"), [&] { ++partners; });
+    main->SetCommand(QStringLiteral("Cenovnik"), [&] { ++prices; });
+    main->SetCommand(QStringLiteral("niv"), [&] { ++stock; });
+    struct Case { QList<shell::RightRow> rows; int partners, prices, stock; };
+    const Case cases[] = {
+        {{}, 1, 1, 1},
+        {{{QStringLiteral("TMenuItem"), QStringLiteral("Pravnalicafirme1"), true}}, 0, 1, 1},
+        {{{QStringLiteral("TMenuItem"), QStringLiteral("elefonskiimenici1"), true}}, 0, 1, 1},   // its submenu
+        {{{QStringLiteral("TMenuItem"), QStringLiteral("Glavnisifrarnici1"), true}}, 0, 0, 1},
+        {{{QStringLiteral("TMenuItem"), QStringLiteral("Cenovnikartikalaiusluga1"), true}}, 1, 0, 1},
+        {{{QStringLiteral("TBitBtn"), QStringLiteral("BitBtn6"), true}}, 1, 1, 0},               // the goods module
+        {{{QStringLiteral("TMenuItem"), QStringLiteral("Pravnalicafirme1"), false, true}}, 1, 1, 1},  // no entry only
+    };
+    for (const Case& c : cases) {
+        main->ApplyUserRights(c.rows);
+        partners = prices = stock = 0;
+        main->RunShortcut(QStringLiteral("PosPartn"));
+        main->RunShortcut(QStringLiteral("Cenovnik"));
+        if (c.stock)
+            ask().button(ui::Yes);
+        main->RunShortcut(QStringLiteral("niv"));
+        EXPECT_EQ(partners, c.partners) << c.rows.size();
+        EXPECT_EQ(prices, c.prices);
+        EXPECT_EQ(stock, c.stock);
+    }
+    // The cash-desk button's shortcut asks nothing when the button is denied.
+    main->ApplyUserRights({{QStringLiteral("TBitBtn"), QStringLiteral("BitBtn11"), true}});
+    ask().clear();
+    main->RunShortcut(QStringLiteral("Bla"));
+    EXPECT_TRUE(ask().asked().isEmpty());
+    main->ApplyUserRights({});
+}
