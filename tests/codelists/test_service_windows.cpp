@@ -127,6 +127,8 @@ TEST_F(ServiceWindowTest, BackupsOfADayAreNumberedAndListedAndDeleted)
     EXPECT_TRUE(w.Label7->text().startsWith(QStringLiteral("Arhiva je napravljena: ") + made + QStringLiteral(" ("))) << w.Label7->text().toStdString();
     EXPECT_TRUE(w.Label7->text().endsWith(QStringLiteral(" KB)"))) << w.Label7->text().toStdString();
     EXPECT_TRUE(ui::lastAnnouncement().startsWith(QStringLiteral("Snimljeno: ") + made)) << ui::lastAnnouncement().toStdString();
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT"))   // for a look at the finished backup
+        w.grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT"));
     ASSERT_TRUE(w.BitBtn1Click());
     const QString first = QStringLiteral("rl3bu%1_1.rlk").arg(today()), second = QStringLiteral("rl3bu%1_2.rlk").arg(today());
     EXPECT_EQ(listed(w), (QStringList{first, second}));

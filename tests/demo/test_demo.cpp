@@ -144,6 +144,8 @@ TEST_F(Demo, TheReportsShowTheMonthAndAFirstVoucherIsBooked)
         ASSERT_FALSE(s.isEditing()) << l.konto;
     }
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn15")));
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT"))   // for a look at the demo journal
+        main->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT"));
     w->parentWidget()->close();
     ui::testing::processEvents();
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 11);
