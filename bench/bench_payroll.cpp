@@ -166,7 +166,13 @@ void BM_RunOfEmployees(benchmark::State& state)
     state.counters["ratio"] = ratio;
     state.counters["ms_per_employee"] = runTime * 1000 / n;
 }
-BENCHMARK(BM_RunOfEmployees)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// RULENDO_PAYROLL_EMPLOYEES sets another size (for a profile of a shorter run)
+BENCHMARK(BM_RunOfEmployees)
+    ->Arg(qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES") > 0
+              ? qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES")
+              : 10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // One post of a stored row: its calculation, deduction rebuild, second post and twin.
 void BM_OnePostOfARow(benchmark::State& state)
@@ -182,6 +188,23 @@ void BM_OnePostOfARow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OnePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// For scale: one bare update of the row in its own transaction (the commit's
+// writes to disk are most of a post's elapsed time).
+void BM_BareCommitOfARow(benchmark::State& state)
+{
+    PayrollProgram p(20);
+    p.run();
+    db::Database& f = *p.podaci->Firma;
+    const qint64 rec = f.scalar(QStringLiteral("select min(\"Record\") from ObraunStal")).toLongLong();
+    double v = 0;
+    for (auto _ : state)
+        db::inTransaction(f, [&] {
+            f.exec(QStringLiteral("update ObraunStal set \"27\" = :v where \"Record\" = :r"),
+                   {{QStringLiteral("v"), v += 1}, {QStringLiteral("r"), rec}});
+        });
+}
+BENCHMARK(BM_BareCommitOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -39,10 +39,51 @@ const char* const kKonstCopied[] = {
     "OstDod_bln",
 };
 
+} // namespace
+
+// The fields of a dataset by name, resolved once (a dataset's own look-up
+// compares every name); rebuilt when the dataset's fields were made anew.
+class FieldCache {
+public:
+    db::Field* find(const db::Dataset& ds, const QString& name)
+    {
+        const QList<db::Field*>& fields = ds.fields();
+        if (&ds != m_ds || fields.size() != m_count ||
+            (m_count > 0 && (fields.first() != m_first || fields.last() != m_last))) {
+            m_ds = &ds;
+            m_count = int(fields.size());
+            m_first = m_count > 0 ? fields.first() : nullptr;
+            m_last = m_count > 0 ? fields.last() : nullptr;
+            m_map.clear();
+            m_map.reserve(m_count);
+            for (db::Field* f : fields)
+                m_map.insert(NameKey{f->fieldName()}, f);
+        }
+        return m_map.value(NameKey{name});
+    }
+    db::Field& get(const db::Dataset& ds, const QString& name)
+    {
+        if (db::Field* f = find(ds, name))
+            return *f;
+        return ds.fieldByName(name);   // throws the layer's error
+    }
+
+private:
+    const db::Dataset* m_ds = nullptr;
+    int m_count = -1;
+    db::Field* m_first = nullptr;
+    db::Field* m_last = nullptr;
+    QHash<NameKey, db::Field*> m_map;
+};
+
+namespace {
+
 // Reads every data field of the current record.
 Values readFields(const db::Dataset& ds)
 {
     Values v;
+    v.reserve(ds.fieldCount());
+    v.setLoading(true);
     for (const db::Field* f : ds.fields()) {
         if (f->isNull()) {
             v.setNull(f->fieldName());
@@ -61,7 +102,7 @@ Values readFields(const db::Dataset& ds)
         default: break;
         }
     }
-    v.clearChanged();
+    v.setLoading(false);
     return v;
 }
 
@@ -69,6 +110,8 @@ Values readFields(const db::Dataset& ds)
 Values fromRow(const db::TableDef& def, const QStringList& columns, const db::Row& r)
 {
     Values v;
+    v.reserve(columns.size());
+    v.setLoading(true);
     for (int i = 0; i < columns.size() && i < r.size(); ++i) {
         const QString& n = columns.at(i);
         const QVariant& x = r.at(i);
@@ -88,7 +131,7 @@ Values fromRow(const db::TableDef& def, const QStringList& columns, const db::Ro
         default: v.setText(n, x.toString()); break;
         }
     }
-    v.clearChanged();
+    v.setLoading(false);
     return v;
 }
 
@@ -110,7 +153,7 @@ QStringList declaredColumns(const db::TableDef& def)
 
 // Writes the values set by a calculation into the record, with the field
 // events of the percentage pairs and the calculated fields held back.
-void writeFields(db::Dataset& ds, const Values& row)
+void writeFields(db::Dataset& ds, const Values& row, FieldCache& fields)
 {
     std::vector<std::pair<db::Field*, db::Field::Event>> held;
     for (const char* n : {"6", "7", "6a", "7a"})
@@ -132,7 +175,7 @@ void writeFields(db::Dataset& ds, const Values& row)
         }
     } restore{held, ds, calc};
     for (const QString& n : row.changed()) {
-        db::Field* f = ds.findField(n);
+        db::Field* f = fields.find(ds, n);
         if (!f || f->isCalculated() || f->isLookup() || f->dataType() == db::FieldType::AutoInc)
             continue;
         if (row.isNull(n)) {
@@ -140,14 +183,39 @@ void writeFields(db::Dataset& ds, const Values& row)
                 f->clear();
             continue;
         }
+        // a value the field already holds is not written again
         switch (f->dataType()) {
-        case db::FieldType::Money: f->setAsCurrency(row.num(n).toCurrency()); break;
-        case db::FieldType::Number: f->setAsFloat(row.num(n).toDouble()); break;
+        case db::FieldType::Money: {
+            const core::Currency c = row.num(n).toCurrency();
+            if (f->isNull() || f->asCurrency() != c)
+                f->setAsCurrency(c);
+            break;
+        }
+        case db::FieldType::Number: {
+            const double d = row.num(n).toDouble();
+            if (f->isNull() || f->asFloat() != d)
+                f->setAsFloat(d);
+            break;
+        }
         case db::FieldType::Long:
-        case db::FieldType::Short: f->setAsInteger(row.integer(n)); break;
-        case db::FieldType::Logical: f->setAsBoolean(row.flag(n)); break;
-        case db::FieldType::Date: f->setAsDate(row.date(n)); break;
-        default: f->setValue(row.text(n)); break;
+        case db::FieldType::Short: {
+            const int i = row.integer(n);
+            if (f->isNull() || f->asInteger() != i)
+                f->setAsInteger(i);
+            break;
+        }
+        case db::FieldType::Logical:
+            if (f->isNull() || f->asBoolean() != row.flag(n))
+                f->setAsBoolean(row.flag(n));
+            break;
+        case db::FieldType::Date:
+            if (f->asDate() != row.date(n))
+                f->setAsDate(row.date(n));
+            break;
+        default:
+            if (f->isNull() || f->value().toString() != row.text(n))
+                f->setValue(row.text(n));
+            break;
         }
     }
 }
@@ -391,12 +459,15 @@ Values TPayrollDM::employeeValues(const QString& code) const
 {
     Values e;
     const db::TableDef* zap = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Zaposleni"));
-    if (zap) {
-        const QStringList cols = declaredColumns(*zap);
-        const QList<db::Row> rows = m_firma->select(
+    checkCache();
+    if (auto it = m_employeeCache.constFind(code); it != m_employeeCache.constEnd()) {
+        e = *it;
+    } else if (zap) {
+        static const QStringList cols = declaredColumns(*zap);
+        static const QString sql =
             QStringLiteral("select %1 from Zaposleni where \"Sifra\" = :c and \"Status\" = 'stalno zaposlen'")
-                .arg(columnList(cols)),
-            P({{"c", code}}));
+                .arg(columnList(cols));
+        const QList<db::Row> rows = m_firma->select(sql, P({{"c", code}}));
         if (!rows.isEmpty())
             e = fromRow(*zap, cols, rows.first());
         // the work place's schedule and shares
@@ -420,6 +491,7 @@ Values TPayrollDM::employeeValues(const QString& code) const
             }
         }
         e.set(QStringLiteral("UkKoef"), e.num(QStringLiteral("OsnKoef_flt")) + e.num(QStringLiteral("UkDod_flt")));
+        m_employeeCache.insert(code, e);
     }
     // the register's own fields where it has them (coefficient and years of service
     // as of the reference date, looked-up schedule)
@@ -436,17 +508,43 @@ Values TPayrollDM::employeeValues(const QString& code) const
     return e;
 }
 
+FieldCache& TPayrollDM::fieldsOf(const db::Dataset& ds)
+{
+    auto it = m_fieldCaches.find(&ds);
+    if (it == m_fieldCaches.end())
+        it = m_fieldCaches.emplace(&ds, std::make_unique<FieldCache>()).first;
+    return *it->second;
+}
+
+void TPayrollDM::checkCache() const
+{
+    // what the file holds is read again once anything was committed to it
+    const auto stamp = m_firma->changeStamp();
+    if (stamp != m_cacheStamp) {
+        m_cacheStamp = stamp;
+        m_konstCache.clear();
+        m_employeeCache.clear();
+        m_earlierPaid.clear();
+    }
+}
+
 Values TPayrollDM::konstValues(qint64 record) const
 {
     const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
     if (!sif)
         return Values();
+    checkCache();
+    if (auto it = m_konstCache.constFind(record); it != m_konstCache.constEnd())
+        return *it;
     static const QStringList cols = declaredColumns(*sif);
-    const QList<db::Row> rows = m_firma->select(
-        QStringLiteral("select %1 from Sifrarnici where \"Record\" = :r").arg(columnList(cols)), P({{"r", record}}));
+    static const QString sql =
+        QStringLiteral("select %1 from Sifrarnici where \"Record\" = :r").arg(columnList(cols));
+    const QList<db::Row> rows = m_firma->select(sql, P({{"r", record}}));
     if (rows.isEmpty())
         return Values();
-    return fromRow(*sif, cols, rows.first());
+    const Values v = fromRow(*sif, cols, rows.first());
+    m_konstCache.insert(record, v);
+    return v;
 }
 
 qint64 TPayrollDM::MonthKonstRecord(int month, int year) const
@@ -600,7 +698,7 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
     }
     Values row;
     const bool left = AttendanceHours(row, in);
-    writeFields(ds, row);
+    writeFields(ds, row, fieldsOf(ds));
     if (!left && ds.state() == db::DataSetState::Edit) {
         // nothing is left to pay in the period: the row goes, with its deductions and its twin
         ds.cancel();
@@ -688,7 +786,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     }
     if (!result.calculated)
         return;
-    writeFields(ds, row);
+    writeFields(ds, row, fieldsOf(ds));
     if (result.firstPartOsn2)
         m_firma->exec(QStringLiteral("update %1 set \"Osn2\" = :o where \"Sif zaposlenog\" = :c and \"Mesec\" = :m and "
                                      "\"Godina\" = :y and \"Deo\" = 1 and \"St\" = '2'")
@@ -903,10 +1001,27 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
         failure = std::current_exception();
     }
     // the row is posted again so that its deductions count in "261", "Sin" and "27"
+    // and "8" takes the own-source amount of the first pass; a row whose
+    // deductions and own-source amount are those its calculation already used
+    // would come out of it unchanged
     RebuildPayrollDeductions = false;
     if (row.state() == db::DataSetState::Browse && !row.isEmpty()) {
-        row.edit();
-        row.post();
+        bool same = false;
+        if (!failure) {
+            const QList<db::Row> d = m_firma->select(
+                QStringLiteral("select money_sum(case when o.\"Sindikat\" is true then null else o.\"Iznos\" end), "
+                               "money_sum(case when o.\"Sindikat\" is true then o.\"Iznos\" end) from ObraunStalOdb o "
+                               "where o.\"RecGla\" = :r"),
+                P({{"r", rec}}));
+            FieldCache& fc = fieldsOf(row);
+            const auto cur = [&](const char* c) { return numOf(fc.get(row, QString::fromLatin1(c))); };
+            same = !d.isEmpty() && Num::fromDouble(d.first().at(0).toDouble()) == cur("261") &&
+                   Num::fromDouble(d.first().at(1).toDouble()) == cur("Sin") && cur("6a") == cur("8SO");
+        }
+        if (!same) {
+            row.edit();
+            row.post();
+        }
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -987,33 +1102,44 @@ void TPayrollDM::calcFields(db::Dataset& ds)
 {
     static const char* const months[] = {"decembar", "januar", "februar", "mart",      "april",   "maj",     "jun",
                                          "jul",      "avgust", "septembar", "oktobar", "novembar", "decembar"};
-    const int m = int(ds[QStringLiteral("Mesec")].asInteger());
+    FieldCache& fc = fieldsOf(ds);
+    auto F = [&](const char* c) -> db::Field& { return fc.get(ds, QString::fromLatin1(c)); };
+    const int m = int(F("Mesec").asInteger());
     const QString name = (m >= 0 && m <= 12) ? QString::fromLatin1(months[m]) : QString();
-    const QString period = QStringLiteral(" (") + QString(ds[QStringLiteral("Od")].asString()) + QLatin1Char('-') +
-                           QString(ds[QStringLiteral("Do")].asString()) + QLatin1Char(')');
-    const qint64 year = ds[QStringLiteral("Godina")].asInteger();
-    ds[QStringLiteral("komnazmesec")] = name + period;
+    const QString period = QStringLiteral(" (") + QString(F("Od").asString()) + QLatin1Char('-') +
+                           QString(F("Do").asString()) + QLatin1Char(')');
+    const qint64 year = F("Godina").asInteger();
+    F("komnazmesec").setValue(name + period);
     if (m != 0) {
-        ds[QStringLiteral("komnaz")] = name + period + QLatin1Char(' ') + QString::number(year) + QStringLiteral(". godine");
-        ds[QStringLiteral("KomNaz2")] = name + QStringLiteral("  ") + QString::number(year) + QStringLiteral(". godine (Akontacija)");
+        F("komnaz").setValue(name + period + QLatin1Char(' ') + QString::number(year) + QStringLiteral(". godine"));
+        F("KomNaz2").setValue(name + QStringLiteral("  ") + QString::number(year) + QStringLiteral(". godine (Akontacija)"));
     } else {
-        ds[QStringLiteral("komnaz")] =
-            name + period + QLatin1Char(' ') + QString::number(year - 1) + QStringLiteral(". godine");
-        ds[QStringLiteral("KomNaz2")] = name + QLatin1Char(' ') + QString::number(year - 1) + QStringLiteral(". godine (Akontacija)");
+        F("komnaz").setValue(name + period + QLatin1Char(' ') + QString::number(year - 1) + QStringLiteral(". godine"));
+        F("KomNaz2").setValue(name + QLatin1Char(' ') + QString::number(year - 1) + QStringLiteral(". godine (Akontacija)"));
     }
-    ds[QStringLiteral("Mesec kroz deo")] = QString::number(m) + QLatin1Char('/') + QString::number(ds[QStringLiteral("Deo")].asInteger());
-    ds[QStringLiteral("knj2")] = ds[QStringLiteral("virmani")].asBoolean() ? QStringLiteral("Da") : QStringLiteral("Ne");
+    const qint64 deo = F("Deo").asInteger();
+    F("Mesec kroz deo").setValue(QString::number(m) + QLatin1Char('/') + QString::number(deo));
+    F("knj2").setValue(F("virmani").asBoolean() ? QStringLiteral("Da") : QStringLiteral("Ne"));
     Num earlier;
-    if (m_firma && m_firma->isConnected() && !ds[QStringLiteral("Sif zaposlenog")].isNull())
-        earlier = Num::fromDouble(
-            m_firma
-                ->scalar(QStringLiteral("select money_sum(s.\"27\") from ObraunStal s where s.\"Sif zaposlenog\" = :c and "
-                                        "s.\"Godina\" = :y and s.\"Mesec\" = :m and s.\"Deo\" < :d"),
-                         P({{"c", ds[QStringLiteral("Sif zaposlenog")].value()}, {"y", year}, {"m", m},
-                            {"d", ds[QStringLiteral("Deo")].value()}}))
-                .toDouble());
-    auto n = [&ds](const char* c) { return numOf(ds[QString::fromLatin1(c)]); };
-    auto put = [&ds](const char* c, const Num& v) { setNum(ds[QString::fromLatin1(c)], v); };
+    const QString code = F("Sif zaposlenog").value().toString();
+    if (m_firma && m_firma->isConnected() && !code.isEmpty()) {
+        // one query per employee, month and part while the file stays as it is
+        checkCache();
+        const QString key = code + QLatin1Char('|') + QString::number(year) + QLatin1Char('|') + QString::number(m) +
+                            QLatin1Char('|') + QString::number(deo);
+        auto it = m_earlierPaid.constFind(key);
+        if (it == m_earlierPaid.constEnd())
+            it = m_earlierPaid.insert(
+                key, Num::fromDouble(m_firma
+                                         ->scalar(QStringLiteral("select money_sum(s.\"27\") from ObraunStal s where "
+                                                                 "s.\"Sif zaposlenog\" = :c and s.\"Godina\" = :y and "
+                                                                 "s.\"Mesec\" = :m and s.\"Deo\" < :d"),
+                                                  P({{"c", code}, {"y", year}, {"m", m}, {"d", deo}}))
+                                         .toDouble()));
+        earlier = *it;
+    }
+    auto n = [&](const char* c) { return numOf(F(c)); };
+    auto put = [&](const char* c, const Num& v) { setNum(F(c), v); };
     put("RanijeIsplaceno", earlier);
     const Num total = earlier + n("27");
     put("ukupno", total);
@@ -1028,9 +1154,11 @@ void TPayrollDM::calcFields(db::Dataset& ds)
     put("NaknadePorBol", netBenefits);
     put("netoNaknade", netBenefits - (n("Sin") * (n("KoefPor") + n("KoefBol30") + n("KoefBol30_100"))).roundWhole());
     Num withRow = total + gross;
-    if (db::Dataset* konst = m_podaci.DataSet(QStringLiteral("Konst")); konst && konst->active() && !konst->isEmpty())
+    if (db::Dataset* konst = m_podaci.DataSet(QStringLiteral("Konst")); konst && konst->active() && !konst->isEmpty()) {
+        FieldCache& kc = fieldsOf(*konst);
         for (const char* rate : {"PIO", "Zdravstvo", "Zaposljavanje", "Porez na dohodak"})
-            withRow -= (gross * numOf((*konst)[QString::fromLatin1(rate)]) / 100).roundWhole();
+            withRow -= (gross * numOf(kc.get(*konst, QString::fromLatin1(rate))) / 100).roundWhole();
+    }
     put("ukSaNaknPorBol", withRow);
     put("dblDoprPosl", n("DblPIOPosl") + n("Zdrav") + n("DblZapoPosl"));
     put("dblDoprPosl_B", n("DblPIO_BPosl") + n("Zdrav_B") + n("Zapo_B"));

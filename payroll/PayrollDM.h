@@ -5,7 +5,10 @@
 // ObraunStalOdb; the flags with which the payroll commands steer the rules; the
 // copy of a month's constants each calculation keeps. QtCore only.
 #include <functional>
+#include <map>
+#include <memory>
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include "payroll/PayrollCalc.h"
 
@@ -18,6 +21,8 @@ class Table;
 }
 
 namespace payroll {
+
+class FieldCache;
 
 class TPayrollDM : public QObject {
     Q_OBJECT
@@ -86,11 +91,20 @@ private:
     TPodaciF& m_podaci;
     db::Database* m_firma;
     void tellPending();
+    void checkCache() const;
+    FieldCache& fieldsOf(const db::Dataset& ds);
 
     Values m_lastKonst;   // the month's constants of the last calculation
     bool m_inPost = false;        // inside PostPayroll: a note waits for the commit
     bool m_rowDeleted = false;    // the hours rule deleted the row being posted
     QString m_pendingNote;
+    // the constants rows and the register's stored values as the file held them
+    mutable std::pair<qint64, qint64> m_cacheStamp{-1, -1};
+    mutable QHash<qint64, Values> m_konstCache;
+    mutable QHash<QString, Values> m_employeeCache;
+    mutable QHash<QString, Num> m_earlierPaid;
+    // fields by name of the datasets the rules write (this module's and Konst)
+    std::map<const db::Dataset*, std::unique_ptr<FieldCache>> m_fieldCaches;   // RanijeIsplaceno by employee, year, month and part
 };
 
 // The payroll data module of the running program, when there is one.

@@ -2,9 +2,21 @@
 
 namespace payroll {
 
+size_t qHash(const NameKey& k, size_t seed) noexcept
+{
+    size_t h = seed ^ 0x9e3779b97f4a7c15ULL;
+    for (const QChar c : k.name) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        h = (h ^ u) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
 const Values::Entry* Values::entry(const QString& name) const
 {
-    auto it = m_values.constFind(name.toLower());
+    auto it = m_values.constFind(NameKey{name});
     if (it == m_values.constEnd()) {
         if (m_strict)
             throw ArithmeticError(QStringLiteral("Nepoznat podatak obracuna: %1").arg(name));
@@ -15,11 +27,11 @@ const Values::Entry* Values::entry(const QString& name) const
 
 Values::Entry& Values::slot(const QString& name)
 {
-    const QString key = name.toLower();
+    const NameKey key{name};
     auto it = m_values.find(key);
     if (it == m_values.end())
         it = m_values.insert(key, Entry{});
-    if (!m_changedKeys.contains(key)) {
+    if (!m_loading && !m_changedKeys.contains(key)) {
         m_changedKeys.insert(key);
         m_changed.append(name);
     }

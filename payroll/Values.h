@@ -12,14 +12,25 @@
 
 namespace payroll {
 
+// A column name as a key: hashed and compared without regard to letter case,
+// with no copy of the text.
+struct NameKey {
+    QString name;
+    friend bool operator==(const NameKey& a, const NameKey& b)
+    {
+        return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+    }
+};
+size_t qHash(const NameKey& k, size_t seed = 0) noexcept;
+
 class Values {
 public:
+    Values() = default;
     // strict: reading a name that was never set throws (a misspelt column
     // would otherwise read as 0)
-    Values() = default;
     explicit Values(bool strict) : m_strict(strict) {}
 
-    bool has(const QString& name) const { return m_values.contains(name.toLower()); }
+    bool has(const QString& name) const { return m_values.contains(NameKey{name}); }
     bool isNull(const QString& name) const;
     Num num(const QString& name) const;
     bool flag(const QString& name) const { return !num(name).isZero(); }
@@ -36,6 +47,9 @@ public:
     // Names set since the last clearChanged(), in the order first set.
     const QStringList& changed() const { return m_changed; }
     void clearChanged() { m_changed.clear(); m_changedKeys.clear(); }
+    // While loading, values are set without being counted as changed.
+    void setLoading(bool on) { m_loading = on; }
+    void reserve(qsizetype n) { m_values.reserve(n); }
 
 private:
     struct Entry {
@@ -47,10 +61,11 @@ private:
     const Entry* entry(const QString& name) const;
     Entry& slot(const QString& name);
 
-    QHash<QString, Entry> m_values;
+    QHash<NameKey, Entry> m_values;
     QStringList m_changed;
-    QSet<QString> m_changedKeys;
+    QSet<NameKey> m_changedKeys;
     bool m_strict = false;
+    bool m_loading = false;
 };
 
 } // namespace payroll
