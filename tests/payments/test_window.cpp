@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include "payments/BlagF.h"
+#include "payments/CashDeskDialogs.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Widgets.h"
 #include "tests/payments/CashDeskTest.h"
+
+using core::Currency;
 
 namespace {
 
@@ -142,4 +145,74 @@ TEST_F(CashDeskWindow, KeyingASheetAndItsItemsWithTheirStatesAndBalance)
     EXPECT_EQ(refused, 3);
     EXPECT_FALSE(d->BlagStavke->isEditing());
     EXPECT_FALSE(d->BlagGlava->isEditing());
+}
+
+// The cheque cash desk: a receipt's cheques give its amount through "Prenos";
+// a payout hands unpaid cheques over from the chooser, whose search wants a
+// whole date and finds nothing for a text that is no amount.
+TEST_F(CashDeskWindow, ChequeCashDeskTakesChequesInAndHandsThemOver)
+{
+    ASSERT_TRUE(run("Blagajnacekova3"));
+    auto* c = qobject_cast<payments::TBlagF*>(main->ActiveChild());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Blagajna cekova"));
+    EXPECT_EQ(main->CashDeskKind, payments::kChequeDesk);
+    EXPECT_FALSE(c->DBEdit7->isEnabled());   // the amount comes from the cheques
+    EXPECT_EQ(c->Label12->text(), QStringLiteral("Unos cekova"));
+    sheet();
+    EXPECT_EQ(d->BlagGlava->fieldByName(QStringLiteral("Vrsta")).asString(), payments::kChequeDesk);
+    item(payments::kReceipt, 0, QStringLiteral("001"));
+    ASSERT_TRUE(ui::testing::runModal([&] { c->SpeedButton6Click(); },
+                                      [&](QWidget* m) {
+                                          EXPECT_EQ(m->windowTitle(), QStringLiteral("Unos cekova u blagajnu"));
+                                          for (double a : {1000.0, 250.50, 0.50}) {
+                                              d->Cekuplata->append();
+                                              d->Cekuplata->fieldByName(QStringLiteral("Iznos")).setValue(a);
+                                              d->Cekuplata->fieldByName(QStringLiteral("Banka")) = QStringLiteral("160");
+                                              d->Cekuplata->post();
+                                          }
+                                          ASSERT_TRUE(ui::testing::click(m, "BitBtn8"));   // Prenos
+                                      }));
+    EXPECT_TRUE(d->BlagStavke->isEditing());
+    EXPECT_EQ(d->BlagStavke->fieldByName(QStringLiteral("Iznos")).asCurrency(), Currency::fromUnits(1251));
+    ASSERT_TRUE(ui::testing::click(c, "BitBtn9"));
+    EXPECT_FALSE(d->BlagStavke->isEditing());
+
+    // The payout's list offers the unpaid cheques; each "Prenos" hands one over.
+    item(payments::kPayout, 0, QStringLiteral("002"));
+    d->Neplacenicek->refresh();
+    ASSERT_TRUE(ui::testing::runModal([&] { c->SpeedButton6Click(); },
+                                      [&](QWidget* m) {
+                                          EXPECT_EQ(m->windowTitle(), QStringLiteral("Naplata cekova iz blagajne"));
+                                          auto* unpaid = m->findChild<QWidget*>(QStringLiteral("SpeedButton21"));
+                                          ASSERT_NE(unpaid, nullptr);
+                                          EXPECT_TRUE(unpaid->isVisible());
+                                          payments::TNeisplaceniCekoviF chooser(m);
+                                          // Search: a whole date, a real date, an amount.
+                                          ask().button(1).button(1);
+                                          chooser.ComboBox1->setCurrentIndex(0);
+                                          chooser.Edit1->setText(QStringLiteral("1.1.2024"));
+                                          chooser.Edit1->setText(QStringLiteral("31.02.2024"));
+                                          EXPECT_EQ(ask().asked().at(ask().asked().size() - 2).text,
+                                                    QStringLiteral("Ukucajte datum u obliku dd.mm.yyyy!"));
+                                          EXPECT_EQ(ask().asked().last().text, QStringLiteral("Niste dobro ukucali datum"));
+                                          chooser.ComboBox1->setCurrentIndex(1);
+                                          chooser.Edit1->setText(QStringLiteral("abc"));
+                                          EXPECT_EQ(d->Neplacenicek->recordCount(), 0);
+                                          chooser.Edit1->setText(QStringLiteral("250,5"));
+                                          EXPECT_EQ(d->Neplacenicek->recordCount(), 1);
+                                          chooser.BitBtn8Click();
+                                          chooser.Edit1->clear();
+                                          EXPECT_EQ(d->Neplacenicek->recordCount(), 2);
+                                          EXPECT_EQ(d->Cekuplata->recordCount(), 1);
+                                          ASSERT_TRUE(ui::testing::click(m, "BitBtn8"));
+                                      }));
+    EXPECT_EQ(d->BlagStavke->fieldByName(QStringLiteral("Iznos")).asCurrency(), Currency::fromRaw(2505000));
+    ASSERT_TRUE(ui::testing::click(c, "BitBtn9"));
+    // The receipt whose cheque was handed over is not deleted.
+    ASSERT_TRUE(d->BlagStavke->locate(QStringLiteral("Vrsta dokumenta"), payments::kReceipt));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(c, "BitBtn10"));
+    EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("Za ovu uplatnicu su vec naplaceni cekovi")));
+    EXPECT_EQ(count(godina(), QStringLiteral("SELECT COUNT(*) FROM blagstavke")), 2);
 }
