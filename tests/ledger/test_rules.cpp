@@ -200,6 +200,24 @@ TEST_F(JournalRules, RevenueAndExpenseOnlyAccountsAndTotals)
     EXPECT_EQ(h[QStringLiteral("Razlika")].asCurrency(), C::fromRaw(-1));
 }
 
+// An entry's totals weigh each line by its rate: a line on a foreign-currency
+// account counts at the chart's rate, the others at 1.
+TEST_F(JournalRules, EntryTotalsWeighEachLineByItsRate)
+{
+    const qint64 rec = newEntry(QStringLiteral("001"));
+    line(QStringLiteral("012112"), QStringLiteral("2"), {});      // 2 x 117.25
+    line(QStringLiteral("012112"), QStringLiteral("0,01"), {});   // 0.01 x 117.25
+    line(QStringLiteral("012111"), {}, QStringLiteral("235,6725"));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r AND \"Kurs\" = 117.25"),
+                              {{QStringLiteral("r"), rec}}).toInt(), 2);
+    db::Query& h = *dm->FinDokum;
+    ASSERT_TRUE(h.locate(QStringLiteral("Record"), rec));
+    EXPECT_EQ(h[QStringLiteral("PromDug")].asCurrency(), C::fromRaw(2356725));
+    EXPECT_EQ(h[QStringLiteral("PromPotr")].asCurrency(), C::fromRaw(2356725));
+    EXPECT_EQ(h[QStringLiteral("Razlika")].asCurrency(), C());
+    EXPECT_EQ(dm->totals(rec).dug, C::fromRaw(2356725));
+}
+
 TEST_F(JournalRules, DeletingAnEntryTakesItsLinesAndUnpostsItsDraft)
 {
     const qint64 rec = newEntry(QStringLiteral("001"));
@@ -259,8 +277,8 @@ TEST_F(ChartRules, AnalyticNamesBySourceTableAndFilter)
     p.Firma->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Zaposleni (\"Sifra\" TEXT, \"Status\" TEXT, \"Ime\" TEXT, "
                                  "\"Ime oca\" TEXT, \"Prezime\" TEXT)"));
     p.Firma->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS RadJed (\"Sifra\" TEXT, \"Naziv\" TEXT)"));
-    p.Firma->exec(QStringLiteral("INSERT INTO Zaposleni VALUES ('7', 'autor', 'A', 'B', 'C')"));
-    p.Firma->exec(QStringLiteral("INSERT INTO RadJed VALUES ('R1', 'Racunovodstvo')"));
+    p.Firma->exec(QStringLiteral("INSERT INTO Zaposleni (\"Sifra\", \"Status\", \"Ime\", \"Ime oca\", \"Prezime\") VALUES ('7', 'autor', 'A', 'B', 'C')"));
+    p.Firma->exec(QStringLiteral("INSERT INTO RadJed (\"Sifra\", \"Naziv\") VALUES ('R1', 'Racunovodstvo')"));
     p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\") VALUES ('F1', 'Firma d.o.o.')"));
     p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES ('Opstine', '011', 'Beograd')"));
     p.Firma->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES ('Konstante', 'K1', 'Konst')"));

@@ -182,6 +182,7 @@ TEST_F(ActivationTest, OptionRules)
 {
     TPodaciF& p = activated();
     // The payroll filter follows the active year.
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS obracstal"));   // whatever the template holds
     p.Godina->exec(QStringLiteral("CREATE TABLE obracstal (\"Record\" INTEGER PRIMARY KEY, \"godina\" INTEGER)"));
     db::Table obr(p.Godina, QStringLiteral("obracstal"));
     p.RegisterDataset(QStringLiteral("ObracStal"), &obr);
@@ -191,6 +192,7 @@ TEST_F(ActivationTest, OptionRules)
     p.RegisterDataset(QStringLiteral("ObracStal"), nullptr);
 
     // Posting accounts must be analytic accounts of the chart.
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS Konta"));   // whatever the template holds
     p.SetOption(QStringLiteral("Konto1"), QStringLiteral("999"));   // no chart yet: kept
     EXPECT_EQ(p.Option(QStringLiteral("Konto1")).toString(), QStringLiteral("999"));
     p.Godina->exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Tip konta\" TEXT)"));
@@ -221,6 +223,7 @@ TEST_F(ActivationTest, WithoutLocalSharingOtherWorkstationsStillReachTheDatabase
         EXPECT_TRUE(mine->tableExists(QStringLiteral("drugi")));
     }
     // The use checks read the active year through its own connection.
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS finstavke"));   // whatever the template holds
     p.Godina->exec(QStringLiteral("CREATE TABLE finstavke (\"Sifra partnera\" TEXT)"));
     p.Godina->exec(QStringLiteral("INSERT INTO finstavke VALUES ('001')"));
     p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "

@@ -173,6 +173,7 @@ TEST_F(CodeListTest, ACurrencyUsedByTheChartIsKept)
 {
     TPodaciF& p = activated();
     declareTheProgramsCodeUses(p);
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS Konta"));   // whatever the template holds
     p.Godina->exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Tip konta\" TEXT, \"Sifra valute\" TEXT)"));
     p.Godina->exec(QStringLiteral("INSERT INTO Konta VALUES ('4350', 'analiticki', '978')"));
     p.Stalni->exec(QStringLiteral(
@@ -203,7 +204,9 @@ TEST_F(CodeListTest, PartnerRules)
     EXPECT_EQ(p.ImeFirme->fieldByName(QStringLiteral("KomNaz2")).asString(), QStringLiteral("Partner, Novi Sad"));
 
     // An outgoing invoice and a ledger line use it: the invoice check comes first.
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS racglava"));   // whatever the template holds
     p.Godina->exec(QStringLiteral("CREATE TABLE racglava (\"Sifra partnera\" TEXT)"));
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS finstavke"));   // whatever the template holds
     p.Godina->exec(QStringLiteral("CREATE TABLE finstavke (\"Sifra partnera\" TEXT)"));
     p.Godina->exec(QStringLiteral("INSERT INTO racglava VALUES ('001')"));
     p.Godina->exec(QStringLiteral("INSERT INTO finstavke VALUES ('001')"));
@@ -238,6 +241,7 @@ TEST_F(CodeListTest, APartnerUsedByAnotherFirmIsKept)
         db::Database other(QStringLiteral("Druga"), db::DatabaseKind::Godina);
         other.setFolder(y);
         other.open();
+        other.exec(QStringLiteral("DROP TABLE IF EXISTS FinStavke"));   // whatever the template holds
         other.exec(QStringLiteral("CREATE TABLE FinStavke (\"Sifra partnera\" TEXT)"));
         other.exec(QStringLiteral("INSERT INTO FinStavke VALUES ('001')"));
     }
