@@ -347,14 +347,18 @@ TBlagF::TBlagF(QWidget* parent) : QWidget(parent)
     LabelIsplate = amount("Isplate:", "LabelIsplate", 2);
     LabelSaldo = amount("Saldo:", "LabelSaldo", 3);
     bottom->addWidget(balance, 1);
-    BitBtn13 = new QPushButton(u("Pravljenje\ntemeljnice"), items);
+    // The voucher panel: on a panel, so that a locked year holds it.
+    auto* Panel3 = new ui::Panel(items);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    BitBtn13 = new ui::PushButton(u("Pravljenje\ntemeljnice"), Panel3);
     BitBtn13->setObjectName(QStringLiteral("BitBtn13"));
-    BitBtn12 = new QPushButton(u("Pregled analitike"), items);
+    BitBtn12 = new ui::PushButton(u("Pregled analitike"), Panel3);
     BitBtn12->setObjectName(QStringLiteral("BitBtn12"));
-    auto* voucher = new QVBoxLayout;
+    auto* voucher = new QVBoxLayout(Panel3);
+    voucher->setContentsMargins(2, 2, 2, 2);
     voucher->addWidget(BitBtn13);
     voucher->addWidget(BitBtn12);
-    bottom->addLayout(voucher);
+    bottom->addWidget(Panel3);
     il->addLayout(bottom);
     root->addWidget(items, 1);
 

@@ -113,7 +113,7 @@ public:
     ui::SpeedButton *SpeedButton2, *SpeedButton3;
     // The balance of the sheet.
     QLabel *LabelPrethodni, *LabelUplate, *LabelIsplate, *LabelSaldo;
-    QPushButton *BitBtn12, *BitBtn13;
+    ui::PushButton *BitBtn12, *BitBtn13;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -93,6 +93,12 @@ TEST_F(CashDeskTest, ADayOfReceiptsAndPayoutsNumbersItemsAndCarriesTheBalance)
     g[QStringLiteral("Sif dokumenta")] = QStringLiteral("X");
     EXPECT_TRUE(g[QStringLiteral("Sif dokumenta")].isNull());
     g.cancel();
+
+    // Deleting sheet 2 puts the cursor on sheet 1 of the same cash desk; its items go with it.
+    ASSERT_TRUE(g.locate(QStringLiteral("Broj dnevnika"), 2));
+    ASSERT_TRUE(d->DeleteCurrentSheet());
+    EXPECT_EQ(g[QStringLiteral("Record")].asInteger(), first);
+    EXPECT_EQ(count(godina(), QStringLiteral("SELECT COUNT(*) FROM blagstavke")), 4);
 }
 
 // The example of the voucher: four lines in this order, balanced.

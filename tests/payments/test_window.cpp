@@ -216,3 +216,16 @@ TEST_F(CashDeskWindow, ChequeCashDeskTakesChequesInAndHandsThemOver)
     EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("Za ovu uplatnicu su vec naplaceni cekovi")));
     EXPECT_EQ(count(godina(), QStringLiteral("SELECT COUNT(*) FROM blagstavke")), 2);
 }
+
+// Every item of the two cash-desk menus has its command.
+TEST_F(CashDeskWindow, EveryCashDeskMenuItemIsEnabled)
+{
+    for (const char* item : {"Blagajnickidnevnikuplatniceiisplatnice1", "Vrstepromenaublagajni1", "Dnevnikblagajne2",
+                             "Dnevnikblagajne1", "Uplatniisplatninalog1", "Blagajnacekova3", "Vrstepromenaublagajni2",
+                             "Dnevnikblagajne3", "Blagajnickiizvestaj1", "Uplatniisplatninalogblagajnecekova1",
+                             "Zbirnaspecifikacijacekovanaloga1", "Specifikacijasvihnenaplacenihcekova1"}) {
+        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+    }
+}
