@@ -7,6 +7,7 @@ namespace budget_export {
 class BudgetExportSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Isib"); }
+    void declareTables() override;
     void installMenus(TGlavnaF& main) override;
 };
 

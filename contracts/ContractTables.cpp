@@ -1,7 +1,9 @@
 // The contract calculations (headers, with their links to the voucher drafts of
 // the calculation and of its payment) and their lines, one per person paid.
 #include "contracts/ContractsSubsystem.h"
+#include "contracts/ContractsDM.h"
 #include "platform/db/Schema.h"
+#include "shell/Declarations.h"
 
 namespace contracts {
 
@@ -42,22 +44,60 @@ db::TableDef ugovoriStavke()
         .money(QStringLiteral("CurZapoPosl"))
         .alpha(QStringLiteral("StrSVP"), 20)
         .index(QStringLiteral("BO"), {QStringLiteral("Broj obracuna")})
+        // The lines of one calculation (number and kind) in their order.
+        .index(QStringLiteral("BOVrsta"), {QStringLiteral("Broj obracuna"), QStringLiteral("VrstaUgovora"),
+                                           QStringLiteral("Broj Dokumenta")})
         .index(QStringLiteral("Sifra zaposlenog"), {QStringLiteral("Sifra zaposlenog")});
+}
+
+db::TableDef ugovoriGl()
+{
+    auto t = db::TableDef::named(QStringLiteral("ugovoriGl"))
+                 .autoInc()
+                 .integer(QStringLiteral("Broj obracuna"))
+                 .alpha(QStringLiteral("VrstaUgovora"), 50)
+                 .date(QStringLiteral("DatumObracuna"))
+                 .date(QStringLiteral("Datum isplate"))
+                 .integer(QStringLiteral("IntMesePlacanja"))
+                 .integer(QStringLiteral("Proc norm troskova"))
+                 .alpha(QStringLiteral("Vrsta obracuna"), 50);
+    for (const char* m : {"Bruto", "Iznos norm troskova", "Oporezivi prihod", "Porez dohodak", "Porez fond zarada",
+                          "Doprinos PIO", "Neto", "Troskovi", "BrutoDelo", "PorezUsluge"})
+        t.money(QString::fromLatin1(m));
+    return t.integer(QStringLiteral("RecFin"))
+        .integer(QStringLiteral("RecFin2"))
+        .logical(QStringLiteral("Virmani"))
+        .alpha(QStringLiteral("SifraIzvoraFinan"), 20)
+        .alpha(QStringLiteral("SifraPodizvoraFinan"), 20)
+        .alpha(QStringLiteral("Opis"), 20)
+        .alpha(QStringLiteral("StrPPP_OVP"), 20)
+        .integer(QStringLiteral("NoviBU"))
+        .money(QStringLiteral("Zdposlodavac"))
+        .date(QStringLiteral("dtDatumPlacanja"))
+        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")})
+        .index(QStringLiteral("RecFin2"), {QStringLiteral("RecFin2")})
+        // A calculation is its kind and number: two workstations never share one.
+        .index(QStringLiteral("VrstaBroj"), {QStringLiteral("VrstaUgovora"), QStringLiteral("Broj obracuna")}, true);
 }
 
 } // namespace
 
 void ContractsSubsystem::declareTables()
 {
-    if (!db::declaredTable(db::DatabaseKind::Godina, QStringLiteral("ugovoriGl")))
-        db::registerTable(db::DatabaseKind::Godina, db::TableDef::named(QStringLiteral("ugovoriGl"))
-                                                        .autoInc()
-                                                        .integer(QStringLiteral("RecFin"))
-                                                        .integer(QStringLiteral("RecFin2"))
-                                                        .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")})
-                                                        .index(QStringLiteral("RecFin2"), {QStringLiteral("RecFin2")}));
-    if (!db::declaredTable(db::DatabaseKind::Godina, QStringLiteral("ugovoriStavke")))
-        db::registerTable(db::DatabaseKind::Godina, ugovoriStavke());
+    db::registerTable(db::DatabaseKind::Godina, ugovoriGl());
+    db::registerTable(db::DatabaseKind::Godina, ugovoriStavke());
+}
+
+std::vector<std::unique_ptr<QObject>> ContractsSubsystem::createDataModules(TPodaciF& podaci)
+{
+    std::vector<std::unique_ptr<QObject>> m;
+    m.push_back(std::make_unique<TUgovoriDM>(podaci));
+    return m;
+}
+
+QList<shell::ActivatedDataset> ContractsSubsystem::datasets() const
+{
+    return {{QStringLiteral("ugovoriGlTable"), 1460}, {QStringLiteral("UgovoriStavkeTable"), 1470}};
 }
 
 } // namespace contracts

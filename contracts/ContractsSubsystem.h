@@ -1,5 +1,6 @@
 #pragma once
-// Contracts with natural persons as a subsystem of the shell: the three contract menus.
+// Contracts with natural persons as a subsystem of the shell: the three contract menus, the
+// contract datasets and their rules (contracts/ContractsDM.h).
 #include "shell/Subsystem.h"
 
 namespace contracts {
@@ -8,7 +9,9 @@ class ContractsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Ugovori"); }
     void declareTables() override;
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::ActivatedDataset> datasets() const override;
 };
 
 } // namespace contracts
