@@ -2,6 +2,7 @@
 // deductions, the constants of the month and the failures that leave nothing.
 #include <gtest/gtest.h>
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "tests/payroll/PayrollTest.h"
 
 using payroll::Num;
@@ -311,4 +312,49 @@ TEST_F(PayrollTest, PercentagePairsAndCalculatedFields)
     EXPECT_EQ(col("PoreziNaknade"), "1000");
     EXPECT_EQ(col("NakandeSocijalno"), "1990");
     EXPECT_EQ(col("NaknadePorBol"), "7010");
+}
+
+TEST_F(PayrollTest, ARowWhoseMonthHasAPayrollVoucherDraftIsNotEdited)
+{
+    aprilRow();
+    db::Database& godina = *podaci().Godina;
+    if (!godina.tableExists(QStringLiteral("temglava")))
+        godina.exec(QStringLiteral("create table temglava (\"Record\" integer primary key, \"Vrsta\" varchar(250), "
+                                   "\"Mesec\" integer, \"Deo\" integer, \"Godina\" integer)"));
+    godina.exec(QStringLiteral("insert into temglava (\"Vrsta\", \"Mesec\", \"Deo\", \"Godina\") values "
+                               "('Isplata zarada', 4, 2, 2024), ('Obracun naknada', 4, 1, 2024)"));
+    dm->ObracStal->edit();   // another part and another kind: the row is edited
+    EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Edit);
+    dm->ObracStal->cancel();
+    godina.exec(QStringLiteral("insert into temglava (\"Vrsta\", \"Mesec\", \"Deo\", \"Godina\") values "
+                               "('Obracun zarada', 4, 1, 2024)"));
+    ask().button(1);
+    dm->ObracStal->edit();
+    EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Browse);
+    ASSERT_FALSE(ask().asked().isEmpty());
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2064)"));
+}
+
+TEST_F(PayrollTest, AnotherWorkstationChangingTheConstantsRightBeforeAPostIsSeenByIt)
+{
+    aprilRow();   // the constants are read (and kept while the file stays as it is)
+    db::testing::OtherWorkstation other(firma());
+    other.atNextWriteOf(firma(), [this](db::Database& f) {
+        f.exec(QStringLiteral("update Sifrarnici set \"Porez na dohodak\" = 20 where \"Record\" = :r"),
+               {{QStringLiteral("r"), konst}});
+        f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Mesec\", \"Godina\", "
+                              "\"BlnKopija\") values ('Konstante', 500, '500', 4, 2024, 1)"));
+    });
+    dm->ObracStal->edit();
+    dm->RefreshPayrollInputs = true;   // a recalculation: new hours and a new copy of the constants
+    dm->PostPayroll();
+    EXPECT_EQ(col("Proc_porez"), "20");
+    EXPECT_EQ(Num::fromCurrency(dm->ObracStal->fieldByName(QStringLiteral("23")).asCurrency()),
+              (Num::fromDouble(dm->ObracStal->fieldByName(QStringLiteral("OsnovicaPorez")).asFloat()) * 20 / 100).round2());
+    EXPECT_EQ(count(QStringLiteral("select count(*) - count(distinct \"Sifra\") from Sifrarnici where "
+                                   "\"Sifrarnik\" = 'Konstante'")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici where \"Sifrarnik\" = 'Konstante' and "
+                                   "\"BlnKopija\" is true and \"Porez na dohodak\" = 20")),
+              2);   // the copies of the row and of its twin, taken after the other workstation's change
 }
