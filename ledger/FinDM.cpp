@@ -15,6 +15,8 @@
 #include "ledger/Analytics.h"
 #include "ledger/DatasetEvents.h"
 #include "ledger/RowValues.h"
+#include "ledger/VoucherDrafts.h"
+#include "shell/Services.h"
 
 namespace ledger {
 
@@ -359,6 +361,20 @@ void TFinDM::installChartRules()
                 .toInt() > 0)
             refuse(2052, "Greska");
     };
+    // Asked again inside the delete's transaction: a line keyed meanwhile on
+    // another workstation keeps the account.
+    Konta->whileWriting = [this](db::Dataset& ds) {
+        if (ds.isEditing())
+            return;
+        const db::Params k{{QStringLiteral("k"), str(ds, "Konto")}};
+        if (podaci.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM Konta WHERE \"Konto\" <> :k AND "
+                                                 "substr(\"Konto\", 1, length(:k)) = :k"),
+                                  k)
+                .toInt() > 0)
+            throw db::Refused(shell::NumberedMessageText(2018));
+        if (podaci.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"Sifra konta\" = :k"), k).toInt() > 0)
+            throw db::Refused(shell::NumberedMessageText(2052));
+    };
     auto forget = [this](db::Dataset&) { m_accounts.clear(); };
     Konta->afterPost = forget;
     Konta->afterDelete = forget;
@@ -371,6 +387,7 @@ void TFinDM::installChartRules()
 namespace {
 const char kEntryDeleted[] = "Nalog je u medjuvremenu obrisan (na drugom racunaru).";
 const char kEntryLocked[] = "Nalog je u medjuvremenu zakljucan (na drugom racunaru).";
+const char kYearLocked[] = "Poslovna godina je zakljucana (zavrsna knjizenja su napravljena).";
 }
 
 TFinDM::StoredEntry TFinDM::storedEntry(const QVariant& record) const
@@ -514,17 +531,26 @@ void TFinDM::installHeaderRules()
                 db::abort();
             }
         }
-        // The numbers shown since "Novi" are not reserved: one that another
-        // workstation stored meanwhile is taken anew, unless the user typed it.
-        if (ds.state() == db::DataSetState::Insert) {
-            db::Field& brojKnj = ds[QStringLiteral("Broj knjizenja")];
-            if (!brojKnj.isNull() && brojKnj.value() == m_givenBrojKnjizenja && numberTaken(ds, false))
-                brojKnj.setValue(nextEntryNumber(ds));
-            db::Field& broj = ds[QStringLiteral("Broj")];
-            if (!broj.isNull() && broj.value() == m_givenBroj && numberTaken(ds, true))
-                broj.setValue(nextKindNumber(ds));
-        }
     };
+    // Inside the write: the numbers shown since "Novi" are taken again, and an
+    // entry changed meanwhile elsewhere, or in a year locked meanwhile, is not written.
+    FinDokum->whileWriting = [this](db::Dataset& ds) {
+        const bool inserting = ds.state() == db::DataSetState::Insert;
+        const bool deleting = !ds.isEditing();
+        if (inserting)
+            takeNumbersAgain(ds);
+        const QString refusal =
+            inserting ? (yearLockRefuses(QVariant()) ? QString::fromLatin1(kYearLocked) : QString())
+                      : entryWriteRefusal(ds[QStringLiteral("Record")].value(), false, true);
+        if (!refusal.isEmpty())
+            throw db::Refused(refusal + (deleting ? QStringLiteral(" Nalog nije obrisan.") : QStringLiteral(" Nalog nije upisan.")));
+    };
+    shell::SetNextNumbers(FinDokum, [this](db::Dataset& ds) {
+        ds[QStringLiteral("Broj knjizenja")].setValue(nextEntryNumber(ds));
+        ds[QStringLiteral("Broj")].setValue(nextKindNumber(ds));
+        m_givenBrojKnjizenja = ds[QStringLiteral("Broj knjizenja")].value();
+        m_givenBroj = ds[QStringLiteral("Broj")].value();
+    });
     // The voucher draft posted into the entry is unposted again and the lines
     // go, by key, in the transaction of the delete (DeleteCurrentEntry).
     FinDokum->beforeDelete = [this](db::Dataset& ds) {
@@ -542,6 +568,46 @@ void TFinDM::installHeaderRules()
         if (FinStavke->active())
             FinStavke->refresh();
     };
+}
+
+// The numbers shown since "Novi" are not reserved: one that another
+// workstation stored meanwhile is taken anew, unless the user typed it. Run
+// inside the insert's write transaction; the unique keys refuse a duplicate
+// all the same.
+void TFinDM::takeNumbersAgain(db::Dataset& ds)
+{
+    db::Field& brojKnj = ds[QStringLiteral("Broj knjizenja")];
+    if (!brojKnj.isNull() && brojKnj.value() == m_givenBrojKnjizenja && numberTaken(ds, false))
+        brojKnj.setValue(nextEntryNumber(ds));
+    db::Field& broj = ds[QStringLiteral("Broj")];
+    if (!broj.isNull() && broj.value() == m_givenBroj && numberTaken(ds, true))
+        broj.setValue(nextKindNumber(ds));
+}
+
+// The year lock read from the file: only entries made from closing drafts are
+// written in a locked year.
+bool TFinDM::yearLockRefuses(const QVariant& record) const
+{
+    TTemDM* tem = TemDM();
+    if (!tem || !tem->YearLockedNow())
+        return false;
+    if (record.isNull())
+        return !PostingClosingDraft;
+    return !tem->IsClosingEntry(record);
+}
+
+QString TFinDM::entryWriteRefusal(const QVariant& record, bool deletingLine, bool header)
+{
+    if (record.isNull())
+        return {};
+    const StoredEntry stored = storedEntry(record);
+    if (stored == StoredEntry::Deleted && !(deletingLine && !header))   // a line gone with its entry already
+        return QString::fromLatin1(kEntryDeleted);
+    if (stored == StoredEntry::Locked && !shownLocked(record))
+        return QString::fromLatin1(kEntryLocked);
+    if (yearLockRefuses(record))
+        return QString::fromLatin1(kYearLocked);
+    return {};
 }
 
 // ---- journal lines ----
@@ -717,14 +783,23 @@ void TFinDM::installLineRules()
         ds[QStringLiteral("Filteri")] = filteri;
         if (!str(ds, "VezniDokument").isEmpty() && str(ds, "Opis").isEmpty())
             ds[QStringLiteral("Opis")] = QStringLiteral("Vez.Dokument : ") + str(ds, "VezniDokument");
-        // The entry may have been deleted on another workstation meanwhile.
-        refuseLineOfGoneEntry(ds, false);
+        // The entry may have been deleted on another workstation meanwhile
+        // (asked again inside the write, where an import asks it only).
+        if (!podaci.Godina->inTransaction())
+            refuseLineOfGoneEntry(ds, false);
         // A locked entry takes no change of its lines.
         if (FinDokum->active() && !FinDokum->isEmpty() && FinDokum->fieldByName(QStringLiteral("BlnZavrsen")).asBoolean() &&
             FinDokum->fieldByName(QStringLiteral("Record")).value() == ds[QStringLiteral("RecGla")].value())
             db::abort();
     };
     FinStavke->beforeDelete = [this](db::Dataset& ds) { refuseLineOfGoneEntry(ds, true); };
+    // Inside the write: the entry as the file holds it now, and the year lock.
+    FinStavke->whileWriting = [this](db::Dataset& ds) {
+        const bool deleting = !ds.isEditing();
+        const QString refusal = entryWriteRefusal(ds[QStringLiteral("RecGla")].value(), deleting, false);
+        if (!refusal.isEmpty())
+            throw db::Refused(refusal + (deleting ? QStringLiteral(" Stavka nije obrisana.") : QStringLiteral(" Stavka nije upisana.")));
+    };
     FinStavke->afterCancel = [this](db::Dataset&) {
         if (m_staleEntry)
             LinesChanged(*m_staleEntry);

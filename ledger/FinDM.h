@@ -73,6 +73,9 @@ public:
     // entry's totals, and the lists that show lines are read again once, by
     // LinesChanged, when the import ends.
     bool DeferLineRefresh = false;
+    // Set while a closing draft is posted: its new entry is written in a
+    // locked year, as the entries made from closing drafts are changed.
+    bool PostingClosingDraft = false;
     // The lines of entry recGla changed: its totals are forgotten and the
     // headers and the analytic and open-item lists are read again.
     void LinesChanged(qint64 recGla);
@@ -110,6 +113,12 @@ private:
     bool shownLocked(const QVariant& record) const;
     void refuseLineOfGoneEntry(db::Dataset& ds, bool deleting);
 
+    // Why the entry (or a line of it) may not be written now, read from the
+    // file inside the write: deleted or locked elsewhere, or the year locked.
+    // Empty when it may.
+    QString entryWriteRefusal(const QVariant& record, bool deletingLine, bool header);
+    bool yearLockRefuses(const QVariant& record) const;
+    void takeNumbersAgain(db::Dataset& ds);
     QVariant nextEntryNumber(const db::Dataset& ds) const;
     QVariant nextKindNumber(const db::Dataset& ds) const;
     bool numberTaken(const db::Dataset& ds, bool byKind) const;

@@ -65,6 +65,10 @@ void Closing(TGlavnaF& main, ClosingKind kind)
         ui::Progress progress(0, nullptr, QStringLiteral("Zakljucna knjizenja u toku ..."));
         r = MakeClosingDraft(*p, kind, progressStep(progress));
     }
+    if (r.alreadyMade) {   // made meanwhile on another workstation
+        shell::ShowNumberedMessage(2079, kGreska, 0);
+        return;
+    }
     announceYearLock(*p);
     switch (kind) {
     case ClosingKind::Classes47:
@@ -104,9 +108,14 @@ void OpeningBalance()
     if (!guard)
         return;
     ui::BusyCursor busy;
-    ui::Progress progress(int(OpeningBalanceLineCount(*p, folder)), *ui::PrenosAnim(),
-                          QStringLiteral("Otvaranje pocetnog stanja u toku ..."));
-    MakeOpeningBalanceDraft(*p, folder, progressStep(progress));
+    qint64 made = 0;
+    {
+        ui::Progress progress(int(OpeningBalanceLineCount(*p, folder)), *ui::PrenosAnim(),
+                              QStringLiteral("Otvaranje pocetnog stanja u toku ..."));
+        made = MakeOpeningBalanceDraft(*p, folder, progressStep(progress));
+    }
+    if (made == 0)   // opened meanwhile on another workstation
+        shell::ShowNumberedMessage(2086, kGreska, 0);
 }
 
 void Transfer()

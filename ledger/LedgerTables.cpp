@@ -41,8 +41,9 @@ TableDef finglava()
         .integer(QStringLiteral("Pocetno_stanje"))
         .logical(QStringLiteral("BlnZavrsen"))
         .logical(QStringLiteral("blnEksport"))
-        .index(QStringLiteral("BrojKnj"), {QStringLiteral("Broj knjizenja")})
-        .index(QStringLiteral("Dok"), {QStringLiteral("Sifra dokumenta"), QStringLiteral("Broj")});
+        // Two entries never share a number: the engine refuses the second.
+        .index(QStringLiteral("BrojKnj"), {QStringLiteral("Broj knjizenja")}, true)
+        .index(QStringLiteral("Dok"), {QStringLiteral("Sifra dokumenta"), QStringLiteral("Broj")}, true);
     return t;
 }
 

@@ -234,6 +234,14 @@ void TTemDM::installHeaderRules()
         podaci.Godina->exec(QStringLiteral("DELETE FROM temstavke WHERE \"RecGla\" = :k"),
                             {{QStringLiteral("k"), key}});
     };
+    // Inside the delete's transaction: a draft posted meanwhile elsewhere stays.
+    TemG->whileWriting = [this](db::Dataset& ds) {
+        if (ds.isEditing())
+            return;
+        const QString refusal = DraftPostingRefusal(ds[QStringLiteral("Record")].asInteger());
+        if (!refusal.isEmpty())
+            throw db::Refused(refusal + QStringLiteral(" Temeljnica nije obrisana."));
+    };
     TemG->afterDelete = [this](db::Dataset&) {
         RecomputeYearLock();
         if (TemS->active())
@@ -259,6 +267,17 @@ void TTemDM::installLineRules()
         ds[QStringLiteral("Kurs")].setValue(1);
         ds[QStringLiteral("Potrazivanje")].setValue(0);
         ds[QStringLiteral("Dug")].setValue(0);
+    };
+    // A draft holds exactly the lines it was posted with: once posted (here or
+    // elsewhere) its lines are neither added, changed nor deleted, read from
+    // the file inside the line's own write.
+    TemS->whileWriting = [this](db::Dataset& ds) {
+        if (ds[QStringLiteral("RecGla")].isNull())
+            return;
+        const QString refusal = DraftPostingRefusal(ds[QStringLiteral("RecGla")].asInteger());
+        if (!refusal.isEmpty())
+            throw db::Refused(refusal + (ds.isEditing() ? QStringLiteral(" Stavka nije upisana.")
+                                                        : QStringLiteral(" Stavka nije obrisana.")));
     };
     TemS->onCalcFields = [](db::Dataset& ds) {
         ds[QStringLiteral("KomNaz")] = str(ds, "Sifra konta") + QLatin1Char(' ') +
@@ -334,6 +353,46 @@ bool YearHoldsClosingDraft(const TPodaciF& podaci)
                ->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
                         {{QStringLiteral("v"), kClosing5689}})
                .toLongLong() > 0;
+}
+
+bool TTemDM::YearLockedNow()
+{
+    if (shell::YearClosed)
+        return true;
+    db::Database& g = *podaci.Godina;
+    const std::pair<qint64, qint64> stamp = g.changeStamp();
+    if (stamp != m_lockStamp) {
+        m_lockStored = g.scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
+                                {{QStringLiteral("v"), shell::kYearClosingKind}})
+                           .toLongLong() > 0;
+        m_lockStamp = stamp;
+    }
+    if (m_lockStored) {
+        shell::YearClosed = true;
+        if (podaci.onYearClosed)
+            podaci.onYearClosed(true);
+    }
+    return m_lockStored;
+}
+
+bool TTemDM::IsClosingEntry(const QVariant& entry) const
+{
+    return podaci.Godina
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"RecFin\" = :e AND "
+                                       "instr(\"Vrsta\", 'Zatvarnja ') > 0"),
+                        {{QStringLiteral("e"), entry}})
+               .toLongLong() > 0;
+}
+
+QString TTemDM::DraftPostingRefusal(qint64 draft) const
+{
+    const QList<db::Row> rows = podaci.Godina->select(
+        QStringLiteral("SELECT coalesce(\"RecFin\", 0) FROM temglava WHERE \"Record\" = :k"), {{QStringLiteral("k"), draft}});
+    if (rows.isEmpty())
+        return QStringLiteral("Temeljnica je u medjuvremenu obrisana (na drugom racunaru).");
+    if (rows.first().value(0).toLongLong() > 0)
+        return QStringLiteral("Temeljnica je u medjuvremenu proknjizena (na drugom racunaru).");
+    return {};
 }
 
 void TTemDM::RefreshSources()

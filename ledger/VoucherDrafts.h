@@ -3,11 +3,13 @@
 // (temstavke), their numbering, display fields and the deletion that releases
 // the source documents made into a draft.
 #include <functional>
+#include <utility>
 #include <QDate>
 #include <QObject>
 #include <QList>
 #include <QString>
 #include "platform/core/Currency.h"
+#include <QVariant>
 
 class TPodaciF;
 namespace db {
@@ -25,6 +27,10 @@ inline const QString kOpeningBalance = QStringLiteral("Pocetno stanje");
 inline const QString kTransferOpening = QString::fromUtf8("Početno stanje");
 inline const QString kTransferTurnover = QStringLiteral("Prenos prometa finansijskih kartica");
 inline const QString kStornoYear = QStringLiteral("Storniranje godine");
+
+// The operation name of a journal import (ui::ReentryGuard): while it runs,
+// no draft is posted from another window of the program.
+inline const QString kJournalImportOperation = QStringLiteral("UvozStavkiDnevnika");
 
 // Declares temglava and temstavke (Godina) and the link columns of the source
 // documents that a draft deletion releases.
@@ -66,6 +72,17 @@ public:
     bool DeleteCurrentDraft();
     // The year lock from the drafts of the active year.
     void RecomputeYearLock();
+    // The year lock at this moment: set here, or a draft of the closing of
+    // classes 5, 6, 8 and 9 stored (here or on another workstation). Read from
+    // the file only when it changed since the last read; a lock found there is
+    // taken over by this program (new windows open locked).
+    bool YearLockedNow();
+    // Whether the journal entry was posted from a closing draft (the entries
+    // that stay changeable in a locked year).
+    bool IsClosingEntry(const QVariant& entry) const;
+    // The draft as the file holds it: "" when it may still be posted, else
+    // why not (posted or deleted meanwhile).
+    QString DraftPostingRefusal(qint64 draft) const;
     // Refreshes the source datasets a deletion may have released.
     void RefreshSources();
 
@@ -91,6 +108,8 @@ public:
     std::function<void()> beforePostingCommit;
 
 private:
+    std::pair<qint64, qint64> m_lockStamp{-1, -1};
+    bool m_lockStored = false;
     void installHeaderRules();
     void installLineRules();
     void releaseBackLinks(qint64 key, const QString& vrsta);

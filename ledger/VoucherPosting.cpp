@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/Progress.h"
 #include "shell/Passwords.h"
 #include "shell/PodaciF.h"
 
@@ -27,6 +28,13 @@ void refreshIfOpen(TPodaciF& p, const char* name)
 {
     if (db::Dataset* ds = p.DataSet(QString::fromLatin1(name)); ds && ds->active())
         ds->refresh();
+}
+
+void leaveEditStates(db::Dataset& h, db::Dataset& g)
+{
+    for (db::Dataset* ds : {&h, &g})
+        if (ds->state() != db::DataSetState::Browse && ds->state() != db::DataSetState::Inactive)
+            ds->cancel();
 }
 
 } // namespace
@@ -104,27 +112,49 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
     h.setFilter(QString());
 
     const qint64 draft = TemG->fieldByName(QStringLiteral("Record")).asInteger();
+    const bool closing = TemG->fieldByName(QStringLiteral("Vrsta")).asString().contains(QStringLiteral("Zatvarnja "));
+    if (ui::ReentryGuard::isRunning(kJournalImportOperation))
+        throw db::Refused(QStringLiteral("U toku je uvoz stavki u dnevnik glavne knjige. Temeljnica nije proknjizena."));
     qint64 entry = 0;
+    struct ClosingFlag {
+        TFinDM& fin;
+        ~ClosingFlag() { fin.PostingClosingDraft = false; }
+    } closingFlag{*fin};
     try {
         // The entry is numbered inside this transaction, so a workstation
-        // posting at the same time waits and takes the next number.
+        // posting at the same time waits and takes the next number. What the
+        // window checked before it asked for the password is checked again
+        // here, where no other workstation can change it until the commit.
         db::Transaction tx(*podaci.Godina);
         // A line on an account missing from the chart is never posted silently.
         if (const QStringList missing = AccountsMissingFromChart(draft); !missing.isEmpty())
             throw db::Error(MissingAccountsMessage(missing));
+        QString refusal = DraftPostingRefusal(draft);
+        if (refusal.isEmpty() && !closing && YearLockedNow())
+            refusal = QStringLiteral("Poslovna godina je zakljucana (zavrsna knjizenja su napravljena).");
+        if (refusal.isEmpty() && UnlockedEntriesBlockPosting())
+            refusal = QStringLiteral("U glavnoj knjizi postoji nalog koji nije zakljucan (zavrsen).");
+        if (!refusal.isEmpty())
+            throw db::Refused(refusal + QStringLiteral(" Temeljnica nije proknjizena."));
+        fin->PostingClosingDraft = closing;
         h.append();
         h[QStringLiteral("Datum")].setValue(date);
         h[QStringLiteral("Sifra dokumenta")] = TemG->fieldByName(QStringLiteral("Sifra dokumenta")).asString();
         h.post();
         entry = h[QStringLiteral("Record")].asInteger();
 
-        // The link by key: the draft's lines need not be read again for it.
-        podaci.Godina->exec(QStringLiteral("UPDATE temglava SET \"RecFin\" = :e, \"DatumKnj\" = :d, \"FinKnj\" = :b "
-                                           "WHERE \"Record\" = :k"),
+        // The link by key, on the condition that the draft is still unposted:
+        // it must change exactly the one row.
+        const int linked = podaci.Godina->exec(
+            QStringLiteral("UPDATE temglava SET \"RecFin\" = :e, \"DatumKnj\" = :d, \"FinKnj\" = :b "
+                           "WHERE \"Record\" = :k AND coalesce(\"RecFin\", 0) <= 0"),
                             {{QStringLiteral("e"), entry},
                              {QStringLiteral("d"), h[QStringLiteral("Datum")].value()},
                              {QStringLiteral("b"), h[QStringLiteral("Broj knjizenja")].value()},
                              {QStringLiteral("k"), draft}});
+        if (linked != 1)
+            throw db::Refused(QStringLiteral("Temeljnica je u medjuvremenu proknjizena (na drugom racunaru). "
+                                             "Temeljnica nije proknjizena."));
 
         QStringList cols;
         for (const char* c : kCopiedColumns)
@@ -139,13 +169,15 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
         if (beforePostingCommit)
             beforePostingCommit();
         tx.commit();
+    } catch (const db::Refused&) {
+        // Posted or deleted elsewhere meanwhile: the list shows it so.
+        leaveEditStates(h, *TemG);
+        TemG->refresh();
+        throw;
     } catch (...) {
         // Nothing of the posting stays: the rollback re-read the rows, and
         // the header and the draft leave their edit states.
-        if (h.state() != db::DataSetState::Browse && h.state() != db::DataSetState::Inactive)
-            h.cancel();
-        if (TemG->state() != db::DataSetState::Browse && TemG->state() != db::DataSetState::Inactive)
-            TemG->cancel();
+        leaveEditStates(h, *TemG);
         throw;
     }
     fin->invalidateTotals(entry);

@@ -188,6 +188,12 @@ ClosingResult MakeClosingDraft(TPodaciF& p, ClosingKind kind, const StepFn& step
     return inYearTransaction(p, [&] {
         ClosingResult result;
         QStringList missing;   // balancing accounts the chart does not hold
+        // Asked before the question, asked again where no other workstation
+        // can make the same draft until this one commits.
+        if (ClosingDraftExists(p, kind)) {
+            result.alreadyMade = true;
+            return result;
+        }
         result.draft = storeHeader(p, ClosingKindText(kind), QStringLiteral("011X3"));
         if (kind == ClosingKind::Classes0123)
             shell::YearClosed = true;
@@ -280,6 +286,24 @@ QString PreviousYearFolder(TPodaciF& p)
     return {};
 }
 
+namespace {
+// The journal holds an opening-balance entry, or the year a draft "Pocetno stanje".
+bool openingBalanceMade(TPodaciF& p)
+{
+    const QList<db::Row> kinds = p.Firma->select(
+        QStringLiteral("SELECT \"Sifra\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Dokument glavna knjige' AND "
+                       "\"Pocetno_stanje\" IS TRUE"));
+    for (const db::Row& k : kinds)
+        if (p.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"Sifra dokumenta\" = :s"),
+                             {{QStringLiteral("s"), k.value(0)}})
+                .toLongLong() > 0)
+            return true;
+    return p.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
+                            {{QStringLiteral("v"), kOpeningBalance}})
+               .toLongLong() > 0;
+}
+} // namespace
+
 int CheckOpeningBalance(TPodaciF& p, const QString& folder)
 {
     if (folder.isEmpty())
@@ -290,17 +314,7 @@ int CheckOpeningBalance(TPodaciF& p, const QString& folder)
                              {{QStringLiteral("v"), kClosing0123}})
                 .toLongLong() == 0)
             return 2085;
-        const QList<db::Row> kinds = p.Firma->select(
-            QStringLiteral("SELECT \"Sifra\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Dokument glavna knjige' AND "
-                           "\"Pocetno_stanje\" IS TRUE"));
-        for (const db::Row& k : kinds)
-            if (p.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"Sifra dokumenta\" = :s"),
-                                 {{QStringLiteral("s"), k.value(0)}})
-                    .toLongLong() > 0)
-                return 2086;
-        if (p.Godina->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
-                             {{QStringLiteral("v"), kOpeningBalance}})
-                .toLongLong() > 0)
+        if (openingBalanceMade(p))
             return 2086;
     } catch (const db::EngineError&) {
         return 2084;
@@ -325,7 +339,9 @@ qint64 MakeOpeningBalanceDraft(TPodaciF& p, const QString& folder, const StepFn&
 {
     Attached prev(*p.Godina, folder);
     const QList<db::Row> rows = p.Godina->select(kOpeningLines, {{QStringLiteral("v"), kClosing0123}});
-    return inYearTransaction(p, [&] {
+    return inYearTransaction(p, [&]() -> qint64 {
+        if (openingBalanceMade(p))   // opened meanwhile elsewhere
+            return 0;
         const qint64 header = storeHeader(p, kOpeningBalance, QStringLiteral("012X3"));
         qint64 done = 0;
         for (const db::Row& r : rows) {

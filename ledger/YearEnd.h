@@ -21,6 +21,9 @@ QString ClosingKindText(ClosingKind kind);
 struct ClosingResult {
     qint64 draft = 0;
     core::Currency balance;   // classes 0 to 3: what is left unbalanced
+    // A draft of the kind was found inside the closing's transaction (made
+    // meanwhile elsewhere): nothing was made (message 2079).
+    bool alreadyMade = false;
 };
 // True when a draft of the closing's kind exists in the active year.
 bool ClosingDraftExists(TPodaciF& podaci, ClosingKind kind);
@@ -37,6 +40,8 @@ int CheckOpeningBalance(TPodaciF& podaci, const QString& folder);
 // Number of lines the opening balance will read.
 qint64 OpeningBalanceLineCount(TPodaciF& podaci, const QString& folder);
 // The opening-balance draft from the previous year's closing of classes 0 to 3.
+// 0, with nothing made, when the opening balance was found open inside the
+// draft's transaction (made meanwhile elsewhere: message 2086).
 qint64 MakeOpeningBalanceDraft(TPodaciF& podaci, const QString& folder, const StepFn& step = {});
 
 // The folder of another year of the active firm (no suffix); empty when none.

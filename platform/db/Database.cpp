@@ -1082,8 +1082,18 @@ void Database::rollback()
 
 // Rows written inside a rolled-back transaction are gone: every dataset of the
 // database reads its rows again, whatever its state.
+namespace {
+int g_rereading = 0;
+}
+
+bool Database::rereadingAfterRollback() { return g_rereading > 0; }
+
 void Database::refreshDatasetsAfterRollback()
 {
+    ++g_rereading;
+    struct Done {
+        ~Done() { --g_rereading; }
+    } done;
     const QList<Dataset*> datasets = d->datasets;
     for (Dataset* ds : datasets) {
         try { ds->rereadAfterRollback(); } catch (...) {}

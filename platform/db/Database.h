@@ -161,6 +161,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // True while the datasets of a database re-read their rows after a
+    // rollback: a detail whose master is re-read then keeps a record being
+    // edited instead of posting it (it re-reads its own rows as well).
+    static bool rereadingAfterRollback();
     // Runs right before this connection takes the write lock of an outermost
     // transaction. Tests use it to let another workstation write at that very
     // moment, after every check made before the transaction.

@@ -267,7 +267,7 @@ void Table::setMasterFields(const QString& fields)
 
 void Table::masterChanged()
 {
-    if (!active())
+    if (!active() || (isEditing() && Database::rereadingAfterRollback()))
         return;
     // the master moved: the detail follows it
     reapply();
@@ -355,7 +355,7 @@ DataSource* Query::dataSource() const { return d->m_master; }
 
 void Query::masterChanged()
 {
-    if (!active())
+    if (!active() || (isEditing() && Database::rereadingAfterRollback()))
         return;
     close();
     open();

@@ -22,7 +22,8 @@ protected:
     }
     void line(const char* konto, double dug, double pot, const QDate& d, const char* izvor = nullptr)
     {
-        godina().exec(QStringLiteral("INSERT INTO finglava (\"Datum\", \"Broj\", \"Sifra dokumenta\") VALUES (:d, 1, '001')"),
+        godina().exec(QStringLiteral("INSERT INTO finglava (\"Datum\", \"Broj\", \"Sifra dokumenta\") "
+                                     "SELECT :d, coalesce(max(\"Broj\"), 0) + 1, '001' FROM finglava"),
                       {{QStringLiteral("d"), d}});
         godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", "
                                      "\"Sifra_izvora_finan\") VALUES (last_insert_rowid(), :k, :d, :p, :i)"),

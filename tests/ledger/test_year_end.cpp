@@ -6,6 +6,7 @@
 #include "ledger/Analytics.h"
 #include "ledger/YearEnd.h"
 #include "platform/db/Database.h"
+#include "platform/db/testing/Workstations.h"
 #include "shell/Tables.h"
 #include "tests/ledger/DraftTest.h"
 
@@ -292,3 +293,31 @@ TEST_F(OpeningBalance, FindsThePreviousYearWhateverTheLetterCase)
 }
 
 } // namespace
+
+// Another workstation makes the same draft after this one asked whether it
+// exists (before the question) and before it writes: nothing is made twice.
+TEST_F(OpeningBalance, AClosingOrOpeningMadeElsewhereMeanwhileIsNotMadeAgain)
+{
+    entry(godina(), {{"411111", 100, 0}, {"012111", 0, 100}});
+    db::testing::OtherWorkstation other(godina());
+    ASSERT_FALSE(ledger::ClosingDraftExists(podaci(), ClosingKind::Classes47));
+    other.atNextWriteOf(godina(), [](db::Database& o) {
+        o.exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\") VALUES (7, :v, :v)"),
+               {{QStringLiteral("v"), ledger::kClosing47}});
+    });
+    const ledger::ClosingResult r = ledger::MakeClosingDraft(podaci(), ClosingKind::Classes47);
+    EXPECT_TRUE(r.alreadyMade);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"), {{QStringLiteral("v"), ledger::kClosing47}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temstavke")), 0);
+
+    previousYear(QString(), "012111");
+    const QString folder = ledger::PreviousYearFolder(podaci());
+    ASSERT_EQ(ledger::CheckOpeningBalance(podaci(), folder), 0);
+    other.atNextWriteOf(godina(), [](db::Database& o) {
+        o.exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\") VALUES (8, :v, :v)"),
+               {{QStringLiteral("v"), ledger::kOpeningBalance}});
+    });
+    EXPECT_EQ(ledger::MakeOpeningBalanceDraft(podaci(), folder), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"), {{QStringLiteral("v"), ledger::kOpeningBalance}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temstavke")), 0);
+}
