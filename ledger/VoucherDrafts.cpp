@@ -344,6 +344,7 @@ bool TTemDM::DeleteCurrentDraft()
 
 void TTemDM::RecomputeYearLock()
 {
+    ForgetYearLock();
     podaci.SetYearClosed(YearHoldsClosingDraft(podaci));
 }
 
@@ -359,20 +360,22 @@ bool TTemDM::YearLockedNow()
 {
     if (shell::YearClosed)
         return true;
-    db::Database& g = *podaci.Godina;
-    const std::pair<qint64, qint64> stamp = g.changeStamp();
-    if (stamp != m_lockStamp) {
-        m_lockStored = g.scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
-                                {{QStringLiteral("v"), shell::kYearClosingKind}})
-                           .toLongLong() > 0;
-        m_lockStamp = stamp;
+    // Only another connection's commit can store the closing draft unseen:
+    // this program's own closings and deletions set the lock themselves
+    // (and forget what was read here).
+    const qint64 others = podaci.Godina->changeStamp().first;
+    if (others != m_lockStamp) {
+        m_lockStored = YearHoldsClosingDraft(podaci);
+        m_lockStamp = others;
     }
-    if (m_lockStored) {
-        shell::YearClosed = true;
-        if (podaci.onYearClosed)
-            podaci.onYearClosed(true);
-    }
+    if (m_lockStored)
+        podaci.SetYearClosed(true);   // new windows open locked from now on
     return m_lockStored;
+}
+
+void TTemDM::ForgetYearLock()
+{
+    m_lockStamp = -1;
 }
 
 bool TTemDM::IsClosingEntry(const QVariant& entry) const

@@ -77,6 +77,8 @@ public:
     // the file only when it changed since the last read; a lock found there is
     // taken over by this program (new windows open locked).
     bool YearLockedNow();
+    // The next YearLockedNow reads the file again.
+    void ForgetYearLock();
     // Whether the journal entry was posted from a closing draft (the entries
     // that stay changeable in a locked year).
     bool IsClosingEntry(const QVariant& entry) const;
@@ -108,7 +110,7 @@ public:
     std::function<void()> beforePostingCommit;
 
 private:
-    std::pair<qint64, qint64> m_lockStamp{-1, -1};
+    qint64 m_lockStamp = -1;
     bool m_lockStored = false;
     void installHeaderRules();
     void installLineRules();

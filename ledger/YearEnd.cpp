@@ -93,6 +93,8 @@ auto inYearTransaction(TPodaciF& p, F&& f)
         auto result = f();
         tx.commit();
         refreshDrafts(p);
+        if (TTemDM* tem = TemDM())
+            tem->ForgetYearLock();   // a closing draft made here is read at the next write
         return result;
     } catch (...) {
         shell::YearClosed = lock;

@@ -183,7 +183,7 @@ TEST_F(WritesRechecked, AYearLockedElsewhereRefusesTheNextWriteHereWithoutAResta
     ASSERT_FALSE(shell::YearClosed);
     // The other workstation makes the closing of classes 5, 6, 8 and 9.
     other->exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\") VALUES (9, :v)"),
-                {{QStringLiteral("v"), shell::kYearClosingKind}});
+                {{QStringLiteral("v"), ledger::kClosing5689}});
     const QString locked = QStringLiteral("Poslovna godina je zakljucana (zavrsna knjizenja su napravljena).");
     appendLine("012111", "20,00");
     try {
