@@ -223,3 +223,49 @@ TEST(PayrollCalc, TiesRoundToEvenOnTheExactValue)
     EXPECT_EQ(N("0.1").toDouble(), 0.1);
     EXPECT_EQ(N("1406.02").toCurrency().raw(), 14060200);
 }
+
+TEST(PayrollCalc, TwelveMonthAverageAndCompensationsByIt)
+{
+    // fewer than 12 months: the current hourly price with past work at the current years
+    Values row = april([](Values& r, CalcInput& in) {
+        in.newPayrollRun = true;
+        in.history.assign(11, MonthEarnings{Num(30000), Num(176), Num()});
+        r.set(QStringLiteral("124s"), 16);
+        in.options.setFlag(QStringLiteral("Naknade_prosek"), true);
+    });
+    EXPECT_EQ(Text(row, "Prosek3Mes"), Num(Num::fraction(104, 100) * Num(30000) / 176).round2().toString().toStdString());
+    EXPECT_TRUE(row.flag(QStringLiteral("Prosek3MesOK")));
+    EXPECT_EQ(Text(row, "17"), (Num(16) * row.num(QStringLiteral("Prosek3Mes"))).round2().toString().toStdString());
+    // twelve months or more: the twelve newest only
+    row = april([](Values&, CalcInput& in) {
+        in.newPayrollRun = true;
+        in.history.assign(12, MonthEarnings{Num(35200), Num(176), Num()});
+        in.history.push_back(MonthEarnings{Num(1000000), Num(1), Num()});
+    });
+    EXPECT_EQ(Text(row, "Prosek3Mes"), "200");
+    EXPECT_FALSE(row.flag(QStringLiteral("Prosek3MesOK")));
+    // a typed average replaces it; outside a run the stored one stays
+    row = april([](Values& r, CalcInput& in) {
+        in.manualAverageSet = true;
+        in.manualAverage = N("187.5");
+        r.set(QStringLiteral("Prosek3Mes"), 150);
+    });
+    EXPECT_EQ(Text(row, "Prosek3Mes"), "187.5");
+    row = april([](Values& r, CalcInput&) { r.set(QStringLiteral("Prosek3Mes"), 150); });
+    EXPECT_EQ(Text(row, "Prosek3Mes"), "150");
+}
+
+TEST(PayrollCalc, OldRulesTwinPricesByTheOldGrossPrice)
+{
+    Values twin = april([](Values&, CalcInput& in) {
+        in.oldRules = true;
+        in.konst.set(QStringLiteral("DblBrutoStari"), 3300);
+    });
+    EXPECT_EQ(Text(twin, "5"), "33000");      // 10 % higher, as the old price
+    EXPECT_EQ(Text(twin, "CenaRada"), "3000");   // the month's gross price all the same
+    EXPECT_TRUE(twin.isNull(QStringLiteral("DblZapoPosl")));
+    EXPECT_FALSE(twin.has(QStringLiteral("DblCenaRadaDodaci")));
+    // with the old price equal to the month's the twin is the regular row
+    const Values same = april([](Values&, CalcInput& in) { in.oldRules = true; });
+    EXPECT_EQ(Text(same, "27"), "21871.2");
+}

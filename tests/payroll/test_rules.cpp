@@ -358,3 +358,23 @@ TEST_F(PayrollTest, AnotherWorkstationChangingTheConstantsRightBeforeAPostIsSeen
                                    "\"BlnKopija\" is true and \"Porez na dohodak\" = 20")),
               2);   // the copies of the row and of its twin, taken after the other workstation's change
 }
+
+TEST_F(PayrollTest, ALoanAsAPercentOfGrossTakesItOfTheContributionBase)
+{
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values "
+                                         "('Banke', 'B2', 'Banka B')"));
+    firma().exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+                                "\"Uplatni_racun_kred_str\", \"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", "
+                                "\"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", \"Ukupan_broj_rata_int\", "
+                                "\"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values "
+                                "('001', 'B2', '170-3', 'P-1', 2, 0, 1, 0, 0, 'oba dela', '2024-01-01', "
+                                "'Bruto zarade u procentualnom iznosu'), "
+                                "('001', 'B2', '170-3', 'P-2', 5, 0, 1, 0, 0, 'oba dela', '2024-06-01', "
+                                "'Bruto zarade u procentualnom iznosu')"));
+    aprilRow();
+    // 2 % of the contribution base 29060.20; the loan of June has not started
+    EXPECT_EQ(firma().scalar(QStringLiteral("select \"Opis\" || '|' || \"Iznos\" from ObraunStalOdb")).toString(),
+              QStringLiteral("Banka B|581.2"));
+    EXPECT_EQ(col("261"), "581.2");
+    EXPECT_EQ(col("27"), "21290");
+}
