@@ -115,6 +115,7 @@ TUgovoriDM::TUgovoriDM(TPodaciF& p) : podaci(p)
     installHeaderRules();
     installLineRules();
     installPersonRules();
+    makeReports();
 
     p.RegisterDataset(QStringLiteral("ugovoriGlTable"), ugovoriGlTable);
     p.RegisterDataset(QStringLiteral("UgovoriStavkeTable"), UgovoriStavkeTable);
@@ -130,6 +131,9 @@ TUgovoriDM::~TUgovoriDM()
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"ugovoriGlTable", "UgovoriStavkeTable", "UgStavkeSum"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
+    if (TPodaciF* p = PodaciF())
+        for (db::Query* q : m_reports)
+            p->RegisterDataset(q->objectName(), nullptr);
 }
 
 QString TUgovoriDM::CurrentKind() const

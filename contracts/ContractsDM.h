@@ -4,6 +4,8 @@
 // the header totals after every line change, the request rows of a new header,
 // the delete refusals and cascade; the rules of the persons under contract and
 // of their two code lists.
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include "contracts/LineCalc.h"
@@ -34,6 +36,26 @@ public:
     // Header totals from its stored lines (after a post or a delete of a line).
     void UpdateTotals();
 
+    // Writes a date column of the current header even when the contract is
+    // locked for the entry window (AllowLockedEdit is set meanwhile); false
+    // with a message on an empty list.
+    bool ChangeHeaderDate(const QString& column, const QDate& date);
+    // Copies the current contract, its lines and new request rows under the
+    // next number of its kind in one write; the list moves to the copy. 0
+    // with a message on an empty list.
+    qint64 Duplicate();
+    bool AllowLockedEdit = false;
+
+    // The search of the contract list by one of SearchColumns() (exact, as a
+    // number); false when the text cannot be a number (the list then shows the
+    // kind's contracts).
+    static QStringList SearchColumns();
+    bool SearchHeaders(const QString& column, const QString& text);
+
+    // The firm's and the shared folders attached to the year's database for
+    // the report queries ("ugfirma", "ugstalni").
+    void AttachSources();
+
     db::Table* ugovoriGlTable;
     db::Table* UgovoriStavkeTable;
     db::Query* UgStavkeSum;
@@ -45,10 +67,13 @@ private:
     void installLineRules();
     void installPersonRules();
     void registerRequests(qint64 record, const QString& kind, qint64 number);
+    void makeReports();
+    db::Query* makeReport(const char* name, const QString& sql);
 
     TPodaciF& podaci;
     QString m_kind;
     bool m_newHeader = false;
+    QList<db::Query*> m_reports;
 };
 
 TUgovoriDM* UgovoriDM();

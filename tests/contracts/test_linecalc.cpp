@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include "contracts/LineCalc.h"
 
+namespace core {
+// Amounts as numbers in the messages of failed checks.
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toDouble(); }
+} // namespace core
+
 using contracts::Kind;
 using contracts::LineInput;
 using contracts::LineResult;
