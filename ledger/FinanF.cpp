@@ -1120,7 +1120,8 @@ void TFinanF::runImport(int format)
     try {
         const Lock lock(this);
         const QString message = ledger::ImportLines(
-            format == 0 ? ledger::ImportFormat::A : format == 1 ? ledger::ImportFormat::B : ledger::ImportFormat::C, fileLines);
+            format == 0 ? ledger::ImportFormat::A : format == 1 ? ledger::ImportFormat::B : ledger::ImportFormat::C, fileLines,
+            path);
         ui::interaction().information(message);
     } catch (const db::Abort&) {
         // The rule said why; the refused line stays in the window.
@@ -1129,8 +1130,9 @@ void TFinanF::runImport(int format)
         shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 1, shell::MissingFieldText(e, &lines()));
         DBEdit5->setFocus();
     } catch (const db::Error& e) {
-        // A text that does not convert: the engine's words; the line stays open.
-        ui::interaction().information(QString::fromUtf8(e.what()));
+        // A value that does not convert (named by line, column and file) or a
+        // refused write (told in Serbian); the line stays open.
+        ui::interaction().information(db::userMessage(e));
         DBEdit5->setFocus();
     }
     showNames();

@@ -23,20 +23,48 @@ const char* const kFieldsA[] = {"Sifra konta", "Sifra partnera", "Vrsta stavke",
                                 "Tabela", "Filteri", "VezniDokument", "Sifra_izvora_finan", "Sifra_podizvora_finan",
                                 "Sifra_podekonomske_klas", "Datum_Stari", "Konto_Stari"};
 
-void assign(db::Dataset& s, const char* field, const QString& text)
+// Where a value of the file lies, for the refusals: the file, the line and
+// the column (0: a value of the program's own, not of the file).
+struct Place {
+    QString file;
+    int line = 0;
+    int column = 0;
+    QString text(const char* field) const
+    {
+        return QStringLiteral("u redu %1, kolona %2 (polje %3) datoteke \"%4\"")
+            .arg(line)
+            .arg(column)
+            .arg(QString::fromUtf8(field), file);
+    }
+};
+
+// The field's own Serbian reason (a value beyond its range), never the engine's words.
+QString reason(const db::EngineError& e)
+{
+    return e.message().contains(QLatin1String("izvan opsega")) ? QLatin1Char(' ') + e.message() : QString();
+}
+
+void assign(db::Dataset& s, const char* field, const QString& text, const Place& at = {})
 {
     db::Field& f = s[QString::fromUtf8(field)];
-    if (text.isEmpty())
-        f.clear();
-    else
-        f.setAsString(text);
+    try {
+        if (text.isEmpty())
+            f.clear();
+        else
+            f.setAsString(text);
+    } catch (const db::EngineError& e) {
+        if (at.column == 0)
+            throw;
+        throw db::Error(QStringLiteral("Neispravna vrednost \"%1\" %2.%3 Stavka nije upisana, uvoz je prekinut.")
+                            .arg(text, at.text(field), reason(e)));
+    }
 }
 
 // A number of a machine file: digits with an optional sign and at most one
 // decimal separator, a point or a comma ("2.125" is two and an eighth). A
 // grouped ("1.234,50"), exponent or otherwise foreign form is refused with
 // the line and column named instead of being guessed.
-void assignNumber(db::Dataset& s, const char* field, const QString& raw, int line, int column, bool whole = false)
+void assignNumber(db::Dataset& s, const char* field, const QString& raw, const Place& at, bool whole = false)
 {
     const QString text = raw.trimmed();
     if (text.isEmpty()) {
@@ -59,19 +87,21 @@ void assignNumber(db::Dataset& s, const char* field, const QString& raw, int lin
                                                                 money.raw() / core::Currency::Scale <= INT32_MAX &&
                                                                 money.raw() / core::Currency::Scale >= INT32_MIN));
     if (!ok)
-        throw db::Error(QStringLiteral("Neispravan broj \"%1\" u redu %2, kolona %3 (polje %4). Broj se pise "
+        throw db::Error(QStringLiteral("Neispravan broj \"%1\" %2. Broj se pise "
                                                "ciframa, sa najvise jednim decimalnim zarezom ili tackom, bez razdvajanja "
                                                "hiljada. Stavka nije upisana, uvoz je prekinut.")
-                                    .arg(text)
-                                    .arg(line)
-                                    .arg(column)
-                                    .arg(QString::fromUtf8(field)));
-    if (f.dataType() == db::FieldType::Number)
-        f.setAsFloat(number);
-    else if (whole)
-        f.setAsInteger(int(money.raw() / core::Currency::Scale));
-    else
-        f.setAsCurrency(money);
+                                    .arg(text, at.text(field)));
+    try {
+        if (f.dataType() == db::FieldType::Number)
+            f.setAsFloat(number);
+        else if (whole)
+            f.setAsInteger(int(money.raw() / core::Currency::Scale));
+        else
+            f.setAsCurrency(money);
+    } catch (const db::EngineError& e) {   // beyond the field's range
+        throw db::Error(QStringLiteral("Neispravan broj \"%1\" %2.%3 Stavka nije upisana, uvoz je prekinut.")
+                            .arg(text, at.text(field), reason(e)));
+    }
 }
 
 void fixedBudgetCodes(db::Dataset& s)
@@ -110,7 +140,7 @@ QStringList ReadImportLines(const QString& path, QString* error)
     return lines;
 }
 
-QString ImportLines(ImportFormat format, const QStringList& lines)
+QString ImportLines(ImportFormat format, const QStringList& lines, const QString& file)
 {
     TFinDM& m = *FinDM();
     db::Dataset& s = *m.FinStavke;
@@ -162,12 +192,13 @@ QString ImportLines(ImportFormat format, const QStringList& lines)
             const QStringList f = line.split(QLatin1Char('~'));
             s.append();
             for (int i = 0; i < 19; ++i) {
+                const Place at{file, lineNo, i + 1};
                 if (i == 3 || i == 4 || i == 8)   // Potrazivanje, Dug, Kurs
-                    assignNumber(s, kFieldsA[i], f.value(i), lineNo, i + 1);
+                    assignNumber(s, kFieldsA[i], f.value(i), at);
                 else if (i == 7)                  // Rec zatv trans
-                    assignNumber(s, kFieldsA[i], f.value(i), lineNo, i + 1, true);
+                    assignNumber(s, kFieldsA[i], f.value(i), at, true);
                 else
-                    assign(s, kFieldsA[i], f.value(i));
+                    assign(s, kFieldsA[i], f.value(i), at);
             }
             post(s);
         } else if (format == ImportFormat::B) {
@@ -177,27 +208,28 @@ QString ImportLines(ImportFormat format, const QStringList& lines)
                 p.Firma->scalar(QStringLiteral("SELECT \"Sif zapos.\" FROM proj WHERE \"Sifra\" = :s"), {{QStringLiteral("s"), code}})
                     .toString();
             s.append();
-            assign(s, "Sifra konta", f.value(5));
-            assignNumber(s, "Dug", f.value(3), lineNo, 4);
-            assignNumber(s, "Potrazivanje", f.value(4), lineNo, 5);
+            assign(s, "Sifra konta", f.value(5), {file, lineNo, 6});
+            assignNumber(s, "Dug", f.value(3), {file, lineNo, 4});
+            assignNumber(s, "Potrazivanje", f.value(4), {file, lineNo, 5});
             assign(s, "SifVrstaAnalitike", kind);
-            assign(s, "SifProj", code);
+            assign(s, "SifProj", code, {file, lineNo, 7});
             fixedBudgetCodes(s);
             post(s);
         } else {
             const QStringList f = payrollFields(line);
             const QString konto = f.value(0);
             if (!m.account(konto)) {
-                ui::interaction().information(QStringLiteral("Konto ") + konto + QStringLiteral(" ne postoji u kontonom planu."));
+                ui::interaction().information(QStringLiteral("Konto ") + konto + QStringLiteral(" ne postoji u kontonom planu.") +
+                                              QStringLiteral("\nRed %1 datoteke \"%2\" nije upisan.").arg(lineNo).arg(file));
                 ui::processPendingEvents();
                 continue;
             }
             if (s.state() != db::DataSetState::Edit && s.state() != db::DataSetState::Insert)
                 s.append();
-            assign(s, "Sifra konta", konto);
-            assignNumber(s, "Dug", f.value(4), lineNo, 5);
-            assignNumber(s, "Potrazivanje", f.value(5), lineNo, 6);
-            assign(s, "Opis", f.value(3));
+            assign(s, "Sifra konta", konto, {file, lineNo, 1});
+            assignNumber(s, "Dug", f.value(4), {file, lineNo, 5});
+            assignNumber(s, "Potrazivanje", f.value(5), {file, lineNo, 6});
+            assign(s, "Opis", f.value(3), {file, lineNo, 4});
             fixedBudgetCodes(s);
             post(s);
         }

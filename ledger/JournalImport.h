@@ -15,7 +15,9 @@ enum class ImportFormat { A, B, C };
 QStringList ReadImportLines(const QString& path, QString* error = nullptr);
 // Imports the lines into the current entry; returns the closing message
 // ("Uneseno 3 stavki dnevnika", "Neispravan fajl", ...). Throws what a rule
-// throws for a refused line (db::Abort after the rule's message).
-QString ImportLines(ImportFormat format, const QStringList& lines);
+// throws for a refused line (db::Abort after the rule's message); a value that
+// does not convert is a db::Error in Serbian naming the line, the column, the
+// field and `file`, a missing account names itself, the line and `file`.
+QString ImportLines(ImportFormat format, const QStringList& lines, const QString& file = {});
 
 } // namespace ledger

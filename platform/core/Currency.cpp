@@ -6,7 +6,8 @@ namespace core {
 
 namespace {
 
-// q = n / d rounded to nearest, ties to even (d != 0).
+// q = n / d rounded to nearest, ties to even (d != 0); MoneyOverflow when q
+// is beyond a Currency.
 std::int64_t divRoundEven(__int128 n, __int128 d)
 {
     if (d < 0) { n = -n; d = -d; }
@@ -15,10 +16,19 @@ std::int64_t divRoundEven(__int128 n, __int128 d)
     if (r < 0) r = -r;
     const __int128 twice = 2 * r;
     if (twice > d || (twice == d && (q % 2 != 0))) q += (n < 0) ? -1 : 1;
+    if (q > INT64_MAX || q < INT64_MIN) throw MoneyOverflow();
     return std::int64_t(q);
 }
 
 } // namespace
+
+MoneyOverflow::MoneyOverflow()
+    : std::overflow_error("Iznos je izvan opsega koji program može da računa (najviše "
+                          "±922.337.203.685.477,5807). Operacija nije izvršena.")
+{
+}
+
+void Currency::overflow() { throw MoneyOverflow(); }
 
 Currency Currency::fromDouble(double v)
 {

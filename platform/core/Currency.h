@@ -2,9 +2,17 @@
 // Fixed-point money: a 64-bit count of ten-thousandths, as money fields store it.
 #include <cstdint>
 #include <compare>
+#include <stdexcept>
 #include <QString>
 
 namespace core {
+
+// A sum, difference, product or quotient of amounts beyond what a Currency
+// holds (about ±922 thousand billion): refused with this message, never wrapped.
+class MoneyOverflow : public std::overflow_error {
+public:
+    MoneyOverflow();
+};
 
 class Currency {
 public:
@@ -12,7 +20,7 @@ public:
 
     constexpr Currency() = default;
     // Whole units (123 -> 123.0000).
-    static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(units * Scale); }
+    static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(checkedMul(units, Scale)); }
     // Raw ten-thousandths (12345 -> 1.2345).
     static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
     // Nearest representable value; ties to even, as the original's float-to-currency conversion.
@@ -30,12 +38,13 @@ public:
     QString toPlainString() const;
     bool isZero() const { return m_raw == 0; }
 
-    constexpr Currency operator-() const { return fromRaw(-m_raw); }
-    constexpr Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    constexpr Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
-    friend constexpr Currency operator+(Currency a, Currency b) { return fromRaw(a.m_raw + b.m_raw); }
-    friend constexpr Currency operator-(Currency a, Currency b) { return fromRaw(a.m_raw - b.m_raw); }
-    friend constexpr Currency operator*(Currency a, std::int64_t k) { return fromRaw(a.m_raw * k); }
+    // Every operation checks for overflow and throws MoneyOverflow.
+    constexpr Currency operator-() const { return fromRaw(checkedSub(0, m_raw)); }
+    constexpr Currency& operator+=(Currency o) { m_raw = checkedAdd(m_raw, o.m_raw); return *this; }
+    constexpr Currency& operator-=(Currency o) { m_raw = checkedSub(m_raw, o.m_raw); return *this; }
+    friend constexpr Currency operator+(Currency a, Currency b) { return fromRaw(checkedAdd(a.m_raw, b.m_raw)); }
+    friend constexpr Currency operator-(Currency a, Currency b) { return fromRaw(checkedSub(a.m_raw, b.m_raw)); }
+    friend constexpr Currency operator*(Currency a, std::int64_t k) { return fromRaw(checkedMul(a.m_raw, k)); }
     // Product rounded to four decimals, ties to even (exact 128-bit intermediate).
     friend Currency operator*(Currency a, Currency b);
     // Quotient rounded to four decimals, ties to even; division by zero gives zero
@@ -47,6 +56,25 @@ public:
     friend constexpr bool operator==(Currency, Currency) = default;
 
 private:
+    [[noreturn]] static void overflow();
+    static constexpr std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(a, b, &r)) overflow();
+        return r;
+    }
+    static constexpr std::int64_t checkedSub(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(a, b, &r)) overflow();
+        return r;
+    }
+    static constexpr std::int64_t checkedMul(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r)) overflow();
+        return r;
+    }
     std::int64_t m_raw = 0;
 };
 

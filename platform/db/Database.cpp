@@ -143,6 +143,12 @@ void moneySumValue(sqlite3_context* ctx)
     // one rounding at the end: the nearest double, as a money field stores an
     // amount (exact to the fourth decimal below 2^39 units, like every stored amount)
     const __int128 t = s->total();
+    // beyond what a Currency holds the total would be read clamped or wrapped: refused
+    if (t > INT64_MAX || t < -INT64_MAX) {
+        sqlite3_result_error(ctx, "Zbir iznosa je izvan opsega koji program može da računa "
+                                  "(najviše ±922.337.203.685.477,5807).", -1);
+        return;
+    }
     if (t >= -(__int128(1) << 53) && t <= (__int128(1) << 53))
         sqlite3_result_double(ctx, double(std::int64_t(t)) / double(core::Currency::Scale));
     else

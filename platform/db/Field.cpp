@@ -63,6 +63,9 @@ static QString trimNumber(QString s)
 // Money is stored as a double: amounts below 2^39 units (549.755.813.888) keep
 // their fourth decimal exactly; larger ones are refused.
 constexpr std::int64_t MoneyLimitRaw = (std::int64_t(1) << 39) * core::Currency::Scale;
+constexpr const char* MoneyLimitText = "±549.755.813.887,9999";
+// Numbers (rates, coefficients) stay below 10^15, where a double still holds every unit.
+constexpr double NumberLimit = 1e15;
 
 // "yyyy-MM-dd" exactly; an invalid date otherwise.
 static QDate parseIsoDate(const QString& t)
@@ -249,6 +252,16 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
         throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), fieldName));
     };
     const bool isCurrency = v.metaType() == QMetaType::fromType<core::Currency>();
+    // A number beyond the field's range is refused where it is keyed or
+    // imported, naming the field, so that no stored value makes a later
+    // sum, product or refresh fail.
+    auto outOfRange = [&](const QString& limit) -> QVariant {
+        const QString shown = isCurrency ? core::formatMoney(v.value<core::Currency>())
+                              : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                : v.toString();
+        throw EngineError(QStringLiteral("Vrednost \"%1\" je izvan opsega polja \"%2\" (najviše %3); nije upisana.")
+                              .arg(shown.trimmed(), fieldName, limit));
+    };
     switch (type) {
     case FieldType::Alpha:
     case FieldType::Memo: {
@@ -280,9 +293,10 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             const std::optional<qint64> i = core::parseInteger(t);
             if (!i) return bad();
             // text beyond the column's width is refused, not wrapped
-            if ((type == FieldType::Long && (*i < INT32_MIN || *i > INT32_MAX)) ||
-                (type == FieldType::Short && (*i < INT16_MIN || *i > INT16_MAX)))
-                return bad();
+            if (type == FieldType::Long && (*i < INT32_MIN || *i > INT32_MAX))
+                return outOfRange(QStringLiteral("±2.147.483.647"));
+            if (type == FieldType::Short && (*i < INT16_MIN || *i > INT16_MAX))
+                return outOfRange(QStringLiteral("±32.767"));
             return QVariant::fromValue(*i);
         }
         if (isCurrency) return QVariant::fromValue(qint64(std::nearbyint(v.value<core::Currency>().toDouble())));
@@ -302,13 +316,17 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
         if (isText) {
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
-            if (auto p = core::parseNumber(t)) return *p;
-            return bad();
+            const std::optional<double> p = core::parseNumber(t);
+            if (!p) return bad();
+            if (!(std::fabs(*p) < NumberLimit)) return outOfRange(QStringLiteral("±999.999.999.999.999"));
+            return *p;
         }
         if (isCurrency) return v.value<core::Currency>().toDouble();
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) return bad();
+        if (!ok || std::isnan(d)) return bad();
+        // beyond it a number (a rate, a coefficient) no longer holds its units exactly
+        if (!(std::fabs(d) < NumberLimit)) return outOfRange(QStringLiteral("±999.999.999.999.999"));
         return d;
     }
     case FieldType::Money: {
@@ -318,15 +336,17 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
             if (auto p = core::parseMoney(t)) c = *p;
+            else if (core::parseNumber(t)) return outOfRange(QString::fromUtf8(MoneyLimitText));   // a number, too large
             else return bad();
         } else {
             bool ok = v.typeId() == QMetaType::Double;
             const double d = ok ? *static_cast<const double*>(v.constData()) : v.toDouble(&ok);
-            if (!ok || !std::isfinite(d) || std::fabs(d) >= double(MoneyLimitRaw / core::Currency::Scale)) return bad();
+            if (!ok || std::isnan(d)) return bad();
+            if (!(std::fabs(d) < double(MoneyLimitRaw / core::Currency::Scale))) return outOfRange(QString::fromUtf8(MoneyLimitText));
             c = core::Currency::fromDouble(d);
         }
         // stored as a double: beyond the limit the fourth decimal would be lost
-        if (c.raw() >= MoneyLimitRaw || c.raw() <= -MoneyLimitRaw) return bad();
+        if (c.raw() >= MoneyLimitRaw || c.raw() <= -MoneyLimitRaw) return outOfRange(QString::fromUtf8(MoneyLimitText));
         return c.toDouble();   // four decimals
     }
     case FieldType::Date: {

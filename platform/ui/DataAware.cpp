@@ -70,6 +70,10 @@ bool setFieldFromText(db::Field& f, const QString& text)
         switch (f.dataType()) {
         case db::FieldType::Money: {
             money = core::parseMoney(t);
+            if (!money && core::parseNumber(t)) {
+                v = t;   // a number beyond any amount: the field refuses it by its range, naming itself
+                break;
+            }
             if (!money) {
                 interaction().error(QStringLiteral("'%1' nije ispravan broj.").arg(text));
                 return false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "platform/core/Currency.h"
 #include "platform/core/Rounding.h"
+#include <functional>
 #include <random>
 #include "platform/core/Decimal.h"
 
@@ -45,6 +46,40 @@ TEST(Currency, ArithmeticIsExact)
     EXPECT_EQ(C("1") / 0, Currency());
     EXPECT_LT(C("-1"), C("0.0001"));
     EXPECT_EQ(C("-12.34").toPlainString(), QStringLiteral("-12.3400"));
+}
+
+// Sums, differences, products and quotients beyond what a Currency holds are
+// refused with a message, never wrapped.
+TEST(Currency, OverflowIsRefusedNeverWrapped)
+{
+    const Currency max = Currency::fromRaw(INT64_MAX), min = Currency::fromRaw(INT64_MIN + 1);
+    const Currency one = Currency::fromUnits(1), big = Currency::fromUnits(900000000000000LL);
+    struct Case { const char* what; std::function<Currency()> op; };
+    const Case refused[] = {
+        {"max + 1", [&] { return max + Currency::fromRaw(1); }},
+        {"min - 1", [&] { return min - Currency::fromRaw(2); }},
+        {"-(lowest)", [&] { return -Currency::fromRaw(INT64_MIN); }},
+        {"+=", [&] { Currency c = big; c += big; return c; }},
+        {"-=", [&] { Currency c = -big; c -= big; return c; }},
+        {"* k", [&] { return big * 11; }},
+        {"* amount", [&] { return big * Currency::fromUnits(11); }},
+        {"/ small", [&] { return big / Currency::fromRaw(1); }},
+        {"units", [&] { return Currency::fromUnits(INT64_MAX / 1000); }},
+    };
+    for (const Case& c : refused) {
+        try {
+            c.op();
+            ADD_FAILURE() << c.what << " gave a value";
+        } catch (const core::MoneyOverflow& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Iznos je izvan opsega"))) << c.what;
+        }
+    }
+    // up to the limits every operation is exact
+    EXPECT_EQ((max - one) + one, max);
+    EXPECT_EQ(min + one - one, min);
+    const Currency large = Currency::fromUnits(90000000000000LL);
+    EXPECT_EQ(large * Currency::fromUnits(10) / Currency::fromUnits(10), large);
+    EXPECT_EQ(Currency::fromRaw(INT64_MAX / 2) * 2, Currency::fromRaw(INT64_MAX - 1));
 }
 
 TEST(Currency, ConvertsFromAndToBinary)

@@ -1,5 +1,6 @@
 // The exact money sum of SQL statements: money_sum(x).
 #include <cstdint>
+#include <limits>
 #include "DbFixture.h"
 #include "platform/core/Currency.h"
 
@@ -81,9 +82,12 @@ TEST_F(DbTest, MoneySumTakesEachValueAtItsFourDecimalValue)
     EXPECT_TRUE(rows[3].value(1).isNull());                                                // like sum(): null without values
     EXPECT_EQ(Currency::fromDouble(rows[4].value(1).toDouble()).raw(), 1);
     EXPECT_TRUE(db->scalar(QStringLiteral("SELECT money_sum(Dug) FROM Stavke WHERE 0")).isNull());
-    // values no field holds still add without overflow; infinity is refused
+    // values no field holds add without overflow, but a total beyond what a money
+    // value holds is refused rather than read back clamped; infinity is refused
+    EXPECT_THROW(db->scalar(QStringLiteral("SELECT money_sum(x) FROM (SELECT 9000000000000000000 AS x "
+                                           "UNION ALL SELECT 9000000000000000000 UNION ALL SELECT 1e20)")), EngineError);
     EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT money_sum(x) FROM (SELECT 9000000000000000000 AS x "
-                                               "UNION ALL SELECT 9000000000000000000 UNION ALL SELECT 1e20)")).toDouble(), 1.18e20);
+                                               "UNION ALL SELECT -9000000000000000000 UNION ALL SELECT 1e14)")).toDouble(), 1e14);
     EXPECT_THROW(db->scalar(QStringLiteral("SELECT money_sum(x) FROM (SELECT 1e308 * 10 AS x)")), EngineError);
     // a running balance (window) as a ledger card shows it
     const QList<Row> run = db->select(QStringLiteral(
@@ -92,4 +96,50 @@ TEST_F(DbTest, MoneySumTakesEachValueAtItsFourDecimalValue)
     EXPECT_DOUBLE_EQ(run[1].value(0).toDouble(), 0.3);
     EXPECT_TRUE(run[1].value(0).toDouble() == 0.3);
     EXPECT_DOUBLE_EQ(run[4].value(0).toDouble(), 4.7);
+}
+
+// A total beyond what a money value holds is refused with a message, never
+// read back clamped; an amount keyed or imported beyond its field's range is
+// refused at input, naming the field.
+TEST_F(DbTest, MoneyBeyondItsRangeIsRefusedWithAMessage)
+{
+    db->exec(QStringLiteral("CREATE TABLE velika (Iznos CURRENCY)"));
+    db->exec(QStringLiteral("INSERT INTO velika VALUES (5e14), (5e14), (-1)"));
+    try {
+        db->scalar(QStringLiteral("SELECT money_sum(Iznos) FROM velika"));
+        ADD_FAILURE() << "a total beyond range was read";
+    } catch (const EngineError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zbir iznosa je izvan opsega"))) << e.what();
+    }
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT money_sum(Iznos) FROM velika WHERE Iznos < 0")).toDouble(), -1);
+
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.insert();
+    struct Case { const char* field; QVariant value; };
+    const Case refused[] = {
+        {"Iznos", QStringLiteral("600.000.000.000,00")},
+        {"Iznos", QStringLiteral("99999999999999999999999")},
+        {"Iznos", 6e11},
+        {"Iznos", QVariant::fromValue(Currency::fromUnits(600000000000LL))},
+        {"Koef", QStringLiteral("1.000.000.000.000.000")},
+        {"Koef", 1e300},
+        {"Koef", std::numeric_limits<double>::infinity()},
+        {"godina", QStringLiteral("3.000.000.000")},
+        {"deo", QStringLiteral("40.000")},
+    };
+    for (const Case& c : refused) {
+        const QString field = QString::fromLatin1(c.field);
+        t[field].setValue(7);
+        try {
+            t[field].setValue(c.value);
+            ADD_FAILURE() << c.field << " took " << c.value.toString().toStdString();
+        } catch (const EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("izvan opsega polja \"%1\"").arg(field))) << e.what();
+        }
+        EXPECT_EQ(t[field].asInteger(), 7) << c.field;   // the field keeps its value
+    }
+    t[QStringLiteral("Iznos")].setAsString(QStringLiteral("549.755.813.887,9999"));
+    EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency(), Currency::fromRaw(5497558138879999));
+    t.cancel();
 }

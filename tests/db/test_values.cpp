@@ -97,8 +97,13 @@ TEST_F(DbTest, TextAssignedToAFieldFollowsTheLocaleStrictly)
                 f.setAsString(text);
                 ADD_FAILURE() << c.field << " accepted " << c.text << " as " << f.value().toString().toStdString();
             } catch (const EngineError& e) {
-                // the field's conversion error, naming the text and the field; the value stays
-                EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, field));
+                // the field's conversion error, naming the text and the field (a number beyond
+                // the field's range in Serbian, with the range); the value stays
+                const bool beyond = e.message().startsWith(QStringLiteral("Vrednost \"")) &&
+                                    e.message().contains(QStringLiteral("\" je izvan opsega polja \"%1\"").arg(field));
+                if (!beyond) {
+                    EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, field));
+                }
                 EXPECT_EQ(f.value(), before) << c.field << " " << c.text;
             }
             t.cancel();

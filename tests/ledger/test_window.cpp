@@ -370,7 +370,10 @@ TEST_F(JournalWindow, ImportsAddLinesToTheCurrentEntryAndStopAtARefusedLine)
         .button(1)
         .button(1);
     w->BitBtn5->click();
-    EXPECT_EQ(ask().asked().at(ask().asked().size() - 2).text, QStringLiteral("Konto 999999 ne postoji u kontonom planu."));
+    // the missing account names itself, its line and the file
+    EXPECT_EQ(ask().asked().at(ask().asked().size() - 2).text,
+              QStringLiteral("Konto 999999 ne postoji u kontonom planu.\nRed 2 datoteke \"%1\" nije upisan.")
+                  .arg(base() + QStringLiteral("/c.txt")));
     EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno 2 stavki dnevnika"));
     EXPECT_EQ(count(), 6);
     // A line open in the window: the payroll file waits.
@@ -425,6 +428,22 @@ TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
         w->BitBtn14->click();   // the refused line is given up
     }
     EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5/1/1/1/1"));
+
+    // Every refusal names the file, the line and the column, in Serbian: an
+    // amount beyond its field's range and a value that does not convert.
+    for (const Case& c : {Case{"241111;;;Prevelik;600000000000,00;0;", "u redu 2, kolona 5 (polje Dug) datoteke"},
+                          Case{"241111;;;Prevelik;0;99999999999999;", "u redu 2, kolona 6 (polje Potrazivanje) datoteke"}}) {
+        SCOPED_TRACE(c.line);
+        ask().text(file("r.txt", QByteArray("241111;x;y;Prvi;1;0;\r\n") + c.line + "\r\n")).button(1);
+        w->BitBtn5->click();
+        const QString shown = ask().asked().last().text;
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.shown))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(base() + QStringLiteral("/r.txt"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("izvan opsega polja"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("not a valid"))) << shown.toStdString();
+        w->BitBtn14->click();
+    }
+    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5/1/1/1/1/1/1"));
 
     // An empty file is no file of any format.
     ask().text(file("e.csv", "")).button(1);
