@@ -2,6 +2,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "budget_export/BudgetExportSubsystem.h"
+#include "budget_export/IsibRegister.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
 
@@ -39,6 +40,8 @@ const MenuTree kIsib = {
 
 int IsibDocType = 0;
 int IsibModuleType = 0;
+
+void BudgetExportSubsystem::declareTables() { RegisterIsibTables(); }
 
 void BudgetExportSubsystem::installMenus(TGlavnaF& main)
 {

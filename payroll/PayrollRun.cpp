@@ -1,0 +1,400 @@
+#include "payroll/PayrollRun.h"
+
+#include "hr/HrData.h"
+#include "payroll/PayrollDM.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
+#include "shell/Messages.h"
+#include "shell/PodaciF.h"
+
+namespace payroll {
+
+namespace {
+
+const QString kAdvance = QStringLiteral("Akontacija");
+const QString kPayroll = QStringLiteral("Obracun zarada");
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// the year database as the firm's connection sees it during a run or delete
+const QString kYearAlias = QStringLiteral("isibgod");
+
+TPayrollDM& module()
+{
+    TPayrollDM* dm = PayrollDM();
+    if (!dm)
+        throw db::Refused(QStringLiteral("Modul obracuna zarada nije otvoren."));
+    return *dm;
+}
+
+int activeYear(TPodaciF& p) { return p.Option(QStringLiteral("Tren akt god")).toInt(); }
+
+[[noreturn]] void refuse(int number) { throw RunRefused(number, shell::NumberedMessageText(number)); }
+
+// The year database attached to the firm's connection for the life of the object.
+class YearAttached {
+public:
+    explicit YearAttached(TPodaciF& p) : m_firma(*p.Firma)
+    {
+        if (!p.Godina || !p.Godina->isConnected())
+            throw db::Refused(QStringLiteral("Poslovna godina nije otvorena."));
+        m_firma.attach(kYearAlias, p.Godina->folder());
+    }
+    ~YearAttached()
+    {
+        try {
+            m_firma.detach(kYearAlias);
+        } catch (...) {
+        }
+    }
+    YearAttached(const YearAttached&) = delete;
+    YearAttached& operator=(const YearAttached&) = delete;
+
+private:
+    db::Database& m_firma;
+};
+
+QString yearTable(const char* table) { return kYearAlias + QStringLiteral(".\"") + QLatin1String(table) + QLatin1Char('"'); }
+
+// Clears what a run or delete set on the payroll module and the register, whatever way it ends.
+struct RunFlags {
+    TPayrollDM& dm;
+    ~RunFlags()
+    {
+        dm.PayrollRunActive = false;
+        dm.RunKonstRecord = 0;
+        dm.RebuildPayrollDeductions = false;
+        dm.RefreshPayrollInputs = false;
+        dm.DialogOwnAmount = 0;
+        for (db::Dataset* ds : {static_cast<db::Dataset*>(dm.ObracStal), static_cast<db::Dataset*>(dm.tblObracStalPoStarom)})
+            if (ds->isEditing())
+                try {
+                    ds->cancel();
+                } catch (...) {
+                }
+        if (hr::TZaposleniDM* z = hr::ZaposleniDM())
+            z->ReferenceDate = QDate::currentDate();
+        if (TPodaciF* p = &dm.podaci())
+            p->ReferenceDate = QDate::currentDate();
+    }
+};
+
+void setReferenceDate(TPayrollDM& dm, const QDate& d)
+{
+    if (hr::TZaposleniDM* z = hr::ZaposleniDM())
+        z->ReferenceDate = d;
+    dm.podaci().ReferenceDate = d;
+}
+
+// The register's calculated fields (service as of the reference date) of the current employee again.
+void refreshEmployee(db::Dataset& stal)
+{
+    if (stal.isEmpty() || stal.isEditing())
+        return;
+    stal.edit();
+    stal.cancel();
+}
+
+qint64 calculatedRows(db::Database& firma, int year, int month, const QDate& start)
+{
+    return firma
+        .scalar(QStringLiteral("select count(*) from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and "
+                               "\"Od\" = :s and \"Od\" <> \"Do\""),
+                {{QStringLiteral("g"), year}, {QStringLiteral("m"), month}, {QStringLiteral("s"), start}})
+        .toLongLong();
+}
+
+} // namespace
+
+PeriodProposal ProposePeriod(int month, int year, bool allowExistingMonth)
+{
+    TPayrollDM& dm = module();
+    db::Database& firma = *dm.podaci().Firma;
+    PeriodProposal pr;
+    pr.month = month;
+    const QDate lastEnd =
+        firma
+            .scalar(QStringLiteral("select max(\"Do\") from ObraunStal where \"St\" = '2' and \"Godina\" = :g and "
+                                   "\"Mesec\" = :m"),
+                    {{QStringLiteral("g"), year}, {QStringLiteral("m"), month}})
+            .toDate();
+    if (lastEnd.isValid() && lastEnd == PayrollNextMonthStart(month, year) && !allowExistingMonth) {
+        pr.refusedMonth = true;
+        pr.month = month == 12 ? 1 : month + 1;
+    }
+    pr.monthStart = PayrollMonthStart(pr.month, year);
+    pr.start = lastEnd.isValid() && lastEnd > pr.monthStart ? lastEnd : pr.monthStart;
+    const QDate next = PayrollNextMonthStart(pr.month, year);
+    if (pr.start >= pr.monthStart.addDays(15) && !allowExistingMonth)
+        pr.ends = {next.toString(kDateFormat)};
+    else
+        pr.ends = {kAdvance, pr.monthStart.addDays(15).toString(kDateFormat), next.toString(kDateFormat)};
+    return pr;
+}
+
+bool IncludedInRun(const QDate& b, const QDate& k, const QDate& s, const QDate& e)
+{
+    if (k.isValid() && k < s && !(k.year() == s.year() && k.month() == s.month()))
+        return false;
+    if (b.isValid() && b > e)
+        return false;
+    return true;
+}
+
+RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, int)>& progress)
+{
+    TPayrollDM& dm = module();
+    TPodaciF& p = dm.podaci();
+    db::Database& firma = *p.Firma;
+    const int year = activeYear(p);
+
+    // the period: only an end the dialog offered
+    const int chosen = prm.ends.indexOf(prm.chosenEnd);
+    if (chosen < 0 || !prm.start.isValid())
+        throw RunRefused(0, QStringLiteral("Kraj perioda mora biti jedan od ponudjenih.\nOperacija nije izvrsena!"));
+    const bool advance = prm.chosenEnd == kAdvance;
+    if (advance && prm.ends.size() < 2)
+        throw RunRefused(0, QStringLiteral("Kraj perioda mora biti jedan od ponudjenih.\nOperacija nije izvrsena!"));
+    const QDate e = QDate::fromString(advance ? prm.ends.at(1) : prm.chosenEnd, kDateFormat);
+    if (!e.isValid() || e <= prm.start)
+        throw RunRefused(0, QStringLiteral("Kraj perioda mora biti jedan od ponudjenih.\nOperacija nije izvrsena!"));
+    if (prm.holidayHours < 0 || prm.holidayHours % 8 != 0)
+        throw RunRefused(0, QStringLiteral("Broj sati mora biti deljiv sa osam"));
+    const bool threeEnds = prm.ends.size() == 3;
+    const bool sixteenth = threeEnds && chosen == 1;
+    const bool wholeEnd = threeEnds && chosen == 2;
+    const QDate s = prm.start;
+    const QDate monthStart = PayrollMonthStart(prm.month, year);
+    const QDate sixteenthOfMonth = monthStart.addDays(15);
+    const int deo = s.day() == 1 ? 1 : 2;
+    const QString st = s.day() == 1 && e.day() == 1 ? QStringLiteral("1") : QStringLiteral("2");
+
+    if (dm.MonthKonstRecord(prm.month, year) == 0)
+        refuse(2062);
+    if (calculatedRows(firma, year, prm.month, s) > 0)
+        refuse(2082);
+
+    db::Table* stalT = qobject_cast<db::Table*>(p.DataSet(QStringLiteral("ZaposleniStal")));
+    if (!stalT || !stalT->active())
+        throw db::Refused(QStringLiteral("Spisak stalno zaposlenih nije otvoren."));
+    db::Table& stal = *stalT;
+    db::Table& rows = *dm.ObracStal;
+
+    RunFlags flags{dm};
+    YearAttached attached(p);
+    RunResult result;
+    const QDate refDate = prm.mrDate ? *prm.mrDate : e;
+    {
+        db::Transaction tx(firma);
+        // the checks again, under the write lock: another workstation may have run the period meanwhile
+        const qint64 konst = dm.MonthKonstRecord(prm.month, year);
+        if (konst == 0)
+            refuse(2062);
+        if (calculatedRows(firma, year, prm.month, s) > 0)
+            refuse(2082);
+        dm.PayrollRunActive = true;
+        dm.DialogOwnAmount = prm.ownAmount;
+        dm.RunKonstRecord = dm.DuplicateKonst(konst);
+
+        const int total = stal.recordCount();
+        int done = 0;
+        setReferenceDate(dm, refDate);
+        for (stal.first(); !stal.eof() && !stal.isEmpty(); stal.next()) {
+            ++done;
+            if (stal.fieldByName(QStringLiteral("BlnNijeAktivan")).asBoolean()) {
+                if (progress)
+                    progress(done, total);
+                continue;
+            }
+            const QDate b = stal.fieldByName(QStringLiteral("Pocetak radnog odnosa")).asDate();
+            const QDate k = stal.fieldByName(QStringLiteral("Kraj radnog odnosa")).asDate();
+            if (!IncludedInRun(b, k, s, e)) {
+                if (progress)
+                    progress(done, total);
+                continue;
+            }
+            refreshEmployee(stal);
+            QDate od = s;
+            if (b.isValid() && s < b)
+                od = b;
+            else if (!wholeEnd && k.isValid() && k < sixteenthOfMonth)
+                od = monthStart;
+            QDate doo = e;
+            if (k.isValid() && k < e)
+                doo = k;
+            rows.append();
+            rows[QStringLiteral("Mesec")].setAsInteger(prm.month);
+            rows[QStringLiteral("7a")].setAsFloat(prm.ownPercent);
+            rows[QStringLiteral("Od")].setAsDate(od);
+            rows[QStringLiteral("Do")].setAsDate(doo);
+            rows[QStringLiteral("StrVrsta")].setValue(advance ? kAdvance : kPayroll);
+            rows[QStringLiteral("Int1DeoAkontacija")].setAsInteger(advance || sixteenth ? 0 : 1);
+            rows[QStringLiteral("Deo")].setAsInteger(deo);
+            rows[QStringLiteral("St")].setValue(st);
+            if (prm.paymentDate.isValid())
+                rows[QStringLiteral("Datum isplate")].setAsDate(prm.paymentDate);
+            rows[QStringLiteral("121s")].setAsInteger(prm.holidayHours);
+            rows[QStringLiteral("121d")].setAsInteger(prm.holidayHours / 8);
+            if (prm.mrDate) {
+                rows[QStringLiteral("G")].setAsInteger(prm.mrDate->year());
+                rows[QStringLiteral("M")].setAsInteger(prm.mrDate->month());
+                rows[QStringLiteral("D")].setAsInteger(prm.mrDate->day());
+            }
+            dm.PostPayroll();   // the row, its deductions and its old-rules twin
+            ++result.rows;
+            if (progress)
+                progress(done, total);
+        }
+        if (result.rows > 0) {
+            const db::Params ref{{QStringLiteral("y"), year},
+                                 {QStringLiteral("m"), prm.month},
+                                 {QStringLiteral("p"), deo},
+                                 {QStringLiteral("st"), st.toInt()}};
+            firma.exec(QStringLiteral("insert into %1 (\"DocType\", \"ModuleType\", \"RefSalY\", \"RefSalM\", "
+                                      "\"RefSalP\", \"RefSalSt\") values (1, 1, :y, :m, :p, :st)")
+                           .arg(yearTable("XmlExportIsib")),
+                       ref);
+            result.commitmentId = firma.lastInsertRowId();
+            db::Params pay = ref;
+            pay.insert(QStringLiteral("c"), result.commitmentId);
+            firma.exec(QStringLiteral("insert into %1 (\"DocType\", \"ModuleType\", \"RefSalY\", \"RefSalM\", "
+                                      "\"RefSalP\", \"RefSalSt\", \"ComId\") values (2, 1, :y, :m, :p, :st, :c)")
+                           .arg(yearTable("XmlExportIsib")),
+                       pay);
+            result.paymentId = firma.lastInsertRowId();
+        }
+        tx.commit();
+    }
+    setReferenceDate(dm, QDate::currentDate());
+    refreshEmployee(stal);
+    return result;
+}
+
+std::optional<RunKey> LatestRun()
+{
+    TPayrollDM& dm = module();
+    db::Database& firma = *dm.podaci().Firma;
+    const int year = activeYear(dm.podaci());
+    const QVariant m = firma.scalar(QStringLiteral("select max(\"Mesec\") from ObraunStal where \"Godina\" = :g and \"Mesec\" >= 0"),
+                                    {{QStringLiteral("g"), year}});
+    if (m.isNull())
+        return std::nullopt;
+    RunKey k;
+    k.month = m.toInt();
+    k.part = firma
+                 .scalar(QStringLiteral("select max(\"Deo\") from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m"),
+                         {{QStringLiteral("g"), year}, {QStringLiteral("m"), k.month}})
+                 .toInt();
+    return k;
+}
+
+namespace {
+
+void checkDeletable(TPodaciF& p, const RunKey& run, bool attached)
+{
+    db::Database& firma = *p.Firma;
+    const int year = activeYear(p);
+    const db::Params key{{QStringLiteral("g"), year}, {QStringLiteral("m"), run.month}, {QStringLiteral("d"), run.part}};
+    if (firma.scalar(QStringLiteral("select count(*) from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and "
+                                    "\"Deo\" = :d and \"virmani\" <> 0"),
+                     key)
+            .toLongLong() > 0)
+        refuse(2066);
+    db::Database& godina = *p.Godina;
+    if (!godina.tableExists(QStringLiteral("temglava")))
+        return;
+    const QString table = attached ? yearTable("temglava") : QStringLiteral("temglava");
+    db::Database& on = attached ? firma : godina;
+    if (on.scalar(QStringLiteral("select count(*) from %1 t where t.\"Vrsta\" in ('Obracun zarada', 'Isplata zarada') "
+                                 "and t.\"Mesec\" = :m and t.\"Deo\" = :d and t.\"Godina\" = :g")
+                      .arg(table),
+                  key)
+            .toLongLong() > 0)
+        refuse(2064);
+}
+
+} // namespace
+
+void CheckRunDeletable(const RunKey& run)
+{
+    TPayrollDM& dm = module();
+    checkDeletable(dm.podaci(), run, false);
+}
+
+int DeletePayrollRun(const RunKey& run, const std::function<void(int, int)>& progress)
+{
+    TPayrollDM& dm = module();
+    TPodaciF& p = dm.podaci();
+    db::Database& firma = *p.Firma;
+    const int year = activeYear(p);
+    checkDeletable(p, run, false);
+
+    db::Table& rows = *dm.ObracStal;
+    RunFlags flags{dm};
+    YearAttached attached(p);
+    // the rows of the run alone, away from the employee list, for the time of the delete
+    db::DataSource* master = rows.masterSource();
+    const QString filter = rows.filter();
+    const bool filtered = rows.filtered();
+    struct Restore {
+        db::Table& rows;
+        db::DataSource* master;
+        QString filter;
+        bool filtered;
+        ~Restore()
+        {
+            try {
+                rows.setFilter(filter);
+                rows.setFiltered(filtered);
+                rows.setMasterSource(master);
+                rows.setMasterFields(QStringLiteral("Sifra"));
+            } catch (...) {
+            }
+        }
+    } restore{rows, master, filter, filtered};
+    int deleted = 0;
+    {
+        db::Transaction tx(firma);
+        checkDeletable(p, run, true);   // again under the write lock
+        const db::Params key{{QStringLiteral("g"), year}, {QStringLiteral("m"), run.month}, {QStringLiteral("d"), run.part}};
+        const QVariant st = firma.scalar(QStringLiteral("select \"St\" from ObraunStal where \"Godina\" = :g and "
+                                                        "\"Mesec\" = :m and \"Deo\" = :d order by \"Record\" limit 1"),
+                                         key);
+        rows.setMasterSource(nullptr);
+        rows.setFilter(QStringLiteral("([Godina]=%1) and ([Mesec]=%2) and ([Deo]=%3)").arg(year).arg(run.month).arg(run.part));
+        rows.setFiltered(true);
+        const int total = rows.recordCount();
+        rows.first();
+        while (!rows.isEmpty()) {
+            rows.deleteRecord();   // its deductions through their dataset (loans given back), dues and twin
+            ++deleted;
+            if (progress)
+                progress(deleted, total);
+        }
+        firma.exec(QStringLiteral("delete from ObraunStalPoStarom where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d"), key);
+        // the run's own requests: salaries of this year, month, part and number of parts
+        db::Params ref = key;
+        ref.insert(QStringLiteral("st"), st.isNull() ? QVariant() : QVariant(st.toString().trimmed().toInt()));
+        for (int docType : {1, 2}) {
+            ref.insert(QStringLiteral("t"), docType);
+            const QVariant id = firma.scalar(
+                QStringLiteral("select \"Id\" from %1 where \"DocType\" = :t and \"ModuleType\" = 1 and \"RefSalY\" = :g "
+                               "and \"RefSalM\" = :m and \"RefSalP\" = :d and (:st is null or \"RefSalSt\" = :st) "
+                               "order by \"Id\" limit 1")
+                    .arg(yearTable("XmlExportIsib")),
+                ref);
+            if (id.isNull())
+                continue;
+            firma.exec(QStringLiteral("delete from %1 where \"XmlExportIsibId\" = :i").arg(yearTable("XmlExportIsibExternalIds")),
+                       {{QStringLiteral("i"), id}});
+            firma.exec(QStringLiteral("delete from %1 where \"Id\" = :i").arg(yearTable("XmlExportIsib")),
+                       {{QStringLiteral("i"), id}});
+        }
+        tx.commit();
+    }
+    if (dm.tblObracStalPoStarom->active())
+        dm.tblObracStalPoStarom->refresh();
+    return deleted;
+}
+
+} // namespace payroll

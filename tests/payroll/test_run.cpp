@@ -1,0 +1,268 @@
+// The monthly run and the delete of a run: who gets rows and with which
+// period, the advance and its second part, the request-register rows, the run
+// refused or failing half-way leaving nothing, two workstations starting the
+// same period, and a delete that takes only its own rows and gives loan
+// instalments back.
+#include <gtest/gtest.h>
+#include "budget_export/IsibRegister.h"
+#include "payroll/PayrollRun.h"
+#include "platform/db/testing/Workstations.h"
+#include "tests/payroll/PayrollTest.h"
+
+using payroll::RunParams;
+using payroll::RunRefused;
+
+namespace {
+
+class RunTest : public PayrollTest {
+protected:
+    void SetUp() override
+    {
+        budget_export::RegisterIsibTables();
+        PayrollTest::SetUp();
+    }
+    // The dialog's values for April as proposed, with the chosen end.
+    RunParams april(int endIndex)
+    {
+        const payroll::PeriodProposal pr = payroll::ProposePeriod(4, kYear);
+        RunParams r;
+        r.month = 4;
+        r.paymentDate = QDate(kYear, 5, 5);
+        r.start = pr.start;
+        r.ends = pr.ends;
+        r.chosenEnd = pr.ends.value(endIndex);
+        return r;
+    }
+    qint64 godinaCount(const QString& sql) { return podaci().Godina->scalar(sql).toLongLong(); }
+    QString rowOf(const QString& code, int deo = 1)
+    {
+        const QList<db::Row> r = firma().select(
+            QStringLiteral("select \"Od\", \"Do\", \"Deo\", \"St\", \"StrVrsta\", \"Int1DeoAkontacija\" from ObraunStal "
+                           "where \"Sif zaposlenog\" = :c and \"Deo\" = :d"),
+            {{QStringLiteral("c"), code}, {QStringLiteral("d"), deo}});
+        if (r.isEmpty())
+            return QStringLiteral("-");
+        const db::Row& x = r.first();
+        return x.at(0).toDate().toString(QStringLiteral("dd.MM")) + QLatin1Char('-') +
+               x.at(1).toDate().toString(QStringLiteral("dd.MM")) + QLatin1Char(' ') + x.at(2).toString() +
+               QLatin1Char('/') + x.at(3).toString().trimmed() + QLatin1Char(' ') + x.at(4).toString() +
+               QLatin1Char(' ') + x.at(5).toString();
+    }
+    qint64 all(const char* table) { return count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))); }
+    bool flagsClear() const
+    {
+        return !dm->PayrollRunActive && dm->RunKonstRecord == 0 && !dm->ObracStal->isEditing() &&
+               !dm->tblObracStalPoStarom->isEditing();
+    }
+};
+
+} // namespace
+
+TEST(PayrollRunInclusion, WhoIsInThePeriod)
+{
+    const QDate s(2024, 4, 16), e(2024, 5, 1);
+    struct Case { QDate b, k; bool in; const char* what; };
+    const Case cases[] = {
+        {QDate(2010, 1, 1), {}, true, "employed"},
+        {QDate(2010, 1, 1), QDate(2024, 4, 10), true, "left in the month of S, before S"},
+        {QDate(2010, 1, 1), QDate(2024, 3, 31), false, "left the month before"},
+        {QDate(2024, 5, 1), {}, true, "starts on E"},
+        {QDate(2024, 5, 2), {}, false, "starts after E"},
+        {QDate(2010, 1, 1), QDate(2024, 6, 1), true, "leaves later"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(payroll::IncludedInRun(c.b, c.k, s, e), c.in) << c.what;
+}
+
+TEST_F(RunTest, AWholeMonthGivesRowsTwinsAndTheTwoRequestsAndCannotRunTwice)
+{
+    addEmployee(QStringLiteral("002"), 12, QDate(2015, 1, 1), QDate(kYear, 4, 10));   // left in April
+    addEmployee(QStringLiteral("003"), 12, QDate(kYear, 5, 2));                       // starts after the period
+    addEmployee(QStringLiteral("004"), 12);
+    firma().exec(QStringLiteral("update Zaposleni set \"BlnNijeAktivan\" = 1 where \"Sifra\" = '004'"));
+    stal().refresh();
+    const qint64 copies = count(QStringLiteral("select count(*) from Sifrarnici where \"Sifrarnik\" = 'Konstante'"));
+    int calls = 0, last = 0;
+    const payroll::RunResult r = payroll::RunMonthlyPayroll(april(2), [&](int done, int total) {
+        ++calls;
+        last = done;
+        EXPECT_EQ(total, 4);
+    });
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(last, 4);
+    EXPECT_EQ(rowOf(QStringLiteral("001")), QStringLiteral("01.04-01.05 1/1 Obracun zarada 1"));
+    EXPECT_EQ(rowOf(QStringLiteral("002")), QStringLiteral("01.04-10.04 1/1 Obracun zarada 1"));
+    EXPECT_EQ(rowOf(QStringLiteral("003")), QStringLiteral("-"));
+    EXPECT_EQ(rowOf(QStringLiteral("004")), QStringLiteral("-"));
+    EXPECT_EQ(all("ObraunStalPoStarom"), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici where \"Sifrarnik\" = 'Konstante'")), copies + 1);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct \"IntRecKoeficijent\") from ObraunStal")), 1);
+    EXPECT_EQ(podaci().Godina->select(QStringLiteral("select \"DocType\", \"ModuleType\", \"RefSalY\", \"RefSalM\", "
+                                                     "\"RefSalP\", \"RefSalSt\", \"ComId\" from XmlExportIsib order by \"Id\""))
+                  .size(),
+              2);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib a join XmlExportIsib b on b.\"ComId\" = "
+                                         "a.\"Id\" where a.\"DocType\" = 1 and b.\"DocType\" = 2 and a.\"RefSalY\" = 2024 "
+                                         "and a.\"RefSalM\" = 4 and a.\"RefSalP\" = 1 and a.\"RefSalSt\" = 1 and "
+                                         "b.\"RefSalSt\" = 1 and a.\"ModuleType\" = 1 and a.\"ComId\" is null")),
+              1);
+    EXPECT_TRUE(flagsClear());
+    // the same period again: refused before anything is written
+    try {
+        payroll::RunMonthlyPayroll(april(2));
+        ADD_FAILURE() << "ran twice";
+    } catch (const RunRefused& e) {
+        EXPECT_EQ(e.number(), 2082);
+    }
+    EXPECT_EQ(all("ObraunStal"), 2);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 2);
+    EXPECT_TRUE(flagsClear());
+}
+
+TEST_F(RunTest, AnAdvanceAndItsSecondPart)
+{
+    addEmployee(QStringLiteral("002"), 12, QDate(2015, 1, 1), QDate(kYear, 4, 10));
+    RunParams adv = april(0);
+    ASSERT_EQ(adv.ends.size(), 3);
+    EXPECT_EQ(payroll::RunMonthlyPayroll(adv).rows, 2);
+    EXPECT_EQ(rowOf(QStringLiteral("001")), QStringLiteral("01.04-16.04 1/2 Akontacija 0"));
+    EXPECT_EQ(rowOf(QStringLiteral("002")), QStringLiteral("01.04-10.04 1/2 Akontacija 0"));
+    // the second part starts on the 16th and offers only the end of the month
+    RunParams second = april(0);
+    EXPECT_EQ(second.start, QDate(kYear, 4, 16));
+    ASSERT_EQ(second.ends, QStringList{QStringLiteral("01.05.2024")});
+    EXPECT_EQ(payroll::RunMonthlyPayroll(second).rows, 2);
+    EXPECT_EQ(rowOf(QStringLiteral("001"), 2), QStringLiteral("16.04-01.05 2/2 Obracun zarada 1"));
+    EXPECT_EQ(rowOf(QStringLiteral("002"), 2), QStringLiteral("01.04-10.04 2/2 Obracun zarada 1"));
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib where \"RefSalP\" = 2 and \"RefSalSt\" = 2")), 2);
+    // the month is calculated to its end: the dialog moves on to May
+    const payroll::PeriodProposal next = payroll::ProposePeriod(4, kYear);
+    EXPECT_TRUE(next.refusedMonth);
+    EXPECT_EQ(next.month, 5);
+}
+
+TEST_F(RunTest, RefusalsWriteNothing)
+{
+    struct Case { int month; const char* end; int number; };
+    for (const Case& c : {Case{5, nullptr, 2062}, Case{4, "20.04.2024", 0}}) {
+        RunParams r = april(2);
+        r.month = c.month;
+        if (c.end)
+            r.chosenEnd = QString::fromLatin1(c.end);
+        try {
+            payroll::RunMonthlyPayroll(r);
+            ADD_FAILURE() << c.number;
+        } catch (const RunRefused& e) {
+            EXPECT_EQ(e.number(), c.number);
+        }
+        EXPECT_EQ(all("ObraunStal"), 0);
+        EXPECT_TRUE(flagsClear());
+    }
+    // nobody included: no rows and no requests
+    firma().exec(QStringLiteral("update Zaposleni set \"BlnNijeAktivan\" = 1"));
+    stal().refresh();
+    EXPECT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 0);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 0);
+}
+
+TEST_F(RunTest, AnErrorHalfWayLeavesNothing)
+{
+    for (const char* c : {"002", "003"})
+        addEmployee(QString::fromLatin1(c), 12);
+    const qint64 copies = count(QStringLiteral("select count(*) from Sifrarnici"));
+    dm->employeeOverride = [](const QString& code, payroll::Values& e) {
+        e.set(QStringLiteral("radgod"), 10);
+        if (code == QLatin1String("003"))
+            throw db::Refused(QStringLiteral("disk"));
+    };
+    EXPECT_THROW(payroll::RunMonthlyPayroll(april(2)), db::Refused);
+    for (const char* t : {"ObraunStal", "ObraunStalPoStarom", "ObraunStalOdb"})
+        EXPECT_EQ(all(t), 0) << t;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici")), copies);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 0);
+    EXPECT_TRUE(flagsClear());
+    EXPECT_FALSE(firma().inTransaction());
+    // the same run goes through once the fault is gone
+    dm->employeeOverride = nullptr;
+    EXPECT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 3);
+}
+
+TEST_F(RunTest, TwoWorkstationsStartingTheSamePeriod)
+{
+    db::testing::OtherWorkstation other(firma());
+    // the other workstation's run commits its first row right before this one takes the lock
+    other.atNextWriteOf(firma(), [](db::Database& f) {
+        f.exec(QStringLiteral("insert into ObraunStal (\"Godina\", \"Mesec\", \"Deo\", \"St\", \"Od\", \"Do\", "
+                              "\"Sif zaposlenog\") values (2024, 4, 1, '1', '2024-04-01', '2024-05-01', '001')"));
+    });
+    try {
+        payroll::RunMonthlyPayroll(april(2));
+        ADD_FAILURE() << "both ran";
+    } catch (const RunRefused& e) {
+        EXPECT_EQ(e.number(), 2082);
+    }
+    EXPECT_EQ(all("ObraunStal"), 1);
+    EXPECT_EQ(all("ObraunStalPoStarom"), 0);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 0);
+    EXPECT_TRUE(flagsClear());
+}
+
+TEST_F(RunTest, DeletingTheLatestRunTakesOnlyItsOwnRowsAndGivesLoansBack)
+{
+    EXPECT_FALSE(payroll::LatestRun().has_value());
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values "
+                                         "('Banke', 'B1', 'Banka A')"));
+    firma().exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+                                "\"Uplatni_racun_kred_str\", \"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", "
+                                "\"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", \"Ukupan_broj_rata_int\", "
+                                "\"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values "
+                                "('001', 'B1', '160-5', 'K-7', 1000, 1000, 1, 4, 4, 'oba dela', '2024-01-01', "
+                                "'Neto zarada')"));
+    auto loan = [this] {
+        const db::Row r = firma().select(QStringLiteral("select \"Ostalo_za_naplatu_cur\", \"Preostali_broj_rata\" from "
+                                                        "Kadr_Zapo_Kred")).first();
+        return QString::number(r.at(0).toDouble(), 'f', 2) + QLatin1Char('/') + r.at(1).toString();
+    };
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 1);
+    EXPECT_EQ(loan(), QStringLiteral("750.00/3"));
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 1);
+    EXPECT_EQ(loan(), QStringLiteral("500.00/2"));
+    // a request of another module for the same month and part stays
+    podaci().Godina->exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefSalY\", \"RefSalM\", "
+                                         "\"RefSalP\", \"RefSalSt\") values (1, 5, 2024, 4, 2, 2)"));
+    const qint64 part2 = podaci().Godina->scalar(QStringLiteral("select \"Id\" from XmlExportIsib where \"ModuleType\" = 1 and "
+                                                                "\"RefSalP\" = 2 and \"DocType\" = 1")).toLongLong();
+    podaci().Godina->exec(QStringLiteral("insert into XmlExportIsibExternalIds (\"XmlExportIsibId\", \"ExternalId\") "
+                                         "values (:i, '000001')"), {{QStringLiteral("i"), part2}});
+    const std::optional<payroll::RunKey> latest = payroll::LatestRun();
+    ASSERT_TRUE(latest.has_value());
+    EXPECT_EQ(latest->month, 4);
+    EXPECT_EQ(latest->part, 2);
+    // payment orders on a row of the part refuse the delete, wherever the cursor is
+    firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 1 where \"Deo\" = 2"));
+    try {
+        payroll::DeletePayrollRun(*latest);
+        ADD_FAILURE() << "deleted";
+    } catch (const RunRefused& e) {
+        EXPECT_EQ(e.number(), 2066);
+    }
+    EXPECT_EQ(all("ObraunStal"), 2);
+    firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 0"));
+    EXPECT_EQ(payroll::DeletePayrollRun(*latest), 1);
+    EXPECT_EQ(rowOf(QStringLiteral("001"), 1), QStringLiteral("01.04-16.04 1/2 Akontacija 0"));
+    EXPECT_EQ(rowOf(QStringLiteral("001"), 2), QStringLiteral("-"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalPoStarom where \"Deo\" = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalPoStarom where \"Deo\" = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb o join ObraunStal s on s.\"Record\" = o.\"RecGla\"")),
+              all("ObraunStalOdb"));
+    EXPECT_EQ(loan(), QStringLiteral("750.00/3"));
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib where \"ModuleType\" = 1 and \"RefSalP\" = 1")), 2);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib where \"ModuleType\" = 1 and \"RefSalP\" = 2")), 0);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib where \"ModuleType\" = 5")), 1);
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsibExternalIds")), 0);
+    // the rows are back under the employee list
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    EXPECT_EQ(dm->ObracStal->recordCount(), 1);
+    EXPECT_TRUE(flagsClear());
+}
