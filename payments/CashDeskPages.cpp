@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "ledger/Izvestaji1F.h"
@@ -113,6 +115,21 @@ void clearOnClose(TIzvestaji1F& w, bool items)
     });
 }
 
+// Runs f(true) whenever the report window becomes the active child window and
+// f(false) when another one does (closing clears the filters, clearOnClose).
+void whileActive(TGlavnaF& main, TIzvestaji1F& w, const std::function<void(bool)>& f)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    QMdiArea* area = main.mdiArea();
+    if (!sub || !area)
+        return;
+    QObject::connect(area, &QMdiArea::subWindowActivated, &w, [sub, f](QMdiSubWindow* now) {
+        if (now)
+            f(now == sub);
+    });
+    f(area->activeSubWindow() == sub);
+}
+
 } // namespace
 
 void OpenCashierReport(TGlavnaF& main, bool cheques)
@@ -214,6 +231,20 @@ void OpenCashOrder(TGlavnaF& main, bool cheques)
     g->addWidget(print, 3, 3);
     QObject::connect(choice, &QComboBox::currentIndexChanged, search, [search] { search->clear(); });
     QObject::connect(search, &QLineEdit::textChanged, search, [choice, search] { itemSearch(choice, search); });
+    // The search text waits aside while the window is inactive, so that other
+    // windows see every item.
+    auto* kept = new QLabel(p);
+    kept->setObjectName(QStringLiteral("Label38"));
+    kept->hide();
+    whileActive(main, *w, [search, kept](bool active) {
+        if (active && !kept->text().isEmpty()) {
+            search->setText(kept->text());
+            kept->clear();
+        } else if (!active && !search->text().isEmpty()) {
+            kept->setText(search->text());
+            search->clear();
+        }
+    });
     // The title names the current item.
     auto* items = new db::DataSource(d.BlagStavke, p);
     const auto retitle = [title] {
@@ -278,13 +309,24 @@ void OpenPayoutCheques(TGlavnaF& main)
     TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Specifikacija cekova koji idu na naplatu"), QStringLiteral("52"));
     if (!w)
         return;
-    // The items of this page are the payouts.
-    d.BlagStavke->setFilter(QStringLiteral("[Vrsta dokumenta]=:v"), {{QStringLiteral("v"), kPayout}});
-    d.BlagStavke->setFiltered(true);
+    // While the window is active its items are the payouts.
+    const auto payouts = [](bool active) {
+        db::Table& s = *BlagajnaDM()->BlagStavke;
+        if (active)
+            s.setFilter(QStringLiteral("[Vrsta dokumenta]=:v"), {{QStringLiteral("v"), kPayout}});
+        else
+            s.setFilter(QString());
+        s.setFiltered(active);
+    };
     bool made = false;
     QWidget* p = pageWidget(*w, QStringLiteral("52"), made);
-    if (!p || !made)
+    if (!p)
         return;
+    if (!made) {
+        payouts(true);
+        return;
+    }
+    whileActive(main, *w, payouts);
     auto* g = new QGridLayout(p);
     g->addWidget(new QLabel(u("Izaberite blagajnu"), p), 0, 0);
     g->addWidget(sheetsGrid(p, "DBGrid40"), 1, 0, 1, 2);

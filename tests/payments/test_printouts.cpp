@@ -216,3 +216,27 @@ TEST_F(Printouts, TheReportWindowPagesPreviewTheirPrintouts)
         EXPECT_TRUE(previewText().contains(QString::fromUtf8(pg.expected))) << previewText().toStdString();
     }
 }
+
+// The payouts-only list of the cheque specification holds while its window is
+// active; the search of the cash orders waits aside while its window is not.
+TEST_F(Printouts, ReportWindowFiltersHoldOnlyWhileTheirWindowIsActive)
+{
+    sheet(QStringLiteral("B01"), day(1, 2));
+    item(kReceipt, 10, QStringLiteral("001"));
+    item(kPayout, 5, QStringLiteral("002"));
+    main->SwitchModule(nullptr, QStringLiteral("cekovi"));
+    ASSERT_NE(open("Zbirnaspecifikacijacekovanaloga1"), nullptr);
+    d->SetKind(QString());
+    EXPECT_EQ(d->BlagStavke->recordCount(), 1);
+    ASSERT_TRUE(run("Blagajnickidnevnikuplatniceiisplatnice1"));
+    EXPECT_EQ(d->BlagStavke->recordCount(), 2);
+
+    ledger::TIzvestaji1F* w = open("Uplatniisplatninalog1");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(ui::testing::type(w, "Edit38", "1"));
+    EXPECT_EQ(d->BlagStavke->recordCount(), 1);
+    ASSERT_TRUE(run("Blagajnickidnevnikuplatniceiisplatnice1"));
+    EXPECT_EQ(d->BlagStavke->recordCount(), 2);
+    ASSERT_NE(open("Uplatniisplatninalog1"), nullptr);
+    EXPECT_EQ(d->BlagStavke->recordCount(), 1);
+}
