@@ -2,6 +2,7 @@
 #include "ledger/Analytics.h"
 #include "ledger/FinDM.h"
 #include "ledger/VoucherDrafts.h"
+#include "platform/core/Invariant.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -166,6 +167,23 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
                             {{QStringLiteral("e"), entry}, {QStringLiteral("d"), draft}});
         // Lines made by the program carry their kind's table and filter, as keyed ones do.
         FillAnalyticCopies(*podaci.Godina, *podaci.Firma, QStringLiteral("\"RecGla\" = :e"), {{QStringLiteral("e"), entry}});
+        // The posted draft names its entry, and the entry holds the draft's
+        // lines with the same weighted totals.
+        RULENDO_DEBUG_ONLY({
+            const auto sums = [&](const char* table, qint64 rec) {
+                return podaci.Godina->select(QStringLiteral("SELECT COUNT(*), money_sum(\"Dug\" * coalesce(\"Kurs\", 1)), "
+                                                            "money_sum(\"Potrazivanje\" * coalesce(\"Kurs\", 1)) "
+                                                            "FROM %1 WHERE \"RecGla\" = :r")
+                                                 .arg(QString::fromLatin1(table)),
+                                             {{QStringLiteral("r"), rec}});
+            };
+            RULENDO_INVARIANT(podaci.Godina->scalar(QStringLiteral("SELECT \"RecFin\" FROM temglava WHERE \"Record\" = :k"),
+                                                    {{QStringLiteral("k"), draft}})
+                                      .toLongLong() == entry,
+                              "a posted draft names its entry");
+            RULENDO_INVARIANT(sums("finstavke", entry) == sums("temstavke", draft),
+                              "a posted entry holds its draft's lines and totals");
+        })
         if (beforePostingCommit)
             beforePostingCommit();
         tx.commit();

@@ -1,5 +1,6 @@
 #include "shell/Subsystem.h"
 
+#include "platform/core/Invariant.h"
 #include "platform/db/Schema.h"
 #include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
@@ -13,10 +14,13 @@ void DeclareTables(const SubsystemList& subsystems)
         db::DeclaringOwner owner(QStringLiteral("Shell"));
         RegisterShellTables();
     }
+    RULENDO_DEBUG_ONLY(const qsizetype conflicts = db::declarationConflicts().size();)
     for (Subsystem* s : subsystems) {
         db::DeclaringOwner owner(s->name());
         s->declareTables();
     }
+    // Each table has one owner and one layout.
+    RULENDO_INVARIANT(db::declarationConflicts().size() == conflicts, "a table declared by two owners or twice apart");
 }
 
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include "platform/core/Encoding.h"
+#include "platform/core/Invariant.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
@@ -412,6 +413,11 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         ids.push_back(st.int64(0));
     m_ids.swap(ids);
     m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+    RULENDO_DEBUG_ONLY({
+        std::vector<qint64> seen = m_ids;
+        std::sort(seen.begin(), seen.end());
+        RULENDO_INVARIANT(std::adjacent_find(seen.begin(), seen.end()) == seen.end(), "a dataset holds each row once");
+    })
     // the values read first belong to the same rows unless someone wrote meanwhile
     if (m_ids.size() >= early.size() && std::equal(early.begin(), early.end(), m_ids.begin()))
         m_earlyIds = std::move(early);
