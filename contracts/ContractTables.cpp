@@ -86,6 +86,7 @@ void ContractsSubsystem::declareTables()
 {
     db::registerTable(db::DatabaseKind::Godina, ugovoriGl());
     db::registerTable(db::DatabaseKind::Godina, ugovoriStavke());
+    DeclareTravelCostTables();
 }
 
 std::vector<std::unique_ptr<QObject>> ContractsSubsystem::createDataModules(TPodaciF& podaci)
@@ -97,7 +98,11 @@ std::vector<std::unique_ptr<QObject>> ContractsSubsystem::createDataModules(TPod
 
 QList<shell::ActivatedDataset> ContractsSubsystem::datasets() const
 {
-    return {{QStringLiteral("ugovoriGlTable"), 1460}, {QStringLiteral("UgovoriStavkeTable"), 1470}};
+    return {{QStringLiteral("NakanadeGlSmestaj"), 1290}, {QStringLiteral("NaknadeSsmestaj"), 1300},
+            {QStringLiteral("NakanadeGlIshrana"), 1310}, {QStringLiteral("Naknadesishrana"), 1320},
+            {QStringLiteral("NakanadaGlPosao"), 1330},   {QStringLiteral("Naknadesposao"), 1340},
+            {QStringLiteral("NakanadeGlAutomobil"), 1350}, {QStringLiteral("Naknadesautomobil"), 1360},
+            {QStringLiteral("ugovoriGlTable"), 1460},    {QStringLiteral("UgovoriStavkeTable"), 1470}};
 }
 
 } // namespace contracts

@@ -116,6 +116,7 @@ TUgovoriDM::TUgovoriDM(TPodaciF& p) : podaci(p)
     installLineRules();
     installPersonRules();
     makeReports();
+    makeTravelCosts();
 
     p.RegisterDataset(QStringLiteral("ugovoriGlTable"), ugovoriGlTable);
     p.RegisterDataset(QStringLiteral("UgovoriStavkeTable"), UgovoriStavkeTable);
@@ -134,6 +135,9 @@ TUgovoriDM::~TUgovoriDM()
     if (TPodaciF* p = PodaciF())
         for (db::Query* q : m_reports)
             p->RegisterDataset(q->objectName(), nullptr);
+    if (TPodaciF* p = PodaciF())
+        for (const QString& n : m_travel)
+            p->RegisterDataset(n, nullptr);
 }
 
 QString TUgovoriDM::CurrentKind() const
@@ -316,13 +320,18 @@ void TUgovoriDM::UpdateTotals()
     db::Table& l = *UgovoriStavkeTable;
     const QVariant current = l.active() && !l.isEmpty() ? l[QStringLiteral("Record")].value() : QVariant();
     h.edit();
-    for (const auto& [col, sum] : kTotals)
-        h[QString::fromLatin1(col)].setAsCurrency(none ? Currency() : money(*UgStavkeSum, sum));
-    if (none)
-        h[QStringLiteral("Troskovi")].setAsCurrency(Currency());
-    else if (!UgStavkeSum->fieldByName(QStringLiteral("sumTroskovi")).isNull())
-        h[QStringLiteral("Troskovi")].setAsCurrency(money(*UgStavkeSum, "sumTroskovi"));
-    h.post();
+    try {
+        for (const auto& [col, sum] : kTotals)
+            h[QString::fromLatin1(col)].setAsCurrency(none ? Currency() : money(*UgStavkeSum, sum));
+        if (none)
+            h[QStringLiteral("Troskovi")].setAsCurrency(Currency());
+        else if (!UgStavkeSum->fieldByName(QStringLiteral("sumTroskovi")).isNull())
+            h[QStringLiteral("Troskovi")].setAsCurrency(money(*UgStavkeSum, "sumTroskovi"));
+        h.post();
+    } catch (...) {
+        UgStavkeSum->close();
+        throw;
+    }
     UgStavkeSum->close();
     if (!current.isNull() && l.active())
         l.locate(QStringLiteral("Record"), current);

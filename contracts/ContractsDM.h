@@ -68,14 +68,19 @@ private:
     void installPersonRules();
     void registerRequests(qint64 record, const QString& kind, qint64 number);
     void makeReports();
+    void makeTravelCosts();
     db::Query* makeReport(const char* name, const QString& sql);
 
     TPodaciF& podaci;
     QString m_kind;
     bool m_newHeader = false;
     QList<db::Query*> m_reports;
+    QStringList m_travel;
 };
 
 TUgovoriDM* UgovoriDM();
+
+// The travel-cost tables NakandeGl and NaknadeStavke of the year.
+void DeclareTravelCostTables();
 
 } // namespace contracts

@@ -288,3 +288,27 @@ TEST_F(ContractRules, PersonsUnderContractAndTheirLists)
     v.post();
     EXPECT_EQ(v[s("KomNaz")].asString(), s("05A Lice"));
 }
+
+// The travel-cost runs are numbered per kind, their lines follow their run.
+TEST_F(ContractRules, TravelCostRunsPerKind)
+{
+    db::Dataset& posao = *p().DataSet(s("NakanadaGlPosao"));
+    db::Dataset& ishrana = *p().DataSet(s("NakanadeGlIshrana"));
+    db::Dataset& lines = *p().DataSet(s("Naknadesposao"));
+    ASSERT_TRUE(posao.active() && ishrana.active() && lines.active());
+    posao.append();
+    posao.post();
+    ishrana.append();
+    ishrana.post();
+    EXPECT_EQ(ishrana[s("BrojObracuna")].asInteger(), 1);
+    posao.append();
+    posao.post();
+    EXPECT_EQ(posao[s("BrojObracuna")].asInteger(), 2);
+    lines.append();
+    lines[s("Sifrazaposlenog")].setValue(s("001"));
+    lines[s("Iznnak")].setAsCurrency(c(1500));
+    lines.post();
+    EXPECT_EQ(lines[s("VrstaNaknade")].asString(), s("posao"));
+    EXPECT_EQ(lines[s("BrojObracuna")].asInteger(), 2);
+    EXPECT_EQ(p().DataSet(s("Naknadesishrana"))->recordCount(), 0);
+}
