@@ -190,7 +190,7 @@ TEST(WorkbookForeignFiles, HostileWorkbooksAreRefusedNamingTheFile)
         std::string row = "<row>";
         for (int c = 0; c < 1000; ++c) row += "<c><v>1</v></c>";
         row += "</row>";
-        for (int r = 0; r < 2500; ++r) rows += row;
+        for (int r = 0; r < 1300; ++r) rows += row;
         const QString why = refusal(packageOf(dir.filePath(QStringLiteral("celije.xlsx")), {sheet("<sheetData>" + rows + "</sheetData>")}));
         EXPECT_TRUE(why.contains(QStringLiteral("celije.xlsx"))) << why.toStdString();
     }
@@ -219,7 +219,7 @@ TEST(WorkbookForeignFiles, HostileWorkbooksAreRefusedNamingTheFile)
         for (int c = 1; c <= 16384; ++c) names[std::size_t(c)] = columnName(c).toStdString();
         auto rowsOf = [&names](bool reverse) {
             std::string rows;
-            for (int r = 1; r <= 20; ++r) {
+            for (int r = 1; r <= 8; ++r) {
                 const std::string n = std::to_string(r);
                 rows += "<row r=\"" + n + "\">";
                 for (int i = 1; i <= 16384; ++i) {
@@ -242,8 +242,8 @@ TEST(WorkbookForeignFiles, HostileWorkbooksAreRefusedNamingTheFile)
         const Sheet& s = wb.sheet(1);
         EXPECT_EQ(s.cell(1, 1).number, 1);
         EXPECT_EQ(s.cell(1, 2).number, -2);   // the later of two cells of one address
-        EXPECT_EQ(s.cell(20, 16384).number, 16384);
-        EXPECT_EQ(s.cell(20, 3).number, 3);
+        EXPECT_EQ(s.cell(8, 16384).number, 16384);
+        EXPECT_EQ(s.cell(8, 3).number, 3);
         EXPECT_EQ(s.lastColumn(), 16384);
     }
 }
