@@ -86,15 +86,6 @@ void setReferenceDate(TPayrollDM& dm, const QDate& d)
     dm.podaci().ReferenceDate = d;
 }
 
-// The register's calculated fields (service as of the reference date) of the current employee again.
-void refreshEmployee(db::Dataset& stal)
-{
-    if (stal.isEmpty() || stal.isEditing())
-        return;
-    stal.edit();
-    stal.cancel();
-}
-
 qint64 calculatedRows(db::Database& firma, int year, int month, const QDate& start)
 {
     return firma
@@ -198,7 +189,10 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
 
         const int total = stal.recordCount();
         int done = 0;
+        // the service of every employee as of the reference date: the register's
+        // calculated fields are computed again once, not per employee
         setReferenceDate(dm, refDate);
+        stal.refresh();
         for (stal.first(); !stal.eof() && !stal.isEmpty(); stal.next()) {
             ++done;
             if (stal.fieldByName(QStringLiteral("BlnNijeAktivan")).asBoolean()) {
@@ -213,7 +207,6 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
                     progress(done, total);
                 continue;
             }
-            refreshEmployee(stal);
             QDate od = s;
             if (b.isValid() && s < b)
                 od = b;
@@ -266,7 +259,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         tx.commit();
     }
     setReferenceDate(dm, QDate::currentDate());
-    refreshEmployee(stal);
+    stal.refresh();
     return result;
 }
 

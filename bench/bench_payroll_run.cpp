@@ -1,0 +1,185 @@
+// The monthly payroll run as the payroll window starts it (one transaction:
+// rows, deductions, twins, the constants copy and the two requests of the
+// register) against storing the same rows bare in one transaction, and the
+// delete of that run against deleting the same rows bare.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <QTemporaryDir>
+#include "bench/OffscreenMain.h"
+#include "budget_export/BudgetExportSubsystem.h"
+#include "hr/HrSubsystem.h"
+#include "payroll/PayrollDM.h"
+#include "payroll/PayrollRun.h"
+#include "payroll/PayrollSubsystem.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
+#include "shell/DataModules.h"
+#include "shell/DataRoot.h"
+#include "shell/PodaciF.h"
+#include "shell/Subsystem.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+struct RunProgram {
+    QTemporaryDir dir;
+    hr::HrSubsystem hr;
+    payroll::PayrollSubsystem payroll;
+    budget_export::BudgetExportSubsystem isib;
+    std::unique_ptr<TPodaciF> podaci;
+    std::unique_ptr<TdmDorvDataModule> dorv;
+    std::unique_ptr<TOSF> osf;
+    std::vector<std::unique_ptr<QObject>> modules;
+
+    explicit RunProgram(int employees)
+    {
+        hr.declareTables();
+        payroll.declareTables();
+        isib.declareTables();
+        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
+        core::setProgramFolder(program);
+        QString error;
+        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, kYear, &error) != 1 ||
+            !shell::MakeProgramFolder(program, root, 1, kYear, {}, &error))
+            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
+        podaci = std::make_unique<TPodaciF>();
+        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
+        osf = std::make_unique<TOSF>(*podaci);
+        podaci->OpenRootTables();
+        modules = shell::CreateDataModules(*podaci, {&hr, &payroll});
+        podaci->ActivatePermanentData();
+        podaci->ActivateFirmYear(1, kYear, QString());
+        podaci->SetOption(QStringLiteral("NajnizaOsnovica"), 25000.0);
+        podaci->SetOption(QStringLiteral("NajvisaOsnovica"), 200000.0);
+        podaci->SetOption(QStringLiteral("blnKorBrutoNeto"), true);
+        db::Database& f = *podaci->Firma;
+        db::inTransaction(f, [&] {
+            f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Pon\", \"Uto\", \"Sre\", "
+                                  "\"Cet\", \"Pet\", \"Sub\", \"Ned\", \"Koeficijent r.m.\") values ('Radna mesta', '001', "
+                                  "'Referent', 8, 8, 8, 8, 8, 0, 0, 1)"));
+            f.exec(QStringLiteral(
+                "insert into Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Mesec\", \"Godina\", "
+                "\"Cena rada za nejjedn rad\", \"NetoCenaRada\", \"DblNetoStari\", \"DblBrutoStari\", \"Dod minuli\", "
+                "\"Porez na dohodak\", \"PIO\", \"Zdravstvo\", \"Zaposljavanje\", \"PIO_Posl\", \"Zaposljavanje_Posl\", "
+                "\"HR_NeoporeziviIznos\", \"ProcAkontacije\", \"Bolovanje\") values ('Konstante', 104, '104', 4, 2024, "
+                "3000, 2100, 2100, 3000, 0.4, 10, 14, 5.15, 0.75, 10, 0, 15000, 50, 65)"));
+            for (int i = 1; i <= employees; ++i)
+                f.exec(QStringLiteral("insert into Zaposleni (\"Status\", \"Sifra\", \"Ime\", \"Prezime\", \"JMBG\", "
+                                      "\"Sifra radno mesto\", \"Pocetak radnog odnosa\", \"OsnKoef_flt\", \"UkDod_flt\") "
+                                      "values ('stalno zaposlen', :s, 'Ime', 'Prezime', '0101990710011', '001', "
+                                      "'2005-01-01', :k, 0)"),
+                       {{QStringLiteral("s"), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))},
+                        {QStringLiteral("k"), 8 + (i % 97) * 0.13}});
+        });
+        for (const char* n : {"RadMesta", "ZaposleniStal", "Konst"})
+            podaci->DataSet(QString::fromLatin1(n))->refresh();
+    }
+    ~RunProgram()
+    {
+        modules.clear();
+        osf.reset();
+        dorv.reset();
+        podaci.reset();
+    }
+};
+
+double seconds(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+payroll::RunParams aprilWhole()
+{
+    const payroll::PeriodProposal pr = payroll::ProposePeriod(4, kYear);
+    payroll::RunParams r;
+    r.month = 4;
+    r.paymentDate = QDate(kYear, 5, 5);
+    r.start = pr.start;
+    r.ends = pr.ends;
+    r.chosenEnd = pr.ends.value(2);
+    return r;
+}
+
+const char* const kTables[] = {"ObraunStal", "ObraunStalPoStarom", "ObraunStalOdb"};
+
+// The rows the run stored, copied bare into tables Bare<name> in one transaction each.
+double storeBare(db::Database& f)
+{
+    double t = 0;
+    for (const char* table : kTables) {
+        const QString name = QString::fromLatin1(table);
+        const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, name);
+        QStringList cols, marks;
+        for (const db::FieldDef& c : def->fields) {
+            cols << QLatin1Char('"') + c.name + QLatin1Char('"');
+            marks << QStringLiteral(":c%1").arg(marks.size());
+        }
+        const QList<db::Row> rows = f.select(QStringLiteral("select %1 from %2").arg(cols.join(QLatin1Char(',')), name));
+        f.exec(QStringLiteral("create table Bare%1 as select * from %1 where 0").arg(name));
+        const QString insert =
+            QStringLiteral("insert into Bare%1 (%2) values (%3)").arg(name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        t += seconds([&] {
+            db::inTransaction(f, [&] {
+                for (const db::Row& r : rows) {
+                    db::Params ps;
+                    for (int i = 0; i < r.size(); ++i)
+                        ps.insert(QStringLiteral("c%1").arg(i), r.at(i));
+                    f.exec(insert, ps);
+                }
+            });
+        });
+    }
+    return t;
+}
+
+void BM_MonthlyRunAndItsDelete(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    double runTime = 0, bareTime = 0, delTime = 0, bareDelTime = 0;
+    for (auto _ : state) {
+        RunProgram p(n);
+        db::Database& f = *p.podaci->Firma;
+        runTime = seconds([&] { payroll::RunMonthlyPayroll(aprilWhole()); });
+        bareTime = storeBare(f);
+        // the bare deletes: each row, its deductions and its twin by key, in one transaction
+        const QList<db::Row> keys = f.select(QStringLiteral("select \"Record\", \"Sif zaposlenog\" from BareObraunStal"));
+        bareDelTime = seconds([&] {
+            db::inTransaction(f, [&] {
+                for (const db::Row& k : keys) {
+                    f.exec(QStringLiteral("delete from BareObraunStalOdb where \"RecGla\" = :r"), {{QStringLiteral("r"), k.at(0)}});
+                    f.exec(QStringLiteral("delete from BareObraunStalPoStarom where \"Sif zaposlenog\" = :c and \"Mesec\" = 4"),
+                           {{QStringLiteral("c"), k.at(1)}});
+                    f.exec(QStringLiteral("delete from BareObraunStal where \"Record\" = :r"), {{QStringLiteral("r"), k.at(0)}});
+                }
+            });
+        });
+        delTime = seconds([&] { payroll::DeletePayrollRun(*payroll::LatestRun()); });
+    }
+    state.counters["run_s"] = runTime;
+    state.counters["bare_store_s"] = bareTime;
+    state.counters["run_ratio"] = runTime / bareTime;
+    state.counters["delete_s"] = delTime;
+    state.counters["bare_delete_s"] = bareDelTime;
+    state.counters["delete_ratio"] = delTime / bareDelTime;
+}
+BENCHMARK(BM_MonthlyRunAndItsDelete)
+    ->Arg(qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES") > 0
+              ? qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES")
+              : 10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunOffscreen(argc, argv, [] {});
+}
