@@ -1,11 +1,11 @@
-#include "payroll/Exact.h"
+#include "platform/core/Exact.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include "platform/core/Decimal.h"
 
-namespace payroll {
+namespace core {
 
 namespace {
 
@@ -219,4 +219,4 @@ Num divide(const Num& a, const Num& b, const char* what)
     return a / b;
 }
 
-} // namespace payroll
+} // namespace core
