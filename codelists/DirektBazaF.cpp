@@ -315,7 +315,7 @@ void TDirektBazaF::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         } catch (const db::Error& err) {
-            ui::interaction().error(err.message());
+            ui::interaction().error(db::userMessage(err));
             e->ignore();
             return;
         }

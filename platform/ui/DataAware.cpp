@@ -119,7 +119,7 @@ bool setFieldFromText(db::Field& f, const QString& text)
     } catch (const db::Abort&) {
         return false;   // a field check refused the value silently
     } catch (const db::Error& e) {
-        interaction().error(e.message());
+        interaction().error(db::userMessage(e));
         return false;
     }
 }
@@ -211,7 +211,7 @@ bool FieldLink::beginEdit()
     } catch (const db::Abort&) {
         return false;
     } catch (const db::Error& e) {
-        interaction().error(e.message());
+        interaction().error(db::userMessage(e));
         return false;
     }
     return ds->isEditing();
@@ -392,7 +392,7 @@ void DBCheckBox::nextCheckState()
         f->setValue(v);
     } catch (const db::Abort&) {
     } catch (const db::Error& e) {
-        interaction().error(e.message());
+        interaction().error(db::userMessage(e));
     }
     readField();
 }
@@ -607,7 +607,7 @@ void DBLookupComboBox::userChose(int i)
             f->setValue(m_keys[i]);
         } catch (const db::Abort&) {
         } catch (const db::Error& e) {
-            interaction().error(e.message());
+            interaction().error(db::userMessage(e));
         }
     }
     readField();
@@ -659,7 +659,7 @@ DBDateEdit::DBDateEdit(QWidget* parent) : DatePicker(parent), m_link(this, [this
                 f->setAsDate(d);
             } catch (const db::Abort&) {
             } catch (const db::Error& e) {
-                interaction().error(e.message());
+                interaction().error(db::userMessage(e));
             }
         }
         readField();
@@ -783,7 +783,7 @@ void DBNavigator::press(Button b)
     } catch (const db::Abort&) {
         // a handler refused silently
     } catch (const db::Error& e) {
-        interaction().error(e.message());
+        interaction().error(db::userMessage(e));
     }
     updateButtons();
     emit clicked(b);

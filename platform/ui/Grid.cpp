@@ -313,7 +313,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     } catch (const db::Abort&) {
         return false;
     } catch (const db::Error& e) {
-        interaction().error(e.message());
+        interaction().error(db::userMessage(e));
         return false;
     }
     return setFieldFromText(*f, value.toString());
@@ -495,7 +495,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         ds->setRecNo(r + 1);
     } catch (const db::Abort&) {
     } catch (const db::Error& e) {
-        interaction().error(e.message());
+        interaction().error(db::userMessage(e));
     }
     m_moving = false;
     followCursor();   // back to where the dataset stands when the move was refused
