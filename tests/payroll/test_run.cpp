@@ -266,3 +266,14 @@ TEST_F(RunTest, DeletingTheLatestRunTakesOnlyItsOwnRowsAndGivesLoansBack)
     EXPECT_EQ(dm->ObracStal->recordCount(), 1);
     EXPECT_TRUE(flagsClear());
 }
+
+TEST_F(RunTest, AnEmployeeStartingOnTheEndAndDecemberOfTheYearBefore)
+{
+    addEmployee(QStringLiteral("002"), 12, QDate(kYear, 5, 1));   // starts on E
+    EXPECT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 2);
+    EXPECT_EQ(rowOf(QStringLiteral("002")), QStringLiteral("01.05-01.05 1/1 Obracun zarada 1"));
+    // month 0 is December of the year before, also when the end is 1 January
+    const payroll::PeriodProposal dec = payroll::ProposePeriod(0, kYear);
+    EXPECT_EQ(dec.start, QDate(kYear - 1, 12, 1));
+    EXPECT_EQ(dec.ends, (QStringList{QStringLiteral("Akontacija"), QStringLiteral("16.12.2023"), QStringLiteral("01.01.2024")}));
+}
