@@ -17,6 +17,7 @@
 #include "codelists/UniverLookups.h"
 #include "ledger/FinDM.h"
 #include "ledger/JournalImport.h"
+#include "ledger/LedgerTables.h"
 #include "ledger/PostingOrderPage.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/core/Locale.h"
@@ -793,10 +794,12 @@ bool TFinanF::ReverseEntry(const QDate& date)
             db::Dataset& s = lines();
             for (src.first(); !src.eof(); src.next()) {
                 s.append();
-                for (const char* f : {"Sifra konta", "Vrsta stavke", "Opis", "Vrsta dokumenta za zatv.", "SifProj",
-                                      "SifVrstaAnalitike", "Tabela", "Filteri", "VezniDokument", "Sifra_izvora_finan",
-                                      "Sifra_podizvora_finan", "Sifra_podekonomske_klas", "Konto_Stari"})
-                    s[QString::fromUtf8(f)].setValue(src[QString::fromUtf8(f)].value());
+                // every column but the partner, the closing link, the old date and
+                // the amounts and rate, which follow
+                for (const char* f : ledger::kJournalLineColumns)
+                    if (!QByteArrayList{"Sifra partnera", "Rec zatv trans", "Datum_Stari", "Potrazivanje", "Dug", "Kurs"}
+                             .contains(f))
+                        s[QString::fromUtf8(f)].setValue(src[QString::fromUtf8(f)].value());
                 s[QStringLiteral("Potrazivanje")].setAsCurrency(-src[QStringLiteral("Potrazivanje")].asCurrency());
                 s[QStringLiteral("Dug")].setAsCurrency(-src[QStringLiteral("Dug")].asCurrency());
                 s[QStringLiteral("Kurs")].setValue(src[QStringLiteral("Kurs")].value());

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QLocale>
 #include <cstdint>
+#include <iterator>
 #include <QRegularExpression>
 #include "ledger/FinDM.h"
+#include "ledger/LedgerTables.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Encoding.h"
 #include "platform/db/Database.h"
@@ -18,10 +20,8 @@ namespace ledger {
 
 namespace {
 
-const char* const kFieldsA[] = {"Sifra konta", "Sifra partnera", "Vrsta stavke", "Potrazivanje", "Dug", "Opis",
-                                "Vrsta dokumenta za zatv.", "Rec zatv trans", "Kurs", "SifProj", "SifVrstaAnalitike",
-                                "Tabela", "Filteri", "VezniDokument", "Sifra_izvora_finan", "Sifra_podizvora_finan",
-                                "Sifra_podekonomske_klas", "Datum_Stari", "Konto_Stari"};
+// A line of format A holds the journal line's columns in their order.
+const auto& kFieldsA = kJournalLineColumns;
 
 // Where a value of the file lies, for the refusals: the file, the line and
 // the column (0: a value of the program's own, not of the file).
@@ -191,7 +191,7 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
         if (format == ImportFormat::A) {
             const QStringList f = line.split(QLatin1Char('~'));
             s.append();
-            for (int i = 0; i < 19; ++i) {
+            for (int i = 0; i < int(std::size(kFieldsA)); ++i) {
                 const Place at{file, lineNo, i + 1};
                 if (i == 3 || i == 4 || i == 8)   // Potrazivanje, Dug, Kurs
                     assignNumber(s, kFieldsA[i], f.value(i), at);

@@ -1,6 +1,7 @@
 // Posting a voucher draft into the general-ledger journal.
 #include "ledger/Analytics.h"
 #include "ledger/FinDM.h"
+#include "ledger/LedgerTables.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/core/Invariant.h"
 #include "platform/db/Database.h"
@@ -15,12 +16,16 @@ namespace ledger {
 
 namespace {
 
-// Journal line columns filled from the draft line of the same name.
-const char* const kCopiedColumns[] = {
-    "Sifra konta", "Sifra partnera", "Vrsta stavke", "Potrazivanje", "Dug", "Opis", "Kurs", "SifProj",
-    "SifVrstaAnalitike", "Tabela", "Filteri", "VezniDokument", "Sifra_izvora_finan", "Sifra_podizvora_finan",
-    "Sifra_podekonomske_klas", "Datum_Stari", "Konto_Stari",
-};
+// Journal line columns filled from the draft line of the same name: all but
+// the closing fields, which a draft line does not have.
+QStringList copiedColumns()
+{
+    QStringList cols;
+    for (const char* c : kJournalLineColumns)
+        if (qstrcmp(c, "Vrsta dokumenta za zatv.") != 0 && qstrcmp(c, "Rec zatv trans") != 0)
+            cols << QLatin1Char('"') + QString::fromLatin1(c) + QLatin1Char('"');
+    return cols;
+}
 
 // Document kinds of contract drafts: their prepared posting date is proposed.
 const char* const kContractKinds[] = {"001AH", "002UD", "003UA", "001AHI", "002AHI", "003AHI"};
@@ -157,10 +162,7 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
             throw db::Refused(QStringLiteral("Temeljnica je u medjuvremenu proknjizena (na drugom racunaru). "
                                              "Temeljnica nije proknjizena."));
 
-        QStringList cols;
-        for (const char* c : kCopiedColumns)
-            cols << QLatin1Char('"') + QString::fromLatin1(c) + QLatin1Char('"');
-        const QString list = cols.join(QStringLiteral(", "));
+        const QString list = copiedColumns().join(QStringLiteral(", "));
         podaci.Godina->exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", %1) SELECT :e, %1 FROM temstavke "
                                            "WHERE \"RecGla\" = :d ORDER BY \"Record\"")
                                 .arg(list),

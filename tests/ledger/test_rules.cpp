@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <QDate>
 #include "ledger/Analytics.h"
+#include "ledger/LedgerTables.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "shell/Services.h"
 #include "tests/ledger/LedgerTest.h"
@@ -348,4 +350,29 @@ TEST_F(ChartRules, RefusalsNameWhatIsMissing)
     EXPECT_EQ(ask().asked().first().title, QStringLiteral("Greska (kod: 2015)"));
     EXPECT_TRUE(ask().asked().first().text.endsWith(QStringLiteral("\nNije popunjeno polje \"Naziv\".")))
         << ask().asked().first().text.toStdString();
+}
+
+// The one list of a journal line's columns is the table's declaration: a
+// column added to one and not the other fails here, not in an import, a
+// posting or a storno that would leave it out.
+TEST_F(JournalRules, TheJournalLineColumnsAreTheTablesColumns)
+{
+    const db::TableDef* lines = db::declaredTable(db::DatabaseKind::Godina, QStringLiteral("finstavke"));
+    ASSERT_NE(lines, nullptr);
+    QStringList declared, listed{QStringLiteral("Record"), QStringLiteral("RecGla"), QStringLiteral("Sif proj")};
+    for (const db::FieldDef& f : lines->fields)
+        declared << f.name;
+    for (const char* c : ledger::kJournalLineColumns)
+        listed << QString::fromLatin1(c);
+    declared.sort();
+    listed.sort();
+    EXPECT_EQ(declared, listed);
+    // A draft line holds every column a posting copies.
+    const db::TableDef* draft = db::declaredTable(db::DatabaseKind::Godina, QStringLiteral("temstavke"));
+    ASSERT_NE(draft, nullptr);
+    for (const char* c : ledger::kJournalLineColumns) {
+        if (qstrcmp(c, "Vrsta dokumenta za zatv.") != 0 && qstrcmp(c, "Rec zatv trans") != 0) {
+            EXPECT_NE(draft->field(QString::fromLatin1(c)), nullptr) << c;
+        }
+    }
 }
