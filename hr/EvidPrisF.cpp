@@ -281,6 +281,7 @@ TEvidPrisF::TEvidPrisF(QWidget* parent) : QWidget(parent)
         Label20->clear();
     });
     setMinimumSize(860, 540);
+    DBGrid1->setFocus();
 }
 
 db::Dataset* TEvidPrisF::detail() const

@@ -98,7 +98,6 @@ TZaposleniDM* ZaposleniDM()
 TZaposleniDM::TZaposleniDM(TPodaciF& p) : podaci(p)
 {
     setObjectName(QStringLiteral("ZaposleniDM"));
-    ReferenceDate = QDate::currentDate();
     g_dm = this;
     makeRegister();
     makeAttendance();
@@ -238,7 +237,7 @@ void TZaposleniDM::makeRegister()
                           "radgod_stari", "raddan_novi", "radmes_novi", "radgod_novi"})
         s->addCalculated(u(c), FT::Long);
 
-    s->beforeOpen = [this](db::Dataset&) { ReferenceDate = QDate::currentDate(); };
+    s->beforeOpen = [this](db::Dataset&) { podaci.ReferenceDate = QDate::currentDate(); };
     s->onCalcFields = [this](db::Dataset& ds) {
         const QString sifra = text(ds, "Sifra");
         const QString name = displayName(ds);
@@ -270,7 +269,7 @@ void TZaposleniDM::makeRegister()
         put("pdan_novi", "pmes_novi", "pgod_novi", linked.pension);
         const QDate start = ds[QStringLiteral("Pocetak radnog odnosa")].asDate();
         const QDate endField = ds[QStringLiteral("Kraj radnog odnosa")].asDate();
-        const QDate end = endField.isValid() ? endField : ReferenceDate;
+        const QDate end = endField.isValid() ? endField : podaci.ReferenceDate;
         const auto total = [&ds](const char* d, const char* m, const char* y, const Service& v) {
             ds[u(d)].setValue(v.days);
             ds[u(m)].setValue(v.months);

@@ -55,11 +55,6 @@ public:
     db::Query* HR_Krediti_Zap;   // deduction history of one employee
     db::Table* tabOstalaPrimanjaStalnoZaposlenih;
 
-    // The date as of which the service totals of an employment without an end
-    // are counted; today whenever the register opens. The payroll and report
-    // commands set it for their run (and refresh the register) and set it back.
-    QDate ReferenceDate;
-
     // The month index a new attendance row takes (the attendance window's
     // month choice): its Mesec and the bounds of that month.
     int NewAttendanceMonth = 0;

@@ -1,8 +1,11 @@
 // The commands of the personnel module's windows, installed on the items of the
 // personnel and payroll menu and of the PPP form menu by their component names.
+#include "hr/CoefficientTransfer.h"
 #include "hr/EvidPrisF.h"
+#include "hr/GridF.h"
 #include "hr/HrSubsystem.h"
 #include "hr/KadrZapoKredF.h"
+#include "hr/UnosPodZaPPPStalZaposF.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 
@@ -35,6 +38,11 @@ void InstallHrCommands(TGlavnaF& main)
     }
     main.SetCommand(QStringLiteral("Popisobustava1"), [m = &main] {
         m->OpenChildForm<TfrmKadrZapoKred>(QStringLiteral("Popis odobrenih kredita"));
+    });
+    main.SetCommand(QStringLiteral("Rucniprenoskoeficijenata1"), [m = &main] { OpenManualCoefficients(*m); });
+    main.SetCommand(QStringLiteral("Automatskiprenoskoeficijenata1"), [m = &main] { AutomaticCoefficientTransfer(*m); });
+    main.SetCommand(QStringLiteral("Unosostalihisptalastalnozaposlenim1"), [m = &main] {
+        m->OpenChildForm<TfrmUnosPodZaPPPStalZapos>(QStringLiteral("Unos ostalih isptala stalno zaposlenima"));
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "hr/HelperUnosF.h"
 #include "hr/HrData.h"
+#include "hr/NovObraF.h"
 #include "shell/PodaciF.h"
 
 namespace hr {
@@ -221,6 +223,15 @@ std::vector<std::unique_ptr<QObject>> HrSubsystem::createDataModules(TPodaciF& p
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TZaposleniDM>(podaci));
     return modules;
+}
+
+void HrSubsystem::started(TGlavnaF& main, TPodaciF& podaci)
+{
+    (void)main;
+    (void)podaci;
+    // The two dialogs of the run live from the start to the end.
+    NovObraF();
+    frmHelperUnos();
 }
 
 void HrSubsystem::firmYearActivated(TPodaciF& podaci)

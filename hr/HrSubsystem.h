@@ -14,6 +14,7 @@ public:
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     void firmYearActivated(TPodaciF& podaci) override;
+    void started(TGlavnaF& main, TPodaciF& podaci) override;
     QList<shell::ActivatedDataset> datasets() const override;
 };
 

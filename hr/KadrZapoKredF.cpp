@@ -236,6 +236,7 @@ TfrmKadrZapoKred::TfrmKadrZapoKred(QWidget* parent) : QWidget(parent)
     FormActivate();
     dsGoreSourceStateChange();
     setMinimumSize(980, 520);
+    DBGrid1->setFocus();
 }
 
 void TfrmKadrZapoKred::FormActivate()

@@ -1,4 +1,5 @@
 #include "ledger/FinanF.h"
+#include "hr/HelperUnosF.h"
 
 #include <tuple>
 #include <QApplication>
@@ -744,16 +745,11 @@ void TFinanF::BitBtn4Click()
     if (stornoOption() && h[QStringLiteral("BlnZavrsen")].asBoolean()) {
         if (shell::ShowNumberedMessage(1030, QStringLiteral("Upozorenje"), 2) != ui::Yes)
             return;
-        const QString text = ui::interaction().inputBox(QStringLiteral("Storno"), QStringLiteral("Datum:"),
-                                                        core::formatDate(QDate::currentDate()));
-        if (text.isEmpty())
+        TfrmHelperUnos* dialog = frmHelperUnos();
+        dialog->ShowDateOnly(QStringLiteral("Storno"), QStringLiteral("Datum:"), QDate::currentDate());
+        if (!dialog->Execute())
             return;
-        const std::optional<QDate> d = core::parseDate(text);
-        if (!d) {
-            ui::interaction().information(QStringLiteral("'%1' nije ispravan datum.").arg(text));
-            return;
-        }
-        ReverseEntry(*d);
+        ReverseEntry(dialog->DateTimePicker1->date());
         return;
     }
     if (shell::ShowNumberedMessage(1006, QStringLiteral("Upozorenje"), 2) != ui::Yes)

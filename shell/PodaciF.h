@@ -128,8 +128,14 @@ public:
     // Told the new value whenever an activation sets the year lock (the main
     // window applies it to new child windows).
     std::function<void(bool)> onYearClosed;
-    // The date the refresh of all datasets was last run with.
+    // The date the refresh of all datasets was last run with; the date as of
+    // which the service totals of the employees are counted (today whenever the
+    // register opens; the payroll and report commands set it for their run).
     QDate ReferenceDate = QDate::currentDate();
+    // Payroll run state: the next post of a payroll row stores it as edited,
+    // without the calculation (cleared by that post); the run is a correction.
+    bool SkipPayrollCalculation = false;
+    bool PayrollCorrection = false;
 
     // ---- options record ----
     QVariant Option(const QString& column) const;

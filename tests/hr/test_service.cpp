@@ -71,7 +71,7 @@ int v(db::Dataset& ds, const char* f)
 TEST_F(HrTest, TheRegisterShowsServiceOfLinkedPeriodsAtOnce)
 {
     employee("Petar", "Petrovic", QDate(2000, 1, 15));
-    hr().ReferenceDate = QDate(2006, 3, 10);
+    data().ReferenceDate = QDate(2006, 3, 10);
     db::Dataset& z = stal();
     z.refresh();
     EXPECT_EQ(v(z, "raddan"), 25);

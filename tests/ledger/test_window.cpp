@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include "codelists/Univer1F.h"
 #include "ledger/FinanF.h"
+#include "hr/HelperUnosF.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
@@ -217,16 +218,27 @@ TEST_F(JournalWindow, LockedEntriesAreReversedWholeOrNotAtAll)
     // A line that the rules refuse rolls the whole reversal back.
     godina().exec(QStringLiteral("UPDATE Konta SET \"Rashod\" = 1 WHERE \"Konto\" = '241111'"));
     dm->Konta->refresh();
-    ask().button(6).text(QStringLiteral("15.03.2024")).button(1);
-    w->BitBtn4->click();
+    // The reversal date is asked in the shared date dialog.
+    const auto reverseOn = [this](const QDate& date) {
+        ASSERT_TRUE(ui::testing::runModal([&] { w->BitBtn4->click(); }, [&](QWidget* m) {
+            auto* d = qobject_cast<TfrmHelperUnos*>(m);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Storno"));
+            EXPECT_FALSE(d->Panel3->isVisibleTo(d));
+            d->DateTimePicker1->setValue(date);
+            d->BitBtn1->click();
+        }));
+    };
+    ask().button(6).button(1);
+    reverseOn(QDate(2024, 3, 15));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 1);
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 2);
     EXPECT_FALSE(dm->SkipAccountRule);
 
     godina().exec(QStringLiteral("UPDATE Konta SET \"Rashod\" = 0 WHERE \"Konto\" = '241111'"));
     dm->Konta->refresh();
-    ask().button(6).text(QStringLiteral("15.03.2024"));
-    w->BitBtn4->click();
+    ask().button(6);
+    reverseOn(QDate(2024, 3, 15));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 2);
     db::Dataset& h = *w->GoreS->dataset();
     EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 2);

@@ -231,6 +231,7 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("Zatvaranjeklase4i71"),      QStringLiteral("Zatvaranjekontaklasa568i91"),
         QStringLiteral("Zatvaranjeklase012i31"),    QStringLiteral("Otvaranjepocetnogstanja1"),
         QStringLiteral("Otvaranjepocetnogstanja2"), QStringLiteral("Storniranjegodine1"),
+        QStringLiteral("Automatskiprenoskoeficijenata1"),   // the operation chooser first
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
