@@ -73,11 +73,14 @@ struct Program {
         db::inTransaction(g, [&] {
             g.exec(QStringLiteral(
                 "WITH RECURSIVE m(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM m WHERE k < 12), "
-                "r(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM r WHERE j < 19) "
+                "r(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM r WHERE j < 19), "
+                "e(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM e WHERE i < :n), "
+                "z(\"Sifra\") AS (SELECT printf('%03d', i) FROM e) "
                 "INSERT INTO Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
                 "\"Broj radnih sati U\", \"Broj radnih dana U\", \"IsplataUzDeo\") "
                 "SELECT z.\"Sifra\", m.k, 'Nocni rad', printf('2024-%02d-%02d', m.k, 1 + r.j), "
-                "printf('2024-%02d-%02d', m.k, 2 + r.j), 8, 1, '1. deo' FROM Zaposleni z, m, r"));
+                "printf('2024-%02d-%02d', m.k, 2 + r.j), 8, 1, '1. deo' FROM z, m, r"),
+                   {{QStringLiteral("n"), Employees}});
         });
         hr::TZaposleniDM& dm = *hr::ZaposleniDM();
         dm.ZaposleniStal->close();
@@ -164,18 +167,15 @@ void AttendanceWindow(benchmark::State& state)
     }
 }
 
-// The service totals of every employee as the register computes them.
+// The service totals of every employee, by the register's arithmetic.
 void RegisterTotals(benchmark::State& state)
 {
-    db::Dataset& z = *dm().ZaposleniStal;
-    const int raddan = z.fieldByName(QStringLiteral("raddan")).index();
-    const int pengod = z.fieldByName(QStringLiteral("pengod")).index();
     qint64 sum = 0;
     for (auto _ : state) {
-        dm().ReloadServiceSums();
         sum = 0;
-        for (int r = 0; r < z.recordCount(); ++r)
-            sum += z.rowValue(r, raddan).toLongLong() + z.rowValue(r, pengod).toLongLong();
+        const auto totals = dm().AllServiceTotals();
+        for (const auto& t : totals)
+            sum += t.work.years + t.pension.years;
     }
     state.counters["sum"] = double(sum);
 }
@@ -187,14 +187,24 @@ void BareAggregate(benchmark::State& state)
     double sum = 0;
     for (auto _ : state) {
         sum = 0;
-        for (const db::Row& r : f.select(QStringLiteral(
-                 "select z.\"Sifra\", sum((day(s.Kraj) - day(s.Pocetak)) * s.Procenat / 100), "
-                 "sum((year(s.Kraj) - year(s.Pocetak)) * (1 + s.\"Beneficirani staz\" / 12.0) * s.Procenat / 100) "
-                 "from Zaposleni z left join Staz s on s.\"Sifra zaposlenog\" = z.\"Sifra\" and s.\"BlnPovezan\" = 1 "
-                 "where z.\"Status\" = 'stalno zaposlen' group by z.\"Sifra\"")))
-            sum += r.value(1).toDouble() + r.value(2).toDouble();
+        for (const db::Row& r : f.select(hr::TZaposleniDM::ServiceSumsStatement(),
+                                         {{QStringLiteral("st"), QStringLiteral("stalno zaposlen")}}))
+            sum += r.value(6).toDouble() + r.value(9).toDouble();
     }
     state.counters["sum"] = sum;
+}
+
+// The register's grid walked over every employee with its calculated fields
+// (names, look-ups and service totals): what a full scroll costs.
+void RegisterWalk(benchmark::State& state)
+{
+    db::Dataset& z = *dm().ZaposleniStal;
+    const int radgod = z.fieldByName(QStringLiteral("radgod")).index();
+    for (auto _ : state) {
+        z.refresh();
+        for (int r = 0; r < z.recordCount(); ++r)
+            benchmark::DoNotOptimize(z.rowValue(r, radgod));
+    }
 }
 
 BENCHMARK(RegisterOpen)->Unit(benchmark::kMillisecond);
@@ -203,6 +213,7 @@ BENCHMARK(LastEmployee)->Unit(benchmark::kMillisecond);
 BENCHMARK(AttendanceWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegisterTotals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareAggregate)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegisterWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

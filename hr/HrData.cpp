@@ -384,32 +384,81 @@ TZaposleniDM::Sums TZaposleniDM::ServiceSumsOf(const QString& sifra, bool linked
     return h.value(sifra);
 }
 
+namespace {
+
+// Per employee: the component sums of all periods (work), and of the linked
+// ones (work and pension), as the register's totals take them.
+const QString& serviceSumsColumns()
+{
+    static const QString cols = [] {
+        const QString y = QStringLiteral("(year(s.Kraj) - year(s.Pocetak))");
+        const QString m = QStringLiteral("(month(s.Kraj) - month(s.Pocetak))");
+        const QString d = QStringLiteral("(day(s.Kraj) - day(s.Pocetak))");
+        const QString p = QStringLiteral(" * s.Procenat / 100");
+        const QString f = QStringLiteral(" * (1 + s.\"Beneficirani staz\" / 12.0)");
+        const QString linked = QStringLiteral("case when s.\"BlnPovezan\" = 1 then %1 end");
+        QStringList c;
+        for (const QString& x : {y, m, d})
+            c << QStringLiteral("sum(") + x + p + QLatin1Char(')');
+        for (const QString& x : {y, m, d})
+            c << QStringLiteral("sum(") + linked.arg(x + p) + QLatin1Char(')');
+        for (const QString& x : {y, m, d})
+            c << QStringLiteral("sum(") + linked.arg(x + f + p) + QLatin1Char(')');
+        return c.join(QStringLiteral(", "));
+    }();
+    return cols;
+}
+
+} // namespace
+
+QString TZaposleniDM::ServiceSumsStatement()
+{
+    return QStringLiteral("select z.\"Sifra\", z.\"Pocetak radnog odnosa\", z.\"Kraj radnog odnosa\", ") +
+           serviceSumsColumns() +
+           QStringLiteral(" from Zaposleni z left join Staz s on s.\"Sifra zaposlenog\" = z.\"Sifra\" "
+                          "where z.\"Status\" = :st group by z.\"Record\"");
+}
+
 void TZaposleniDM::ReloadServiceSums()
 {
     m_all.clear();
     m_linked.clear();
     db::Database& firma = *podaci.Firma;
     if (firma.isConnected() && firma.tableExists(QStringLiteral("Staz"))) {
-        const QString sql = QStringLiteral(
-            "select \"Sifra zaposlenog\", sum((year(Kraj) - year(Pocetak)) * Procenat / 100), "
-            "sum((month(Kraj) - month(Pocetak)) * Procenat / 100), sum((day(Kraj) - day(Pocetak)) * Procenat / 100), "
-            "sum((year(Kraj) - year(Pocetak)) * (1 + \"Beneficirani staz\" / 12.0) * Procenat / 100), "
-            "sum((month(Kraj) - month(Pocetak)) * (1 + \"Beneficirani staz\" / 12.0) * Procenat / 100), "
-            "sum((day(Kraj) - day(Pocetak)) * (1 + \"Beneficirani staz\" / 12.0) * Procenat / 100) "
-            "from Staz %1 group by \"Sifra zaposlenog\"");
-        for (int pass = 0; pass < 2; ++pass) {
-            QHash<QString, Sums>& h = pass == 0 ? m_all : m_linked;
-            for (const db::Row& r :
-                 firma.select(sql.arg(pass == 0 ? QString() : QStringLiteral("where \"BlnPovezan\" = 1")))) {
-                Sums s;
-                s.work = {r.value(1).toDouble(), r.value(2).toDouble(), r.value(3).toDouble()};
-                s.pension = {r.value(4).toDouble(), r.value(5).toDouble(), r.value(6).toDouble()};
-                h.insert(r.value(0).toString(), s);
-            }
+        for (const db::Row& r : firma.select(QStringLiteral("select s.\"Sifra zaposlenog\", ") + serviceSumsColumns() +
+                                             QStringLiteral(" from Staz s group by s.\"Sifra zaposlenog\""))) {
+            Sums all;
+            all.work = {r.value(1).toDouble(), r.value(2).toDouble(), r.value(3).toDouble()};
+            m_all.insert(r.value(0).toString(), all);
+            Sums linked;
+            linked.work = {r.value(4).toDouble(), r.value(5).toDouble(), r.value(6).toDouble()};
+            linked.pension = {r.value(7).toDouble(), r.value(8).toDouble(), r.value(9).toDouble()};
+            m_linked.insert(r.value(0).toString(), linked);
         }
     }
     if (ZaposleniStal->active() && !ZaposleniStal->isEditing())
         ZaposleniStal->refresh();
+}
+
+QHash<QString, TZaposleniDM::Totals> TZaposleniDM::AllServiceTotals() const
+{
+    QHash<QString, Totals> out;
+    db::Database& firma = *podaci.Firma;
+    if (!firma.isConnected())
+        return out;
+    const QList<db::Row> rows = firma.select(ServiceSumsStatement(), {{QStringLiteral("st"), u(kPermanent)}});
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        const QDate start = QDate::fromString(r.value(1).toString(), Qt::ISODate);
+        const QDate endField = QDate::fromString(r.value(2).toString(), Qt::ISODate);
+        const QDate end = endField.isValid() ? endField : podaci.ReferenceDate;
+        Totals t;
+        t.workAll = RegisterService(start, end, {r.value(3).toDouble(), r.value(4).toDouble(), r.value(5).toDouble()});
+        t.work = RegisterService(start, end, {r.value(6).toDouble(), r.value(7).toDouble(), r.value(8).toDouble()});
+        t.pension = RegisterService(start, end, {r.value(9).toDouble(), r.value(10).toDouble(), r.value(11).toDouble()});
+        out.insert(r.value(0).toString(), t);
+    }
+    return out;
 }
 
 // ---- attendance ----

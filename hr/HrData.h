@@ -70,6 +70,18 @@ public:
     // Sums of one employee: all periods or the linked ones; zero without periods.
     Sums ServiceSumsOf(const QString& sifra, bool linkedOnly) const;
 
+    // The service totals of every permanent employee as of the reference date,
+    // by code, from one statement (lists and reports of all employees).
+    struct Totals {
+        Service work;      // raddan, radmes, radgod
+        Service pension;   // pendan, penmes, pengod
+        Service workAll;   // raddan_stari ... (every period)
+    };
+    QHash<QString, Totals> AllServiceTotals() const;
+    // The statement it reads (":st" the population): per employee its code,
+    // employment start and end and the nine sums.
+    static QString ServiceSumsStatement();
+
 private:
     void makeRegister();
     void makeAttendance();

@@ -714,8 +714,10 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
 
 void TPayrollDM::calculate(db::Table& ds, bool oldRules)
 {
-    if (SkipPayrollCalculation) {
+    // Also set by the manual-coefficient window through the central module.
+    if (SkipPayrollCalculation || m_podaci.SkipPayrollCalculation) {
         SkipPayrollCalculation = false;
+        m_podaci.SkipPayrollCalculation = false;
         return;
     }
     const bool inserting = ds.state() == db::DataSetState::Insert;
