@@ -154,3 +154,31 @@ TEST_F(HrWindows, TheLoanListShowsOpenLoansAndSearchesTheCreditorAccount)
     ui::testing::processEvents();
     EXPECT_FALSE(k.active());
 }
+
+TEST_F(HrWindows, AnEmployeeJoinsAUnionThroughTheMembershipWindow)
+{
+    employee("Petar", "Petrovic");
+    employee("Ana", "Anic");
+    auto* w = qobject_cast<TEvidPrisF*>(openItem("Prisustvosindikatima1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Prisustvo sindikatu"));
+    EXPECT_FALSE(w->Panel4->isVisibleTo(w));
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn1")));
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("DBEdit24"), QStringLiteral("001")));
+    EXPECT_EQ(w->DBEdit25->text(), QStringLiteral("Sindikat obrazovanja"));
+    shot(w, QStringLiteral("sindikat-record"));
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn3")));
+    const QList<db::Row> rows = data().Firma->select(
+        QStringLiteral("select \"Sifra_zaposlenog\", \"Sifra_sindikata\", \"Sifra\" from Sifrarnici where \"Sifrarnik\" = 'sindikat'"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(0).toString(), QStringLiteral("002"));
+    EXPECT_EQ(rows.first().value(1).toString(), QStringLiteral("001"));
+    // The other employee has none.
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    EXPECT_EQ(w->UniverSource->dataset()->recordCount(), 0);
+    // An empty list refuses a delete with 2011.
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn4")));
+    EXPECT_EQ(ask().asked().at(0).title, QStringLiteral("greska (kod: 2011)"));
+}
