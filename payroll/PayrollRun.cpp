@@ -72,8 +72,6 @@ struct RunFlags {
                     ds->cancel();
                 } catch (...) {
                 }
-        if (hr::TZaposleniDM* z = hr::ZaposleniDM())
-            z->ReferenceDate = QDate::currentDate();
         if (TPodaciF* p = &dm.podaci())
             p->ReferenceDate = QDate::currentDate();
     }
@@ -81,9 +79,7 @@ struct RunFlags {
 
 void setReferenceDate(TPayrollDM& dm, const QDate& d)
 {
-    if (hr::TZaposleniDM* z = hr::ZaposleniDM())
-        z->ReferenceDate = d;
-    dm.podaci().ReferenceDate = d;
+    dm.podaci().ReferenceDate = d;   // the register counts service to it
 }
 
 qint64 calculatedRows(db::Database& firma, int year, int month, const QDate& start)
