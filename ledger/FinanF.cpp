@@ -96,9 +96,10 @@ ui::DBEdit* edit(db::DataSource* src, const QString& field, const char* name, QW
     return e;
 }
 
+// Entries whose lines' debit and credit differ by a para or more, from the sums
+// the lines' triggers keep in each entry (ten-thousandths, truncated to paras).
 const char kUnbalanced[] =
-    "where fg.\"Record\" in (select s.\"RecGla\" from finstavke s group by s.\"RecGla\" having "
-    "cast(round((money_sum(s.\"Dug\") - money_sum(s.\"Potrazivanje\")) * 10000) as integer) / 100 <> 0)";
+    "where cast(coalesce(fg.\"SumDug4\", 0) - coalesce(fg.\"SumPot4\", 0) as integer) / 100 <> 0";
 
 } // namespace
 

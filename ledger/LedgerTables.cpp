@@ -41,11 +41,47 @@ TableDef finglava()
         .integer(QStringLiteral("Pocetno_stanje"))
         .logical(QStringLiteral("BlnZavrsen"))
         .logical(QStringLiteral("blnEksport"))
+        // The debit and credit of the entry's lines in ten-thousandths, kept by
+        // the triggers of finstavke inside every write of a line (whoever
+        // writes it): the list of unbalanced entries reads them instead of
+        // summing every line of the year.
+        .number(QStringLiteral("SumDug4"))
+        .number(QStringLiteral("SumPot4"))
         // Two entries never share a number: the engine refuses the second.
         .index(QStringLiteral("BrojKnj"), {QStringLiteral("Broj knjizenja")}, true)
         .index(QStringLiteral("Dok"), {QStringLiteral("Sifra dokumenta"), QStringLiteral("Broj")}, true);
     return t;
 }
+
+// A line's debit or credit in ten-thousandths, exact: money columns hold
+// values of at most four decimals.
+#define RULENDO_RAW(col) "CAST(round(coalesce(" col ", 0) * 10000) AS INTEGER)"
+
+const char* const kKeepOnInsert =
+    "CREATE TRIGGER finstavke$sums_ins AFTER INSERT ON finstavke BEGIN "
+    "UPDATE finglava SET \"SumDug4\" = coalesce(\"SumDug4\", 0) + " RULENDO_RAW("NEW.\"Dug\"") ", "
+    "\"SumPot4\" = coalesce(\"SumPot4\", 0) + " RULENDO_RAW("NEW.\"Potrazivanje\"") " "
+    "WHERE \"Record\" = NEW.\"RecGla\"; END";
+const char* const kKeepOnDelete =
+    "CREATE TRIGGER finstavke$sums_del AFTER DELETE ON finstavke BEGIN "
+    "UPDATE finglava SET \"SumDug4\" = coalesce(\"SumDug4\", 0) - " RULENDO_RAW("OLD.\"Dug\"") ", "
+    "\"SumPot4\" = coalesce(\"SumPot4\", 0) - " RULENDO_RAW("OLD.\"Potrazivanje\"") " "
+    "WHERE \"Record\" = OLD.\"RecGla\"; END";
+const char* const kKeepOnUpdate =
+    "CREATE TRIGGER finstavke$sums_upd AFTER UPDATE OF \"RecGla\", \"Dug\", \"Potrazivanje\" ON finstavke BEGIN "
+    "UPDATE finglava SET \"SumDug4\" = coalesce(\"SumDug4\", 0) - " RULENDO_RAW("OLD.\"Dug\"") ", "
+    "\"SumPot4\" = coalesce(\"SumPot4\", 0) - " RULENDO_RAW("OLD.\"Potrazivanje\"") " "
+    "WHERE \"Record\" = OLD.\"RecGla\"; "
+    "UPDATE finglava SET \"SumDug4\" = coalesce(\"SumDug4\", 0) + " RULENDO_RAW("NEW.\"Dug\"") ", "
+    "\"SumPot4\" = coalesce(\"SumPot4\", 0) + " RULENDO_RAW("NEW.\"Potrazivanje\"") " "
+    "WHERE \"Record\" = NEW.\"RecGla\"; END";
+// Brings every entry's kept sums up to its lines (a file made before them).
+const char* const kKeptSumsFill =
+    "UPDATE finglava SET "
+    "\"SumDug4\" = (SELECT coalesce(sum(" RULENDO_RAW("s.\"Dug\"") "), 0) FROM finstavke s WHERE s.\"RecGla\" = finglava.\"Record\"), "
+    "\"SumPot4\" = (SELECT coalesce(sum(" RULENDO_RAW("s.\"Potrazivanje\"") "), 0) FROM finstavke s "
+    "WHERE s.\"RecGla\" = finglava.\"Record\")";
+#undef RULENDO_RAW
 
 TableDef finstavke()
 {
@@ -76,7 +112,10 @@ TableDef finstavke()
         .index(QStringLiteral("Konto"), {QStringLiteral("Sifra konta")})
         .index(QStringLiteral("KontoStari"), {QStringLiteral("Konto_Stari")})
         // The lines of one analytic: its card, the partner cards and the analytic report.
-        .index(QStringLiteral("Proj"), {QStringLiteral("SifProj"), QStringLiteral("SifVrstaAnalitike")});
+        .index(QStringLiteral("Proj"), {QStringLiteral("SifProj"), QStringLiteral("SifVrstaAnalitike")})
+        .trigger(QStringLiteral("finstavke$sums_ins"), QString::fromLatin1(kKeepOnInsert), QString::fromLatin1(kKeptSumsFill))
+        .trigger(QStringLiteral("finstavke$sums_del"), QString::fromLatin1(kKeepOnDelete), QString::fromLatin1(kKeptSumsFill))
+        .trigger(QStringLiteral("finstavke$sums_upd"), QString::fromLatin1(kKeepOnUpdate), QString::fromLatin1(kKeptSumsFill));
     return t;
 }
 

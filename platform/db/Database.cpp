@@ -426,6 +426,9 @@ void Database::applySchema()
     try {
         for (const TableDef& t : defs)
             ensureTable(t);
+        // Triggers last: their statements may name any table of the database.
+        for (const TableDef& t : defs)
+            ensureTriggers(t);
         commit();
     } catch (...) {
         rollback();
@@ -647,6 +650,19 @@ void Database::ensureTable(const TableDef& def)
             // opens without it (only this statement was undone), and says so.
             schemaWarning(duplicatesWarning(*this, def.name, ix));
         }
+    }
+}
+
+void Database::ensureTriggers(const TableDef& def)
+{
+    for (const TriggerDef& tr : def.triggers) {
+        if (scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = :n COLLATE NOCASE"),
+                   {{QStringLiteral("n"), tr.name}})
+                .isValid())
+            continue;
+        exec(tr.sql);
+        if (!tr.fill.isEmpty())
+            exec(tr.fill);
     }
 }
 
@@ -900,16 +916,25 @@ void Database::copyTableFrom(const QString& sourceFolder, const QString& tableIn
     try {
         const QList<Row> ddl = select(QStringLiteral(
             "SELECT type, name, sql FROM copysrc.sqlite_master WHERE tbl_name = :t COLLATE NOCASE "
-            "AND sql IS NOT NULL ORDER BY type = 'index'"), {{QStringLiteral("t"), table}});
+            "AND sql IS NOT NULL ORDER BY type = 'trigger', type = 'index'"), {{QStringLiteral("t"), table}});
         if (ddl.isEmpty())
             throw EngineError(QStringLiteral("Table does not exist: %1 in '%2'").arg(table, sourceFolder));
         const QString name = ddl.first().value(1).toString();
         beginTransaction();
         try {
             exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(name)));
+            // The source's own layout and indexes, the rows as they are, then its
+            // triggers: copied rows carry their derived values already.
             for (const Row& r : ddl)
-                exec(r.value(2).toString());   // the source's own layout and indexes
+                if (r.value(0).toString() != QLatin1String("trigger"))
+                    exec(r.value(2).toString());
             exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM copysrc.%1").arg(quoteIdent(name)));
+            for (const Row& r : ddl)
+                if (r.value(0).toString() == QLatin1String("trigger"))
+                    exec(r.value(2).toString());
+            // A source made before a declared trigger: this file gets it at once.
+            if (const TableDef* decl = declaredTable(d->kind, name))
+                ensureTriggers(*decl);
             commit();
         } catch (...) {
             rollback();

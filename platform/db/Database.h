@@ -101,6 +101,7 @@ public:
     // Schema.
     void applySchema();                            // declarations of kind()
     void ensureTable(const TableDef& def);         // create or add missing columns/indexes
+    void ensureTriggers(const TableDef& def);      // make missing declared triggers, then their fills
     bool tableExists(const QString& table) const;  // case-insensitive, views included
     // Declaration of a table: the registry's for kind(), else one given to ensureTable.
     std::optional<TableDef> tableDef(const QString& table) const;

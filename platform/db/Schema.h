@@ -54,6 +54,18 @@ struct IndexDef {
     }
 };
 
+// A trigger the database file keeps for its table, so that every writer -
+// another workstation, a statement, a dataset - keeps a derived value in step
+// inside its own transaction. `sql` is the whole CREATE TRIGGER statement;
+// `fill` brings the derived values up to the rows once, when the trigger is
+// made in a file that lacks it.
+struct TriggerDef {
+    QString name;
+    QString sql;
+    QString fill;
+    bool operator==(const TriggerDef&) const = default;
+};
+
 // The SQL collation clause of c (" COLLATE serbian"; empty for Binary).
 QString collateClause(Collation c);
 
@@ -61,6 +73,7 @@ struct TableDef {
     QString name;          // without extension ("Firme", "temglava"); matched without regard to case
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
+    QList<TriggerDef> triggers;   // made after every table of the database exists
 
     // Starts a declaration: TableDef::named("Firme").integer("Broj")...
     static TableDef named(const QString& n) { TableDef t; t.name = n; return t; }
@@ -83,6 +96,11 @@ struct TableDef {
     // The index declared last orders these of its fields (all when empty) by c:
     // .index("Naziv", {"Sifrarnik", "Naziv"}).collate(Collation::Serbian, {"Naziv"})
     TableDef& collate(Collation c, const QStringList& fields = {});
+    TableDef& trigger(const QString& n, const QString& sql, const QString& fill = {})
+    {
+        triggers.append({n, sql, fill});
+        return *this;
+    }
 
     const FieldDef* field(const QString& n) const;   // case-insensitive; nullptr when absent
     bool operator==(const TableDef&) const = default;
