@@ -136,9 +136,9 @@ void BM_EntryTotalsBare(benchmark::State& state)
 }
 BENCHMARK(BM_EntryTotalsBare)->Unit(benchmark::kMicrosecond);
 
+// The journal window's list: the sums each entry keeps of its lines.
 const char kUnbalanced[] =
-    "where fg.\"Record\" in (select s.\"RecGla\" from finstavke s group by s.\"RecGla\" having "
-    "cast(round((money_sum(s.\"Dug\") - money_sum(s.\"Potrazivanje\")) * 10000) as integer) / 100 <> 0)";
+    "where cast(coalesce(fg.\"SumDug4\", 0) - coalesce(fg.\"SumPot4\", 0) as integer) / 100 <> 0";
 
 void BM_UnbalancedEntries(benchmark::State& state)
 {
@@ -153,15 +153,27 @@ void BM_UnbalancedEntries(benchmark::State& state)
 }
 BENCHMARK(BM_UnbalancedEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The bare floor: the same kept sums counted by one statement.
 void BM_UnbalancedEntriesBare(benchmark::State& state)
+{
+    db::Database& g = *program().podaci->Godina;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g.select(QStringLiteral("select count(*) from FinGlava fg ") +
+                                          QString::fromLatin1(kUnbalanced)));
+}
+BENCHMARK(BM_UnbalancedEntriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the list cost when it grouped every line of the year at each opening.
+void BM_UnbalancedEntriesByGroupingTheLines(benchmark::State& state)
 {
     db::Database& g = *program().podaci->Godina;
     for (auto _ : state)
         benchmark::DoNotOptimize(g.select(QStringLiteral(
             "select count(*) from FinGlava fg where fg.\"Record\" in (select s.\"RecGla\" from finstavke s group by "
-            "s.\"RecGla\" having cast(((sum(s.\"Dug\") - sum(s.\"Potrazivanje\")) * 100) as integer) <> 0)")));
+            "s.\"RecGla\" having cast(round((money_sum(s.\"Dug\") - money_sum(s.\"Potrazivanje\")) * 10000) as integer) "
+            "/ 100 <> 0)")));
 }
-BENCHMARK(BM_UnbalancedEntriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnbalancedEntriesByGroupingTheLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
