@@ -31,8 +31,14 @@ std::unique_ptr<Program> g_program;
 // Made on first use, destroyed before the application object.
 Program& program()
 {
-    if (!g_program)
+    if (!g_program) {
         g_program = std::make_unique<Program>();
+        // The chart holds every account the drafts post to.
+        g_program->godina().exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+                           "INSERT OR IGNORE INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") "
+                           "SELECT '4111' || i, 'Konto', 'analiticki' FROM n"));
+    }
     return *g_program;
 }
 
@@ -93,6 +99,47 @@ void BM_PostDraftBare(benchmark::State& state)
                {{QStringLiteral("e"), e}, {QStringLiteral("b"), broj}, {QStringLiteral("k"), k}});
         g.exec(kCopy, {{QStringLiteral("e"), e}, {QStringLiteral("d"), k}});
         tx.commit();
+    }
+}
+
+// What posting asks again inside its transaction, alone: the draft's posted
+// mark, the year lock read from the file, the unlocked entries (under the
+// storno option), the numbers of the new entry; the link is the conditional update that posting runs in place of a
+// plain one. Its share of BM_PostDraft is the cost of the re-checks.
+void BM_PostingRechecks(benchmark::State& state)
+{
+    db::Database& g = program().godina();
+    ledger::TTemDM& tem = *ledger::TemDM();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 k = freshDraft();
+        state.ResumeTiming();
+        db::Transaction tx(g);
+        benchmark::DoNotOptimize(tem.DraftPostingRefusal(k));
+        tem.ForgetYearLock();
+        benchmark::DoNotOptimize(tem.YearLockedNow());
+        benchmark::DoNotOptimize(g.scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"BlnZavrsen\" IS NOT TRUE")));
+        for (const char* sql : {"SELECT 1 FROM finglava WHERE \"Broj knjizenja\" = 1 LIMIT 1",
+                                "SELECT 1 FROM finglava WHERE \"Broj\" = 1 AND \"Sifra dokumenta\" = '001' LIMIT 1",
+                                "SELECT coalesce(\"BlnZavrsen\", 0) FROM finglava WHERE \"Record\" = 1"})
+            benchmark::DoNotOptimize(g.scalar(QString::fromLatin1(sql)));
+        benchmark::DoNotOptimize(g.exec(QStringLiteral("UPDATE temglava SET \"FinKnj\" = NULL WHERE \"Record\" = :k AND "
+                                                       "coalesce(\"RecFin\", 0) <= 0"),
+                                        {{QStringLiteral("k"), k}}));
+        tx.commit();   // it changed nothing; a rollback would re-read every dataset
+    }
+}
+
+// The check that every line's account is in the chart, alone (a join over
+// the draft's lines, made before the password and again inside the posting).
+void BM_PostingAccountCheck(benchmark::State& state)
+{
+    ledger::TTemDM& tem = *ledger::TemDM();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 k = freshDraft();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tem.AccountsMissingFromChart(k));
     }
 }
 
@@ -181,6 +228,8 @@ void BM_Close47Bare(benchmark::State& state)
 
 BENCHMARK(BM_PostDraft)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PostDraftBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostingRechecks)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostingAccountCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Close47)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Close47Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 

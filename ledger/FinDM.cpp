@@ -26,6 +26,11 @@ TFinDM* g_finDM = nullptr;
 
 void refuse(int number, const char* caption, const QString& detail = {})
 {
+    // Inside a long write (an import) the message waits until it is rolled back.
+    if (g_finDM && g_finDM->QuietRefusals) {
+        g_finDM->QuietRefusal = number;
+        db::abort();
+    }
     shell::ShowNumberedMessage(number, QString::fromUtf8(caption), 1, detail);
     db::abort();
 }
@@ -165,7 +170,11 @@ void TFinDM::dropStaleCaches()
         return;
     }
     const QString file = podaci.Godina->filePath();
-    const std::pair<qint64, qint64> stamp = podaci.Godina->changeStamp();
+    std::pair<qint64, qint64> stamp = podaci.Godina->changeStamp();
+    // An import writes only lines, inside its own transaction (no other
+    // connection commits meanwhile); their totals are forgotten line by line.
+    if (DeferLineRefresh && podaci.Godina->inTransaction() && file == m_cacheFile && stamp.first == m_cacheStamp.first)
+        stamp.second = m_cacheStamp.second;
     if (file != m_cacheFile || stamp != m_cacheStamp) {
         m_accounts.clear();
         m_totals.clear();

@@ -76,6 +76,11 @@ public:
     // Set while a closing draft is posted: its new entry is written in a
     // locked year, as the entries made from closing drafts are changed.
     bool PostingClosingDraft = false;
+    // Set while an import writes its lines in one transaction: a rule that
+    // refuses a line notes its message number in QuietRefusal and aborts,
+    // and the import shows the message once the write is rolled back.
+    bool QuietRefusals = false;
+    int QuietRefusal = 0;
     // The lines of entry recGla changed: its totals are forgotten and the
     // headers and the analytic and open-item lists are read again.
     void LinesChanged(qint64 recGla);

@@ -1122,7 +1122,8 @@ void TFinanF::runImport(int format)
         const QString message = ledger::ImportLines(
             format == 0 ? ledger::ImportFormat::A : format == 1 ? ledger::ImportFormat::B : ledger::ImportFormat::C, fileLines,
             path);
-        ui::interaction().information(message);
+        if (!message.isEmpty())   // a refusal was told already
+            ui::interaction().information(message);
     } catch (const db::Abort&) {
         // The rule said why; the refused line stays in the window.
         DBEdit5->setFocus();

@@ -1,5 +1,6 @@
 #include "ledger/JournalImport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <cstdint>
@@ -7,6 +8,9 @@
 #include <QRegularExpression>
 #include "ledger/FinDM.h"
 #include "ledger/LedgerTables.h"
+#include "shell/Messages.h"
+#include "platform/db/Transaction.h"
+#include "ledger/VoucherDrafts.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Encoding.h"
 #include "platform/db/Database.h"
@@ -72,14 +76,30 @@ void assignNumber(db::Dataset& s, const char* field, const QString& raw, const P
         return;
     }
     const qsizetype separators = text.count(QLatin1Char('.')) + text.count(QLatin1Char(','));
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]*[.,]?[0-9]*$"));
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    // The form [+-]digits[.,]digits with at least one digit, read by hand: a
+    // pattern match per amount was a fifth of an import's time.
+    const auto wellFormed = [](const QString& t) {
+        qsizetype i = 0;
+        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        bool digits = false, separator = false;
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits = true;
+            else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separator)
+                separator = true;
+            else
+                return false;
+        }
+        return digits;
+    };
     QString plain = text;
     plain.replace(QLatin1Char(','), QLatin1Char('.'));
     db::Field& f = s[QString::fromUtf8(field)];
     core::Currency money;
     double number = 0;
-    bool ok = separators <= (whole ? 0 : 1) && form.match(text).hasMatch() && text.contains(digit);
+    bool ok = separators <= (whole ? 0 : 1) && wellFormed(text);
     if (ok && f.dataType() == db::FieldType::Number)
         number = QLocale::c().toDouble(plain, &ok);
     else if (ok)
@@ -165,78 +185,153 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
             f[5].isEmpty())
             return QStringLiteral("Neispravan fajl");
     }
-    // The headers and line lists are read again once at the end, not after every line.
-    struct Deferred {
+    const QVariant entry = m.FinDokum->active() && !m.FinDokum->isEmpty() && m.FinDokum->state() != db::DataSetState::Insert
+                               ? m.FinDokum->fieldByName(QStringLiteral("Record")).value()
+                               : QVariant();
+    if (entry.isNull())
+        return QStringLiteral("Nalog nije upisan: stavke se uvoze u upisan nalog.");
+    // One import at a time, and no draft is posted from another window meanwhile.
+    ui::ReentryGuard guard(kJournalImportOperation);
+    if (!guard)
+        return {};
+    // The headers and line lists are read again once at the end, not after
+    // every line; a refusal is shown once the lines are rolled back.
+    struct Run {
         TFinDM& m;
         qint64 entry;
-        ~Deferred()
+        ~Run()
         {
             m.DeferLineRefresh = false;
+            m.QuietRefusals = false;
             try {
                 m.LinesChanged(entry);
             } catch (const db::Error&) {
                 // The lists stay as they were; the stored lines are in the table.
             }
         }
-    } deferred{m, m.FinDokum->active() && !m.FinDokum->isEmpty()
-                      ? m.FinDokum->fieldByName(QStringLiteral("Record")).asInteger()
-                      : -1};
+    } run{m, entry.toLongLong()};
     m.DeferLineRefresh = true;
-    ui::Progress progress(int(lines.size()), nullptr, QStringLiteral("Uvoz podataka (dnevnik)..."));
-    progress.setText(QStringLiteral("0"));
+    m.QuietRefusals = true;
+    m.QuietRefusal = 0;
+    // No calculated field and no widget follows the lines as they go in
+    // (none of the line rules reads one); both follow once at the end.
+    struct Quiet {
+        db::Dataset& s;
+        explicit Quiet(db::Dataset& s) : s(s)
+        {
+            s.disableControls();
+            s.disableCalcFields();
+        }
+        ~Quiet()
+        {
+            s.enableCalcFields();
+            s.enableControls();
+        }
+    } quiet(s);
+    // All lines or none: one write transaction, so no other workstation or
+    // window takes the entry's number or lines half-way, and "Prekini" stores nothing.
+    QElapsedTimer shown;
+    shown.start();
+    QStringList missingAccounts;
     int count = 0;
     int lineNo = 0;
-    for (const QString& line : lines) {
-        ++lineNo;
-        if (format == ImportFormat::A) {
-            const QStringList f = line.split(QLatin1Char('~'));
+    const auto newLine = [&] {
+        if (s.state() != db::DataSetState::Edit && s.state() != db::DataSetState::Insert)
             s.append();
-            for (int i = 0; i < int(std::size(kFieldsA)); ++i) {
-                const Place at{file, lineNo, i + 1};
-                if (i == 3 || i == 4 || i == 8)   // Potrazivanje, Dug, Kurs
-                    assignNumber(s, kFieldsA[i], f.value(i), at);
-                else if (i == 7)                  // Rec zatv trans
-                    assignNumber(s, kFieldsA[i], f.value(i), at, true);
-                else
-                    assign(s, kFieldsA[i], f.value(i), at);
+        s[QStringLiteral("RecGla")].setValue(entry);   // whatever the windows show meanwhile
+    };
+    const auto giveUp = [&](const QString& why) {
+        if (s.isEditing())
+            s.cancel();
+        return why + QStringLiteral("\nUvoz nije izvrsen: nijedna stavka nije upisana.");
+    };
+    QString refusal;
+    int refusedNumber = 0;
+    try {
+        db::Transaction tx(*p.Godina);
+        ui::Progress progress(int(lines.size()), QStringLiteral("Uvoz podataka (dnevnik)..."), ui::Progress::Stoppable{});
+        progress.setText(QStringLiteral("0"));
+        for (const QString& line : lines) {
+            ++lineNo;
+            if (format == ImportFormat::A) {
+                const QStringList f = line.split(QLatin1Char('~'));
+                newLine();
+                for (int i = 0; i < int(std::size(kFieldsA)); ++i) {
+                    const Place at{file, lineNo, i + 1};
+                    if (i == 3 || i == 4 || i == 8)   // Potrazivanje, Dug, Kurs
+                        assignNumber(s, kFieldsA[i], f.value(i), at);
+                    else if (i == 7)                  // Rec zatv trans
+                        assignNumber(s, kFieldsA[i], f.value(i), at, true);
+                    else
+                        assign(s, kFieldsA[i], f.value(i), at);
+                }
+                post(s);
+            } else if (format == ImportFormat::B) {
+                const QStringList f = line.mid(1, line.size() - 2).split(QLatin1Char('~'));
+                const QString code = f.value(6);
+                const QString kind =
+                    p.Firma->scalar(QStringLiteral("SELECT \"Sif zapos.\" FROM proj WHERE \"Sifra\" = :s"), {{QStringLiteral("s"), code}})
+                        .toString();
+                newLine();
+                assign(s, "Sifra konta", f.value(5), {file, lineNo, 6});
+                assignNumber(s, "Dug", f.value(3), {file, lineNo, 4});
+                assignNumber(s, "Potrazivanje", f.value(4), {file, lineNo, 5});
+                assign(s, "SifVrstaAnalitike", kind);
+                assign(s, "SifProj", code, {file, lineNo, 7});
+                fixedBudgetCodes(s);
+                post(s);
+            } else {
+                const QStringList f = payrollFields(line);
+                const QString konto = f.value(0);
+                if (!m.account(konto)) {
+                    missingAccounts << QStringLiteral("Konto ") + konto + QStringLiteral(" ne postoji u kontonom planu.") +
+                                           QStringLiteral("\nRed %1 datoteke \"%2\" nije upisan.").arg(lineNo).arg(file);
+                    continue;
+                }
+                newLine();
+                assign(s, "Sifra konta", konto, {file, lineNo, 1});
+                assignNumber(s, "Dug", f.value(4), {file, lineNo, 5});
+                assignNumber(s, "Potrazivanje", f.value(5), {file, lineNo, 6});
+                assign(s, "Opis", f.value(3), {file, lineNo, 4});
+                fixedBudgetCodes(s);
+                post(s);
             }
-            post(s);
-        } else if (format == ImportFormat::B) {
-            const QStringList f = line.mid(1, line.size() - 2).split(QLatin1Char('~'));
-            const QString code = f.value(6);
-            const QString kind =
-                p.Firma->scalar(QStringLiteral("SELECT \"Sif zapos.\" FROM proj WHERE \"Sifra\" = :s"), {{QStringLiteral("s"), code}})
-                    .toString();
-            s.append();
-            assign(s, "Sifra konta", f.value(5), {file, lineNo, 6});
-            assignNumber(s, "Dug", f.value(3), {file, lineNo, 4});
-            assignNumber(s, "Potrazivanje", f.value(4), {file, lineNo, 5});
-            assign(s, "SifVrstaAnalitike", kind);
-            assign(s, "SifProj", code, {file, lineNo, 7});
-            fixedBudgetCodes(s);
-            post(s);
-        } else {
-            const QStringList f = payrollFields(line);
-            const QString konto = f.value(0);
-            if (!m.account(konto)) {
-                ui::interaction().information(QStringLiteral("Konto ") + konto + QStringLiteral(" ne postoji u kontonom planu.") +
-                                              QStringLiteral("\nRed %1 datoteke \"%2\" nije upisan.").arg(lineNo).arg(file));
-                ui::processPendingEvents();
-                continue;
+            ++count;
+            // The window is drawn and "Prekini" heard a few times a second,
+            // not at every line.
+            if (shown.elapsed() >= 40) {
+                progress.setText(QString::number(count));
+                progress.setPosition(lineNo);
+                shown.restart();
             }
-            if (s.state() != db::DataSetState::Edit && s.state() != db::DataSetState::Insert)
-                s.append();
-            assign(s, "Sifra konta", konto, {file, lineNo, 1});
-            assignNumber(s, "Dug", f.value(4), {file, lineNo, 5});
-            assignNumber(s, "Potrazivanje", f.value(5), {file, lineNo, 6});
-            assign(s, "Opis", f.value(3), {file, lineNo, 4});
-            fixedBudgetCodes(s);
-            post(s);
+            if (progress.stopRequested())
+                break;
         }
-        ++count;
-        progress.step(QString::number(count));
-        ui::processPendingEvents();
+        if (progress.stopRequested()) {
+            refusal = giveUp(QStringLiteral("Uvoz je prekinut."));
+        } else {
+            progress.setText(QString::number(count));
+            progress.setPosition(lineNo);
+            tx.commit();
+        }
+    } catch (const db::Abort&) {
+        refusedNumber = m.QuietRefusal;
+        refusal = giveUp(QStringLiteral("Red %1 datoteke \"%2\" nije upisan.").arg(lineNo).arg(file));
+    } catch (const db::RequiredFieldMissing&) {
+        refusedNumber = 2015;
+        refusal = giveUp(QStringLiteral("Red %1 datoteke \"%2\" nije upisan.").arg(lineNo).arg(file));
+    } catch (const db::Error& e) {
+        refusal = giveUp(e.message());
     }
+    if (!refusal.isEmpty()) {
+        if (refusedNumber)
+            shell::ShowNumberedMessage(refusedNumber, QStringLiteral("Greska"), 1, refusal);
+        else
+            ui::interaction().information(refusal);
+        return {};
+    }
+    for (const QString& missing : std::as_const(missingAccounts))
+        ui::interaction().information(missing);
     return (format == ImportFormat::A ? QStringLiteral("Uneseno ") : QStringLiteral("Unseno ")) + QString::number(count) +
            QStringLiteral(" stavki dnevnika");
 }

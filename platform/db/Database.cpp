@@ -255,11 +255,20 @@ void Database::setBusyTimeoutMsForTests(int ms) { g_busyTimeoutMs = ms > 0 ? ms 
 std::pair<qint64, qint64> Database::changeStamp() const
 {
     ensureConnected();
-    sqlite3_stmt* st = nullptr;
+    // Asked at every cached read: the statement is kept.
+    static const QString sql = QStringLiteral("PRAGMA data_version");
+    sqlite3_stmt* st = d->takeStatement(sql);
+    if (!st && sqlite3_prepare_v3(d->db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
     qint64 others = -1;
-    if (sqlite3_prepare_v2(d->db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        others = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    if (st) {
+        if (sqlite3_step(st) == SQLITE_ROW)
+            others = sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+        d->returnStatement(sql, st);
+    }
     return {others, sqlite3_total_changes64(d->db)};
 }
 
@@ -275,6 +284,10 @@ QString Database::filePath() const
 {
     if (d->folder == QLatin1String(":memory:"))
         return d->folder;
+    // Connected: the file the connection opened (asked at every cached read,
+    // it must not look up the folder each time).
+    if (d->db && !d->openedPath.isEmpty())
+        return d->openedPath;
     return core::resolvePath(core::joinPath(d->folder, fileName()));
 }
 
@@ -317,12 +330,15 @@ void Database::open(OpenMode mode)
     }
     const bool readOnly = mode == OpenMode::ReadOnly;
     sqlite3* h = nullptr;
+    d->openedPath.clear();
     const QByteArray path = filePath().toUtf8();
     // a connection is used by one thread only: no per-call mutex
     const int flags = (readOnly ? SQLITE_OPEN_READONLY
                                 : SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0)) |
                       SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.constData(), &h, flags, nullptr);
+    if (rc == SQLITE_OK)
+        d->openedPath = QString::fromUtf8(path);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(h);

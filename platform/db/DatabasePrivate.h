@@ -28,6 +28,7 @@ struct DatabasePrivate {
     Session* session;
     QString folder;
     QString lastError;
+    QString openedPath;   // the file the open connection holds
     QStringList schemaWarnings;
     sqlite3* db = nullptr;
     int txDepth = 0;

@@ -163,9 +163,20 @@ void Dataset::enableControls()
 
 Field* Dataset::findField(const QString& name) const
 {
-    for (Field* f : std::as_const(d->m_fieldList))
-        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return f;
+    // Rules name fields by text thousands of times per second (an import):
+    // a hash, not a walk over every field.
+    if (d->m_fieldIndex.isEmpty() && !d->m_fieldList.isEmpty())
+        for (Field* f : std::as_const(d->m_fieldList)) {
+            const QString key = f->m_name.toCaseFolded();
+            if (!d->m_fieldIndex.contains(key)) {   // the first of a name, as the walk found
+                d->m_fieldIndex.insert(key, f);
+                d->m_fieldNames.insert(f->m_name, f);
+            }
+        }
+    if (Field* f = d->m_fieldNames.value(name))   // the name as declared: nothing to fold
+        return f;
+    if (Field* f = d->m_fieldIndex.value(name.toCaseFolded()))
+        return f;
     if (d->m_state == DataSetState::Inactive)
         for (Field* f : d->m_declared)
             if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
@@ -281,6 +292,8 @@ void Dataset::bindFields()
     for (int i = 0; i < list.size(); ++i)
         list[i]->m_index = i;
     d->m_fieldList = list;
+    d->m_fieldIndex.clear();
+    d->m_fieldNames.clear();
     d->m_calcCount = slot;
     d->m_findKeys.clear();
     d->m_findFields.clear();
@@ -315,8 +328,23 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
     }
 }
 
+void Dataset::disableCalcFields() { ++d->m_calcDisabled; }
+
+void Dataset::enableCalcFields()
+{
+    if (d->m_calcDisabled == 0 || --d->m_calcDisabled > 0)
+        return;
+    d->m_calcCache.clear();
+    if (active() && d->m_state != DataSetState::CalcFields)
+        computeCalc(d->m_calc, d->m_buffer);
+}
+
 void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) const
 {
+    if (d->m_calcDisabled > 0) {
+        calcVals = nulls(d->m_calcCount);
+        return;
+    }
     if (d->m_calcCount == 0) {
         calcVals.clear();
         return;
@@ -370,7 +398,7 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
     d->m_modified = true;
     // calculated and lookup fields follow the edited record
     QList<Field*> changedLookups;
-    if (d->m_calcCount > 0) {
+    if (d->m_calcCount > 0 && d->m_calcDisabled == 0) {
         const QVariantList before = d->m_calc;
         computeCalc(d->m_calc, d->m_buffer);
         for (Field* lf : std::as_const(d->m_fieldList))

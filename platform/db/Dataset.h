@@ -66,6 +66,15 @@ public:
     // db::abort()), which rolls the write back and leaves the record as it was.
     Event whileWriting;
 
+    // ---- bulk writes ----
+    // While disabled (counted), calculated and lookup fields are not computed:
+    // a field change, an insert or a move leaves them empty and runs no lookup's
+    // onChange. Enabling again computes those of the current record. For many
+    // rows written through a dataset's rules (an import), whose rules read no
+    // calculated field.
+    void disableCalcFields();
+    void enableCalcFields();
+
     // ---- state ----
     void open();
     void close();

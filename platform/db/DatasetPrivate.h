@@ -29,12 +29,17 @@ struct Dataset::Private {
     std::unique_ptr<RowSource> m_source;
     DataSetState m_state = DataSetState::Inactive;
     QList<Field*> m_fieldList;
+    // m_fieldList by case-folded name and by the name as declared (the first
+    // field of each name), made at the first search after the list changed.
+    QHash<QString, Field*> m_fieldIndex;
+    QHash<QString, Field*> m_fieldNames;
     std::vector<std::unique_ptr<Field>> m_fieldStore;
     int m_row = -1;
     bool m_bof = true, m_eof = true;
     bool m_modified = false, m_readOnly = false;
     int m_tag = 0;
     int m_controlsDisabled = 0;
+    int m_calcDisabled = 0;
     bool m_pendingNotify = false;
     QString m_filter;
     Params m_filterValues;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 #include "platform/ui/PrenosAnim.h"
@@ -42,6 +43,34 @@ ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
     lay->addWidget(m_bar);
     m_bar->setMinimumWidth(300);
 }
+
+void ProgressWindow::addStopButton()
+{
+    if (m_stop)
+        return;
+    m_stop = new QPushButton(QStringLiteral("Prekini"), this);
+    m_stop->setObjectName(QStringLiteral("Prekini"));
+    layout()->addWidget(m_stop);
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        m_stopRequested = true;
+        m_stop->setEnabled(false);
+    });
+    setWindowModality(Qt::ApplicationModal);
+}
+
+Progress::Progress(int total, const QString& title, Stoppable)
+{
+    m_window = new ProgressWindow(title, QApplication::activeWindow());
+    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    m_window->addStopButton();
+    m_bar = m_window->bar();
+    m_window->show();
+    setTotal(total);
+    m_bar->setValue(0);
+    processPendingEvents();
+}
+
+bool Progress::stopRequested() const { return m_window && m_window->stopRequested(); }
 
 Progress::Progress(int total, QProgressBar* bar, const QString& title) : m_bar(bar)
 {

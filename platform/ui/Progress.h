@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QProgressBar;
 class TPrenosAnim;
 
@@ -37,9 +38,16 @@ public:
     explicit ProgressWindow(const QString& title = QString(), QWidget* parent = nullptr);
     QLabel* label() const { return m_label; }
     QProgressBar* bar() const { return m_bar; }
+    // A button "Prekini" that asks the work to stop; the window then keeps
+    // every other window of the program from input while it is shown.
+    void addStopButton();
+    QPushButton* stopButton() const { return m_stop; }
+    bool stopRequested() const { return m_stopRequested; }
 private:
     QLabel* m_label;
     QProgressBar* m_bar;
+    QPushButton* m_stop = nullptr;
+    bool m_stopRequested = false;
 };
 
 // Drives a bar through a loop of `total` records. With no bar given it shows a
@@ -52,6 +60,12 @@ private:
 class Progress {
 public:
     Progress(int total, QProgressBar* bar = nullptr, const QString& title = QString());
+    // A progress window titled `title` with the button "Prekini": the loop
+    // asks stopRequested() and gives its work up; no other window of the
+    // program takes input meanwhile.
+    struct Stoppable {};
+    Progress(int total, const QString& title, Stoppable);
+    bool stopRequested() const;
     Progress(int total, TPrenosAnim& window, const QString& title);
     ~Progress();
     // One record done: the bar moves and pending events run.

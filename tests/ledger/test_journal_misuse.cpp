@@ -6,6 +6,11 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include "ledger/FinanF.h"
+#include "ledger/VoucherDrafts.h"
+#include "platform/db/testing/Workstations.h"
+#include "platform/ui/Progress.h"
+#include <QProgressBar>
+#include <QPushButton>
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -158,15 +163,17 @@ TEST_F(JournalMisuse, AfterAnImportTheTotalsShowEveryStoredLine)
 {
     const qint64 rec = newEntry();
     // Credit comes before debit in the file. The third line, a debit on a
-    // revenue-only account, is refused and stays open.
-    ask().text(file("a.csv", "012111~~Finansijska~0,00~7,25~Oprema~~~~~~~~~~~~~\r\n"
-                             "241111~~Finansijska~2,00~0,00~Placanje~~~~~~~~~~~~~\r\n"
-                             "611111~~Finansijska~0,00~1,00~Prihod~~~~~~~~~~~~~\r\n"))
-        .button(1);
+    // revenue-only account, is refused, and none of the file is stored.
+    const QByteArray two = "012111~~Finansijska~0,00~7,25~Oprema~~~~~~~~~~~~~\r\n"
+                           "241111~~Finansijska~2,00~0,00~Placanje~~~~~~~~~~~~~\r\n";
+    ask().text(file("a.csv", two + "611111~~Finansijska~0,00~1,00~Prihod~~~~~~~~~~~~~\r\n")).button(1);
+    w->Button1->click();
+    EXPECT_EQ(lines(rec), 0);
+    EXPECT_FALSE(w->DoleS->dataset()->isEditing());
+    EXPECT_EQ(w->DBEdit15->text(), QStringLiteral("0,00"));
+    ask().text(file("a1.csv", two)).button(1);
     w->Button1->click();
     EXPECT_EQ(lines(rec), 2);
-    EXPECT_TRUE(w->DoleS->dataset()->isEditing());
-    w->BitBtn14->click();   // the refused line is given up
     EXPECT_EQ(w->DBEdit15->text(), QStringLiteral("7,25"));
     EXPECT_EQ(w->DBEdit16->text(), QStringLiteral("2,00"));
     EXPECT_EQ(w->DBEdit17->text(), QStringLiteral("5,25"));
@@ -209,4 +216,97 @@ TEST_F(JournalMisuse, EditingAnEntryAnotherWorkstationDeletedSaysSoAndStaysInThe
     EXPECT_TRUE(w->BitBtn1->isEnabled());   // browse mode
     EXPECT_FALSE(w->GoreS->dataset()->isEditing());
     EXPECT_EQ(w->GoreS->dataset()->recordCount(), 1);
+}
+
+namespace {
+
+// The progress window of the running import.
+ui::ProgressWindow* progressWindow()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ui::ProgressWindow*>(t); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+QByteArray manyLines(int n)
+{
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += i % 2 ? "241111~~Finansijska~0,00~1,00~Placanje~~~~~~~~~~~~~\r\n"
+                      : "012111~~Finansijska~1,00~0,00~Oprema~~~~~~~~~~~~~\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(JournalMisuse, PrekiniInTheProgressWindowStoresNoneOfTheImport)
+{
+    const qint64 rec = newEntry();
+    bool stopShown = false;
+    QTimer::singleShot(0, [&] {
+        if (ui::ProgressWindow* p = progressWindow(); p && p->stopButton()) {
+            stopShown = p->isModal();
+            p->stopButton()->click();
+        }
+    });
+    ask().text(file("a.csv", manyLines(3000))).button(1);
+    w->Button1->click();
+    EXPECT_TRUE(stopShown);   // modal: no other window takes a click meanwhile
+    EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("Uvoz je prekinut.")));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("nijedna stavka nije upisana")));
+    EXPECT_EQ(lines(rec), 0);
+    EXPECT_FALSE(w->DoleS->dataset()->isEditing());
+    EXPECT_EQ(progressWindow(), nullptr);
+}
+
+// While the lines go in, a draft posted from "Popis temeljnica" of the same
+// program is refused (it took most of the imported lines into its own entry),
+// and another workstation's write waits for the whole import, then says so.
+TEST_F(JournalMisuse, NothingElseWritesIntoTheJournalWhileAnImportRuns)
+{
+    const qint64 rec = newEntry();
+    ledger::TTemDM* tem = ledger::TemDM();
+    ASSERT_NE(tem, nullptr);
+    db::Table& g = *tem->TemG;
+    g.append();
+    g[QStringLiteral("Vrsta")] = QStringLiteral("Obracun zarada");
+    g[QStringLiteral("Sifra dokumenta")] = QStringLiteral("001");
+    g.post();
+    db::Database::setBusyTimeoutMsForTests(200);
+    db::testing::OtherWorkstation other(godina());
+    db::Database::setBusyTimeoutMsForTests(0);
+    QString posting, elsewhere;
+    QTimer meddle;
+    QObject::connect(&meddle, &QTimer::timeout, [&] {
+        if (!progressWindow() || !posting.isEmpty())
+            return;
+        try {
+            tem->PostCurrentDraft(QDate(2024, 3, 2));
+            posting = QStringLiteral("posted");
+        } catch (const db::Error& e) {
+            posting = e.message();
+        }
+        try {
+            other.exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\") "
+                                      "VALUES (:r, '012111', 5, 0)"),
+                       {{QStringLiteral("r"), rec}});
+            elsewhere = QStringLiteral("stored");
+        } catch (const db::Error& e) {
+            elsewhere = e.message();
+        }
+    });
+    meddle.start(0);
+    ask().text(file("a.csv", manyLines(2000))).button(1);
+    w->Button1->click();
+    meddle.stop();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Uneseno 2000 stavki dnevnika"));
+    EXPECT_EQ(posting, QStringLiteral("U toku je uvoz stavki u dnevnik glavne knjige. Temeljnica nije proknjizena."));
+    EXPECT_TRUE(elsewhere.startsWith(QStringLiteral("Podatke upravo upisuje drugi korisnik"))) << elsewhere.toStdString();
+    EXPECT_EQ(lines(rec), 2000);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 1);
+    // Afterwards the draft posts as usual.
+    tem->TemG->refresh();
+    ASSERT_TRUE(tem->TemG->locate(QStringLiteral("Vrsta"), QStringLiteral("Obracun zarada")));
+    EXPECT_GT(tem->PostCurrentDraft(QDate(2024, 3, 2)), rec);
 }

@@ -344,18 +344,22 @@ TEST_F(JournalWindow, ImportsAddLinesToTheCurrentEntryAndStopAtARefusedLine)
     const auto count = [this] { return godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(); };
 
     // Format A: both amounts given, the debit stays; the third line posts debit on a
-    // revenue-only account and stops the import there.
-    const QString a = file("a.csv",
-                           "012111~~Finansijska~5,00~10,00~Oprema~~~1~~~~~IZ-1~~~~05.01.2023~012100\r\n"
-                           "241111~~Finansijska~10,00~0,00~Placanje~~~~~~~~~~~~~\r\n"
-                           "013111~~Finansijska~0,00~3,00~Prihod~~~~~~~~~~~~~\r\n"
-                           "241111~~Finansijska~1,00~0,00~Nije uneto~~~~~~~~~~~~~\r\n");
-    ask().text(a).button(1);
+    // revenue-only account: the import stores none of its lines and names the line.
+    const QByteArray good = "012111~~Finansijska~5,00~10,00~Oprema~~~1~~~~~IZ-1~~~~05.01.2023~012100\r\n"
+                            "241111~~Finansijska~10,00~0,00~Placanje~~~~~~~~~~~~~\r\n";
+    ask().text(file("a.csv", good + "013111~~Finansijska~0,00~3,00~Prihod~~~~~~~~~~~~~\r\n"
+                                    "241111~~Finansijska~1,00~0,00~Nije uneto~~~~~~~~~~~~~\r\n"))
+        .button(1);
     w->Button1->click();
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 0);
     EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2044")));
-    EXPECT_TRUE(w->DoleS->dataset()->isEditing());
-    w->BitBtn14->click();
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("Red 3 datoteke")));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("nijedna stavka nije upisana")));
+    EXPECT_FALSE(w->DoleS->dataset()->isEditing());
+    ask().text(file("a1.csv", good)).button(1);
+    w->Button1->click();
+    EXPECT_EQ(ask().asked().last().text, QStringLiteral("Uneseno 2 stavki dnevnika"));
+    EXPECT_EQ(count(), 2);
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Dug\" || '/' || \"Potrazivanje\" || '/' || \"Konto_Stari\" || '/' || "
                                              "\"Datum_Stari\" || '/' || \"Opis\" FROM finstavke WHERE \"Sifra konta\" = '012111'"))
                   .toString(),
@@ -397,7 +401,6 @@ TEST_F(JournalWindow, ImportsAddLinesToTheCurrentEntryAndStopAtARefusedLine)
     ask().text(file("a2.csv", "241111~~Finansijska~~~Bez iznosa~~~~~~~~~~~~~\r\n")).button(1);
     w->Button1->click();
     EXPECT_TRUE(ask().asked().last().title.contains(QStringLiteral("2015")));
-    w->BitBtn14->click();
     // A cancelled file dialog changes nothing.
     ask().cancel();
     w->Button1->click();
@@ -437,9 +440,8 @@ TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
         ask().text(file("g.txt", QByteArray("241111;x;y;Prvi;1;0;\r\n") + c.line + "\r\n")).button(1);
         w->BitBtn5->click();
         EXPECT_TRUE(ask().asked().last().text.contains(QString::fromLatin1(c.shown))) << ask().asked().last().text.toStdString();
-        w->BitBtn14->click();   // the refused line is given up
     }
-    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5/1/1/1/1"));
+    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5"));   // nothing of the refused files
 
     // Every refusal names the file, the line and the column, in Serbian: an
     // amount beyond its field's range and a value that does not convert.
@@ -453,9 +455,8 @@ TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
         EXPECT_TRUE(shown.contains(base() + QStringLiteral("/r.txt"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("izvan opsega polja"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("not a valid"))) << shown.toStdString();
-        w->BitBtn14->click();
     }
-    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5/1/1/1/1/1/1"));
+    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5"));   // nor of these
 
     // An empty file is no file of any format.
     ask().text(file("e.csv", "")).button(1);
