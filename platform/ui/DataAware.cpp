@@ -618,6 +618,8 @@ void DBLookupComboBox::userChose(int i)
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
+    // Month and day names in a long format are Serbian Latin, as the program's texts.
+    setLocale(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
     setDisplayFormat(core::locale().shortDateFormat);
     setDate(QDate::currentDate());
 }

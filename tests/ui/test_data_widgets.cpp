@@ -306,6 +306,10 @@ TEST_F(WindowTest, DatePickersLimitEachOther)
     EXPECT_EQ(to.date(), QDate(2023, 1, 31));
     EXPECT_EQ(from.maximumDate(), QDate(2023, 1, 31));
     EXPECT_EQ(from.displayFormat(), "dd.MM.yyyy");
+    // A long format names the month in Serbian.
+    from.setDisplayFormat(QStringLiteral("d. MMMM yyyy."));
+    from.setValue(QDate(2023, 1, 27));
+    EXPECT_EQ(from.text(), QStringLiteral("27. januar 2023."));
 }
 
 TEST_F(DataWidgetsTest, YearLockCancelsEditsOfTheWindowsOwnDataSources)
