@@ -340,14 +340,14 @@ void OpenPayoutCheques(TGlavnaF& main)
                        {u("Iznos"), {}, 90}});
     g->addWidget(banks, 5, 0, 1, 2);
     auto* summary = printButton(p, "SpeedButton1", u("Zbirna specifikacija"));
-    auto* spec = printButton(p, "SpeedButton2", u("Specifikacija po tekucim racunima"));
+    auto* byAccount = printButton(p, "SpeedButton2", u("Specifikacija po tekucim racunima"));
     g->addWidget(summary, 6, 0);
-    g->addWidget(spec, 6, 1);
+    g->addWidget(byAccount, 6, 1);
     QObject::connect(summary, &QPushButton::clicked, w, [w] {
         CashReport c = ChequeSummaryReport(BlagajnaDM()->ItemRecord(), {});
         preview(*w, c);
     });
-    QObject::connect(spec, &QPushButton::clicked, w, [w] {
+    QObject::connect(byAccount, &QPushButton::clicked, w, [w] {
         TBlagajnaDM& d = *BlagajnaDM();
         if (!d.Cekuplata->active() || d.Cekuplata->isEmpty())
             return;
@@ -377,15 +377,15 @@ void OpenUnpaidCheques(TGlavnaF& main)
         g->addWidget(new QLabel(u("Banke"), p), 1, 0);
         g->addWidget(banks, 1, 1);
         auto* summary = printButton(p, "SpeedButton3", u("Zbirna specifikacija"));
-        auto* spec = printButton(p, "SpeedButton4", u("Specifikacija po tekucim racunima"));
+        auto* byAccount = printButton(p, "SpeedButton4", u("Specifikacija po tekucim racunima"));
         g->addWidget(summary, 2, 0);
-        g->addWidget(spec, 2, 1);
+        g->addWidget(byAccount, 2, 1);
         g->setRowStretch(3, 1);
         QObject::connect(summary, &QPushButton::clicked, w, [w, day] {
             CashReport c = ChequeSummaryReport(0, day->date());
             preview(*w, c);
         });
-        QObject::connect(spec, &QPushButton::clicked, w, [w, day, banks] {
+        QObject::connect(byAccount, &QPushButton::clicked, w, [w, day, banks] {
             if (banks->currentData().toString().isEmpty())
                 return;
             CashReport c = ChequeSpecificationReport(0, day->date(), banks->currentData().toString());

@@ -60,9 +60,9 @@ TEST_F(ContractRules, ReportQueriesSelectOneCalculationOfOneKind)
     EXPECT_EQ(opj[s("racunPIO")].asString(), s("840-1"));
     EXPECT_EQ(open("OPJ6", one).recordCount(), 1);
 
-    db::Query& spec = open("Specifikacija", {{s("broj"), 1}, {s("vrsta"), s("autor")}, {s("status"), s("01")}});
-    ASSERT_EQ(spec.recordCount(), 1);
-    EXPECT_EQ(spec[s("naziv")].asString(), s("Novi Sad"));
+    db::Query& perMunicipality = open("Specifikacija", {{s("broj"), 1}, {s("vrsta"), s("autor")}, {s("status"), s("01")}});
+    ASSERT_EQ(perMunicipality.recordCount(), 1);
+    EXPECT_EQ(perMunicipality[s("naziv")].asString(), s("Novi Sad"));
 
     db::Query& ppp = open("PPPUgovori", {{s("DatumDo"), QDate(kYear, 12, 31)}});
     ASSERT_EQ(ppp.recordCount(), 2);

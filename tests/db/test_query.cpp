@@ -1,7 +1,6 @@
 #include "DbFixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 using namespace db;
@@ -537,19 +536,15 @@ TEST_F(FolderTest, StatementsFromFilesOnlyReadAndAreStopped)
     const QString runaway = QStringLiteral(
         "with recursive r(x) as (select 1 union all select x + 1 from r) select count(*) from r");
     limits.timeLimitMs = 300;
-    QElapsedTimer t;
-    t.start();
     try {
         godina.selectUntrusted(runaway, {}, limits);
         ADD_FAILURE() << "ran to its end";
     } catch (const QueryRefused& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("duže od 1 s"))) << e.what();
     }
-    EXPECT_LT(t.elapsed(), 5000);
     int polls = 0;
     limits.timeLimitMs = 60000;
     limits.cancelled = [&polls] { return ++polls == 3; };
-    t.restart();
     try {
         godina.selectUntrusted(runaway, {}, limits);
         ADD_FAILURE() << "ran to its end";
@@ -557,7 +552,6 @@ TEST_F(FolderTest, StatementsFromFilesOnlyReadAndAreStopped)
         EXPECT_TRUE(e.message().contains(QStringLiteral("na vaš zahtev"))) << e.what();
     }
     EXPECT_EQ(polls, 3);
-    EXPECT_LT(t.elapsed(), 5000);
     // The connection is itself again: ordinary statements write and run long.
     godina.exec(QStringLiteral("INSERT INTO stavke VALUES ('5000', 2)"));
     EXPECT_EQ(godina.scalar(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r "

@@ -170,9 +170,9 @@ TEST_F(Printouts, ChequeOrderAndBankForms)
     const QString st = summary.layOut().text();
     EXPECT_TRUE(st.contains(QStringLiteral("SPECIFIKACIJA CEKOVA U BLAGAJNI NA DAN 05.01.2024")));
     EXPECT_TRUE(st.contains(QStringLiteral("UKUPNO |   |   |   |   |   | 1 | 2 | 5 | 1 | 0 | 0")));   // 1.251,00 in 11 boxes
-    const QString spec = payments::ChequeSpecificationReport(0, day(1, 5), QStringLiteral("205")).layOut().text();
-    EXPECT_TRUE(spec.contains(QStringLiteral("1 | S-2 | 01.01.2024"))) << spec.toStdString();
-    EXPECT_FALSE(spec.contains(QStringLiteral("S-4")));
+    const QString chequeList = payments::ChequeSpecificationReport(0, day(1, 5), QStringLiteral("205")).layOut().text();
+    EXPECT_TRUE(chequeList.contains(QStringLiteral("1 | S-2 | 01.01.2024"))) << chequeList.toStdString();
+    EXPECT_FALSE(chequeList.contains(QStringLiteral("S-4")));
     const QString specPdf = pdfText(payments::ChequeSpecificationReport(0, day(1, 5), QStringLiteral("205")).layOut());
     EXPECT_TRUE(specPdf.contains(QStringLiteral("Komercijalna banka")));
     EXPECT_TRUE(specPdf.contains(QStringLiteral("nenaplacenih cekova po tekucim racunima")));
