@@ -41,6 +41,7 @@
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
 #include "shell/Services.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -846,7 +847,7 @@ void TFinanF::Button2Click()
 void TFinanF::GoreSDataChange()
 {
     db::Dataset& h = headers();
-    if (shell::YearClosed && BitBtn6->isEnabled()) {
+    if (shell::CurrentProgram().yearClosed && BitBtn6->isEnabled()) {
         BitBtn1->setEnabled(false);
         bool closing = false;
         if (ledger::TTemDM* tem = ledger::TemDM(); !h.isEmpty() && tem && tem->TemG->active()) {

@@ -38,7 +38,7 @@ StepFn progressStep(ui::Progress& progress)
 void announceYearLock(TPodaciF& p)
 {
     if (p.onYearClosed)
-        p.onYearClosed(shell::YearClosed);
+        p.onYearClosed(p.YearClosed());
 }
 
 void Closing(TGlavnaF& main, ClosingKind kind)

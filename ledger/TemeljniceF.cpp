@@ -21,6 +21,7 @@
 #include "shell/Messages.h"
 #include "shell/Passwords.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace {
 QString u(const char* t) { return QString::fromUtf8(t); }
@@ -204,7 +205,7 @@ void TTemeljniceF::Edit1Change()
 
 void TTemeljniceF::GoreSourceDataChange()
 {
-    if (!shell::YearClosed)
+    if (!shell::CurrentProgram().yearClosed)
         return;
     ledger::TTemDM* dm = ledger::TemDM();
     const bool closing = dm && dm->TemG->active() && !dm->TemG->isEmpty() &&

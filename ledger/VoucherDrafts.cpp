@@ -358,7 +358,7 @@ bool YearHoldsClosingDraft(const TPodaciF& podaci)
 
 bool TTemDM::YearLockedNow()
 {
-    if (shell::YearClosed)
+    if (podaci.YearClosed())
         return true;
     // Only another connection's commit can store the closing draft unseen:
     // this program's own closings and deletions set the lock themselves

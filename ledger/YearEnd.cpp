@@ -8,6 +8,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace ledger {
 
@@ -87,7 +88,7 @@ void refreshDrafts(TPodaciF& p)
 template <class F>
 auto inYearTransaction(TPodaciF& p, F&& f)
 {
-    const bool lock = shell::YearClosed;
+    const bool lock = p.Program().yearClosed;
     try {
         db::Transaction tx(*p.Godina);
         auto result = f();
@@ -97,7 +98,7 @@ auto inYearTransaction(TPodaciF& p, F&& f)
             tem->ForgetYearLock();   // a closing draft made here is read at the next write
         return result;
     } catch (...) {
-        shell::YearClosed = lock;
+        p.Program().yearClosed = lock;
         refreshDrafts(p);
         throw;
     }
@@ -198,7 +199,7 @@ ClosingResult MakeClosingDraft(TPodaciF& p, ClosingKind kind, const StepFn& step
         }
         result.draft = storeHeader(p, ClosingKindText(kind), QStringLiteral("011X3"));
         if (kind == ClosingKind::Classes0123)
-            shell::YearClosed = true;
+            p.Program().yearClosed = true;
         const QString groups =
             budget ? QStringLiteral("s.\"Sifra konta\", s.\"SifVrstaAnalitike\", s.\"SifProj\", s.\"VezniDokument\", "
                                     "s.\"Sifra_izvora_finan\", s.\"Sifra_podizvora_finan\", s.\"Sifra_podekonomske_klas\"")

@@ -18,6 +18,7 @@
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Services.h"
+#include "shell/Program.h"
 
 namespace shell {
 
@@ -241,7 +242,7 @@ TFirIGodF::TFirIGodF(QWidget* parent) : QDialog(parent)
     });
     connect(FirmaS, &db::DataSource::stateChanged, this, [this] { stateChange(); });
     resize(760, 520);
-    shell::StartupFinished = false;
+    shell::CurrentProgram().startupFinished = false;
 }
 
 void TFirIGodF::showEvent(QShowEvent* e)
@@ -479,7 +480,7 @@ void TFirIGodF::PromenaClick()
     p->SetOption(QStringLiteral("Tren akt god"), year);
     p->SetOption(QStringLiteral("StrTrenAktGodSuf"), suffix);
     const bool ok = p->ActivateFirmYear(firm, year, suffix);
-    if (!ok && shell::StartupFinished) {
+    if (!ok && p->Program().startupFinished) {
         // The firm and year that were active stay active.
         p->SetOption(QStringLiteral("Tren akt fir br"), prevFirm);
         p->SetOption(QStringLiteral("Tren akt god"), prevYear);

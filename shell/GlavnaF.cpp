@@ -35,11 +35,11 @@
 #include "shell/IzlazF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 #include "shell/Services.h"
 
 namespace {
 
-QPointer<TGlavnaF> g_main;
 
 const QColor kActiveButton(0xCA, 0x9C, 0x00);   // $00009CCA
 
@@ -128,9 +128,10 @@ QMenu* TMainMenu::addMenu(const QString& componentName, const QString& caption)
 
 // ---------------------------------------------------------------- construction
 
-TGlavnaF::TGlavnaF(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
+TGlavnaF::TGlavnaF(QWidget* parent)
+    : QMainWindow(parent), m_program(&shell::CurrentProgram()), m_mdi(new QMdiArea(this))
 {
-    g_main = this;
+    m_program->mainWindow = this;
     shell::InstallErrorReporting();
     setObjectName(QStringLiteral("GlavnaF"));
     setWindowTitle(QStringLiteral("Velmora Rulendo 3"));
@@ -270,7 +271,7 @@ TGlavnaF::~TGlavnaF()
         IzborComboF = nullptr;
 }
 
-TGlavnaF* TGlavnaF::instance() { return g_main; }
+TGlavnaF* TGlavnaF::instance() { return qobject_cast<TGlavnaF*>(shell::CurrentProgram().mainWindow.data()); }
 
 QPushButton* TGlavnaF::addModuleButton(const QString& name, const QString& caption, void (TGlavnaF::*handler)())
 {
@@ -480,13 +481,13 @@ QWidget* TGlavnaF::OpenChildForm(const QString& caption, const QMetaObject& cls,
                                  const std::function<QWidget*()>& create)
 {
     return ui::openChildWindow(m_mdi, caption, cls, create, [this, caption](QWidget* w) {
-        if (shell::YearClosed && caption != kUnlockedM4)
+        if (m_program->yearClosed && caption != kUnlockedM4)
             ui::applyYearLock(w);
     });
 }
 
-bool TGlavnaF::YearClosed() const { return shell::YearClosed; }
-void TGlavnaF::setYearClosed(bool closed) { shell::YearClosed = closed; }
+bool TGlavnaF::YearClosed() const { return m_program->yearClosed; }
+void TGlavnaF::setYearClosed(bool closed) { m_program->yearClosed = closed; }
 
 QWidget* TGlavnaF::ActiveChild() const { return ui::activeChildWindow(m_mdi); }
 
@@ -815,7 +816,7 @@ void TGlavnaF::dataChangingShortcut(const QString& action)
 {
     if (!m_commands.contains(action))
         return;
-    if (shell::YearClosed) {
+    if (m_program->yearClosed) {
         ui::interaction().warning(QStringLiteral("Poslovna godina je zakljucena. Operacija nije izvrsena."),
                                   QStringLiteral("Upozorenje"));
         return;

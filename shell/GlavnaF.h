@@ -32,6 +32,9 @@ class Dataset;
 namespace ui {
 class KeyPreview;
 }
+namespace shell {
+class Program;
+}
 
 // A main menu: the top-level menus one side-panel button installs. The main
 // window watches its menus and their submenus: every item added to them, however
@@ -99,7 +102,7 @@ public:
     void HandSelector(QWidget* window, const QString& name, const QVariant& value);
     void ApplyYearLock();                                // on the active child
     static void YearLockStateChange(db::DataSource& source);
-    // The year lock flag of the data module (shell::YearClosed): new child
+    // The year lock of the window's program (shell::Program): new child
     // windows are locked while it is set.
     bool YearClosed() const;
     void setYearClosed(bool closed);
@@ -234,6 +237,7 @@ private:
     friend class TMainMenu;
     void dataChangingShortcut(const QString& action);
 
+    shell::Program* m_program;   // the current one when the window was made
     QMdiArea* m_mdi;
     shell::ShellData* m_data = nullptr;
     bool m_ending = false;

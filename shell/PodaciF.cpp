@@ -11,23 +11,18 @@
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/Opcije.h"
+#include "shell/Program.h"
 #include "shell/Services.h"
 #include "shell/Settings.h"
 #include "shell/Tables.h"
 
-namespace shell {
-bool YearClosed = false;
-bool StartupFinished = false;
-} // namespace shell
-
 namespace {
-TPodaciF* g_instance = nullptr;
 const QString kMarker = QStringLiteral("Rulendo3.kon");
 }
 
-TPodaciF* PodaciF() { return g_instance; }
+TPodaciF* PodaciF() { return shell::CurrentProgram().podaci; }
 
-TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
+TPodaciF::TPodaciF(QObject* parent) : QObject(parent), m_program(&shell::CurrentProgram())
 {
     setObjectName(QStringLiteral("PodaciF"));
     shell::RegisterShellTables();
@@ -139,14 +134,14 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent)
     ConnectTo(Root, core::programFolder());
     AnalyticAccountsOnly = true;
     SuppressPayrollVoucherCheck = false;
-    if (!g_instance)
-        g_instance = this;
+    if (!m_program->podaci)
+        m_program->podaci = this;
 }
 
 TPodaciF::~TPodaciF()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (m_program->podaci == this)
+        m_program->podaci = nullptr;
     // Datasets first: they are registered with their databases.
     const QList<db::Dataset*> all = findChildren<db::Dataset*>();
     for (db::Dataset* ds : all)
@@ -424,4 +419,6 @@ bool TPodaciF::ActivatePermanentData()
     return OpenAppended(Opening::Permanent) && ok;
 }
 
-bool TPodaciF::YearClosed() const { return shell::YearClosed; }
+bool TPodaciF::YearClosed() const { return m_program->yearClosed; }
+int TPodaciF::ActivatedFirm() const { return m_program->firm; }
+int TPodaciF::ActivatedYear() const { return m_program->year; }

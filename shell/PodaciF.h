@@ -19,6 +19,7 @@
 
 namespace shell {
 class CodeListTable;
+class Program;
 }
 
 class TPodaciF : public QObject {
@@ -117,9 +118,12 @@ public:
     QString FirmFolder(int firmNumber) const;
     QString YearFolder(int firmNumber, int year, const QString& suffix) const;
     static bool ValidYearSuffix(const QString& suffix);
+    // The program this module belongs to: the current one when it was made.
+    // Its firm and year, year lock and signed-in user are this module's.
+    shell::Program& Program() const { return *m_program; }
     // The firm and year of the last activation (also while it runs); 0 before any.
-    int ActivatedFirm() const { return m_activatedFirm; }
-    int ActivatedYear() const { return m_activatedYear; }
+    int ActivatedFirm() const;
+    int ActivatedYear() const;
     // Holds when the active year is locked after the year-end closing.
     bool YearClosed() const;
     // Sets the year lock and tells onYearClosed: called by the owner of the
@@ -218,22 +222,13 @@ private:
     QList<shell::ActivatedDataset> m_activation;   // by place; the shell's and the declared
     QList<shell::CodeUse> m_codeUses;               // by place
     QStringList m_newYearEmptied;
-    int m_activatedFirm = 0;
-    int m_activatedYear = 0;
+    shell::Program* m_program;
     QString m_activationError;
     QHash<const db::Database*, QString> m_connectProblems;
     QHash<QString, Registered> m_datasets;   // key: lower-case qualified name
     QStringList m_registrationOrder;         // lower-case keys, first registration first
 };
 
-// The one instance of the running program (nullptr before it is created).
+// The central data module of the current program (shell::CurrentProgram();
+// nullptr before it is created).
 TPodaciF* PodaciF();
-
-namespace shell {
-// Set at every successful activation of a firm and year (and by the voucher
-// rules); read when new child windows open.
-extern bool YearClosed;
-// False from the creation of the firm-and-year window until start-up has
-// activated a firm and year.
-extern bool StartupFinished;
-} // namespace shell

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "platform/core/Paths.h"
+#include "shell/Program.h"
 
 // The shell's own datasets of the active firm and year with their places in
 // the activation (shell::ActivatedDataset): the subsystems declare theirs at
@@ -61,7 +62,7 @@ QStringList TPodaciF::FirmYearOrder() const
 
 void TPodaciF::SetYearClosed(bool closed)
 {
-    shell::YearClosed = closed;
+    m_program->yearClosed = closed;
     if (onYearClosed)
         onYearClosed(closed);
 }
@@ -125,8 +126,9 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
         return false;
     }
 
-    m_activatedFirm = firmNumber;
-    m_activatedYear = year;
+    m_program->firm = firmNumber;
+    m_program->year = year;
+    m_program->yearSuffix = suffix;
     if (m_activation.isEmpty())
         DeclareDatasets({});
     // A copy: a hook may declare or register datasets.

@@ -3,21 +3,13 @@
 #include <QAbstractButton>
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "shell/Program.h"
 
 namespace shell {
 
 namespace {
-SignedInUser& current()
-{
-    static SignedInUser u;
-    return u;
-}
-
-QList<RightRow>& currentRights()
-{
-    static QList<RightRow> rows;
-    return rows;
-}
+SignedInUser& current() { return CurrentProgram().user; }
+QList<RightRow>& currentRights() { return CurrentProgram().rights; }
 } // namespace
 
 const SignedInUser& CurrentUser() { return current(); }

@@ -36,9 +36,9 @@ struct RightRow {
     bool anySet() const { return nedostupno || unos || izmena || brisanje; }
 };
 
-// Who is signed in on this workstation. Kept in process for the session: the
-// options record also names the user, but another workstation's sign-in must
-// not change what this one may do.
+// Who is signed in on this workstation, kept by the program (shell::Program)
+// for the session: the options record also names the user, but another
+// workstation's sign-in must not change what this one may do.
 struct SignedInUser {
     bool signedIn = false;
     bool supervisor = false;   // decided by the sign-in itself, never by a name
@@ -46,6 +46,7 @@ struct SignedInUser {
     qint64 record = 0;         // users-table row; 0 for the supervisor
     QString name;              // "supervisor" after a supervisor sign-in
 };
+// The current program's user (shell::CurrentProgram()).
 const SignedInUser& CurrentUser();
 void SetCurrentUser(const SignedInUser& user);
 

@@ -22,6 +22,7 @@
 #include "shell/PodaciF.h"
 #include "shell/Settings.h"
 #include "shell/Tables.h"
+#include "shell/Program.h"
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -52,7 +53,10 @@ QString PrivateWorkFolder()
 #endif
 }
 
-Startup::Startup(SubsystemList subsystems) : m_subsystems(std::move(subsystems)) {}
+Startup::Startup(SubsystemList subsystems)
+    : m_subsystems(std::move(subsystems)), m_program(std::make_unique<shell::Program>())
+{
+}
 
 void Startup::ShowFirmYearWindow()
 {
@@ -157,7 +161,7 @@ bool Startup::run()
     status(QStringLiteral("ucitavanje ostalih formi..."));
     ui::CreatePrenosAnim(m_main.get());
     advance(20);
-    StartupFinished = false;
+    m_program->startupFinished = false;
     advance(5);
 
     // 4. Local sharing.
@@ -246,11 +250,11 @@ bool Startup::run()
             return fail(m_podaci->LastActivationError());
         firmYearWindow();
     }
-    m_main->setYearClosed(YearClosed);   // also when no year-lock count ran
+    m_main->setYearClosed(m_podaci->YearClosed());   // also when no year-lock count ran
     m_data->syncFirmYear();
 
     // 11. Amounts without a currency symbol for the whole run.
-    StartupFinished = true;
+    m_program->startupFinished = true;
     advance(30);
     core::LocaleSettings loc = core::locale();
     loc.currencySymbol.clear();

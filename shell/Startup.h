@@ -20,6 +20,7 @@ class TdmVrenk;
 namespace shell {
 
 class DbShellData;
+class Program;
 
 // The local-sharing check: true when it was already on; otherwise message 1001
 // asks to switch it on (Yes stores it) and the result is false.
@@ -38,6 +39,9 @@ public:
     // has to end (message 2002 was shown, or the sign-in ended it).
     bool Run();
 
+    // The state of the program this start-up runs (made with it; current
+    // while no later program is made).
+    shell::Program& Program() const { return *m_program; }
     TGlavnaF* MainWindow() const { return m_main.get(); }
     TPodaciF* Podaci() const { return m_podaci.get(); }
     TNajavnaF* Splash() const { return m_splash.get(); }
@@ -62,6 +66,7 @@ private:
     bool run();
     void updateComponents();
     SubsystemList m_subsystems;
+    std::unique_ptr<shell::Program> m_program;   // first made, last gone
     std::unique_ptr<TNajavnaF> m_splash;
     std::unique_ptr<TGlavnaF> m_main;
     std::unique_ptr<TPodaciF> m_podaci;

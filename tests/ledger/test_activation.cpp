@@ -4,6 +4,7 @@
 #include <optional>
 #include "ledger/VoucherDrafts.h"
 #include "tests/ledger/LedgerTest.h"
+#include "shell/Program.h"
 
 class LedgerActivation : public LedgerTest {};
 
@@ -22,7 +23,7 @@ TEST_F(LedgerActivation, YearClosedFollowsTheClosingDraft)
     ASSERT_TRUE(p.ActivateFirmYear(1, 2025, QString()));
     EXPECT_FALSE(p.YearClosed());
     // A failed activation keeps the flag.
-    shell::YearClosed = true;
+    shell::CurrentProgram().yearClosed = true;
     EXPECT_FALSE(p.ActivateFirmYear(1, 2030, QString()));
     EXPECT_TRUE(p.YearClosed());
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/Tables.h"
 #include "tests/ledger/DraftTest.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -150,13 +151,13 @@ TEST_F(DraftRules, DeletingADraftRecomputesTheYearLock)
 {
     newDraft(ledger::kClosing5689);
     const qint64 other = newDraft(QStringLiteral("Obracun zarada"));
-    shell::YearClosed = false;
+    shell::CurrentProgram().yearClosed = false;
     ASSERT_EQ(tem->TemG->fieldByName(QStringLiteral("Record")).asInteger(), other);
     ASSERT_TRUE(tem->DeleteCurrentDraft());
-    EXPECT_TRUE(shell::YearClosed);   // set, though it was clear
+    EXPECT_TRUE(shell::CurrentProgram().yearClosed);   // set, though it was clear
     tem->TemG->first();
     ASSERT_TRUE(tem->DeleteCurrentDraft());
-    EXPECT_FALSE(shell::YearClosed);
+    EXPECT_FALSE(shell::CurrentProgram().yearClosed);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "shell/Passwords.h"
 #include "shell/Tables.h"
 #include "tests/ledger/DraftTest.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(Posting, TheYearLockLeavesOnlyClosingDraftsPostable)
 {
     newDraft(ledger::kClosing47);
     newDraft(QStringLiteral("Obracun zarada"));
-    shell::YearClosed = true;
+    shell::CurrentProgram().yearClosed = true;
     tem->TemG->first();
     w->GoreSourceDataChange();
     EXPECT_TRUE(w->BitBtn1->isEnabled());
@@ -264,7 +265,7 @@ TEST_F(Posting, TheYearLockLeavesOnlyClosingDraftsPostable)
     EXPECT_FALSE(w->BitBtn4->isEnabled());
     tem->TemG->prior();
     EXPECT_TRUE(w->BitBtn4->isEnabled());
-    shell::YearClosed = false;
+    shell::CurrentProgram().yearClosed = false;
 }
 
 TEST_F(Posting, SearchShowsDraftsWhoseKindBeginsWithTheText)

@@ -9,6 +9,7 @@
 #include "shell/PodaciF.h"
 #include "shell/Tables.h"
 #include "tests/ledger/DraftTest.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     void TearDown() override
     {
         other.reset();
-        shell::YearClosed = false;
+        shell::CurrentProgram().yearClosed = false;
         DraftTest::TearDown();
     }
     qint64 twoLineDraft()
@@ -180,7 +181,7 @@ TEST_F(WritesRechecked, AYearLockedElsewhereRefusesTheNextWriteHereWithoutAResta
     const qint64 e = entry();
     appendLine("012111", "10,00");
     dm->FinStavke->post();
-    ASSERT_FALSE(shell::YearClosed);
+    ASSERT_FALSE(shell::CurrentProgram().yearClosed);
     // The other workstation makes the closing of classes 5, 6, 8 and 9.
     other->exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\") VALUES (9, :v)"),
                 {{QStringLiteral("v"), ledger::kClosing5689}});
@@ -193,7 +194,7 @@ TEST_F(WritesRechecked, AYearLockedElsewhereRefusesTheNextWriteHereWithoutAResta
         EXPECT_EQ(r.message(), locked + QStringLiteral(" Stavka nije upisana."));
     }
     dm->FinStavke->cancel();
-    EXPECT_TRUE(shell::YearClosed);   // new windows open locked from now on
+    EXPECT_TRUE(shell::CurrentProgram().yearClosed);   // new windows open locked from now on
     dm->FinStavke->first();
     dm->FinStavke->edit();
     dm->FinStavke->fieldByName(QStringLiteral("Dug")).setAsString(QStringLiteral("11,00"));

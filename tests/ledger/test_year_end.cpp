@@ -9,6 +9,7 @@
 #include "platform/db/testing/Workstations.h"
 #include "shell/Tables.h"
 #include "tests/ledger/DraftTest.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(YearEnd, Classes4And7ReverseEveryBalanceAndBalanceEachPass)
     EXPECT_EQ(sorted(got.mid(6)), sorted({QStringLiteral("711111 0 50 - - -"), QStringLiteral("711112 50 0 - - -")}));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Sifra dokumenta\" || '/' || \"Opis\" FROM temglava")).toString(),
               QStringLiteral("011X3/Zatvarnja klase 4 i 7"));
-    EXPECT_FALSE(shell::YearClosed);
+    EXPECT_FALSE(shell::CurrentProgram().yearClosed);
     EXPECT_TRUE(ledger::ClosingDraftExists(podaci(), ClosingKind::Classes47));
 }
 
@@ -105,7 +106,7 @@ TEST_F(YearEnd, Classes0To3LockTheYearAndReportWhatIsLeftUnbalanced)
 {
     entry(godina(), {{"012111", 300, 0, "P1", "01"}, {"121111", 0, 250}});
     const ledger::ClosingResult r = ledger::MakeClosingDraft(podaci(), ClosingKind::Classes0123);
-    EXPECT_TRUE(shell::YearClosed);
+    EXPECT_TRUE(shell::CurrentProgram().yearClosed);
     EXPECT_EQ(r.balance, core::Currency::fromDouble(50));
     // Classes 0 to 3 carry the analytics only, and have no balancing line.
     EXPECT_EQ(lines(r.draft), (QStringList{QStringLiteral("012111 0 300 P1 - -"), QStringLiteral("121111 250 0 - - -")}));
@@ -117,7 +118,7 @@ TEST_F(YearEnd, AClosingThatFailsLeavesTheYearAsItWas)
     godina().exec(QStringLiteral("CREATE TRIGGER kvar BEFORE INSERT ON temstavke WHEN NEW.\"Sifra konta\" = '121111' "
                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_THROW(ledger::MakeClosingDraft(podaci(), ClosingKind::Classes0123), db::EngineError);
-    EXPECT_FALSE(shell::YearClosed);
+    EXPECT_FALSE(shell::CurrentProgram().yearClosed);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temglava")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temstavke")), 0);
     EXPECT_FALSE(ledger::ClosingDraftExists(podaci(), ClosingKind::Classes0123));

@@ -13,6 +13,7 @@
 #include "shell/Startup.h"
 #include "shell/Tables.h"
 #include "tests/ledger/LedgerTest.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(YearEndCommands, AClosingChecksAsksAndReports)
     // Yes: the draft, the lock and the unbalanced amount.
     ask().button(ui::Yes).button(1);
     run("Zatvaranjeklase012i31");
-    EXPECT_TRUE(shell::YearClosed);
+    EXPECT_TRUE(shell::CurrentProgram().yearClosed);
     EXPECT_TRUE(main->YearClosed());
     // Made already: refused.
     ask().button(1);

@@ -14,6 +14,7 @@
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Settings.h"
+#include "shell/Program.h"
 
 class ShellDataTest : public ui::testing::WindowTest {
 protected:
@@ -23,7 +24,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         core::setProgramFolder(program());
         shell::ResetLogWriteFailed();
-        shell::YearClosed = false;
         QString error;
         ASSERT_TRUE(shell::MakeDataRoot(root(), &error)) << error.toStdString();
         ASSERT_EQ(shell::MakeDemoFirm(root(), kYear, &error), 1) << error.toStdString();
@@ -85,7 +85,11 @@ protected:
 
     static constexpr int kYear = 2024;
 
+    // The program of the test's workstation: its user, firm and year, year lock.
+    shell::Program& workstation() { return m_program; }
+
 private:
+    shell::Program m_program;   // before everything the test makes
     QTemporaryDir m_dir;
     std::unique_ptr<TPodaciF> m_podaci;
     std::unique_ptr<TdmDorvDataModule> m_dorv;

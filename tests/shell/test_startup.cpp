@@ -15,6 +15,7 @@
 #include "shell/NajavnaF.h"
 #include "shell/Startup.h"
 #include "tests/shell/ShellDataTest.h"
+#include "shell/Program.h"
 
 class StartupTest : public ShellDataTest {
 protected:
@@ -58,7 +59,7 @@ TEST_F(StartupTest, StartsFromTheDemoDataRootMadeByTheTool)
                                          QStringLiteral("aktiviranje radnih baza podataka...")}));
     EXPECT_EQ(s.ProgressReached(), 120);
     EXPECT_EQ(s.Splash(), nullptr);
-    EXPECT_TRUE(shell::StartupFinished);
+    EXPECT_TRUE(s.Program().startupFinished);
     EXPECT_TRUE(core::locale().currencySymbol.isEmpty());
     EXPECT_EQ(s.MainWindow()->windowTitle(), QStringLiteral("Rulendo 3 - brindal edition (verzija 6.67)"));
     // The application has a name but no display name of its own: the window

@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/ui/testing/WindowTest.h"
 #include "shell/Messages.h"
+#include "shell/Program.h"
 
 class ShellTest : public ui::testing::WindowTest {
 protected:
@@ -31,5 +32,6 @@ protected:
     QString logText() const { return core::fromCp1250(logBytes()); }
 
 private:
+    shell::Program m_program;   // the test's own user, year lock and main window
     QTemporaryDir m_dir;
 };

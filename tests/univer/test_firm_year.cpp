@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "shell/FirIGodF.h"
 #include "tests/univer/UniverTest.h"
+#include "shell/Program.h"
 
 class FirmYearTest : public UniverTest {
 protected:
@@ -155,7 +156,7 @@ TEST_F(FirmYearTest, TheActiveYearAndFirmAreNotDeletedOthersGoWithTheirFolders)
 TEST_F(FirmYearTest, AFailedSwitchKeepsThePreviousFirmAndYearActive)
 {
     TFirIGodF w;
-    shell::StartupFinished = true;
+    shell::CurrentProgram().startupFinished = true;
     ASSERT_TRUE(w.FirmaS->dataset()->locate(QStringLiteral("Broj"), 1));
     answers = {{2031, QString()}};
     ask().pick(0);

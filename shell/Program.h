@@ -1,0 +1,66 @@
+#pragma once
+// The state of one signed-in program: who is signed in and with what rights,
+// the firm and year being worked, the year lock and whether start-up has
+// finished. The start-up makes one; a test may make another in the same
+// process as a second workstation on the same data root, and neither sees the
+// other's state. QtCore only.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include "shell/Rights.h"
+
+class TPodaciF;
+class QObject;
+
+namespace shell {
+
+class Program {
+public:
+    // A program made is the current one (see Current()) until it goes, or
+    // until another is made or used.
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // ---- sign-in ----
+    SignedInUser user;
+    QList<RightRow> rights;   // the signed-in user's rows (none after a supervisor sign-in)
+
+    // ---- firm and year ----
+    // The firm and year of the last activation (also while it runs); 0 before any.
+    int firm = 0;
+    int year = 0;
+    QString yearSuffix;
+    // The active year is locked after the year-end closing: data-changing
+    // commands refuse, and new child windows open read-only.
+    bool yearClosed = false;
+    // False from the creation of the firm-and-year window until start-up has
+    // activated a firm and year.
+    bool startupFinished = false;
+
+    // ---- the program's central objects (set by their constructors) ----
+    // The central data module of the program: the first one made while this
+    // program was current.
+    TPodaciF* podaci = nullptr;
+    // The main window: the last one made while this program was current.
+    QPointer<QObject> mainWindow;
+
+    // Makes a program current while it lives, in place of the one made last.
+    class Use {
+    public:
+        explicit Use(Program& program);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+    private:
+        Program* m_previous;
+    };
+};
+
+// The current program: the one a Use names, else the one made last that still
+// lives, else one the process makes on first use (tools and tests that make
+// none).
+Program& CurrentProgram();
+
+} // namespace shell

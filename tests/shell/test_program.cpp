@@ -1,0 +1,69 @@
+// Two programs in one process, as two workstations on one data root: each
+// keeps its own signed-in user and rights, firm and year, year lock and data
+// module.
+#include <gtest/gtest.h>
+#include "shell/Program.h"
+#include "shell/Rights.h"
+#include "tests/shell/ShellDataTest.h"
+
+class ProgramState : public ShellDataTest {};
+
+TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
+{
+    makeYear(1, kYear + 1);
+    TPodaciF& first = activated();   // the fixture's program: the demo year
+    ASSERT_EQ(&first.Program(), &workstation());
+    shell::SetCurrentUser({true, false, true, 7, QStringLiteral("ana")});
+    shell::SetCurrentRights({{QStringLiteral("TForm"), QStringLiteral("FinanF"), false, true}});
+    first.SetYearClosed(true);
+
+    shell::Program second;   // current from now on
+    EXPECT_EQ(&shell::CurrentProgram(), &second);
+    EXPECT_EQ(PodaciF(), nullptr);
+    EXPECT_FALSE(shell::CurrentUser().signedIn);
+    EXPECT_FALSE(shell::FormRights(QStringLiteral("FinanF")).unos);
+    {
+        TPodaciF other;
+        ASSERT_EQ(&other.Program(), &second);
+        EXPECT_EQ(PodaciF(), &other);
+        EXPECT_EQ(other.ActivatedFirm(), 0);
+        EXPECT_FALSE(other.YearClosed());
+        ASSERT_TRUE(other.OpenRootTables());
+        ASSERT_TRUE(other.ActivatePermanentData());
+        ASSERT_TRUE(other.ActivateFirmYear(1, kYear + 1, QString()));
+        EXPECT_EQ(other.ActivatedYear(), kYear + 1);
+        shell::SetCurrentUser({true, true, false, 0, QStringLiteral("supervisor")});
+        other.SetYearClosed(false);
+
+        // The first workstation saw none of it.
+        EXPECT_EQ(first.ActivatedYear(), kYear);
+        EXPECT_TRUE(first.YearClosed());
+        {
+            shell::Program::Use use(workstation());
+            EXPECT_EQ(PodaciF(), &first);
+            EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("ana"));
+            EXPECT_FALSE(shell::CurrentUser().supervisor);
+            EXPECT_TRUE(shell::FormRights(QStringLiteral("FinanF")).unos);
+        }
+        EXPECT_EQ(PodaciF(), &other);   // the second again once the use ends
+        EXPECT_TRUE(shell::CurrentUser().supervisor);
+    }
+    EXPECT_EQ(PodaciF(), nullptr);   // its data module went with it
+}
+
+TEST_F(ProgramState, TheProgramMadeLastIsCurrentUntilItGoes)
+{
+    shell::Program* outer = &shell::CurrentProgram();
+    EXPECT_EQ(outer, &workstation());
+    {
+        shell::Program a;
+        shell::Program b;
+        EXPECT_EQ(&shell::CurrentProgram(), &b);
+        {
+            shell::Program::Use use(a);
+            EXPECT_EQ(&shell::CurrentProgram(), &a);
+        }
+        EXPECT_EQ(&shell::CurrentProgram(), &b);
+    }
+    EXPECT_EQ(&shell::CurrentProgram(), outer);
+}
