@@ -1,15 +1,32 @@
-// Backup archives on a generated data root of about 200 MB (database files of
-// eight firms with two years each, text exports and incompressible pictures),
-// against tar czf and gzip -1 of the same files and tar xzf of the tar archive.
-// The data root is generated once into $RULENDO_BENCH_DIR (default /tmp).
-//   bench_backup --benchmark_counters_tabular=true
+// Backup archives on a generated data root: the database files of eight firms
+// with two years each holding RULENDO_BENCH_SIZE journal lines in all (100k, 1m
+// or 3m; bench/Pairs.h), thirty text exports of 1 MB and ten incompressible
+// pictures of 1 MB. The data root is generated once per size into
+// $RULENDO_BENCH_DIR (default /tmp).
+//
+// The bare side is `tar cf - | pigz -1 -p N` with the same N threads: the same
+// files walked, read and deflated at level 1 on N cores into one file, which is
+// what the archiver does (its chunks are deflated at the fastest level on N
+// threads). It is the fair floor, not `tar czf`, which deflates on one core at
+// gzip's default level: that is printed as a second line only. Restoring is set
+// against `pigz -d -p N | tar xf -`. Both sides use N threads, so the figure is
+// the elapsed time (processor time of all threads is printed beside it); sizes
+// are set against pigz -1's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <cstdio>
 #include <cstdlib>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include "Pairs.h"
 #include "codelists/BackupFile.h"
 #include "platform/db/Database.h"
 
@@ -18,7 +35,8 @@ namespace {
 QString benchDir()
 {
     const QByteArray env = qgetenv("RULENDO_BENCH_DIR");
-    return (env.isEmpty() ? QStringLiteral("/tmp") : QString::fromLocal8Bit(env)) + QStringLiteral("/rulendo-bench-backup");
+    return (env.isEmpty() ? QStringLiteral("/tmp") : QString::fromLocal8Bit(env)) + QStringLiteral("/rulendo-bench-backup-") +
+           QString::number(benchpairs::Size());
 }
 QString dataRoot() { return benchDir() + QStringLiteral("/Data"); }
 
@@ -67,8 +85,9 @@ void ensureDataRoot()
     const QString root = dataRoot();
     for (int firm = 1; firm <= 8; ++firm)
         for (int year = 4; year <= 5; ++year)
-            makeDatabase(QStringLiteral("%1/Firma%2/godina202%3").arg(root).arg(firm).arg(year), firm, year, 92000);
-    makeDatabase(root + QStringLiteral("/Stalne"), 0, 0, 20000);
+            makeDatabase(QStringLiteral("%1/Firma%2/godina202%3").arg(root).arg(firm).arg(year), firm, year,
+                         int(benchpairs::Size() / 16));
+    makeDatabase(root + QStringLiteral("/Stalne"), 0, 0, 2000);
     std::mt19937 rng(11);
     for (int i = 0; i < 30; ++i) {   // text exports, ~1 MB each
         QFile f(QStringLiteral("%1/Izvoz/izvoz%2.txt").arg(root).arg(i));
@@ -93,88 +112,199 @@ void ensureDataRoot()
     ready.open(QIODevice::WriteOnly);
 }
 
-int run(const QString& command)
+// Processor time of this process's threads and of its waited-for children, in seconds.
+double processorSelf()
 {
-    return std::system(command.toLocal8Bit().constData());
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double processorChildren()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void run(benchmark::State& state, const QString& command)
+{
+    if (std::system(command.toLocal8Bit().constData()) != 0)
+        state.SkipWithError("command failed");
 }
 
 QString archivePath() { return benchDir() + QStringLiteral("/pack.rlk"); }
+QString pigzPath(int threads) { return benchDir() + QStringLiteral("/pigz%1.tar.gz").arg(threads); }
+QString tgzPath() { return benchDir() + QStringLiteral("/tar.tgz"); }
 
-void BM_Pack(benchmark::State& state)
+// Elapsed and processor seconds of every run, by figure, for the table at the end.
+struct Figure {
+    std::vector<double> elapsed, processor;
+    double bytes = 0;
+};
+std::map<std::string, Figure>& figures()
+{
+    static std::map<std::string, Figure> f;
+    return f;
+}
+
+template <class Work>
+void timed(benchmark::State& state, const std::string& name, bool children, Work work)
+{
+    for (auto _ : state) {
+        const double p0 = children ? processorChildren() : processorSelf();
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double p = (children ? processorChildren() : processorSelf()) - p0;
+        figures()[name].elapsed.push_back(elapsed);
+        figures()[name].processor.push_back(p);
+        state.SetIterationTime(elapsed);
+        state.counters["processor_s"] = p;
+    }
+}
+
+void pack(benchmark::State& state, int threads)
 {
     ensureDataRoot();
     codelists::TBackupFile arc;
     arc.BackupTitle = QStringLiteral("Rulendo 3 - BackUpFile");
     arc.Compression = codelists::CompressionLevel::clFastest;
-    arc.Threads = int(state.range(0));
-    for (auto _ : state) {
+    arc.Threads = threads;
+    const std::string name = "pack/" + std::to_string(threads);
+    timed(state, name, false, [&] {
         if (!arc.Backup({dataRoot() + QStringLiteral("/*.* /s")}, archivePath()))
             state.SkipWithError("backup failed");
-    }
-    state.counters["data_MB"] = double(folderSize(dataRoot())) / 1e6;
-    state.counters["archive_MB"] = double(QFileInfo(archivePath()).size()) / 1e6;
+    });
+    figures()[name].bytes = double(QFileInfo(archivePath()).size());
+    state.counters["archive_MB"] = figures()[name].bytes / 1e6;
     state.counters["threads"] = arc.ThreadsUsed();
 }
-BENCHMARK(BM_Pack)->Arg(1)->Arg(6)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TarCzf(benchmark::State& state)
+void pigz(benchmark::State& state, int threads)
 {
     ensureDataRoot();
-    const QString out = benchDir() + QStringLiteral("/tar.tgz");
-    for (auto _ : state)
-        run(QStringLiteral("tar czf '%1' -C '%2' .").arg(out, dataRoot()));
-    state.counters["archive_MB"] = double(QFileInfo(out).size()) / 1e6;
+    const std::string name = "pigz/" + std::to_string(threads);
+    timed(state, name, true, [&] {
+        run(state, QStringLiteral("tar cf - -C '%1' . | pigz -1 -p %2 > '%3'").arg(dataRoot()).arg(threads).arg(pigzPath(threads)));
+    });
+    figures()[name].bytes = double(QFileInfo(pigzPath(threads)).size());
+    state.counters["archive_MB"] = figures()[name].bytes / 1e6;
 }
-BENCHMARK(BM_TarCzf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Gzip1(benchmark::State& state)
+void tarCzf(benchmark::State& state)
 {
     ensureDataRoot();
-    const QString out = benchDir() + QStringLiteral("/tar1.gz");
-    for (auto _ : state)
-        run(QStringLiteral("tar cf - -C '%1' . | gzip -1 > '%2'").arg(dataRoot(), out));
-    state.counters["archive_MB"] = double(QFileInfo(out).size()) / 1e6;
+    timed(state, "tar czf", true, [&] { run(state, QStringLiteral("tar czf '%1' -C '%2' .").arg(tgzPath(), dataRoot())); });
+    figures()["tar czf"].bytes = double(QFileInfo(tgzPath()).size());
+    state.counters["archive_MB"] = figures()["tar czf"].bytes / 1e6;
 }
-BENCHMARK(BM_Gzip1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Restore(benchmark::State& state)
+void restore(benchmark::State& state, int threads)
 {
     ensureDataRoot();
     const QString target = benchDir() + QStringLiteral("/Restore");
     codelists::TBackupFile arc;
-    arc.Threads = int(state.range(0));
+    arc.Threads = threads;
     arc.RestoreFullPath = true;
     if (!QFileInfo::exists(archivePath()))
         arc.Backup({dataRoot() + QStringLiteral("/*.* /s")}, archivePath());
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(target).removeRecursively();
-        QDir().mkpath(target);
-        state.ResumeTiming();
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    timed(state, "restore/" + std::to_string(threads), false, [&] {
         if (!arc.Restore(archivePath(), target))
             state.SkipWithError("restore failed");
-    }
+    });
     state.counters["threads"] = arc.ThreadsUsed();
 }
-BENCHMARK(BM_Restore)->Arg(1)->Arg(6)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TarXzf(benchmark::State& state)
+void unpigz(benchmark::State& state, int threads)
 {
     ensureDataRoot();
-    const QString in = benchDir() + QStringLiteral("/tar.tgz");
     const QString target = benchDir() + QStringLiteral("/Untar");
-    if (!QFileInfo::exists(in))
-        run(QStringLiteral("tar czf '%1' -C '%2' .").arg(in, dataRoot()));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(target).removeRecursively();
-        QDir().mkpath(target);
-        state.ResumeTiming();
-        run(QStringLiteral("tar xzf '%1' -C '%2'").arg(in, target));
-    }
+    if (!QFileInfo::exists(pigzPath(threads)))
+        run(state, QStringLiteral("tar cf - -C '%1' . | pigz -1 -p %2 > '%3'").arg(dataRoot()).arg(threads).arg(pigzPath(threads)));
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    timed(state, "unpigz/" + std::to_string(threads), true, [&] {
+        run(state, QStringLiteral("pigz -d -p %1 < '%2' | tar xf - -C '%3'").arg(threads).arg(pigzPath(threads), target));
+    });
 }
-BENCHMARK(BM_TarXzf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double median(const std::vector<double>& v) { return benchpairs::Median(v); }
+
+void summary()
+{
+    std::map<std::string, Figure>& f = figures();
+    std::printf("\nsize %lld journal lines in 16 years, %.0f MB of files, load %s\n", benchpairs::Size(),
+                double(folderSize(dataRoot())) / 1e6, benchpairs::Load().constData());
+    std::printf("%-24s %12s %12s %12s %12s %9s %9s\n", "elapsed (median)", "ours", "pigz", "ratio", "goal",
+                "size", "(<=1.03)");
+    for (int n : {8, 15}) {
+        const Figure& a = f["pack/" + std::to_string(n)];
+        const Figure& b = f["pigz/" + std::to_string(n)];
+        if (a.elapsed.empty() || b.elapsed.empty())
+            continue;
+        const double r = median(a.elapsed) / median(b.elapsed), sz = a.bytes / b.bytes;
+        std::printf("%-24s %9.0f ms %9.0f ms %12.2f %12s %9.3f %9s\n", ("pack, " + std::to_string(n) + " threads").c_str(),
+                    median(a.elapsed) * 1e3, median(b.elapsed) * 1e3, r, r <= 1 ? "<=1 met" : "<=1 over", sz,
+                    sz <= 1.03 ? "met" : "over");
+        std::printf("%-24s %9.0f ms %9.0f ms   (processor of all threads)\n", "", median(a.processor) * 1e3,
+                    median(b.processor) * 1e3);
+    }
+    for (int n : {8, 15}) {
+        const Figure& a = f["restore/" + std::to_string(n)];
+        const Figure& b = f["unpigz/" + std::to_string(n)];
+        if (a.elapsed.empty() || b.elapsed.empty())
+            continue;
+        const double r = median(a.elapsed) / median(b.elapsed);
+        std::printf("%-24s %9.0f ms %9.0f ms %12.2f %12s\n", ("restore, " + std::to_string(n) + " threads").c_str(),
+                    median(a.elapsed) * 1e3, median(b.elapsed) * 1e3, r, r <= 1 ? "<=1 met" : "<=1 over");
+        std::printf("%-24s %9.0f ms %9.0f ms   (processor of all threads)\n", "", median(a.processor) * 1e3,
+                    median(b.processor) * 1e3);
+    }
+    const Figure& t = f["tar czf"];
+    if (!t.elapsed.empty())
+        std::printf("second line: tar czf (one core, default level) %.0f ms, %.1f MB\n", median(t.elapsed) * 1e3, t.bytes / 1e6);
+    std::fflush(stdout);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    auto add = [](const std::string& name, std::function<void(benchmark::State&)> fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    };
+    // each pair in turn first, several times: a load coming and going hits both alike
+    const int runs = benchpairs::PairsWanted();
+    for (int k = 0; k < runs; ++k) {
+        for (int n : {8, 15}) {
+            const std::string a = "pack/" + std::to_string(n), b = "pigz/" + std::to_string(n);
+            if (k % 2 == 0) {
+                add(a, [n](benchmark::State& s) { pack(s, n); });
+                add(b, [n](benchmark::State& s) { pigz(s, n); });
+            } else {
+                add(b, [n](benchmark::State& s) { pigz(s, n); });
+                add(a, [n](benchmark::State& s) { pack(s, n); });
+            }
+        }
+        for (int n : {8, 15}) {
+            const std::string a = "restore/" + std::to_string(n), b = "unpigz/" + std::to_string(n);
+            if (k % 2 == 0) {
+                add(a, [n](benchmark::State& s) { restore(s, n); });
+                add(b, [n](benchmark::State& s) { unpigz(s, n); });
+            } else {
+                add(b, [n](benchmark::State& s) { unpigz(s, n); });
+                add(a, [n](benchmark::State& s) { restore(s, n); });
+            }
+        }
+    }
+    add("tar czf", tarCzf);
+    benchmark::RunSpecifiedBenchmarks();
+    summary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,14 @@
 // Data layer against the SQLite C API on the same data, in the same run.
-// A table of 1,000,000 rows with indexes; each dataset figure has a raw twin
-// (suffix _Raw) doing the same work directly. Each pair runs RULENDO_BENCH_PAIRS
-// times (5 unless set; the short ones several times as often, with less work
-// each), its two sides one after the other and in turn first, so that a load
-// coming and going on the machine hits both alike. The run ends
-// with the median over the pairs of each ratio, of elapsed and of processor time.
+// A table of RULENDO_BENCH_SIZE rows (100k, 1m or 3m; bench/Pairs.h) with three
+// indexes; each dataset figure has a raw twin (suffix _Raw) doing the same work
+// directly: the same statement shape over the same index, every column of each
+// row read out of SQLite (the dataset reads them all too), nothing converted.
+// That is the fair floor: no program reads SQLite with less work than the C API,
+// and the twin does not do less than the layer is asked for. The dataset side
+// consumes the values it reads (sums, DoNotOptimize) as the twin does.
+// A Locate's figure (a seek in an open dataset) stands beside the figure of
+// opening the dataset and its first Locate, against preparing the statement and
+// its first step.
 // bench/callgrind-db counts instructions instead, which load cannot change.
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -24,11 +28,11 @@
 #include <QTemporaryDir>
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "Pairs.h"
 
 namespace {
 
-// RULENDO_BENCH_ROWS makes the table smaller for profiling one benchmark.
-const int Rows = qEnvironmentVariableIsSet("RULENDO_BENCH_ROWS") ? qEnvironmentVariableIntValue("RULENDO_BENCH_ROWS") : 1000000;
+const int Rows = int(benchpairs::Size());
 constexpr int Groups = 100;   // a filter on one group keeps 1%
 
 db::TableDef bigDef()
@@ -466,97 +470,59 @@ void BM_Insert_Raw(benchmark::State& state)
     }
 }
 
-// ---- the pairs, and the table of their ratios ----
+// ---- open the dataset and Locate one row (the first Locate of a fresh dataset) ----
 
-using BenchFn = void (*)(benchmark::State&);
+void BM_OpenAndLocate_Dataset(benchmark::State& state)
+{
+    Env& e = env();
+    std::mt19937& rng = rawSequence("BM_OpenAndLocate_Dataset", 11);
+    Counted counted(state, "BM_OpenAndLocate_Dataset");
+    for (auto _ : state) {
+        db::Table t(&e.database, QStringLiteral("Big"));
+        t.open();
+        if (!t.locate(QStringLiteral("Code"), int(rng() % Rows) + 1))
+            state.SkipWithError("not found");
+        benchmark::DoNotOptimize(t[QStringLiteral("Naziv")].value());
+    }
+}
 
-struct Pair {
-    const char* layer;
-    BenchFn layerFn;
-    const char* raw;
-    BenchFn rawFn;
-    double goal;        // 0: none
-    int iterations;     // per run
-    benchmark::TimeUnit unit;
-    int share;          // pairs per RULENDO_BENCH_PAIRS: short runs interleave more often
-};
+// The C API opens nothing but the statement: prepare, one step, the row read.
+void BM_OpenAndLocate_Raw(benchmark::State& state)
+{
+    Env& e = env();
+    std::mt19937& rng = rawSequence("BM_OpenAndLocate_Raw", 11);
+    Counted counted(state, "BM_OpenAndLocate_Raw");
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(e.raw, "SELECT Record, Code, Grp, K, Naziv, Iznos FROM Big WHERE Code = ?", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, int(rng() % Rows) + 1);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            readRawRow(st, state);
+        sqlite3_finalize(st);
+    }
+}
+
+// ---- the pairs ----
 
 // Seeks per run: a fixed count makes the instruction counts of two runs equal.
 constexpr int Seeks = 4000;
 
-const Pair Pairs[] = {
-    {"BM_Walk_Dataset", BM_Walk_Dataset, "BM_Walk_Raw", BM_Walk_Raw, 1.5, 1, benchmark::kMillisecond, 1},
-    {"BM_WalkBack_Dataset", BM_WalkBack_Dataset, "BM_WalkBack_Raw", BM_WalkBack_Raw, 1.5, 1, benchmark::kMillisecond, 1},
-    {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, Seeks, benchmark::kMicrosecond, 5},
-    {"BM_FilteredOpen_Dataset", BM_FilteredOpen_Dataset, "BM_FilteredOpen_Raw", BM_FilteredOpen_Raw, 1.2, 4, benchmark::kMillisecond, 3},
-    {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.2, Seeks, benchmark::kMicrosecond, 5},
-    {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.2, Seeks, benchmark::kMicrosecond, 5},
-    {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, Seeks, benchmark::kMicrosecond, 5},
-    {"BM_Insert_Dataset", BM_Insert_Dataset, "BM_Insert_Raw", BM_Insert_Raw, 1.5, 1, benchmark::kMillisecond, 3},
-};
-
-double median(std::vector<double> v)
+std::vector<benchpairs::Pair> pairs()
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    using benchmark::kMicrosecond;
+    using benchmark::kMillisecond;
+    return {
+        {"BM_Walk_Dataset", BM_Walk_Dataset, "BM_Walk_Raw", BM_Walk_Raw, 1.3, 1, kMillisecond, 1},
+        {"BM_WalkBack_Dataset", BM_WalkBack_Dataset, "BM_WalkBack_Raw", BM_WalkBack_Raw, 1.3, 1, kMillisecond, 1},
+        {"BM_Jumps_Dataset", BM_Jumps_Dataset, "BM_Jumps_Raw", BM_Jumps_Raw, 0, Seeks, kMicrosecond, 5},
+        {"BM_FilteredOpen_Dataset", BM_FilteredOpen_Dataset, "BM_FilteredOpen_Raw", BM_FilteredOpen_Raw, 1.15, 4, kMillisecond, 3},
+        {"BM_Locate_Dataset", BM_Locate_Dataset, "BM_Locate_Raw", BM_Locate_Raw, 1.15, Seeks, kMicrosecond, 5},
+        {"BM_LocateInOrder_Dataset", BM_LocateInOrder_Dataset, "BM_LocateInOrder_Raw", BM_LocateInOrder_Raw, 1.15, Seeks, kMicrosecond, 5},
+        {"BM_OpenAndLocate_Dataset", BM_OpenAndLocate_Dataset, "BM_OpenAndLocate_Raw", BM_OpenAndLocate_Raw, 0, 20, kMillisecond, 3},
+        {"BM_NextKey_Dataset", BM_NextKey_Dataset, "BM_NextKey_Raw", BM_NextKey_Raw, 0, Seeks, kMicrosecond, 5},
+        {"BM_Insert_Dataset", BM_Insert_Dataset, "BM_Insert_Raw", BM_Insert_Raw, 1.3, 1, kMillisecond, 3},
+    };
 }
-
-// Prints, after the usual lines, each dataset figure against its C API twin:
-// the times are medians of the runs, the ratios medians of the ratios of the
-// pairs (the k-th run of a layer benchmark against the k-th run of its twin).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
-                continue;
-            m_runs[r.run_name.function_name].push_back(
-                Times{r.real_accumulated_time / double(r.iterations), r.cpu_accumulated_time / double(r.iterations)});
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-26s %5s %12s %12s %8s %9s %5s\n", "against the C API", "pairs", "layer", "C API",
-                    "elapsed", "processor", "goal");
-        for (const Pair& p : Pairs) {
-            const auto a = m_runs.find(p.layer), b = m_runs.find(p.raw);
-            if (a == m_runs.end() || b == m_runs.end())
-                continue;
-            const size_t n = std::min(a->second.size(), b->second.size());
-            std::vector<double> real, cpu, layerReal, rawReal;
-            for (size_t k = 0; k < n; ++k) {
-                const Times& x = a->second[k];
-                const Times& y = b->second[k];
-                layerReal.push_back(x.real);
-                rawReal.push_back(y.real);
-                if (y.real > 0 && y.cpu > 0) {
-                    real.push_back(x.real / y.real);
-                    cpu.push_back(x.cpu / y.cpu);
-                }
-            }
-            if (cpu.empty())
-                continue;
-            const double cpuRatio = median(cpu);
-            std::printf("%-26s %5zu %9.3f ms %9.3f ms %8.2f %9.2f %5s%s\n", p.layer, n, median(layerReal) * 1e3,
-                        median(rawReal) * 1e3, median(real), cpuRatio,
-                        p.goal > 0 ? QByteArray::number(p.goal, 'f', 1).constData() : "-",
-                        p.goal > 0 && cpuRatio > p.goal ? "  over" : "");
-        }
-        std::printf("The goal figure is the processor-time ratio: the time of the benchmark's own thread, which\n"
-                    "other work on the machine disturbs least (\"over\": the goal is missed). Elapsed: for reference.\n"
-                    "bench/callgrind-db gives the same ratios as instruction counts.\n");
-        std::fflush(stdout);
-    }
-private:
-    struct Times { double real = 0, cpu = 0; };
-    std::map<std::string, std::vector<Times>> m_runs;
-};
 
 } // namespace
 
@@ -566,33 +532,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // under callgrind the count does not vary: one pair is enough
-    const int pairs = RUNNING_ON_VALGRIND ? 1
-                      : qEnvironmentVariableIsSet("RULENDO_BENCH_PAIRS") ? qMax(1, qEnvironmentVariableIntValue("RULENDO_BENCH_PAIRS"))
-                                                                         : 5;
-    auto add = [](const char* name, BenchFn fn, int iterations, benchmark::TimeUnit unit) {
-        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn);
-        b->Unit(unit);
-        if (iterations > 0)
-            b->Iterations(iterations);
-    };
-    for (int k = 0; k < pairs; ++k) {
-        for (const Pair& p : Pairs) {
-            for (int j = 0; j < p.share; ++j) {
-                // each side in turn first: a machine that gets busier or quieter favours neither
-                if ((k * p.share + j) % 2 == 0) {
-                    add(p.layer, p.layerFn, p.iterations, p.unit);
-                    add(p.raw, p.rawFn, p.iterations, p.unit);
-                } else {
-                    add(p.raw, p.rawFn, p.iterations, p.unit);
-                    add(p.layer, p.layerFn, p.iterations, p.unit);
-                }
-            }
-        }
-    }
-    add("BM_Walk_RawToValues", BM_Walk_RawToValues, 1, benchmark::kMillisecond);
-    add("BM_WalkOpenOnly_Dataset", BM_WalkOpenOnly_Dataset, 1, benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchpairs::Run(pairs(),
+                    {{"BM_Walk_RawToValues", BM_Walk_RawToValues, 0, 1, benchmark::kMillisecond, 1},
+                     {"BM_WalkOpenOnly_Dataset", BM_WalkOpenOnly_Dataset, 0, 1, benchmark::kMillisecond, 1}},
+                    RUNNING_ON_VALGRIND ? 1 : benchpairs::PairsWanted());
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,14 @@
-// The journal window's data over a year of 1,000,000 journal lines in 50,000
-// entries: opening the entries at the last one, moving to the first, filtering
-// to one entry number and to one account, the totals of an entry and the list
-// of unbalanced entries, each against the bare statement in the same run.
+// The journal window's data over a year of RULENDO_BENCH_SIZE journal lines
+// (100k, 1m or 3m; bench/Pairs.h) in entries of 20 lines: opening the entries at
+// the last one, moving to the first, filtering to one entry number and to one
+// account, the totals of an entry and the list of unbalanced entries. Each action
+// is held to its limit in elapsed time (0.1 s up to 1m lines, 0.3 s at 3m), as
+// the accountant waits for it; the totals and the list stand beside their bare
+// twins, the same statement over the kept sums run bare (the floor: one read of
+// what the window shows).
 #include <benchmark/benchmark.h>
 #include "bench/LedgerProgram.h"
+#include "bench/Pairs.h"
 #include <cstdio>
 #include <memory>
 #include <QApplication>
@@ -20,8 +25,8 @@
 
 namespace {
 
-constexpr int Entries = 50000;
 constexpr int LinesPerEntry = 20;
+const int Entries = int(qMax(1LL, benchpairs::Size() / LinesPerEntry));
 
 struct Program : LedgerProgram {
     Program()
@@ -71,7 +76,6 @@ void BM_OpenAtLastEntry(benchmark::State& state)
         benchmark::DoNotOptimize(dm().FinStavke->recordCount());
     }
 }
-BENCHMARK(BM_OpenAtLastEntry)->Unit(benchmark::kMillisecond);
 
 void BM_LastToFirst(benchmark::State& state)
 {
@@ -82,7 +86,6 @@ void BM_LastToFirst(benchmark::State& state)
         benchmark::DoNotOptimize(h[QStringLiteral("Razlika")].asCurrency());
     }
 }
-BENCHMARK(BM_LastToFirst)->Unit(benchmark::kMillisecond);
 
 void BM_FilterToOneEntryNumber(benchmark::State& state)
 {
@@ -96,7 +99,6 @@ void BM_FilterToOneEntryNumber(benchmark::State& state)
     h.setFilter(QString());
     h.setFiltered(false);
 }
-BENCHMARK(BM_FilterToOneEntryNumber)->Unit(benchmark::kMillisecond);
 
 void BM_FilterLinesToOneAccount(benchmark::State& state)
 {
@@ -110,7 +112,6 @@ void BM_FilterLinesToOneAccount(benchmark::State& state)
         s.setFiltered(false);
     }
 }
-BENCHMARK(BM_FilterLinesToOneAccount)->Unit(benchmark::kMillisecond);
 
 void BM_EntryTotals(benchmark::State& state)
 {
@@ -121,7 +122,6 @@ void BM_EntryTotals(benchmark::State& state)
         r = r % Entries + 1;
     }
 }
-BENCHMARK(BM_EntryTotals)->Unit(benchmark::kMicrosecond);
 
 void BM_EntryTotalsBare(benchmark::State& state)
 {
@@ -134,7 +134,6 @@ void BM_EntryTotalsBare(benchmark::State& state)
         r = r % Entries + 1;
     }
 }
-BENCHMARK(BM_EntryTotalsBare)->Unit(benchmark::kMicrosecond);
 
 // The journal window's list: the sums each entry keeps of its lines.
 const char kUnbalanced[] =
@@ -151,7 +150,6 @@ void BM_UnbalancedEntries(benchmark::State& state)
     h.setSqlLine(1, QString());
     h.open();
 }
-BENCHMARK(BM_UnbalancedEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The bare floor: the same kept sums counted by one statement.
 void BM_UnbalancedEntriesBare(benchmark::State& state)
@@ -161,7 +159,6 @@ void BM_UnbalancedEntriesBare(benchmark::State& state)
         benchmark::DoNotOptimize(g.select(QStringLiteral("select count(*) from FinGlava fg ") +
                                           QString::fromLatin1(kUnbalanced)));
 }
-BENCHMARK(BM_UnbalancedEntriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the list cost when it grouped every line of the year at each opening.
 void BM_UnbalancedEntriesByGroupingTheLines(benchmark::State& state)
@@ -173,7 +170,6 @@ void BM_UnbalancedEntriesByGroupingTheLines(benchmark::State& state)
             "s.\"RecGla\" having cast(round((money_sum(s.\"Dug\") - money_sum(s.\"Potrazivanje\")) * 10000) as integer) "
             "/ 100 <> 0)")));
 }
-BENCHMARK(BM_UnbalancedEntriesByGroupingTheLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -182,7 +178,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    program();
+    const double limit = benchpairs::Size() >= 3000000 ? 0.3 : 0.1;
+    using benchmark::kMicrosecond;
+    using benchmark::kMillisecond;
+    benchpairs::Run({{"BM_EntryTotals", BM_EntryTotals, "BM_EntryTotalsBare", BM_EntryTotalsBare, 0, 200, kMicrosecond},
+                     {"BM_UnbalancedEntries", BM_UnbalancedEntries, "BM_UnbalancedEntriesBare", BM_UnbalancedEntriesBare, 0}},
+                    {{"BM_OpenAtLastEntry", BM_OpenAtLastEntry, limit},
+                     {"BM_LastToFirst", BM_LastToFirst, limit},
+                     {"BM_FilterToOneEntryNumber", BM_FilterToOneEntryNumber, limit},
+                     {"BM_FilterLinesToOneAccount", BM_FilterLinesToOneAccount, limit},
+                     {"BM_UnbalancedEntries", BM_UnbalancedEntries, limit, 1, kMillisecond, -1},
+                     {"BM_UnbalancedEntriesByGroupingTheLines", BM_UnbalancedEntriesByGroupingTheLines, 0, 1, kMillisecond, 1}});
     g_program.reset();
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,18 @@
 // Posting a voucher draft of 10,000 lines and closing classes 4 and 7 over a
-// year of 1,000,000 journal lines, each against the same statements run bare
-// through the statement layer in one transaction (no datasets, no rules), in
-// the same run on the same data.
+// year that already holds RULENDO_BENCH_SIZE journal lines (100k, 1m or 3m;
+// bench/Pairs.h) in entries of 20 lines, with the journal's entries open at the
+// last one as the journal window holds them. Each against its bare twin: the
+// same statements run through the statement layer in one transaction, with no
+// datasets, no rules and no re-checks: what the database must do for the same
+// rows, the floor of any posting. Pairs interleaved, processor time.
 #include <benchmark/benchmark.h>
 #include "bench/LedgerProgram.h"
+#include "bench/Pairs.h"
 #include <cstdio>
 #include <memory>
 #include <QApplication>
 #include <QTemporaryDir>
+#include "ledger/FinDM.h"
 #include "ledger/LedgerSubsystem.h"
 #include "ledger/VoucherDrafts.h"
 #include "ledger/YearEnd.h"
@@ -22,7 +27,9 @@
 namespace {
 
 constexpr int DraftLines = 10000;
-constexpr int JournalLines = 1000000;
+const int JournalLines = int(benchpairs::Size());
+const int JournalEntries = qMax(1, JournalLines / 20);
+void bigYear();
 
 using Program = LedgerProgram;
 
@@ -38,16 +45,19 @@ Program& program()
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
                            "INSERT OR IGNORE INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") "
                            "SELECT '4111' || i, 'Konto', 'analiticki' FROM n"));
+        g_program->godina().exec(QStringLiteral("INSERT OR IGNORE INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") "
+                                                "VALUES ('321111', 'Rezultat', 'analiticki')"));
     }
     return *g_program;
 }
 
-// One unposted draft of DraftLines lines, the journal empty.
+// One unposted draft of DraftLines lines, the journal the year's alone.
 qint64 freshDraft()
 {
+    bigYear();
     db::Database& g = program().godina();
-    g.exec(QStringLiteral("DELETE FROM finstavke"));
-    g.exec(QStringLiteral("DELETE FROM finglava"));
+    g.exec(QStringLiteral("DELETE FROM finstavke WHERE \"RecGla\" > :e"), {{QStringLiteral("e"), JournalEntries}});
+    g.exec(QStringLiteral("DELETE FROM finglava WHERE \"Record\" > :e"), {{QStringLiteral("e"), JournalEntries}});
     g.exec(QStringLiteral("DELETE FROM temstavke"));
     g.exec(QStringLiteral("DELETE FROM temglava"));
     g.exec(QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\", \"Sifra dokumenta\") VALUES "
@@ -143,8 +153,9 @@ void BM_PostingAccountCheck(benchmark::State& state)
     }
 }
 
-// A year of JournalLines lines on 2,000 accounts of classes 1 to 9 with
-// analytics and budget classification.
+// A year of JournalLines lines in entries of 20 on 2,000 accounts of classes 1
+// to 9 with analytics and budget classification, the journal's entries open at
+// the last one.
 void bigYear()
 {
     static bool done = false;
@@ -152,15 +163,23 @@ void bigYear()
         return;
     done = true;
     db::Database& g = program().godina();
-    g.exec(QStringLiteral("DELETE FROM finstavke"));
-    g.exec(QStringLiteral("DELETE FROM finglava"));
-    g.exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\") VALUES (1, '2024-06-01', 1)"));
-    g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) "
-                          "INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"SifProj\", "
-                          "\"Sifra_izvora_finan\", \"Kurs\") SELECT 1, (i % 9 + 1) || (100000 + i % 2000), "
-                          "CASE WHEN i % 3 = 0 THEN (i % 101) * 1.5 ELSE 0 END, "
-                          "CASE WHEN i % 3 = 0 THEN 0 ELSE (i % 89) * 0.75 END, 'P' || (i % 5), '0' || (i % 4), 1 FROM n"),
-           {{QStringLiteral("n"), JournalLines}});
+    db::inTransaction(g, [&] {
+        g.exec(QStringLiteral("DELETE FROM finstavke"));
+        g.exec(QStringLiteral("DELETE FROM finglava"));
+        g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :e) "
+                              "INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
+                              "SELECT i, date('2024-01-01', '+' || (i % 360) || ' days'), i, i, '002' FROM n"),
+               {{QStringLiteral("e"), JournalEntries}});
+        g.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < :n - 1) "
+                              "INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"SifProj\", "
+                              "\"Sifra_izvora_finan\", \"Kurs\") SELECT 1 + i / 20, (i % 9 + 1) || (100000 + i % 2000), "
+                              "CASE WHEN i % 3 = 0 THEN (i % 101) * 1.5 ELSE 0 END, "
+                              "CASE WHEN i % 3 = 0 THEN 0 ELSE (i % 89) * 0.75 END, 'P' || (i % 5), '0' || (i % 4), 1 FROM n"),
+               {{QStringLiteral("n"), JournalLines}});
+    });
+    ledger::FinDM()->FinDokum->close();
+    ledger::FinDM()->FinDokum->open();
+    ledger::FinDM()->FinDokum->last();
 }
 
 void clearDrafts()
@@ -226,13 +245,6 @@ void BM_Close47Bare(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PostDraft)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PostDraftBare)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PostingRechecks)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PostingAccountCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Close47)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Close47Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,7 +252,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bigYear();
+    benchpairs::Run({{"BM_PostDraft", BM_PostDraft, "BM_PostDraftBare", BM_PostDraftBare, 1.5},
+                     {"BM_Close47", BM_Close47, "BM_Close47Bare", BM_Close47Bare, 0}},
+                    {{"BM_PostingRechecks", BM_PostingRechecks, 0, 1, benchmark::kMillisecond, 0},
+                     {"BM_PostingAccountCheck", BM_PostingAccountCheck, 0, 1, benchmark::kMillisecond, 0}});
     benchmark::Shutdown();
     g_program.reset();
     return 0;

@@ -1,15 +1,24 @@
-// The ledger's reports over a year of 1,000,000 journal lines: the trial
-// balance at level 3 and over every level, and form 5, each against the bare
-// SQL aggregate of the same figures in the same run; the card of the busiest
-// account (100,000 lines) laid out and written as PDF; the account report
-// against its bare aggregate and the posting orders; all cards of the year
-// (every line) read against the bare statement, laid out and written as PDF;
-// the year's ledger export and journal filled and saved as xlsx.
+// The ledger's reports over a year of RULENDO_BENCH_SIZE journal lines (100k,
+// 1m or 3m; bench/Pairs.h) in one voucher per 50 lines: the trial balance at
+// level 3, per analytic and over every level, and form 5, each against a bare
+// twin in the same run (pairs interleaved, processor time, min/median/max of the
+// ratio). The bare twin is one grouped pass of SQLite over the same lines joined
+// with their vouchers, summing with SQLite's own sum(): no statement gets the
+// same figures with less work, so it is the floor. Ours sums exactly in
+// ten-thousandths (money_sum) and builds the rows the report prints. For every
+// level the twin groups the lines once by account and rolls the (few hundred)
+// groups up to the six levels in SQL, as ours does in code; it does not join
+// every line once per level. Besides, without twins: the card of the busiest
+// account (a tenth of the lines) laid out and written as PDF; the account report
+// and the posting orders; all cards of the year (every line) read against the
+// bare statement, laid out and written as PDF; the year's ledger export and
+// journal filled and saved as xlsx.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <QTemporaryDir>
 #include "LedgerYear.h"
 #include "OffscreenMain.h"
+#include "Pairs.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
 #include "ledger/KartKum.h"
@@ -23,8 +32,8 @@
 
 namespace {
 
-constexpr int Lines = 1000000;
-constexpr int Headers = 20000;
+const int Lines = int(benchpairs::Size());
+const int Headers = qMax(1, Lines / 50);
 
 struct Year {
     QTemporaryDir dir;
@@ -46,6 +55,8 @@ struct Year {
             // Every tenth line on the busiest account 241111: 100,000 lines.
             benchyear::Lines(godina, Lines, Headers, benchyear::busiestEveryTenth(), QStringLiteral("Finansijska"),
                              {{QStringLiteral("Sifra_izvora_finan"), QStringLiteral("printf('%02d', 1 + i % 8)")},
+                              {QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 4 = 0 then '012X3' end")},
+                              {QStringLiteral("SifProj"), QStringLiteral("case when i % 4 = 0 then printf('%04d', i % 500) end")},
                               {QStringLiteral("Sifra_podizvora_finan"),
                                QStringLiteral("case when i % 3 = 0 then '02' else null end")}});
         });
@@ -77,6 +88,25 @@ void BareLevel3(benchmark::State& st)
             "sum(case when d.Pocetno_stanje is not 1 then s.Dug end), sum(case when d.Pocetno_stanje is not 1 then s.Potrazivanje end) "
             "from finstavke s join finglava d on d.Record = s.RecGla where d.Datum <= :d group by 1"), {{"d", Day}}));
 }
+void TrialBalancePerAnalytic(benchmark::State& st)
+{
+    ledger::BalanceParams p;
+    p.to = Day;
+    p.perAnalytic = true;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ledger::BrutBilDrelk(year().godina, p));
+}
+void BarePerAnalytic(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+            "select s.\"Sifra konta\", s.SifProj, s.SifVrstaAnalitike, s.Tabela, s.Filteri, "
+            "sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
+            "sum(case when d.Pocetno_stanje is not 1 then s.Dug end), sum(case when d.Pocetno_stanje is not 1 then s.Potrazivanje end) "
+            "from finstavke s join finglava d on d.Record = s.RecGla where d.Datum <= :d group by 1, 2, 3, 4, 5 order by 1, 2, 3, 4, 5"),
+            {{"d", Day}}));
+}
 void TrialBalanceAllLevels(benchmark::State& st)
 {
     for (auto _ : st)
@@ -84,15 +114,18 @@ void TrialBalanceAllLevels(benchmark::State& st)
 }
 void BareAllLevels(benchmark::State& st)
 {
-    // The same figures: every line summed once per level of its code.
+    // One grouped pass over the lines by account, its groups rolled up to the
+    // chart accounts of every level that begin them.
     for (auto _ : st)
         benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
-            "with l(n) as (values (1), (2), (3), (4), (5), (6)) "
-            "select substr(s.\"Sifra konta\", 1, l.n), sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
-            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Dug end), "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Potrazivanje end) "
-            "from finstavke s join finglava d on d.Record = s.RecGla, l group by 1"), {{"d", Day}}));
+            "with a as (select s.\"Sifra konta\" as konto, sum(case when d.Pocetno_stanje = 1 then s.Dug end) as dp, "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end) as pp, "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Dug end) as du, "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Potrazivanje end) as po "
+            "from finstavke s join finglava d on d.Record = s.RecGla group by 1) "
+            "select k.Konto, k.Naziv, sum(a.dp), sum(a.pp), sum(a.du), sum(a.po) from Konta k "
+            "join a on a.konto >= k.Konto and a.konto < k.Konto || 'z' "
+            "where length(k.Konto) between 1 and 6 group by k.Konto order by k.Konto"), {{"d", Day}}));
 }
 void Form5(benchmark::State& st)
 {
@@ -136,12 +169,14 @@ void BareAccountReport(benchmark::State& st)
 {
     for (auto _ : st)
         benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
-            "with l(n) as (values (1), (2), (3), (4), (5), (6)) "
-            "select substr(s.\"Sifra konta\", 1, l.n), sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
-            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Dug end), "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Potrazivanje end) "
-            "from finstavke s join finglava d on d.Record = s.RecGla, l group by 1"),
+            "with a as (select s.\"Sifra konta\" as konto, sum(case when d.Pocetno_stanje = 1 then s.Dug end) as dp, "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end) as pp, "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Dug end) as du, "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Potrazivanje end) as po "
+            "from finstavke s join finglava d on d.Record = s.RecGla group by 1) "
+            "select k.Konto, k.Naziv, sum(a.dp), sum(a.pp), sum(a.du), sum(a.po) from Konta k "
+            "join a on a.konto >= k.Konto and a.konto < k.Konto || 'z' "
+            "where length(k.Konto) between 1 and 6 group by k.Konto order by k.Konto"),
             {{"a", QDate(2024, 1, 1)}, {"b", Day}}));
 }
 // The posting order of the last entry (50 lines) read and laid out, and the
@@ -232,12 +267,6 @@ BENCHMARK(AccountReportAllClasses)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BareAccountReport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PostingOrderOfOneEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PostingOrdersOfTheYearRead)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(TrialBalanceLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(TrialBalanceAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BareAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Form5)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareForm5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BusiestCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(AllCardsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BareAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -247,5 +276,16 @@ BENCHMARK(JournalToXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return RunOffscreen(argc, argv, [] { year(); });
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    year();
+    // the goal holds at 1m and 3m; at 100k it is printed for reference
+    const double goal = Lines >= 1000000 ? 1.2 : 0;
+    benchpairs::Run({{"TrialBalanceLevel3", TrialBalanceLevel3, "BareLevel3", BareLevel3, goal},
+                     {"TrialBalancePerAnalytic", TrialBalancePerAnalytic, "BarePerAnalytic", BarePerAnalytic, goal},
+                     {"TrialBalanceAllLevels", TrialBalanceAllLevels, "BareAllLevels", BareAllLevels, goal},
+                     {"Form5", Form5, "BareForm5", BareForm5, goal}});
+    benchmark::Shutdown();
+    return 0;
 }
