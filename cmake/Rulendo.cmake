@@ -6,13 +6,26 @@ add_library(rulendo_pch_widgets STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_widgets.cpp
 target_link_libraries(rulendo_pch_widgets PUBLIC Qt6::Widgets Qt6::PrintSupport)
 target_precompile_headers(rulendo_pch_widgets PRIVATE <QtWidgets>)
 
-# rulendo_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PCH <headers...>])
-# Builds every .cpp/.h of the calling folder into a static library named <name>.
-# PRIVATE_DEPS are linked but their headers are not offered to the library's
-# users (SQLite in platform/db). PCH <QtWidgets> reuses the shared header.
+# rulendo_library(<name> [DIR <folder>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PCH <headers...>])
+# Builds every .cpp/.h of the calling folder (or of its subfolder DIR) into a
+# static library named <name>. PRIVATE_DEPS are linked but their headers are not
+# offered to the library's users (SQLite in platform/db). PCH <QtWidgets> reuses
+# the shared header.
 function(rulendo_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+  file(GLOB _cpp CONFIGURE_DEPENDS ${_dir}/*.cpp)
+  if(NOT _cpp)
+    # headers alone (a subsystem whose rules are still to come): nothing to compile
+    add_library(${name} INTERFACE ${_src})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -24,6 +37,26 @@ function(rulendo_library name)
     target_compile_options(${name} PRIVATE -Winvalid-pch)   # a header that no longer fits says so
   elseif(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()
+
+# rulendo_subsystem(<folder> [DEPS <targets...>] [WINDOWS_DEPS <targets...>])
+# A subsystem's two libraries, from the folder's CMakeLists.txt:
+#  - rulendo_<folder>, every file of <folder>/ itself: its tables, data modules,
+#    rules, queries and report layouts. No QtWidgets: it precompiles nothing and
+#    cmake/CheckLayers.cmake refuses a widget include in it (DEPS, e.g.
+#    rulendo_shell, rulendo_codelists);
+#  - rulendo_<folder>_windows, every file of <folder>/windows/: its windows,
+#    menus and the members of its plug-in object (which install the menus),
+#    over rulendo_<folder>, the UI kit and the precompiled <QtWidgets>
+#    (WINDOWS_DEPS: the report preview, another subsystem's rules ...).
+# The program links rulendo_<folder>_windows (and through it the rules).
+function(rulendo_subsystem folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;WINDOWS_DEPS" ${ARGN})
+  rulendo_library(rulendo_${folder} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+    rulendo_library(rulendo_${folder}_windows DIR windows
+      DEPS rulendo_${folder} rulendo_ui rulendo_shell Qt6::Widgets ${ARG_WINDOWS_DEPS} PCH <QtWidgets>)
   endif()
 endfunction()
 
@@ -50,9 +83,19 @@ function(rulendo_test name)
 endfunction()
 
 # The layering, checked on every build (cmake/CheckLayers.cmake): platform/
-# includes nothing of shell/ or a subsystem, and SQLite stays inside platform/db.
+# includes nothing of shell/ or a subsystem, SQLite stays inside platform/db, a
+# subsystem's rules include no widget and nobody includes another subsystem's
+# windows.
+# It knows the headers of QtWidgets by the files of their folder.
+get_target_property(_qt_widgets_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+set(RULENDO_QT_WIDGETS_DIR "")
+foreach(d IN LISTS _qt_widgets_dirs)
+  if(d MATCHES "/QtWidgets$" AND IS_DIRECTORY ${d})
+    set(RULENDO_QT_WIDGETS_DIR ${d})
+  endif()
+endforeach()
 add_custom_target(check_layers ALL
-  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWIDGETS=${RULENDO_QT_WIDGETS_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
   COMMENT "Checking the layering of the sources"
   VERBATIM)
 
@@ -60,7 +103,8 @@ add_custom_target(check_layers ALL
 # subsystem, in the order they plug into the shell,
 #     <folder> <Class>
 # where <folder>/<Class>.h declares <folder>::<Class>, derived from
-# shell::Subsystem, and <folder>/CMakeLists.txt builds rulendo_<folder>. A line
+# shell::Subsystem, and <folder>/CMakeLists.txt builds rulendo_<folder> (and,
+# with windows, rulendo_<folder>_windows: rulendo_subsystem). A line
 # with the folder alone is a library the program links that has no plug-in
 # object. '#' starts a comment. Folders are relative to the list's own folder.
 #
@@ -113,7 +157,20 @@ function(rulendo_add_subsystems list)
     if(NOT TARGET rulendo_${f})
       message(FATAL_ERROR "${list}: ${f}/CMakeLists.txt builds no library rulendo_${f}")
     endif()
-    target_include_directories(rulendo_${f} PUBLIC ${_base})
+    get_target_property(_type rulendo_${f} TYPE)
+    if(_type STREQUAL "INTERFACE_LIBRARY")
+      target_include_directories(rulendo_${f} INTERFACE ${_base})
+    else()
+      target_include_directories(rulendo_${f} PUBLIC ${_base})
+      # the rules library of a subsystem with windows of their own keeps QtWidgets out
+      get_target_property(_pch rulendo_${f} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(TARGET rulendo_${f}_windows AND _pch)
+        message(FATAL_ERROR "${list}: rulendo_${f} precompiles <QtWidgets>; its windows are rulendo_${f}_windows")
+      endif()
+    endif()
+    if(TARGET rulendo_${f}_windows)
+      target_include_directories(rulendo_${f}_windows PUBLIC ${_base})
+    endif()
   endforeach()
 endfunction()
 
@@ -131,7 +188,11 @@ function(rulendo_subsystem_list target)
     get_filename_component(_base ${list} DIRECTORY)
     list(APPEND _dirs ${_base})
     foreach(f c IN ZIP_LISTS _folders _classes)
-      list(APPEND _libs rulendo_${f})
+      if(TARGET rulendo_${f}_windows)
+        list(APPEND _libs rulendo_${f}_windows)
+      else()
+        list(APPEND _libs rulendo_${f})
+      endif()
       if(NOT c STREQUAL "-")
         string(REPLACE "::" "/" _h ${c})
         string(APPEND _text "#include \"${_h}.h\"\n")

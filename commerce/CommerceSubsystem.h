@@ -15,6 +15,8 @@ void RegisterDocumentLinkTables();
 // Outgoing invoices with their lines, advances and payments, and the older
 // tables that partner cards and balances read (InvoiceTables.cpp).
 void RegisterInvoiceTables();
+// The firm's articles and services, MatRob (Articles.cpp).
+void RegisterArticleTables();
 
 class CommerceSubsystem : public shell::Subsystem {
 public:

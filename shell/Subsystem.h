@@ -2,7 +2,8 @@
 // The plug-in point of a subsystem. Each subsystem gives one object of a class
 // derived from shell::Subsystem. A new subsystem is one new folder and one line:
 // the folder <folder>/ with a CMakeLists.txt of one line
-// (rulendo_library(rulendo_<folder> DEPS rulendo_shell ...)) and a header
+// (rulendo_subsystem(<folder> DEPS rulendo_shell ...): its rules in <folder>/,
+// its windows and the members of this object in <folder>/windows/) and a header
 // <folder>/<Class>.h declaring <folder>::<Class>, and the line "<folder> <Class>"
 // in subsystems.txt at the top of the sources. The build adds the folder, links
 // its library, and app::Subsystems() (app/Subsystems.cpp) holds one object of

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include "app/Subsystems.h"
 #include "beleske/BeleskeSubsystem.h"
+#include "beleske/windows/BeleskeF.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
@@ -130,7 +131,7 @@ TEST_F(ExampleSubsystem, KomponFollowsTheMenusAsBuilt)
 }
 
 // Plugged in as docs/architecture.md says: the folder beleske/ (its
-// CMakeLists.txt one line, rulendo_library(rulendo_beleske ...)) and its line in
+// CMakeLists.txt one line, rulendo_subsystem(beleske ...)) and its line in
 // this test's subsystems.txt, read after the program's own list. app::Subsystems()
 // of this binary is the program's list with the example last, and the real
 // start-up over it shows the example's menu item and opens its dataset.

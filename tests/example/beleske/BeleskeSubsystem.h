@@ -1,19 +1,14 @@
 #pragma once
 // The worked example of a subsystem (docs/architecture.md): notes of the
 // business year. One table, one rule, one window opened from a menu item, its
-// rights, and the plug-in object that ties them into the shell.
-#include <QWidget>
+// rights, and the plug-in object that ties them into the shell. The rules
+// (beleske/) are a library without widgets; the window and the plug-in
+// object's members are in beleske/windows/.
 #include "shell/Subsystem.h"
 
 namespace db {
 class Table;
 }
-namespace ui {
-class DBGrid;
-class DBEdit;
-class PushButton;
-}
-class QAction;
 
 namespace beleske {
 
@@ -24,19 +19,6 @@ class TBeleskeDM : public QObject {
 public:
     explicit TBeleskeDM(TPodaciF& podaci);
     db::Table* Beleske;   // "TBeleskeDM.Beleske", opened with every firm and year
-};
-
-// The window, named as the program names it; object name "BeleskeF" is its
-// component name for the rights.
-class TBeleskeF : public QWidget {
-    Q_OBJECT
-public:
-    explicit TBeleskeF(QWidget* parent = nullptr);
-    ui::DBGrid* DBGrid1;
-    ui::DBEdit* DBEdit1;       // Tekst
-    ui::PushButton* BitBtn1;   // "Novi"
-    ui::PushButton* BitBtn2;   // "Prihvati"
-    ui::PushButton* BitBtn6;   // "Povratak"
 };
 
 // The plug-in object; its line in tests/example/subsystems.txt (beleske
@@ -53,5 +35,7 @@ public:
 };
 
 TBeleskeDM* BeleskeDM();   // the module of the run, nullptr before it exists
+// Its table (BeleskeDM.cpp).
+void DeclareBeleskeTables();
 
 } // namespace beleske

@@ -1,3 +1,5 @@
+// The firm's articles and services: the table MatRob and its two lists, the
+// module TMatRobDM.
 #include "commerce/CommerceSubsystem.h"
 
 #include "platform/db/Schema.h"
@@ -6,9 +8,8 @@
 
 namespace commerce {
 
-void CommerceSubsystem::declareTables()
+void RegisterArticleTables()
 {
-    RegisterDocumentLinkTables();
     db::registerTable(db::DatabaseKind::Firma,
                       db::TableDef::named(QStringLiteral("MatRob"))
                           .autoInc()
@@ -69,28 +70,6 @@ TMatRobDM::~TMatRobDM()
         p->RegisterDataset(QStringLiteral("MatRob"), nullptr);
         p->RegisterDataset(QStringLiteral("Usluge"), nullptr);
     }
-}
-
-std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPodaciF& podaci)
-{
-    std::vector<std::unique_ptr<QObject>> modules;
-    modules.push_back(std::make_unique<TMatRobDM>(podaci));
-    return modules;
-}
-
-// Its datasets opened with every firm and year, at their places.
-QList<shell::ActivatedDataset> CommerceSubsystem::datasets() const
-{
-    return {{QStringLiteral("MatRob"), 390},
-            {QStringLiteral("Usluge"), 400}};
-}
-
-// A partner is kept while an invoice or a product names it.
-QList<shell::CodeUse> CommerceSubsystem::codeUses() const
-{
-    return {{QStringLiteral("ImeFirme"), QStringLiteral("racglava"), {QStringLiteral("Sifra partnera")}, true, 2055, 10},
-            {QStringLiteral("ImeFirme"), QStringLiteral("MatRob"),
-             {QStringLiteral("Sifra uvozinka"), QStringLiteral("Sifra proizvodjaca")}, false, 2025, 20}};
 }
 
 } // namespace commerce

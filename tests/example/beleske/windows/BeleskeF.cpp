@@ -1,11 +1,12 @@
-#include "beleske/BeleskeSubsystem.h"
+// The windows of the example: its window, and the plug-in object, whose
+// members install the menu and hand the rules to the shell.
+#include "beleske/windows/BeleskeF.h"
 
-#include <QDate>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
+#include "beleske/BeleskeSubsystem.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/Schema.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keys.h"
@@ -16,37 +17,8 @@
 
 namespace beleske {
 
-namespace {
-QPointer<TBeleskeDM> g_module;
-}
-
-TBeleskeDM* BeleskeDM() { return g_module; }
-
-// ---- table: declared once, before any database connects
-void BeleskeSubsystem::declareTables()
-{
-    db::registerTable(db::DatabaseKind::Godina, db::TableDef::named(QStringLiteral("Beleske"))
-                                                    .autoInc()
-                                                    .integer(QStringLiteral("Broj"))
-                                                    .date(QStringLiteral("Datum"))
-                                                    .alpha(QStringLiteral("Tekst"), 200, true));
-}
-
-// ---- data module: the dataset, its rule, its registration
-TBeleskeDM::TBeleskeDM(TPodaciF& podaci)
-{
-    setObjectName(QStringLiteral("BeleskeDM"));
-    Beleske = new db::Table(podaci.Godina, QStringLiteral("Beleske"), this);
-    Beleske->setObjectName(QStringLiteral("Beleske"));
-    // A new note takes the next number of the year and today's date.
-    Beleske->afterInsert = [](db::Dataset& ds) {
-        ds[QStringLiteral("Broj")].setValue(TPodaciF::NextKey(static_cast<db::Table&>(ds), QStringLiteral("Broj")));
-        ds[QStringLiteral("Datum")].setValue(QDate::currentDate());
-    };
-    // Not a name of the activation order: opened after the listed ones.
-    podaci.RegisterDataset(QStringLiteral("TBeleskeDM.Beleske"), Beleske, TPodaciF::Opening::FirmYear);
-    g_module = this;
-}
+// ---- plug-in object: the rules handed to the shell
+void BeleskeSubsystem::declareTables() { DeclareBeleskeTables(); }
 
 std::vector<std::unique_ptr<QObject>> BeleskeSubsystem::createDataModules(TPodaciF& podaci)
 {
