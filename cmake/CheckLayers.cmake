@@ -14,7 +14,8 @@
 #    includes) and nothing of a windows/ folder;
 #  - nobody includes another subsystem's windows (<other>/windows/...): a
 #    subsystem reaches another through its rules and tables; tests/, bench/ and
-#    app/ may.
+#    app/ may. The code lists' window is the exception: it is the picker that
+#    every window opens for a code (codelists/windows/Univer1F.h, UniverLookups.h).
 # Usage: cmake -DROOT=<source dir> [-DWIDGETS=<QtWidgets include dir>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -114,8 +115,9 @@ foreach(f IN LISTS _files)
         string(APPEND _bad "${f}: includes ${inc}: rules do not depend on windows\n")
       endif()
     endif()
-    if(inc MATCHES "^([A-Za-z_0-9.-]+)/windows/" AND NOT _own MATCHES "^(tests|bench|app)$")
-      if(NOT CMAKE_MATCH_1 STREQUAL _own)
+    if(inc MATCHES "^([A-Za-z_0-9.-]+)/windows/")
+      set(_of ${CMAKE_MATCH_1})
+      if(NOT _of STREQUAL _own AND NOT _of STREQUAL "codelists" AND NOT _own MATCHES "^(tests|bench|app)$")
         string(APPEND _bad "${f}: includes ${inc}: another subsystem's windows (reach it through its rules and tables)\n")
       endif()
     endif()

@@ -28,6 +28,7 @@
 #include <functional>
 #include <stdexcept>
 #include <QString>
+#include <QDateTime>
 #include <QStringList>
 
 class QFile;
@@ -66,7 +67,7 @@ public:
 };
 
 // DOS packed date and time (date in the high 16 bits) of a local time, and back.
-qint32 ToDosDateTime(const class QDateTime& local);
+qint32 ToDosDateTime(const QDateTime& local);
 QDateTime FromDosDateTime(qint32 dos);
 
 // Names as the archive stores them: letters A to Z lower-cased, nothing else.

@@ -3,7 +3,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "platform/report/Preview.h"
+#include "platform/report/Show.h"
 #include "shell/PodaciF.h"
 
 using namespace report;

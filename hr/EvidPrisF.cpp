@@ -12,9 +12,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 #include "codelists/Univer.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/UniverLookups.h"
 #include "hr/HrData.h"
 #include "platform/db/Filter.h"
 #include "platform/ui/BusyCursor.h"

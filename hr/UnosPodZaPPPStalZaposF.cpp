@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "hr/HrData.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "codelists/IzvSifF.h"
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 #include "ledger/AnalyticReportPage.h"
 #include "ledger/Izvestaji1F.h"
 #include "platform/db/Dataset.h"

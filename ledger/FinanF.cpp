@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "ledger/FinDM.h"
 #include "ledger/JournalImport.h"
 #include "ledger/LedgerTables.h"

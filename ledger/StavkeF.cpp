@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "ledger/Analytics.h"
 #include "ledger/FinDM.h"
 #include "platform/db/DataSource.h"

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "payments/CashDesk.h"
 #include "payments/CashDeskDialogs.h"
 #include "payments/CashDeskReports.h"

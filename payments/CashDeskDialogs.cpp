@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "payments/CashDesk.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"

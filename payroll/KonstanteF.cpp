@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "payroll/Exact.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"

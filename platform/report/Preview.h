@@ -1,12 +1,13 @@
 #pragma once
 // The modal preview of reports: pages shown at a zoom, paged through, a page chosen by
 // number, a text searched for, and the report printed, saved as PDF or exported to a
-// workbook or RTF. report::preview() is what print handlers call: through the interaction
-// service, so that tests read the report's text instead of a window.
+// workbook or RTF. report::preview() (Show.h, no widgets) is what print handlers call:
+// through the interaction service, so that tests read the report's text instead of a window.
 #include <memory>
 #include <vector>
 #include <QDialog>
 #include "platform/report/Document.h"
+#include "platform/report/Show.h"
 
 class QComboBox;
 class QLabel;
@@ -18,15 +19,6 @@ class QToolButton;
 namespace report {
 
 class Report;
-
-// Lays the reports out and shows them in the modal preview. With the application's own
-// interaction service the preview opens at the first page while the rest is laid out;
-// with another (tests) the whole document is laid out first and handed over as text.
-// Returns the document (complete unless the preview was closed while laying out).
-Document preview(Report& r, const QString& title = QString());
-Document preview(const std::vector<Report*>& reports, const QString& title = QString());
-// Shows an already laid out document.
-void preview(const Document& doc);
 
 class PageView;
 

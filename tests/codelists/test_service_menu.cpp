@@ -1,10 +1,10 @@
 // The service menu's commands and the backup reminder, in the real start-up.
 #include <QDir>
-#include "codelists/BackUpF.h"
+#include "codelists/windows/BackUpF.h"
 #include "codelists/CodeListsSubsystem.h"
-#include "codelists/DirektBazaF.h"
-#include "codelists/OpcijeF.h"
-#include "codelists/PregledLogaF.h"
+#include "codelists/windows/DirektBazaF.h"
+#include "codelists/windows/OpcijeF.h"
+#include "codelists/windows/PregledLogaF.h"
 #include "platform/ui/Widgets.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"

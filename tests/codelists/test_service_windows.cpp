@@ -11,10 +11,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include "codelists/BackUpF.h"
-#include "codelists/DirektBazaF.h"
-#include "codelists/OpcijeF.h"
-#include "codelists/PregledLogaF.h"
+#include "codelists/windows/BackUpF.h"
+#include "codelists/windows/DirektBazaF.h"
+#include "codelists/windows/OpcijeF.h"
+#include "codelists/windows/PregledLogaF.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"

@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include "app/Subsystems.h"
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 #include "ledger/AnalyticReportPage.h"
 #include "ledger/Izvestaji1F.h"
 #include "platform/db/Dataset.h"

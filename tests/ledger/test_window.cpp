@@ -7,7 +7,7 @@
 #include <tuple>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 #include "ledger/FinanF.h"
 #include "hr/HelperUnosF.h"
 #include "platform/ui/DataAware.h"

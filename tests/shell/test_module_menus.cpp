@@ -13,8 +13,8 @@
 #include <QTextStream>
 #include "app/Subsystems.h"
 #include "budget_export/BudgetExportSubsystem.h"
-#include "codelists/KlaseF.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/KlaseF.h"
+#include "codelists/windows/UniverLookups.h"
 #include "platform/db/Database.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include "app/Subsystems.h"
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "shell/GlavnaF.h"
 #include "shell/Rights.h"
 #include "shell/Startup.h"

@@ -2,8 +2,8 @@
 // list rules, the picker protocol, the lookup buttons and the users page.
 #include <QCheckBox>
 #include <QTabWidget>
-#include "codelists/KlaseF.h"
-#include "codelists/KursListaF.h"
+#include "codelists/windows/KlaseF.h"
+#include "codelists/windows/KursListaF.h"
 #include "codelists/CodeListsSubsystem.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"

@@ -1,4 +1,4 @@
-#include "codelists/BackUpF.h"
+#include "codelists/windows/BackUpF.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>

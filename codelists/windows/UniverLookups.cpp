@@ -1,10 +1,10 @@
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/UniverLookups.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include "codelists/KlaseF.h"
+#include "codelists/windows/KlaseF.h"
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"

@@ -1,4 +1,4 @@
-#include "codelists/DirektBazaF.h"
+#include "codelists/windows/DirektBazaF.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>

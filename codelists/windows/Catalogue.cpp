@@ -1,8 +1,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/GlavnaF.h"

@@ -1,4 +1,4 @@
-#include "codelists/KursListaF.h"
+#include "codelists/windows/KursListaF.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

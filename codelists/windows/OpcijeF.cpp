@@ -1,4 +1,4 @@
-#include "codelists/OpcijeF.h"
+#include "codelists/windows/OpcijeF.h"
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>

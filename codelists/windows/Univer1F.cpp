@@ -1,4 +1,4 @@
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/UniverLookups.h"
 #include "codelists/UniverSearch.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"

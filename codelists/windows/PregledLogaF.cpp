@@ -1,4 +1,4 @@
-#include "codelists/PregledLogaF.h"
+#include "codelists/windows/PregledLogaF.h"
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -4,8 +4,8 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "codelists/CodeListsSubsystem.h"
-#include "codelists/KursListaF.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/KursListaF.h"
+#include "codelists/windows/UniverLookups.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 #include "shell/MenuTree.h"

@@ -1,4 +1,4 @@
-#include "codelists/KlaseF.h"
+#include "codelists/windows/KlaseF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
 #include "platform/ui/Interaction.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Keys.h"
 #include "shell/Messages.h"
