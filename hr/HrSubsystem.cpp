@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "hr/BenefitDM.h"
 #include "hr/HelperUnosF.h"
 #include "hr/HrData.h"
 #include "hr/NovObraF.h"
@@ -222,6 +223,7 @@ std::vector<std::unique_ptr<QObject>> HrSubsystem::createDataModules(TPodaciF& p
 {
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TZaposleniDM>(podaci));
+    modules.push_back(std::make_unique<TBenefitDM>(podaci));
     return modules;
 }
 
@@ -253,6 +255,16 @@ QList<shell::ActivatedDataset> HrSubsystem::datasets() const
             {QStringLiteral("EvidPris"), 160},
             {QStringLiteral("Staz"), 170},
             {QStringLiteral("TdmDorvDataModule.tabOstalaPrimanjaStalnoZaposlenih"), 200},
+            {QStringLiteral("TdmDorvDataModule.tabObracunNaknadaGlavna"), 210,
+             [](TPodaciF& p, db::Dataset& ds) {
+                 if (!ds.active())
+                     return;
+                 // the runs of the active year
+                 ds.setFilter(QStringLiteral("([IntGodina]=:g)"), {{QStringLiteral("g"), p.Option(QStringLiteral("Tren akt god"))}});
+                 ds.setFiltered(true);
+             }},
+            {QStringLiteral("TdmDorvDataModule.tabObracunNaknadaStavke"), 220},
+            {QStringLiteral("TdmDorvDataModule.tabObracunNaknadaOdb"), 230},
             {QStringLiteral("ZaposleniPP"), 250},
             {QStringLiteral("ZaposleniAutori"), 1450}};
 }

@@ -20,5 +20,7 @@ public:
 
 // The commands of the personnel windows (HrMenus.cpp).
 void InstallHrCommands(TGlavnaF& main);
+// The commands of the benefit windows (BenefitMenus.cpp).
+void InstallBenefitCommands(TGlavnaF& main);
 
 } // namespace hr

@@ -29,6 +29,7 @@ void HrSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Prevoz"), kPrevoz);
     InstallHrCommands(main);
+    InstallBenefitCommands(main);
 }
 
 } // namespace hr

@@ -1,5 +1,7 @@
 #include "payroll/PayrollSubsystem.h"
 
+#include "hr/BenefitDM.h"
+#include "payroll/KonstanteF.h"
 #include "payroll/PayrollDM.h"
 #include "payroll/PayrollTables.h"
 
@@ -59,6 +61,14 @@ std::vector<std::unique_ptr<QObject>> PayrollSubsystem::createDataModules(TPodac
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TM4DodDM>(podaci));
     modules.push_back(std::make_unique<TPayrollDM>(podaci));
+    // the benefit runs keep a copy of the month's constants and show it
+    hr::BenefitServices().duplicateKonst = [](qint64 konst) {
+        TPayrollDM* dm = PayrollDM();
+        if (!dm)
+            throw db::Refused(QStringLiteral("Modul obracuna zarada nije otvoren."));
+        return dm->DuplicateKonst(konst);
+    };
+    hr::BenefitServices().showKonst = [](qint64 konst) { ShowStoredKonstante(konst); };
     return modules;
 }
 

@@ -1,0 +1,391 @@
+// Benefit runs over a data root: a run of sick leave over 30 days for March
+// 2024 (168 full-time hours, the whole month scheduled) with its union dues,
+// loan instalments and requests; its delete giving everything back; a run that
+// fails half-way, or meets another workstation's run, leaves nothing.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include "platform/ui/Widgets.h"
+#include "hr/BenefitDM.h"
+#include "hr/ObracunNaknadaF.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/testing/Workstations.h"
+#include "tests/hr/HrTest.h"
+#include "tests/hr/Shots.h"
+
+namespace {
+
+using hr::BenefitKind;
+
+class BenefitRun : public HrTest {
+protected:
+    void SetUp() override
+    {
+        HrTest::SetUp();
+        employee("Ana", "Antic");     // 001
+        employee("Bora", "Boric");    // 002
+        firma().exec(QStringLiteral("update Zaposleni set \"OsnKoef_flt\" = 10, \"UkDod_flt\" = 0"));
+        // March: 3000 for the simplest job, 65 % for sick leave, no past-work supplement, no relief
+        firma().exec(QStringLiteral(
+            "insert into Sifrarnici (\"Sifrarnik\", \"Mesec\", \"Godina\", \"Cena rada za nejjedn rad\", "
+            "\"Bolovanje preko 30 dana\", \"Porodiljsko\", \"Dod minuli\", \"Porez na dohodak\", \"PIO\", \"Zdravstvo\", "
+            "\"Zaposljavanje\", \"HR_NeoporeziviIznos\", \"Bol30 PIO\", \"PIO_Bol30Posl\", \"Bol30 Zdr\", \"Bol30 Zapos\", "
+            "\"Poro PIO\", \"PIO_PorPosl\", \"Poro zdrav\", \"Poro zapos\") values "
+            "('Konstante', 3, 2024, 3000, 65, 100, 0, 10, 14, 5.15, 0.75, 0, 14, 10, 5.15, 0.75, 14, 10, 5.15, 0.75)"));
+        // two unions for Ana: 1 % and 0.5 % of the net before deductions
+        data().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\", "
+                                           "\"Racun1\", \"Procenat\") values ('Sindikati', 2, '002', 'Drugi sindikat', '840-8', 0.5)"));
+        firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifra_zaposlenog\", \"Sifra_sindikata\") values "
+                                    "('001', '001'), ('001', '002')"));
+        attendance("001", "2024-03-04", "2024-03-14", 80);
+        attendance("001", "2024-02-26", "2024-03-05", 24);   // straddles the period: counts in no run
+        attendance("002", "2024-03-18", "2024-03-22", 32);
+        loanOf("001", 24000, 24, 20, 20000, "Naknada na racun drugih isplatioca (Bolovanje preko 30 dana)", "2024-02-01");
+        loanOf("001", 1200, 12, 12, 1200, "Naknada na racun drugih isplatioca (Porodiljsko bolovanje)", "2024-02-01");
+        loanOf("001", 1200, 12, 12, 1200, "Naknada na racun drugih isplatioca (Bolovanje preko 30 dana)", "2024-03-02");
+    }
+    db::Database& firma() { return *data().Firma; }
+    db::Database& godina() { return *data().Godina; }
+    hr::TBenefitDM& dm() { return *hr::BenefitDM(); }
+    void attendance(const char* code, const char* from, const char* to, double hours,
+                    const char* kind = "Bolovanje preko 30 dana")
+    {
+        godina().exec(QStringLiteral("insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
+                                     "\"Broj radnih sati U\", \"Broj radnih dana U\") values (:c, 3, :v, :od, :do, :h, :d)"),
+                      {{"c", QString::fromLatin1(code)}, {"v", QString::fromLatin1(kind)}, {"od", QString::fromLatin1(from)},
+                       {"do", QString::fromLatin1(to)}, {"h", hours}, {"d", hours / 8}});
+    }
+    qint64 loanOf(const char* code, double total, int instalments, int remaining, double left, const char* source,
+                  const char* from)
+    {
+        firma().exec(QStringLiteral(
+                         "insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", \"Uplatni_racun_kred_str\", "
+                         "\"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", \"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", "
+                         "\"Ukupan_broj_rata_int\", \"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") "
+                         "values (:c, '001', '160-5', :b, :t, :l, 0, :n, :r, 'prvi', :od, :s)"),
+                     {{"c", QString::fromLatin1(code)}, {"b", QStringLiteral("K-%1").arg(++m_loans)}, {"t", total}, {"l", left},
+                      {"n", instalments}, {"r", remaining}, {"od", QString::fromLatin1(from)}, {"s", QString::fromLatin1(source)}});
+        return firma().lastInsertRowId();
+    }
+    hr::BenefitRunParams march(BenefitKind k = BenefitKind::SickOver30, QDate from = QDate(2024, 3, 1),
+                               QDate to = QDate(2024, 4, 1))
+    {
+        return {hr::BenefitKindText(k), 3, from, to, QDate(2024, 4, 10)};
+    }
+    qint64 count(const QString& sql) { return firma().scalar(sql).toLongLong(); }
+    qint64 countYear(const QString& sql) { return godina().scalar(sql).toLongLong(); }
+    db::Row line(const char* code, const char* cols)
+    {
+        const QList<db::Row> r = firma().select(
+            QStringLiteral("select %1 from ObracunPrimanjaNaknadeStavke where \"StrSifra_Zaposlenog\" = :c").arg(QLatin1String(cols)),
+            {{"c", QString::fromLatin1(code)}});
+        return r.isEmpty() ? db::Row() : r.first();
+    }
+    std::pair<double, int> loan(qint64 rec)
+    {
+        const QList<db::Row> r = firma().select(
+            QStringLiteral("select \"Ostalo_za_naplatu_cur\", \"Preostali_broj_rata\" from Kadr_Zapo_Kred where \"Record\" = :r"),
+            {{"r", rec}});
+        return r.isEmpty() ? std::pair{-1.0, -1} : std::pair{r.first().value(0).toDouble(), r.first().value(1).toInt()};
+    }
+    // nothing of any run is stored, and the loans are as the fixture made them
+    void expectNothingStored()
+    {
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeGlavna")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeStavke")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci")), 0);
+        EXPECT_EQ(countYear(QStringLiteral("select count(*) from XmlExportIsib")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici where \"Sifrarnik\" = 'Konstante'")), 1);
+        EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
+    }
+    int m_loans = 0;
+};
+
+} // namespace
+
+TEST_F(BenefitRun, ARunCalculatesItsLinesDeductionsAndRequests)
+{
+    const hr::BenefitRunResult r = hr::RunBenefit(march());
+    EXPECT_EQ(r.lines, 2);
+    // Ana: 30000 for 168 hours, 178.57 an hour; 80 hours at 65 % = 9285.64; tax 10 % 928.56;
+    // pension 14 % 1299.99, health 5.15 % 478.21, unemployment 0.75 % 69.64; net 6509.24
+    const db::Row a = line("001", "\"CurNajniza_osnovica\", \"CurCena_Rada\", \"FltMoguci_Broj_Sati\", \"BrojSatiMaxMax\", "
+                                  "\"CurCena_Rada_Po_Casu\", \"Cur_Bolovanje_65\", \"Bruto\", \"Porez\", \"PIO\", \"PIOPoslo\", "
+                                  "\"Zdrav\", \"Zapo\", \"Doprinosi\", \"Neto_bez_odbitaka\", \"Sindikat\", \"Sum_odbitci\", "
+                                  "\"Neto\", \"FltSati_Bolovanje_65\", \"StrSifra_RJ\", \"IntRecKoeficijent\", \"OsnovicaPorez\"");
+    ASSERT_FALSE(a.isEmpty());
+    const double expected[] = {3000, 30000, 168, 168, 178.57, 9285.64, 9285.64, 928.56, 1299.99, 928.56,
+                               478.21, 69.64, 1847.84, 6509.24, 97.64, 1000, 5411.60, 80};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_DOUBLE_EQ(a.value(i).toDouble(), expected[i]) << "column " << i;
+    EXPECT_EQ(a.value(18).toString(), QStringLiteral("001"));
+    EXPECT_DOUBLE_EQ(a.value(20).toDouble(), 9285.64);
+    // the line keeps the run's copy of the constants, not the month's own row
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici where \"Record\" = %1 and \"BlnKopija\" is true").arg(a.value(19).toLongLong())),
+              1);
+
+    // two unions of the net before deductions; one instalment of the one loan due in March from sick leave
+    const QList<db::Row> d = firma().select(QStringLiteral(
+        "select \"StrOpis\", \"CurIznos\", \"BlnSindikat\", \"IntKadr_Zapo_Kred_Id\", \"StrBanka_Uplatni_Racun\", "
+        "\"StrBanka_Broj_Kredita\" from ObracunPrimanjaNaknadeOdbitci order by \"Record\""));
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(d[0].value(0).toString(), QStringLiteral("Sindikat obrazovanja"));
+    EXPECT_DOUBLE_EQ(d[0].value(1).toDouble(), 65.09);
+    EXPECT_EQ(d[0].value(4).toString(), QStringLiteral("840-9"));
+    EXPECT_EQ(d[1].value(0).toString(), QStringLiteral("Drugi sindikat"));
+    EXPECT_DOUBLE_EQ(d[1].value(1).toDouble(), 32.55);
+    EXPECT_TRUE(d[1].value(2).toBool());
+    EXPECT_EQ(d[2].value(0).toString(), QStringLiteral("Prva banka (kredit br. K-1) - Rata: 5 od 24"));
+    EXPECT_DOUBLE_EQ(d[2].value(1).toDouble(), 1000);
+    EXPECT_EQ(d[2].value(3).toLongLong(), 1);
+    EXPECT_EQ(d[2].value(4).toString(), QStringLiteral("160-5"));
+    EXPECT_EQ(loan(1), (std::pair{19000.0, 19}));
+    EXPECT_EQ(loan(2), (std::pair{1200.0, 12}));   // maternity loans are not taken from sick leave
+    EXPECT_EQ(loan(3), (std::pair{1200.0, 12}));   // starts after the period does
+    // the dataset shows the line's deductions but the union dues
+    db::Table& stavke = *dm().tabObracunNaknadaStavke;
+    ASSERT_TRUE(stavke.locate(QStringLiteral("StrSifra_Zaposlenog"), QStringLiteral("001")));
+    EXPECT_EQ(dm().tabObracunNaknadaOdb->recordCount(), 1);
+
+    // Bora: 32 hours, no unions, no loans
+    EXPECT_DOUBLE_EQ(line("002", "\"Cur_Bolovanje_65\"").value(0).toDouble(), 3714.26);   // 178.57 x 32 x 65 %
+
+    const QList<db::Row> req = godina().select(QStringLiteral(
+        "select \"DocType\", \"ModuleType\", \"ModuleSubType\", \"RefId\", \"RefSalY\", \"RefSalM\", \"RefSalP\", \"RefSalSt\", "
+        "\"ComId\", \"Id\" from XmlExportIsib order by \"Id\""));
+    ASSERT_EQ(req.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(req[i].value(0).toInt(), i + 1);
+        EXPECT_EQ(req[i].value(1).toInt(), 5);
+        EXPECT_EQ(req[i].value(2).toInt(), 1);
+        EXPECT_EQ(req[i].value(3).toLongLong(), r.header);
+        EXPECT_EQ(req[i].value(4).toInt(), 2024);
+        EXPECT_EQ(req[i].value(5).toInt(), 3);
+        EXPECT_EQ(req[i].value(6).toInt(), 1);
+        EXPECT_EQ(req[i].value(7).toInt(), 1);
+    }
+    EXPECT_EQ(req[1].value(8).toLongLong(), req[0].value(9).toLongLong());
+
+    // the header's texts
+    db::Table& glava = *dm().tabObracunNaknadaGlavna;
+    ASSERT_TRUE(glava.locate(QStringLiteral("Record"), r.header));
+    EXPECT_EQ(glava[QStringLiteral("KomNaz1")].value().toString(), QStringLiteral("za mesec mart ( deo 1. (konacni obracun) ) 2024. godine"));
+    EXPECT_EQ(glava[QStringLiteral("KomNaz")].value().toString(), QStringLiteral("mart (01.03.2024-01.04.2024) 2024. godine"));
+    EXPECT_EQ(glava[QStringLiteral("Virmani")].value().toString(), QStringLiteral("Ne"));
+    EXPECT_EQ(glava[QStringLiteral("Knji. Obr.")].value().toString(), QStringLiteral("Ne"));
+}
+
+TEST_F(BenefitRun, EditingALineRecalculatesFromItsBaseAndTheOwnSourceSupplement)
+{
+    hr::RunBenefit(march());
+    db::Table& stavke = *dm().tabObracunNaknadaStavke;
+    ASSERT_TRUE(stavke.locate(QStringLiteral("StrSifra_Zaposlenog"), QStringLiteral("002")));
+    stavke.edit();
+    // 10 % of 178.57 x 32 hours = 571.42
+    stavke[QStringLiteral("SopsProc_flt")].setAsFloat(10);
+    EXPECT_DOUBLE_EQ(stavke[QStringLiteral("SopsVal_cur")].asFloat(), 571.42);
+    stavke.post();
+    // 3714.256 + 571.42 = 4285.68
+    EXPECT_DOUBLE_EQ(line("002", "\"Cur_Bolovanje_65\"").value(0).toDouble(), 4285.68);
+    EXPECT_DOUBLE_EQ(line("002", "\"CurCena_Rada\"").value(0).toDouble(), 30000);
+}
+
+TEST_F(BenefitRun, TheTwoPartsOfAMonth)
+{
+    // 1st to 16th: 11 working days of 8 hours, part 1 of 2
+    hr::RunBenefit(march(BenefitKind::SickOver30, QDate(2024, 3, 1), QDate(2024, 3, 16)));
+    EXPECT_EQ(dm().NewestEnd(hr::BenefitKindText(BenefitKind::SickOver30), 3), QDate(2024, 3, 16));
+    const db::Row a = line("001", "\"FltMoguci_Broj_Sati\", \"BrojSatiMaxMax\", \"CurCena_Rada\"");
+    EXPECT_DOUBLE_EQ(a.value(0).toDouble(), 88);
+    EXPECT_DOUBLE_EQ(a.value(1).toDouble(), 168);
+    EXPECT_DOUBLE_EQ(a.value(2).toDouble(), 15714.29);   // 3000 x 10 x 88 / 168
+    EXPECT_EQ(line("002", "\"Record\"").size(), 0);      // Bora's leave lies in the second half
+    // 16th to the 1st: part 2 of 2
+    hr::RunBenefit(march(BenefitKind::SickOver30, QDate(2024, 3, 16), QDate(2024, 4, 1)));
+    const QList<db::Row> h = firma().select(QStringLiteral(
+        "select \"IntDeo\", \"IntBrojDelova\" from ObracunPrimanjaNaknadeGlavna order by \"Record\""));
+    ASSERT_EQ(h.size(), 2);
+    EXPECT_EQ(h[0].value(0).toInt(), 1);
+    EXPECT_EQ(h[0].value(1).toInt(), 2);
+    EXPECT_EQ(h[1].value(0).toInt(), 2);
+    EXPECT_EQ(h[1].value(1).toInt(), 2);
+    // the second part again is refused: its period is calculated
+    try {
+        hr::RunBenefit(march(BenefitKind::SickOver30, QDate(2024, 3, 16), QDate(2024, 4, 1)));
+        ADD_FAILURE() << "ran twice";
+    } catch (const hr::BenefitRefused& e) {
+        EXPECT_EQ(e.number(), 2082);
+    }
+}
+
+TEST_F(BenefitRun, NoConstantsOfTheMonthIsRefusedWith2062)
+{
+    firma().exec(QStringLiteral("update Sifrarnici set \"Mesec\" = 4 where \"Sifrarnik\" = 'Konstante'"));
+    try {
+        hr::RunBenefit(march());
+        ADD_FAILURE() << "ran without constants";
+    } catch (const hr::BenefitRefused& e) {
+        EXPECT_EQ(e.number(), 2062);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeGlavna")), 0);
+}
+
+TEST_F(BenefitRun, KindsTakeTheLoansOfTheirSource)
+{
+    // the city's 35 % of the same sick leave takes no instalment: the 65 % run takes it
+    hr::RunBenefit(march(BenefitKind::SickOver30City));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci where \"IntKadr_Zapo_Kred_Id\" > 0")), 0);
+    EXPECT_DOUBLE_EQ(line("001", "\"Cur_Bolovanje_65\"").value(0).toDouble(), 4999.96);   // 178.57 x 80 x 35 %
+    // sick leave at 100 % takes the maternity loans
+    attendance("001", "2024-03-18", "2024-03-20", 16, "Bolovanje preko 30 dana (100% naknada)");
+    hr::RunBenefit(march(BenefitKind::SickOver30Full));
+    EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
+    EXPECT_EQ(loan(2), (std::pair{1100.0, 11}));
+}
+
+TEST_F(BenefitRun, DeletingARunGivesEverythingBack)
+{
+    const hr::BenefitRunResult r = hr::RunBenefit(march());
+    // a foreign request with the same reference stays
+    godina().exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"ModuleSubType\", \"RefId\") "
+                                 "values (1, 5, 2, :r)"),
+                  {{"r", r.header}});
+    godina().exec(QStringLiteral("insert into XmlExportIsibExternalIds (\"XmlExportIsibId\", \"ExternalId\") values (:i, 'X')"),
+                  {{"i", r.commitmentId}});
+    hr::DeleteBenefitRun(r.header);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeGlavna")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeStavke")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci")), 0);
+    EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
+    EXPECT_EQ(countYear(QStringLiteral("select count(*) from XmlExportIsib")), 1);
+    EXPECT_EQ(countYear(QStringLiteral("select count(*) from XmlExportIsibExternalIds")), 0);
+}
+
+TEST_F(BenefitRun, ADeleteIsRefusedWithOrdersOrADraftAndFailingHalfWayChangesNothing)
+{
+    const hr::BenefitRunResult r = hr::RunBenefit(march());
+    firma().exec(QStringLiteral("update ObracunPrimanjaNaknadeGlavna set \"BlnVirmani\" = 1"));
+    try {
+        hr::DeleteBenefitRun(r.header);
+        ADD_FAILURE();
+    } catch (const hr::BenefitRefused& e) {
+        EXPECT_EQ(e.number(), 2066);
+    }
+    firma().exec(QStringLiteral("update ObracunPrimanjaNaknadeGlavna set \"BlnVirmani\" = 0"));
+    // the request register refuses its delete: the lines, deductions and loans stay as they were
+    godina().exec(QStringLiteral("create trigger fail_isib before delete on XmlExportIsib begin select raise(abort, 'disk'); end"));
+    EXPECT_THROW(hr::DeleteBenefitRun(r.header), db::Error);
+    godina().exec(QStringLiteral("drop trigger fail_isib"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeStavke")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci")), 3);
+    EXPECT_EQ(loan(1), (std::pair{19000.0, 19}));
+    EXPECT_EQ(countYear(QStringLiteral("select count(*) from XmlExportIsib")), 2);
+}
+
+TEST_F(BenefitRun, ALoanDeletedMeanwhileIsNotBroughtBack)
+{
+    const hr::BenefitRunResult r = hr::RunBenefit(march());
+    firma().exec(QStringLiteral("delete from Kadr_Zapo_Kred where \"Record\" = 1"));
+    hr::DeleteBenefitRun(r.header);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Kadr_Zapo_Kred where \"Record\" = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Kadr_Zapo_Kred")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci")), 0);
+}
+
+TEST_F(BenefitRun, ARunFailingHalfWayLeavesNothing)
+{
+    // the second employee's line cannot be stored
+    firma().exec(QStringLiteral("create trigger fail_line before insert on ObracunPrimanjaNaknadeStavke "
+                                "when new.\"StrSifra_Zaposlenog\" = '002' begin select raise(abort, 'disk'); end"));
+    EXPECT_THROW(hr::RunBenefit(march()), db::Error);
+    expectNothingStored();
+    firma().exec(QStringLiteral("drop trigger fail_line"));
+    // the requests cannot be stored: the lines and deductions go as well
+    godina().exec(QStringLiteral("create trigger fail_isib before insert on XmlExportIsib begin select raise(abort, 'disk'); end"));
+    EXPECT_THROW(hr::RunBenefit(march()), db::Error);
+    expectNothingStored();
+}
+
+TEST_F(BenefitRun, TwoWorkstationsRunningTheSamePeriod)
+{
+    db::testing::OtherWorkstation other(firma());
+    // the other workstation's run of the same period commits right before this one takes the lock
+    other.atNextWriteOf(firma(), [](db::Database& f) {
+        f.exec(QStringLiteral("insert into ObracunPrimanjaNaknadeGlavna (\"IntGodina\", \"IntMesec\", \"StrVrsta\", \"DatOd\", "
+                              "\"DatDo\") values (2024, 3, 'Bolovanja preko 30 dana', '2024-03-01', '2024-04-01')"));
+    });
+    try {
+        hr::RunBenefit(march());
+        ADD_FAILURE() << "both ran";
+    } catch (const hr::BenefitRefused& e) {
+        EXPECT_EQ(e.number(), 2082);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeGlavna")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeStavke")), 0);
+    EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
+}
+
+TEST_F(BenefitRun, TheWindowMakesShowsEditsAndDeletesARun)
+{
+    main().resize(1200, 800);
+    main().show();
+    main().PayrollMonth = 3;
+    auto* item = ui::findComponent<QAction>(&main(), QStringLiteral("Obracunzaradazastalnozaposlene1"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ui::testing::processEvents();
+    auto* w = qobject_cast<TfrmObracunNaknada*>(main().ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Obracun bolovanja preko 30 dana za stalno zaposlene"));
+    // "Novi": March from the 1st, ending on the 16th or on 1 April
+    ASSERT_TRUE(ui::testing::runModal([&] { w->BitBtn1->click(); }, [&](QWidget* d) {
+        auto* dlg = qobject_cast<TfrmNovObracun*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->ComboBox1->currentIndex(), 3);
+        EXPECT_EQ(dlg->Edit1->text(), QStringLiteral("01.03.2024"));
+        ASSERT_EQ(dlg->ComboBox2->count(), 2);
+        EXPECT_EQ(dlg->ComboBox2->itemText(0), QStringLiteral("16.03.2024"));
+        dlg->ComboBox2->setCurrentIndex(1);
+        dlg->BitBtn1->click();
+    }));
+    ASSERT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 1);
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid2")).size(), 2);
+    shot(w, QStringLiteral("naknade-runs"));
+    // the search narrows the employees of the run; a quote is a value
+    w->ComboBox1->setCurrentIndex(2);
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("Edit1"), QStringLiteral("bor")));
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid2")).size(), 1);
+    w->Edit1->setText(QStringLiteral("O'B"));
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid2")).size(), 0);
+    w->Edit1->setText(QStringLiteral("Bor"));
+    // "Izmeni" the line of Bora: 10 % own sources, accepted
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn2")));
+    EXPECT_FALSE(w->BitBtn6->isEnabled());
+    ASSERT_TRUE(ui::testing::type(w, QStringLiteral("DBEdit3"), QStringLiteral("10")));
+    shot(w, QStringLiteral("naknade-line"));
+    w->close();   // refused while the line is edited
+    ui::testing::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn3")));
+    EXPECT_TRUE(w->BitBtn6->isEnabled());
+    EXPECT_DOUBLE_EQ(line("002", "\"Cur_Bolovanje_65\"").value(0).toDouble(), 4285.68);
+    // the month is calculated to its end: 2060 and April is proposed
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::runModal([&] { w->BitBtn1->click(); }, [&](QWidget* d) {
+        auto* dlg = qobject_cast<TfrmNovObracun*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->ComboBox1->currentIndex(), 4);
+        EXPECT_EQ(dlg->Edit1->text(), QStringLiteral("01.04.2024"));
+        dlg->BitBtn2->click();
+    }));
+    EXPECT_EQ(ask().asked().at(0).title, QStringLiteral("Greska (kod: 2060)"));
+    // "Obriši" after the question
+    ask().button(ui::Yes);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn4")));
+    EXPECT_EQ(ask().asked().at(1).title, QStringLiteral("Upozorenje (kod: 1006)"));
+    EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 0);
+    EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
+}
