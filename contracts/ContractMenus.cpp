@@ -5,6 +5,8 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "contracts/ContractsSubsystem.h"
+#include "contracts/LineCalc.h"
+#include "contracts/UnosAutoriF.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
 
@@ -150,6 +152,19 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("Ugovori"), kUgovori);
     shell::BuildMenuTree(main, QStringLiteral("UgovorDelo"), kUgovorDelo);
     shell::BuildMenuTree(main, QStringLiteral("ugovorAngazovanje"), kUgovorAngazovanje);
+    TGlavnaF* m = &main;
+    const auto entry = [m](const char* item, const char* kind) {
+        m->SetCommand(QString::fromLatin1(item), [m, kind] { OpenContractEntry(*m, QString::fromLatin1(kind)); });
+    };
+    entry("Generisanjeautorskoghonorara1", kKindAuthor);
+    entry("MenuItem13", kKindService);
+    entry("MenuItem30", kKindEngagement);
+    entry("Unospodataka1", kKindPpp);   // "Fizicka lica" > "Unos" > "Unos podataka"
+}
+
+QList<shell::FormInfo> ContractsSubsystem::forms() const
+{
+    return {{QStringLiteral("UnosAutoriF"), QStringLiteral("Obracun autorskih honorara"), QStringLiteral("Kadrovska")}};
 }
 
 } // namespace contracts

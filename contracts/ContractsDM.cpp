@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "ledger/Analytics.h"
 #include "shell/CodeListRules.h"
 #include "shell/GlavnaF.h"
 #include "shell/Messages.h"
@@ -142,6 +143,8 @@ TUgovoriDM::~TUgovoriDM()
 
 QString TUgovoriDM::CurrentKind() const
 {
+    if (!m_insertKind.isEmpty())
+        return m_insertKind;
     if (TGlavnaF* w = TGlavnaF::instance(); w && !w->ContractKind.isEmpty())
         return w->ContractKind;
     return m_kind;
@@ -152,6 +155,27 @@ void TUgovoriDM::SetKind(const QString& kind)
     m_kind = kind;
     ugovoriGlTable->setFilter(QStringLiteral("[VrstaUgovora]=:k"), {{QStringLiteral("k"), kind}});
     ugovoriGlTable->setFiltered(true);
+}
+
+void TUgovoriDM::InsertHeader(const QString& kind)
+{
+    m_insertKind = kind;
+    try {
+        ugovoriGlTable->append();
+    } catch (...) {
+        m_insertKind.clear();
+        throw;
+    }
+    m_insertKind.clear();
+}
+
+QString TUgovoriDM::LastContractNumber(const QString& person) const
+{
+    return podaci.Godina
+        ->scalar(QStringLiteral("select \"Broj ugovora\" from ugovoriStavke where \"Sifra zaposlenog\" = :s "
+                                "order by \"Record\" desc limit 1"),
+                 {{QStringLiteral("s"), person}})
+        .toString();
 }
 
 // ---------------------------------------------------------------- headers
@@ -215,10 +239,18 @@ void TUgovoriDM::installHeaderRules()
     // Inside the delete's transaction: the checks again on the stored row, then
     // the lines of the header's own kind and its request rows, all or nothing.
     g.whileWriting = [this](db::Dataset& ds) {
-        if (ds.state() != db::DataSetState::Browse)
-            return;
         db::Database& y = *podaci.Godina;
         const db::Params rec{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}};
+        if (ds.state() == db::DataSetState::Edit) {
+            // A voucher draft made from the contract on another workstation
+            // since this edit began: the contract takes no more changes.
+            if (!AllowLockedEdit && ds[QStringLiteral("RecFin")].oldValue().toLongLong() <= 0 &&
+                y.scalar(QStringLiteral("select \"RecFin\" from ugovoriGl where \"Record\" = :r"), rec).toLongLong() > 0)
+                throw db::Refused(shell::NumberedMessageText(2042));
+            return;
+        }
+        if (ds.state() != db::DataSetState::Browse)
+            return;
         const QList<db::Row> stored =
             y.select(QStringLiteral("select \"Virmani\", \"RecFin\", \"VrstaUgovora\", \"Broj obracuna\" "
                                     "from ugovoriGl where \"Record\" = :r"),
@@ -353,12 +385,37 @@ void TUgovoriDM::installLineRules()
             s.addLookup(QString::fromUtf8(name), type, size, persons, QStringLiteral("Sifra zaposlenog"),
                         QStringLiteral("Sifra"), QString::fromUtf8(col));
         s.addCalculated(QStringLiteral("Zaposleni"), db::FieldType::Alpha, 200);
-        s.onCalcFields = [](db::Dataset& ds) {
+    }
+    // Names of the line's codes, shown beside them by the entry window.
+    struct Named {
+        const char* name;
+        int size;
+        const char* dataset;
+        const char* key;
+        const char* listKey;
+        const char* result;
+    };
+    for (const Named& n :
+         {Named{"naziv konta", 200, "Konta", "Konto", "Konto", "Naziv"},
+          Named{"NazivVrstaAnalitike", 200, "VrAnal", "SifraVrstaAnalitike", "Sifra", "Naziv"},
+          Named{"vrAnalTabela", 25, "VrAnal", "SifraVrstaAnalitike", "Sifra", "Tabela"},
+          Named{"vrAnalFilter", 50, "VrAnal", "SifraVrstaAnalitike", "Sifra", "Konstante"},
+          Named{"naziv", 200, "TdmDorvDataModule.PodEkoKlas", "SifraPodekonomKlas", "Sifra", "Naziv"}})
+        if (db::Dataset* list = podaci.DataSet(QString::fromLatin1(n.dataset)))
+            s.addLookup(QString::fromUtf8(n.name), db::FieldType::Alpha, n.size, list, QString::fromUtf8(n.key),
+                        QString::fromUtf8(n.listKey), QString::fromUtf8(n.result));
+    s.addCalculated(QStringLiteral("NazivAnalitike"), db::FieldType::Alpha, 250);
+    s.onCalcFields = [](db::Dataset& ds) {
+        if (ds.findField(QStringLiteral("Zaposleni")))
             ds[QStringLiteral("Zaposleni")].setValue(str(ds, "zaposleniIme") + QStringLiteral(" (") +
                                                      str(ds, "ZaposleniImeOca") + QStringLiteral(") ") +
                                                      str(ds, "ZaposleniPrezime"));
-        };
-    }
+        const QString code = str(ds, "SifraAnalitika");
+        ds[QStringLiteral("NazivAnalitike")].setValue(
+            code.isEmpty() || str(ds, "SifraVrstaAnalitike").isEmpty()
+                ? QString()
+                : ledger::LookupAnalyticName(str(ds, "vrAnalTabela"), str(ds, "vrAnalFilter"), true, code));
+    };
 
     s.afterInsert = [this](db::Dataset& ds) {
         const db::Dataset& h = *ugovoriGlTable;

@@ -30,6 +30,14 @@ public:
     // set here when there is no main window.
     QString CurrentKind() const;
     void SetKind(const QString& kind);    // also filters the headers by it
+    QString Kind() const { return m_kind; }
+    // A new header of `kind` (the entry window's own kind, whatever kind the
+    // main window chose since): its defaults and number are that kind's.
+    void InsertHeader(const QString& kind);
+
+    // The person's contract number on his most recently added line of the
+    // year (empty when he has none).
+    QString LastContractNumber(const QString& person) const;
 
     // The inputs of the calculation of the line being posted.
     LineInput InputOf(const db::Dataset& line) const;
@@ -73,6 +81,7 @@ private:
 
     TPodaciF& podaci;
     QString m_kind;
+    QString m_insertKind;
     bool m_newHeader = false;
     QList<db::Query*> m_reports;
     QStringList m_travel;

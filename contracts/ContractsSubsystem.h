@@ -12,6 +12,7 @@ public:
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::ActivatedDataset> datasets() const override;
+    QList<shell::FormInfo> forms() const override;
 };
 
 } // namespace contracts

@@ -266,12 +266,13 @@ void runAnalyticPicker(TUniver1F& w, int row)
 
 } // namespace
 
-bool PickAnalytic(const QString& kind, bool forOpenItems)
+bool PickAnalytic(const QString& kind, AnalyticModes modes)
 {
     AnalyticList list = analyticListFor(kind);
-    if (forOpenItems) {
-        list.mode.replace(QStringLiteral(" u finan"), QStringLiteral(" u stavke"));
-        list.mode.replace(QStringLiteral(" u fin"), QStringLiteral(" u stavke"));
+    if (modes != AnalyticModes::Ledger) {
+        const QString to = modes == AnalyticModes::OpenItems ? QStringLiteral(" u stavke") : QStringLiteral(" u unosAutori");
+        list.mode.replace(QStringLiteral(" u finan"), to);
+        list.mode.replace(QStringLiteral(" u fin"), to);
     }
     ui::BusyCursor busy;
     auto picker = NewPicker(list.caption);

@@ -48,7 +48,13 @@ bool RunPicker(TUniver1F& picker, const QString& mode);
 // "Prenos", the chosen code in UniverCode.
 // forOpenItems: the modes of the open-items window ("... u stavke"), which also
 // hand back the chosen row's name in UniverValue2.
-bool PickAnalytic(const QString& kind, bool forOpenItems = false);
+// ContractLines: the modes of the contract entry window ("... u unosAutori").
+enum class AnalyticModes { Ledger, OpenItems, ContractLines };
+bool PickAnalytic(const QString& kind, AnalyticModes modes);
+inline bool PickAnalytic(const QString& kind, bool forOpenItems = false)
+{
+    return PickAnalytic(kind, forOpenItems ? AnalyticModes::OpenItems : AnalyticModes::Ledger);
+}
 
 // A lookup button of a list page (by its component name) pressed in w.
 void RunLookup(TUniver1F& w, const QString& button);

@@ -1,0 +1,480 @@
+// The editors of the contract entry window: the contract calculation (header,
+// totals, the line with its pickers, every line with what it came to) and the
+// other contracts for the PPP form; and the list frame of headers and lines.
+#include "contracts/UnosAutoriF.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include "contracts/LineCalc.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Widgets.h"
+
+namespace contracts {
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+ui::DBEdit* edit(const char* name, QWidget* parent, bool upper = false)
+{
+    auto* e = new ui::DBEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (upper)
+        e->setCharCase(ui::CharCase::Upper);
+    return e;
+}
+
+ui::PushButton* button(const char* caption, const char* name, QWidget* parent, const char* hint = nullptr)
+{
+    auto* b = new ui::PushButton(u(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (hint)
+        b->setToolTip(u(hint));
+    return b;
+}
+
+ui::SpeedButton* picker(const char* name, QWidget* parent)
+{
+    auto* b = new ui::SpeedButton(QStringLiteral("..."), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(u("Izbor iz šifarnika"));
+    return b;
+}
+
+QLabel* nameLabel(const char* name, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(150);
+    return l;
+}
+
+ui::DBEdit* readOnly(ui::DBEdit* e)
+{
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    ui::setReadOnlyBackground(e, true);
+    return e;
+}
+
+ui::DBNavigator* navigator(const char* name, QWidget* parent)
+{
+    auto* n = new ui::DBNavigator(parent);
+    n->setObjectName(QString::fromLatin1(name));
+    n->setVisibleButtons({ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next,
+                          ui::DBNavigator::Last});
+    n->setHints({u("Prvi"), u("Prethodni"), u("Sledeci"), u("Poslednji")});
+    return n;
+}
+
+// Every line of a calculation with what it came to.
+QList<ui::GridColumn> lineColumns()
+{
+    return {{QStringLiteral("Broj Dokumenta"), QStringLiteral("Br.Dok"), 36},
+            {QStringLiteral("Zaposleni"), QStringLiteral("Ime i prezime"), 150},
+            {QStringLiteral("Iznos"), {}, 76},
+            {QStringLiteral("Bruto"), {}, 76},
+            {QStringLiteral("Iznos norm troskova"), QStringLiteral("Norm. tr."), 70},
+            {QStringLiteral("Troskovi"), u("Troškovi"), 60},
+            {QStringLiteral("Oporezivi prihod"), QStringLiteral("Oporezivo"), 76},
+            {QStringLiteral("Porez dohodak"), QStringLiteral("Porez"), 66},
+            {QStringLiteral("Doprinos PIO"), QStringLiteral("PIO"), 66},
+            {QStringLiteral("PorezUsluge"), QStringLiteral("Zdravstvo"), 66},
+            {QStringLiteral("Neto"), {}, 76},
+            {QStringLiteral("DblOdbitak"), QStringLiteral("Umanjenje"), 60},
+            {QStringLiteral("Vrsta isplate"), QStringLiteral("Vr.isplate"), 110},
+            {QStringLiteral("Broj ugovora"), QStringLiteral("Br. ugovora"), 70},
+            {QStringLiteral("Sifra zaposlenog"), u("Šifra"), 50},
+            {QStringLiteral("Konto"), {}, 60}};
+}
+
+QList<ui::GridColumn> pppLineColumns()
+{
+    return {{QStringLiteral("Broj Dokumenta"), QStringLiteral("Br.Dok"), 40},
+            {QStringLiteral("Sifra zaposlenog"), u("Šifra"), 50},
+            {QStringLiteral("Zaposleni"), QStringLiteral("Ime i prezime"), 170},
+            {QStringLiteral("Broj ugovora"), QStringLiteral("Br. ugovora"), 70},
+            {QStringLiteral("StrSVP"), QStringLiteral("SVP"), 60},
+            {QStringLiteral("Bruto"), {}, 80},
+            {QStringLiteral("Iznos norm troskova"), QStringLiteral("Troskovi"), 80},
+            {QStringLiteral("Oporezivi prihod"), QStringLiteral("Osnovica"), 80},
+            {QStringLiteral("Porez dohodak"), QStringLiteral("Porez"), 70},
+            {QStringLiteral("Doprinos PIO"), QStringLiteral("PIO"), 70},
+            {QStringLiteral("PorezUsluge"), QStringLiteral("Zdravstvo"), 70},
+            {QStringLiteral("Neto"), {}, 80}};
+}
+
+QString text(db::DataSource* src, const char* field)
+{
+    db::Dataset* ds = src ? src->dataset() : nullptr;
+    if (!ds || !ds->active() || (ds->isEmpty() && !ds->isEditing()))
+        return {};
+    db::Field* f = ds->findField(u(field));
+    return f ? QString(f->asString()) : QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TFrame24
+
+TFrame24::TFrame24(QWidget* parent) : ui::Frame(parent)
+{
+    setObjectName(QStringLiteral("Frame241"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    gridMaster = new ui::DBGrid(this);
+    gridMaster->setObjectName(QStringLiteral("gridMaster"));
+    gridChild = new ui::DBGrid(this);
+    gridChild->setObjectName(QStringLiteral("gridChild"));
+    l->addWidget(gridMaster, 3);
+    l->addWidget(gridChild, 2);
+}
+
+// ---------------------------------------------------------------- TFrame22
+
+TFrame22::TFrame22(QWidget* parent) : ui::Frame(parent)
+{
+    setObjectName(QStringLiteral("Frame221"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(4);
+
+    // ---- header
+    GroupBoxGl = new QGroupBox(u("Obračun"), this);
+    GroupBoxGl->setObjectName(QStringLiteral("GroupBoxGl"));
+    auto* hg = new QGridLayout(GroupBoxGl);
+    hg->setVerticalSpacing(2);
+    DBEditBroj = edit("DBEditBroj", GroupBoxGl);
+    DBEditDatumObracuna = edit("DBEditDatumObracuna", GroupBoxGl);
+    DBComboVrstaObracuna = new ui::DBComboBox(GroupBoxGl);
+    DBComboVrstaObracuna->setObjectName(QStringLiteral("DBComboVrstaObracuna"));
+    DBComboVrstaObracuna->setItems({u(kMethodNormalized), QStringLiteral("stvarni")});
+    DBEditProcenat = edit("DBEditProcenat", GroupBoxGl);
+    DBEditDatumIsplate = edit("DBEditDatumIsplate", GroupBoxGl);
+    DBEditOVP = edit("DBEditOVP", GroupBoxGl);
+    DBEditIzvor = edit("DBEditIzvor", GroupBoxGl, true);
+    DBEditPodizvor = edit("DBEditPodizvor", GroupBoxGl, true);
+    SpeedButtonIzvor = picker("SpeedButtonIzvor", GroupBoxGl);
+    SpeedButtonPodizvor = picker("SpeedButtonPodizvor", GroupBoxGl);
+    LabelProcenat = new QLabel(u("Procenat normiranih troskova:"), GroupBoxGl);
+    LabelProcenat->setObjectName(QStringLiteral("LabelProcenat"));
+    LabelIzvor = nameLabel("LabelIzvor", GroupBoxGl);
+    LabelPodizvor = nameLabel("LabelPodizvor", GroupBoxGl);
+    hg->addWidget(new QLabel(u("Broj obracuna:"), GroupBoxGl), 0, 0);
+    hg->addWidget(DBEditBroj, 0, 1);
+    hg->addWidget(new QLabel(u("Datum obračuna:"), GroupBoxGl), 0, 2);
+    hg->addWidget(DBEditDatumObracuna, 0, 3);
+    hg->addWidget(new QLabel(u("Datum plaćanja:"), GroupBoxGl), 0, 4);
+    hg->addWidget(DBEditDatumIsplate, 0, 5);
+    hg->addWidget(new QLabel(u("Vrsta obracuna:"), GroupBoxGl), 1, 0);
+    hg->addWidget(DBComboVrstaObracuna, 1, 1);
+    hg->addWidget(LabelProcenat, 1, 2);
+    hg->addWidget(DBEditProcenat, 1, 3);
+    hg->addWidget(new QLabel(u("OVP:"), GroupBoxGl), 1, 4);
+    hg->addWidget(DBEditOVP, 1, 5);
+    hg->addWidget(new QLabel(u("Sifra izvora finansiranja"), GroupBoxGl), 2, 0);
+    auto* izvor = new QHBoxLayout;
+    izvor->addWidget(DBEditIzvor);
+    izvor->addWidget(SpeedButtonIzvor);
+    izvor->addWidget(LabelIzvor, 1);
+    hg->addLayout(izvor, 2, 1, 1, 2);
+    hg->addWidget(new QLabel(u("Podizvor finansiranja"), GroupBoxGl), 2, 3);
+    auto* podizvor = new QHBoxLayout;
+    podizvor->addWidget(DBEditPodizvor);
+    podizvor->addWidget(SpeedButtonPodizvor);
+    podizvor->addWidget(LabelPodizvor, 1);
+    hg->addLayout(podizvor, 2, 4, 1, 2);
+    BitBtnPrihvatiGl = button("Prihvati", "BitBtnPrihvatiGl", GroupBoxGl, "Pamcenje zaglavlja obracuna");
+    BitBtnOdustaniGl = button("Odustani", "BitBtnOdustaniGl", GroupBoxGl, "Odustajanje od izmena zaglavlja");
+    ui::setGivesUpEditing(BitBtnOdustaniGl);
+    hg->addWidget(BitBtnPrihvatiGl, 0, 6);
+    hg->addWidget(BitBtnOdustaniGl, 1, 6);
+    root->addWidget(GroupBoxGl);
+    headerOrder = {DBEditBroj, DBEditDatumObracuna, DBEditDatumIsplate, DBComboVrstaObracuna, DBEditProcenat,
+                   DBEditOVP, DBEditIzvor, DBEditPodizvor};
+
+    // ---- totals of the calculation
+    GroupBoxUkupno = new QGroupBox(u("Ukupno za obračun:"), this);
+    GroupBoxUkupno->setObjectName(QStringLiteral("GroupBoxUkupno"));
+    auto* tg = new QGridLayout(GroupBoxUkupno);
+    tg->setVerticalSpacing(1);
+    const char* const totalNames[][2] = {{"Bruto", "Bruto"},
+                                         {"Iznos norm troskova", "Norm. troskovi"},
+                                         {"Troskovi", "Troškovi"},
+                                         {"Oporezivi prihod", "Oporezivo"},
+                                         {"Porez dohodak", "Porez"},
+                                         {"Doprinos PIO", "PIO"},
+                                         {"PorezUsluge", "Zdravstvo"},
+                                         {"Neto", "Neto"}};
+    int col = 0;
+    for (const auto& [field, label] : totalNames) {
+        auto* e = readOnly(edit("", GroupBoxUkupno));
+        e->setObjectName(QStringLiteral("DBEditUkupno") + QString::fromLatin1(field).remove(QLatin1Char(' ')));
+        e->setProperty("field", QString::fromLatin1(field));
+        tg->addWidget(new QLabel(u(label), GroupBoxUkupno), 0, col);
+        tg->addWidget(e, 1, col++);
+        totals.append(e);
+    }
+    root->addWidget(GroupBoxUkupno);
+
+    // ---- line
+    GroupBoxSt = new QGroupBox(u("Stavka obračuna"), this);
+    GroupBoxSt->setObjectName(QStringLiteral("GroupBoxSt"));
+    auto* lg = new QGridLayout(GroupBoxSt);
+    lg->setVerticalSpacing(2);
+    DBEditBrDok = edit("DBEditBrDok", GroupBoxSt);
+    DBEditSifra = edit("DBEditSifra", GroupBoxSt);
+    DBEditKonto = edit("DBEditKonto", GroupBoxSt);
+    DBEditVrAnal = edit("DBEditVrAnal", GroupBoxSt, true);
+    DBEditAnalitika = edit("DBEditAnalitika", GroupBoxSt, true);
+    DBComboVrstaIsplate = new ui::DBComboBox(GroupBoxSt);
+    DBComboVrstaIsplate->setObjectName(QStringLiteral("DBComboVrstaIsplate"));
+    DBComboVrstaIsplate->setItems({u(kModeGross), u(kModeNetWithoutPio), u(kModeNetWithPio)});
+    DBEditIznos = edit("DBEditIznos", GroupBoxSt);
+    DBEditBrUgovora = edit("DBEditBrUgovora", GroupBoxSt);
+    DBCheckPIO = new ui::DBCheckBox(u("Uplacivanje PIO fondu"), GroupBoxSt);
+    DBCheckPIO->setObjectName(QStringLiteral("DBCheckPIO"));
+    DBCheckUsluge = new ui::DBCheckBox(u("Doprinos za zdravstvo"), GroupBoxSt);
+    DBCheckUsluge->setObjectName(QStringLiteral("DBCheckUsluge"));
+    DBEditPodekonom = edit("DBEditPodekonom", GroupBoxSt, true);
+    DBEditTroskovi = edit("DBEditTroskovi", GroupBoxSt);
+    SpeedButtonSifra = picker("SpeedButtonSifra", GroupBoxSt);
+    SpeedButtonKonto = picker("SpeedButtonKonto", GroupBoxSt);
+    SpeedButtonVrAnal = picker("SpeedButtonVrAnal", GroupBoxSt);
+    SpeedButtonAnalitika = picker("SpeedButtonAnalitika", GroupBoxSt);
+    SpeedButtonPodekonom = picker("SpeedButtonPodekonom", GroupBoxSt);
+    LabelZaposleni = nameLabel("LabelZaposleni", GroupBoxSt);
+    LabelKonto = nameLabel("LabelKonto", GroupBoxSt);
+    LabelVrAnal = nameLabel("LabelVrAnal", GroupBoxSt);
+    LabelAnalitika = nameLabel("LabelAnalitika", GroupBoxSt);
+    LabelPodekonom = nameLabel("LabelPodekonom", GroupBoxSt);
+    LabelTroskovi = new QLabel(u("Troškovi:"), GroupBoxSt);
+    LabelTroskovi->setObjectName(QStringLiteral("LabelTroskovi"));
+    int row = 0;
+    const auto codeRow = [&](const char* label, ui::DBEdit* e, ui::SpeedButton* b, QLabel* name) {
+        lg->addWidget(new QLabel(u(label), GroupBoxSt), row, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(e);
+        if (b)
+            h->addWidget(b);
+        if (name)
+            h->addWidget(name, 1);
+        lg->addLayout(h, row, 1, 1, 3);
+        ++row;
+    };
+    lg->addWidget(new QLabel(u("Broj dokumenta:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditBrDok, row, 1);
+    ++row;
+    codeRow("Ime i prezime:", DBEditSifra, SpeedButtonSifra, LabelZaposleni);
+    codeRow("Konto:", DBEditKonto, SpeedButtonKonto, LabelKonto);
+    codeRow("Vrsta analitike:", DBEditVrAnal, SpeedButtonVrAnal, LabelVrAnal);
+    codeRow("Analitika:", DBEditAnalitika, SpeedButtonAnalitika, LabelAnalitika);
+    lg->addWidget(new QLabel(u("Vrsta isplate:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBComboVrstaIsplate, row, 1, 1, 2);
+    ++row;
+    lg->addWidget(new QLabel(u("Iznos:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditIznos, row, 1);
+    lg->addWidget(LabelTroskovi, row, 2, Qt::AlignRight);
+    lg->addWidget(DBEditTroskovi, row, 3);
+    ++row;
+    lg->addWidget(new QLabel(u("Broj ugovora:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditBrUgovora, row, 1);
+    lg->addWidget(DBCheckPIO, row, 2);
+    lg->addWidget(DBCheckUsluge, row, 3);
+    ++row;
+    codeRow("Sifra podekonomske klasifikacije", DBEditPodekonom, SpeedButtonPodekonom, LabelPodekonom);
+    lg->setColumnStretch(3, 1);
+    lineOrder = {DBEditSifra, DBEditKonto, DBEditVrAnal, DBEditAnalitika, DBComboVrstaIsplate, DBEditIznos,
+                 DBEditTroskovi, DBEditBrUgovora, DBCheckPIO, DBCheckUsluge, DBEditPodekonom};
+
+    auto* bp = new QHBoxLayout;
+    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
+    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Nova stavka obracuna");
+    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuce stavke");
+    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje i obracun stavke");
+    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena stavke");
+    ui::setGivesUpEditing(BitBtnOdustani);
+    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
+    bp->addWidget(DBNavigatorSt);
+    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
+        bp->addWidget(w);
+    bp->addStretch(1);
+    lg->addLayout(bp, row, 0, 1, 4);
+    root->addWidget(GroupBoxSt);
+
+    gridStavke = new ui::DBGrid(this);
+    gridStavke->setObjectName(QStringLiteral("gridStavke"));
+    gridStavke->setFocusPolicy(Qt::ClickFocus);
+    root->addWidget(gridStavke, 1);
+}
+
+void TFrame22::Bind(db::DataSource* header, db::DataSource* lines)
+{
+    m_lines = lines;
+    const std::pair<ui::DBEdit*, const char*> heads[] = {
+        {DBEditBroj, "Broj obracuna"},       {DBEditDatumObracuna, "DatumObracuna"},
+        {DBEditProcenat, "Proc norm troskova"}, {DBEditDatumIsplate, "Datum isplate"},
+        {DBEditOVP, "StrPPP_OVP"},           {DBEditIzvor, "SifraIzvoraFinan"},
+        {DBEditPodizvor, "SifraPodizvoraFinan"}};
+    for (const auto& [e, f] : heads)
+        e->bind(header, u(f));
+    DBComboVrstaObracuna->bind(header, QStringLiteral("Vrsta obracuna"));
+    for (ui::DBEdit* e : totals)
+        e->bind(header, e->property("field").toString());
+    const std::pair<ui::DBEdit*, const char*> fields[] = {
+        {DBEditBrDok, "Broj Dokumenta"},     {DBEditSifra, "Sifra zaposlenog"},
+        {DBEditKonto, "Konto"},              {DBEditVrAnal, "SifraVrstaAnalitike"},
+        {DBEditAnalitika, "SifraAnalitika"}, {DBEditIznos, "Iznos"},
+        {DBEditBrUgovora, "Broj ugovora"},   {DBEditPodekonom, "SifraPodekonomKlas"},
+        {DBEditTroskovi, "Troskovi"}};
+    for (const auto& [e, f] : fields)
+        e->bind(lines, u(f));
+    DBComboVrstaIsplate->bind(lines, QStringLiteral("Vrsta isplate"));
+    DBCheckPIO->bind(lines, QStringLiteral("PIO fond"));
+    DBCheckUsluge->bind(lines, QStringLiteral("Usluge"));
+    DBNavigatorSt->setDataSource(lines);
+    gridStavke->setDataSource(lines);
+    gridStavke->setColumns(lineColumns());
+}
+
+void TFrame22::ShowNames()
+{
+    LabelZaposleni->setText(text(m_lines, "Zaposleni").trimmed() == QStringLiteral("()") ? QString()
+                                                                                          : text(m_lines, "Zaposleni"));
+    LabelKonto->setText(text(m_lines, "naziv konta"));
+    LabelVrAnal->setText(text(m_lines, "NazivVrstaAnalitike"));
+    LabelAnalitika->setText(text(m_lines, "NazivAnalitike"));
+    LabelPodekonom->setText(text(m_lines, "naziv"));
+}
+
+// ---------------------------------------------------------------- TFrame30
+
+TFrame30::TFrame30(QWidget* parent) : ui::Frame(parent)
+{
+    setObjectName(QStringLiteral("Frame301"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(4);
+
+    GroupBoxGl = new QGroupBox(u("Isplata"), this);
+    GroupBoxGl->setObjectName(QStringLiteral("GroupBoxGl"));
+    auto* hg = new QGridLayout(GroupBoxGl);
+    DBEditBroj = edit("DBEditBroj", GroupBoxGl);
+    DBEditDatumIsplate = edit("DBEditDatumIsplate", GroupBoxGl);
+    DBEditOpis = edit("DBEditOpis", GroupBoxGl);
+    hg->addWidget(new QLabel(u("Broj obracuna:"), GroupBoxGl), 0, 0);
+    hg->addWidget(DBEditBroj, 0, 1);
+    hg->addWidget(new QLabel(u("Datum isplate:"), GroupBoxGl), 0, 2);
+    hg->addWidget(DBEditDatumIsplate, 0, 3);
+    hg->addWidget(new QLabel(u("Osnov isplate:"), GroupBoxGl), 1, 0);
+    hg->addWidget(DBEditOpis, 1, 1, 1, 3);
+    BitBtnPrihvatiGl = button("Prihvati", "BitBtnPrihvatiGl", GroupBoxGl, "Pamcenje zaglavlja");
+    BitBtnOdustaniGl = button("Odustani", "BitBtnOdustaniGl", GroupBoxGl, "Odustajanje od izmena zaglavlja");
+    ui::setGivesUpEditing(BitBtnOdustaniGl);
+    hg->addWidget(BitBtnPrihvatiGl, 0, 4);
+    hg->addWidget(BitBtnOdustaniGl, 1, 4);
+    root->addWidget(GroupBoxGl);
+    headerOrder = {DBEditBroj, DBEditDatumIsplate, DBEditOpis};
+
+    GroupBoxSt = new QGroupBox(u("Primalac"), this);
+    GroupBoxSt->setObjectName(QStringLiteral("GroupBoxSt"));
+    auto* lg = new QGridLayout(GroupBoxSt);
+    lg->setVerticalSpacing(2);
+    DBEditBrDok = edit("DBEditBrDok", GroupBoxSt);
+    DBEditSifra = edit("DBEditSifra", GroupBoxSt);
+    SpeedButtonSifra = picker("SpeedButtonSifra", GroupBoxSt);
+    LabelZaposleni = nameLabel("LabelZaposleni", GroupBoxSt);
+    DBEditBrUgovora = edit("DBEditBrUgovora", GroupBoxSt);
+    DBEditSVP = edit("DBEditSVP", GroupBoxSt);
+    DBEditBruto = edit("DBEditBruto", GroupBoxSt);
+    DBEditTroskovi = readOnly(edit("DBEditTroskovi", GroupBoxSt));
+    DBEditOsnovica = edit("DBEditOsnovica", GroupBoxSt);
+    DBEditPorez = edit("DBEditPorez", GroupBoxSt);
+    DBEditPIO = edit("DBEditPIO", GroupBoxSt);
+    DBEditZdravstvo = edit("DBEditZdravstvo", GroupBoxSt);
+    DBEditNeto = readOnly(edit("DBEditNeto", GroupBoxSt));
+    int row = 0;
+    lg->addWidget(new QLabel(u("Broj dokumenta:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditBrDok, row++, 1);
+    lg->addWidget(new QLabel(u("Ime i prezime:"), GroupBoxSt), row, 0);
+    auto* person = new QHBoxLayout;
+    person->addWidget(DBEditSifra);
+    person->addWidget(SpeedButtonSifra);
+    person->addWidget(LabelZaposleni, 1);
+    lg->addLayout(person, row++, 1, 1, 3);
+    const std::pair<const char*, ui::DBEdit*> pairs[][2] = {
+        {{"Broj ugovora:", DBEditBrUgovora}, {"Sifra vrste placanja:", DBEditSVP}},
+        {{"Bruto:", DBEditBruto}, {"Priznati troskovi:", DBEditTroskovi}},
+        {{"Iznos oporezive osnovice:", DBEditOsnovica}, {"Iznos poreza na dohodak:", DBEditPorez}},
+        {{"PIO zapsoleni:", DBEditPIO}, {"Zdravstvo zaposleni:", DBEditZdravstvo}},
+        {{"Neto:", DBEditNeto}, {nullptr, nullptr}}};
+    for (const auto& pr : pairs) {
+        for (int i = 0; i < 2; ++i) {
+            if (!pr[i].first)
+                continue;
+            lg->addWidget(new QLabel(u(pr[i].first), GroupBoxSt), row, 2 * i);
+            lg->addWidget(pr[i].second, row, 2 * i + 1);
+        }
+        ++row;
+    }
+    lineOrder = {DBEditSifra, DBEditBrUgovora, DBEditSVP, DBEditBruto, DBEditOsnovica, DBEditPorez, DBEditPIO,
+                 DBEditZdravstvo};
+    auto* bp = new QHBoxLayout;
+    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
+    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Novi primalac");
+    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuce stavke");
+    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje stavke");
+    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena stavke");
+    ui::setGivesUpEditing(BitBtnOdustani);
+    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
+    bp->addWidget(DBNavigatorSt);
+    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
+        bp->addWidget(w);
+    bp->addStretch(1);
+    lg->addLayout(bp, row, 0, 1, 4);
+    root->addWidget(GroupBoxSt);
+
+    gridStavke = new ui::DBGrid(this);
+    gridStavke->setObjectName(QStringLiteral("gridStavke"));
+    gridStavke->setFocusPolicy(Qt::ClickFocus);
+    root->addWidget(gridStavke, 1);
+    // Component names of their own beside the contract editor's in one window.
+    for (QObject* o : findChildren<QObject*>())
+        if (!o->objectName().isEmpty())
+            o->setObjectName(QStringLiteral("Ppp") + o->objectName());
+}
+
+void TFrame30::Bind(db::DataSource* header, db::DataSource* lines)
+{
+    m_lines = lines;
+    DBEditBroj->bind(header, QStringLiteral("Broj obracuna"));
+    DBEditDatumIsplate->bind(header, QStringLiteral("Datum isplate"));
+    DBEditOpis->bind(header, QStringLiteral("Opis"));
+    const std::pair<ui::DBEdit*, const char*> fields[] = {
+        {DBEditBrDok, "Broj Dokumenta"},      {DBEditSifra, "Sifra zaposlenog"}, {DBEditBrUgovora, "Broj ugovora"},
+        {DBEditSVP, "StrSVP"},                {DBEditBruto, "Bruto"},           {DBEditTroskovi, "Iznos norm troskova"},
+        {DBEditOsnovica, "Oporezivi prihod"}, {DBEditPorez, "Porez dohodak"},   {DBEditPIO, "Doprinos PIO"},
+        {DBEditZdravstvo, "PorezUsluge"},     {DBEditNeto, "Neto"}};
+    for (const auto& [e, f] : fields)
+        e->bind(lines, u(f));
+    DBNavigatorSt->setDataSource(lines);
+    gridStavke->setDataSource(lines);
+    gridStavke->setColumns(pppLineColumns());
+}
+
+void TFrame30::ShowNames()
+{
+    LabelZaposleni->setText(text(m_lines, "Zaposleni").trimmed() == QStringLiteral("()") ? QString()
+                                                                                          : text(m_lines, "Zaposleni"));
+}
+
+} // namespace contracts

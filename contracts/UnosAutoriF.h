@@ -1,0 +1,217 @@
+#pragma once
+// The universal entry window of the contracts: a list of contract headers with
+// their lines (TFrame24), and the editor of the mode: a contract calculation of
+// one kind (TFrame22) or an other contract for the PPP form (TFrame30). The
+// caption is the mode; each window keeps its own kind of contract, so windows
+// of two kinds open at once never show or write each other's contracts.
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include "platform/ui/Widgets.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TGlavnaF;
+
+namespace db {
+class DataSource;
+class Dataset;
+}
+namespace ui {
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBNavigator;
+class KeyPreview;
+class Notebook;
+class Panel;
+class PushButton;
+class SpeedButton;
+}
+
+namespace contracts {
+
+// The header list (top) and the lines of the current header (below).
+class TFrame24 : public ui::Frame {
+    Q_OBJECT
+public:
+    explicit TFrame24(QWidget* parent = nullptr);
+    ui::DBGrid* gridMaster;
+    ui::DBGrid* gridChild;
+};
+
+// The line fields shared by the two editors: an edit with its name beside it
+// and, where the code comes from a list, a picker button.
+struct LineFieldRow {
+    QLabel* label = nullptr;
+    QWidget* editor = nullptr;
+    ui::SpeedButton* button = nullptr;
+    QLabel* name = nullptr;
+};
+
+// The editor of a contract calculation ("Unos Autori").
+class TFrame22 : public ui::Frame {
+    Q_OBJECT
+public:
+    explicit TFrame22(QWidget* parent = nullptr);
+    void Bind(db::DataSource* header, db::DataSource* lines);
+    void ShowNames();
+
+    // Header.
+    QGroupBox* GroupBoxGl;
+    ui::DBEdit *DBEditBroj, *DBEditDatumObracuna, *DBEditProcenat, *DBEditDatumIsplate, *DBEditOVP, *DBEditIzvor,
+        *DBEditPodizvor;
+    ui::DBComboBox* DBComboVrstaObracuna;
+    QLabel *LabelProcenat, *LabelIzvor, *LabelPodizvor;
+    ui::SpeedButton *SpeedButtonIzvor, *SpeedButtonPodizvor;
+    ui::PushButton *BitBtnPrihvatiGl, *BitBtnOdustaniGl;
+    // Totals of the calculation.
+    QGroupBox* GroupBoxUkupno;
+    QList<ui::DBEdit*> totals;
+    // Line.
+    QGroupBox* GroupBoxSt;
+    ui::DBEdit *DBEditBrDok, *DBEditSifra, *DBEditKonto, *DBEditVrAnal, *DBEditAnalitika, *DBEditIznos,
+        *DBEditBrUgovora, *DBEditPodekonom, *DBEditTroskovi;
+    ui::DBComboBox* DBComboVrstaIsplate;
+    ui::DBCheckBox *DBCheckPIO, *DBCheckUsluge;
+    QLabel *LabelZaposleni, *LabelKonto, *LabelVrAnal, *LabelAnalitika, *LabelPodekonom, *LabelTroskovi;
+    ui::SpeedButton *SpeedButtonSifra, *SpeedButtonKonto, *SpeedButtonVrAnal, *SpeedButtonAnalitika,
+        *SpeedButtonPodekonom;
+    ui::PushButton *BitBtnNovi, *BitBtnObrisi, *BitBtnPrihvati, *BitBtnOdustani, *BitBtnPovratak;
+    ui::DBNavigator* DBNavigatorSt;
+    // What each line came to, every line of the calculation at once.
+    ui::DBGrid* gridStavke;
+    QList<QWidget*> headerOrder, lineOrder;
+
+private:
+    db::DataSource* m_lines = nullptr;
+};
+
+// The editor of an other contract for the PPP form (page "5").
+class TFrame30 : public ui::Frame {
+    Q_OBJECT
+public:
+    explicit TFrame30(QWidget* parent = nullptr);
+    void Bind(db::DataSource* header, db::DataSource* lines);
+    void ShowNames();
+
+    QGroupBox* GroupBoxGl;
+    ui::DBEdit *DBEditBroj, *DBEditDatumIsplate, *DBEditOpis;
+    ui::PushButton *BitBtnPrihvatiGl, *BitBtnOdustaniGl;
+    QGroupBox* GroupBoxSt;
+    ui::DBEdit *DBEditBrDok, *DBEditSifra, *DBEditBrUgovora, *DBEditSVP, *DBEditBruto, *DBEditTroskovi,
+        *DBEditOsnovica, *DBEditPorez, *DBEditPIO, *DBEditZdravstvo, *DBEditNeto;
+    QLabel* LabelZaposleni;
+    ui::SpeedButton* SpeedButtonSifra;
+    ui::PushButton *BitBtnNovi, *BitBtnObrisi, *BitBtnPrihvati, *BitBtnOdustani, *BitBtnPovratak;
+    ui::DBNavigator* DBNavigatorSt;
+    ui::DBGrid* gridStavke;
+    QList<QWidget*> headerOrder, lineOrder;
+
+private:
+    db::DataSource* m_lines = nullptr;
+};
+
+class TUnosAutoriF : public QWidget {
+    Q_OBJECT
+public:
+    explicit TUnosAutoriF(QWidget* parent = nullptr);
+    ~TUnosAutoriF() override;
+
+    // Set up by the opener for the mode of the caption: "autor", "delo",
+    // "angazovanje" or "ppp".
+    void Prepare(const QString& kind);
+    QString Kind() const { return m_kind; }
+    bool ContractMode() const;
+    bool PppMode() const;
+
+    void EnableBrowseControls(bool enable);
+    void EnableMasterControls(bool enable);
+    void EnableDetailControls(bool enable);
+    void ShowCostFields();
+
+    void buttonNoviClick();
+    void buttonIzmeniClick();
+    void buttonObrisiClick();
+    void comboFilterChange();
+    void editFilterChange();
+    void goreSDataChange();
+    void UniverDSStateChange();
+    void Action1Execute();   // F10
+    void Action2Execute();   // F9
+    void Action3Execute();   // Ctrl+U
+    void Action4Execute();   // Ctrl+D
+    // The context menu of the header list.
+    void Promenedatumplacanja1Click();
+    void Promenidatumisplate1Click();
+    void Kreirajduplikatugovora1Click();
+
+    // Header and line buttons of the editor of the mode.
+    void headerAccept();
+    void headerCancel();
+    void lineNew();
+    void lineDelete();
+    void lineAccept();
+    void lineCancel();
+    void lineBack();
+
+    // Pickers of the contract editor.
+    void pickPerson();
+    void pickAccount();
+    void pickKindOfAnalytics();
+    void pickAnalytic();
+    void pickSubClassification();
+    void pickSource();
+    void pickSubSource();
+
+    db::DataSource* goreS;
+    db::DataSource* UniverDS;
+    QLabel* Label1;   // "Trazi:"
+    QComboBox* comboFilter;
+    QLineEdit* editFilter;
+    ui::Panel* PanelTop;
+    ui::PushButton *buttonNovi, *buttonIzmeni, *buttonObrisi, *buttonPovratak;
+    ui::DBNavigator* navigator;
+    QTabWidget* PageControl1;
+    QWidget *TabSheet1, *TabSheet2;
+    ui::Notebook* NotebookGrid;
+    ui::Notebook* NotebookPolja;
+    TFrame24* Frame241;
+    TFrame22* Frame221;
+    TFrame30* Frame301;
+    QMenu* PopupMenu1;
+    QAction *Promenedatumplacanja1, *Promenidatumisplate1, *Kreirajduplikatugovora1;
+    QAction *Action1, *Action2, *Action3, *Action4;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    db::Dataset& headers() const;
+    db::Dataset& lines() const;
+    void changeDate(const QString& column, const QString& caption);
+    void applyKind();
+    bool pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field);
+    QList<QWidget*> headerControls() const;
+    QList<QWidget*> lineControls() const;
+    ui::PushButton* lineButton(int i) const;   // Novi, Obriši, Prihvati, Odustani, Povratak
+    QList<QWidget*> headerOrder() const;
+    QList<QWidget*> lineOrder() const;
+    QString m_kind;
+    bool m_masterOn = false;
+    bool m_detailOn = false;
+};
+
+// The menu commands of the entry window.
+void OpenContractEntry(TGlavnaF& main, const QString& kind);
+QString EntryCaption(const QString& kind);
+
+} // namespace contracts

@@ -1,0 +1,372 @@
+// The contract entry window by keyboard: a contract and its lines keyed field
+// by field with Enter, the totals following line edits and deletes, the
+// checks of the header, the number field, two kinds open at once, the
+// pickers writing their codes into the line or the header, Ctrl+U, the
+// refused edit of a booked contract and the search.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include "codelists/Univer1F.h"
+#include "contracts/UnosAutoriF.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Widgets.h"
+#include "tests/contracts/ContractTest.h"
+
+using contracts::TUnosAutoriF;
+using core::Currency;
+
+namespace {
+
+class ContractWindow : public ContractRules {
+protected:
+    void SetUp() override
+    {
+        ContractRules::SetUp();
+        if (HasFatalFailure())
+            return;
+        w = openKind("Ugovori", "autor", "Generisanjeautorskoghonorara1");
+        ASSERT_NE(w, nullptr);
+    }
+    TUnosAutoriF* openKind(const char* menu, const char* kind, const char* item)
+    {
+        main->SwitchModule(nullptr, s(menu));
+        main->ContractKind = s(kind);
+        if (!run(item))
+            return nullptr;
+        return qobject_cast<TUnosAutoriF*>(main->ActiveChild());
+    }
+    void activate(TUnosAutoriF* x)
+    {
+        main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(x->parentWidget()));
+        ui::testing::processEvents();
+    }
+    static void choose(QComboBox* c, const char* text)
+    {
+        c->setFocus();
+        c->setCurrentText(s(text));
+        emit c->textActivated(s(text));
+    }
+    // A header keyed as a clerk does: dates with Enter, the method, Prihvati.
+    void keyHeader(TUnosAutoriF* x, const char* method, const char* percent)
+    {
+        ASSERT_TRUE(ui::testing::click(x, "buttonNovi"));
+        ASSERT_TRUE(ui::testing::type(x, "DBEditDatumObracuna", QStringLiteral("10.03.%1\n").arg(kYear)));
+        EXPECT_EQ(QApplication::focusWidget(), x->Frame221->DBEditDatumIsplate);
+        ASSERT_TRUE(ui::testing::type(x, "DBEditDatumIsplate", QStringLiteral("15.03.%1\n").arg(kYear)));
+        if (x->Frame221->DBComboVrstaObracuna->isEnabled())
+            choose(x->Frame221->DBComboVrstaObracuna, method);
+        if (percent) {
+            ASSERT_TRUE(ui::testing::type(x, "DBEditProcenat", s(percent)));
+        }
+        ASSERT_TRUE(ui::testing::click(x, "BitBtnPrihvatiGl"));
+    }
+    // A line keyed field by field, Enter on the last field stores it.
+    void keyLine(TUnosAutoriF* x, const char* person, const char* amount, const char* mode)
+    {
+        ASSERT_TRUE(ui::testing::click(x, "BitBtnNovi"));
+        EXPECT_EQ(QApplication::focusWidget(), x->Frame221->DBEditSifra);
+        ASSERT_TRUE(ui::testing::type(x, "DBEditSifra", s(person) + QStringLiteral("\n")));
+        EXPECT_EQ(QApplication::focusWidget(), x->Frame221->DBEditKonto);
+        choose(x->Frame221->DBComboVrstaIsplate, mode);
+        ASSERT_TRUE(ui::testing::type(x, "DBEditIznos", s(amount)));
+        ASSERT_TRUE(ui::testing::type(x, "DBEditBrUgovora", QStringLiteral("U-") + s(person)));
+        ASSERT_TRUE(ui::testing::type(x, "DBEditPodekonom", QStringLiteral("01\n")));   // the last field: stored
+    }
+    QString shown(const char* field)
+    {
+        for (ui::DBEdit* e : w->Frame221->totals)
+            if (e->property("field").toString() == s(field))
+                return e->text();
+        return QStringLiteral("?");
+    }
+    TUnosAutoriF* w = nullptr;
+};
+
+} // namespace
+
+TEST_F(ContractWindow, AContractAndItsLinesAreKeyedByKeyboardAndTheTotalsFollow)
+{
+    EXPECT_EQ(w->windowTitle(), s("Obracun autorskih honorara"));
+    EXPECT_TRUE(!w->Frame221->DBEditBroj->isEnabled());
+    ASSERT_TRUE(ui::testing::click(w, "buttonNovi"));
+    db::Table& h = *d->ugovoriGlTable;
+    EXPECT_EQ(h.state(), db::DataSetState::Insert);
+    EXPECT_FALSE(!w->Frame221->DBEditBroj->isEnabled());   // typed only while new
+    EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(h[s("SifraIzvoraFinan")].asString(), s("01"));
+    EXPECT_FALSE(w->buttonNovi->isEnabled());
+    EXPECT_FALSE(w->Frame221->BitBtnNovi->isEnabled());
+    // Normalized costs without a percentage are refused, the header stays keyed.
+    ASSERT_TRUE(ui::testing::type(w, "DBEditDatumIsplate", QStringLiteral("15.03.%1").arg(kYear)));
+    choose(w->Frame221->DBComboVrstaObracuna, "normirani");
+    EXPECT_TRUE(w->Frame221->DBEditProcenat->isVisibleTo(w));
+    EXPECT_FALSE(w->Frame221->DBEditTroskovi->isVisibleTo(w));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvatiGl"));
+    EXPECT_EQ(ask().asked().last().text, s("Morate popuniti i procenat normiranih troskova"));
+    EXPECT_EQ(h.state(), db::DataSetState::Insert);
+    ASSERT_TRUE(ui::testing::type(w, "DBEditProcenat", s("20")));
+    // A sub-source cleared is refused too.
+    ASSERT_TRUE(ui::testing::type(w, "DBEditPodizvor", QString()));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvatiGl"));
+    EXPECT_EQ(ask().asked().last().text, s("Morate popuniti i izvor i podizvor finansiranja"));
+    ASSERT_TRUE(ui::testing::type(w, "DBEditPodizvor", s("01")));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvatiGl"));
+    EXPECT_EQ(h.state(), db::DataSetState::Browse);
+    EXPECT_EQ(h[s("Broj obracuna")].asInteger(), 1);
+    EXPECT_TRUE(!w->Frame221->DBEditBroj->isEnabled());
+    EXPECT_FALSE(w->Frame221->BitBtnPrihvatiGl->isEnabled());
+    EXPECT_TRUE(w->Frame221->BitBtnNovi->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->Frame221->BitBtnNovi);
+
+    // Each line is calculated when stored and the header's totals follow.
+    keyLine(w, "001", "10000", contracts::kModeGross);
+    db::Table& l = *d->UgovoriStavkeTable;
+    EXPECT_EQ(l.state(), db::DataSetState::Browse);
+    EXPECT_EQ(l[s("Neto")].asCurrency(), c(7600));
+    EXPECT_EQ(w->Frame221->LabelZaposleni->text(), s("Petar (Marko) Petrović"));
+    EXPECT_EQ(QApplication::focusWidget(), w->Frame221->BitBtnNovi);   // Enter goes on with a new line
+    keyLine(w, "002", "7600", contracts::kModeNetWithPio);
+    EXPECT_EQ(hdr("Bruto"), c(19047.62));
+    EXPECT_EQ(hdr("Neto"), c(14476.19));
+    EXPECT_EQ(shown("Bruto"), s("19.047,62"));
+    EXPECT_EQ(shown("Neto"), s("14.476,19"));
+    const QList<QStringList> rows = ui::testing::gridRows(w, "gridStavke");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].contains(s("9.047,62")));   // the second line's gross, beside its net
+    EXPECT_TRUE(rows[1].contains(s("6.876,19")));
+
+    // An edit of the first line and a delete of the second.
+    l.first();
+    ASSERT_TRUE(ui::testing::type(w, "DBEditIznos", s("20000")));
+    EXPECT_FALSE(w->Frame221->BitBtnNovi->isEnabled());
+    EXPECT_FALSE(w->buttonPovratak->isEnabled());
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvati"));
+    EXPECT_EQ(hdr("Bruto"), c(29047.62));
+    l.last();
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnObrisi"));   // at once, no question
+    EXPECT_EQ(l.recordCount(), 1);
+    EXPECT_EQ(hdr("Bruto"), c(20000));
+    EXPECT_EQ(hdr("Neto"), c(15200));
+    EXPECT_EQ(shown("Neto"), s("15.200,00"));
+
+    // A line being keyed holds the lines' Povratak: its buttons turn red.
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnNovi"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    EXPECT_TRUE(ui::isCaptionRed(w->Frame221->BitBtnPrihvati));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustani"));
+    EXPECT_FALSE(ui::isCaptionRed(w->Frame221->BitBtnPrihvati));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    EXPECT_TRUE(w->buttonNovi->isEnabled());
+    EXPECT_TRUE(w->Frame241->gridMaster->isEnabled());
+    EXPECT_FALSE(w->Frame221->BitBtnNovi->isEnabled());
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke")), 1);
+}
+
+TEST_F(ContractWindow, MethodsOfEachKindAndTheCostFields)
+{
+    // Service contracts: the percentage stays 20 and disabled, the method swaps the fields.
+    TUnosAutoriF* delo = openKind("UgovorDelo", "delo", "MenuItem13");
+    ASSERT_NE(delo, nullptr);
+    ASSERT_TRUE(ui::testing::click(delo, "buttonNovi"));
+    EXPECT_FALSE(delo->Frame221->DBEditProcenat->isEnabled());
+    EXPECT_EQ(delo->Frame221->DBEditProcenat->text(), s("20"));
+    choose(delo->Frame221->DBComboVrstaObracuna, "stvarni");
+    EXPECT_FALSE(delo->Frame221->DBEditProcenat->isVisibleTo(delo));
+    EXPECT_TRUE(delo->Frame221->DBEditTroskovi->isVisibleTo(delo));
+    choose(delo->Frame221->DBComboVrstaObracuna, "normirani");
+    EXPECT_TRUE(delo->Frame221->DBEditProcenat->isVisibleTo(delo));
+    ASSERT_TRUE(ui::testing::click(delo, "BitBtnOdustaniGl"));
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl")), 0);
+
+    // Engagement contracts: normalized 20 %, neither field can change, one method listed.
+    TUnosAutoriF* ang = openKind("ugovorAngazovanje", "angazovanje", "MenuItem30");
+    ASSERT_NE(ang, nullptr);
+    ASSERT_TRUE(ui::testing::click(ang, "buttonNovi"));
+    EXPECT_FALSE(ang->Frame221->DBComboVrstaObracuna->isEnabled());
+    EXPECT_EQ(ang->Frame221->DBComboVrstaObracuna->count(), 1);
+    EXPECT_EQ(ang->Frame221->DBComboVrstaObracuna->currentText(), s("normirani"));
+    EXPECT_FALSE(ang->Frame221->DBEditProcenat->isEnabled());
+    ASSERT_TRUE(ui::testing::type(ang, "DBEditDatumIsplate", QStringLiteral("15.03.%1").arg(kYear)));
+    ASSERT_TRUE(ui::testing::click(ang, "BitBtnPrihvatiGl"));
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl where \"VrstaUgovora\" = 'angazovanje' and "
+                      "\"Proc norm troskova\" = 20 and \"Vrsta obracuna\" = 'normirani'")),
+              1);
+    ASSERT_TRUE(ui::testing::click(ang, "BitBtnPovratak"));
+
+    // An author fee with actual costs needs no percentage; without a method the
+    // required field stops the post (2015) and the header stays keyed.
+    activate(w);
+    ASSERT_TRUE(ui::testing::click(w, "buttonNovi"));
+    ASSERT_TRUE(ui::testing::type(w, "DBEditDatumIsplate", QStringLiteral("15.03.%1").arg(kYear)));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvatiGl"));
+    EXPECT_EQ(ask().asked().last().title, s("Greska (kod: 2015)"));
+    EXPECT_EQ(d->ugovoriGlTable->state(), db::DataSetState::Insert);
+    choose(w->Frame221->DBComboVrstaObracuna, "stvarni");
+    EXPECT_TRUE(w->Frame221->DBEditTroskovi->isVisibleTo(w));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvatiGl"));
+    EXPECT_EQ(d->ugovoriGlTable->state(), db::DataSetState::Browse);
+    EXPECT_EQ((*d->ugovoriGlTable)[s("VrstaUgovora")].asString(), s("autor"));
+}
+
+TEST_F(ContractWindow, TwoKindsOpenAtOnceNeverMixContractsOrLines)
+{
+    keyHeader(w, "normirani", "20");
+    keyLine(w, "001", "10000", contracts::kModeGross);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+
+    TUnosAutoriF* delo = openKind("UgovorDelo", "delo", "MenuItem13");
+    ASSERT_NE(delo, nullptr);
+    EXPECT_NE(delo, w);
+    keyHeader(delo, "normirani", nullptr);
+    keyLine(delo, "002", "5000", contracts::kModeGross);
+    ASSERT_TRUE(ui::testing::click(delo, "BitBtnPovratak"));
+    EXPECT_EQ(ui::testing::gridRows(delo, "gridMaster").size(), 1);
+
+    // The main window still says "delo"; the author window keys author fees.
+    activate(w);
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 1);
+    keyHeader(w, "normirani", "20");
+    EXPECT_EQ((*d->ugovoriGlTable)[s("VrstaUgovora")].asString(), s("autor"));
+    EXPECT_EQ((*d->ugovoriGlTable)[s("Broj obracuna")].asInteger(), 2);
+    keyLine(w, "002", "1000", contracts::kModeGross);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 2);
+    activate(delo);
+    EXPECT_EQ(ui::testing::gridRows(delo, "gridMaster").size(), 1);
+    EXPECT_EQ(ui::testing::gridRows(delo, "gridChild").size(), 1);
+
+    // Every line belongs to a header of its own kind, calculated by its rules.
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke s where not exists (select 1 from ugovoriGl g where "
+                      "g.\"Broj obracuna\" = s.\"Broj obracuna\" and g.\"VrstaUgovora\" = s.\"VrstaUgovora\")")),
+              0);
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke where \"VrstaUgovora\" = 'delo' and \"BrutoDelo\" = 5000")), 1);
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke where \"VrstaUgovora\" = 'autor'")), 2);
+}
+
+TEST_F(ContractWindow, PickersWriteTheirCodesIntoTheLineAndTheHeader)
+{
+    p().Firma->exec(s("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra Suf\", \"Sifra\", \"Naziv\") "
+                      "VALUES ('Vrste analitika', 50, 'X3', '050X3', 'Projekti')"));
+    p().Firma->exec(s("INSERT INTO proj (\"Sifra\", \"Naziv projekta\", \"Sif zapos.\") VALUES "
+                      "('P1', 'Most', '050X3'), ('P2', 'Put', '051X3')"));
+    p().Stalni->exec(s("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\") VALUES "
+                       "('Izvor finansiranja', 4, '04', 'Sopstveni prihodi')"));
+    for (const char* n : {"VrAnal", "Proj", "TdmDorvDataModule.IzvFinan"})
+        p().DataSet(s(n))->refresh();
+    const auto take = [](QWidget* m) {
+        auto* picker = qobject_cast<TUniver1F*>(m);
+        ASSERT_NE(picker, nullptr);
+        picker->BitBtn8->click();   // Prenos
+    };
+    keyHeader(w, "normirani", "20");
+    // The header's source, from its list, into a stored header (it goes into edit).
+    db::Table& h = *d->ugovoriGlTable;
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    ASSERT_TRUE(ui::testing::click(w, "buttonIzmeni"));
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Frame221->SpeedButtonIzvor->click(); }, [&](QWidget* m) {
+        auto* picker = qobject_cast<TUniver1F*>(m);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->Dataset()->locate(s("Sifra"), s("04")));
+        picker->BitBtn8->click();
+    }));
+    EXPECT_EQ(h[s("SifraIzvoraFinan")].asString(), s("04"));
+    EXPECT_EQ(w->Frame221->LabelIzvor->text(), s("Sopstveni prihodi"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPrihvatiGl"));
+
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnNovi"));
+    db::Table& l = *d->UgovoriStavkeTable;
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Frame221->SpeedButtonSifra->click(); }, [&](QWidget* m) {
+        auto* picker = qobject_cast<TUniver1F*>(m);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->ComboBox1->currentText(), s("Prezime"));
+        ASSERT_TRUE(picker->Dataset()->locate(s("Sifra"), s("002")));
+        picker->BitBtn8->click();
+    }));
+    EXPECT_EQ(l[s("Sifra zaposlenog")].asString(), s("002"));
+    EXPECT_EQ(w->Frame221->LabelZaposleni->text(), s("Ana (Jovan) Anić"));
+    // The analytic needs a kind first (2065); a kind chosen empties the analytic.
+    ask().button(1);
+    w->Frame221->SpeedButtonAnalitika->click();
+    EXPECT_EQ(ask().asked().last().title, s("greska (kod: 2065)"));
+    l[s("SifraAnalitika")].setValue(s("STARO"));
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Frame221->SpeedButtonVrAnal->click(); }, take));
+    EXPECT_EQ(l[s("SifraVrstaAnalitike")].asString(), s("050X3"));
+    EXPECT_TRUE(l[s("SifraAnalitika")].isNull());
+    db::Dataset& proj = *p().DataSet(s("Proj"));
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Frame221->SpeedButtonAnalitika->click(); }, [&](QWidget* m) {
+        EXPECT_EQ(proj.recordCount(), 1);   // only the analytics of the line's kind
+        take(m);
+    }));
+    EXPECT_EQ(proj.recordCount(), 2);
+    EXPECT_EQ(l[s("SifraAnalitika")].asString(), s("P1"));
+    EXPECT_EQ(w->Frame221->LabelAnalitika->text(), s("P1 Most"));
+    EXPECT_EQ(w->Frame221->LabelVrAnal->text(), s("Projekti"));
+    // A cancelled picker changes nothing.
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Frame221->SpeedButtonSifra->click(); }, [&](QWidget* m) {
+        qobject_cast<TUniver1F*>(m)->BitBtn6->click();   // Povratak
+    }));
+    EXPECT_EQ(l[s("Sifra zaposlenog")].asString(), s("002"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustani"));
+}
+
+TEST_F(ContractWindow, CtrlUTakesThePersonsLastContractNumber)
+{
+    keyHeader(w, "normirani", "20");
+    keyLine(w, "001", "1000", contracts::kModeGross);
+    db::Table& l = *d->UgovoriStavkeTable;
+    l.edit();
+    l[s("Broj ugovora")].setValue(s("AH-1"));
+    l.post();
+    keyLine(w, "001", "2000", contracts::kModeGross);
+    l.edit();
+    l[s("Broj ugovora")].setValue(s("AH-2"));
+    l.post();
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnNovi"));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, "Action3"));   // no person yet
+    EXPECT_EQ(ask().asked().last().text, s("Morate da fokusirate pravo polje, ili nije popunjeno vazno polje za prenos"));
+    ASSERT_TRUE(ui::testing::type(w, "DBEditSifra", s("001")));
+    ASSERT_TRUE(ui::testing::click(w, "Action3"));
+    EXPECT_EQ(l[s("Broj ugovora")].asString(), s("AH-2"));   // the more recently added line
+    ASSERT_TRUE(ui::testing::type(w, "DBEditSifra", s("002")));
+    ASSERT_TRUE(ui::testing::click(w, "Action3"));
+    EXPECT_TRUE(l[s("Broj ugovora")].isNull());               // a person without lines
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustani"));
+}
+
+TEST_F(ContractWindow, ABookedContractIsNotEditedAndTheSearchIsANumber)
+{
+    keyHeader(w, "normirani", "20");
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    keyHeader(w, "normirani", "20");
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    godina().exec(s("update ugovoriGl set \"RecFin\" = 77 where \"Broj obracuna\" = 2"));
+    d->ugovoriGlTable->refresh();
+    ASSERT_TRUE(d->ugovoriGlTable->locate(s("Broj obracuna"), 2));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, "buttonIzmeni"));
+    EXPECT_EQ(ask().asked().last().title, s("Greska (kod: 2042)"));
+    EXPECT_EQ(d->ugovoriGlTable->state(), db::DataSetState::Browse);
+    EXPECT_TRUE(w->buttonNovi->isEnabled());
+
+    // Search: exactly the number typed; letters are refused and show every contract of the kind.
+    ASSERT_TRUE(ui::testing::type(w, "editFilter", s("1")));
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 1);
+    ASSERT_TRUE(ui::testing::type(w, "editFilter", s("1' or '1'='1")));
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 2);
+    ASSERT_TRUE(ui::testing::type(w, "editFilter", s("2")));
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 1);
+    w->comboFilter->setCurrentIndex(1);   // another column clears the text and the filter
+    EXPECT_TRUE(w->editFilter->text().isEmpty());
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 2);
+}
+
