@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "codelists/Univer1F.h"
-#include "codelists/UniverLookups.h"
+#include "codelists/windows/Univer1F.h"
+#include "codelists/windows/UniverLookups.h"
 #include "contracts/ContractsDM.h"
 #include "hr/HelperUnosF.h"
 #include "platform/db/DataSource.h"

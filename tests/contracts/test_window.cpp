@@ -11,7 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include "codelists/Univer1F.h"
+#include "codelists/windows/Univer1F.h"
 #include "contracts/UnosAutoriF.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
