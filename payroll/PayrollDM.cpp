@@ -3,6 +3,7 @@
 #include <QPointer>
 #include "hr/HrData.h"
 #include "payroll/AttendanceHours.h"
+#include "payroll/CorrectionRules.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -301,6 +302,7 @@ TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firm
     installRowRules();
     installTwinRules();
     installDeductionRules();
+    CorrectionRules::Install(*this);
     hr::InstallDeductionRules(*ObraunStalOdb);   // the loan side of a deduction
     podaci.RegisterDataset(QStringLiteral("ObracStal"), ObracStal);
     podaci.RegisterDataset(QStringLiteral("tblObracStalPoStarom"), tblObracStalPoStarom);
@@ -797,6 +799,10 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
 }
 
 void TPayrollDM::CalculatePayroll() { calculate(*ObracStal, false); }
+
+Values TPayrollDM::RowValues(const db::Dataset& ds) const { return readFields(ds); }
+
+void TPayrollDM::WriteRowValues(db::Dataset& ds, const Values& row) { writeFields(ds, row, fieldsOf(ds)); }
 
 void TPayrollDM::CalculatePayrollOldRules() { calculate(*tblObracStalPoStarom, true); }
 

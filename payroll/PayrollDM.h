@@ -77,7 +77,14 @@ public:
 
     TPodaciF& podaci() const { return m_podaci; }
 
+    // Every data field of the current record of ds as named values, and the
+    // values a calculation set written back (the pair rules and calculated
+    // fields held back while writing).
+    Values RowValues(const db::Dataset& ds) const;
+    void WriteRowValues(db::Dataset& ds, const Values& row);
+
 private:
+    friend class CorrectionRules;
     void installRowRules();
     void installTwinRules();
     void installDeductionRules();
