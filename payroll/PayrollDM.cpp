@@ -1037,7 +1037,7 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
 
 // ---------------------------------------------------------------- post and delete
 
-void TPayrollDM::PostPayroll()
+void TPayrollDM::PostPayroll(bool withTwin)
 {
     {
         db::Transaction tx(*m_firma);
@@ -1057,6 +1057,12 @@ void TPayrollDM::PostPayroll()
             m_inPost = false;
             tellPending();
             throw;
+        }
+        if (!withTwin) {
+            tx.commit();
+            m_inPost = false;
+            tellPending();
+            return;
         }
         const QString code = ObracStal->fieldByName(QStringLiteral("Sif zaposlenog")).value().toString();
         const QVariantList key{ObracStal->fieldByName(QStringLiteral("Godina")).value(),

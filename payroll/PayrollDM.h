@@ -70,8 +70,8 @@ public:
     // Posts the current ObracStal row (its deduction rebuild included) and then its
     // old-rules twin, inserted when the row was new, recalculated otherwise: all in
     // one transaction of the firm database; a failure leaves both tables, the
-    // deductions and the loans as they were.
-    void PostPayroll();
+    // deductions and the loans as they were. withTwin false leaves the twin as it is.
+    void PostPayroll(bool withTwin = true);
     // Deletes the current ObracStal row with its deductions (loans given back) and its twin.
     void DeletePayrollRow();
 
