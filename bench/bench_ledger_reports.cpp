@@ -25,7 +25,7 @@
 #include "ledger/LedgerExport.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/Obrazac5.h"
-#include "ledger/PostingOrderPage.h"
+#include "ledger/windows/PostingOrderPage.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Render.h"

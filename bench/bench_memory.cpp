@@ -19,7 +19,7 @@
 #include "LedgerYear.h"
 #include "Pairs.h"
 #include "app/Subsystems.h"
-#include "ledger/FinanF.h"
+#include "ledger/windows/FinanF.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"

@@ -1,6 +1,6 @@
 #include "hr/CoefficientTransfer.h"
 
-#include "hr/HelperUnosF.h"
+#include "shell/HelperUnosF.h"
 #include "hr/HrData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -3,7 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "hr/BenefitDM.h"
-#include "hr/HelperUnosF.h"
+#include "shell/HelperUnosF.h"
 #include "hr/HrData.h"
 #include "hr/NovObraF.h"
 #include "shell/PodaciF.h"

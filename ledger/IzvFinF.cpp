@@ -5,7 +5,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/report/Preview.h"
+#include "platform/report/Show.h"
 #include "codelists/IzvSifF.h"
 
 namespace ledger {

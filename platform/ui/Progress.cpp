@@ -1,4 +1,5 @@
 #include "platform/ui/Progress.h"
+#include "platform/ui/ProgressWindow.h"
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -69,6 +70,8 @@ Progress::Progress(int total, const QString& title, Stoppable)
     m_bar->setValue(0);
     processPendingEvents();
 }
+
+QProgressBar* Progress::bar() const { return m_bar; }
 
 bool Progress::stopRequested() const { return m_window && m_window->stopRequested(); }
 

@@ -2,12 +2,11 @@
 // Long loops: a progress window or a window's own progress bar, pending events
 // run between records, and a guard so that the same operation cannot be started
 // again from one of those events while it runs.
-#include <QDialog>
+// QtCore only: rules drive a progress bar without widgets; the window it shows
+// is ProgressWindow.h.
 #include <QPointer>
 #include <QString>
 
-class QLabel;
-class QPushButton;
 class QProgressBar;
 class TPrenosAnim;
 
@@ -31,27 +30,10 @@ private:
     bool m_entered;
 };
 
-// A small always-on-top window with a label and a bar, shown without blocking.
-class ProgressWindow : public QDialog {
-    Q_OBJECT
-public:
-    explicit ProgressWindow(const QString& title = QString(), QWidget* parent = nullptr);
-    QLabel* label() const { return m_label; }
-    QProgressBar* bar() const { return m_bar; }
-    // A button "Prekini" that asks the work to stop; the window then keeps
-    // every other window of the program from input while it is shown.
-    void addStopButton();
-    QPushButton* stopButton() const { return m_stop; }
-    bool stopRequested() const { return m_stopRequested; }
-private:
-    QLabel* m_label;
-    QProgressBar* m_bar;
-    QPushButton* m_stop = nullptr;
-    bool m_stopRequested = false;
-};
+class ProgressWindow;
 
 // Drives a bar through a loop of `total` records. With no bar given it shows a
-// ProgressWindow titled `title` until it is destroyed; given the progress
+// ProgressWindow (ProgressWindow.h) titled `title` until it is destroyed; given the progress
 // window of the run (PrenosAnim.h) it shows that one with `title` as its
 // caption and hides it again (a total of 0 leaves its bar at 0 to 200 until
 // setTotal gives one).
@@ -75,7 +57,7 @@ public:
     // `done` records done (a loop in parts): the bar shows it, pending events run.
     void setPosition(int done);
     int position() const { return m_pos; }
-    QProgressBar* bar() const { return m_bar; }
+    QProgressBar* bar() const;
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 private:

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include "hr/CoefficientTransfer.h"
 #include "hr/GridF.h"
-#include "hr/HelperUnosF.h"
+#include "shell/HelperUnosF.h"
 #include "hr/NovObraF.h"
 #include "hr/UnosPodZaPPPStalZaposF.h"
 #include "platform/ui/DataAware.h"

@@ -14,8 +14,8 @@
 #include <QSpinBox>
 #include "platform/ui/Widgets.h"
 #include "app/Subsystems.h"
-#include "ledger/BalancePage.h"
-#include "ledger/Izvestaji1F.h"
+#include "ledger/windows/BalancePage.h"
+#include "shell/Izvestaji1F.h"
 #include "ledger/Obrazac5.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DataAware.h"
@@ -28,7 +28,7 @@
 #include "tests/ledger/LedgerTest.h"
 
 using ledger::BalancePage;
-using ledger::TIzvestaji1F;
+using shell::TIzvestaji1F;
 
 namespace {
 

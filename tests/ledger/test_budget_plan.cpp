@@ -2,7 +2,7 @@
 // sub-source, and the comparison with what the journal realised.
 #include <gtest/gtest.h>
 #include <QDate>
-#include "ledger/KontoPlanF.h"
+#include "ledger/windows/KontoPlanF.h"
 #include "platform/ui/Lists.h"
 #include "platform/workbook/Workbook.h"
 #include "tests/ledger/LedgerTest.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
-#include "ledger/ChartTools.h"
+#include "ledger/windows/ChartTools.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/PrenosAnim.h"
 #include "tests/ledger/LedgerTest.h"

@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
-#include "ledger/FinanF.h"
+#include "ledger/windows/FinanF.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/Progress.h"
+#include "platform/ui/ProgressWindow.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include "platform/ui/DataAware.h"

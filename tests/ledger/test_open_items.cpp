@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QToolButton>
-#include "ledger/StavkeF.h"
+#include "ledger/windows/StavkeF.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tests/ledger/LedgerTest.h"
 

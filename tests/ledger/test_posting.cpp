@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
-#include "ledger/TemeljniceF.h"
+#include "ledger/windows/TemeljniceF.h"
 #include "platform/db/Transaction.h"
 #include "shell/Passwords.h"
 #include "shell/Tables.h"

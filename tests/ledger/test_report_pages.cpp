@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include "app/Subsystems.h"
-#include "ledger/AccountReportPage.h"
-#include "ledger/FinanF.h"
-#include "ledger/Izvestaji1F.h"
+#include "ledger/windows/AccountReportPage.h"
+#include "ledger/windows/FinanF.h"
+#include "shell/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
@@ -63,7 +63,7 @@ TEST_F(LedgerPages, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
     QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : fin, &f10);
     ui::testing::processEvents();
 
-    ledger::TIzvestaji1F* w = reportWindow();
+    shell::TIzvestaji1F* w = reportWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("7"));
@@ -109,7 +109,7 @@ TEST_F(LedgerPages, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
 TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas)
 {
     // Nothing to print yet: a plain message.
-    ledger::TIzvestaji1F* w = open("Saldakupacadobavljaca1");
+    shell::TIzvestaji1F* w = open("Saldakupacadobavljaca1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
     EXPECT_EQ(shell::HelpContext(w), 1006);
@@ -146,7 +146,7 @@ TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas
 TEST_F(LedgerPages, TheAccountReportPrintsTheMarkedAccountsWithTheirSubAccounts)
 {
     ledgertest::FillYear(*startup->Podaci()->Godina);
-    ledger::TIzvestaji1F* w = open("Uporedjicanjekonta1");
+    shell::TIzvestaji1F* w = open("Uporedjicanjekonta1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Genericki izvestaj glavne knjige"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("28"));

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include "codelists/windows/Univer1F.h"
-#include "ledger/FinanF.h"
-#include "hr/HelperUnosF.h"
+#include "ledger/windows/FinanF.h"
+#include "shell/HelperUnosF.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"

@@ -9,14 +9,14 @@
 #include <QMdiSubWindow>
 #include "app/Subsystems.h"
 #include <QPushButton>
-#include "ledger/FinanF.h"
-#include "ledger/Izvestaji1F.h"
+#include "ledger/windows/FinanF.h"
+#include "shell/Izvestaji1F.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 
-using ledger::TIzvestaji1F;
+using shell::TIzvestaji1F;
 
 namespace {
 

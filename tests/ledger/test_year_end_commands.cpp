@@ -5,7 +5,7 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include "app/Subsystems.h"
-#include "ledger/TemeljniceF.h"
+#include "ledger/windows/TemeljniceF.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/ui/PrenosAnim.h"
 #include "platform/ui/testing/TestSupport.h"

@@ -2,7 +2,7 @@
 // and every entry of the year, read back as text.
 #include "Fixture.h"
 
-#include "ledger/PostingOrderPage.h"
+#include "ledger/windows/PostingOrderPage.h"
 #include "platform/report/Preview.h"
 
 using namespace ledger;

@@ -1,7 +1,7 @@
 // The firm and business-year window over the real start-up.
 #include <QDir>
 #include <QFile>
-#include "ledger/OtvaranjeGodineF.h"
+#include "ledger/windows/OtvaranjeGodineF.h"
 #include "platform/db/Database.h"
 #include "shell/FirIGodF.h"
 #include "tests/univer/UniverTest.h"

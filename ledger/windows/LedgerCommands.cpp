@@ -1,9 +1,9 @@
 // Commands of the finance menu that the voucher drafts, the year-end closings
 // and the year-transition tools start.
-#include "ledger/LedgerCommands.h"
+#include "ledger/windows/LedgerCommands.h"
 
 #include <QMdiArea>
-#include "ledger/TemeljniceF.h"
+#include "ledger/windows/TemeljniceF.h"
 #include "ledger/YearEnd.h"
 #include "platform/core/Locale.h"
 #include "platform/ui/BusyCursor.h"

@@ -1,4 +1,4 @@
-#include "ledger/PostingOrderPage.h"
+#include "ledger/windows/PostingOrderPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "ledger/Analytics.h"
-#include "ledger/Izvestaji1F.h"
+#include "shell/Izvestaji1F.h"
 #include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/report/Preview.h"
+#include "platform/report/Show.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
@@ -29,7 +29,7 @@ const char* const kCaption = "Nalog za kjnizenje glavne knjige";
 const char* const kTitle = "Nalog za knjiženje glavne knjige";
 
 // The page's controls, made once per window.
-void buildPage(TIzvestaji1F& w)
+void buildPage(shell::TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("7"));
     if (!p || p->findChild<QPushButton*>(QStringLiteral("BitBtn8")))
@@ -42,7 +42,7 @@ void buildPage(TIzvestaji1F& w)
     auto* entries = new ui::DBGrid(p);
     entries->setObjectName(QStringLiteral("DBGrid7"));
     entries->setReadOnly(true);
-    if (db::Dataset* finDokum = TIzvestaji1F::Shared(QStringLiteral("FinDokum"))) {
+    if (db::Dataset* finDokum = shell::TIzvestaji1F::Shared(QStringLiteral("FinDokum"))) {
         entries->setDataSource(new db::DataSource(finDokum, entries));
         entries->setColumns({{QStringLiteral("Datum")},
                              {QStringLiteral("Broj knjizenja"), QStringLiteral("Broj knj.")},
@@ -73,98 +73,9 @@ void buildPage(TIzvestaji1F& w)
 
 } // namespace
 
-PostingNames ProgramPostingNames()
+shell::TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
 {
-    PostingNames n;
-    auto kinds = std::make_shared<QHash<QString, QString>>();
-    n.documentKind = [kinds](const QString& code) {
-        auto it = kinds->constFind(code);
-        if (it != kinds->constEnd())
-            return *it;
-        QString name;
-        TPodaciF* p = PodaciF();
-        if (p && p->Firma->isConnected())
-            name = p->Firma
-                       ->scalar(QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = "
-                                               "'Dokument glavna knjige' AND \"Sifra\" = :s"),
-                                {{QStringLiteral("s"), code}})
-                       .toString();
-        kinds->insert(code, name);
-        return name;
-    };
-    auto analytics = std::make_shared<QHash<QString, QString>>();
-    n.analytic = [analytics](const QString& kind, const QString& code) {
-        const QString key = kind + QChar(0) + code;
-        auto it = analytics->constFind(key);
-        if (it != analytics->constEnd())
-            return *it;
-        const QString name = AnalyticName(kind, code, false);
-        analytics->insert(key, name);
-        return name;
-    };
-    return n;
-}
-
-QList<PostingEntry> PostingEntries(db::Database& godina, std::optional<qint64> record, const PostingNames& names)
-{
-    db::Params params;
-    QString where;
-    if (record) {
-        where = QStringLiteral(" where d.\"Record\" = :r");
-        params.insert(QStringLiteral("r"), *record);
-    }
-    QHash<QString, QString> accounts;
-    for (const db::Row& r : godina.select(QStringLiteral("select \"Konto\", \"Naziv\" from Konta")))
-        accounts.insert(r.value(0).toString(), r.value(1).toString());
-    QList<PostingEntry> entries;
-    QHash<qint64, int> byRecord;
-    for (const db::Row& r : godina.select(QStringLiteral("select d.\"Record\", d.\"Broj knjizenja\", d.\"Broj\", "
-                                                         "d.\"Datum\", d.\"Sifra dokumenta\" from finglava d") +
-                                              where +
-                                              QStringLiteral(" order by d.\"Broj knjizenja\", d.\"Datum\", d.\"Record\""),
-                                          params)) {
-        PostingEntry e;
-        e.record = r.value(0).toLongLong();
-        e.brojKnjizenja = r.value(1).toLongLong();
-        e.broj = r.value(2).toLongLong();
-        e.datum = dateOf(r.value(3));
-        e.sifraDokumenta = r.value(4).toString();
-        if (names.documentKind && !e.sifraDokumenta.isEmpty())
-            e.nazivDokumenta = names.documentKind(e.sifraDokumenta);
-        byRecord.insert(e.record, int(entries.size()));
-        entries << e;
-    }
-    if (entries.isEmpty())
-        return entries;
-    const QString lineWhere = record ? QStringLiteral(" where s.\"RecGla\" = :r") : QString();
-    for (const db::Row& r : godina.select(QStringLiteral("select s.\"RecGla\", s.\"Sifra konta\", s.\"SifProj\", "
-                                                         "s.\"SifVrstaAnalitike\", s.\"Sifra_izvora_finan\", "
-                                                         "s.\"Sifra_podizvora_finan\", s.\"Opis\", s.\"Dug\", "
-                                                         "s.\"Potrazivanje\" from finstavke s") +
-                                              lineWhere + QStringLiteral(" order by s.\"RecGla\", s.\"Record\""),
-                                          params)) {
-        auto it = byRecord.constFind(r.value(0).toLongLong());
-        if (it == byRecord.constEnd())
-            continue;
-        PostingLine l;
-        l.konto = r.value(1).toString();
-        l.nazivKonta = accounts.value(l.konto);
-        l.sifProj = r.value(2).toString();
-        const QString kind = r.value(3).toString();
-        l.izvor = r.value(4).toString();
-        l.podizvor = r.value(5).toString();
-        const QString analytic = names.analytic && !l.sifProj.isEmpty() ? names.analytic(kind, l.sifProj) : QString();
-        l.opis1 = LineDescription(l.sifProj, analytic, r.value(6).toString());
-        l.dug = money(r.value(7));
-        l.potrazivanje = money(r.value(8));
-        entries[*it].lines << l;
-    }
-    return entries;
-}
-
-TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
-{
-    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("7"), 1006);
+    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("7"), 1006);
     if (!w)
         return nullptr;
     buildPage(*w);
@@ -175,7 +86,7 @@ TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
     return w;
 }
 
-void PrintPostingOrder(TIzvestaji1F& w)
+void PrintPostingOrder(shell::TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     if (!p || !p->Godina->isConnected())
@@ -198,7 +109,7 @@ void PrintPostingOrder(TIzvestaji1F& w)
                 lr = NalKnjCelaGodinaReport(entries, firm, o);
         } else {
             o.title = title ? title->text() : u(kTitle);
-            db::Dataset* finDokum = TIzvestaji1F::Shared(QStringLiteral("FinDokum"));
+            db::Dataset* finDokum = shell::TIzvestaji1F::Shared(QStringLiteral("FinDokum"));
             const QVariant record = finDokum && finDokum->active() && !finDokum->isEmpty()
                                         ? finDokum->fieldByName(QStringLiteral("Record")).value()
                                         : QVariant();

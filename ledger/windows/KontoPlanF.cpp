@@ -1,4 +1,4 @@
-#include "ledger/KontoPlanF.h"
+#include "ledger/windows/KontoPlanF.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -6,19 +6,20 @@
 
 class TGlavnaF;
 
+namespace shell { class TIzvestaji1F; }
+
 namespace ledger {
 
-class TIzvestaji1F;
 
 // Opens the report window with the caption on page "27" with its title "Kontni plan".
-TIzvestaji1F* OpenChartPrint(TGlavnaF& main, const QString& caption, int helpContext);
+shell::TIzvestaji1F* OpenChartPrint(TGlavnaF& main, const QString& caption, int helpContext);
 // Opens the report window with the caption on page "32"; the report label chooses the list.
-TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QString& reportLabel,
+shell::TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QString& reportLabel,
                             const QString& title, int helpContext);
 
 // "Ispis" of the two pages, as their buttons run it.
-void PrintChartPage(TIzvestaji1F& w);
-void PrintListPage(TIzvestaji1F& w);
+void PrintChartPage(shell::TIzvestaji1F& w);
+void PrintListPage(shell::TIzvestaji1F& w);
 
 // The code-list menu's print items of these pages.
 void InstallCodeListPrintCommands(TGlavnaF& main);

@@ -1,4 +1,4 @@
-#include "ledger/BalancePage.h"
+#include "ledger/windows/BalancePage.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,8 +15,8 @@
 #include "ledger/AuthorYearPayments.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
-#include "ledger/Izvestaji1F.h"
-#include "ledger/LedgerCardsPage.h"
+#include "shell/Izvestaji1F.h"
+#include "ledger/windows/LedgerCardsPage.h"
 #include "ledger/Obrazac5.h"
 #include "ledger/ReportContext.h"
 #include "platform/core/Locale.h"
@@ -127,7 +127,7 @@ int activeYear()
 
 } // namespace
 
-BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m_w(window)
+BalancePage::BalancePage(shell::TIzvestaji1F& window, QWidget* page) : QWidget(page), m_w(window)
 {
     setObjectName(QStringLiteral("Page10"));
     auto* lay = new QVBoxLayout(this);
@@ -459,7 +459,7 @@ void BalancePage::ExportStatement5()
     }
 }
 
-BalancePage* Page10(TIzvestaji1F& w)
+BalancePage* Page10(shell::TIzvestaji1F& w)
 {
     QWidget* page = w.Page(QStringLiteral("10"));
     if (!page)
@@ -476,7 +476,7 @@ BalancePage* Page10(TIzvestaji1F& w)
     return b;
 }
 
-TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
+shell::TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
 {
     struct Opener { const char* caption; int help; };
     static const Opener kOpeners[] = {
@@ -486,7 +486,7 @@ TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
     for (const Opener& o : kOpeners)
         if (caption == u(o.caption))
             help = o.help;
-    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QStringLiteral("10"), help);
+    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, caption, QStringLiteral("10"), help);
     if (!w)
         return nullptr;
     BalancePage* pg = Page10(*w);

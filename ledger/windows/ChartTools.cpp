@@ -1,4 +1,4 @@
-#include "ledger/ChartTools.h"
+#include "ledger/windows/ChartTools.h"
 
 #include <QDir>
 #include <QFile>

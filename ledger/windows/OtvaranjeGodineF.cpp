@@ -1,4 +1,4 @@
-#include "ledger/OtvaranjeGodineF.h"
+#include "ledger/windows/OtvaranjeGodineF.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ledger/TemeljniceF.h"
+#include "ledger/windows/TemeljniceF.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,10 +2,10 @@
 
 #include "ledger/Analytics.h"
 #include "ledger/CardDatasets.h"
-#include "ledger/CodeListPrintPages.h"
+#include "ledger/windows/CodeListPrintPages.h"
 #include "ledger/FinDM.h"
 #include "ledger/LedgerTables.h"
-#include "ledger/OtvaranjeGodineF.h"
+#include "ledger/windows/OtvaranjeGodineF.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"

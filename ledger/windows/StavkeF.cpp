@@ -1,4 +1,4 @@
-#include "ledger/StavkeF.h"
+#include "ledger/windows/StavkeF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "ledger/FinanF.h"
-#include "hr/HelperUnosF.h"
+#include "ledger/windows/FinanF.h"
+#include "shell/HelperUnosF.h"
 
 #include <tuple>
 #include <QApplication>
@@ -19,7 +19,7 @@
 #include "ledger/FinDM.h"
 #include "ledger/JournalImport.h"
 #include "ledger/LedgerTables.h"
-#include "ledger/PostingOrderPage.h"
+#include "ledger/windows/PostingOrderPage.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"

@@ -1,4 +1,4 @@
-#include "hr/HelperUnosF.h"
+#include "shell/HelperUnosF.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,9 +15,10 @@ class TGlavnaF;
 namespace db { class DataSource; class Dataset; }
 namespace ui { class DBGrid; class DatePicker; class Panel; }
 
+namespace shell { class TIzvestaji1F; }
+
 namespace ledger {
 
-class TIzvestaji1F;
 
 // Where the values of a kind are listed.
 // CodeList: the shared (or the firm's) code list that a kind names other than the municipalities.
@@ -30,11 +31,11 @@ AnalyticSource SourceByCode(const QString& kind);
 class AnalyticReportPage : public QObject {
     Q_OBJECT
 public:
-    explicit AnalyticReportPage(TIzvestaji1F& w);
+    explicit AnalyticReportPage(shell::TIzvestaji1F& w);
     // The page of the window, made on first use.
-    static AnalyticReportPage* Of(TIzvestaji1F& w);
+    static AnalyticReportPage* Of(shell::TIzvestaji1F& w);
 
-    TIzvestaji1F& window;
+    shell::TIzvestaji1F& window;
     QLabel* Label164;                 // the report label
     QLineEdit* Edit50;                // the title
     QComboBox* ComboBox21;            // kinds search field
@@ -90,11 +91,11 @@ private:
 };
 
 // The openers of the finance menu.
-TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main);
-TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main);
+shell::TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main);
+shell::TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main);
 // The analytic report with the kind (and the analytic) preselected, as the
 // print of the projects list opens it.
-TIzvestaji1F* OpenAnalyticReportFor(TGlavnaF& main, const QString& kind, const QString& analytic);
+shell::TIzvestaji1F* OpenAnalyticReportFor(TGlavnaF& main, const QString& kind, const QString& analytic);
 void InstallAnalyticReportCommands(TGlavnaF& main);
 
 } // namespace ledger
