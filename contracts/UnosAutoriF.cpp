@@ -15,7 +15,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "contracts/ContractsDM.h"
-#include "hr/HelperUnosF.h"
+#include "shell/HelperUnosF.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
