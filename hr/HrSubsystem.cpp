@@ -5,6 +5,7 @@
 #include "hr/BenefitDM.h"
 #include "shell/HelperUnosF.h"
 #include "hr/HrData.h"
+#include "hr/PrevozDM.h"
 #include "hr/NovObraF.h"
 #include "shell/PodaciF.h"
 
@@ -148,6 +149,32 @@ void HrSubsystem::declareTables()
                           .index(QStringLiteral("Zap"), {QStringLiteral("StrSifra_Zaposlenog")}));
     // Benefit runs paid on behalf of other payers: one header per kind, month and
     // period, one line per employee, the deductions of a line.
+    // Transport allowance of the business year: its constants, the calculations
+    // and their lines.
+    db::registerTable(db::DatabaseKind::Godina,
+                      db::TableDef::named(QStringLiteral("prevozKonst"))
+                          .autoInc()
+                          .alpha(QStringLiteral("Konto4Bruto"), 20)
+                          .alpha(QStringLiteral("Konto2Neto"), 20)
+                          .alpha(QStringLiteral("Konto2Porez"), 20)
+                          .alpha(QStringLiteral("Racun"), 50)
+                          .money(QStringLiteral("NeoporIznos"))
+                          .number(QStringLiteral("PorezProc")));
+    db::registerTable(db::DatabaseKind::Godina,
+                      db::TableDef::named(QStringLiteral("prevozGla"))
+                          .autoInc()
+                          .integer(QStringLiteral("BrojObracuna"))
+                          .date(QStringLiteral("Datum"))
+                          .integer(QStringLiteral("Mesec")));
+    db::registerTable(db::DatabaseKind::Godina,
+                      db::TableDef::named(QStringLiteral("prevozStavke"))
+                          .autoInc()
+                          .integer(QStringLiteral("RecGla"))
+                          .alpha(QStringLiteral("ZaposleniSifra"), 20)
+                          .money(QStringLiteral("Bruto"))
+                          .money(QStringLiteral("Neto"))
+                          .money(QStringLiteral("Porez"))
+                          .index(QStringLiteral("IdxRecGla"), {QStringLiteral("RecGla")}));
     db::registerTable(db::DatabaseKind::Firma,
                       db::TableDef::named(QStringLiteral("ObracunPrimanjaNaknadeGlavna"))
                           .autoInc()
@@ -224,6 +251,7 @@ std::vector<std::unique_ptr<QObject>> HrSubsystem::createDataModules(TPodaciF& p
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TZaposleniDM>(podaci));
     modules.push_back(std::make_unique<TBenefitDM>(podaci));
+    modules.push_back(std::make_unique<TPrevozDM>(podaci));
     return modules;
 }
 

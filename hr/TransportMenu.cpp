@@ -1,7 +1,12 @@
 // The transport-allowance menu "Prevoz".
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
+#include <QMdiSubWindow>
 #include "hr/HrSubsystem.h"
+#include "hr/PrevozDM.h"
+#include "hr/PrevozF.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/BusyCursor.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
 
@@ -23,6 +28,57 @@ const MenuTree kPrevoz = {
     }},
 };
 
+// The transport windows are 660 wide; the commands open or refresh their datasets.
+void sized(QWidget* w)
+{
+    if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr)
+        sub->resize(660, sub->height());
+}
+
+void refreshed(db::Dataset* ds, bool rewind)
+{
+    if (!ds)
+        return;
+    if (!ds->active()) {
+        ds->open();
+        return;
+    }
+    if (ds->isEditing())
+        return;
+    ds->refresh();
+    if (rewind)
+        ds->first();
+}
+
+void installTransportCommands(TGlavnaF& main)
+{
+    main.SetCommand(QStringLiteral("Konstante5"), [m = &main] {
+        ui::BusyCursor busy;
+        auto* w = m->OpenChildForm<TfrmPrevozKonst>(QStringLiteral("Konstante za obracun prevoza"));
+        if (TPrevozDM* dm = PrevozDM())
+            refreshed(dm->tabPrevozKonst, false);
+        sized(w);
+    });
+    main.SetCommand(QStringLiteral("Konfiguracija1"), [m = &main] {
+        ui::BusyCursor busy;
+        auto* w = m->OpenChildForm<TfrmPrevozKonf>(QStringLiteral("Konfiguracija obracuna prevoza"));
+        if (TPrevozDM* dm = PrevozDM())
+            refreshed(dm->tabPrevozKonf, true);
+        sized(w);
+    });
+    main.SetCommand(QStringLiteral("Obracunprevoza1"), [m = &main] {
+        ui::BusyCursor busy;
+        auto* w = m->OpenChildForm<TfrmPrevozObracun>(QStringLiteral("Obracun prevoza"));
+        if (TPrevozDM* dm = PrevozDM()) {
+            refreshed(dm->tabPrevozGla, true);
+            refreshed(dm->tabPrevozStavke, true);
+            refreshed(dm->tabPrevozKonst, false);
+            refreshed(dm->tabPrevozKonf, false);
+        }
+        sized(w);
+    });
+}
+
 } // namespace
 
 void HrSubsystem::installMenus(TGlavnaF& main)
@@ -30,6 +86,7 @@ void HrSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("Prevoz"), kPrevoz);
     InstallHrCommands(main);
     InstallBenefitCommands(main);
+    installTransportCommands(main);
 }
 
 } // namespace hr
