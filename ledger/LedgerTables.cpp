@@ -1,6 +1,5 @@
 #include "ledger/LedgerTables.h"
 
-#include <mutex>
 #include "platform/db/Schema.h"
 
 namespace ledger {
@@ -176,15 +175,13 @@ void declareOnce(DatabaseKind kind, const TableDef& def)
 
 void RegisterLedgerTables()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        declareOnce(DatabaseKind::Godina, konta());
-        declareOnce(DatabaseKind::Godina, finglava());
-        declareOnce(DatabaseKind::Godina, finstavke());
-        declareOnce(DatabaseKind::Firma, proj());
-        declareOnce(DatabaseKind::Stalni, knjizenja());
-        declareOnce(DatabaseKind::Godina, finplan());
-    });
+    // Once per schema: the same declarations again are passed over.
+    declareOnce(DatabaseKind::Godina, konta());
+    declareOnce(DatabaseKind::Godina, finglava());
+    declareOnce(DatabaseKind::Godina, finstavke());
+    declareOnce(DatabaseKind::Firma, proj());
+    declareOnce(DatabaseKind::Stalni, knjizenja());
+    declareOnce(DatabaseKind::Godina, finplan());
 }
 
 } // namespace ledger

@@ -1,6 +1,5 @@
 #include "ledger/VoucherDrafts.h"
 
-#include <mutex>
 #include "ledger/Analytics.h"
 #include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
@@ -116,12 +115,10 @@ TableDef temglava()
 
 void RegisterVoucherDraftTables()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        db::registerTable(DatabaseKind::Godina, temglava());
-        if (!db::declaredTable(DatabaseKind::Godina, QStringLiteral("temstavke")))
-            db::registerTable(DatabaseKind::Godina, temstavke());
-    });
+    // Once per schema: the same declarations again are passed over.
+    db::registerTable(DatabaseKind::Godina, temglava());
+    if (!db::declaredTable(DatabaseKind::Godina, QStringLiteral("temstavke")))
+        db::registerTable(DatabaseKind::Godina, temstavke());
 }
 
 qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const QString& sifraDokumenta,

@@ -1,7 +1,6 @@
 // The cash-desk tables: the daily sheets (blagglava) and their items
 // (blagstavke) of the year, and the cheques of the firm (blagcek). The sheets'
 // FinRec links a sheet to the voucher draft made from it.
-#include <mutex>
 #include "payments/PaymentsSubsystem.h"
 #include "platform/db/Schema.h"
 
@@ -85,12 +84,10 @@ TableDef blagcek()
 
 void RegisterCashDeskLinkTables()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        db::registerTable(DatabaseKind::Godina, blagglava());
-        db::registerTable(DatabaseKind::Godina, blagstavke());
-        db::registerTable(DatabaseKind::Firma, blagcek());
-    });
+    // Once per schema: the same declarations again are passed over.
+    db::registerTable(DatabaseKind::Godina, blagglava());
+    db::registerTable(DatabaseKind::Godina, blagstavke());
+    db::registerTable(DatabaseKind::Firma, blagcek());
 }
 
 } // namespace payments

@@ -1,7 +1,6 @@
 #include "shell/Program.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace shell {
@@ -14,9 +13,33 @@ std::vector<Program*>& live()
     return programs;
 }
 Program* g_used = nullptr;
+
+Program* current()
+{
+    if (g_used)
+        return g_used;
+    return live().empty() ? nullptr : live().back();
+}
+
+// The data layer declares into and connects with the current program's schema.
+void followCurrent()
+{
+    Program* p = current();
+    db::Schema::setCurrent(p ? &p->schema() : nullptr);
+}
 } // namespace
 
-Program::Program() { live().push_back(this); }
+Program::Program() : m_ownSchema(std::make_unique<db::Schema>()), m_schema(m_ownSchema.get())
+{
+    live().push_back(this);
+    followCurrent();
+}
+
+Program::Program(Fallback) : m_schema(&db::Schema::processDefault())
+{
+    live().insert(live().begin(), this);   // below every program made so far
+    followCurrent();
+}
 
 Program::~Program()
 {
@@ -24,20 +47,27 @@ Program::~Program()
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     if (g_used == this)
         g_used = nullptr;
+    followCurrent();
 }
 
-Program::Use::Use(Program& program) : m_previous(g_used) { g_used = &program; }
+Program::Use::Use(Program& program) : m_previous(g_used)
+{
+    g_used = &program;
+    followCurrent();
+}
 
-Program::Use::~Use() { g_used = m_previous; }
+Program::Use::~Use()
+{
+    g_used = m_previous;
+    followCurrent();
+}
 
 Program& CurrentProgram()
 {
-    if (g_used)
-        return *g_used;
-    if (!live().empty())
-        return *live().back();
+    if (Program* p = current())
+        return *p;
     // Tools and tests that make no program of their own share this one.
-    static Program* fallback = new Program;   // made once, in the list from now on
+    static Program* fallback = new Program(Program::Fallback{});   // made once, never destroyed
     return *fallback;
 }
 

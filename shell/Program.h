@@ -1,12 +1,14 @@
 #pragma once
-// The state of one signed-in program: who is signed in and with what rights,
-// the firm and year being worked, the year lock and whether start-up has
-// finished. The start-up makes one; a test may make another in the same
+// The state of one signed-in program: its schema registry (the tables its
+// subsystems declare), who is signed in and with what rights, the firm and
+// year being worked, the year lock and whether start-up has finished. The start-up makes one; a test may make another in the same
 // process as a second workstation on the same data root, and neither sees the
 // other's state. QtCore only.
+#include <memory>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include "platform/db/Schema.h"
 #include "shell/Rights.h"
 
 class TPodaciF;
@@ -22,6 +24,12 @@ public:
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    // ---- the tables its subsystems declared ----
+    // The current program's schema is the data layer's current one
+    // (db::Schema::current()): declarations go there, and the databases made
+    // while it is current apply it.
+    db::Schema& schema() { return *m_schema; }
 
     // ---- sign-in ----
     SignedInUser user;
@@ -56,6 +64,15 @@ public:
     private:
         Program* m_previous;
     };
+
+private:
+    friend Program& CurrentProgram();
+    // The program of the tools and tests that make none: the data layer's
+    // process default schema, as when no program existed.
+    struct Fallback {};
+    explicit Program(Fallback);
+    std::unique_ptr<db::Schema> m_ownSchema;
+    db::Schema* m_schema;
 };
 
 // The current program: the one a Use names, else the one made last that still

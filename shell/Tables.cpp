@@ -1,6 +1,5 @@
 #include "shell/Tables.h"
 
-#include <mutex>
 #include "platform/db/Schema.h"
 #include "shell/Passwords.h"
 
@@ -283,19 +282,17 @@ TableDef opcijeGodine()
 
 void RegisterShellTables()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        db::registerTable(DatabaseKind::Root, opcije());
-        db::registerTable(DatabaseKind::Root, korisnici());
-        db::registerTable(DatabaseKind::Root, korisnici1());
-        db::registerTable(DatabaseKind::Root, kompon());
-        db::registerTable(DatabaseKind::Stalni, firme());
-        db::registerTable(DatabaseKind::Stalni, godine());
-        db::registerTable(DatabaseKind::Stalni, imenikFirme());
-        db::registerTable(DatabaseKind::Stalni, sifrarniciStalni());
-        db::registerTable(DatabaseKind::Firma, sifrarniciFirma());
-        db::registerTable(DatabaseKind::Godina, opcijeGodine());
-    });
+    // Once per schema: the same declarations again are passed over.
+    db::registerTable(DatabaseKind::Root, opcije());
+    db::registerTable(DatabaseKind::Root, korisnici());
+    db::registerTable(DatabaseKind::Root, korisnici1());
+    db::registerTable(DatabaseKind::Root, kompon());
+    db::registerTable(DatabaseKind::Stalni, firme());
+    db::registerTable(DatabaseKind::Stalni, godine());
+    db::registerTable(DatabaseKind::Stalni, imenikFirme());
+    db::registerTable(DatabaseKind::Stalni, sifrarniciStalni());
+    db::registerTable(DatabaseKind::Firma, sifrarniciFirma());
+    db::registerTable(DatabaseKind::Godina, opcijeGodine());
 }
 
 } // namespace shell

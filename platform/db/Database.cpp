@@ -435,7 +435,7 @@ void DatabasePrivate::clearStatements()
 
 void Database::applySchema()
 {
-    const QList<TableDef> defs = declaredTables(d->kind);
+    const QList<TableDef> defs = d->schema->declaredTables(d->kind);
     if (defs.isEmpty())
         return;
     beginTransaction();
@@ -597,7 +597,7 @@ void Database::schemaWarning(const QString& text)
 
 std::optional<TableDef> Database::tableDef(const QString& table) const
 {
-    if (const TableDef* decl = declaredTable(d->kind, table))
+    if (const TableDef* decl = d->schema->declaredTable(d->kind, table))
         return *decl;
     auto it = d->ownDefs.constFind(table.toLower());
     if (it != d->ownDefs.constEnd())
@@ -608,7 +608,7 @@ std::optional<TableDef> Database::tableDef(const QString& table) const
 void Database::ensureTable(const TableDef& def)
 {
     ensureConnected();
-    if (!declaredTable(d->kind, def.name))
+    if (!d->schema->declaredTable(d->kind, def.name))
         d->ownDefs.insert(def.name.toLower(), def);
     if (!tableExists(def.name)) {
         QStringList cols;
@@ -949,7 +949,7 @@ void Database::copyTableFrom(const QString& sourceFolder, const QString& tableIn
                 if (r.value(0).toString() == QLatin1String("trigger"))
                     exec(r.value(2).toString());
             // A source made before a declared trigger: this file gets it at once.
-            if (const TableDef* decl = declaredTable(d->kind, name))
+            if (const TableDef* decl = d->schema->declaredTable(d->kind, name))
                 ensureTriggers(*decl);
             commit();
         } catch (...) {

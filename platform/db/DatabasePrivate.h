@@ -12,7 +12,7 @@
 namespace db {
 
 struct DatabasePrivate {
-    DatabasePrivate(const QString& n, DatabaseKind k, Session* s) : name(n), kind(k), session(s) {}
+    DatabasePrivate(const QString& n, DatabaseKind k, Session* s) : name(n), kind(k), session(s), schema(&Schema::current()) {}
 
     static DatabasePrivate& of(const Database& database) { return *database.d; }
 
@@ -26,6 +26,7 @@ struct DatabasePrivate {
     QString name;
     DatabaseKind kind;
     Session* session;
+    Schema* schema;   // the declarations connect() applies: the current ones when made
     QString folder;
     QString lastError;
     QString openedPath;   // the file the open connection holds

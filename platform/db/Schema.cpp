@@ -1,5 +1,6 @@
 #include "platform/db/Schema.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,21 +46,17 @@ QString collateClause(Collation c)
     return {};
 }
 
-namespace {
-struct Registry {
-    QMutex mutex;
+struct Schema::Data {
+    mutable QMutex mutex;
     // each declaration kept in its own allocation: pointers survive the list growing
     std::map<int, std::vector<std::unique_ptr<const TableDef>>> tables;
     std::map<const TableDef*, QString> owners;
     QStringList conflicts;
 };
 
+namespace {
 thread_local QString t_owner;
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
+std::atomic<Schema*> g_current{nullptr};
 
 QString kindName(DatabaseKind kind)
 {
@@ -73,22 +70,43 @@ QString kindName(DatabaseKind kind)
 }
 } // namespace
 
-void registerTable(DatabaseKind kind, const TableDef& def)
+Schema::Schema() : d(std::make_unique<Data>()) {}
+
+Schema::~Schema()
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    auto& list = r.tables[int(kind)];
+    Schema* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
+}
+
+Schema& Schema::processDefault()
+{
+    static Schema* s = new Schema;   // never destroyed: databases of static lifetime may still ask
+    return *s;
+}
+
+Schema& Schema::current()
+{
+    Schema* s = g_current.load();
+    return s ? *s : processDefault();
+}
+
+void Schema::setCurrent(Schema* schema) { g_current.store(schema); }
+
+void Schema::registerTable(DatabaseKind kind, const TableDef& def)
+{
+    QMutexLocker lock(&d->mutex);
+    auto& list = d->tables[int(kind)];
     for (const auto& t : list) {
         if (t->name.compare(def.name, Qt::CaseInsensitive) != 0)
             continue;
-        const QString& owner = r.owners[t.get()];
+        const QString& owner = d->owners[t.get()];
         if (owner.isEmpty())
-            r.owners[t.get()] = t_owner;
+            d->owners[t.get()] = t_owner;
         else if (!t_owner.isEmpty() && owner != t_owner) {
             // another owner's table: it is declared by its owner alone
             const QString conflict = QStringLiteral("%1: table %2 of %3 declared again by %4; the first declaration stays")
                                          .arg(kindName(kind), def.name, owner, t_owner);
-            r.conflicts << conflict;
+            d->conflicts << conflict;
             qWarning().noquote() << conflict;
             return;
         }
@@ -97,49 +115,43 @@ void registerTable(DatabaseKind kind, const TableDef& def)
         const QString conflict =
             QStringLiteral("%1: table %2 declared twice with different layouts; the first declaration stays")
                 .arg(kindName(kind), def.name);
-        r.conflicts << conflict;
+        d->conflicts << conflict;
         qWarning().noquote() << conflict;
         return;
     }
     list.push_back(std::make_unique<const TableDef>(def));
-    r.owners[list.back().get()] = t_owner;
+    d->owners[list.back().get()] = t_owner;
 }
 
-DeclaringOwner::DeclaringOwner(const QString& owner) : m_previous(t_owner) { t_owner = owner; }
-DeclaringOwner::~DeclaringOwner() { t_owner = m_previous; }
-
-QString tableOwner(DatabaseKind kind, const QString& name)
+QString Schema::tableOwner(DatabaseKind kind, const QString& name) const
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    auto it = r.tables.find(int(kind));
-    if (it != r.tables.end())
+    QMutexLocker lock(&d->mutex);
+    auto it = d->tables.find(int(kind));
+    if (it != d->tables.end())
         for (const auto& t : it->second)
             if (t->name.compare(name, Qt::CaseInsensitive) == 0) {
-                auto o = r.owners.find(t.get());
-                return o == r.owners.end() ? QString() : o->second;
+                auto o = d->owners.find(t.get());
+                return o == d->owners.end() ? QString() : o->second;
             }
     return {};
 }
 
-QList<TableDef> declaredTables(DatabaseKind kind)
+QList<TableDef> Schema::declaredTables(DatabaseKind kind) const
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
+    QMutexLocker lock(&d->mutex);
     QList<TableDef> out;
-    auto it = r.tables.find(int(kind));
-    if (it != r.tables.end())
+    auto it = d->tables.find(int(kind));
+    if (it != d->tables.end())
         for (const auto& t : it->second)
             out << *t;
     return out;
 }
 
-const TableDef* declaredTable(DatabaseKind kind, const QString& name)
+const TableDef* Schema::declaredTable(DatabaseKind kind, const QString& name) const
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    auto it = r.tables.find(int(kind));
-    if (it == r.tables.end())
+    QMutexLocker lock(&d->mutex);
+    auto it = d->tables.find(int(kind));
+    if (it == d->tables.end())
         return nullptr;
     for (const auto& t : it->second)
         if (t->name.compare(name, Qt::CaseInsensitive) == 0)
@@ -147,11 +159,22 @@ const TableDef* declaredTable(DatabaseKind kind, const QString& name)
     return nullptr;
 }
 
-QStringList declarationConflicts()
+QStringList Schema::declarationConflicts() const
 {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.conflicts;
+    QMutexLocker lock(&d->mutex);
+    return d->conflicts;
 }
+
+void registerTable(DatabaseKind kind, const TableDef& def) { Schema::current().registerTable(kind, def); }
+QList<TableDef> declaredTables(DatabaseKind kind) { return Schema::current().declaredTables(kind); }
+const TableDef* declaredTable(DatabaseKind kind, const QString& name)
+{
+    return Schema::current().declaredTable(kind, name);
+}
+QStringList declarationConflicts() { return Schema::current().declarationConflicts(); }
+QString tableOwner(DatabaseKind kind, const QString& name) { return Schema::current().tableOwner(kind, name); }
+
+DeclaringOwner::DeclaringOwner(const QString& owner) : m_previous(t_owner) { t_owner = owner; }
+DeclaringOwner::~DeclaringOwner() { t_owner = m_previous; }
 
 } // namespace db

@@ -2,6 +2,7 @@
 // Schema declarations in code: each subsystem declares its tables once; databases
 // and the data-root templates are created from these declarations, and opening a
 // database adds declared tables and columns that are missing.
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -109,11 +110,43 @@ struct TableDef {
 // The four databases of a data root; each subsystem registers its tables under one.
 enum class DatabaseKind { Root, Stalni, Firma, Godina };
 
-// Process-wide registry of declarations. Subsystems add theirs at start (before any
-// database is opened); the data-root templates are built from it. A table is
-// declared once per kind: the same declaration again is ignored, a different one
-// is refused with a warning (the first stays) and listed by declarationConflicts().
-// The pointer declaredTable returns stays valid for the life of the process.
+// A registry of declarations: the tables of the four kinds a program's
+// subsystems declare at start (before any database is opened); the data-root
+// templates are built from it. A table is declared once per kind: the same
+// declaration again is ignored, a different one is refused with a warning (the
+// first stays) and listed by declarationConflicts(). The pointer declaredTable
+// returns stays valid for the life of the schema.
+//
+// Each running program keeps a schema of its own (the shell's program state
+// makes it current); the free functions below and every database made work on
+// the current one, which is the process's own default when none was made
+// current. A database keeps the schema current when it was made.
+class Schema {
+public:
+    Schema();
+    ~Schema();
+    Schema(const Schema&) = delete;
+    Schema& operator=(const Schema&) = delete;
+
+    void registerTable(DatabaseKind kind, const TableDef& def);
+    QList<TableDef> declaredTables(DatabaseKind kind) const;
+    const TableDef* declaredTable(DatabaseKind kind, const QString& name) const;
+    QStringList declarationConflicts() const;
+    QString tableOwner(DatabaseKind kind, const QString& name) const;
+
+    // The current schema: the one last made current, else the process default.
+    static Schema& current();
+    // Makes a schema current (nullptr: the process default again).
+    static void setCurrent(Schema* schema);
+    // The schema used while none is made current.
+    static Schema& processDefault();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+// The current schema's declarations (Schema::current()).
 void registerTable(DatabaseKind kind, const TableDef& def);
 QList<TableDef> declaredTables(DatabaseKind kind);
 const TableDef* declaredTable(DatabaseKind kind, const QString& name);

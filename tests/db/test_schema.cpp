@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <type_traits>
 
+#include <QTemporaryDir>
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
 
@@ -97,4 +99,33 @@ TEST(Schema, ATableIsDeclaredByItsOwnerAlone)
     ASSERT_EQ(declarationConflicts().size(), before + 1);
     EXPECT_EQ(declarationConflicts().last(),
               QStringLiteral("Godina: table OwnedProbe of Prvi declared again by Drugi; the first declaration stays"));
+}
+
+// Two schemas in one process: declarations go to the current one, and a
+// database applies the schema that was current when it was made, whichever is
+// current when it connects.
+TEST(Schema, ADatabaseAppliesTheSchemaCurrentWhenItWasMade)
+{
+    QTemporaryDir dirA, dirB;
+    ASSERT_TRUE(dirA.isValid() && dirB.isValid());
+    Schema a, b;
+    Schema::setCurrent(&a);
+    registerTable(DatabaseKind::Godina, TableDef::named(QStringLiteral("SamoA")).integer(QStringLiteral("X")));
+    Database inA(QStringLiteral("Godina"), DatabaseKind::Godina);
+    Schema::setCurrent(&b);
+    registerTable(DatabaseKind::Godina, TableDef::named(QStringLiteral("SamoB")).integer(QStringLiteral("X")));
+    EXPECT_EQ(declaredTable(DatabaseKind::Godina, QStringLiteral("SamoA")), nullptr);
+    EXPECT_NE(a.declaredTable(DatabaseKind::Godina, QStringLiteral("SamoA")), nullptr);
+    EXPECT_EQ(Schema::processDefault().declaredTable(DatabaseKind::Godina, QStringLiteral("SamoB")), nullptr);
+    inA.setFolder(dirA.path());
+    inA.connect(OpenMode::Create);
+    Database inB(QStringLiteral("Godina"), DatabaseKind::Godina);
+    inB.setFolder(dirB.path());
+    inB.connect(OpenMode::Create);
+    Schema::setCurrent(nullptr);
+    EXPECT_EQ(&Schema::current(), &Schema::processDefault());
+    EXPECT_TRUE(inA.tableExists(QStringLiteral("SamoA")));
+    EXPECT_FALSE(inA.tableExists(QStringLiteral("SamoB")));
+    EXPECT_TRUE(inB.tableExists(QStringLiteral("SamoB")));
+    EXPECT_FALSE(inB.tableExists(QStringLiteral("SamoA")));
 }

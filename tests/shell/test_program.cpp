@@ -1,7 +1,8 @@
 // Two programs in one process, as two workstations on one data root: each
-// keeps its own signed-in user and rights, firm and year, year lock and data
-// module.
+// keeps its own schema, signed-in user and rights, firm and year, year lock
+// and data module.
 #include <gtest/gtest.h>
+#include "platform/db/Database.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
 #include "tests/shell/ShellDataTest.h"
@@ -22,6 +23,12 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
     EXPECT_EQ(PodaciF(), nullptr);
     EXPECT_FALSE(shell::CurrentUser().signedIn);
     EXPECT_FALSE(shell::FormRights(QStringLiteral("FinanF")).unos);
+    // A table the second program declares is its own.
+    EXPECT_EQ(&db::Schema::current(), &second.schema());
+    db::registerTable(db::DatabaseKind::Godina, db::TableDef::named("SamoDruga").integer("Broj"));
+    EXPECT_NE(second.schema().declaredTable(db::DatabaseKind::Godina, QStringLiteral("SamoDruga")), nullptr);
+    EXPECT_EQ(workstation().schema().declaredTable(db::DatabaseKind::Godina, QStringLiteral("SamoDruga")), nullptr);
+    EXPECT_NE(workstation().schema().declaredTable(db::DatabaseKind::Stalni, QStringLiteral("Firme")), nullptr);
     {
         TPodaciF other;
         ASSERT_EQ(&other.Program(), &second);
@@ -32,6 +39,8 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
         ASSERT_TRUE(other.ActivatePermanentData());
         ASSERT_TRUE(other.ActivateFirmYear(1, kYear + 1, QString()));
         EXPECT_EQ(other.ActivatedYear(), kYear + 1);
+        EXPECT_TRUE(other.Godina->tableExists(QStringLiteral("SamoDruga")));   // made by its connection
+        EXPECT_FALSE(first.Godina->tableDef(QStringLiteral("SamoDruga")).has_value());
         shell::SetCurrentUser({true, true, false, 0, QStringLiteral("supervisor")});
         other.SetYearClosed(false);
 
@@ -40,6 +49,7 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
         EXPECT_TRUE(first.YearClosed());
         {
             shell::Program::Use use(workstation());
+            EXPECT_EQ(&db::Schema::current(), &workstation().schema());
             EXPECT_EQ(PodaciF(), &first);
             EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("ana"));
             EXPECT_FALSE(shell::CurrentUser().supervisor);
@@ -49,6 +59,17 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
         EXPECT_TRUE(shell::CurrentUser().supervisor);
     }
     EXPECT_EQ(PodaciF(), nullptr);   // its data module went with it
+}
+
+TEST_F(ProgramState, WithoutAProgramTheProcessDefaultSchemaIsCurrent)
+{
+    EXPECT_EQ(&db::Schema::current(), &workstation().schema());
+    EXPECT_NE(&workstation().schema(), &db::Schema::processDefault());
+    {
+        shell::Program other;
+        EXPECT_EQ(&db::Schema::current(), &other.schema());
+    }
+    EXPECT_EQ(&db::Schema::current(), &workstation().schema());
 }
 
 TEST_F(ProgramState, TheProgramMadeLastIsCurrentUntilItGoes)
