@@ -453,6 +453,36 @@ void TPayrollDM::installDeductionRules()
             ObracStal->fieldByName(QStringLiteral("Record")).isNull())
             throw db::Refused(QStringLiteral("Odbitak se moze uneti samo za upisan obracun zarade."));
     };
+    // A deduction entered by hand goes only to a row being edited ("Izmeni"),
+    // and never to one with payment orders or a voucher draft: checked inside
+    // the deduction's own write, where no other workstation can generate the
+    // orders or the draft until it commits.
+    ObraunStalOdb->whileWriting = [this](db::Dataset& ds) {
+        if (!ds.isEditing() || !ds[QStringLiteral("blnRucno")].asBoolean())
+            return;
+        if (ds.state() == db::DataSetState::Insert && ObracStal->state() != db::DataSetState::Edit)
+            throw db::Refused(QStringLiteral("Rucna obustava se unosi samo dok se obracun zarade menja (\"Izmeni\")."));
+        CheckRowOpen(ds[QStringLiteral("RecGla")].value());
+    };
+}
+
+void TPayrollDM::CheckRowOpen(const QVariant& record)
+{
+    const QList<db::Row> r = m_firma->select(QStringLiteral("select \"virmani\", \"Mesec\", \"Deo\", \"Godina\" from "
+                                                            "ObraunStal where \"Record\" = :r"),
+                                             P({{"r", record}}));
+    if (r.isEmpty())
+        throw db::Refused(QStringLiteral("Obracun zarade vise ne postoji."));
+    if (r.first().at(0).toBool())
+        throw db::Refused(shell::NumberedMessageText(2066));
+    if (!m_podaci.Godina || !m_podaci.Godina->isConnected() || !m_podaci.Godina->tableExists(QStringLiteral("temglava")))
+        return;
+    if (m_podaci.Godina
+            ->scalar(QStringLiteral("select count(*) from temglava t where t.\"Vrsta\" in ('Obracun zarada', "
+                                    "'Isplata zarada') and t.\"Mesec\" = :m and t.\"Deo\" = :d and t.\"Godina\" = :g"),
+                     P({{"m", r.first().at(1)}, {"d", r.first().at(2)}, {"g", r.first().at(3)}}))
+            .toLongLong() > 0)
+        throw db::Refused(shell::NumberedMessageText(2064));
 }
 
 // ---------------------------------------------------------------- inputs
@@ -1096,7 +1126,7 @@ void TPayrollDM::PostPayroll(bool withTwin)
 
 void TPayrollDM::tellPending()
 {
-    if (m_pendingNote.isEmpty())
+    if (m_pendingNote.isEmpty() || HoldNotes)
         return;
     const QString note = m_pendingNote;
     m_pendingNote.clear();

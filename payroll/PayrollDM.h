@@ -45,6 +45,7 @@ public:
     double ManualTwelveMonthAverage = 0;
     bool SecondPartWithoutOwnSources = false;
     bool RebuildPayrollDeductions = false; // the next after-post rebuilds the row's deductions
+    bool HoldNotes = false;                // a note for the user waits for TellPending (a command's commit)
     double DialogOwnAmount = 0;            // "Sopstveni izvori (iznos):" of the new-payroll dialog
     // The correction variant; posts with PayrollCorrection set refuse while it is empty.
     std::function<void(db::Dataset&)> CalculatePayrollCorrection;
@@ -74,6 +75,11 @@ public:
     void PostPayroll(bool withTwin = true);
     // Deletes the current ObracStal row with its deductions (loans given back) and its twin.
     void DeletePayrollRow();
+    // Shows the note a post left for the user (a row deleted for want of hours).
+    void TellPending() { tellPending(); }
+    // Throws db::Refused (messages 2066, 2064) when the payroll row `record` has
+    // payment orders or its month and part a payroll voucher draft.
+    void CheckRowOpen(const QVariant& record);
 
     TPodaciF& podaci() const { return m_podaci; }
 

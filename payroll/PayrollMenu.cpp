@@ -3,6 +3,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "payroll/PayrollSubsystem.h"
 #include "payroll/KonstanteF.h"
+#include "payroll/ObracunF.h"
 #include <QAction>
 #include <QMenu>
 #include "shell/GlavnaF.h"
@@ -129,6 +130,7 @@ void PayrollSubsystem::installMenus(TGlavnaF& main)
                          [m = &main, context] { shell::SetHelpContext(m, context); });
     }
     InstallBenefitsMenu(main);
+    main.SetCommand(QStringLiteral("Obracunplatazastalnozaposlene1"), [&main] { OpenObracunZarada(main); });
     for (const char* item : {"Konstantezaobracunzarada1", "MenuItem63"})
         main.SetCommand(QString::fromLatin1(item), [&main] { OpenKonstanteZarada(main); });
     // the contract menus' item "Konstante potrebne za obracun"

@@ -229,7 +229,15 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
                 rows[QStringLiteral("M")].setAsInteger(prm.mrDate->month());
                 rows[QStringLiteral("D")].setAsInteger(prm.mrDate->day());
             }
-            dm.PostPayroll();   // the row, its deductions and its old-rules twin
+            try {
+                dm.PostPayroll();   // the row, its deductions and its old-rules twin
+            } catch (const db::Error& err) {
+                // the whole run is undone; the user learns whose calculation stopped it
+                const QString code = stal.fieldByName(QStringLiteral("Sifra")).value().toString();
+                const QString name = stal.fieldByName(QStringLiteral("KomNaz1")).value().toString();
+                throw RunStopped(code, QStringLiteral("Obracun je zaustavljen kod zaposlenog %1 %2:\n%3")
+                                           .arg(code, name.trimmed(), err.message()));
+            }
             ++result.rows;
             if (progress)
                 progress(done, total);

@@ -26,6 +26,15 @@ private:
     int m_number;
 };
 
+// The run was stopped by the calculation of one employee (and undone whole).
+class RunStopped : public db::Refused {
+public:
+    RunStopped(const QString& employee, const QString& message) : db::Refused(message), m_employee(employee) {}
+    const QString& employee() const { return m_employee; }
+private:
+    QString m_employee;
+};
+
 // The period the new-payroll dialog proposes for a month: its start and the
 // ends it offers ("Akontacija", the 16th, the 1st of the next month; or only
 // the 1st of the next month once the first half is calculated).

@@ -112,13 +112,13 @@ TEST_F(PayrollTest, TheMonthsConstantsRowIsNeverACopy)
 TEST_F(PayrollTest, TheTwinTakesItsInputsAndDeductionsFromItsOwnRegularRow)
 {
     aprilRow();
-    // a deduction typed by hand and an own-source percent on the April row
+    // a deduction typed by hand (the row is being edited) and an own-source percent on the April row
+    dm->ObracStal->edit();
     dm->ObraunStalOdb->append();
     dm->ObraunStalOdb->fieldByName(QStringLiteral("Opis")).setValue(QStringLiteral("Rucni odbitak"));
     dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(1000);
     dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
     dm->ObraunStalOdb->post();
-    dm->ObracStal->edit();
     dm->ObracStal->fieldByName(QStringLiteral("7a")).setAsFloat(10);
     dm->ObracStal->post();
     EXPECT_EQ(col("261"), "1000");
@@ -139,11 +139,13 @@ TEST_F(PayrollTest, TheTwinTakesItsInputsAndDeductionsFromItsOwnRegularRow)
 TEST_F(PayrollTest, ARecalculatedRowLeftWithoutHoursGoesWithItsDeductionsAndItsTwin)
 {
     aprilRow();
+    dm->ObracStal->edit();
     dm->ObraunStalOdb->append();
     dm->ObraunStalOdb->fieldByName(QStringLiteral("Opis")).setValue(QStringLiteral("Rucni odbitak"));
     dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(100);
     dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
     dm->ObraunStalOdb->post();
+    dm->ObracStal->cancel();
     firma().exec(QStringLiteral("update Zaposleni set \"Kraj radnog odnosa\" = '2024-03-15' where \"Sifra\" = '001'"));
     stal().refresh();
     ask().clear();

@@ -1,0 +1,292 @@
+// The payroll window worked as the payroll clerk works it: the month run from
+// "Novi" (refused, stopped half-way leaving nothing), the states of the
+// buttons and the closing refusal, a row corrected and recalculated with a
+// deduction entered by hand, the repeats, the delete of the latest run and
+// the keys of the window.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include "budget_export/IsibRegister.h"
+#include "hr/NovObraF.h"
+#include "payroll/Frame15.h"
+#include "payroll/ObracunF.h"
+#include "payroll/PayrollRun.h"
+#include "platform/db/testing/Workstations.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "shell/Messages.h"
+#include "tests/hr/Shots.h"
+#include "tests/payroll/PayrollTest.h"
+
+using payroll::TObracunF;
+
+namespace {
+
+class PayrollWindow : public PayrollTest {
+protected:
+    void SetUp() override
+    {
+        budget_export::RegisterIsibTables();
+        PayrollTest::SetUp();
+        for (const char* c : {"002", "003"})
+            addEmployee(QString::fromLatin1(c), 12);
+        w = std::make_unique<TObracunF>();
+        w->resize(667, 720);
+        w->show();
+        ui::testing::processEvents();
+    }
+    void TearDown() override
+    {
+        if (w && w->Rows() && w->Rows()->isEditing())
+            w->Rows()->cancel();
+        w.reset();
+        PayrollTest::TearDown();
+    }
+    // "Novi" with the dialog's month and end (0 Akontacija, 1 the 16th, 2 the 1st of the next month).
+    void run(int month, int end)
+    {
+        const bool shown = ui::testing::runModal([&] { ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn1")); },
+                                                 [&](QWidget* m) {
+                                                     auto* d = qobject_cast<TNovObraF*>(m);
+                                                     ASSERT_NE(d, nullptr);
+                                                     d->ComboBox1->setCurrentIndex(month);
+                                                     d->ComboBox1Change();
+                                                     d->ComboBox2->setCurrentIndex(qMin(end, d->ComboBox2->count() - 1));
+                                                     d->BitBtn1->click();
+                                                 });
+        EXPECT_TRUE(shown);
+    }
+    bool enabled(const char* name) { return w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(); }
+    qint64 all(const char* table) { return count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))); }
+    qint64 requests() { return podaci().Godina->scalar(QStringLiteral("select count(*) from XmlExportIsib")).toLongLong(); }
+    bool flagsClear() const
+    {
+        return !dm->PayrollRunActive && dm->RunKonstRecord == 0 && !dm->RefreshPayrollInputs &&
+               !dm->RebuildPayrollDeductions && !dm->ObracStal->isEditing();
+    }
+    std::unique_ptr<TObracunF> w;
+};
+
+} // namespace
+
+TEST_F(PayrollWindow, NoviRunsTheMonthOnceAndTheButtonsFollowTheRow)
+{
+    EXPECT_TRUE(enabled("BitBtn1"));
+    EXPECT_FALSE(enabled("BitBtn3"));
+    EXPECT_FALSE(enabled("BitBtn5"));
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->Frame151->BitBtn1->isEnabled());   // no deduction outside an edit
+    run(4, 2);
+    EXPECT_EQ(all("ObraunStal"), 3);
+    EXPECT_EQ(all("ObraunStalPoStarom"), 3);
+    EXPECT_EQ(requests(), 2);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->busy());
+    EXPECT_TRUE(flagsClear());
+    EXPECT_EQ(NovObraF()->Edit1->text(), QStringLiteral("0"));
+    EXPECT_EQ(NovObraF()->ComboBox1->currentIndex(), -1);
+    // the same period again: 2082 before anything is written
+    ask().button(1);
+    run(4, 2);
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked().at(0).title, QStringLiteral("Greska (kod: 2082)"));
+    EXPECT_EQ(all("ObraunStal"), 3);
+    EXPECT_EQ(requests(), 2);
+    // the search: a quote is a value, the column change clears the text
+    w->ComboBox1->setCurrentIndex(0);
+    ASSERT_TRUE(ui::testing::type(w.get(), QStringLiteral("Edit1"), QStringLiteral("00'")));
+    EXPECT_EQ(stal().recordCount(), 0);
+    w->ComboBox1->setCurrentIndex(2);
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+    EXPECT_EQ(stal().recordCount(), 3);
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    EXPECT_EQ(ui::testing::gridRows(w.get(), QStringLiteral("DBGrid2")).size(), 1);
+    shot(w.get(), QStringLiteral("obracun-table"));
+    // "Izmeni": the row in edit, the other buttons off, the sheet shown, the window stays open
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
+    EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Edit);
+    EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+    for (const char* off : {"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn6"})
+        EXPECT_FALSE(enabled(off)) << off;
+    EXPECT_TRUE(enabled("BitBtn3"));
+    EXPECT_TRUE(w->Frame151->BitBtn1->isEnabled());
+    shot(w.get(), QStringLiteral("obracun-sheet"));
+    w->Frame151->ScrollToDeductions();
+    shot(w.get(), QStringLiteral("obracun-sheet-foot"));
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn5"));   // Odustani
+    EXPECT_FALSE(dm->ObracStal->isEditing());
+    EXPECT_TRUE(enabled("BitBtn1"));
+    EXPECT_FALSE(w->Frame151->BitBtn1->isEnabled());
+}
+
+TEST_F(PayrollWindow, ARunStoppedHalfWayLeavesNothingAndNamesTheEmployee)
+{
+    const qint64 copies = count(QStringLiteral("select count(*) from Sifrarnici"));
+    dm->employeeOverride = [](const QString& code, payroll::Values& e) {
+        e.set(QStringLiteral("radgod"), 10);
+        if (code == QLatin1String("003"))
+            throw db::Refused(QStringLiteral("Nema podataka o stazu."));
+    };
+    ask().button(1);
+    run(4, 2);
+    ASSERT_EQ(ask().asked().size(), 1);
+    const QString told = ask().asked().at(0).text;
+    EXPECT_TRUE(told.contains(QStringLiteral("003"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Nema podataka o stazu."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("nijedan obracun nije upisan"))) << told.toStdString();
+    for (const char* t : {"ObraunStal", "ObraunStalPoStarom", "ObraunStalOdb"})
+        EXPECT_EQ(all(t), 0) << t;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici")), copies);
+    EXPECT_EQ(requests(), 0);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_FALSE(w->busy());
+    EXPECT_TRUE(enabled("BitBtn1"));
+    EXPECT_TRUE(flagsClear());
+    EXPECT_FALSE(firma().inTransaction());
+}
+
+TEST_F(PayrollWindow, ADeductionByHandOnlyWhileTheRowIsEditedAndNeverOnARowWithOrders)
+{
+    run(4, 2);
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    const qint64 record = dm->ObracStal->fieldByName(QStringLiteral("Record")).asInteger();
+    const double net = dm->ObracStal->fieldByName(QStringLiteral("27")).asFloat();
+    // outside an edit the data module refuses one too
+    dm->ObraunStalOdb->append();
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("Opis")).setValue(QStringLiteral("Rucno"));
+    dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(100);
+    EXPECT_THROW(dm->ObraunStalOdb->post(), db::Refused);
+    dm->ObraunStalOdb->cancel();
+    EXPECT_EQ(all("ObraunStalOdb"), 0);
+
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));   // Izmeni
+    ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn1"));
+    ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditOpis"), QStringLiteral("Zadruga")));
+    ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditIznos"), QStringLiteral("1500")));
+    // "Prihvati" of the row waits for the deduction
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn3"));
+    EXPECT_TRUE(dm->ObracStal->isEditing());
+    EXPECT_TRUE(dm->ObraunStalOdb->isEditing());
+    ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn3"));
+    EXPECT_FALSE(dm->ObraunStalOdb->isEditing());
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn3"));
+    EXPECT_FALSE(dm->ObracStal->isEditing());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb where \"blnRucno\" and \"Opis\" = 'Zadruga' and "
+                                   "\"Iznos\" = 1500 and \"RecGla\" = %1").arg(record)),
+              1);
+    EXPECT_DOUBLE_EQ(firma().scalar(QStringLiteral("select \"27\" from ObraunStal where \"Record\" = %1").arg(record)).toDouble(),
+                     net - 1500);
+    EXPECT_TRUE(flagsClear());
+
+    // another workstation generates the payment orders while the row is edited
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
+    ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn1"));
+    ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditOpis"), QStringLiteral("Kasa")));
+    ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditIznos"), QStringLiteral("200")));
+    db::testing::OtherWorkstation other(firma());
+    other.atNextWriteOf(firma(), [](db::Database& f) { f.exec(QStringLiteral("update ObraunStal set \"virmani\" = 1")); });
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn3"));
+    EXPECT_TRUE(ask().asked().last().text.startsWith(shell::NumberedMessageText(2066).left(30)))
+        << ask().asked().last().text.toStdString();
+    EXPECT_TRUE(dm->ObraunStalOdb->isEditing());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb where \"Opis\" = 'Kasa'")), 0);
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn5"));   // Odustani: the deduction and the row
+    EXPECT_FALSE(dm->ObraunStalOdb->isEditing());
+    EXPECT_FALSE(dm->ObracStal->isEditing());
+    // "Izmeni" of a row with orders: 2066
+    dm->ObracStal->refresh();
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2066)"));
+    EXPECT_FALSE(dm->ObracStal->isEditing());
+}
+
+TEST_F(PayrollWindow, RepeatsRecalculateTheMarkedRowAndRefuseAFirstPartWithASecond)
+{
+    run(4, 0);   // the advance
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    const qint64 record = dm->ObracStal->fieldByName(QStringLiteral("Record")).asInteger();
+    const qint64 copy = dm->ObracStal->fieldByName(QStringLiteral("IntRecKoeficijent")).asInteger();
+    // the repeat takes a fresh constants copy and recalculates row and twin
+    konstSet(QStringLiteral("Cena rada za nejjedn rad"), 3300);
+    QAction* again = w->Command(QStringLiteral("Ponoviobelezeniobracun1"));
+    ASSERT_NE(again, nullptr);
+    again->trigger();
+    EXPECT_NE(firma().scalar(QStringLiteral("select \"IntRecKoeficijent\" from ObraunStal where \"Record\" = %1").arg(record)).toLongLong(),
+              copy);
+    EXPECT_TRUE(flagsClear());
+    // the correction repeat is hidden, and refuses while the correction calculation is missing
+    QAction* corr = w->Command(QStringLiteral("Ponoviobelezeniobracunkorekcija1"));
+    ASSERT_NE(corr, nullptr);
+    EXPECT_FALSE(corr->isVisible());
+    const double before = firma().scalar(QStringLiteral("select \"27\" from ObraunStal where \"Record\" = %1").arg(record)).toDouble();
+    ask().button(1);
+    corr->trigger();
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("Korektivni obracun nije dostupan")));
+    EXPECT_EQ(firma().scalar(QStringLiteral("select \"27\" from ObraunStal where \"Record\" = %1").arg(record)).toDouble(), before);
+    EXPECT_TRUE(dm->PayrollCorrection);   // the mode stays until a command clears it
+    EXPECT_FALSE(dm->ObracStal->isEditing());
+    // the second part: the first may no longer be repeated
+    run(4, 0);
+    EXPECT_FALSE(dm->PayrollCorrection);   // the dialog's "Prihvati" cleared it
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record));
+    ask().button(1);
+    again->trigger();
+    EXPECT_EQ(ask().asked().last().text,
+              QString::fromUtf8("Nije dozvoljeno editovanje I dela obračuna plate, ukoliko je obračunat II deo.\n"
+                                "Operacija otkazana."));
+    // F12: the constants of the row; without a copy 2083
+    firma().exec(QStringLiteral("update ObraunStal set \"IntRecKoeficijent\" = null where \"Record\" = %1").arg(record));
+    dm->ObracStal->refresh();
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record));
+    ask().button(1);
+    w->Action2->trigger();
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2083)"));
+}
+
+TEST_F(PayrollWindow, ObrisiDeletesTheLatestRunAfterTheDialogAndTheQuestion)
+{
+    run(4, 0);
+    run(4, 0);
+    ASSERT_EQ(all("ObraunStal"), 6);
+    // payment orders on one row of the part refuse it before the dialog
+    firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 1 where \"Deo\" = 2 and \"Sif zaposlenog\" = '003'"));
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn4"));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2066)"));
+    firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 0"));
+    // the dialog shows the run; No to 1006 deletes nothing
+    const auto obrisi = [&](bool accept) {
+        return ui::testing::runModal([&] { ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn4")); }, [&](QWidget* m) {
+            auto* month = m->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+            auto* part = m->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            EXPECT_EQ(month->currentIndex(), 4);
+            EXPECT_FALSE(month->isEnabled());
+            EXPECT_EQ(part->text(), QStringLiteral("2"));
+            m->findChild<QPushButton*>(QString::fromLatin1(accept ? "BitBtn1" : "BitBtn2"))->click();
+        });
+    };
+    ASSERT_TRUE(obrisi(false));   // Odustani in the dialog: no question
+    ask().button(ui::No);
+    ASSERT_TRUE(obrisi(true));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1006)"));
+    EXPECT_EQ(all("ObraunStal"), 6);
+    ask().button(ui::Yes);
+    ASSERT_TRUE(obrisi(true));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStal where \"Deo\" = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStal where \"Deo\" = 1")), 3);
+    EXPECT_EQ(requests(), 2);
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    EXPECT_TRUE(flagsClear());
+}
