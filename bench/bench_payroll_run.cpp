@@ -6,10 +6,15 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include "bench/OffscreenMain.h"
 #include "budget_export/BudgetExportSubsystem.h"
 #include "hr/HrSubsystem.h"
+#include "hr/NovObraF.h"
+#include "payroll/ObracunF.h"
 #include "payroll/PayrollDM.h"
 #include "payroll/PayrollRun.h"
 #include "payroll/PayrollSubsystem.h"
@@ -176,6 +181,40 @@ BENCHMARK(BM_MonthlyRunAndItsDelete)
               : 10000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// "Novi" of the payroll window, shown, with its progress: against the run alone.
+void BM_RunFromTheWindow(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    double windowTime = 0, runTime = 0;
+    for (auto _ : state) {
+        RunProgram p(n);
+        {
+            payroll::TObracunF w;
+            w.resize(667, 720);
+            w.show();
+            QTimer answer;   // the dialog: April, the whole month
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto* d = qobject_cast<TNovObraF*>(QApplication::activeModalWidget())) {
+                    answer.stop();
+                    d->ComboBox1->setCurrentIndex(4);
+                    d->ComboBox1Change();
+                    d->ComboBox2->setCurrentIndex(2);
+                    d->BitBtn1->click();
+                }
+            });
+            answer.start();
+            windowTime = seconds([&] { w.BitBtn1Click(); });
+        }
+        payroll::DeletePayrollRun(*payroll::LatestRun());
+        runTime = seconds([&] { payroll::RunMonthlyPayroll(aprilWhole()); });
+    }
+    state.counters["window_s"] = windowTime;
+    state.counters["run_s"] = runTime;
+    state.counters["window_ratio"] = windowTime / runTime;
+}
+BENCHMARK(BM_RunFromTheWindow)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -555,6 +555,21 @@ void TObracunF::BitBtn1Click()
         ProgressBar1->setRange(0, qMax(total, 1));
         ProgressBar1->setValue(0);
         ProgressBar1->show();
+        // the grids and the sheet follow once at the end, not at every employee
+        struct Quiet {
+            QList<db::Dataset*> sets;
+            explicit Quiet(QList<db::Dataset*> s) : sets(std::move(s))
+            {
+                sets.removeAll(nullptr);
+                for (db::Dataset* d : sets)
+                    d->disableControls();
+            }
+            ~Quiet()
+            {
+                for (db::Dataset* d : sets)
+                    d->enableControls();
+            }
+        } quiet({stal, dm.ObracStal, dm.ObraunStalOdb, dm.tblObracStalPoStarom});
         try {
             // modal while it runs: no other window writes into the run's transaction
             ui::Progress progress(total, u("Obracun zarada..."), ui::Progress::Stoppable{});
