@@ -69,6 +69,11 @@ protected:
         return !dm->PayrollRunActive && dm->RunKonstRecord == 0 && !dm->RefreshPayrollInputs &&
                !dm->RebuildPayrollDeductions && !dm->ObracStal->isEditing();
     }
+    // the last question asked (an empty one when none was)
+    ui::ScriptedInteraction::Asked lastAsked()
+    {
+        return ask().asked().isEmpty() ? ui::ScriptedInteraction::Asked{} : ask().asked().last();
+    }
     std::unique_ptr<TObracunF> w;
 };
 
@@ -195,8 +200,8 @@ TEST_F(PayrollWindow, ADeductionByHandOnlyWhileTheRowIsEditedAndNeverOnARowWithO
     other.atNextWriteOf(firma(), [](db::Database& f) { f.exec(QStringLiteral("update ObraunStal set \"virmani\" = 1")); });
     ask().button(1);
     ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn3"));
-    EXPECT_TRUE(ask().asked().last().text.startsWith(shell::NumberedMessageText(2066).left(30)))
-        << ask().asked().last().text.toStdString();
+    EXPECT_TRUE(lastAsked().text.startsWith(shell::NumberedMessageText(2066).left(30)))
+        << lastAsked().text.toStdString();
     EXPECT_TRUE(dm->ObraunStalOdb->isEditing());
     EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb where \"Opis\" = 'Kasa'")), 0);
     ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn5"));   // Odustani: the deduction and the row
@@ -206,7 +211,7 @@ TEST_F(PayrollWindow, ADeductionByHandOnlyWhileTheRowIsEditedAndNeverOnARowWithO
     dm->ObracStal->refresh();
     ask().button(1);
     ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
-    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2066)"));
+    EXPECT_EQ(lastAsked().title, QStringLiteral("Greska (kod: 2066)"));
     EXPECT_FALSE(dm->ObracStal->isEditing());
 }
 
@@ -224,17 +229,22 @@ TEST_F(PayrollWindow, RepeatsRecalculateTheMarkedRowAndRefuseAFirstPartWithASeco
     EXPECT_NE(firma().scalar(QStringLiteral("select \"IntRecKoeficijent\" from ObraunStal where \"Record\" = %1").arg(record)).toLongLong(),
               copy);
     EXPECT_TRUE(flagsClear());
-    // the correction repeat is hidden, and refuses while the correction calculation is missing
+    // the correction repeat is hidden; it recalculates the row alone, the twin keeps its calculation
     QAction* corr = w->Command(QStringLiteral("Ponoviobelezeniobracunkorekcija1"));
     ASSERT_NE(corr, nullptr);
     EXPECT_FALSE(corr->isVisible());
-    const double before = firma().scalar(QStringLiteral("select \"27\" from ObraunStal where \"Record\" = %1").arg(record)).toDouble();
-    ask().button(1);
+    const auto twin = [&] {
+        return firma().scalar(QStringLiteral("select \"IntRecKoeficijent\" || '/' || \"27\" from ObraunStalPoStarom where "
+                                             "\"Sif zaposlenog\" = '001'")).toString();
+    };
+    const QString twinBefore = twin();
+    const int asked = int(ask().asked().size());
     corr->trigger();
-    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("Korektivni obracun nije dostupan")));
-    EXPECT_EQ(firma().scalar(QStringLiteral("select \"27\" from ObraunStal where \"Record\" = %1").arg(record)).toDouble(), before);
+    EXPECT_EQ(int(ask().asked().size()), asked);
+    EXPECT_EQ(twin(), twinBefore);
     EXPECT_TRUE(dm->PayrollCorrection);   // the mode stays until a command clears it
     EXPECT_FALSE(dm->ObracStal->isEditing());
+    EXPECT_TRUE(flagsClear());
     // the second part: the first may no longer be repeated
     run(4, 0);
     EXPECT_FALSE(dm->PayrollCorrection);   // the dialog's "Prihvati" cleared it
@@ -242,7 +252,8 @@ TEST_F(PayrollWindow, RepeatsRecalculateTheMarkedRowAndRefuseAFirstPartWithASeco
     ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record));
     ask().button(1);
     again->trigger();
-    EXPECT_EQ(ask().asked().last().text,
+    ASSERT_FALSE(ask().asked().isEmpty());
+    EXPECT_EQ(lastAsked().text,
               QString::fromUtf8("Nije dozvoljeno editovanje I dela obračuna plate, ukoliko je obračunat II deo.\n"
                                 "Operacija otkazana."));
     // F12: the constants of the row; without a copy 2083
@@ -252,7 +263,7 @@ TEST_F(PayrollWindow, RepeatsRecalculateTheMarkedRowAndRefuseAFirstPartWithASeco
     ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record));
     ask().button(1);
     w->Action2->trigger();
-    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2083)"));
+    EXPECT_EQ(lastAsked().title, QStringLiteral("Greska (kod: 2083)"));
 }
 
 TEST_F(PayrollWindow, ObrisiDeletesTheLatestRunAfterTheDialogAndTheQuestion)
@@ -264,7 +275,7 @@ TEST_F(PayrollWindow, ObrisiDeletesTheLatestRunAfterTheDialogAndTheQuestion)
     firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 1 where \"Deo\" = 2 and \"Sif zaposlenog\" = '003'"));
     ask().button(1);
     ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn4"));
-    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2066)"));
+    EXPECT_EQ(lastAsked().title, QStringLiteral("Greska (kod: 2066)"));
     firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 0"));
     // the dialog shows the run; No to 1006 deletes nothing
     const auto obrisi = [&](bool accept) {
@@ -280,7 +291,7 @@ TEST_F(PayrollWindow, ObrisiDeletesTheLatestRunAfterTheDialogAndTheQuestion)
     ASSERT_TRUE(obrisi(false));   // Odustani in the dialog: no question
     ask().button(ui::No);
     ASSERT_TRUE(obrisi(true));
-    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1006)"));
+    EXPECT_EQ(lastAsked().title, QStringLiteral("Upozorenje (kod: 1006)"));
     EXPECT_EQ(all("ObraunStal"), 6);
     ask().button(ui::Yes);
     ASSERT_TRUE(obrisi(true));
