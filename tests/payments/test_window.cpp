@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include "payments/BlagF.h"
-#include "payments/CashDeskDialogs.h"
+#include "payments/windows/BlagF.h"
+#include "payments/windows/CashDeskDialogs.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Widgets.h"
 #include "tests/payments/CashDeskTest.h"

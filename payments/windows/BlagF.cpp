@@ -1,4 +1,4 @@
-#include "payments/BlagF.h"
+#include "payments/windows/BlagF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "payments/CashDesk.h"
-#include "payments/CashDeskDialogs.h"
+#include "payments/windows/CashDeskDialogs.h"
 #include "payments/CashDeskReports.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"

@@ -1,7 +1,7 @@
 // The menus of the main cash desk "Blaga" and of the cheque cash desk "cekovi"
 // and their commands: the cash-desk window in its two modes and the printouts.
 // The change kinds are a list of the code-list catalogue.
-#include "payments/BlagF.h"
+#include "payments/windows/BlagF.h"
 #include "payments/CashDeskReports.h"
 #include "payments/PaymentsSubsystem.h"
 #include "shell/GlavnaF.h"

@@ -1,4 +1,4 @@
-#include "payments/CashDeskDialogs.h"
+#include "payments/windows/CashDeskDialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
