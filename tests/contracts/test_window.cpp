@@ -13,6 +13,10 @@
 #include <QTabWidget>
 #include "codelists/windows/Univer1F.h"
 #include "contracts/UnosAutoriF.h"
+#include "hr/HelperUnosF.h"
+#include "platform/db/testing/Workstations.h"
+#include "shell/Messages.h"
+#include "platform/ui/DataAware.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
@@ -370,3 +374,129 @@ TEST_F(ContractWindow, ABookedContractIsNotEditedAndTheSearchIsANumber)
     EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 2);
 }
 
+
+TEST_F(ContractWindow, DateChangesReachABookedContractAndTheDuplicateCopiesItsLines)
+{
+    // Nothing to change on an empty list.
+    ask().button(1);
+    w->Promenidatumisplate1Click();
+    EXPECT_EQ(ask().asked().last().text, s("Morate izabrati neki ugovor."));
+    ask().button(1);
+    w->Kreirajduplikatugovora1Click();
+    EXPECT_EQ(ask().asked().last().text, s("Morate izabrati neki ugovor."));
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl")), 0);
+
+    keyHeader(w, "normirani", "20");
+    for (const char* person : {"001", "002", "001"})
+        keyLine(w, person, "1000", contracts::kModeGross);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    godina().exec(s("update ugovoriGl set \"RecFin\" = 77"));
+    d->ugovoriGlTable->refresh();
+    TfrmHelperUnos* dialog = frmHelperUnos();
+    const bool monthShown = dialog->Panel3->isVisibleTo(dialog);
+    const auto pickDate = [&](const QDate& date, bool accept) {
+        return [&, date, accept](QWidget* m) {
+            ASSERT_EQ(m, dialog);
+            EXPECT_TRUE(dialog->Panel1->isVisibleTo(dialog));
+            EXPECT_FALSE(dialog->Panel3->isVisibleTo(dialog));
+            EXPECT_EQ(dialog->DateTimePicker1->date(), QDate::currentDate());
+            dialog->DateTimePicker1->setValue(date);
+            (accept ? dialog->BitBtn1 : dialog->BitBtn2)->click();
+        };
+    };
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Promenidatumisplate1Click(); }, pickDate(QDate(kYear, 5, 20), true)));
+    db::Table& h = *d->ugovoriGlTable;
+    EXPECT_EQ(h[s("Datum isplate")].asDate(), QDate(kYear, 5, 20));
+    EXPECT_EQ(h[s("IntMesePlacanja")].asInteger(), 5);
+    EXPECT_EQ(h.state(), db::DataSetState::Browse);
+    EXPECT_FALSE(d->AllowLockedEdit);
+    EXPECT_EQ(dialog->Panel3->isVisibleTo(dialog), monthShown);   // the shared dialog as it was
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Promenedatumplacanja1Click(); }, pickDate(QDate(kYear, 5, 21), false)));
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl where \"DatumObracuna\" is null or \"DatumObracuna\" <> :d"),
+                    {{s("d"), QDate(kYear, 3, 10)}}),
+              0);
+    ASSERT_TRUE(ui::testing::runModal([&] { w->Promenedatumplacanja1Click(); }, pickDate(QDate(kYear, 5, 21), true)));
+    EXPECT_EQ(h[s("DatumObracuna")].asDate(), QDate(kYear, 5, 21));
+
+    // The copy: the next number of the kind, the same lines and results, not booked.
+    w->Kreirajduplikatugovora1Click();
+    EXPECT_EQ(h[s("Broj obracuna")].asInteger(), 2);
+    EXPECT_TRUE(h[s("RecFin")].isNull());
+    EXPECT_EQ(h[s("knji")].asString(), s("Ne"));
+    EXPECT_EQ(h[s("Bruto")].asCurrency(), c(3000));
+    EXPECT_EQ(ui::testing::gridRows(w, "gridChild").size(), 3);
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke where \"Broj obracuna\" = 2 and \"Neto\" = 760")), 3);
+    // The copy may be changed in the window; the booked source may not.
+    ASSERT_TRUE(ui::testing::click(w, "buttonIzmeni"));
+    EXPECT_EQ(h.state(), db::DataSetState::Edit);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustaniGl"));
+}
+
+TEST_F(ContractWindow, OtherContractsForThePppFormDeriveCostsAndNet)
+{
+    TUnosAutoriF* ppp = openKind("ppp", "ppp", "Unospodataka1");
+    ASSERT_NE(ppp, nullptr);
+    EXPECT_EQ(ppp->windowTitle(), s("Unos  ostalih ugovora za PPP-obrazac"));
+    EXPECT_FALSE(ppp->Frame241->gridChild->isVisibleTo(ppp));
+    EXPECT_FALSE(ppp->editFilter->isEnabled());   // no search in this mode
+    EXPECT_FALSE(ppp->ContractMode());            // nor the context menu
+    EXPECT_EQ(ppp->NotebookPolja->activePage(), s("5"));
+    // A saved header is always normalized costs of 40 %.
+    ASSERT_TRUE(ui::testing::click(ppp, "buttonNovi"));
+    EXPECT_TRUE(ppp->Frame301->DBEditBroj->isEnabled());
+    ASSERT_TRUE(ui::testing::type(ppp, "PppDBEditDatumIsplate", QStringLiteral("20.04.%1\n").arg(kYear)));
+    ASSERT_TRUE(ui::testing::type(ppp, "PppDBEditOpis", s("Naknada\n")));   // Enter on the last: accepted
+    db::Table& h = *d->ugovoriGlTable;
+    EXPECT_EQ(h.state(), db::DataSetState::Browse);
+    EXPECT_EQ(h[s("VrstaUgovora")].asString(), s("ppp"));
+    EXPECT_EQ(h[s("Vrsta obracuna")].asString(), s("normirani"));
+    EXPECT_EQ(h[s("Proc norm troskova")].asInteger(), 40);
+
+    ASSERT_TRUE(ui::testing::click(ppp, "PppBitBtnNovi"));
+    for (const auto& [field, text] : {std::pair{"PppDBEditSifra", "001"}, {"PppDBEditBrUgovora", "P-1"},
+                                      {"PppDBEditBruto", "10000"}, {"PppDBEditOsnovica", "8000"},
+                                      {"PppDBEditPorez", "800"}, {"PppDBEditPIO", "1120"}})
+        ASSERT_TRUE(ui::testing::type(ppp, s(field), s(text)));
+    // Without the health amount there is no net: refused, the line stays keyed.
+    ASSERT_TRUE(ui::testing::type(ppp, "PppDBEditZdravstvo", QString()));
+    db::Table& l = *d->UgovoriStavkeTable;
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(ppp, "PppBitBtnPrihvati"));
+    EXPECT_EQ(ask().asked().last().title, s("Greska"));
+    EXPECT_EQ(l.state(), db::DataSetState::Insert);
+    ASSERT_TRUE(ui::testing::type(ppp, "PppDBEditZdravstvo", s("515")));
+    ASSERT_TRUE(ui::testing::click(ppp, "PppBitBtnPrihvati"));
+    EXPECT_EQ(l.state(), db::DataSetState::Browse);
+    EXPECT_EQ(l[s("Iznos norm troskova")].asCurrency(), c(2000));
+    EXPECT_EQ(l[s("Neto")].asCurrency(), c(7565));
+    EXPECT_EQ(hdr("Neto"), c(7565));
+    EXPECT_EQ(hdr("Bruto"), c(10000));
+    EXPECT_EQ(ppp->Frame301->DBEditNeto->text(), s("7.565,00"));
+    ASSERT_TRUE(ui::testing::click(ppp, "PppBitBtnPovratak"));
+    EXPECT_EQ(ui::testing::gridRows(ppp, "gridMaster").size(), 1);
+    // The author window beside it still lists its own kind only.
+    activate(w);
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 0);
+}
+
+TEST_F(ContractWindow, AHeaderBookedOnAnotherWorkstationWhileEditedIsNotChanged)
+{
+    keyHeader(w, "normirani", "20");
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnPovratak"));
+    ASSERT_TRUE(ui::testing::click(w, "buttonIzmeni"));
+    ASSERT_TRUE(ui::testing::type(w, "DBEditOVP", s("199")));
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [](db::Database& g) { g.exec(QStringLiteral("update ugovoriGl set \"RecFin\" = 5")); });
+    // The refusal reaches the user as the event loop shows every error.
+    try {
+        ui::testing::click(w, "BitBtnPrihvatiGl");
+        ADD_FAILURE() << "the change was stored";
+    } catch (const db::Refused& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), shell::NumberedMessageText(2042));
+    }
+    db::Table& h = *d->ugovoriGlTable;
+    EXPECT_EQ(h.state(), db::DataSetState::Edit);   // the user's values kept, to be given up
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl where \"StrPPP_OVP\" = '199'")), 0);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustaniGl"));
+    EXPECT_EQ(h[s("knji")].asString(), s("Da"));
+}
