@@ -302,7 +302,17 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     resize(840, 640);
 }
 
-TUnosAutoriF::~TUnosAutoriF() = default;
+TUnosAutoriF::~TUnosAutoriF()
+{
+    // The controls and sources go after this part of the window: nothing they
+    // signal while they go reaches it.
+    goreS->onStateChange = nullptr;
+    goreS->onDataChange = nullptr;
+    UniverDS->onStateChange = nullptr;
+    UniverDS->onDataChange = nullptr;
+    for (QObject* c : findChildren<QObject*>())
+        disconnect(c, nullptr, this, nullptr);
+}
 
 db::Dataset& TUnosAutoriF::headers() const { return *goreS->dataset(); }
 db::Dataset& TUnosAutoriF::lines() const { return *UniverDS->dataset(); }
