@@ -2,7 +2,7 @@
 // (each row calculated, its deductions rebuilt, posted twice, its old-rules twin
 // calculated and posted, all in one transaction) against storing the same
 // computed rows bare in one transaction; and one post of a row with its twin
-// and deduction rebuild.
+// and deduction rebuild, by the regular and by the correction calculation.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -188,6 +188,23 @@ void BM_OnePostOfARow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OnePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same post with the correction calculation.
+void BM_OnePostOfARowAsACorrection(benchmark::State& state)
+{
+    PayrollProgram p(20);
+    p.run();
+    db::Table& r = *p.dm->ObracStal;
+    p.stal().first();
+    p.dm->PayrollCorrection = true;
+    for (auto _ : state) {
+        r.edit();
+        p.dm->RebuildPayrollDeductions = true;
+        p.dm->PostPayroll();
+    }
+    p.dm->PayrollCorrection = false;
+}
+BENCHMARK(BM_OnePostOfARowAsACorrection)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // For scale: one bare update of the row in its own transaction (the commit's
 // writes to disk are most of a post's elapsed time).

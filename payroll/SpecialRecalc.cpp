@@ -111,6 +111,7 @@ bool RecalculateWithManualAverage(TPayrollDM& dm)
 {
     TPodaciF& podaci = dm.podaci();
     dm.PayrollCorrection = false;
+    podaci.PayrollCorrection = false;
     dm.UseManualTwelveMonthAverage = true;
     struct Flags {
         TPayrollDM& dm;
@@ -168,6 +169,7 @@ bool RecalculateSecondPartWithoutOwnSources(TPayrollDM& dm)
     ui::BusyCursor busy;
     dm.SecondPartWithoutOwnSources = true;
     dm.PayrollCorrection = false;
+    dm.podaci().PayrollCorrection = false;
     struct Flags {
         TPayrollDM& dm;
         ~Flags()
