@@ -15,6 +15,12 @@
 
 namespace hr {
 
+QString EmployeeDisplayName(const QString& ime, const QString& otac, const QString& prezime)
+{
+    return otac.isEmpty() ? ime + QLatin1Char(' ') + prezime
+                          : ime + QStringLiteral(" (") + otac + QStringLiteral(") ") + prezime;
+}
+
 namespace {
 
 TZaposleniDM* g_dm = nullptr;
@@ -143,14 +149,9 @@ db::Table* population(TPodaciF& podaci, QObject* owner, const QString& name, con
     return t;
 }
 
-// "Ime (Ime oca) Prezime", or "Ime Prezime" without a father's name.
 QString displayName(const db::Dataset& ds)
 {
-    const QString ime = text(ds, "Ime");
-    const QString otac = text(ds, "Ime oca");
-    const QString prezime = text(ds, "Prezime");
-    return otac.isEmpty() ? ime + QLatin1Char(' ') + prezime
-                          : ime + QStringLiteral(" (") + otac + QStringLiteral(") ") + prezime;
+    return EmployeeDisplayName(text(ds, "Ime"), text(ds, "Ime oca"), text(ds, "Prezime"));
 }
 
 QString paymentText(const db::Dataset& ds)

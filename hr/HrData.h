@@ -98,6 +98,10 @@ private:
     QHash<QString, Sums> m_linked;
 };
 
+// The name the register shows: "Ime (Ime oca) Prezime", or "Ime Prezime"
+// without a father's name (KomNaz is the code, a blank and this name).
+QString EmployeeDisplayName(const QString& ime, const QString& otac, const QString& prezime);
+
 // The module of the run (nullptr before it is made or after it is gone).
 TZaposleniDM* ZaposleniDM();
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
+#include <optional>
 #include "hr/HrData.h"
 #include "payroll/Exact.h"
 #include "platform/core/Locale.h"
@@ -58,7 +59,12 @@ QDate dateOf(const QVariant& v)
 
 QString trimmedText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-// The rows of the register dataset as the window lists them, read without moving its cursor.
+// The rows of the register dataset as the window lists them (order and search
+// filter), read without moving its cursor. The register computes every lookup
+// and calculated field of a row at once; an export of all employees reads the
+// few it writes instead: a lookup from a table of its list made once, the
+// names and the norm as the register composes them, the service lengths from
+// the register's statement of all employees.
 class Employees {
 public:
     Employees()
@@ -71,15 +77,75 @@ public:
     int count() const { return m_count; }
     QVariant value(int row, const char* name) const
     {
-        db::Field* f = m_ds->findField(u(name));
-        return f ? m_ds->rowValue(row, f->index()) : QVariant();
+        const QString n = u(name);
+        db::Field* f = m_ds->findField(n);
+        if (!f)
+            return {};
+        if (f->isLookup())
+            return lookup(row, *f);
+        if (!f->isCalculated())
+            return m_ds->rowValue(row, f->index());
+        if (n == QLatin1String("KomNaz"))
+            return code(row) + u' ' + hr::EmployeeDisplayName(text(row, "Ime"), text(row, "Ime oca"), text(row, "Prezime"));
+        if (n == QLatin1String("KomNaz2"))
+            return text(row, "Prezime") + u' ' + text(row, "Ime");
+        if (n == QLatin1String("Norma")) {
+            Num week;
+            for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned"})
+                week = week + num(value(row, d));
+            return (week / Num(40) * Num(100)).round2().toDouble();
+        }
+        if (const std::optional<int> v = service(row, n))
+            return *v;
+        return m_ds->rowValue(row, f->index());
     }
     QString text(int row, const char* name) const { return trimmedText(value(row, name)); }
-    QString code(int row) const { return text(row, "Sifra"); }
+    QString code(int row) const { return trimmedText(m_ds->rowValue(row, m_ds->fieldByName(QStringLiteral("Sifra")).index())); }
 
 private:
+    QVariant lookup(int row, const db::Field& f) const
+    {
+        db::Dataset* list = f.lookupDataset();
+        if (!list || !list->active() || f.keyFields().contains(u';') || f.lookupKeyFields().contains(u';'))
+            return m_ds->rowValue(row, f.index());
+        auto it = m_lookups.find(f.fieldName());
+        if (it == m_lookups.end()) {
+            QHash<QString, QVariant> byKey;
+            const int key = list->fieldByName(f.lookupKeyFields()).index();
+            const int result = list->fieldByName(f.lookupResultField()).index();
+            for (int r = 0; r < list->recordCount(); ++r) {
+                const QVariant k = list->rowValue(r, key);
+                if (!k.isNull() && !byKey.contains(k.toString()))
+                    byKey.insert(k.toString(), list->rowValue(r, result));
+            }
+            it = m_lookups.insert(f.fieldName(), byKey);
+        }
+        const QVariant k = m_ds->rowValue(row, m_ds->fieldByName(f.keyFields()).index());
+        return k.isNull() ? QVariant() : it->value(k.toString());
+    }
+    std::optional<int> service(int row, const QString& name) const
+    {
+        static const QStringList names{QStringLiteral("raddan"),       QStringLiteral("radmes"),       QStringLiteral("radgod"),
+                                       QStringLiteral("raddan_novi"),  QStringLiteral("radmes_novi"),  QStringLiteral("radgod_novi"),
+                                       QStringLiteral("raddan_stari"), QStringLiteral("radmes_stari"), QStringLiteral("radgod_stari")};
+        const int i = int(names.indexOf(name));
+        if (i < 0)
+            return std::nullopt;
+        if (!m_service) {
+            hr::TZaposleniDM* z = hr::ZaposleniDM();
+            m_service = z ? z->AllServiceTotals() : QHash<QString, hr::TZaposleniDM::Totals>();
+        }
+        const auto t = m_service->constFind(code(row));
+        if (t == m_service->cend())
+            return std::nullopt;
+        const hr::Service& s = i < 6 ? t->work : t->workAll;   // the new rules count the linked periods
+        return i % 3 == 0 ? s.days : i % 3 == 1 ? s.months : s.years;
+    }
+
     db::Dataset* m_ds = nullptr;
     int m_count = 0;
+    mutable QHash<QString, QHash<QString, QVariant>> m_lookups;
+    mutable std::optional<QHash<QString, hr::TZaposleniDM::Totals>> m_service;
 };
 
 // Steps the caller's progress once per record of all passes.
