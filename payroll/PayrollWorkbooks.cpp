@@ -231,6 +231,17 @@ QString firmText(const char* column)
     return f ? QString(f->asString()).trimmed() : QString();
 }
 
+// The rows of a statement whose first column is the employee's code, by code, in their order.
+QHash<QString, QList<db::Row>> byEmployee(const QString& sql, const db::Params& params)
+{
+    QHash<QString, QList<db::Row>> out;
+    for (db::Row& r : firma().select(sql, params)) {
+        const QString code = r.takeFirst().toString();
+        out[code] << r;
+    }
+    return out;
+}
+
 // ---- the run's workbook ----
 
 // The 13 kinds of pay of sheet 3 in their order, each a sum of columns with suffix B or SO.
@@ -645,12 +656,15 @@ WorkbookResult ExportTwelveMonthAverages(const WorkbookRun& run, const WorkbookP
                             QStringLiteral("Broj sati"),      QStringLiteral("Prosek po satu"),
                             QStringLiteral("Sopstveni"),      QStringLiteral("Prosek SI")};
     // the months the payroll calculation averages: the employee's code is a bound value
-    const QString sql = QStringLiteral(
-        "select money_sum((s.\"8\"+s.\"16\"+s.\"12\")-s.\"6a\"), money_sum(s.\"11s\"+s.\"2s\"+s.\"2as\"+s.\"2bs\"+s.\"2cs\"), "
-        "s.\"Godina\", s.\"Mesec\", money_sum(s.\"6a\"), money_sum(s.\"8\"), money_sum(s.\"16\"), money_sum(s.\"12\") "
-        "from ObraunStal s where s.\"Sif zaposlenog\" = :c and s.\"Godina\" <= :y and not (s.\"Godina\" = :y and "
-        "s.\"Mesec\" = :m) and s.\"Int1DeoAkontacija\" <> 0 group by s.\"Godina\", s.\"Mesec\" "
-        "order by s.\"Godina\" desc, s.\"Mesec\" desc limit 12");
+    // the month sums the payroll calculation averages, of all employees in one statement
+    const QHash<QString, QList<db::Row>> months = byEmployee(
+        QStringLiteral("select s.\"Sif zaposlenog\", money_sum((s.\"8\"+s.\"16\"+s.\"12\")-s.\"6a\"), "
+                       "money_sum(s.\"11s\"+s.\"2s\"+s.\"2as\"+s.\"2bs\"+s.\"2cs\"), s.\"Godina\", s.\"Mesec\", "
+                       "money_sum(s.\"6a\"), money_sum(s.\"8\"), money_sum(s.\"16\"), money_sum(s.\"12\") from ObraunStal s "
+                       "where s.\"Godina\" <= :y and not (s.\"Godina\" = :y and s.\"Mesec\" = :m) and "
+                       "s.\"Int1DeoAkontacija\" <> 0 group by s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\" "
+                       "order by s.\"Sif zaposlenog\", s.\"Godina\" desc, s.\"Mesec\" desc"),
+        {{QStringLiteral("y"), run.year}, {QStringLiteral("m"), run.month}});
     const auto rate = [](const Num& a, const Num& h) { return (a.isZero() || h.isZero()) ? 0.0 : (a / h).round2().toDouble(); };
     int r = 1;
     for (int i = 0; i < emp.count(); ++i, steps.step()) {
@@ -659,9 +673,7 @@ WorkbookResult ExportTwelveMonthAverages(const WorkbookRun& run, const WorkbookP
             s.setText(r + 2, c + 1, heads[c]);
         r += 4;
         Num totS, totH, totO;
-        for (const db::Row& x : firma().select(sql, {{QStringLiteral("c"), emp.code(i)},
-                                                     {QStringLiteral("y"), run.year},
-                                                     {QStringLiteral("m"), run.month}})) {
+        for (const db::Row& x : months.value(emp.code(i)).mid(0, 12)) {
             const Num S = num(x.at(0)), H = num(x.at(1)), O = num(x.at(4));
             s.setInteger(r, 1, x.at(2).toLongLong());
             s.setInteger(r, 2, x.at(3).toLongLong());
@@ -748,15 +760,22 @@ WorkbookResult ExportAveragesForMigration(const WorkbookPlaces& places, const Wo
     for (int c = 0; c < 10; ++c)
         s.setText(1, c + 1, u(heads[c]));
 
-    const QString sql = QStringLiteral(
-        "select s.\"Godina\", s.\"Mesec\", money_sum(s.\"11s\"+s.\"131s\"), "
-        "money_sum(s.\"8\"+s.\"9\"+s.\"10\"+s.\"11\"+s.\"12\"), money_sum(s.\"1s\"+s.\"131s\"), "
-        "money_sum(s.\"OsnovicaDoprinosi\") from ObraunStal s where s.\"Sif zaposlenog\" = :c and s.\"Godina\" <= :y "
-        "and not (s.\"Godina\" = :y and s.\"Mesec\" = :m) and s.\"Int1DeoAkontacija\" <> 0 "
-        "group by s.\"Godina\", s.\"Mesec\" order by s.\"Godina\" desc, s.\"Mesec\" desc");
-    const QString firstPart = QStringLiteral(
-        "select money_sum(s.\"OsnovicaDoprinosi\") from ObraunStal s where s.\"Sif zaposlenog\" = :c and "
-        "s.\"Godina\" = :g and s.\"Mesec\" = :m and s.\"Int1DeoAkontacija\" = 0");
+    // every employee's months and first parts, each in one statement
+    const QHash<QString, QList<db::Row>> months = byEmployee(
+        QStringLiteral("select s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\", money_sum(s.\"11s\"+s.\"131s\"), "
+                       "money_sum(s.\"8\"+s.\"9\"+s.\"10\"+s.\"11\"+s.\"12\"), money_sum(s.\"1s\"+s.\"131s\"), "
+                       "money_sum(s.\"OsnovicaDoprinosi\") from ObraunStal s where s.\"Godina\" <= :y and not "
+                       "(s.\"Godina\" = :y and s.\"Mesec\" = :m) and s.\"Int1DeoAkontacija\" <> 0 "
+                       "group by s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\" "
+                       "order by s.\"Sif zaposlenog\", s.\"Godina\" desc, s.\"Mesec\" desc"),
+        {{QStringLiteral("y"), *y}, {QStringLiteral("m"), *m + 1}});
+    QHash<QString, QList<db::Row>> firstParts;
+    if (*k == 2)
+        firstParts = byEmployee(QStringLiteral("select s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\", "
+                                               "money_sum(s.\"OsnovicaDoprinosi\") from ObraunStal s where "
+                                               "s.\"Int1DeoAkontacija\" = 0 group by s.\"Sif zaposlenog\", s.\"Godina\", "
+                                               "s.\"Mesec\""),
+                                {});
     const Employees emp;
     Steps steps(progress, emp.count());
     int r = 2;
@@ -766,18 +785,16 @@ WorkbookResult ExportAveragesForMigration(const WorkbookPlaces& places, const Wo
             continue;
         const QString code = emp.code(i);
         const QString jmbg = emp.text(i, "JMBG");
-        for (const db::Row& x : firma().select(sql, {{QStringLiteral("c"), code},
-                                                     {QStringLiteral("y"), *y},
-                                                     {QStringLiteral("m"), *m + 1}})) {
+        const QList<db::Row> ownFirstParts = firstParts.value(code);
+        for (const db::Row& x : months.value(code)) {
             const int storedYear = x.at(0).toInt(), storedMonth = x.at(1).toInt();
             const QDate first = storedMonth == 0 ? QDate(storedYear - 1, 12, 1) : QDate(storedYear, storedMonth, 1);
             if (!first.isValid() || first <= startMonth)
                 break;
             Num base = num(x.at(5));
-            if (*k == 2)
-                base = base + num(firma().scalar(firstPart, {{QStringLiteral("c"), code},
-                                                             {QStringLiteral("g"), storedYear},
-                                                             {QStringLiteral("m"), storedMonth}}));
+            for (const db::Row& f : ownFirstParts)
+                if (f.at(0).toInt() == storedYear && f.at(1).toInt() == storedMonth)
+                    base = base + num(f.at(2));
             s.setText(r, 1, jmbg);
             s.setDate(r, 2, first.addMonths(1).addDays(-1));
             s.setDate(r, 3, first);
