@@ -278,8 +278,13 @@ struct Header {
     QDate od, doo;
 };
 
-Header readHeader(db::Database& firma, qint64 record)
+// The header of a line; a run reads its own header once.
+Header readHeader(db::Database& firma, qint64 record, TBenefitDM::RunCache* cache = nullptr)
 {
+    static thread_local std::pair<const void*, qint64> cachedFor{nullptr, 0};
+    static thread_local Header cached;
+    if (cache && cachedFor == std::pair<const void*, qint64>{cache, record})
+        return cached;
     const QList<db::Row> r = firma.select(
         QStringLiteral("select \"StrVrsta\", \"IntGodina\", \"IntMesec\", \"IntDeo\", \"IntBrojDelova\", \"DatOd\", \"DatDo\" "
                        "from ObracunPrimanjaNaknadeGlavna where \"Record\" = :r"),
@@ -294,6 +299,10 @@ Header readHeader(db::Database& firma, qint64 record)
     h.delova = r[0].value(4).toInt();
     h.od = QDate::fromString(r[0].value(5).toString(), Qt::ISODate);
     h.doo = QDate::fromString(r[0].value(6).toString(), Qt::ISODate);
+    if (cache) {
+        cachedFor = {cache, record};
+        cached = h;
+    }
     return h;
 }
 
@@ -305,7 +314,7 @@ void TBenefitDM::calculateLine(db::Dataset& ds)
     if (inserting)
         BenefitLineInserted = true;
     db::Database& firma = *m_podaci.Firma;
-    const Header h = readHeader(firma, ds[QStringLiteral("IntRecord_Glava")].asInteger());
+    const Header h = readHeader(firma, ds[QStringLiteral("IntRecord_Glava")].asInteger(), runCache);
     const std::optional<BenefitKind> kind = BenefitKindOf(h.kind);
     const QString code = ds[QStringLiteral("StrSifra_Zaposlenog")].value().toString();
 
@@ -446,7 +455,7 @@ void TBenefitDM::createUnionDeductions(db::Dataset& line)
 void TBenefitDM::createLoanDeductions(db::Dataset& line)
 {
     db::Database& firma = *m_podaci.Firma;
-    const Header h = readHeader(firma, line[QStringLiteral("IntRecord_Glava")].asInteger());
+    const Header h = readHeader(firma, line[QStringLiteral("IntRecord_Glava")].asInteger(), runCache);
     const std::optional<BenefitKind> kind = BenefitKindOf(h.kind);
     db::Params p{{QStringLiteral("c"), line[QStringLiteral("StrSifra_Zaposlenog")].value()},
                  {QStringLiteral("od"), h.od},

@@ -115,6 +115,24 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
     YearAttached attached(dm);
     TBenefitDM::RunCache cache;
     dm.runCache = &cache;
+    // the rules read no calculated or looked-up field: none is computed while the lines go in
+    struct Held {
+        std::vector<db::Dataset*> sets;
+        explicit Held(std::vector<db::Dataset*> s) : sets(std::move(s))
+        {
+            for (db::Dataset* d : sets) {
+                d->disableCalcFields();
+                d->disableControls();
+            }
+        }
+        ~Held()
+        {
+            for (db::Dataset* d : sets) {
+                d->enableCalcFields();
+                d->enableControls();
+            }
+        }
+    } held({&stavke, dm.tabObracunNaknadaOdb});
     BenefitRunResult result;
     {
         db::Transaction tx(firma);

@@ -75,6 +75,9 @@ const BenefitRunCache::Konst* BenefitRunCache::konstOf(TBenefitDM::RunCache* c, 
 
 BenefitRunCache::Employee BenefitRunCache::employeeOf(TBenefitDM::RunCache* c, TPodaciF& p, const QString& code)
 {
+    if (c)
+        if (auto it = c->employees.constFind(code); it != c->employees.constEnd())
+            return *it;
     Employee e;
     const QList<db::Row> r = p.Firma->select(
         QStringLiteral("select \"Sifra radno mesto\", \"OsnKoef_flt\", \"UkDod_flt\", \"Cena_Rada_Por\", "
@@ -114,29 +117,36 @@ BenefitRunCache::Employee BenefitRunCache::employeeOf(TBenefitDM::RunCache* c, T
                                                 hr->ServiceSumsOf(code, true).pension);
         e.inputs.pengod = Num(pension.years);
     }
+    if (c)
+        c->employees.insert(code, e);
     return e;
 }
 
 EarlierPay BenefitRunCache::earlierPay(db::Database& firma, const QString& code, int year, int month,
                                        std::optional<BenefitKind> kind)
 {
-    // Rows whose pay or own-source percent is empty have no budget pay (a
-    // comparison with an empty value is false), as advance rows and rows with
-    // an empty advance mark.
+    // The employee's rows up to the year, never the run's own month, no advance
+    // rows, budget pay ("8" + "16") x 100 / (100 + "7a") above 0 (rows with an
+    // empty pay or percent have none: a comparison with an empty value is
+    // false). Summed per month and own-source percent: the share 100 / (100 +
+    // "7a") is common to such rows, so the money sums are exact (money_sum)
+    // and the exact rules then take each month as a whole.
     const QList<db::Row> rows = firma.select(
-        QStringLiteral("select \"godina\", \"mesec\", \"8\", \"16\", \"7a\", \"11s\" from ObraunStal where "
-                       "\"Sif zaposlenog\" = :c and \"godina\" <= :y and \"Int1DeoAkontacija\" <> 0 and "
-                       "\"8\" is not null and \"16\" is not null and \"7a\" is not null"),
-        {{QStringLiteral("c"), code}, {QStringLiteral("y"), year}});
+        QStringLiteral("select \"godina\", \"mesec\", \"7a\", money_sum(\"8\"), money_sum(\"16\"), sum(\"11s\") "
+                       "from ObraunStal where \"Sif zaposlenog\" = :c and \"godina\" <= :y and "
+                       "not (\"godina\" = :y and \"mesec\" = :m) and \"Int1DeoAkontacija\" <> 0 and "
+                       "(\"8\" + \"16\") * 100.0 / (100 + \"7a\") > 0 group by \"godina\", \"mesec\", \"7a\""),
+        {{QStringLiteral("c"), code}, {QStringLiteral("y"), year}, {QStringLiteral("m"), month}});
     std::vector<EarlierPayRow> in;
     in.reserve(rows.size());
+    const auto money = [](const QVariant& v) { return Num::fromCurrency(core::Currency::fromDouble(v.toDouble())); };
     for (const db::Row& r : rows) {
         EarlierPayRow e;
         e.year = r.value(0).toInt();
         e.month = r.value(1).toInt();
-        e.pay8 = Num::fromDouble(r.value(2).toDouble());
-        e.pay16 = Num::fromDouble(r.value(3).toDouble());
-        e.own7a = Num::fromDouble(r.value(4).toDouble());
+        e.own7a = money(r.value(2));
+        e.pay8 = money(r.value(3));
+        e.pay16 = money(r.value(4));
         e.hours11s = numOf(r.value(5));
         in.push_back(e);
     }

@@ -44,6 +44,7 @@ struct TBenefitDM::RunCache {
     bool placesRead = false;
     QHash<QString, WeekHours> places;
     QHash<QString, Num> communities;
+    QHash<QString, BenefitRunCache::Employee> employees;
 };
 
 } // namespace hr

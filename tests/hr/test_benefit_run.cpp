@@ -192,6 +192,35 @@ TEST_F(BenefitRun, EditingALineRecalculatesFromItsBaseAndTheOwnSourceSupplement)
     EXPECT_DOUBLE_EQ(line("002", "\"CurCena_Rada\"").value(0).toDouble(), 30000);
 }
 
+TEST_F(BenefitRun, TheAverageOfEarlierPayTakesTheMonthsItShould)
+{
+    data().SetOption(QStringLiteral("Naknade_prosek"), true);
+    const auto pay = [this](int y, int m, int deo, double p8, double p16, double own, double hours, int final) {
+        firma().exec(QStringLiteral("insert into ObraunStal (\"Godina\", \"Mesec\", \"Deo\", \"Sif zaposlenog\", \"8\", \"16\", "
+                                    "\"7a\", \"11s\", \"Int1DeoAkontacija\") values (:y, :m, :d, '001', :a, :b, :o, :h, :f)"),
+                     {{"y", y}, {"m", m}, {"d", deo}, {"a", p8}, {"b", p16}, {"o", own}, {"h", hours}, {"f", final}});
+    };
+    pay(2024, 2, 1, 50000, 2500, 5, 160, 1);    // 52500 x 100 / 105 = 50000 for 160 hours
+    pay(2024, 3, 1, 90000, 0, 0, 168, 1);       // the run's own month: never
+    pay(2024, 1, 1, 30000, 0, 0, 80, 0);        // an advance: never
+    pay(2023, 12, 1, 20000, 0, 0, 80, 1);       // December in two parts: one month of 40000 for 160 hours
+    pay(2023, 12, 2, 20000, 0, 0, 80, 1);
+    pay(2025, 1, 1, 99000, 0, 0, 100, 1);       // a later year: never
+    // Ana, sick leave: (90000 / 320) x 168 / 10 = 4725 for the lowest base, 47250 for the month
+    hr::RunBenefit(march());
+    const db::Row a = line("001", "\"CurNajniza_osnovica\", \"CurCena_Rada\"");
+    EXPECT_DOUBLE_EQ(a.value(0).toDouble(), 4725);
+    EXPECT_DOUBLE_EQ(a.value(1).toDouble(), 47250);
+    // maternity leave takes only the newest month: 50000 / 160 x 168 / 10 = 5250
+    attendance("001", "2024-03-18", "2024-03-22", 32, "Porodiljsko odsustvo");
+    hr::RunBenefit(march(BenefitKind::Maternity));
+    EXPECT_DOUBLE_EQ(firma().scalar(QStringLiteral("select \"CurNajniza_osnovica\" from ObracunPrimanjaNaknadeStavke where "
+                                                   "\"FltSati_Porodiljsko\" > 0")).toDouble(), 5250);
+    // Bora has no earlier pay: no base, the benefit is the own-source supplement alone (none)
+    EXPECT_DOUBLE_EQ(line("002", "\"CurNajniza_osnovica\"").value(0).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(line("002", "\"Cur_Bolovanje_65\"").value(0).toDouble(), 0);
+}
+
 TEST_F(BenefitRun, TheTwoPartsOfAMonth)
 {
     // 1st to 16th: 11 working days of 8 hours, part 1 of 2
