@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -29,7 +29,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kCaption = "Genericki izvestaj glavne knjige";
 
-db::Dataset* upKon1() { return shell::TIzvestaji1F::Shared(QStringLiteral("UpKon1")); }
+db::Dataset* upKon1() { return TIzvestaji1F::Shared(QStringLiteral("UpKon1")); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const char* text)
 {
@@ -41,7 +41,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text)
 
 } // namespace
 
-AccountReportPage::AccountReportPage(shell::TIzvestaji1F& window, QWidget* page) : QWidget(page), m_w(window)
+AccountReportPage::AccountReportPage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m_w(window)
 {
     setObjectName(QStringLiteral("Page28"));
     auto* lay = new QVBoxLayout(this);
@@ -184,7 +184,7 @@ void AccountReportPage::BitBtn29Click()
     m_w.ShowPreview([&] { report::preview(*lr.report, o.title); });
 }
 
-AccountReportPage* Page28(shell::TIzvestaji1F& w)
+AccountReportPage* Page28(TIzvestaji1F& w)
 {
     QWidget* page = w.Page(QStringLiteral("28"));
     if (!page)
@@ -200,9 +200,9 @@ AccountReportPage* Page28(shell::TIzvestaji1F& w)
     return a;
 }
 
-shell::TIzvestaji1F* OpenAccountReport(TGlavnaF& main)
+TIzvestaji1F* OpenAccountReport(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("28"), 1009);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("28"), 1009);
     if (!w)
         return nullptr;
     AccountReportPage* pg = Page28(*w);

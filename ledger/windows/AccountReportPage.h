@@ -15,15 +15,14 @@ class DatePicker;
 class DBGrid;
 }
 
-namespace shell { class TIzvestaji1F; }
-
 namespace ledger {
 
+class TIzvestaji1F;
 
 class AccountReportPage : public QWidget {
     Q_OBJECT
 public:
-    AccountReportPage(shell::TIzvestaji1F& window, QWidget* page);
+    AccountReportPage(TIzvestaji1F& window, QWidget* page);
 
     QLabel* Label112;                     // "Izveštaj: ..."
     QLineEdit* Edit31;                    // title
@@ -40,15 +39,15 @@ public:
     void BitBtn29Click();
 
 private:
-    shell::TIzvestaji1F& m_w;
+    TIzvestaji1F& m_w;
     bool m_searching = false;
 };
 
 // The page of the window, made on first use.
-AccountReportPage* Page28(shell::TIzvestaji1F& w);
+AccountReportPage* Page28(TIzvestaji1F& w);
 // Opens the report window "Genericki izvestaj glavne knjige" on page 28: the
 // period from 1 January of the active year to tomorrow, search by "Konto".
-shell::TIzvestaji1F* OpenAccountReport(TGlavnaF& main);
+TIzvestaji1F* OpenAccountReport(TGlavnaF& main);
 // The finance menu's "Genericki izvestaj glavne knjige".
 void InstallAccountReportCommands(TGlavnaF& main);
 

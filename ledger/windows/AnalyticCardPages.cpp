@@ -15,7 +15,7 @@
 #include "ledger/Analytics.h"
 #include "ledger/CardDatasets.h"
 #include "ledger/IzvFinF.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "ledger/ReportContext.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -37,7 +37,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 const char* const kCards = "Kartice glavne knjige (sa analitikama)";
 const char* const kList = "Ispis popisa analitika";
 
-template <class T> T* child(shell::TIzvestaji1F& w, const char* name)
+template <class T> T* child(TIzvestaji1F& w, const char* name)
 {
     return w.findChild<T*>(QString::fromLatin1(name));
 }
@@ -50,7 +50,7 @@ QString str(const db::Dataset& ds, const char* name)
 
 // ------------------------------------------------------------------ page 43
 
-void buildListPage(shell::TIzvestaji1F& w)
+void buildListPage(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("43"));
     if (!p || child<QLabel>(w, "Label169"))
@@ -60,7 +60,7 @@ void buildListPage(shell::TIzvestaji1F& w)
     l->setObjectName(QStringLiteral("Label169"));
     grid->addWidget(l, 0, 0, 1, 2);
     grid->addWidget(new QLabel(u("za vrstu analitike:"), p), 1, 0, 1, 2);
-    auto* kinds = new db::DataSource(shell::TIzvestaji1F::Shared(QStringLiteral("VrAnal")), p);
+    auto* kinds = new db::DataSource(TIzvestaji1F::Shared(QStringLiteral("VrAnal")), p);
     kinds->setObjectName(QStringLiteral("DataSource2"));
     auto* g = new ui::DBGrid(p);
     g->setObjectName(QStringLiteral("DBGrid34"));
@@ -95,7 +95,7 @@ struct CardPage {
     explicit operator bool() const { return ComboBox12 && Edit53 && ComboBox14 && Edit54 && KarGlKnjiSaAnaS; }
 };
 
-CardPage cardPage(shell::TIzvestaji1F& w)
+CardPage cardPage(TIzvestaji1F& w)
 {
     CardPage c;
     c.ComboBox12 = child<QComboBox>(w, "ComboBox12");
@@ -119,7 +119,7 @@ void removeFilter(db::Dataset* ds)
 // The analytics search: by the beginning of the code in KarAna (letter case as
 // typed), by the beginning of the name in KarAnaMem (any case); the text is a
 // bound value.
-void Edit54Change(shell::TIzvestaji1F& w)
+void Edit54Change(TIzvestaji1F& w)
 {
     TKarticeDM* dm = KarticeDM();
     const CardPage c = cardPage(w);
@@ -141,7 +141,7 @@ void Edit54Change(shell::TIzvestaji1F& w)
 // The search mode of the analytics list: the search text goes, the mode is
 // the tag of KarAnaMem, and the grid shows KarAnaMem (filled from the current
 // account) by name or KarAna by code.
-void ComboBox14Change(shell::TIzvestaji1F& w)
+void ComboBox14Change(TIzvestaji1F& w)
 {
     TKarticeDM* dm = KarticeDM();
     const CardPage c = cardPage(w);
@@ -162,7 +162,7 @@ void ComboBox14Change(shell::TIzvestaji1F& w)
         g->setColumns({{mode == 1 ? QStringLiteral("KomNaz") : QStringLiteral("opis1"), {}, 380}});
 }
 
-void buildCardPage(shell::TIzvestaji1F& w)
+void buildCardPage(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("44"));
     TKarticeDM* dm = KarticeDM();
@@ -178,7 +178,7 @@ void buildCardPage(shell::TIzvestaji1F& w)
     lay->addLayout(title);
 
     // The account list with its search; typing first clears the analytics search.
-    shell::SearchPanel* accounts = w.AddSearchPanel(QStringLiteral("44"), dm->IzvKarGlKnji, QStringLiteral("Edit53"),
+    SearchPanel* accounts = w.AddSearchPanel(QStringLiteral("44"), dm->IzvKarGlKnji, QStringLiteral("Edit53"),
                                              QStringLiteral("Label175"), {u("Konto"), u("Naziv")});
     accounts->Fields->setObjectName(QStringLiteral("ComboBox12"));
     QObject::disconnect(accounts->Edit, nullptr, accounts, nullptr);
@@ -191,7 +191,7 @@ void buildCardPage(shell::TIzvestaji1F& w)
     lay->addWidget(g35, 1);
 
     lay->addWidget(new QLabel(u("Analitike:"), p));
-    shell::SearchPanel* analytics = w.AddSearchPanel(QStringLiteral("44"), nullptr, QStringLiteral("Edit54"),
+    SearchPanel* analytics = w.AddSearchPanel(QStringLiteral("44"), nullptr, QStringLiteral("Edit54"),
                                               QStringLiteral("Label179"), {u("Sifra"), u("Naziv")});
     analytics->Fields->setObjectName(QStringLiteral("ComboBox14"));
     QObject::disconnect(analytics->Edit, nullptr, analytics, nullptr);
@@ -244,17 +244,17 @@ void buildCardPage(shell::TIzvestaji1F& w)
 
 // ------------------------------------------------------------------ openers
 
-shell::TIzvestaji1F* OpenAnalyticsList(TGlavnaF& main)
+TIzvestaji1F* OpenAnalyticsList(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, u(kList), QStringLiteral("43"));
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kList), QStringLiteral("43"));
     if (w)
         buildListPage(*w);
     return w;
 }
 
-shell::TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main)
+TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, u(kCards), QStringLiteral("44"), 43);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kCards), QStringLiteral("44"), 43);
     TKarticeDM* dm = KarticeDM();
     if (!w || !dm)
         return w;
@@ -284,9 +284,9 @@ shell::TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main)
 
 // ------------------------------------------------------------------ prints
 
-void PrintAnalyticsList(shell::TIzvestaji1F& w)
+void PrintAnalyticsList(TIzvestaji1F& w)
 {
-    db::Dataset* kinds = shell::TIzvestaji1F::Shared(QStringLiteral("VrAnal"));
+    db::Dataset* kinds = TIzvestaji1F::Shared(QStringLiteral("VrAnal"));
     if (!kinds || !kinds->active() || kinds->isEmpty())
         return;
     ui::BusyCursor busy;
@@ -309,7 +309,7 @@ void PrintAnalyticsList(shell::TIzvestaji1F& w)
     w.ShowPreview([&] { codelists::PrintList(list, title, u("Analitika:"), kind); });
 }
 
-void PrintAnalyticCard(shell::TIzvestaji1F& w)
+void PrintAnalyticCard(TIzvestaji1F& w)
 {
     TKarticeDM* dm = KarticeDM();
     const CardPage c = cardPage(w);
@@ -349,7 +349,7 @@ void PrintAnalyticCard(shell::TIzvestaji1F& w)
         const Card card{konto, account, KarGlKnjiAnalytic(godina, konto, code, kind, o.from, last, ActiveCardNames())};
         lr = KarGlKnjigeReport({card}, ProgramFirmBlock(), o);
     }
-    shell::TIzvestaji1F::PreviewPending = true;
+    TIzvestaji1F::PreviewPending = true;
     w.ShowPreview([&] { report::preview(*lr.report, lr.report->title); });
     removeFilter(dm->KarAna);
     removeFilter(dm->KarAnaMem);

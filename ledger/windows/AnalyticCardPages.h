@@ -6,21 +6,20 @@
 
 class TGlavnaF;
 
-namespace shell { class TIzvestaji1F; }
-
 namespace ledger {
 
+class TIzvestaji1F;
 
 // "Ispis popisa analitika" on page "43".
-shell::TIzvestaji1F* OpenAnalyticsList(TGlavnaF& main);
+TIzvestaji1F* OpenAnalyticsList(TGlavnaF& main);
 // "Kartice glavne knjige (sa analitikama)" on page "44": the account list read
 // again, both searches by their first field, 1 January of the active year to
 // tomorrow.
-shell::TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main);
+TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main);
 
 // "Ispis" of the two pages, as their buttons run it.
-void PrintAnalyticsList(shell::TIzvestaji1F& w);
-void PrintAnalyticCard(shell::TIzvestaji1F& w);
+void PrintAnalyticsList(TIzvestaji1F& w);
+void PrintAnalyticCard(TIzvestaji1F& w);
 
 // The code-list menu's "Popis analitika" and the finance menu's
 // "Kartice glavne knjige (sa analitikama)".

@@ -14,7 +14,7 @@
 #include "codelists/IzvSifF.h"
 #include "ledger/Analytics.h"
 #include "ledger/FinDM.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -56,7 +56,7 @@ db::Dataset* sourceDataset(AnalyticSource s)
     case AnalyticSource::Staff: name = "ZaposleniStal"; break;
     case AnalyticSource::Municipalities: name = "Opstina"; break;
     }
-    return shell::TIzvestaji1F::Shared(QString::fromLatin1(name));
+    return TIzvestaji1F::Shared(QString::fromLatin1(name));
 }
 
 // The search fields offered for a source, and the column each searches.
@@ -110,9 +110,9 @@ QString fieldText(const db::Dataset* ds, const char* name)
     return f ? f->asString() : QString();
 }
 
-shell::TIzvestaji1F* openPage(TGlavnaF& main, const QString& caption, int help)
+TIzvestaji1F* openPage(TGlavnaF& main, const QString& caption, int help)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, caption, QStringLiteral("42"), help);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QStringLiteral("42"), help);
     if (w)
         AnalyticReportPage::Of(*w);
     return w;
@@ -158,7 +158,7 @@ AnalIzvHeader header(const AnalyticReportPage& page, const AnalyticReportParams&
 }
 
 // The window grows to show the page's grids and what the caption shows.
-void fit(shell::TIzvestaji1F& w)
+void fit(TIzvestaji1F& w)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget()))
         sub->resize(sub->size().expandedTo(QSize(520, 640)));
@@ -204,14 +204,14 @@ AnalyticSource SourceByCode(const QString& kind)
 
 // ------------------------------------------------------------------ page
 
-AnalyticReportPage* AnalyticReportPage::Of(shell::TIzvestaji1F& w)
+AnalyticReportPage* AnalyticReportPage::Of(TIzvestaji1F& w)
 {
     if (auto* p = w.findChild<AnalyticReportPage*>(QStringLiteral("Page42")))
         return p;
     return new AnalyticReportPage(w);
 }
 
-AnalyticReportPage::AnalyticReportPage(shell::TIzvestaji1F& w) : QObject(&w), window(w)
+AnalyticReportPage::AnalyticReportPage(TIzvestaji1F& w) : QObject(&w), window(w)
 {
     setObjectName(QStringLiteral("Page42"));
     QWidget* page = w.Page(QStringLiteral("42"));
@@ -230,7 +230,7 @@ AnalyticReportPage::AnalyticReportPage(shell::TIzvestaji1F& w) : QObject(&w), wi
     // The kinds with their search.
     searchRow(page, lay, "Vrsta analitike:  Traži:", ComboBox21, "ComboBox21", Edit61, "Edit61");
     ComboBox21->addItems({u("Sifra"), u("Naziv")});
-    db::Dataset* vrAnal = shell::TIzvestaji1F::Shared(QStringLiteral("VrAnal"));
+    db::Dataset* vrAnal = TIzvestaji1F::Shared(QStringLiteral("VrAnal"));
     DataSource2 = new db::DataSource(vrAnal, this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
     DBGrid33 = readOnlyGrid(page, "DBGrid33", DataSource2);
@@ -594,9 +594,9 @@ void AnalyticReportPage::ExportAnalyticReportExcel()
 
 // ------------------------------------------------------------------ openers
 
-shell::TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main)
+TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = openPage(main, u(kAnalytic), 35);
+    TIzvestaji1F* w = openPage(main, u(kAnalytic), 35);
     if (!w)
         return nullptr;
     AnalyticReportPage* p = AnalyticReportPage::Of(*w);
@@ -611,9 +611,9 @@ shell::TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main)
     return w;
 }
 
-shell::TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main)
+TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = openPage(main, u("Popis otvorenih stavki"), 0);
+    TIzvestaji1F* w = openPage(main, u("Popis otvorenih stavki"), 0);
     if (!w)
         return nullptr;
     AnalyticReportPage* p = AnalyticReportPage::Of(*w);
@@ -623,12 +623,12 @@ shell::TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main)
     return w;
 }
 
-shell::TIzvestaji1F* OpenAnalyticReportFor(TGlavnaF& main, const QString& kind, const QString& analytic)
+TIzvestaji1F* OpenAnalyticReportFor(TGlavnaF& main, const QString& kind, const QString& analytic)
 {
-    if (db::Dataset* kinds = shell::TIzvestaji1F::Shared(QStringLiteral("VrAnal")))
+    if (db::Dataset* kinds = TIzvestaji1F::Shared(QStringLiteral("VrAnal")))
         if (kinds->active() && !kind.isEmpty())
             kinds->locate(QStringLiteral("Sifra"), kind);
-    shell::TIzvestaji1F* w = OpenAnalyticReport(main);
+    TIzvestaji1F* w = OpenAnalyticReport(main);
     if (!w)
         return nullptr;
     AnalyticReportPage* p = AnalyticReportPage::Of(*w);

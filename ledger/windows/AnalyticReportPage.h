@@ -15,10 +15,9 @@ class TGlavnaF;
 namespace db { class DataSource; class Dataset; }
 namespace ui { class DBGrid; class DatePicker; class Panel; }
 
-namespace shell { class TIzvestaji1F; }
-
 namespace ledger {
 
+class TIzvestaji1F;
 
 // Where the values of a kind are listed.
 // CodeList: the shared (or the firm's) code list that a kind names other than the municipalities.
@@ -31,11 +30,11 @@ AnalyticSource SourceByCode(const QString& kind);
 class AnalyticReportPage : public QObject {
     Q_OBJECT
 public:
-    explicit AnalyticReportPage(shell::TIzvestaji1F& w);
+    explicit AnalyticReportPage(TIzvestaji1F& w);
     // The page of the window, made on first use.
-    static AnalyticReportPage* Of(shell::TIzvestaji1F& w);
+    static AnalyticReportPage* Of(TIzvestaji1F& w);
 
-    shell::TIzvestaji1F& window;
+    TIzvestaji1F& window;
     QLabel* Label164;                 // the report label
     QLineEdit* Edit50;                // the title
     QComboBox* ComboBox21;            // kinds search field
@@ -91,11 +90,11 @@ private:
 };
 
 // The openers of the finance menu.
-shell::TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main);
-shell::TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main);
+TIzvestaji1F* OpenAnalyticReport(TGlavnaF& main);
+TIzvestaji1F* OpenOpenItemsByAnalytics(TGlavnaF& main);
 // The analytic report with the kind (and the analytic) preselected, as the
 // print of the projects list opens it.
-shell::TIzvestaji1F* OpenAnalyticReportFor(TGlavnaF& main, const QString& kind, const QString& analytic);
+TIzvestaji1F* OpenAnalyticReportFor(TGlavnaF& main, const QString& kind, const QString& analytic);
 void InstallAnalyticReportCommands(TGlavnaF& main);
 
 } // namespace ledger

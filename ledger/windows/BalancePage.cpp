@@ -15,7 +15,7 @@
 #include "ledger/AuthorYearPayments.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/IzvFinF.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "ledger/windows/LedgerCardsPage.h"
 #include "ledger/Obrazac5.h"
 #include "ledger/ReportContext.h"
@@ -127,7 +127,7 @@ int activeYear()
 
 } // namespace
 
-BalancePage::BalancePage(shell::TIzvestaji1F& window, QWidget* page) : QWidget(page), m_w(window)
+BalancePage::BalancePage(TIzvestaji1F& window, QWidget* page) : QWidget(page), m_w(window)
 {
     setObjectName(QStringLiteral("Page10"));
     auto* lay = new QVBoxLayout(this);
@@ -459,7 +459,7 @@ void BalancePage::ExportStatement5()
     }
 }
 
-BalancePage* Page10(shell::TIzvestaji1F& w)
+BalancePage* Page10(TIzvestaji1F& w)
 {
     QWidget* page = w.Page(QStringLiteral("10"));
     if (!page)
@@ -476,7 +476,7 @@ BalancePage* Page10(shell::TIzvestaji1F& w)
     return b;
 }
 
-shell::TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
+TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
 {
     struct Opener { const char* caption; int help; };
     static const Opener kOpeners[] = {
@@ -486,7 +486,7 @@ shell::TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption)
     for (const Opener& o : kOpeners)
         if (caption == u(o.caption))
             help = o.help;
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, caption, QStringLiteral("10"), help);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QStringLiteral("10"), help);
     if (!w)
         return nullptr;
     BalancePage* pg = Page10(*w);

@@ -15,15 +15,14 @@ class QSpinBox;
 class TGlavnaF;
 namespace ui { class DatePicker; class Panel; }
 
-namespace shell { class TIzvestaji1F; }
-
 namespace ledger {
 
+class TIzvestaji1F;
 
 class BalancePage : public QWidget {
     Q_OBJECT
 public:
-    explicit BalancePage(shell::TIzvestaji1F& window, QWidget* page);
+    explicit BalancePage(TIzvestaji1F& window, QWidget* page);
 
     QLabel* Label36;                      // "Izveštaj: ..."
     QLineEdit* Edit10;                    // title
@@ -77,16 +76,16 @@ private:
     void printAllLevels();
     void printSeventhLevel();
     void printAuthors();
-    shell::TIzvestaji1F& m_w;
+    TIzvestaji1F& m_w;
     bool m_linked = false;
 };
 
 // The page of the window, built on first use.
-BalancePage* Page10(shell::TIzvestaji1F& w);
+BalancePage* Page10(TIzvestaji1F& w);
 
 // Opens the report window on page "10" for one of its captions, with the
 // opener's settings of that caption.
-shell::TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption);
+TIzvestaji1F* OpenBalancePage(TGlavnaF& main, const QString& caption);
 
 // The commands of the finance menu's balances and form 5, and of the contract
 // menus' yearly payments list.

@@ -6,7 +6,7 @@
 #include "codelists/IzvSifF.h"
 #include "codelists/windows/Univer1F.h"
 #include "ledger/windows/AnalyticReportPage.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/GlavnaF.h"
@@ -18,8 +18,8 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The page's label, title edit and "Ispis" button, made once per window.
-void buildPage(shell::TIzvestaji1F& w, const QString& page, const char* label, const char* labelText,
-               const char* edit, const char* editText, const char* button, void (*print)(shell::TIzvestaji1F&))
+void buildPage(TIzvestaji1F& w, const QString& page, const char* label, const char* labelText,
+               const char* edit, const char* editText, const char* button, void (*print)(TIzvestaji1F&))
 {
     QWidget* p = w.Page(page);
     if (!p || p->findChild<QLabel*>(QString::fromLatin1(label)))
@@ -39,7 +39,7 @@ void buildPage(shell::TIzvestaji1F& w, const QString& page, const char* label, c
     QObject::connect(b, &QPushButton::clicked, &w, [&w, print] { print(w); });
 }
 
-QString text(shell::TIzvestaji1F& w, const char* name)
+QString text(TIzvestaji1F& w, const char* name)
 {
     if (auto* l = w.findChild<QLabel*>(QString::fromLatin1(name)))
         return l->text();
@@ -48,9 +48,9 @@ QString text(shell::TIzvestaji1F& w, const char* name)
     return {};
 }
 
-shell::TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const QString& page, int help)
+TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const QString& page, int help)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, caption, page, help);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, page, help);
     if (!w)
         return nullptr;
     if (page == QStringLiteral("27"))
@@ -64,15 +64,15 @@ shell::TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const QString&
 
 } // namespace
 
-shell::TIzvestaji1F* OpenChartPrint(TGlavnaF& main, const QString& caption, int helpContext)
+TIzvestaji1F* OpenChartPrint(TGlavnaF& main, const QString& caption, int helpContext)
 {
     return open(main, caption, QStringLiteral("27"), helpContext);
 }
 
-shell::TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QString& reportLabel,
+TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QString& reportLabel,
                             const QString& title, int helpContext)
 {
-    shell::TIzvestaji1F* w = open(main, caption, QStringLiteral("32"), helpContext);
+    TIzvestaji1F* w = open(main, caption, QStringLiteral("32"), helpContext);
     if (!w)
         return nullptr;
     if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label131")))
@@ -82,9 +82,9 @@ shell::TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const
     return w;
 }
 
-void PrintChartPage(shell::TIzvestaji1F& w)
+void PrintChartPage(TIzvestaji1F& w)
 {
-    db::Dataset* konta = shell::TIzvestaji1F::Shared(QStringLiteral("Konta"));
+    db::Dataset* konta = TIzvestaji1F::Shared(QStringLiteral("Konta"));
     if (!konta)
         return;
     ui::BusyCursor busy;
@@ -95,13 +95,13 @@ void PrintChartPage(shell::TIzvestaji1F& w)
     konta->setFiltered(true);
 }
 
-void PrintListPage(shell::TIzvestaji1F& w)
+void PrintListPage(TIzvestaji1F& w)
 {
     ui::BusyCursor busy;
     const QString label = text(w, "Label131");
     const QString title = text(w, "Edit36");
     if (label == u("Izveštaj: Popis radnih (organizacionih) jedinica")) {
-        if (db::Dataset* rj = shell::TIzvestaji1F::Shared(QStringLiteral("RadJed")))
+        if (db::Dataset* rj = TIzvestaji1F::Shared(QStringLiteral("RadJed")))
             w.ShowPreview([&] { codelists::PrintWorkUnits(*rj, title); });
         return;
     }
@@ -119,7 +119,7 @@ void PrintListPage(shell::TIzvestaji1F& w)
             dataset = QString::fromLatin1(l.dataset);
             heading = u(l.heading);
         }
-    if (db::Dataset* ds = shell::TIzvestaji1F::Shared(dataset))
+    if (db::Dataset* ds = TIzvestaji1F::Shared(dataset))
         w.ShowPreview([&] { codelists::PrintList(*ds, title, heading); });
 }
 

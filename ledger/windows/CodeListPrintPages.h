@@ -6,20 +6,19 @@
 
 class TGlavnaF;
 
-namespace shell { class TIzvestaji1F; }
-
 namespace ledger {
 
+class TIzvestaji1F;
 
 // Opens the report window with the caption on page "27" with its title "Kontni plan".
-shell::TIzvestaji1F* OpenChartPrint(TGlavnaF& main, const QString& caption, int helpContext);
+TIzvestaji1F* OpenChartPrint(TGlavnaF& main, const QString& caption, int helpContext);
 // Opens the report window with the caption on page "32"; the report label chooses the list.
-shell::TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QString& reportLabel,
+TIzvestaji1F* OpenListPrint(TGlavnaF& main, const QString& caption, const QString& reportLabel,
                             const QString& title, int helpContext);
 
 // "Ispis" of the two pages, as their buttons run it.
-void PrintChartPage(shell::TIzvestaji1F& w);
-void PrintListPage(shell::TIzvestaji1F& w);
+void PrintChartPage(TIzvestaji1F& w);
+void PrintListPage(TIzvestaji1F& w);
 
 // The code-list menu's print items of these pages.
 void InstallCodeListPrintCommands(TGlavnaF& main);

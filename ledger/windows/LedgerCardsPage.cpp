@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <memory>
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "ledger/KartKum.h"
 #include "ledger/LedgerExport.h"
 #include "ledger/ReportContext.h"
@@ -38,12 +38,12 @@ const char* const kCard = "Kartice glavne knjige";
 const char* const kAll = "Sve kartice glavne knjige (koje su imale promene)";
 const char* const kExcelFailed = "Unable to link with MS Excel, it seems as it is not installed on this system.";
 
-template <class T> T* child(shell::TIzvestaji1F& w, const char* name)
+template <class T> T* child(TIzvestaji1F& w, const char* name)
 {
     return w.findChild<T*>(QString::fromLatin1(name));
 }
 
-db::Dataset* accounts() { return shell::TIzvestaji1F::Shared(QStringLiteral("IzvKarGlKnji")); }
+db::Dataset* accounts() { return TIzvestaji1F::Shared(QStringLiteral("IzvKarGlKnji")); }
 
 QLabel* addLabel(QWidget* page, const char* name, const char* text)
 {
@@ -62,7 +62,7 @@ QLineEdit* addEdit(QWidget* page, const char* name, const QString& text = {})
 
 // The page's controls, made once per window. Under "Sve kartice" the search panel filters
 // nothing: it is made without a dataset.
-void buildPage(shell::TIzvestaji1F& w)
+void buildPage(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("9"));
     if (!p || p->findChild<QLabel*>(QStringLiteral("Label31")))
@@ -91,7 +91,7 @@ void buildPage(shell::TIzvestaji1F& w)
 
     db::Dataset* list = accounts();
     const bool searches = w.windowTitle() == u(kCard);
-    shell::SearchPanel* search = w.AddSearchPanel(QStringLiteral("9"), searches ? list : nullptr, QStringLiteral("Edit28"),
+    SearchPanel* search = w.AddSearchPanel(QStringLiteral("9"), searches ? list : nullptr, QStringLiteral("Edit28"),
                                            QStringLiteral("Label106"), {QStringLiteral("Konto"), QStringLiteral("Naziv")});
     search->Fields->setObjectName(QStringLiteral("ComboBox9"));
     // Choosing another field starts the search afresh.
@@ -147,9 +147,9 @@ void buildPage(shell::TIzvestaji1F& w)
 }
 
 // Settings both openers apply, to a new window and again to one brought to the front.
-shell::TIzvestaji1F* open(TGlavnaF& main, const QString& caption)
+TIzvestaji1F* open(TGlavnaF& main, const QString& caption)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, caption, QStringLiteral("9"), 42);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QStringLiteral("9"), 42);
     if (!w)
         return nullptr;
     ui::BusyCursor busy;
@@ -178,13 +178,13 @@ shell::TIzvestaji1F* open(TGlavnaF& main, const QString& caption)
     return w;
 }
 
-QString text(shell::TIzvestaji1F& w, const char* edit)
+QString text(TIzvestaji1F& w, const char* edit)
 {
     auto* e = child<QLineEdit>(w, edit);
     return e ? e->text() : QString();
 }
 
-FinancingFilter financing(shell::TIzvestaji1F& w)
+FinancingFilter financing(TIzvestaji1F& w)
 {
     return {text(w, "Edit77"), text(w, "Edit78"), text(w, "Edit76")};
 }
@@ -215,7 +215,7 @@ QString currentAccount(QString* komNaz = nullptr)
     return list->fieldByName(QStringLiteral("Konto")).asString();
 }
 
-void printCard(shell::TIzvestaji1F& w)
+void printCard(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     if (!p || !p->Godina)
@@ -238,11 +238,11 @@ void printCard(shell::TIzvestaji1F& w)
     const QList<CardLine> lines = KarGlKnji(*p->Godina, konto, from, end.addDays(-1), ActiveCardNames(), filter);
     LedgerReport lr = KarGlKnjigeReport({Card{konto, komNaz, lines}}, ProgramFirmBlock(), o);
     // The search text and the list's filter stay while the preview is shown.
-    shell::TIzvestaji1F::PreviewPending = true;
+    TIzvestaji1F::PreviewPending = true;
     w.ShowPreview([&] { report::preview(*lr.report, o.title); });
 }
 
-void printAll(shell::TIzvestaji1F& w)
+void printAll(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     if (!p || !p->Godina)
@@ -301,16 +301,16 @@ void runExport(const QString& fileName, const std::function<workbook::Workbook(c
 
 } // namespace
 
-bool BezAnalitika(shell::TIzvestaji1F& w)
+bool BezAnalitika(TIzvestaji1F& w)
 {
     buildPage(w);
     auto* check = w.findChild<QCheckBox*>(QStringLiteral("CheckBox15"));
     return check && check->isChecked();
 }
 
-shell::TIzvestaji1F* OpenLedgerCard(TGlavnaF& main)
+TIzvestaji1F* OpenLedgerCard(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = open(main, u(kCard));
+    TIzvestaji1F* w = open(main, u(kCard));
     if (!w)
         return nullptr;
     child<QCheckBox>(*w, "CheckBox15")->setText(u("bez analitika"));
@@ -320,9 +320,9 @@ shell::TIzvestaji1F* OpenLedgerCard(TGlavnaF& main)
     return w;
 }
 
-shell::TIzvestaji1F* OpenAllLedgerCards(TGlavnaF& main)
+TIzvestaji1F* OpenAllLedgerCards(TGlavnaF& main)
 {
-    shell::TIzvestaji1F* w = open(main, u(kAll));
+    TIzvestaji1F* w = open(main, u(kAll));
     if (!w)
         return nullptr;
     child<QCheckBox>(*w, "CheckBox15")->setText(u("Sva konta"));
@@ -332,7 +332,7 @@ shell::TIzvestaji1F* OpenAllLedgerCards(TGlavnaF& main)
     return w;
 }
 
-void PrintLedgerCardPage(shell::TIzvestaji1F& w)
+void PrintLedgerCardPage(TIzvestaji1F& w)
 {
     if (w.windowTitle() == u(kCard))
         printCard(w);
@@ -340,7 +340,7 @@ void PrintLedgerCardPage(shell::TIzvestaji1F& w)
         printAll(w);
 }
 
-void ExportLedgerPage(shell::TIzvestaji1F& w)
+void ExportLedgerPage(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     if (w.windowTitle() != u(kAll) || !p || !p->Godina || !p->Firma)
@@ -350,7 +350,7 @@ void ExportLedgerPage(shell::TIzvestaji1F& w)
     });
 }
 
-void ExportJournalPage(shell::TIzvestaji1F& w)
+void ExportJournalPage(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     if (w.windowTitle() != u(kAll) || !p || !p->Godina || !p->Firma)

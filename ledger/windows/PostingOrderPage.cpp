@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "ledger/Analytics.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -29,7 +29,7 @@ const char* const kCaption = "Nalog za kjnizenje glavne knjige";
 const char* const kTitle = "Nalog za knjiženje glavne knjige";
 
 // The page's controls, made once per window.
-void buildPage(shell::TIzvestaji1F& w)
+void buildPage(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("7"));
     if (!p || p->findChild<QPushButton*>(QStringLiteral("BitBtn8")))
@@ -42,7 +42,7 @@ void buildPage(shell::TIzvestaji1F& w)
     auto* entries = new ui::DBGrid(p);
     entries->setObjectName(QStringLiteral("DBGrid7"));
     entries->setReadOnly(true);
-    if (db::Dataset* finDokum = shell::TIzvestaji1F::Shared(QStringLiteral("FinDokum"))) {
+    if (db::Dataset* finDokum = TIzvestaji1F::Shared(QStringLiteral("FinDokum"))) {
         entries->setDataSource(new db::DataSource(finDokum, entries));
         entries->setColumns({{QStringLiteral("Datum")},
                              {QStringLiteral("Broj knjizenja"), QStringLiteral("Broj knj.")},
@@ -73,9 +73,9 @@ void buildPage(shell::TIzvestaji1F& w)
 
 } // namespace
 
-shell::TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
+TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
 {
-    shell::TIzvestaji1F* w = shell::TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("7"), 1006);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("7"), 1006);
     if (!w)
         return nullptr;
     buildPage(*w);
@@ -86,7 +86,7 @@ shell::TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
     return w;
 }
 
-void PrintPostingOrder(shell::TIzvestaji1F& w)
+void PrintPostingOrder(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     if (!p || !p->Godina->isConnected())
@@ -109,7 +109,7 @@ void PrintPostingOrder(shell::TIzvestaji1F& w)
                 lr = NalKnjCelaGodinaReport(entries, firm, o);
         } else {
             o.title = title ? title->text() : u(kTitle);
-            db::Dataset* finDokum = shell::TIzvestaji1F::Shared(QStringLiteral("FinDokum"));
+            db::Dataset* finDokum = TIzvestaji1F::Shared(QStringLiteral("FinDokum"));
             const QVariant record = finDokum && finDokum->active() && !finDokum->isEmpty()
                                         ? finDokum->fieldByName(QStringLiteral("Record")).value()
                                         : QVariant();

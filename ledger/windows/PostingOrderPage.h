@@ -9,17 +9,17 @@
 class TGlavnaF;
 namespace db { class Database; }
 
-namespace shell { class TIzvestaji1F; }
-
 namespace ledger {
+
+class TIzvestaji1F;
 
 // Opens the report window "Nalog za kjnizenje glavne knjige" on page 7.
 // showChoices: the check boxes "ispis sa rednim brojem" and "cela godina"
 // are shown (the finance menu); the journal's F10 leaves them as they are.
-shell::TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices);
+TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices);
 // "Ispis" of page 7: the current entry of the journal, or with "cela godina"
 // every entry of the year.
-void PrintPostingOrder(shell::TIzvestaji1F& w);
+void PrintPostingOrder(TIzvestaji1F& w);
 
 // The finance menu's "Nalog za knjizenje glavna knjige".
 void InstallPostingOrderCommands(TGlavnaF& main);

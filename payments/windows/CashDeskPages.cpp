@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "payments/CashDesk.h"
 #include "payments/CashDeskReports.h"
 #include "platform/core/Locale.h"
@@ -26,7 +26,7 @@ namespace payments {
 
 namespace {
 
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 

@@ -11,7 +11,7 @@
 #include "ledger/windows/BalancePage.h"
 #include "ledger/DemoData.h"
 #include "ledger/windows/FinanF.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
@@ -71,7 +71,7 @@ protected:
     // The trial balance on 31 December: the lines of its preview.
     QStringList trialBalance()
     {
-        auto* w = qobject_cast<shell::TIzvestaji1F*>(run("BrutobilansDrelk1"));
+        auto* w = qobject_cast<ledger::TIzvestaji1F*>(run("BrutobilansDrelk1"));
         EXPECT_NE(w, nullptr);
         if (!w)
             return {};

@@ -7,7 +7,7 @@
 #include <QMdiArea>
 #include "app/Subsystems.h"
 #include "ledger/FinDM.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "ledger/LedgerSubsystem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -118,8 +118,8 @@ protected:
         return true;
     }
     // The report window a command opened or brought forward.
-    shell::TIzvestaji1F* open(const char* item) { return run(item) ? reportWindow() : nullptr; }
-    shell::TIzvestaji1F* reportWindow() { return qobject_cast<shell::TIzvestaji1F*>(main->ActiveChild()); }
+    ledger::TIzvestaji1F* open(const char* item) { return run(item) ? reportWindow() : nullptr; }
+    ledger::TIzvestaji1F* reportWindow() { return qobject_cast<ledger::TIzvestaji1F*>(main->ActiveChild()); }
     std::unique_ptr<shell::Startup> startup;
     TGlavnaF* main = nullptr;
 };

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include "app/Subsystems.h"
 #include "ledger/CardDatasets.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -26,7 +26,7 @@
 #include "shell/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 namespace {
 

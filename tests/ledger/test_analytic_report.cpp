@@ -31,7 +31,7 @@
 #include "app/Subsystems.h"
 #include "codelists/windows/Univer1F.h"
 #include "ledger/windows/AnalyticReportPage.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Widgets.h"
@@ -43,7 +43,7 @@
 #include "tests/workbook/Support.h"
 
 using ledger::AnalyticReportPage;
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/Widgets.h"
 #include "app/Subsystems.h"
 #include "ledger/windows/BalancePage.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "ledger/Obrazac5.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DataAware.h"
@@ -28,7 +28,7 @@
 #include "tests/ledger/LedgerTest.h"
 
 using ledger::BalancePage;
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include "app/Subsystems.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -22,7 +22,7 @@
 #include "shell/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/Subsystems.h"
 #include "ledger/windows/AccountReportPage.h"
 #include "ledger/windows/FinanF.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
@@ -63,7 +63,7 @@ TEST_F(LedgerPages, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
     QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : fin, &f10);
     ui::testing::processEvents();
 
-    shell::TIzvestaji1F* w = reportWindow();
+    ledger::TIzvestaji1F* w = reportWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("7"));
@@ -109,7 +109,7 @@ TEST_F(LedgerPages, F10OfTheJournalOpensPage7AndPrintsTheCurrentEntry)
 TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas)
 {
     // Nothing to print yet: a plain message.
-    shell::TIzvestaji1F* w = open("Saldakupacadobavljaca1");
+    ledger::TIzvestaji1F* w = open("Saldakupacadobavljaca1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Nalog za kjnizenje glavne knjige"));
     EXPECT_EQ(shell::HelpContext(w), 1006);
@@ -146,7 +146,7 @@ TEST_F(LedgerPages, TheMenuShowsTheChoicesAndTheWholeYearLeavesTheJournalAsItWas
 TEST_F(LedgerPages, TheAccountReportPrintsTheMarkedAccountsWithTheirSubAccounts)
 {
     ledgertest::FillYear(*startup->Podaci()->Godina);
-    shell::TIzvestaji1F* w = open("Uporedjicanjekonta1");
+    ledger::TIzvestaji1F* w = open("Uporedjicanjekonta1");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("Genericki izvestaj glavne knjige"));
     EXPECT_EQ(w->ActivePage(), QStringLiteral("28"));

@@ -9,13 +9,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
 
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_F(ReportWindow, SearchTextsAreParkedWhileAnotherWindowIsActive)
 {
     Accounts a;
     TIzvestaji1F* w = open("Kartice glavne knjige");
-    shell::SearchPanel* s = w->AddSearchPanel("9", &a.t, "Edit28", "Label106", {"Sifra konta"});
+    ledger::SearchPanel* s = w->AddSearchPanel("9", &a.t, "Edit28", "Label106", {"Sifra konta"});
     ASSERT_TRUE(s);
     s->Edit->setText("41");
     EXPECT_EQ(a.t.recordCount(), 2);
@@ -133,7 +133,7 @@ TEST_F(ReportWindow, EscapeIsPovratakAndClosingRemovesTheFilters)
 {
     Accounts a;
     TIzvestaji1F* w = open("Kartice glavne knjige (sa analitikama)");
-    shell::SearchPanel* s = w->AddSearchPanel("44", &a.t, "Edit53", "Label175", {"Sifra konta"});
+    ledger::SearchPanel* s = w->AddSearchPanel("44", &a.t, "Edit53", "Label175", {"Sifra konta"});
     s->Edit->setText("42");
     EXPECT_EQ(a.t.recordCount(), 1);
     QPointer<TIzvestaji1F> alive(w);
@@ -151,8 +151,8 @@ TEST_F(ReportWindow, EverySearchTextIsKeptBeforeAnyIsCleared)
     // The analytics card: clearing the account search clears the analytics search.
     Accounts a, b;
     TIzvestaji1F* w = open("Kartice glavne knjige (sa analitikama)");
-    shell::SearchPanel* accounts = w->AddSearchPanel("44", &a.t, "Edit53", "Label175", {"Sifra konta"});
-    shell::SearchPanel* analytics = w->AddSearchPanel("44", &b.t, "Edit54", "Label179", {"Sifra konta"});
+    ledger::SearchPanel* accounts = w->AddSearchPanel("44", &a.t, "Edit53", "Label175", {"Sifra konta"});
+    ledger::SearchPanel* analytics = w->AddSearchPanel("44", &b.t, "Edit54", "Label179", {"Sifra konta"});
     QObject::connect(accounts->Edit, &QLineEdit::textChanged, analytics->Edit, &QLineEdit::clear);
     accounts->Edit->setText("4");
     analytics->Edit->setText("42");

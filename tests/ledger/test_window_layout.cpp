@@ -10,13 +10,13 @@
 #include "app/Subsystems.h"
 #include <QPushButton>
 #include "ledger/windows/FinanF.h"
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/GlavnaF.h"
 #include "shell/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 
-using shell::TIzvestaji1F;
+using ledger::TIzvestaji1F;
 
 namespace {
 

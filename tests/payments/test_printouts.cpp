@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "payments/CashDeskReports.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataAware.h"
@@ -206,7 +206,7 @@ TEST_F(Printouts, TheReportWindowPagesPreviewTheirPrintouts)
                  {"Dnevnikblagajne1", "BitBtn30", "za blagajnu: | Glavna blagajna"}};
     for (const Page& pg : pages) {
         SCOPED_TRACE(pg.item);
-        shell::TIzvestaji1F* w = open(pg.item);
+        ledger::TIzvestaji1F* w = open(pg.item);
         ASSERT_NE(w, nullptr);
         if (QString::fromLatin1(pg.item) == QLatin1String("Dnevnikblagajne1")) {
             w->findChild<ui::DatePicker*>(QStringLiteral("DateTimePicker35"))->setValue(day(1, 1));
@@ -231,7 +231,7 @@ TEST_F(Printouts, ReportWindowFiltersHoldOnlyWhileTheirWindowIsActive)
     ASSERT_TRUE(run("Blagajnickidnevnikuplatniceiisplatnice1"));
     EXPECT_EQ(d->BlagStavke->recordCount(), 2);
 
-    shell::TIzvestaji1F* w = open("Uplatniisplatninalog1");
+    ledger::TIzvestaji1F* w = open("Uplatniisplatninalog1");
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(ui::testing::type(w, "Edit38", "1"));
     EXPECT_EQ(d->BlagStavke->recordCount(), 1);

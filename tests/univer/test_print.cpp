@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tests/univer/UniverTest.h"
 
@@ -32,7 +32,7 @@ TEST_F(UniverTest, F10OpensTheReportPageOfTheListAndItsPrintShowsTheList)
         TUniver1F* list = open(u(c.list));
         ASSERT_NE(list, nullptr);
         list->Action1Execute();
-        auto* w = qobject_cast<shell::TIzvestaji1F*>(main().ActiveChild());
+        auto* w = qobject_cast<ledger::TIzvestaji1F*>(main().ActiveChild());
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), u(c.window));
         EXPECT_EQ(w->ActivePage(), QString::fromLatin1(c.page));
@@ -82,7 +82,7 @@ TEST_F(UniverTest, ThePrintItemsOfTheCodeListMenuOpenTheirPages)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->isEnabled());
         item->trigger();
-        auto* w = qobject_cast<shell::TIzvestaji1F*>(main().ActiveChild());
+        auto* w = qobject_cast<ledger::TIzvestaji1F*>(main().ActiveChild());
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), u(c.window));
         EXPECT_EQ(w->ActivePage(), QString::fromLatin1(c.page));

@@ -16,7 +16,7 @@ class TGlavnaF;
 namespace db { class Dataset; }
 namespace ui { class Notebook; }
 
-namespace shell {
+namespace ledger {
 
 // The search panel of a page: "Traži:", the field to search in, the search edit (and its
 // hidden companion label, where the frame keeps the text while the window is inactive).
@@ -89,4 +89,4 @@ private:
     bool m_closed = false;
 };
 
-} // namespace shell
+} // namespace ledger

@@ -1,6 +1,6 @@
 // The report window's frame: pages by caption, search texts parked while inactive, the
 // shared datasets' filters put back on closing.
-#include "shell/Izvestaji1F.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@
 #include "shell/Help.h"
 #include "shell/PodaciF.h"
 
-namespace shell {
+namespace ledger {
 
 bool TIzvestaji1F::PreviewPending = false;
 
@@ -342,4 +342,4 @@ void TIzvestaji1F::BitBtn6Click()
         close();
 }
 
-} // namespace shell
+} // namespace ledger
