@@ -338,11 +338,66 @@ LineInput TUgovoriDM::InputOf(const db::Dataset& line) const
     return in;
 }
 
+// Inside the write of a line (its post or its delete): the totals of the
+// line's own header from its other stored lines and this line's new values
+// (none when it is deleted), so that the line and its header's totals are
+// stored together or not at all.
+void TUgovoriDM::writeTotals(const db::Dataset& line, bool deleting)
+{
+    db::Database& y = *podaci.Godina;
+    QStringList sums;
+    for (const auto& [col, sum] : kTotals)
+        sums << QStringLiteral("money_sum(\"%1\")").arg(QString::fromLatin1(col));
+    sums << QStringLiteral("money_sum(\"Troskovi\")") << QStringLiteral("count(*)");
+    db::Params key = kindNumber(line);
+    key.insert(QStringLiteral("r"), line[QStringLiteral("Record")].value());
+    const QList<db::Row> others =
+        y.select(QStringLiteral("select %1 from ugovoriStavke where \"Broj obracuna\" = :b and \"VrstaUgovora\" = :k "
+                                "and \"Record\" is not :r")
+                     .arg(sums.join(QStringLiteral(", "))),
+                 key);
+    const db::Row& o = others.first();
+    const auto sumOf = [&](int i, const char* col) {
+        Currency c = o.value(i).isNull() ? Currency() : Currency::fromDouble(o.value(i).toDouble());
+        if (!deleting)
+            c = c + money(line, col);
+        return c;
+    };
+    const bool none = o.value(int(std::size(kTotals)) + 1).toLongLong() == 0 && deleting;
+    QStringList sets;
+    db::Params values = kindNumber(line);
+    int i = 0;
+    for (const auto& [col, sum] : kTotals) {
+        const QString p = QStringLiteral("t%1").arg(i);
+        sets << QStringLiteral("\"%1\" = :%2").arg(QString::fromLatin1(col), p);
+        values.insert(p, none ? 0.0 : sumOf(i, col).toDouble());
+        ++i;
+    }
+    // Actual costs only when a line has them; with no line left, none.
+    const bool costs = !o.value(i).isNull() || (!deleting && !line[QStringLiteral("Troskovi")].isNull());
+    if (none || costs) {
+        sets << QStringLiteral("\"Troskovi\" = :tr");
+        values.insert(QStringLiteral("tr"), none ? 0.0 : sumOf(i, "Troskovi").toDouble());
+    }
+    y.exec(QStringLiteral("update ugovoriGl set %1 where \"Broj obracuna\" = :b and \"VrstaUgovora\" = :k")
+               .arg(sets.join(QStringLiteral(", "))),
+           values);
+}
+
 void TUgovoriDM::UpdateTotals()
 {
     db::Table& h = *ugovoriGlTable;
     if (!h.active() || h.isEmpty())
         return;
+    if (h.state() == db::DataSetState::Browse) {
+        // The totals were stored with the line: the header shows them.
+        db::Table& l = *UgovoriStavkeTable;
+        const QVariant current = l.active() && !l.isEmpty() ? l[QStringLiteral("Record")].value() : QVariant();
+        h.refresh();
+        if (!current.isNull() && l.active())
+            l.locate(QStringLiteral("Record"), current);
+        return;
+    }
     UgStavkeSum->close();
     UgStavkeSum->setParam(QStringLiteral("b"), h[QStringLiteral("Broj obracuna")].value());
     UgStavkeSum->setParam(QStringLiteral("k"), h[QStringLiteral("VrstaUgovora")].value());
@@ -468,6 +523,7 @@ void TUgovoriDM::installLineRules()
                          kindNumber(ds))
                 .toLongLong() > 0)
             throw db::Refused(shell::NumberedMessageText(2042));
+        writeTotals(ds, ds.state() == db::DataSetState::Browse);
     };
     s.afterDelete = [this](db::Dataset&) { UpdateTotals(); };
 }

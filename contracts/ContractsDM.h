@@ -75,6 +75,7 @@ private:
     void installLineRules();
     void installPersonRules();
     void registerRequests(qint64 record, const QString& kind, qint64 number);
+    void writeTotals(const db::Dataset& line, bool deleting);
     void makeReports();
     void makeTravelCosts();
     db::Query* makeReport(const char* name, const QString& sql);

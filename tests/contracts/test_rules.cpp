@@ -104,6 +104,49 @@ TEST_F(ContractRules, LinesAreCalculatedAndTotalled)
         EXPECT_EQ(hdr(f), Currency()) << f;
 }
 
+TEST_F(ContractRules, ALineAndItsHeadersTotalsAreStoredTogether)
+{
+    header("autor", "normirani", 20);
+    line("001", 10000, contracts::kModeGross);
+    db::Table& l = *d->UgovoriStavkeTable;
+    // The header's totals cannot be written: the line is not stored either.
+    godina().exec(s("create temp trigger stop_totals before update on ugovoriGl begin "
+                    "select raise(abort, 'totals refused'); end"));
+    l.append();
+    l[s("Sifra zaposlenog")].setValue(s("002"));
+    l[s("Broj ugovora")].setValue(s("U-2"));
+    l[s("Iznos")].setAsCurrency(c(5000));
+    l[s("Vrsta isplate")].setValue(s(contracts::kModeGross));
+    l[s("SifraPodekonomKlas")].setValue(s("01"));
+    EXPECT_THROW(l.post(), db::Error);
+    EXPECT_EQ(l.state(), db::DataSetState::Insert);     // the user's values kept
+    EXPECT_EQ(l[s("Iznos")].asCurrency(), c(5000));
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke")), 1);
+    l.cancel();
+    l.first();
+    EXPECT_THROW(l.deleteRecord(), db::Error);          // nor is a delete
+    EXPECT_EQ(count(s("select count(*) from ugovoriStavke")), 1);
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl where \"Bruto\" = 10000")), 1);
+    godina().exec(s("drop trigger stop_totals"));
+    // Stored, the header shows the totals at once: added, changed, deleted.
+    line("002", 5000, contracts::kModeGross);
+    EXPECT_EQ(hdr("Bruto"), c(15000));
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl where \"Bruto\" = 15000 and \"Neto\" = 11400")), 1);
+    l.first();
+    l.edit();
+    l[s("Troskovi")].setAsCurrency(c(100));   // the normalized method ignores them; the header sums them
+    l.post();
+    EXPECT_EQ(hdr("Troskovi"), c(100));
+    l.first();
+    l.deleteRecord();
+    EXPECT_EQ(hdr("Bruto"), c(5000));
+    EXPECT_EQ(hdr("Troskovi"), c(100));   // no line left has costs: the header's stay as they were
+    l.first();
+    l.deleteRecord();
+    EXPECT_EQ(hdr("Bruto"), c(0));
+    EXPECT_EQ(hdr("Troskovi"), c(0));     // the last line gone: everything 0
+}
+
 TEST_F(ContractRules, MeasuresReduceTheNetOnce)
 {
     p().Firma->exec(s("UPDATE Sifrarnici SET \"BlnMV\" = 1 WHERE \"Sifrarnik\" = 'Konstante'"));
