@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include "budget_export/IsibRegister.h"
 #include "hr/NovObraF.h"
 #include "payroll/Frame15.h"
@@ -112,6 +113,12 @@ TEST_F(PayrollWindow, NoviRunsTheMonthOnceAndTheButtonsFollowTheRow)
     ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("002")));
     EXPECT_EQ(ui::testing::gridRows(w.get(), QStringLiteral("DBGrid2")).size(), 1);
     shot(w.get(), QStringLiteral("obracun-table"));
+    // a row whose twelve-month average was entered by hand is light red in every column
+    firma().exec(QStringLiteral("update ObraunStal set \"Prosek3MesOK\" = 1 where \"Sif zaposlenog\" = '002'"));
+    dm->ObracStal->refresh();
+    const QAbstractItemModel* rows = w->DBGrid2->model();
+    for (int c = 0; c < rows->columnCount(); ++c)
+        EXPECT_EQ(rows->index(0, c).data(Qt::BackgroundRole).value<QColor>(), ui::colors::refused()) << c;
     // "Izmeni": the row in edit, the other buttons off, the sheet shown, the window stays open
     ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
     EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Edit);
@@ -262,12 +269,16 @@ TEST_F(PayrollWindow, RepeatsRecalculateTheMarkedRowAndRefuseAFirstPartWithASeco
     ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
     ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record));
     ask().button(1);
-    w->Action2->trigger();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->DBGrid2->setFocus();
+    QTest::keyClick(w->DBGrid2, Qt::Key_F12);
     EXPECT_EQ(lastAsked().title, QStringLiteral("Greska (kod: 2083)"));
 }
 
 TEST_F(PayrollWindow, ObrisiDeletesTheLatestRunAfterTheDialogAndTheQuestion)
 {
+    ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn4"));   // no run in the year: nothing, no question
     run(4, 0);
     run(4, 0);
     ASSERT_EQ(all("ObraunStal"), 6);
