@@ -45,11 +45,15 @@ protected:
         ShellDataTest::TearDown();
     }
     TGlavnaF& main() { return *m_startup->MainWindow(); }
-    // The main window takes the keys again (its shortcuts see them first).
+    // The main window takes the keys again (its shortcuts see them first). Waits
+    // for the main window itself to be the application's active window: a
+    // dialog of it that was closed before its own activation came through (the
+    // modal closer below) still counts as the main window's for
+    // qWaitForWindowActive, and would keep the keys.
     void activateMain()
     {
         main().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main(); }));
     }
     QMdiArea* area() { return main().mdiArea(); }
 
