@@ -23,6 +23,7 @@
 #include "payroll/ObraBrisF.h"
 #include "payroll/PayrollDM.h"
 #include "payroll/PayrollRun.h"
+#include "payroll/SpecialRecalc.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -86,6 +87,15 @@ void setCorrection(TPayrollDM& dm, bool on)
 {
     dm.PayrollCorrection = on;
     dm.podaci().PayrollCorrection = on;
+}
+
+void chooseDialogMonth(TPayrollDM& dm, int month)
+{
+    TNovObraF* d = NovObraF();
+    d->AllowExistingMonth = true;
+    d->ComboBox1->setCurrentIndex(qBound(0, month, 12));
+    d->ComboBox1Change();
+    dm.DialogOwnAmount = d->ownSourceAmount();
 }
 
 const char* const kPlainStop = "Nije dozvoljeno editovanje I dela obračuna plate, ukoliko je obračunat II deo.";
@@ -357,6 +367,10 @@ void TObracunF::buildPopup()
     commands().insert(QStringLiteral("Ponoviobelezeniobracun1"), [](TObracunF& w) { w.Ponoviobelezeniobracun1Click(); });
     commands().insert(QStringLiteral("Ponoviobelezeniobracunkorekcija1"),
                       [](TObracunF& w) { w.Ponoviobelezeniobracunkorekcija1Click(); });
+    commands().insert(QStringLiteral("Unesirucnodvanaestomesecniprosek1"),
+                      [](TObracunF& w) { w.Unesirucnodvanaestomesecniprosek1Click(); });
+    commands().insert(QStringLiteral("Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1"),
+                      [](TObracunF& w) { w.Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1Click(); });
     applyCommands();
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this,
@@ -725,6 +739,24 @@ void TObracunF::RecalculateCurrentRow()
 void TObracunF::Ponoviobelezeniobracun1Click() { repeat(false); }
 
 void TObracunF::Ponoviobelezeniobracunkorekcija1Click() { repeat(true); }
+
+// The special recalculations: the new-payroll dialog takes the row's month (its
+// month logic) and its own-source amount, as for the window's recalculation.
+void TObracunF::Unesirucnodvanaestomesecniprosek1Click()
+{
+    if (m_busy)
+        return;
+    TPayrollDM& dm = module();
+    RecalculateWithManualAverage(dm, [&dm](int month) { chooseDialogMonth(dm, month); });
+}
+
+void TObracunF::Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1Click()
+{
+    if (m_busy)
+        return;
+    TPayrollDM& dm = module();
+    RecalculateSecondPartWithoutOwnSources(dm, [&dm](int month) { chooseDialogMonth(dm, month); });
+}
 
 void TObracunF::repeat(bool correction)
 {

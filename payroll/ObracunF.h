@@ -60,6 +60,8 @@ public:
     void BitBtn6Click();   // Povratak
     void Ponoviobelezeniobracun1Click();
     void Ponoviobelezeniobracunkorekcija1Click();
+    void Unesirucnodvanaestomesecniprosek1Click();
+    void Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1Click();
     void Action1Execute();   // F10: form OZ of the employee
     void Action2Execute();   // F12: the constants of the row
     // The current row recalculated with fresh hours and constants, its

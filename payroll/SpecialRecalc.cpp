@@ -107,7 +107,7 @@ QString SpecialRecalcRefusal(TPayrollDM& dm)
     return {};
 }
 
-bool RecalculateWithManualAverage(TPayrollDM& dm)
+bool RecalculateWithManualAverage(TPayrollDM& dm, const std::function<void(int month)>& chooseMonth)
 {
     TPodaciF& podaci = dm.podaci();
     dm.PayrollCorrection = false;
@@ -122,6 +122,7 @@ bool RecalculateWithManualAverage(TPayrollDM& dm)
             dm.PayrollRunActive = false;
             dm.RefreshPayrollInputs = false;
             dm.RebuildPayrollDeductions = false;
+            dm.DialogOwnAmount = 0;
             podaci.ReferenceDate = QDate::currentDate();
             ui::resetCursor();
         }
@@ -141,6 +142,8 @@ bool RecalculateWithManualAverage(TPayrollDM& dm)
     }
     dm.ManualTwelveMonthAverage = *average;
     ui::setBusyCursor();
+    if (chooseMonth)
+        chooseMonth(int(r.fieldByName(QStringLiteral("Mesec")).asInteger()));
     dm.PayrollRunActive = true;
     const QVariant g = r.fieldByName(QStringLiteral("G")).value();
     if (!g.isNull() && g.toInt() > 0) {
@@ -160,13 +163,15 @@ bool RecalculateWithManualAverage(TPayrollDM& dm)
     return recalculate(dm, true);
 }
 
-bool RecalculateSecondPartWithoutOwnSources(TPayrollDM& dm)
+bool RecalculateSecondPartWithoutOwnSources(TPayrollDM& dm, const std::function<void(int month)>& chooseMonth)
 {
     if (!guard(dm))
         return false;
     if (shell::ShowNumberedMessage(1022, QStringLiteral("Upozorenje"), 2) != 6)
         return false;
     ui::BusyCursor busy;
+    if (chooseMonth)
+        chooseMonth(int(dm.ObracStal->fieldByName(QStringLiteral("Mesec")).asInteger()));
     dm.SecondPartWithoutOwnSources = true;
     dm.PayrollCorrection = false;
     dm.podaci().PayrollCorrection = false;
@@ -175,6 +180,7 @@ bool RecalculateSecondPartWithoutOwnSources(TPayrollDM& dm)
         ~Flags()
         {
             dm.SecondPartWithoutOwnSources = false;
+            dm.DialogOwnAmount = 0;
             dm.RefreshPayrollInputs = false;
             dm.RebuildPayrollDeductions = false;
         }

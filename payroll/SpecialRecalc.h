@@ -5,6 +5,7 @@
 // row (hours and a fresh constants copy read again, deductions rebuilt) with a
 // flag of their own; the payroll window's pop-up commands call them. QtCore
 // only: the questions go through the interaction service.
+#include <functional>
 #include <QString>
 
 namespace payroll {
@@ -20,10 +21,12 @@ QString SpecialRecalcRefusal(TPayrollDM& dm);
 // when the box is cancelled), then recalculates the row and its old-rules twin
 // with it. True when the row was recalculated; a failing post propagates after
 // the flags are cleared and the edit is cancelled.
-bool RecalculateWithManualAverage(TPayrollDM& dm);
+// chooseMonth, when given, sets the new-payroll dialog to the row's month
+// (the window's month logic) where the command does so.
+bool RecalculateWithManualAverage(TPayrollDM& dm, const std::function<void(int month)>& chooseMonth = {});
 
 // "Prvi deo ima sopstvene, drugi nema": after message 1022 recalculates the row
 // (not its twin) as a second part without own sources. True when recalculated.
-bool RecalculateSecondPartWithoutOwnSources(TPayrollDM& dm);
+bool RecalculateSecondPartWithoutOwnSources(TPayrollDM& dm, const std::function<void(int month)>& chooseMonth = {});
 
 } // namespace payroll

@@ -2,10 +2,15 @@
 // in by hand (row and twin), a second part without own sources (row only), the
 // guard both share, made again inside the post's write.
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QComboBox>
+#include "hr/NovObraF.h"
+#include "payroll/ObracunF.h"
 #include "payroll/SpecialRecalc.h"
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "tests/payroll/PayrollTest.h"
 
 using payroll::Num;
@@ -170,4 +175,34 @@ TEST_F(SpecialRecalcTest, PaymentOrdersMadeOnAnotherWorkstationMeanwhileRefuseTh
               average);
     EXPECT_FALSE(dm->ObracStal->isEditing());
     EXPECT_TRUE(flagsClear());
+}
+
+TEST_F(SpecialRecalcTest, ThePayrollWindowsPopUpRunsBothCommandsOnItsCurrentRow)
+{
+    aprilRow();
+    payroll::TObracunF w;
+    w.resize(667, 720);
+    w.show();
+    ui::testing::processEvents();
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    QAction* manual = w.Command(QStringLiteral("Unesirucnodvanaestomesecniprosek1"));
+    QAction* withoutOwn = w.Command(QStringLiteral("Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1"));
+    ASSERT_NE(manual, nullptr);
+    ASSERT_NE(withoutOwn, nullptr);
+    EXPECT_TRUE(manual->isEnabled());
+    EXPECT_TRUE(withoutOwn->isEnabled());
+    ui::ScriptedInteraction s;
+    ui::ScopedInteraction scoped(s);
+    s.text(QStringLiteral("1.234,56"));
+    manual->trigger();
+    EXPECT_EQ(col("Prosek3Mes"), "1234.56");
+    EXPECT_EQ(twinStored("Prosek3Mes"), "1234.56");
+    EXPECT_EQ(NovObraF()->ComboBox1->currentIndex(), 4);   // the dialog took the row's month
+    EXPECT_TRUE(flagsClear());
+    s.clear();
+    s.button(7);
+    withoutOwn->trigger();
+    ASSERT_EQ(s.asked().size(), 1);
+    EXPECT_EQ(s.asked().first().title, QStringLiteral("Upozorenje (kod: 1022)"));
+    EXPECT_FALSE(dm->ObracStal->isEditing());
 }
