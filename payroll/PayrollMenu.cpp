@@ -3,6 +3,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "payroll/PayrollSubsystem.h"
 #include "payroll/KonstanteF.h"
+#include "payroll/PayrollWorkbookCommands.h"
 #include "payroll/ObracunF.h"
 #include <QAction>
 #include <QMenu>
@@ -131,6 +132,7 @@ void PayrollSubsystem::installMenus(TGlavnaF& main)
     }
     InstallBenefitsMenu(main);
     main.SetCommand(QStringLiteral("Obracunplatazastalnozaposlene1"), [&main] { OpenObracunZarada(main); });
+    InstallWorkbookCommands();
     for (const char* item : {"Konstantezaobracunzarada1", "MenuItem63"})
         main.SetCommand(QString::fromLatin1(item), [&main] { OpenKonstanteZarada(main); });
     // the contract menus' item "Konstante potrebne za obracun"

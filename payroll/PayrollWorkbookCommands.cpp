@@ -1,6 +1,7 @@
 #include "payroll/PayrollWorkbookCommands.h"
 
 #include <memory>
+#include "payroll/ObracunF.h"
 #include "payroll/PayrollDM.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -91,6 +92,21 @@ void PastWorkListExecute()
 {
     withProgress(QStringLiteral("Minuli rad"),
                  [](const WorkbookProgress& p) { return ExportPastWorkList(DefaultWorkbookPlaces(), p); });
+}
+
+void InstallWorkbookCommands()
+{
+    const std::pair<const char*, void (*)()> commands[] = {
+        {"Excel", ExcelExecute},
+        {"ExcelRK", ExcelRKExecute},
+        {"ExportovanjepodatakauKoeficijentizaposlenihexcel1", CoefficientsExcelExecute},
+        {"Dvanaestomesecniprosekzanaknade1", TwelveMonthAverageExecute},
+        {"OLVAKMigracijapodatakaoprosecimazaposlenih1", AveragesMigrationExecute},
+        {"Razlikaizmedjuobracunanakonumanjenjaplate1", RulesDifferenceExecute},
+        {"Minuliradzaseptembar2014godine1", PastWorkListExecute},
+    };
+    for (const auto& [component, run] : commands)
+        SetObracunCommand(QString::fromLatin1(component), [run = run](TObracunF&) { run(); });
 }
 
 } // namespace payroll

@@ -19,4 +19,7 @@ void AveragesMigrationExecute();     // "OLVAK - Migracija podataka o prosecima 
 void RulesDifferenceExecute();       // "Razlika izmedju obracuna nakon umanjenja plate"
 void PastWorkListExecute();          // "Minuli rad za septembar 2014. godine"
 
+// Gives the payroll window's pop-up items (and F3, F4, F5) these commands.
+void InstallWorkbookCommands();
+
 } // namespace payroll

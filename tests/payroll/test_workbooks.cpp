@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QTest>
+#include "payroll/ObracunF.h"
 #include "payroll/PayrollWorkbookCommands.h"
 #include "payroll/PayrollWorkbooks.h"
 #include "platform/ui/PrenosAnim.h"
@@ -544,6 +547,41 @@ TEST_F(RunWorkbook, TheCommandsTakeTheRowOfTheSheetAndLeaveTheWorkbookInTheDocum
     ASSERT_TRUE(QFile::exists(documents + QStringLiteral("/ObrazacPlata.xlsx")));
     Workbook wb = Workbook::open(documents + QStringLiteral("/ObrazacPlata.xlsx"));
     EXPECT_EQ(textAt(wb.sheet(1), "B24"), QStringLiteral("P004 Ana"));
+}
+
+TEST_F(RunWorkbook, ThePayrollWindowsPopUpAndKeysRunTheExports)
+{
+    const QString obrasci = core::joinPath(program(), QStringLiteral("Obrasci"));
+    QDir().mkpath(obrasci);
+    for (const char* t : {payroll::kPayrollTemplate, payroll::kEmployeesTemplate})
+        ASSERT_TRUE(QFile::copy(tpl(t), obrasci + u'/' + QString::fromLatin1(t)));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", m_out.filePath(QStringLiteral("home")).toUtf8());
+    const QString documents = m_out.filePath(QStringLiteral("home/Documents"));
+    payroll::InstallWorkbookCommands();
+    auto w = std::make_unique<payroll::TObracunF>();
+    w->resize(667, 720);
+    w->show();
+    ui::testing::processEvents();
+    for (const char* c : {"Excel", "ExcelRK", "ExportovanjepodatakauKoeficijentizaposlenihexcel1",
+                          "Dvanaestomesecniprosekzanaknade1", "OLVAKMigracijapodatakaoprosecimazaposlenih1",
+                          "Razlikaizmedjuobracunanakonumanjenjaplate1"}) {
+        QAction* a = w->Command(QString::fromLatin1(c));
+        ASSERT_NE(a, nullptr) << c;
+        EXPECT_TRUE(a->isEnabled()) << c;
+    }
+    EXPECT_FALSE(w->Command(QStringLiteral("Minuliradzaseptembar2014godine1"))->isVisible());   // a hidden item
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    w->DBGrid2->setFocus();
+    QTest::keyClick(w->DBGrid2, Qt::Key_F4);
+    w->Command(QStringLiteral("ExcelRK"))->trigger();   // F3
+    w->Command(QStringLiteral("Dvanaestomesecniprosekzanaknade1"))->trigger();
+    w.reset();
+    qputenv("HOME", home);
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files),
+              (QStringList{"Dvanaestomesecni prosek.xlsx", "ObrazacPlata.xlsx", "ObrazacZaposleni.xlsx"}));
+    Workbook wb = Workbook::open(documents + QStringLiteral("/ObrazacPlata.xlsx"));
+    EXPECT_EQ(numAt(wb.sheet(3), "G4"), 50000);
 }
 
 TEST_F(RunWorkbook, TheWorkbooksOpenInLibreOfficeWithTheirFigures)
