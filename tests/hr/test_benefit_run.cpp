@@ -418,3 +418,56 @@ TEST_F(BenefitRun, TheWindowMakesShowsEditsAndDeletesARun)
     EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 0);
     EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
 }
+
+TEST_F(BenefitRun, DeductionsEditedByHandMoveTheirLoanByTheDifference)
+{
+    hr::RunBenefit(march());
+    db::Table& stavke = *dm().tabObracunNaknadaStavke;
+    db::Table& odb = *dm().tabObracunNaknadaOdb;
+    ASSERT_TRUE(stavke.locate(QStringLiteral("StrSifra_Zaposlenog"), QStringLiteral("001")));
+    ASSERT_EQ(odb.recordCount(), 1);   // the instalment; the union dues are not shown
+    // the instalment lowered to 800: the loan owes 200 more, its instalments stay
+    odb.edit();
+    odb[QStringLiteral("CurIznos")].setAsFloat(800);
+    odb.post();
+    EXPECT_EQ(loan(1), (std::pair{19200.0, 19}));
+    // a deduction typed by hand has no loan
+    odb.append();
+    EXPECT_EQ(odb[QStringLiteral("IntKadr_Zapo_Kred_Id")].asInteger(), 0);
+    odb[QStringLiteral("StrOpis")].setValue(QStringLiteral("Kazna"));
+    odb[QStringLiteral("CurIznos")].setAsFloat(150);
+    odb.post();
+    EXPECT_EQ(loan(1), (std::pair{19200.0, 19}));
+    // the line's next post counts both: 6509.24 - 97.64 - 950
+    stavke.edit();
+    stavke.post();
+    EXPECT_DOUBLE_EQ(line("001", "\"Sum_odbitci\"").value(0).toDouble(), 950);
+    EXPECT_DOUBLE_EQ(line("001", "\"Neto\"").value(0).toDouble(), 5461.60);
+    // deleting the instalment gives back what it took
+    ASSERT_TRUE(odb.locate(QStringLiteral("StrOpis"), QStringLiteral("Kazna")));
+    odb.deleteRecord();
+    odb.first();
+    odb.deleteRecord();
+    EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
+}
+
+TEST_F(BenefitRun, F12ShowsTheConstantsOfTheLineOr2083)
+{
+    main().show();
+    hr::RunBenefit(march());
+    TfrmObracunNaknada w;
+    w.SetKind(BenefitKind::SickOver30);
+    db::Table& stavke = *dm().tabObracunNaknadaStavke;
+    ASSERT_TRUE(stavke.locate(QStringLiteral("StrSifra_Zaposlenog"), QStringLiteral("001")));
+    ASSERT_TRUE(ui::testing::runModal([&] { w.Action2->trigger(); }, [&](QWidget* k) {
+        EXPECT_EQ(k->windowTitle(), QStringLiteral("Konstante za obracun zarada"));
+        k->close();
+    }));
+    // a line whose copy is gone
+    firma().exec(QStringLiteral("update ObracunPrimanjaNaknadeStavke set \"IntRecKoeficijent\" = null"));
+    stavke.refresh();
+    ask().button(1);
+    w.Action2->trigger();
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_EQ(ask().asked().at(0).title, QStringLiteral("Greska (kod: 2083)"));
+}
