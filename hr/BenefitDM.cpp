@@ -101,6 +101,7 @@ TBenefitDM::TBenefitDM(TPodaciF& p) : m_podaci(p)
     makeLines();
     makeDeductions();
     makeEmployees();
+    makeReportQueries();
 }
 
 TBenefitDM::~TBenefitDM()
@@ -109,7 +110,10 @@ TBenefitDM::~TBenefitDM()
         g_dm = nullptr;
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"TdmDorvDataModule.tabObracunNaknadaGlavna", "TdmDorvDataModule.tabObracunNaknadaStavke",
-                              "TdmDorvDataModule.tabObracunNaknadaOdb", "TdmDorvDataModule.tabObracunZaposleniPrikaz"})
+                              "TdmDorvDataModule.tabObracunNaknadaOdb", "TdmDorvDataModule.tabObracunZaposleniPrikaz",
+                              "TdmDorvDataModule.PlatniSpisakNakanada", "TdmDorvDataModule.OD1",
+                              "TdmDorvDataModule.OPJ1Naknade", "TdmDorvDataModule.OPJ1NaknadeSpec",
+                              "TdmDorvDataModule.SpecPoBankama", "TdmDorvDataModule.Rekap"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
 }
 
@@ -603,6 +607,87 @@ void TBenefitDM::makeEmployees()
     GoreS = new db::DataSource(q, this);
     GoreS->setObjectName(QStringLiteral("GoreS"));
     m_podaci.RegisterDataset(QStringLiteral("TdmDorvDataModule.tabObracunZaposleniPrikaz"), q, TPodaciF::Opening::ByOwner);
+}
+
+// ---- report queries ----
+
+void TBenefitDM::makeReportQueries()
+{
+    using FT = db::FieldType;
+    const QString run = QStringLiteral("where s.\"IntRecord_Glava\" = :Glava");
+    db::Dataset* stal = m_podaci.DataSet(QStringLiteral("ZaposleniStal"));
+    const auto make = [&](db::Query*& q, const char* name, const QString& select, const QString& rest) {
+        q = new db::Query(m_podaci.Firma, this);
+        q->setObjectName(QString::fromLatin1(name));
+        q->setSql({select, run, rest});
+        q->setParam(QStringLiteral("Glava"), 0);
+        m_podaci.RegisterDataset(QStringLiteral("TdmDorvDataModule.") + QString::fromLatin1(name), q, TPodaciF::Opening::ByOwner);
+    };
+    const auto employeeLookups = [&](db::Query* q, const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
+        if (!stal)
+            return;
+        for (const auto& [name, field] : fields)
+            q->addLookup(QString::fromLatin1(name), FT::Alpha, 200, stal, QString::fromLatin1(key), QStringLiteral("Sifra"),
+                         QString::fromLatin1(field));
+    };
+    const QString lines = QStringLiteral(" from ObracunPrimanjaNaknadeStavke s");
+    const QString staff = QStringLiteral(" from ObracunPrimanjaNaknadeStavke s join Zaposleni z on z.\"Sifra\" = "
+                                         "s.\"StrSifra_Zaposlenog\" and z.\"Status\" = 'stalno zaposlen'");
+
+    make(PlatniSpisakNakanada, "PlatniSpisakNakanada",
+         QStringLiteral("select s.\"StrSifra_Zaposlenog\", s.\"Bruto\", coalesce(s.\"Porez\", 0) + coalesce(s.\"Doprinosi\", 0) "
+                        "as \"PorDopr\", coalesce(s.\"Sindikat\", 0) + coalesce(s.\"Samodoprinos\", 0) + "
+                        "coalesce(s.\"Sum_odbitci\", 0) as \"Odbitci\", s.\"Neto\"") + lines,
+         QStringLiteral("order by s.\"StrSifra_Zaposlenog\""));
+    employeeLookups(PlatniSpisakNakanada, "StrSifra_Zaposlenog",
+                    {{"KomNaz", "KomNaz1"}, {"Partija", "Partija"}, {"Naziv banke", "Naziv banke"}, {"JMBG", "JMBG"}});
+
+    make(OD1, "OD1",
+         QStringLiteral("select count(*) as \"Broj\", money_sum(s.\"Bruto\") as \"Osnovica\", "
+                        "money_sum(coalesce(s.\"Zdrav\", 0) + coalesce(s.\"Zapo\", 0) + coalesce(s.\"PIO\", 0) + "
+                        "coalesce(s.\"Zdrav\", 0) + coalesce(s.\"Zapo\", 0) + coalesce(s.\"PIOPoslo\", 0)) as \"UkupnoDopr\", "
+                        "money_sum(s.\"Doprinosi\") as \"Doprinosi\", money_sum(s.\"PIO\") as \"PIO\", "
+                        "money_sum(s.\"PIOPoslo\") as \"PIOPosl\", money_sum(s.\"Zdrav\") as \"Zdrav\", "
+                        "money_sum(s.\"Zapo\") as \"Zapo\", money_sum(s.\"OsnovicaDoprinosi\") as \"OsnDopr\"") + lines,
+         QString());
+
+    make(OPJ1Naknade, "OPJ1Naknade",
+         QStringLiteral("select count(*) as \"Broj\", money_sum(s.\"Bruto\") as \"Osnovica\", money_sum(s.\"Porez\") as \"Porez\", "
+                        "money_sum(s.\"OsnovicaPorez\") as \"OsnPor\", money_sum(s.\"OsnovicaDoprinosi\") as \"OsnDopr\"") + lines,
+         QString());
+    OPJ1Naknade->addCalculated(QStringLiteral("PorOsl"), FT::Money);
+    OPJ1Naknade->onCalcFields = [](db::Dataset& ds) {
+        ds[QStringLiteral("PorOsl")].setAsCurrency(ds[QStringLiteral("OsnDopr")].asCurrency() - ds[QStringLiteral("OsnPor")].asCurrency());
+    };
+
+    make(OPJ1NaknadeSpec, "OPJ1NaknadeSpec",
+         QStringLiteral("select z.\"Sifra opstine\", money_sum(s.\"Porez\") as \"Porez\"") + staff,
+         QStringLiteral("group by z.\"Sifra opstine\" order by z.\"Sifra opstine\""));
+    if (db::Dataset* opstina = m_podaci.DataSet(QStringLiteral("Opstina")))
+        OPJ1NaknadeSpec->addLookup(QStringLiteral("Naziv opstina"), FT::Alpha, 200, opstina, QStringLiteral("Sifra opstine"),
+                                   QStringLiteral("Sifra"), QStringLiteral("Naziv"));
+
+    make(SpecPoBankama, "SpecPoBankama",
+         QStringLiteral("select z.\"Sifra\" as \"sifra\", s.\"Neto\"") + staff,
+         QStringLiteral("and coalesce(z.\"Sifra banke\", '') = '' and coalesce(z.\"Nacin isplate\", '') = '' order by z.\"Sifra\""));
+    employeeLookups(SpecPoBankama, "sifra", {{"KomNaz", "KomNaz1"}, {"Tekuci racun", "Tekuci racun"}, {"Partija", "Partija"}});
+    SpecPoBankama->addCalculated(QStringLiteral("KomNaz1"), FT::Alpha, 100);
+    SpecPoBankama->onCalcFields = [](db::Dataset& ds) {
+        const QString partija = ds.findField(QStringLiteral("Partija")) ? ds[QStringLiteral("Partija")].value().toString() : QString();
+        ds[QStringLiteral("KomNaz1")].setValue(!partija.isEmpty() || !ds.findField(QStringLiteral("Tekuci racun"))
+                                                   ? partija
+                                                   : ds[QStringLiteral("Tekuci racun")].value().toString());
+    };
+
+    QStringList sums;
+    for (const auto& [alias, column] :
+         {std::pair{"Porodiljsko", "Cur_Porodiljsko"}, {"Bol65", "Cur_Bolovanje_65"}, {"Bol100", "Cur_Bolovanje_100"},
+          {"MinRad", "CurDodatak_za_minuli_rad"}, {"Porez", "Porez"}, {"PIO", "PIO"}, {"PIOPosl", "PIOPoslo"},
+          {"Zdrav", "Zdrav"}, {"Zapo", "Zapo"}, {"ZapoPosl", "ZapoPoslo"}, {"Neto_bez_odbitaka", "Neto_bez_odbitaka"},
+          {"Sindikat", "Sindikat"}, {"KorOsn", "KorOsn"}, {"Samodoprinos", "Samodoprinos"}, {"OsnPor", "OsnovicaPorez"},
+          {"Odbitci", "Sum_odbitci"}, {"OsnDopr", "OsnovicaDoprinosi"}, {"Neto", "Neto"}, {"Bruto", "Bruto"}})
+        sums << QStringLiteral("money_sum(s.\"%1\") as \"%2\"").arg(QLatin1String(column), QLatin1String(alias));
+    make(Rekap, "Rekap", QStringLiteral("select ") + sums.join(QStringLiteral(", ")) + lines, QString());
 }
 
 } // namespace hr

@@ -73,6 +73,18 @@ public:
     db::Query* tabObracunZaposleniPrikaz;   // the permanent employees of the current run
     db::DataSource* GoreS;
 
+    // The queries of the benefit reports over the lines of one run: their
+    // statement's line kBenefitReportRunLine is the condition on the run,
+    // "where s."IntRecord_Glava" = :Glava"; the printing code sets the
+    // parameter Glava to the run's Record and opens the query.
+    db::Query* PlatniSpisakNakanada;   // one row per line
+    db::Query* OD1;                    // totals
+    db::Query* OPJ1Naknade;            // totals of tax; PorOsl calculated
+    db::Query* OPJ1NaknadeSpec;        // tax per municipality
+    db::Query* SpecPoBankama;          // net of the employees paid without a bank of their own
+    db::Query* Rekap;                  // every total of the run
+    static constexpr int kBenefitReportRunLine = 1;
+
     // The constants copy of the run being made; new lines store it.
     qint64 BenefitKonstRecord = 0;
     // Set by the first post of a new line, cleared by its after-post.
@@ -105,6 +117,7 @@ private:
     void makeLines();
     void makeDeductions();
     void makeEmployees();
+    void makeReportQueries();
     void calculateLine(db::Dataset& ds);
     void afterLinePost(db::Dataset& ds);
     void createUnionDeductions(db::Dataset& line);

@@ -471,3 +471,41 @@ TEST_F(BenefitRun, F12ShowsTheConstantsOfTheLineOr2083)
     ASSERT_EQ(ask().asked().size(), 1);
     EXPECT_EQ(ask().asked().at(0).title, QStringLiteral("Greska (kod: 2083)"));
 }
+
+TEST_F(BenefitRun, TheReportQueriesTotalTheRunAskedFor)
+{
+    const qint64 march1 = hr::RunBenefit(march()).header;
+    hr::RunBenefit(march(BenefitKind::SickOver30City));   // another run: not in the totals
+    const auto openFor = [&](db::Query* q) {
+        q->close();
+        q->setParam(QStringLiteral("Glava"), march1);
+        q->open();
+        return q;
+    };
+    db::Query* r = openFor(dm().Rekap);
+    EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("Bruto")).asFloat(), 12999.90);   // 9285.64 + 3714.26
+    EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("Bol65")).asFloat(), 12999.90);
+    EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("Sindikat")).asFloat(), 97.64);
+    EXPECT_DOUBLE_EQ(r->fieldByName(QStringLiteral("Odbitci")).asFloat(), 1000);
+    db::Query* od1 = openFor(dm().OD1);
+    EXPECT_EQ(od1->fieldByName(QStringLiteral("Broj")).asInteger(), 2);
+    EXPECT_DOUBLE_EQ(od1->fieldByName(QStringLiteral("Osnovica")).asFloat(), 12999.90);
+    db::Query* opj = openFor(dm().OPJ1Naknade);
+    EXPECT_DOUBLE_EQ(opj->fieldByName(QStringLiteral("PorOsl")).asFloat(), 0);   // no non-taxable amount this month
+    db::Query* list = openFor(dm().PlatniSpisakNakanada);
+    ASSERT_EQ(list->recordCount(), 2);
+    list->first();
+    EXPECT_EQ(list->fieldByName(QStringLiteral("KomNaz")).value().toString(), QStringLiteral("Ana Antic"));
+    EXPECT_DOUBLE_EQ(list->fieldByName(QStringLiteral("Odbitci")).asFloat(), 1097.64);
+    db::Query* spec = openFor(dm().OPJ1NaknadeSpec);
+    ASSERT_EQ(spec->recordCount(), 1);
+    EXPECT_EQ(spec->fieldByName(QStringLiteral("Naziv opstina")).value().toString(), QStringLiteral("Sever"));
+    // both are paid through their bank: no line without one
+    EXPECT_EQ(openFor(dm().SpecPoBankama)->recordCount(), 0);
+    firma().exec(QStringLiteral("update Zaposleni set \"Sifra banke\" = null, \"Nacin isplate\" = null, \"Tekuci racun\" = '160-77' "
+                                "where \"Sifra\" = '002'"));
+    stal().refresh();
+    db::Query* banks = openFor(dm().SpecPoBankama);
+    ASSERT_EQ(banks->recordCount(), 1);
+    EXPECT_EQ(banks->fieldByName(QStringLiteral("KomNaz1")).value().toString(), QStringLiteral("160-77"));
+}
