@@ -4,6 +4,7 @@
 // the earnings-average query.
 #include <gtest/gtest.h>
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "tests/payroll/PayrollTest.h"
 
 using payroll::Num;
@@ -174,4 +175,22 @@ TEST_F(CorrectionTest, TheEarningsAverageReadsOnlyTheEmployeesOwnMonths)
     aprilRow();
     EXPECT_EQ(col("Prosek3Mes"), "178.57");   // 90000 / 504 hours of January to March
     EXPECT_FALSE(dm->ObracStal->fieldByName(QStringLiteral("Prosek3MesOK")).asBoolean());
+}
+
+TEST_F(CorrectionTest, ASecondPartReadsItsFirstPartInsideItsOwnWrite)
+{
+    firstHalf();
+    // another workstation recalculates the first part (its contributions 5000) right
+    // before this one takes the write lock: the second part settles against that
+    db::testing::OtherWorkstation other(firma());
+    other.atNextWriteOf(firma(), [](db::Database& f) {
+        f.exec(QStringLiteral("update ObraunStal set \"24\" = 5000, \"PIO\" = 3500, \"Zdrav\" = 1287.5, "
+                              "\"Zapo\" = 212.5 where \"Deo\" = 1"));
+    });
+    secondHalf();
+    EXPECT_EQ(col("24"), "782.98");   // 5782.98 of the month less the 5000 stored when it was written
+    EXPECT_EQ(Num::fromDouble(firma().scalar(QStringLiteral("select money_sum(\"24\") from ObraunStal")).toDouble())
+                  .toString()
+                  .toStdString(),
+              "5782.98");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include "hr/NovObraF.h"
 #include "payroll/ObracunF.h"
 #include "payroll/SpecialRecalc.h"
@@ -11,6 +12,7 @@
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/testing/TestSupport.h"
+#include <QDir>
 #include "tests/payroll/PayrollTest.h"
 
 using payroll::Num;
@@ -191,6 +193,11 @@ TEST_F(SpecialRecalcTest, ThePayrollWindowsPopUpRunsBothCommandsOnItsCurrentRow)
     ASSERT_NE(withoutOwn, nullptr);
     EXPECT_TRUE(manual->isEnabled());
     EXPECT_TRUE(withoutOwn->isEnabled());
+    w.PopupMenu1->popup(w.mapToGlobal(QPoint(60, 240)));
+    ui::testing::processEvents();
+    if (const QString dir = qEnvironmentVariable("RULENDO_SHOTS"); !dir.isEmpty())
+        w.PopupMenu1->grab().save(QDir(dir).filePath(QStringLiteral("obracun_popup.png")));
+    w.PopupMenu1->hide();
     ui::ScriptedInteraction s;
     ui::ScopedInteraction scoped(s);
     s.text(QStringLiteral("1.234,56"));
