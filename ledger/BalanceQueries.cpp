@@ -98,12 +98,14 @@ QList<BalanceRow> BrutBilDrelk(db::Database& godina, const BalanceParams& p)
     } else if (p.length <= 6) {
         // Every line counts on the chart account of exactly N characters that
         // begins it; lines without such an account are not counted.
+        // The lines are grouped by their first N characters first, and only the
+        // groups are matched with the chart (not every line).
         params.insert(QStringLiteral("n"), p.length);
-        sql = QStringLiteral("select k.\"Konto\", null, null, null, null, ") + kSums +
-              QStringLiteral("from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" "
-                             "join Konta k on k.\"Konto\" = substr(s.\"Sifra konta\", 1, :n) "
-                             "and length(k.\"Konto\") = :n where ") +
-              where + QStringLiteral(" group by k.\"Konto\" order by k.\"Konto\"");
+        sql = QStringLiteral("select a.p, null, null, null, null, a.dugpocetno, a.potrazivanjepocetno, a.dug, a.potra "
+                             "from (select substr(s.\"Sifra konta\", 1, :n) as p, ") + kSums +
+              QStringLiteral("from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" where ") + where +
+              QStringLiteral(" group by 1) a join Konta k on k.\"Konto\" = a.p and length(k.\"Konto\") = :n "
+                             "order by a.p");
     } else {
         sql = QStringLiteral("select s.\"Sifra konta\", null, null, null, null, ") + kSums +
               QStringLiteral("from finstavke s join finglava d on d.\"Record\" = s.\"RecGla\" where ") + where +

@@ -202,11 +202,19 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
     }
     fin->invalidateTotals(entry);
     refreshIfOpen(podaci, "FinSQL");
-    // The journal's lines follow their header's refresh.
-    refreshIfOpen(podaci, "FinDokum");
+    // The journal shows the new entry: its row (the sums its lines keep) and its
+    // lines are read again, not the whole year's entries.
+    if (h.active() && !h.isEmpty() && h[QStringLiteral("Record")].asInteger() == entry)
+        h.refreshRecord();
+    else
+        refreshIfOpen(podaci, "FinDokum");
     refreshIfOpen(podaci, "Analitike");
     refreshIfOpen(podaci, "OtvoreneStavke");
-    TemG->refresh();
+    // the posted draft's row now names its entry
+    if (TemG->active() && !TemG->isEmpty() && TemG->fieldByName(QStringLiteral("Record")).asInteger() == draft)
+        TemG->refreshRecord();
+    else
+        TemG->refresh();
     return entry;
 }
 

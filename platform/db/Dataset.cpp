@@ -1061,6 +1061,20 @@ void Dataset::refresh()
         afterRefresh(*this);
 }
 
+void Dataset::refreshRecord()
+{
+    requireActive(*this);
+    checkBrowseMode();
+    // a query that is not live reads its rows only by running again
+    if (d->m_row < 0 || !d->m_source->canModify() || !d->m_source->refetch(d->m_row)) {
+        refresh();
+        return;
+    }
+    loadCurrent();
+    d->m_calcCache.clear();
+    notifyData(nullptr);   // controls show the row again, details read their rows again
+}
+
 // Rows written inside a rolled-back transaction (or savepoint) are gone and rows
 // changed there hold their old values again: the rows are read again whatever
 // the state. A record being inserted or edited keeps the user's values; an

@@ -143,6 +143,10 @@ public:
     void checkBrowseMode();        // posts a modified edit, cancels an unmodified one
     void emptyTable();             // deletes every row of the underlying table
     void refresh();                // re-reads rows, keeps the current row when it still exists
+    // Re-reads the current row alone (a write changed that row only): its values,
+    // calculated fields and details; the other rows stay as read. A row the file
+    // no longer holds makes it a refresh.
+    void refreshRecord();
 
     // ---- filter ----
     // Reapplied when filtered; moves to first. Outside values go in as bound

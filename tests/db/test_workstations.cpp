@@ -129,3 +129,48 @@ TEST_F(InWrite, TheChangeStampMovesOnlyWhenSomethingWasCommitted)
     db->select(QStringLiteral("SELECT * FROM Zaposleni"));
     EXPECT_EQ(db->changeStamp(), third);
 }
+
+// A row changed by a write (here or on another workstation) is read again alone:
+// its new values show, the other rows stay as they were read; a row that is
+// gone makes it a refresh. Tables and live queries alike; a detail follows.
+TEST_F(InWrite, RefreshingTheCurrentRecordReadsThatRowAloneAndItsDetail)
+{
+    addRow(QStringLiteral("A1"), QStringLiteral("Prvi"));
+    addRow(QStringLiteral("A2"), QStringLiteral("Drugi"));
+    addRow(QStringLiteral("A3"), QStringLiteral("Treci"));
+    db::testing::OtherWorkstation other(*db);
+    db::Table t(db.get(), QStringLiteral("Zaposleni"));
+    db::Query q(db.get());
+    q.setSql({QStringLiteral("select * from Zaposleni z")});
+    q.setRequestLive(true);
+    q.setUpdateTable(QStringLiteral("Zaposleni"));
+    db::DataSource qs(&q);
+    db::Table detail(db.get(), QStringLiteral("Zaposleni"));
+    detail.setMasterSource(&qs);
+    detail.setMasterFields(QStringLiteral("Sifra"));
+    detail.setIndexFieldNames(QStringLiteral("Sifra"));
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(&t), static_cast<db::Dataset*>(&q)}) {
+        ds->open();
+        ds->last();
+        ds->refreshRecord();   // nothing changed: the same row
+        EXPECT_EQ((*ds)[QStringLiteral("Prezime")].asString(), QStringLiteral("Treci"));
+    }
+    detail.open();
+    EXPECT_EQ(detail[QStringLiteral("Prezime")].asString(), QStringLiteral("Treci"));
+    other.exec(QStringLiteral("UPDATE Zaposleni SET Prezime = 'Izmenjen' WHERE Sifra IN ('A1', 'A3')"));
+    other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime) VALUES ('A4', 'Cetvrti')"));
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(&t), static_cast<db::Dataset*>(&q)}) {
+        ds->refreshRecord();
+        EXPECT_EQ((*ds)[QStringLiteral("Prezime")].asString(), QStringLiteral("Izmenjen"));
+        EXPECT_EQ(ds->recordCount(), 3);   // the rows are not read again: A4 is not among them
+    }
+    EXPECT_EQ(detail[QStringLiteral("Prezime")].asString(), QStringLiteral("Izmenjen"));
+    // the current row deleted elsewhere: every row is read again
+    other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Sifra = 'A3'"));
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(&t), static_cast<db::Dataset*>(&q)}) {
+        ds->refreshRecord();
+        EXPECT_EQ(ds->recordCount(), 3);
+        EXPECT_EQ(column(*ds, QStringLiteral("Sifra")),
+                  (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A4")}));
+    }
+}
