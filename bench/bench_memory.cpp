@@ -4,6 +4,8 @@
 // The floor is the same start-up on a year with no lines, printed beside: what
 // grows with the year is the difference. Goals: 60 MB after sign-in whatever the
 // year's size, 80 MB with the journal window open on a 3,000,000-line year.
+// RULENDO_BENCH_LIST=1 names the large datasets open after sign-in and the pages
+// each connection caches.
 // Not a google-benchmark run: memory is one figure per start, measured in a fresh
 // process for each (the bench starts itself again with --year=N).
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/SqlUtil.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -91,8 +94,14 @@ int measure(long long lines)
             for (const auto& [name, ds] : s.Podaci()->RegisteredDatasets())
                 if (ds->active() && ds->recordCount() > 1000)
                     std::fprintf(stderr, "open: %s %d rows\n", qPrintable(name), ds->recordCount());
-        if (qEnvironmentVariableIsSet("RULENDO_BENCH_LIST"))
+        if (qEnvironmentVariableIsSet("RULENDO_BENCH_LIST")) {
             std::fprintf(stderr, "sqlite: %.1f MB\n", double(sqlite3_memory_used()) / 1048576.0);
+            for (db::Database* d : {s.Podaci()->Godina, s.Podaci()->Firma, s.Podaci()->Root}) {
+                int cur = 0, hi = 0;
+                sqlite3_db_status(db::nativeHandle(*d), SQLITE_DBSTATUS_CACHE_USED, &cur, &hi, 0);
+                std::fprintf(stderr, "%s: pages cached %.1f MB\n", qPrintable(d->name()), cur / 1048576.0);
+            }
+        }
         auto* item = qobject_cast<QAction*>(s.MainWindow()->OwnComponent(QStringLiteral("Glavnaknjiga1")));
         if (!item) {
             std::fprintf(stderr, "no journal menu item\n");

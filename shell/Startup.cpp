@@ -264,6 +264,10 @@ bool Startup::run()
     m_splash.reset();
     for (Subsystem* sub : m_subsystems)
         sub->started(*m_main, *m_podaci);
+    // The pages the start-up read (a year's lines among them) are not held for the session.
+    for (db::Database* d : {m_podaci->Root, m_podaci->Firma, m_podaci->Godina})
+        if (d && d->isConnected())
+            d->releaseCachedPages();
 
     // 12. The sign-in.
     if (signIn)

@@ -875,6 +875,12 @@ qint64 Database::lastInsertRowId() const
     return d->db ? sqlite3_last_insert_rowid(d->db) : 0;
 }
 
+void Database::releaseCachedPages()
+{
+    if (d->db)
+        sqlite3_db_release_memory(d->db);
+}
+
 qint64 Database::nextKey(const QString& tableIn, const QString& field, const QString& extraWhere, const Params& params)
 {
     QString table = tableIn;

@@ -116,6 +116,10 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {});
     QList<Row> select(const QString& sql, const Params& params = {});
     qint64 lastInsertRowId() const;
+    // Lets go of the file pages the connection holds in its cache and does not
+    // use (they are read again from the file when needed): what the start-up
+    // read is not kept for the whole session.
+    void releaseCachedPages();
     // A statement that comes from outside the program (a saved query file):
     // prepared under an authorizer that denies every write, ATTACH, DETACH,
     // PRAGMA and transaction control, run only when the engine holds it

@@ -1,6 +1,9 @@
 #include "platform/db/Sources.h"
 
 #include <algorithm>
+#include <QSet>
+
+#include <algorithm>
 
 #include <QMap>
 #include <QRegularExpression>
@@ -879,6 +882,112 @@ QuerySource::QuerySource(Database* db, const QString& sql, const QVariantMap& pa
         }
         m_cols << c;
     }
+    m_lazy = live && m_ridCol >= 0 && !m_cols.isEmpty() && !m_typed.contains(false) && lazyLookups();
+}
+
+namespace {
+constexpr int kQueryBlock = 64;     // rows read together on demand
+constexpr int kHeld = 4096;         // rows of a lazy query held at most
+} // namespace
+
+// True when the statement, asked for one row id, searches one table by it (no
+// scan, no join): reading rows on demand by their ids is then cheap and each id
+// is one row.
+bool QuerySource::lazyLookups()
+{
+    Stmt plan(*m_db, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM (\n%1\n) WHERE \"__rowid\" = ?").arg(m_sql), false);
+    int steps = 0;
+    bool search = false;
+    while (plan.step()) {
+        ++steps;
+        const QString detail = plan.value(3).toString();
+        search = detail.startsWith(QLatin1String("SEARCH ")) &&
+                 (detail.contains(QLatin1String("INTEGER PRIMARY KEY")) || detail.contains(QLatin1String("rowid=?")));
+    }
+    return steps == 1 && search;
+}
+
+// True when the statement reads one table in row order: one full scan of it, no
+// index, no sort, no join.
+bool QuerySource::plainScan(const QString& sql)
+{
+    Stmt plan(*m_db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, false);
+    int steps = 0;
+    bool scan = false;
+    while (plan.step()) {
+        ++steps;
+        const QString detail = plan.value(3).toString();
+        scan = detail.startsWith(QLatin1String("SCAN ")) && !detail.contains(QLatin1String(" USING ")) &&
+               !detail.contains(QLatin1String("INDEX"));
+    }
+    return steps == 1 && scan;
+}
+
+QVariantList QuerySource::readValues(const Stmt& st)
+{
+    QVariantList out;
+    out.reserve(m_cols.size());
+    int c = 0;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        if (i == m_ridCol)
+            continue;
+        if (c >= m_cols.size())
+            break;
+        out << (m_typed.at(c) ? st.value(i, m_cols.at(c).type) : st.value(i));
+        ++c;
+    }
+    return out;
+}
+
+const QVariantList& QuerySource::held(int row)
+{
+    QVariantList& r = m_rows.at(size_t(row));
+    if (!m_lazy || !r.isEmpty())
+        return r;
+    const int n = count();
+    if (m_held >= kHeld) {
+        // let go of all but the rows around this one (a walk reads on from here)
+        for (int i = 0; i < n; ++i)
+            if ((i < row - kQueryBlock || i > row + kQueryBlock) && !m_rows[size_t(i)].isEmpty()) {
+                m_rows[size_t(i)] = QVariantList();
+                --m_held;
+            }
+    }
+    // the block from this row on; the block before it when the next row is held (a walk back)
+    int from = row, to = qMin(n, row + kQueryBlock);
+    if (row + 1 < n && !m_rows[size_t(row + 1)].isEmpty()) {
+        from = qMax(0, row - kQueryBlock + 1);
+        to = row + 1;
+    }
+    QVariantList ids;
+    QHash<qint64, int> at;
+    for (int i = from; i < to; ++i)
+        if (m_rows[size_t(i)].isEmpty()) {
+            ids << m_ids[size_t(i)];
+            at.insert(m_ids[size_t(i)], i);
+        }
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < ids.size(); ++i)
+        marks += QStringLiteral(",?");
+    Stmt st(*m_db, QStringLiteral("SELECT * FROM (\n%1\n) WHERE \"__rowid\" IN (%2)").arg(m_sql, marks), false);
+    st.bind(m_params, ids);
+    while (st.step()) {
+        const auto it = at.constFind(st.int64(m_ridCol));
+        if (it == at.cend())
+            continue;
+        m_rows[size_t(*it)] = readValues(st);
+        ++m_held;
+        at.erase(it);
+    }
+    // rows the file no longer holds (deleted on another workstation) read as nulls until the next refresh
+    for (const int i : std::as_const(at)) {
+        QVariantList nulls;
+        for (qsizetype c = 0; c < m_cols.size(); ++c)
+            nulls << QVariant();
+        m_rows[size_t(i)] = nulls;
+        ++m_held;
+    }
+    return r;
 }
 
 QString QuerySource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
@@ -896,6 +1005,26 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
     QList<int> seen(m_cols.size(), 0);   // bit 1 integer, 2 float, 4 text, 8 blob
     QList<int> maxLen(m_cols.size(), 0);
     qint64 ordinal = 0;
+    if (m_lazy) {
+        // Its row ids alone are kept, in the statement's order. A statement that
+        // reads its table in row order gives the ids of a statement that asks for
+        // nothing else (the smallest index is read, not every row) in order.
+        if (plainScan(sql)) {
+            Stmt only(*m_db, QStringLiteral("SELECT \"__rowid\" FROM (\n%1\n)").arg(sql), false);
+            only.bind(m_params, values);
+            while (only.step())
+                ids.push_back(only.int64(0));
+            std::sort(ids.begin(), ids.end());
+        } else {
+            while (st.step())
+                ids.push_back(st.int64(m_ridCol));
+        }
+        m_rows.assign(ids.size(), QVariantList());
+        m_ids.swap(ids);
+        m_held = 0;
+        m_indexCol = -1;
+        return;
+    }
     while (st.step()) {
         QVariantList vals;
         vals.reserve(m_cols.size());
@@ -943,7 +1072,27 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
 // exact search on one column uses a hash of that column, built on first use.
 int QuerySource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
 {
-    if (cols.size() != 1 || ci || partial || vals.value(0).isNull())
+    if (m_lazy && !cols.isEmpty() && !ci && !partial &&
+        std::none_of(vals.cbegin(), vals.cend(), [](const QVariant& v) { return v.isNull(); })) {
+        // rows not held: the statement finds the matches, the first in order is taken
+        QStringList conds;
+        for (const int c : cols)
+            conds << quoteIdent(m_cols.at(c).name) + QStringLiteral(" = ?");
+        Stmt st(*m_db,
+                QStringLiteral("SELECT \"__rowid\" FROM (\n%1\n) WHERE %2").arg(m_sql, conds.join(QStringLiteral(" AND "))),
+                false);
+        st.bind(m_params, vals);
+        QSet<qint64> found;
+        while (st.step())
+            found.insert(st.int64(0));
+        if (found.isEmpty())
+            return -1;
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (found.contains(m_ids[i]))
+                return int(i);
+        return -1;
+    }
+    if (m_lazy || cols.size() != 1 || ci || partial || vals.value(0).isNull())
         return RowSource::findFirst(cols, vals, ci, partial);
     const int c = cols.first();
     const FieldType t = m_cols.at(c).type;
@@ -988,16 +1137,7 @@ bool QuerySource::reread(qint64 id, QVariantList& out)
     st.bind(m_params, pos);
     if (!st.step())
         return false;
-    out.clear();
-    int c = 0;
-    for (int i = 0; i < st.columnCount(); ++i) {
-        if (i == m_ridCol)
-            continue;
-        if (c >= m_cols.size())
-            break;
-        out << (m_typed.at(c) ? st.value(i, m_cols.at(c).type) : st.value(i));
-        ++c;
-    }
+    out = readValues(st);
     return true;
 }
 
@@ -1051,6 +1191,8 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values)
     }
     row = qBound(0, row, count());
     m_indexCol = -1;
+    if (m_lazy)
+        ++m_held;
     m_rows.insert(m_rows.begin() + row, stored);
     m_ids.insert(m_ids.begin() + row, id);
     return id;
@@ -1080,6 +1222,8 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
         if (sqlite3_changes(nativeHandle(*m_db)) == 0)
             throw EngineError(QStringLiteral("Record/Key deleted."));
     }
+    if (m_lazy && m_rows[size_t(row)].isEmpty())
+        ++m_held;
     m_rows[size_t(row)] = values;
     m_indexCol = -1;
     refetch(row);
@@ -1093,6 +1237,8 @@ void QuerySource::deleteRow(int row)
     st.bind({}, {m_ids.at(size_t(row))});
     st.step();
     m_indexCol = -1;
+    if (m_lazy && !m_rows[size_t(row)].isEmpty())
+        --m_held;
     m_rows.erase(m_rows.begin() + row);
     m_ids.erase(m_ids.begin() + row);
 }
@@ -1105,6 +1251,7 @@ void QuerySource::emptyAll()
     m_indexCol = -1;
     m_rows.clear();
     m_ids.clear();
+    m_held = 0;
 }
 
 bool QuerySource::refetch(int row)
@@ -1116,6 +1263,8 @@ bool QuerySource::refetch(int row)
     QVariantList stored;
     if (!reread(m_ids.at(size_t(row)), stored))
         return false;
+    if (m_lazy && m_rows[size_t(row)].isEmpty())
+        ++m_held;
     m_rows[size_t(row)] = stored;
     m_indexCol = -1;
     return true;

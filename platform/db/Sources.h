@@ -117,8 +117,8 @@ public:
     int count() const override { return int(m_rows.size()); }
     qint64 rowId(int row) const override { return m_ids.at(size_t(row)); }
     int rowOf(qint64 id) const override;
-    QVariantList values(int row) override { return m_rows.at(size_t(row)); }
-    QVariant value(int row, int column) override { return m_rows.at(size_t(row)).value(column); }
+    QVariantList values(int row) override { return held(row); }
+    QVariant value(int row, int column) override { return held(row).value(column); }
     bool canModify() const override { return m_live; }
     qint64 insertRow(int row, const QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
@@ -132,6 +132,16 @@ public:
 
 private:
     bool reread(qint64 id, QVariantList& out);
+    // A live query of one table whose columns all have a declared type, and whose
+    // statement finds a row by its id, keeps only the row ids at load: values are
+    // read on demand, a block of rows at a time, and at most kHeld rows are held
+    // (an empty list: not read). Other queries hold every row read at load.
+    bool lazyLookups();
+    bool plainScan(const QString& sql);
+    const QVariantList& held(int row);
+    QVariantList readValues(const Stmt& st);
+    bool m_lazy = false;
+    int m_held = 0;
     QHash<QString, int> m_index;   // first row per value of m_indexCol (lookups)
     int m_indexCol = -1;
     QStringList tableColumns();

@@ -566,3 +566,74 @@ TEST_F(FolderTest, StatementsFromFilesOnlyReadAndAreStopped)
     EXPECT_FALSE(godina.tableExists(QStringLiteral("brisi")));
     EXPECT_EQ(godina.scalar(QStringLiteral("select count(*) from stavke")).toInt(), 3);
 }
+
+// A live query of one table keeps only the row ids of a large year: its rows are
+// read on demand, walking either way, seeking, searching and writing, and each
+// row shows its own values however many the walk let go of. A statement that
+// names its order keeps it.
+TEST_F(DbTest, ALargeLiveQueryReadsItsRowsOnDemandWithTheirOwnValues)
+{
+    constexpr int n = 10000;
+    db::inTransaction(*db, [&] {
+        db->exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < :n) "
+                                "INSERT INTO Zaposleni (Sifra, Prezime, godina, Iznos) "
+                                "SELECT 'S' || i, 'P' || i, 2000 + i % 7, i * 0.25 FROM k"),
+                 {{QStringLiteral("n"), n}});
+    });
+    for (const bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered ? "ordered by godina desc" : "row order");
+        Query q(db.get());
+        q.setRequestLive(true);
+        q.setSql({QStringLiteral("select * from Zaposleni z"),
+                  ordered ? QStringLiteral("order by z.godina desc, z.Record") : QString()});
+        q.open();
+        ASSERT_EQ(q.recordCount(), n);
+        const auto expected = [&](int pos) {   // the Record at a 0-based position
+            if (!ordered)
+                return pos + 1;
+            // godina 2006 first: Records r with r % 7 == 6, then 5, ...
+            int before = 0;
+            for (int g = 6; g >= 0; --g) {
+                const int count = n / 7 + (g >= 1 && g <= n % 7 ? 1 : 0);
+                if (pos < before + count)
+                    return (g == 0 ? 7 : g) + 7 * (pos - before);
+                before += count;
+            }
+            return -1;
+        };
+        long long sum = 0;
+        int pos = 0;
+        for (q.first(); !q.eof(); q.next(), ++pos) {
+            const int r = int(q[QStringLiteral("Record")].asInteger());
+            ASSERT_EQ(r, expected(pos)) << pos;
+            ASSERT_EQ(q[QStringLiteral("Sifra")].asString(), QStringLiteral("S%1").arg(r));
+            sum += r;
+        }
+        EXPECT_EQ(sum, 1LL * n * (n + 1) / 2);
+        pos = n - 1;
+        for (q.last(); !q.bof(); q.prior(), --pos)
+            ASSERT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("P%1").arg(expected(pos))) << pos;
+        q.setRecNo(5001);
+        EXPECT_EQ(q[QStringLiteral("Record")].asInteger(), expected(5000));
+        ASSERT_TRUE(q.locate(QStringLiteral("Sifra"), QStringLiteral("S777")));
+        EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("P777"));
+        EXPECT_EQ(q[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromRaw(7770000 / 4));
+        EXPECT_FALSE(q.locate(QStringLiteral("Sifra"), QStringLiteral("S0")));
+        EXPECT_TRUE(q.locate(QStringLiteral("sifra"), QStringLiteral("s4242"), db::LocateOption::CaseInsensitive));
+        EXPECT_EQ(q[QStringLiteral("Record")].asInteger(), 4242);
+        q.edit();
+        q[QStringLiteral("Prezime")] = QStringLiteral("Izmenjen");
+        q.post();
+        q.append();
+        q[QStringLiteral("Sifra")] = QStringLiteral("NOVI") + QString::number(ordered);
+        q.post();
+        EXPECT_EQ(q.recordCount(), n + 1);
+        ASSERT_TRUE(q.locate(QStringLiteral("Record"), 4242));
+        EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("Izmenjen"));
+        q.deleteRecord();
+        EXPECT_EQ(q.recordCount(), n);
+        db->exec(QStringLiteral("INSERT INTO Zaposleni (Record, Sifra, Prezime, godina, Iznos) "
+                                "VALUES (4242, 'S4242', 'P4242', 2000 + 4242 % 7, 4242 * 0.25)"));
+        db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Sifra LIKE 'NOVI%'"));
+    }
+}
