@@ -5,6 +5,7 @@
 // migration layout, the old/new rules comparison; the template untouched, and
 // the files opened by LibreOffice.
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,17 @@ TEST_F(RunWorkbook, AChosenFileThatIsNoPayrollWorkbookIsRefusedAndNothingIsSaved
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(payroll::kChosenWorkbookLimit + 1));   // sparse: nothing is read of it
     }
+    // a few kilobytes that inflate to 64 MB: the layer refuses before inflating
+    const QString bomb = dir + QStringLiteral("/bomba.xlsx");
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(bomb).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        const std::string spaces(64u << 20, ' ');
+        zip_file_add(z, "xl/workbook.xml", zip_source_buffer(z, spaces.data(), spaces.size(), 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+        ASSERT_LT(QFileInfo(bomb).size(), 1 << 20);
+    }
     const QString oneSheet = dir + QStringLiteral("/jedan.xlsx");
     Workbook().save(oneSheet);
     const QString good = payroll::ExportPayrollWorkbook(april, places).path;
@@ -248,6 +260,7 @@ TEST_F(RunWorkbook, AChosenFileThatIsNoPayrollWorkbookIsRefusedAndNothingIsSaved
     };
     const Case cases[] = {
         {text, "nije radna sveska"},
+        {bomb, "nije radna sveska"},
         {huge, "veći od"},
         {oneSheet, "nema tri lista"},
         {link, "simbolička veza"},
