@@ -7,13 +7,8 @@
 
 namespace codelists {
 
-QString UniverMode;
-QString UniverCode;
-QString UniverValue2;
-QString UniverValue6;
-QString UniverFilter;
-double UniverRate = 0;
-core::Currency UniverAmount;
+QString& UniverMode() { return shell::CurrentProgram().pickerMode; }
+QString& UniverFilter() { return shell::CurrentProgram().pickerFilter; }
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
@@ -98,21 +93,22 @@ const PickerMode* FindPickerMode(const QString& mode)
     return nullptr;
 }
 
-bool AnswerPicker(const QString& mode, db::Dataset* bound)
+std::optional<PickerAnswer> AnswerPicker(const QString& mode, db::Dataset* bound)
 {
     const PickerMode* m = FindPickerMode(mode);
     if (!m)
-        return false;
+        return std::nullopt;
+    PickerAnswer answer;
     if (m->dataset.isEmpty())
-        return true;   // the caller reads the list's current row itself
+        return answer;   // the caller reads the list's current row itself
     db::Dataset* ds = m->dataset == QLatin1String("*") ? bound : (PodaciF() ? PodaciF()->DataSet(m->dataset) : nullptr);
     if (!ds || !ds->active())
-        return false;
+        return std::nullopt;
     if (m->special == PickerMode::ChequeSum) {
         // The cheques the bound list's current cash-desk item collects this year.
         if (ds->isEmpty()) {
-            UniverCode = QStringLiteral("0");
-            return true;
+            answer.code = QStringLiteral("0");
+            return answer;
         }
         TPodaciF* p = PodaciF();
         db::Dataset* cek = p->DataSet(QStringLiteral("Cekuplata"));
@@ -121,22 +117,22 @@ bool AnswerPicker(const QString& mode, db::Dataset* bound)
             QStringLiteral("select money_sum(\"Iznos\") from blagcek where \"godina\" = :g and \"RecS\" = :r"),
             {{QStringLiteral("g"), p->Option(QStringLiteral("Tren akt god")).toString()},
              {QStringLiteral("r"), ds->fieldByName(QStringLiteral("RecS")).value()}});
-        UniverCode = core::Currency::fromDouble(sum.toDouble()).toPlainString();
-        return true;
+        answer.code = core::Currency::fromDouble(sum.toDouble()).toPlainString();
+        return answer;
     }
     if (m->special == PickerMode::Value6) {
-        UniverValue6 = ds->fieldByName(QStringLiteral("Sifra")).asString();
-        return true;
+        answer.value6 = ds->fieldByName(QStringLiteral("Sifra")).asString();
+        return answer;
     }
     if (!m->codeField.isEmpty())
-        UniverCode = ds->fieldByName(m->codeField).asString();
+        answer.code = ds->fieldByName(m->codeField).asString();
     if (!m->value2Field.isEmpty())
-        UniverValue2 = ds->fieldByName(m->value2Field).asString();
+        answer.value2 = ds->fieldByName(m->value2Field).asString();
     if (m->special == PickerMode::Rate)
-        UniverRate = ds->fieldByName(QStringLiteral("Procenat")).asFloat();
+        answer.rate = ds->fieldByName(QStringLiteral("Procenat")).asFloat();
     if (m->special == PickerMode::Amount)
-        UniverAmount = core::Currency::fromDouble(ds->fieldByName(QStringLiteral("razlika")).asFloat());
-    return true;
+        answer.amount = core::Currency::fromDouble(ds->fieldByName(QStringLiteral("razlika")).asFloat());
+    return answer;
 }
 
 } // namespace codelists

@@ -1,10 +1,13 @@
 #pragma once
-// The picker protocol of the code-list window: a caller names what it wants in
-// UniverMode, "Prenos" copies the chosen row's values into the answer
-// variables by that mode and closes the picker with OK. QtCore only.
+// The picker protocol of the code-list window: a caller names what it wants
+// in the program's picker mode (UniverMode()), "Prenos" answers by that mode
+// with the chosen row's values (a PickerAnswer, returned by value) and closes
+// the picker with OK. QtCore only.
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include "platform/core/Currency.h"
+#include "shell/Program.h"
 
 namespace db {
 class Dataset;
@@ -12,13 +15,12 @@ class Dataset;
 
 namespace codelists {
 
-extern QString UniverMode;     // set by every caller before the picker shows
-extern QString UniverCode;     // the chosen code (a name or a sum in some modes)
-extern QString UniverValue2;   // second value of the modes that give one
-extern QString UniverValue6;   // the code in mode "vrpromena u blg"
-extern QString UniverFilter;   // extra condition of the materials and work-unit lists
-extern double UniverRate;      // tax percentage in mode "porez u racun"
-extern core::Currency UniverAmount;   // difference in mode "analitika u gk"
+using shell::PickerAnswer;
+
+// The current program's picker mode and the extra condition of the materials
+// and work-unit lists (shell::Program::pickerMode, pickerFilter).
+QString& UniverMode();
+QString& UniverFilter();
 
 // One entry of the mode table.
 struct PickerMode {
@@ -29,16 +31,17 @@ struct PickerMode {
     }
     QStringList modes;     // the mode strings, compared exactly
     QString dataset;       // qualified name of the dataset read; "*" the bound one; empty: none
-    QString codeField;     // field copied into UniverCode; empty: UniverCode unchanged
-    QString value2Field;   // field copied into UniverValue2
+    QString codeField;     // field answered as the code; empty: no code
+    QString value2Field;   // field answered as the second value
     Special special = None;
 };
 const QList<PickerMode>& PickerModes();
 // The entry of a mode, nullptr when no entry names it.
 const PickerMode* FindPickerMode(const QString& mode);
 
-// Answers the request of UniverMode from the datasets (bound: the picker's
-// own); false when no entry names the mode (the picker then stays open).
-bool AnswerPicker(const QString& mode, db::Dataset* bound);
+// Answers the request of a mode from the datasets (bound: the picker's own);
+// none when no entry names the mode or its list is not open (the picker then
+// stays open).
+std::optional<PickerAnswer> AnswerPicker(const QString& mode, db::Dataset* bound);
 
 } // namespace codelists

@@ -910,13 +910,13 @@ bool TUnosAutoriF::pick(const QString& caption, const QString& mode, db::Dataset
         picker->SetSearchChoices(PppMode() ? QStringList{u("Sifra"), u("Ime"), u("Prezime")}
                                            : QStringList{u("Prezime"), u("Ime"), u("Sifra")},
                                  PppMode() ? 2 : 0);
-    const bool ok = codelists::RunPicker(*picker, mode);
+    const auto picked = codelists::RunPicker(*picker, mode);
     picker.reset();
-    if (!ok || !target.active())
+    if (!picked || !target.active())
         return false;
     if (!editing(target))
         target.edit();
-    target[field].setValue(codelists::UniverCode);
+    target[field].setValue(picked->code);
     return true;
 }
 
@@ -948,11 +948,12 @@ void TUnosAutoriF::pickAnalytic()
         shell::ShowNumberedMessage(2065, QStringLiteral("greska"), 1);
         return;
     }
-    if (!codelists::PickAnalytic(kind, codelists::AnalyticModes::ContractLines) || !s.active())
+    const auto picked = codelists::PickAnalytic(kind, codelists::AnalyticModes::ContractLines);
+    if (!picked || !s.active())
         return;
     if (!editing(s))
         s.edit();
-    s[QStringLiteral("SifraAnalitika")].setValue(codelists::UniverCode);
+    s[QStringLiteral("SifraAnalitika")].setValue(picked->code);
 }
 
 void TUnosAutoriF::pickSubClassification()

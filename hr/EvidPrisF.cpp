@@ -453,13 +453,13 @@ void TEvidPrisF::SpeedButton5Click()
     if (!ds || !ds->active())
         return;
     auto picker = codelists::NewPicker(QStringLiteral("Popis sindikata"));
-    const bool ok = codelists::RunPicker(*picker, QStringLiteral("sindik"));
+    const auto picked = codelists::RunPicker(*picker, QStringLiteral("sindik"));
     picker.reset();
-    if (!ok)
+    if (!picked)
         return;
     if (!ds->isEditing())
         ds->edit();
-    ds->fieldByName(QStringLiteral("Sifra_sindikata")).setValue(codelists::UniverCode);
+    ds->fieldByName(QStringLiteral("Sifra_sindikata")).setValue(picked->code);
 }
 
 // ---- states ----

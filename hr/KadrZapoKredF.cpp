@@ -355,13 +355,13 @@ bool TfrmKadrZapoKred::pick(const QString& caption, const QString& mode, const Q
     if (!ds || !ds->active())
         return false;
     auto picker = codelists::NewPicker(caption);
-    const bool ok = codelists::RunPicker(*picker, mode);
+    const auto picked = codelists::RunPicker(*picker, mode);
     picker.reset();
-    if (!ok)
+    if (!picked)
         return false;
     if (!ds->isEditing())
         ds->edit();
-    ds->fieldByName(field).setValue(codelists::UniverCode);
+    ds->fieldByName(field).setValue(picked->code);
     return true;
 }
 

@@ -242,13 +242,13 @@ void TfrmUnosPodZaPPPStalZapos::btnKredClick()
     if (!ds || !ds->active())
         return;
     auto picker = codelists::NewPicker(QStringLiteral("Stalno zaposleni"));
-    const bool ok = codelists::RunPicker(*picker, QStringLiteral("stalZap u finan"));
+    const auto picked = codelists::RunPicker(*picker, QStringLiteral("stalZap u finan"));
     picker.reset();
-    if (!ok)
+    if (!picked)
         return;
     if (!ds->isEditing())
         ds->edit();
-    ds->fieldByName(QStringLiteral("StrSifra_Zaposlenog")).setValue(codelists::UniverCode);
+    ds->fieldByName(QStringLiteral("StrSifra_Zaposlenog")).setValue(picked->code);
 }
 
 void TfrmUnosPodZaPPPStalZapos::dsGoreSourceStateChange()

@@ -691,20 +691,20 @@ void TKonstanteF::AccountLookup(const QString& button, bool contract)
     const QString target = b ? b->property("target").toString() : QString();
     if (target.isEmpty())
         return;
-    bool ok = false;
+    std::optional<codelists::PickerAnswer> picked;
     {
         ui::BusyCursor busy;
         auto picker = codelists::NewPicker(QStringLiteral("Kontni plan"));
-        ok = codelists::RunPicker(*picker, QStringLiteral("kon u gk"));
+        picked = codelists::RunPicker(*picker, QStringLiteral("kon u gk"));
     }
-    if (!ok)
+    if (!picked)
         return;
     db::Dataset* ds = contract ? modeDataset() : PodaciF()->Opcije;
     if (!ds)
         return;
     if (!ds->isEditing())
         ds->edit();
-    (*ds)[target].setValue(codelists::UniverCode);
+    (*ds)[target].setValue(picked->code);
 }
 
 // ---- copy of the previous month (the button "Prepis iz prethodnog meseca")

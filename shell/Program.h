@@ -1,13 +1,15 @@
 #pragma once
 // The state of one signed-in program: its schema registry (the tables its
 // subsystems declare), who is signed in and with what rights, the firm and
-// year being worked, the year lock and whether start-up has finished. The start-up makes one; a test may make another in the same
+// year being worked, the year lock, whether start-up has finished and the
+// code-list window's request when it picks a code. The start-up makes one; a test may make another in the same
 // process as a second workstation on the same data root, and neither sees the
 // other's state. QtCore only.
 #include <memory>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include "platform/core/Currency.h"
 #include "platform/db/Schema.h"
 #include "shell/Rights.h"
 
@@ -15,6 +17,16 @@ class TPodaciF;
 class QObject;
 
 namespace shell {
+
+// What the code-list window hands back when a code is picked ("Prenos"), by
+// the picker's mode; returned by value to the one who asked.
+struct PickerAnswer {
+    QString code;            // the chosen code (a name or a sum in some modes)
+    QString value2;          // second value of the modes that give one
+    QString value6;          // the code in mode "vrpromena u blg"
+    double rate = 0;         // tax percentage in mode "porez u racun"
+    core::Currency amount;   // difference in mode "analitika u gk"
+};
 
 class Program {
 public:
@@ -46,6 +58,13 @@ public:
     // False from the creation of the firm-and-year window until start-up has
     // activated a firm and year.
     bool startupFinished = false;
+
+    // ---- the code-list window ----
+    // The picker's mode, set by every caller before the window shows; "Prenos"
+    // answers by it.
+    QString pickerMode;
+    // Extra condition of the materials and work-unit lists.
+    QString pickerFilter;
 
     // ---- the program's central objects (set by their constructors) ----
     // The central data module of the program: the first one made while this

@@ -305,12 +305,14 @@ std::unique_ptr<TUniver1F> NewPicker(const QString& caption)
     return w;
 }
 
-bool RunPicker(TUniver1F& picker, const QString& mode)
+std::optional<PickerAnswer> RunPicker(TUniver1F& picker, const QString& mode)
 {
-    UniverMode = mode;
+    UniverMode() = mode;
     picker.MakePicker();
     ui::resetCursor();
-    return picker.ShowModal();
+    if (!picker.ShowModal())
+        return std::nullopt;
+    return picker.Answer();
 }
 
 } // namespace codelists

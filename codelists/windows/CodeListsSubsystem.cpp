@@ -62,9 +62,10 @@ void CodeListsSubsystem::installMenus(TGlavnaF& main)
                 if (UniverRow* r = picker->Row(QString::fromLatin1(f)))
                     r->setVisible(false);
         }
-        if (!RunPicker(*picker, mode))
+        const auto picked = RunPicker(*picker, mode);
+        if (!picked)
             return std::nullopt;
-        return UniverCode;
+        return picked->code;
     };
     main.SetCommand(QStringLiteral("Opcije1"), [m] {
         QWidget* w = m->OpenChildForm<TOpcijeF>(QStringLiteral("Opcije..."));

@@ -142,6 +142,7 @@ void TKlaseF::MakePicker() { BitBtn5->setVisible(true); }
 bool TKlaseF::ShowModal()
 {
     m_ok = false;
+    m_answer.reset();
     setWindowFlags(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     ui::centreOnScreen(this);
@@ -233,7 +234,8 @@ void TKlaseF::BitBtn5Click()
     db::Dataset* ds = KlaseS->dataset();
     if (!ds || ds->isEmpty())
         return;
-    codelists::UniverCode = ds->fieldByName(QStringLiteral("Sifra")).asString();
+    m_answer.emplace();
+    m_answer->code = ds->fieldByName(QStringLiteral("Sifra")).asString();
     m_ok = true;
     close();
 }
@@ -257,11 +259,12 @@ void TKlaseF::SpeedButton1Click()
     if (!ds || !ds->active())
         return;
     auto picker = codelists::NewPicker(QStringLiteral("Popis poreza"));
-    if (!codelists::RunPicker(*picker, QStringLiteral("por u klase")))
+    const auto picked = codelists::RunPicker(*picker, QStringLiteral("por u klase"));
+    if (!picked)
         return;
     if (!ds->isEditing())
         ds->edit();
-    ds->fieldByName(QStringLiteral("Sifra_poreza")).setValue(codelists::UniverCode);
+    ds->fieldByName(QStringLiteral("Sifra_poreza")).setValue(picked->code);
 }
 
 void TKlaseF::DBGrid1DblClick()
@@ -311,20 +314,22 @@ void TKlaseF::closeEvent(QCloseEvent* e)
 
 namespace codelists {
 
-bool PickClass(const QString& caption)
+std::optional<PickerAnswer> PickClass(const QString& caption)
 {
     TPodaciF* p = PodaciF();
     db::Dataset* ds = p ? p->DataSet(caption == kArticles ? QStringLiteral("KlasGlava") : QStringLiteral("KlasGlava1"))
                         : nullptr;
     if (!ds)
-        return false;
+        return std::nullopt;
     TKlaseF w;
     w.setWindowTitle(caption);
     w.BindDataSource(ds);
     w.MakePicker();
-    UniverMode = QStringLiteral("klase u artikle");
+    UniverMode() = QStringLiteral("klase u artikle");
     ui::resetCursor();
-    return w.ShowModal();
+    if (!w.ShowModal())
+        return std::nullopt;
+    return w.Answer();
 }
 
 } // namespace codelists

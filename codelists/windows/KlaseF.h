@@ -2,10 +2,12 @@
 // Classes of articles and of services (KlasGlava): the window that lists,
 // searches and edits one kind of class and picks a class for the article and
 // service pages of the code-list window.
+#include <optional>
 #include <QWidget>
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
+#include "codelists/Univer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +24,8 @@ public:
     void BindDataSource(db::Dataset* ds);
     void MakePicker();
     bool ShowModal();   // true on "Prenos"
+    // The class chosen with "Prenos" (its code); none before it.
+    const std::optional<codelists::PickerAnswer>& Answer() const { return m_answer; }
 
     void Edit1Change();
     void BitBtn1Click();   // Novi
@@ -67,11 +71,12 @@ private:
     void applySearch(const QString& text);
     QString m_parked;
     bool m_ok = false;
+    std::optional<codelists::PickerAnswer> m_answer;
     QEventLoop* m_loop = nullptr;
 };
 
 namespace codelists {
 // The class picker of the article and service pages (mode "klase u artikle");
-// true when a class was chosen (its code in UniverCode).
-bool PickClass(const QString& caption);
+// the chosen class (its code), none when none was chosen.
+std::optional<PickerAnswer> PickClass(const QString& caption);
 }

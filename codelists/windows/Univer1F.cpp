@@ -654,6 +654,7 @@ bool TUniver1F::IsPicker() const { return BitBtn8->isVisibleTo(const_cast<TUnive
 bool TUniver1F::ShowModal()
 {
     m_ok = false;
+    m_answer.reset();
     setWindowFlags(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     ui::centreOnScreen(this);
@@ -678,7 +679,7 @@ void TUniver1F::Edit1Change()
     r.choice = ComboBox1->currentText();
     r.text = Edit1->text();
     r.analyticOnly = CheckBox1->isChecked();
-    r.univerFilter = codelists::UniverFilter;
+    r.univerFilter = codelists::UniverFilter();
     const codelists::SearchResult s = codelists::ComposeSearch(r);
     if (!s.message.isEmpty()) {
         ui::interaction().information(s.message);
@@ -777,12 +778,13 @@ void TUniver1F::Action2Execute()
         r->setVisible(false);
     picker->SetSearchChoices({u("Naziv"), u("Sifra")});
     picker->Edit1->setText(ds->isEmpty() ? QString() : ds->fieldByName(QStringLiteral("Naziv")).asString());
-    if (!codelists::RunPicker(*picker, QStringLiteral("inv u OS")))
+    const auto picked = codelists::RunPicker(*picker, QStringLiteral("inv u OS"));
+    if (!picked)
         return;
     picker.reset();
     if (!ds->isEditing())
         ds->edit();
-    ds->fieldByName(QStringLiteral("Naziv")).setValue(codelists::UniverCode);
+    ds->fieldByName(QStringLiteral("Naziv")).setValue(picked->code);
 }
 
 void TUniver1F::usersPageState()
@@ -1004,7 +1006,8 @@ void TUniver1F::BitBtn6Click() { close(); }
 void TUniver1F::BitBtn8Click()
 {
     ui::BusyCursor busy;
-    if (!codelists::AnswerPicker(codelists::UniverMode, Dataset()))
+    m_answer = codelists::AnswerPicker(codelists::UniverMode(), Dataset());
+    if (!m_answer)
         return;
     m_ok = true;
     close();

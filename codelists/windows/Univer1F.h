@@ -4,12 +4,14 @@
 // configures the window for it (page, dataset, search choices, layout). As a
 // modal picker it answers its caller through the picker protocol (Univer.h).
 #include <functional>
+#include <optional>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
+#include "codelists/Univer.h"
 
 class QAction;
 class QCheckBox;
@@ -58,6 +60,9 @@ public:
     bool IsPicker() const;
     // Shows the picker modally; true when it closed with "Prenos" (OK).
     bool ShowModal();
+    // What "Prenos" answered by the program's picker mode; none before it
+    // (and after another close).
+    const std::optional<codelists::PickerAnswer>& Answer() const { return m_answer; }
     db::Dataset* Dataset() const;
     // The grid columns (field, title, width) shown for the list.
     void SetGridColumns(const QList<ui::GridColumn>& columns);
@@ -135,6 +140,7 @@ private:
     ui::PasswordEdit* m_password = nullptr;
     bool m_modal = false;
     bool m_ok = false;
+    std::optional<codelists::PickerAnswer> m_answer;
     QEventLoop* m_loop = nullptr;
     bool m_searching = false;
 };

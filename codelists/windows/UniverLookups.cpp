@@ -259,14 +259,13 @@ void runAnalyticPicker(TUniver1F& w, int row)
     const QString kindField = QStringLiteral("SifVrstaAnalitike%1").arg(row);
     const QString kind = kindSource && kindSource->findField(kindField) ? kindSource->fieldByName(kindField).asString()
                                                                         : kindEdit->text();
-    const bool ok = PickAnalytic(kind);
-    if (ok)
-        writeField(bound, QStringLiteral("SifAnalitika%1").arg(row), UniverCode);
+    if (const auto picked = PickAnalytic(kind))
+        writeField(bound, QStringLiteral("SifAnalitika%1").arg(row), picked->code);
 }
 
 } // namespace
 
-bool PickAnalytic(const QString& kind, AnalyticModes modes)
+std::optional<PickerAnswer> PickAnalytic(const QString& kind, AnalyticModes modes)
 {
     AnalyticList list = analyticListFor(kind);
     if (modes != AnalyticModes::Ledger) {
@@ -288,13 +287,13 @@ bool PickAnalytic(const QString& kind, AnalyticModes modes)
         proj->setFilter(QStringLiteral("[Sif zapos.]=:k"), {{QStringLiteral("k"), kind}});
         proj->setFiltered(true);
     }
-    const bool ok = RunPicker(*picker, list.mode);
+    const auto picked = RunPicker(*picker, list.mode);
     picker.reset();
     if (proj) {
         proj->setFilter(QString());
         proj->setFiltered(false);
     }
-    return ok;
+    return picked;
 }
 
 bool AccountHasPostings(const QString& account)
@@ -331,11 +330,11 @@ void RunLookup(TUniver1F& w, const QString& button)
     const Lookup& l = *found;
     const QString field = l.fields.value(index);
     db::Dataset* target = l.namedDataset.isEmpty() ? w.Dataset() : PodaciF()->DataSet(l.namedDataset);
-    bool ok = false;
+    std::optional<PickerAnswer> picked;
     {
         ui::BusyCursor busy;
         if (l.classWindow) {
-            ok = PickClass(l.caption);
+            picked = PickClass(l.caption);
         } else {
             auto picker = NewPicker(l.caption);
             if (!l.page.isEmpty())
@@ -355,19 +354,19 @@ void RunLookup(TUniver1F& w, const QString& button)
                 picker->SetSizeable(true, l.caption == u("Popis radnih mesta") ? 530 : 0);
             if (l.searchOnce)
                 picker->Edit1Change();
-            ok = RunPicker(*picker, l.mode);
+            picked = RunPicker(*picker, l.mode);
         }
     }
     if (!l.restoreMode.isEmpty())
-        UniverMode = l.restoreMode;
-    if (!ok || !target)
+        UniverMode() = l.restoreMode;
+    if (!picked || !target)
         return;
     if (l.viaEdit && !target->isEditing()) {
         w.BitBtn2Click();
         if (UniverRow* r = w.Row(field))
             r->editor->setFocus();
     }
-    writeField(target, field, UniverCode);
+    writeField(target, field, picked->code);
     if (l.clearsAnalytic)
         target->fieldByName(QStringLiteral("SifAnalitika%1").arg(index)).clear();
 }

@@ -4,10 +4,12 @@
 // analytics picker of the cash-desk lines.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include "platform/ui/Grid.h"
+#include "codelists/Univer.h"
 
 class TGlavnaF;
 class TUniver1F;
@@ -40,18 +42,19 @@ void InstallCatalogueCommands(TGlavnaF& main);
 // A picker over a list of the catalogue, configured as the list window is,
 // with "Prenos" shown; the caller may change the search choices.
 std::unique_ptr<TUniver1F> NewPicker(const QString& caption);
-// Sets UniverMode, shows the picker modally; true on "Prenos".
-bool RunPicker(TUniver1F& picker, const QString& mode);
+// Sets the program's picker mode, shows the picker modally; the answer of
+// "Prenos" by that mode, none when the picker closed otherwise.
+std::optional<PickerAnswer> RunPicker(TUniver1F& picker, const QString& mode);
 
 // The analytics picker of a kind of analytics: the list the kind selects (the
-// other analytics of that kind only, the filter removed afterwards). True on
-// "Prenos", the chosen code in UniverCode.
+// other analytics of that kind only, the filter removed afterwards). The
+// answer of "Prenos" (the chosen code), none otherwise.
 // forOpenItems: the modes of the open-items window ("... u stavke"), which also
-// hand back the chosen row's name in UniverValue2.
+// hand back the chosen row's name as the second value.
 // ContractLines: the modes of the contract entry window ("... u unosAutori").
 enum class AnalyticModes { Ledger, OpenItems, ContractLines };
-bool PickAnalytic(const QString& kind, AnalyticModes modes);
-inline bool PickAnalytic(const QString& kind, bool forOpenItems = false)
+std::optional<PickerAnswer> PickAnalytic(const QString& kind, AnalyticModes modes);
+inline std::optional<PickerAnswer> PickAnalytic(const QString& kind, bool forOpenItems = false)
 {
     return PickAnalytic(kind, forOpenItems ? AnalyticModes::OpenItems : AnalyticModes::Ledger);
 }

@@ -970,13 +970,13 @@ void TFinanF::closeEvent(QCloseEvent* e)
 bool TFinanF::pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field)
 {
     auto picker = codelists::NewPicker(caption);
-    const bool ok = codelists::RunPicker(*picker, mode);
+    const auto picked = codelists::RunPicker(*picker, mode);
     picker.reset();
-    if (!ok)
+    if (!picked)
         return false;
     if (!editing(target))
         target.edit();
-    target[field].setValue(codelists::UniverCode);
+    target[field].setValue(picked->code);
     return true;
 }
 
@@ -1023,11 +1023,12 @@ void TFinanF::SpeedButton3Click()
         shell::ShowNumberedMessage(2065, QStringLiteral("greska"), 1);
         return;
     }
-    if (!codelists::PickAnalytic(kind))
+    const auto picked = codelists::PickAnalytic(kind);
+    if (!picked)
         return;
     if (!editing(lines()))
         lines().edit();
-    lines()[QStringLiteral("SifProj")].setValue(codelists::UniverCode);
+    lines()[QStringLiteral("SifProj")].setValue(picked->code);
 }
 
 void TFinanF::SpeedButton4Click()
@@ -1056,18 +1057,18 @@ void TFinanF::SpeedButton4Click()
                             {QStringLiteral("razlika"), QStringLiteral("Saldo"), 80}});
     for (QWidget* b : {picker->BitBtn1, picker->BitBtn2, picker->BitBtn3, picker->BitBtn4, picker->BitBtn5})
         b->hide();
-    const bool ok = codelists::RunPicker(*picker, QStringLiteral("analitika u gk"));
+    const auto picked = codelists::RunPicker(*picker, QStringLiteral("analitika u gk"));
     picker.reset();
-    if (!ok)
+    if (!picked)
         return;
     if (!editing(s))
         s.edit();
-    const core::Currency amount = core::RoundTo(codelists::UniverAmount, -2);
+    const core::Currency amount = core::RoundTo(picked->amount, -2);
     if (amount > core::Currency())
         s[QStringLiteral("Potrazivanje")].setAsCurrency(amount);
     else
         s[QStringLiteral("Dug")].setAsCurrency(-amount);
-    s[QStringLiteral("VezniDokument")] = codelists::UniverCode;
+    s[QStringLiteral("VezniDokument")] = picked->code;
     fieldExit(DBEdit11);
 }
 

@@ -150,22 +150,22 @@ void TStavkeF::SpeedButton3Click()
     Edit5->clear();
     Edit6->clear();
     auto picker = codelists::NewPicker(QStringLiteral("Vrste analitika"));
-    const bool ok = codelists::RunPicker(*picker, QStringLiteral("vrAnal u stavke"));
+    const auto picked = codelists::RunPicker(*picker, QStringLiteral("vrAnal u stavke"));
     picker.reset();
-    if (!ok)
+    if (!picked)
         return;
-    Edit3->setText(codelists::UniverCode);
-    Edit4->setText(codelists::UniverValue2);
+    Edit3->setText(picked->code);
+    Edit4->setText(picked->value2);
     items().refresh();
     Edit1Change();
 }
 
 void TStavkeF::SpeedButton5Click()
 {
-    if (codelists::PickAnalytic(Edit3->text(), true)) {
-        Edit5->setText(codelists::UniverCode);
-        Edit6->setText(codelists::UniverValue2.isEmpty() ? ledger::AnalyticName(Edit3->text(), codelists::UniverCode, false)
-                                                         : codelists::UniverValue2);
+    if (const auto picked = codelists::PickAnalytic(Edit3->text(), true)) {
+        Edit5->setText(picked->code);
+        Edit6->setText(picked->value2.isEmpty() ? ledger::AnalyticName(Edit3->text(), picked->code, false)
+                                                : picked->value2);
         items().refresh();
     }
     Edit1Change();

@@ -703,19 +703,18 @@ void TBlagF::BitBtn6Click()
 void TBlagF::SpeedButton1Click()
 {
     auto picker = codelists::NewPicker(u("Vrste promena u glavnoj knjizi"));
-    codelists::UniverValue2.clear();
-    const bool ok = codelists::RunPicker(*picker, u("dok u gk"));
+    const auto picked = codelists::RunPicker(*picker, u("dok u gk"));
     picker.reset();
-    if (!ok)
+    if (!picked)
         return;
     db::Table& g = *dm().BlagGlava;
     if (!g.isEditing())
         g.edit();
-    if (codelists::UniverValue2.isEmpty()) {
+    if (picked->value2.isEmpty()) {
         ui::interaction().information(u("Morate definisati konto!"));
         return;
     }
-    g.fieldByName(u("Sif dokumenta")).setValue(codelists::UniverCode);
+    g.fieldByName(u("Sif dokumenta")).setValue(picked->code);
 }
 
 void TBlagF::Edit2Change()
@@ -872,16 +871,15 @@ void TBlagF::BitBtn10Click()
 void TBlagF::SpeedButton4Click()
 {
     auto picker = codelists::NewPicker(kChangeKinds);
-    codelists::UniverValue6.clear();
-    const bool ok = codelists::RunPicker(*picker, u("vrpromena u blg"));
+    const auto picked = codelists::RunPicker(*picker, u("vrpromena u blg"));
     picker.reset();
-    if (!ok)
+    if (!picked)
         return;
     TBlagajnaDM& d = dm();
     db::Table& s = *d.BlagStavke;
     if (!s.isEditing())
         s.edit();
-    s.fieldByName(u("SifraPromene")).setValue(codelists::UniverValue6);
+    s.fieldByName(u("SifraPromene")).setValue(picked->value6);
     s.fieldByName(u("Sifra konta")).setValue(d.CashAccount(d.BlagGlava->fieldByName(u("Sif dokumenta")).asString()));
     clearAnalytics(false);
     releasePrompt();
@@ -970,13 +968,13 @@ void TBlagF::SpeedButton2Click()
     if (m_slot < 0)
         return;
     auto picker = codelists::NewPicker(u("Vrste analitika"));
-    const bool ok = codelists::RunPicker(*picker, u("vrAnal u finan"));
+    const auto picked = codelists::RunPicker(*picker, u("vrAnal u finan"));
     picker.reset();
-    if (ok) {
+    if (picked) {
         db::Table& s = *dm().BlagStavke;
         if (!s.isEditing())
             s.edit();
-        s.fieldByName(QStringLiteral("SifVrstaAnalitike%1").arg(m_slot)).setValue(codelists::UniverCode);
+        s.fieldByName(QStringLiteral("SifVrstaAnalitike%1").arg(m_slot)).setValue(picked->code);
         s.fieldByName(QStringLiteral("SifAnalitika%1").arg(m_slot)).clear();
     }
     bindPrompt(m_slot);
@@ -992,10 +990,10 @@ void TBlagF::SpeedButton3Click()
     }
     db::Table& s = *dm().BlagStavke;
     const QString kind = s.fieldByName(QStringLiteral("SifVrstaAnalitike%1").arg(m_slot)).asString();
-    if (codelists::PickAnalytic(kind)) {
+    if (const auto picked = codelists::PickAnalytic(kind)) {
         if (!s.isEditing())
             s.edit();
-        s.fieldByName(QStringLiteral("SifAnalitika%1").arg(m_slot)).setValue(codelists::UniverCode);
+        s.fieldByName(QStringLiteral("SifAnalitika%1").arg(m_slot)).setValue(picked->code);
     }
     bindPrompt(m_slot);
 }
@@ -1047,7 +1045,7 @@ void TBlagF::SpeedButton6Click()
             chooser.exec();
         });
     }
-    codelists::UniverMode = u("cek upl");
+    codelists::UniverMode() = u("cek upl");
     const bool ok = w.ShowModal();
     if (!ok || booked)
         return;

@@ -54,8 +54,8 @@ TFinansiranje::TFinansiranje(QWidget* parent) : QDialog(parent)
     g->addWidget(BitBtn1, 2, 1, 1, 2, Qt::AlignRight);
     const auto pick = [this](const QString& caption, QLineEdit* target) {
         auto picker = codelists::NewPicker(caption);
-        if (codelists::RunPicker(*picker, QStringLiteral("sifra")))
-            target->setText(codelists::UniverCode);
+        if (const auto picked = codelists::RunPicker(*picker, QStringLiteral("sifra")))
+            target->setText(picked->code);
     };
     connect(SpeedButton1, &QToolButton::clicked, this, [this, pick] { pick(u("Izvori finansiranja"), Edit1); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this, pick] { pick(u("Podizvori finansiranja"), Edit2); });

@@ -1,7 +1,8 @@
 // Two programs in one process, as two workstations on one data root: each
-// keeps its own schema, signed-in user and rights, firm and year, year lock
-// and data module.
+// keeps its own schema, signed-in user and rights, firm and year, year lock,
+// code-list picker mode and data module.
 #include <gtest/gtest.h>
+#include "codelists/Univer.h"
 #include "platform/db/Database.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
@@ -17,12 +18,16 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
     shell::SetCurrentUser({true, false, true, 7, QStringLiteral("ana")});
     shell::SetCurrentRights({{QStringLiteral("TForm"), QStringLiteral("FinanF"), false, true}});
     first.SetYearClosed(true);
+    codelists::UniverMode() = QStringLiteral("kon u gk");
+    codelists::UniverFilter() = QStringLiteral("[Vrsta]='M'");
 
     shell::Program second;   // current from now on
     EXPECT_EQ(&shell::CurrentProgram(), &second);
     EXPECT_EQ(PodaciF(), nullptr);
     EXPECT_FALSE(shell::CurrentUser().signedIn);
     EXPECT_FALSE(shell::FormRights(QStringLiteral("FinanF")).unos);
+    EXPECT_TRUE(codelists::UniverMode().isEmpty());
+    EXPECT_TRUE(codelists::UniverFilter().isEmpty());
     // A table the second program declares is its own.
     EXPECT_EQ(&db::Schema::current(), &second.schema());
     db::registerTable(db::DatabaseKind::Godina, db::TableDef::named("SamoDruga").integer("Broj"));
@@ -54,6 +59,7 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
             EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("ana"));
             EXPECT_FALSE(shell::CurrentUser().supervisor);
             EXPECT_TRUE(shell::FormRights(QStringLiteral("FinanF")).unos);
+            EXPECT_EQ(codelists::UniverMode(), QStringLiteral("kon u gk"));
         }
         EXPECT_EQ(PodaciF(), &other);   // the second again once the use ends
         EXPECT_TRUE(shell::CurrentUser().supervisor);

@@ -28,7 +28,6 @@ protected:
     {
         start.reset();
         shell::SetCurrentUser({});
-        codelists::UniverFilter.clear();
         ShellDataTest::TearDown();
     }
     TGlavnaF& main() { return *start->MainWindow(); }

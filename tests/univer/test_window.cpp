@@ -13,8 +13,6 @@
 #include "shell/PromSifreF.h"
 #include "tests/univer/UniverTest.h"
 
-using codelists::UniverCode;
-
 TEST_F(UniverTest, EveryCatalogueCaptionOpensShowsItsPageSearchesAndCloses)
 {
     for (const codelists::CatalogueEntry& e : codelists::Catalogue()) {
@@ -213,24 +211,26 @@ TEST_F(UniverTest, PickerModesAnswerAsTheirCallersExpect)
     addRow(QStringLiteral("Porezi"), {{QStringLiteral("Naziv"), QStringLiteral("PDV 20")}, {QStringLiteral("Procenat"), 20.0}});
     addRow(QStringLiteral("VrPromenaBlag"), {{QStringLiteral("Naziv"), QStringLiteral("Uplata")}});
     ds(QStringLiteral("Porezi")).first();
-    ASSERT_TRUE(codelists::AnswerPicker(QStringLiteral("porez u racun"), nullptr));
-    EXPECT_EQ(UniverCode, QStringLiteral("PDV 20"));
-    EXPECT_DOUBLE_EQ(codelists::UniverRate, 20.0);
-    UniverCode = QStringLiteral("pre");
-    ASSERT_TRUE(codelists::AnswerPicker(QStringLiteral("vrpromena u blg"), nullptr));
-    EXPECT_EQ(UniverCode, QStringLiteral("pre"));
-    EXPECT_EQ(codelists::UniverValue6, QStringLiteral("001"));
-    ASSERT_TRUE(codelists::AnswerPicker(QStringLiteral("sifra"), &ds(QStringLiteral("Porezi"))));
-    EXPECT_EQ(UniverCode, QStringLiteral("001"));
+    auto a = codelists::AnswerPicker(QStringLiteral("porez u racun"), nullptr);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->code, QStringLiteral("PDV 20"));
+    EXPECT_DOUBLE_EQ(a->rate, 20.0);
+    a = codelists::AnswerPicker(QStringLiteral("vrpromena u blg"), nullptr);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->code, QString());   // this mode answers the code of the change alone
+    EXPECT_EQ(a->value6, QStringLiteral("001"));
+    a = codelists::AnswerPicker(QStringLiteral("sifra"), &ds(QStringLiteral("Porezi")));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->code, QStringLiteral("001"));
     EXPECT_TRUE(ds(QStringLiteral("Cekuplata")).isEmpty());
-    ASSERT_TRUE(codelists::AnswerPicker(QStringLiteral("cek upl"), &ds(QStringLiteral("Cekuplata"))));
-    EXPECT_EQ(UniverCode, QStringLiteral("0"));
+    a = codelists::AnswerPicker(QStringLiteral("cek upl"), &ds(QStringLiteral("Cekuplata")));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->code, QStringLiteral("0"));
     EXPECT_FALSE(codelists::AnswerPicker(QStringLiteral("Sifra"), &ds(QStringLiteral("Porezi"))));   // case counts
 
     // Through the window: a double click transfers; an unknown mode keeps it open.
     auto picker = codelists::NewPicker(QStringLiteral("Popis poreza"));
-    bool ok = false;
-    UniverCode.clear();
+    std::optional<codelists::PickerAnswer> ok;
     ASSERT_TRUE(ui::testing::runModal([&] { ok = codelists::RunPicker(*picker, QStringLiteral("nema")); },
                                       [&](QWidget* m) {
                                           auto* p = qobject_cast<TUniver1F*>(m);
@@ -238,11 +238,11 @@ TEST_F(UniverTest, PickerModesAnswerAsTheirCallersExpect)
                                           EXPECT_TRUE(p->BitBtn8->isVisible());
                                           p->BitBtn8->click();
                                           EXPECT_TRUE(p->isVisible());
-                                          codelists::UniverMode = QStringLiteral("por u klase");
+                                          codelists::UniverMode() = QStringLiteral("por u klase");
                                           p->DBGrid1DblClick();
                                       }));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(UniverCode, QStringLiteral("001"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->code, QStringLiteral("001"));
     // Escape cancels.
     ASSERT_TRUE(ui::testing::runModal([&] { ok = codelists::RunPicker(*picker, QStringLiteral("por u klase")); },
                                       [&](QWidget* m) { m->close(); }));
@@ -264,16 +264,16 @@ TEST_F(UniverTest, ALookupInsideAPickerRestoresTheOuterMode)
                                      {QStringLiteral("Naziv"), QStringLiteral("Blagajna")}});
     addRow(QStringLiteral("GlKnjDok"), {{QStringLiteral("Naziv"), QStringLiteral("Izvod")}});
     TUniver1F* w = open(QStringLiteral("Vrste promena u glavnoj knjizi"));
-    codelists::UniverMode = QStringLiteral("dok u gk");
+    codelists::UniverMode() = QStringLiteral("dok u gk");
     ASSERT_TRUE(ui::testing::runModal([&] { w->LookupButton(QStringLiteral("SpeedButton4"))->click(); },
                                       [&](QWidget* m) {
                                           auto* p = qobject_cast<TUniver1F*>(m);
                                           ASSERT_NE(p, nullptr);
                                           EXPECT_EQ(p->windowTitle(), QStringLiteral("Kontni plan"));
-                                          EXPECT_EQ(codelists::UniverMode, QStringLiteral("kon u gk"));
+                                          EXPECT_EQ(codelists::UniverMode(), QStringLiteral("kon u gk"));
                                           p->BitBtn8->click();
                                       }));
-    EXPECT_EQ(codelists::UniverMode, QStringLiteral("dok u gk"));
+    EXPECT_EQ(codelists::UniverMode(), QStringLiteral("dok u gk"));
     EXPECT_TRUE(w->Dataset()->isEditing());
     EXPECT_EQ(w->Dataset()->fieldByName(QStringLiteral("Konto")).asString(), QStringLiteral("1000"));
 }
