@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include "ledger/LedgerTables.h"
+#include "platform/core/Invariant.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -275,6 +276,7 @@ bool FillDemoData(const QString& dataRoot, int firm, int year, QString* error)
                     }
                 }
             });
+            RULENDO_INVARIANT(EntryTotalsMatchLines(godina), "an entry's kept totals equal its lines");
         }
 
         // The chart as a template for new firms and years: <name>.kon names it, the

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include "ledger/VoucherDrafts.h"
+#include "platform/core/Invariant.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -14,6 +15,7 @@
 #include "shell/PodaciF.h"
 #include "ledger/Analytics.h"
 #include "ledger/DatasetEvents.h"
+#include "ledger/LedgerTables.h"
 #include "ledger/RowValues.h"
 #include "ledger/VoucherDrafts.h"
 #include "shell/Services.h"
@@ -577,6 +579,10 @@ void TFinDM::installHeaderRules()
         if (FinStavke->active())
             FinStavke->refresh();
     };
+    RULENDO_DEBUG_ONLY(chain(FinDokum->afterPost, [this](db::Dataset& ds) {
+        RULENDO_INVARIANT(EntryTotalsMatchLines(*podaci.Godina, ds[QStringLiteral("Record")].asInteger()),
+                          "an entry's kept totals equal its lines");
+    });)
 }
 
 // The numbers shown since "Novi" are not reserved: one that another
@@ -657,6 +663,8 @@ void TFinDM::LinesChanged(qint64 recGla)
     invalidateTotals(recGla);
     if (DeferLineRefresh)
         return;
+    RULENDO_INVARIANT(recGla <= 0 || !podaci.Godina->isConnected() || EntryTotalsMatchLines(*podaci.Godina, recGla),
+                      "an entry's kept totals equal its lines");
     // A line left open (refused at the end of an import) would be posted again
     // by re-reading its header: the lists are read when it is given up or stored.
     if (FinStavke->isEditing()) {

@@ -1,5 +1,6 @@
 #include "ledger/LedgerTables.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
 namespace ledger {
@@ -74,6 +75,13 @@ const char* const kKeepOnUpdate =
     "UPDATE finglava SET \"SumDug4\" = coalesce(\"SumDug4\", 0) + " RULENDO_RAW("NEW.\"Dug\"") ", "
     "\"SumPot4\" = coalesce(\"SumPot4\", 0) + " RULENDO_RAW("NEW.\"Potrazivanje\"") " "
     "WHERE \"Record\" = NEW.\"RecGla\"; END";
+// Entries whose kept sums differ from their lines (:e one entry, 0 all).
+const char* const kKeptSumsDrift =
+    "SELECT COUNT(*) FROM finglava g WHERE (:e = 0 OR g.\"Record\" = :e) AND ("
+    "coalesce(g.\"SumDug4\", 0) <> (SELECT coalesce(sum(" RULENDO_RAW("s.\"Dug\"") "), 0) FROM finstavke s "
+    "WHERE s.\"RecGla\" = g.\"Record\") OR "
+    "coalesce(g.\"SumPot4\", 0) <> (SELECT coalesce(sum(" RULENDO_RAW("s.\"Potrazivanje\"") "), 0) FROM finstavke s "
+    "WHERE s.\"RecGla\" = g.\"Record\"))";
 // Brings every entry's kept sums up to its lines (a file made before them).
 const char* const kKeptSumsFill =
     "UPDATE finglava SET "
@@ -182,6 +190,11 @@ void RegisterLedgerTables()
     declareOnce(DatabaseKind::Firma, proj());
     declareOnce(DatabaseKind::Stalni, knjizenja());
     declareOnce(DatabaseKind::Godina, finplan());
+}
+
+bool EntryTotalsMatchLines(db::Database& godina, qint64 entry)
+{
+    return godina.scalar(QString::fromLatin1(kKeptSumsDrift), {{QStringLiteral("e"), entry}}).toLongLong() == 0;
 }
 
 } // namespace ledger

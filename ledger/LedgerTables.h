@@ -1,10 +1,21 @@
 #pragma once
 // The general ledger's tables: the year's chart of accounts, the journal
 // headers and lines.
+#include <QtGlobal>
+
+namespace db {
+class Database;
+}
+
 namespace ledger {
 
 // Registers the tables once (later calls do nothing).
 void RegisterLedgerTables();
+
+// True when the totals an entry keeps of its lines (finglava's SumDug4 and
+// SumPot4, kept by the triggers of finstavke) equal its lines; every entry's
+// when entry is 0. The debug build asserts it after every write of an entry.
+bool EntryTotalsMatchLines(db::Database& godina, qint64 entry = 0);
 
 // The columns of a journal line (finstavke) besides its keys Record and RecGla
 // and the unused "Sif proj", in the order of the journal file: the import, the

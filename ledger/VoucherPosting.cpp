@@ -185,6 +185,7 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
                               "a posted draft names its entry");
             RULENDO_INVARIANT(sums("finstavke", entry) == sums("temstavke", draft),
                               "a posted entry holds its draft's lines and totals");
+            RULENDO_INVARIANT(EntryTotalsMatchLines(*podaci.Godina, entry), "an entry's kept totals equal its lines");
         })
         if (beforePostingCommit)
             beforePostingCommit();

@@ -4,6 +4,7 @@
 #include <QDate>
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "ledger/LedgerTables.h"
 #include "tests/ledger/DraftTest.h"
 
 namespace {
@@ -132,4 +133,25 @@ TEST_F(KeptSums, TheUnbalancedListReadsThemAndAFileWithoutThemIsBroughtUpToItsLi
     godina().applySchema();
     EXPECT_EQ(drifted(), 0);
     EXPECT_EQ(unbalanced(), QStringLiteral("%1,%2").arg(a).arg(b));
+}
+
+// The check the debug build makes after every write of an entry: it tells an
+// entry whose kept sums drifted from its lines, and the next write of that
+// entry through the journal ends the debug build naming it.
+TEST_F(KeptSums, AnEntryWhoseKeptSumsDriftedIsTold)
+{
+    const qint64 a = entry();
+    line("411111", 10, 0);
+    const qint64 b = entry();
+    line("611111", 0, 10);
+    EXPECT_TRUE(ledger::EntryTotalsMatchLines(godina(), a));
+    EXPECT_TRUE(ledger::EntryTotalsMatchLines(godina()));
+    godina().exec(QStringLiteral("UPDATE finglava SET \"SumPot4\" = 1 WHERE \"Record\" = :b"), {{QStringLiteral("b"), b}});
+    EXPECT_TRUE(ledger::EntryTotalsMatchLines(godina(), a));
+    EXPECT_FALSE(ledger::EntryTotalsMatchLines(godina(), b));
+    EXPECT_FALSE(ledger::EntryTotalsMatchLines(godina()));
+    EXPECT_EQ(drifted(), 1);
+#ifndef NDEBUG
+    EXPECT_DEATH(line("611111", 0, 1), "Invariant broken: an entry's kept totals equal its lines");
+#endif
 }
