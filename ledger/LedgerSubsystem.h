@@ -15,6 +15,8 @@ public:
     QList<shell::ActivatedDataset> datasets() const override;
     QList<shell::CodeUse> codeUses() const override;
     QStringList newYearEmptiedTables() const override;
+    QStringList chartTables() const override;
+    QList<shell::OptionRule> optionRules() const override;
     void firmYearActivated(TPodaciF& podaci) override;
 };
 

@@ -10,6 +10,9 @@ class Table;
 
 namespace payroll {
 
+// The payroll's rules on the options record (OptionRules.cpp).
+QList<shell::OptionRule> PayrollOptionRules();
+
 class PayrollSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Zarade"); }
@@ -17,6 +20,7 @@ public:
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::ActivatedDataset> datasets() const override;
+    QList<shell::OptionRule> optionRules() const override { return PayrollOptionRules(); }
 };
 
 // "TdmDorvDataModule.tabM4Dod": the other M4 data, rows of ObraunStal with month -1.

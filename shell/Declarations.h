@@ -1,7 +1,8 @@
 #pragma once
 // What a subsystem declares to the shell about its data (shell::Subsystem):
-// where its datasets open in the activation of a firm and year, and which of
-// its tables keep a shell code in use. QtCore only.
+// where its datasets open in the activation of a firm and year, which of its
+// tables keep a shell code in use, its rules on fields of the options record
+// and the codes of the firm record picked from its lists. QtCore only.
 #include <functional>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 class TPodaciF;
 namespace db {
 class Dataset;
+class Field;
 }
 
 namespace shell {
@@ -34,6 +36,24 @@ struct CodeUse {
     bool everyYear = true; // in every year of every firm, else in every firm
     int message = 0;
     int place = 0;
+};
+
+// A rule of a subsystem on a field of the shell's options record (the dataset
+// Opcije, one of the fields the shell declares for such rules): runs after
+// every change of the field's value, in the order declared.
+struct OptionRule {
+    QString field;   // "Tren akt god", "Konto12"
+    std::function<void(TPodaciF&, db::Field&)> changed;
+};
+
+// A code of the active firm's record that the firm-and-year window picks from a
+// subsystem's code list (shell::PickCode): its button of the firm's column.
+struct FirmCodePick {
+    QString field;     // the firm's column ("Sifra_org_klas")
+    QString caption;   // the list's window ("Organizacione klasifikacije")
+    QString page;      // its page of the code-list window
+    QString dataset;   // the list's qualified name ("TdmDorvDataModule.OrgKlas")
+    QString mode;      // the picker's mode ("sifra")
 };
 
 } // namespace shell

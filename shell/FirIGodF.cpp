@@ -394,7 +394,8 @@ bool TFirIGodF::makeYear()
             made = made && QFileInfo(base).isDir() && shell::CopyFilesByMask(base, target, QStringLiteral("*.*"));
             made = made && emptyJournal(target, p->NewYearEmptiedTables());
         }
-        made = made && copyTable(charts.at(*chosen).source, target, QStringLiteral("Konta"));
+        for (const QString& table : p->ChartTables())
+            made = made && copyTable(charts.at(*chosen).source, target, table);
     }
     if (!made)
         return undo(QString());

@@ -175,10 +175,19 @@ public:
     void DeclareDatasets(const QList<shell::ActivatedDataset>& datasets);
     void DeclareCodeUses(const QList<shell::CodeUse>& uses);
     void DeclareNewYearEmptiedTables(const QStringList& tables);
+    void DeclareChartTables(const QStringList& tables);
+    void DeclareOptionRules(const QList<shell::OptionRule>& rules);
+    void DeclareFirmCodePicks(const QList<shell::FirmCodePick>& picks);
     // Every dataset the activation of a firm and year opens at its place, the
     // shell's and the declared, in opening order.
     QStringList FirmYearOrder() const;
     const QStringList& NewYearEmptiedTables() const { return m_newYearEmptied; }
+    // The tables of the year copied from the chart a new year is made with.
+    const QStringList& ChartTables() const { return m_chartTables; }
+    // Runs the declared rules on a field of the options record that changed.
+    void OptionChanged(db::Field& f);
+    // The declared pick of a column of the firm record; nullptr without one.
+    const shell::FirmCodePick* FirmCodePick(const QString& field) const;
     // True when the code of the list must be kept: a declared use names it
     // (its message shown), or a firm or year could not be checked.
     bool DeclaredCodeInUse(const QString& codeList, const QString& code) const;
@@ -222,6 +231,9 @@ private:
     QList<shell::ActivatedDataset> m_activation;   // by place; the shell's and the declared
     QList<shell::CodeUse> m_codeUses;               // by place
     QStringList m_newYearEmptied;
+    QStringList m_chartTables;
+    QList<shell::OptionRule> m_optionRules;
+    QList<shell::FirmCodePick> m_firmCodePicks;
     shell::Program* m_program;
     QString m_activationError;
     QHash<const db::Database*, QString> m_connectProblems;

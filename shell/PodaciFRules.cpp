@@ -246,6 +246,32 @@ void TPodaciF::DeclareNewYearEmptiedTables(const QStringList& tables)
             m_newYearEmptied.append(t);
 }
 
+void TPodaciF::DeclareChartTables(const QStringList& tables)
+{
+    for (const QString& t : tables)
+        if (!m_chartTables.contains(t, Qt::CaseInsensitive))
+            m_chartTables.append(t);
+}
+
+void TPodaciF::DeclareOptionRules(const QList<shell::OptionRule>& rules) { m_optionRules += rules; }
+
+void TPodaciF::DeclareFirmCodePicks(const QList<shell::FirmCodePick>& picks) { m_firmCodePicks += picks; }
+
+void TPodaciF::OptionChanged(db::Field& f)
+{
+    for (const shell::OptionRule& r : std::as_const(m_optionRules))
+        if (r.changed && r.field.compare(f.fieldName(), Qt::CaseInsensitive) == 0)
+            r.changed(*this, f);
+}
+
+const shell::FirmCodePick* TPodaciF::FirmCodePick(const QString& field) const
+{
+    for (const shell::FirmCodePick& p : m_firmCodePicks)
+        if (p.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
 bool TPodaciF::DeclaredCodeInUse(const QString& codeList, const QString& code) const
 {
     for (const shell::CodeUse& u : m_codeUses)

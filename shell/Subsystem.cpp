@@ -36,6 +36,9 @@ std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const 
         podaci.DeclareDatasets(s->datasets());
         podaci.DeclareCodeUses(s->codeUses());
         podaci.DeclareNewYearEmptiedTables(s->newYearEmptiedTables());
+        podaci.DeclareChartTables(s->chartTables());
+        podaci.DeclareOptionRules(s->optionRules());
+        podaci.DeclareFirmCodePicks(s->firmCodePicks());
     }
     for (Subsystem* s : subsystems) {
         for (std::unique_ptr<QObject>& m : s->createDataModules(podaci))

@@ -65,6 +65,13 @@ public:
     // Its tables of the year that a new year made from a copy of another year
     // starts empty (the journal).
     virtual QStringList newYearEmptiedTables() const { return {}; }
+    // Its tables of the year that hold the chart of accounts: a new year takes
+    // them from the chart chosen in the firm-and-year window.
+    virtual QStringList chartTables() const { return {}; }
+    // Its rules on fields of the options record.
+    virtual QList<OptionRule> optionRules() const { return {}; }
+    // The firm's codes picked from its lists in the firm-and-year window.
+    virtual QList<FirmCodePick> firmCodePicks() const { return {}; }
 
     // Fills the subsystem's menus of the main window and installs their
     // commands (TGlavnaF::AddMenuItem, TGlavnaF::SetCommand). Runs while the
@@ -94,7 +101,8 @@ using SubsystemList = QList<Subsystem*>;
 void DeclareTables(const SubsystemList& subsystems);
 // Each subsystem's menus on the main window.
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems);
-// Each subsystem's declarations (datasets(), codeUses(), newYearEmptiedTables())
+// Each subsystem's declarations (datasets(), codeUses(), newYearEmptiedTables(),
+// chartTables(), optionRules(), firmCodePicks())
 // handed to podaci, then its data modules, in list order; firm-and-year
 // activation then tells each subsystem through podaci.afterFirmYearActivated.
 std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems);

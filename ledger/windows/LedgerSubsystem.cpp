@@ -5,6 +5,7 @@
 #include "ledger/windows/CodeListPrintPages.h"
 #include "ledger/FinDM.h"
 #include "ledger/LedgerTables.h"
+#include "ledger/OptionRules.h"
 #include "ledger/windows/OtvaranjeGodineF.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Dataset.h"
@@ -76,6 +77,11 @@ QStringList LedgerSubsystem::newYearEmptiedTables() const
 {
     return {QStringLiteral("finglava"), QStringLiteral("finstavke")};
 }
+
+// A new year takes the chart of accounts from the chart chosen for it.
+QStringList LedgerSubsystem::chartTables() const { return {QStringLiteral("Konta")}; }
+
+QList<shell::OptionRule> LedgerSubsystem::optionRules() const { return PostingAccountRules(); }
 
 void LedgerSubsystem::firmYearActivated(TPodaciF& podaci)
 {

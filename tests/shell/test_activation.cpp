@@ -181,6 +181,14 @@ TEST_F(ActivationTest, RootTablesAndTheTableError)
 TEST_F(ActivationTest, OptionRules)
 {
     TPodaciF& p = activated();
+    // The shell alone keeps every value: the rules are the subsystems'.
+    p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS Konta"));   // whatever the template holds
+    p.Godina->exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Tip konta\" TEXT)"));
+    p.Godina->exec(QStringLiteral("INSERT INTO Konta VALUES ('41', 'sinteticki')"));
+    p.SetOption(QStringLiteral("Konto2"), QStringLiteral("41"));
+    EXPECT_EQ(p.Option(QStringLiteral("Konto2")).toString(), QStringLiteral("41"));
+    for (shell::Subsystem* s : app::Subsystems())
+        p.DeclareOptionRules(s->optionRules());
     // The payroll filter follows the active year.
     p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS obracstal"));   // whatever the template holds
     p.Godina->exec(QStringLiteral("CREATE TABLE obracstal (\"Record\" INTEGER PRIMARY KEY, \"godina\" INTEGER)"));
