@@ -124,13 +124,15 @@ double seconds(const std::function<void()>& f)
 
 // The run against storing the rows it computed bare, in one transaction, with
 // the data layer's statements.
-void BM_RunOfEmployees(benchmark::State& state)
+void runOfEmployees(benchmark::State& state, bool correction)
 {
     const int n = int(state.range(0));
     double ratio = 0, runTime = 0, bareTime = 0;
     for (auto _ : state) {
         PayrollProgram p(n);
+        p.dm->PayrollCorrection = correction;
         runTime = seconds([&] { p.run(); });
+        p.dm->PayrollCorrection = false;
         db::Database& f = *p.podaci->Firma;
         // the computed rows, read back, stored again bare
         bareTime = 0;
@@ -166,8 +168,17 @@ void BM_RunOfEmployees(benchmark::State& state)
     state.counters["ratio"] = ratio;
     state.counters["ms_per_employee"] = runTime * 1000 / n;
 }
+void BM_RunOfEmployees(benchmark::State& state) { runOfEmployees(state, false); }
+// The same run with the correction calculation (the new-payroll dialog's "korekcija").
+void BM_RunOfEmployeesAsACorrection(benchmark::State& state) { runOfEmployees(state, true); }
 // RULENDO_PAYROLL_EMPLOYEES sets another size (for a profile of a shorter run)
 BENCHMARK(BM_RunOfEmployees)
+    ->Arg(qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES") > 0
+              ? qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES")
+              : 10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunOfEmployeesAsACorrection)
     ->Arg(qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES") > 0
               ? qEnvironmentVariableIntValue("RULENDO_PAYROLL_EMPLOYEES")
               : 10000)

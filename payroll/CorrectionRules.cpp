@@ -125,9 +125,24 @@ CorrectionInput CorrectionRules::inputsFor(const Values& row, qint64 record, qin
     for (const char* n : {"NajnizaOsnovica", "NajvisaOsnovica"})
         in.options.set(QString::fromLatin1(n), Num::fromDouble(podaci.Option(QString::fromLatin1(n)).toDouble()));
     in.options.setFlag(QStringLiteral("Naknade_prosek"), podaci.Option(QStringLiteral("Naknade_prosek")).toBool());
-    for (const auto& [m, y] : CorrectionPastWorkMonths(month, year))
-        if (const qint64 r = dm.MonthKonstRecord(m, y); r > 0)
-            in.pastWorkRates[{m, y}] = dm.konstValues(r).num(QStringLiteral("Dod minuli"));
+    // the past-work percentages of the preceding months' own constants rows, in one read
+    if (const auto months = CorrectionPastWorkMonths(month, year); !months.empty()) {
+        QStringList which;
+        db::Params params;
+        for (std::size_t i = 0; i < months.size(); ++i) {
+            which << QStringLiteral("(\"Mesec\" = :m%1 and \"Godina\" = :g%1)").arg(i);
+            params.insert(QStringLiteral("m%1").arg(i), months[i].first);
+            params.insert(QStringLiteral("g%1").arg(i), months[i].second);
+        }
+        const QList<db::Row> rates = firma.select(
+            QStringLiteral("select \"Mesec\", \"Godina\", \"Dod minuli\" from Sifrarnici where \"Sifrarnik\" = "
+                           "'Konstante' and coalesce(\"Konstante\", '') = '' and \"BlnKopija\" is not true and (%1) "
+                           "order by \"Record\"")
+                .arg(which.join(QStringLiteral(" or "))),
+            params);
+        for (const db::Row& r : rates)
+            in.pastWorkRates.try_emplace({r.at(0).toInt(), r.at(1).toInt()}, numAt(r, 2));   // the month's first row
+    }
     if (in.runActive) {
         const QList<db::Row> rows = firma.select(
             QStringLiteral("select money_sum((s.\"8\"+s.\"16\")-s.\"6a\"), money_sum(s.\"11s\") from ObraunStal s "

@@ -194,3 +194,22 @@ TEST_F(CorrectionTest, ASecondPartReadsItsFirstPartInsideItsOwnWrite)
                   .toStdString(),
               "5782.98");
 }
+
+TEST_F(CorrectionTest, LeaveIsPricedWithThePastWorkPercentagesOfThePrecedingMonthsConstants)
+{
+    podaci().SetOption(QStringLiteral("Naknade_prosek"), true);
+    aprilRow();
+    auto leave = [&] {
+        dm->ObracStal->edit();
+        dm->ObracStal->fieldByName(QStringLiteral("124s")).setAsFloat(16);
+        dm->ObracStal->fieldByName(QStringLiteral("Prosek3Mes")).setAsFloat(200);
+        dm->PostPayroll();
+        return col("17");
+    };
+    EXPECT_EQ(leave(), "3370.62");   // no earlier month: April's 0.4, 16 h x 200 x (0.4% x 13.33 + 1)
+    for (int m : {1, 2, 3})
+        addKonst(m);
+    firma().exec(QStringLiteral("update Sifrarnici set \"Dod minuli\" = 0.6 where \"Sifrarnik\" = 'Konstante' and "
+                                "\"Mesec\" in (1, 2, 3)"));
+    EXPECT_EQ(leave(), "3455.94");   // January to March at 0.6
+}
