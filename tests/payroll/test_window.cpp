@@ -312,3 +312,47 @@ TEST_F(PayrollWindow, ObrisiDeletesTheLatestRunAfterTheDialogAndTheQuestion)
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     EXPECT_TRUE(flagsClear());
 }
+
+TEST_F(PayrollWindow, AHandDeductionIsRefusedInsideItsWriteForOrdersOrAVoucherDraft)
+{
+    run(4, 2);
+    podaci().Godina->exec(QStringLiteral("drop table if exists temglava"));
+    podaci().Godina->exec(QStringLiteral("create table temglava (\"Vrsta\" text, \"Mesec\" integer, \"Deo\" integer, "
+                                         "\"Godina\" integer)"));
+    struct Case {
+        const char* what;
+        const char* firm;
+        const char* year;
+        int number;
+    };
+    const Case cases[] = {
+        {"payment orders", "update ObraunStal set \"virmani\" = 1", nullptr, 2066},
+        {"a voucher draft", nullptr, "insert into temglava values ('Obracun zarada', 4, 1, 2024)", 2064},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+        dm->ObracStal->edit();   // keyed while the row was open
+        ASSERT_TRUE(dm->ObracStal->isEditing()) << c.what;
+        dm->ObraunStalOdb->append();
+        dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
+        dm->ObraunStalOdb->fieldByName(QStringLiteral("Opis")).setValue(QStringLiteral("Rucno"));
+        dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(100);
+        // another workstation makes the orders or the draft meanwhile
+        if (c.firm)
+            firma().exec(QString::fromLatin1(c.firm));
+        if (c.year)
+            podaci().Godina->exec(QString::fromLatin1(c.year));
+        try {
+            dm->ObraunStalOdb->post();
+            ADD_FAILURE() << c.what;
+        } catch (const db::Refused& e) {
+            EXPECT_EQ(e.message(), shell::NumberedMessageText(c.number)) << c.what;
+        }
+        EXPECT_EQ(all("ObraunStalOdb"), 0) << c.what;
+        dm->ObraunStalOdb->cancel();
+        dm->ObracStal->cancel();
+        firma().exec(QStringLiteral("update ObraunStal set \"virmani\" = 0"));
+        podaci().Godina->exec(QStringLiteral("delete from temglava"));
+    }
+    podaci().Godina->exec(QStringLiteral("drop table temglava"));
+}
