@@ -293,6 +293,8 @@ TFrame22::TFrame22(QWidget* parent) : ui::Frame(parent)
     ++row;
     codeRow("Sifra podekonomske klasifikacije", DBEditPodekonom, SpeedButtonPodekonom, LabelPodekonom);
     lg->setColumnStretch(3, 1);
+    for (ui::DBEdit* e : {DBEditIznos, DBEditTroskovi, DBEditProcenat})
+        e->setAlignment(Qt::AlignRight);
     lineOrder = {DBEditSifra, DBEditKonto, DBEditVrAnal, DBEditAnalitika, DBComboVrstaIsplate, DBEditIznos,
                  DBEditTroskovi, DBEditBrUgovora, DBCheckPIO, DBCheckUsluge, DBEditPodekonom};
 
@@ -426,6 +428,8 @@ TFrame30::TFrame30(QWidget* parent) : ui::Frame(parent)
         }
         ++row;
     }
+    for (ui::DBEdit* e : {DBEditBruto, DBEditOsnovica, DBEditPorez, DBEditPIO, DBEditZdravstvo})
+        e->setAlignment(Qt::AlignRight);
     lineOrder = {DBEditSifra, DBEditBrUgovora, DBEditSVP, DBEditBruto, DBEditOsnovica, DBEditPorez, DBEditPIO,
                  DBEditZdravstvo};
     auto* bp = new QHBoxLayout;

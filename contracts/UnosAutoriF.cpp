@@ -30,6 +30,7 @@
 #include "shell/Help.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 #include "shell/Rights.h"
 
 namespace contracts {
@@ -222,7 +223,7 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     connect(Kreirajduplikatugovora1, &QAction::triggered, this, [this] { Kreirajduplikatugovora1Click(); });
     Frame241->gridMaster->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Frame241->gridMaster, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (ContractMode() && Frame241->gridMaster->isEnabled())
+        if (ContractMode() && !m_yearLocked && Frame241->gridMaster->isEnabled())
             PopupMenu1->popup(Frame241->gridMaster->viewport()->mapToGlobal(at));
     });
 
@@ -330,6 +331,7 @@ void TUnosAutoriF::Prepare(const QString& kind)
         return;
     }
     m_kind = kind;
+    m_yearLocked = shell::CurrentProgram().yearClosed;
     NotebookPolja->setActivePage(PppMode() ? QStringLiteral("5") : QStringLiteral("Unos Autori"));
     NotebookGrid->setActivePage(QStringLiteral("2 Grid"));
     for (const Mode& m : kModes)
@@ -390,6 +392,8 @@ void TUnosAutoriF::EnableBrowseControls(bool enable)
 {
     const shell::RightRow r = shell::FormRights(objectName());
     const bool row = r.anySet();
+    // A window opened in a locked year changes nothing: only its lists and "Povratak".
+    const bool locked = m_yearLocked;
     Frame241->gridMaster->setEnabled(enable);
     if (PppMode())
         Frame241->gridChild->setVisible(false);
@@ -397,10 +401,10 @@ void TUnosAutoriF::EnableBrowseControls(bool enable)
         Frame241->gridChild->setEnabled(enable);
     comboFilter->setEnabled(enable && !PppMode());
     editFilter->setEnabled(enable && !PppMode());
-    buttonIzmeni->setEnabled(enable && !(row && r.izmena));
+    buttonIzmeni->setEnabled(enable && !locked && !(row && r.izmena));
     buttonPovratak->setEnabled(enable);
-    buttonNovi->setEnabled(enable && !(row && r.unos));
-    buttonObrisi->setEnabled(enable && !(row && r.brisanje));
+    buttonNovi->setEnabled(enable && !locked && !(row && r.unos));
+    buttonObrisi->setEnabled(enable && !locked && !(row && r.brisanje));
     navigator->setEnabled(enable);
 }
 

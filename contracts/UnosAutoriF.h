@@ -206,6 +206,7 @@ private:
     QList<QWidget*> headerOrder() const;
     QList<QWidget*> lineOrder() const;
     QString m_kind;
+    bool m_yearLocked = false;   // opened while the year is locked
     bool m_masterOn = false;
     bool m_detailOn = false;
 };

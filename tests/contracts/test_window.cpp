@@ -500,3 +500,16 @@ TEST_F(ContractWindow, AHeaderBookedOnAnotherWorkstationWhileEditedIsNotChanged)
     ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustaniGl"));
     EXPECT_EQ(h[s("knji")].asString(), s("Da"));
 }
+
+TEST_F(ContractWindow, AWindowOpenedInALockedYearChangesNothing)
+{
+    main->setYearClosed(true);
+    TUnosAutoriF* delo = openKind("UgovorDelo", "delo", "MenuItem13");
+    main->setYearClosed(false);
+    ASSERT_NE(delo, nullptr);
+    for (QWidget* b : {static_cast<QWidget*>(delo->buttonNovi), static_cast<QWidget*>(delo->buttonIzmeni),
+                       static_cast<QWidget*>(delo->buttonObrisi)})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(delo->buttonPovratak->isEnabled());
+    EXPECT_TRUE(w->buttonNovi->isEnabled());   // a window opened before keeps its state
+}
