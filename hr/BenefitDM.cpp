@@ -285,28 +285,30 @@ struct Header {
 // The header of a line; a run reads its own header once.
 Header readHeader(db::Database& firma, qint64 record, TBenefitDM::RunCache* cache = nullptr)
 {
-    static thread_local std::pair<const void*, qint64> cachedFor{nullptr, 0};
-    static thread_local Header cached;
-    if (cache && cachedFor == std::pair<const void*, qint64>{cache, record})
-        return cached;
-    const QList<db::Row> r = firma.select(
-        QStringLiteral("select \"StrVrsta\", \"IntGodina\", \"IntMesec\", \"IntDeo\", \"IntBrojDelova\", \"DatOd\", \"DatDo\" "
-                       "from ObracunPrimanjaNaknadeGlavna where \"Record\" = :r"),
-        {{QStringLiteral("r"), record}});
-    if (r.isEmpty())
-        throw db::Refused(QStringLiteral("Obracun naknade kome stavka pripada ne postoji. Stavka nije upisana."));
-    Header h;
-    h.kind = r[0].value(0).toString();
-    h.year = r[0].value(1).toInt();
-    h.month = r[0].value(2).toInt();
-    h.deo = r[0].value(3).toInt();
-    h.delova = r[0].value(4).toInt();
-    h.od = QDate::fromString(r[0].value(5).toString(), Qt::ISODate);
-    h.doo = QDate::fromString(r[0].value(6).toString(), Qt::ISODate);
-    if (cache) {
-        cachedFor = {cache, record};
-        cached = h;
+    db::Row row;
+    if (cache && cache->headerRecord == record && record > 0) {
+        row = cache->headerRow;
+    } else {
+        const QList<db::Row> r = firma.select(
+            QStringLiteral("select \"StrVrsta\", \"IntGodina\", \"IntMesec\", \"IntDeo\", \"IntBrojDelova\", \"DatOd\", \"DatDo\" "
+                           "from ObracunPrimanjaNaknadeGlavna where \"Record\" = :r"),
+            {{QStringLiteral("r"), record}});
+        if (r.isEmpty())
+            throw db::Refused(QStringLiteral("Obracun naknade kome stavka pripada ne postoji. Stavka nije upisana."));
+        row = r.first();
+        if (cache) {
+            cache->headerRecord = record;
+            cache->headerRow = row;
+        }
     }
+    Header h;
+    h.kind = row.value(0).toString();
+    h.year = row.value(1).toInt();
+    h.month = row.value(2).toInt();
+    h.deo = row.value(3).toInt();
+    h.delova = row.value(4).toInt();
+    h.od = QDate::fromString(row.value(5).toString(), Qt::ISODate);
+    h.doo = QDate::fromString(row.value(6).toString(), Qt::ISODate);
     return h;
 }
 

@@ -45,6 +45,8 @@ struct TBenefitDM::RunCache {
     QHash<QString, WeekHours> places;
     QHash<QString, Num> communities;
     QHash<QString, BenefitRunCache::Employee> employees;
+    qint64 headerRecord = 0;   // the run's own header, as read
+    QList<QVariant> headerRow;
 };
 
 } // namespace hr

@@ -509,3 +509,39 @@ TEST_F(BenefitRun, TheReportQueriesTotalTheRunAskedFor)
     ASSERT_EQ(banks->recordCount(), 1);
     EXPECT_EQ(banks->fieldByName(QStringLiteral("KomNaz1")).value().toString(), QStringLiteral("160-77"));
 }
+
+TEST_F(BenefitRun, OrdersMadeElsewhereRightBeforeADeleteRefuseIt)
+{
+    const hr::BenefitRunResult r = hr::RunBenefit(march());
+    db::testing::OtherWorkstation other(firma());
+    other.atNextWriteOf(firma(), [](db::Database& f) {
+        f.exec(QStringLiteral("update ObracunPrimanjaNaknadeGlavna set \"BlnVirmani\" = 1"));
+    });
+    try {
+        hr::DeleteBenefitRun(r.header);
+        ADD_FAILURE() << "deleted a run with payment orders";
+    } catch (const hr::BenefitRefused& e) {
+        EXPECT_EQ(e.number(), 2066);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeStavke")), 2);
+    EXPECT_EQ(loan(1), (std::pair{19000.0, 19}));
+}
+
+TEST_F(BenefitRun, AnEditedLineLosesItsGovernmentMeasureDeductionsWhenTheMonthSaysSo)
+{
+    hr::RunBenefit(march());
+    const qint64 rec = line("001", "\"Record\"").value(0).toLongLong();
+    firma().exec(QStringLiteral("insert into ObracunPrimanjaNaknadeOdbitci (\"IntRecord_Stavke\", \"CurIznos\", \"BlnMereVlade\", "
+                                "\"BlnSindikat\") values (:r, 10, 1, 0)"),
+                 {{"r", rec}});
+    db::Table& stavke = *dm().tabObracunNaknadaStavke;
+    ASSERT_TRUE(stavke.locate(QStringLiteral("StrSifra_Zaposlenog"), QStringLiteral("001")));
+    stavke.edit();
+    stavke.post();   // MVJ_bln is not set: the row stays
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci where \"BlnMereVlade\" is true")), 1);
+    firma().exec(QStringLiteral("update Sifrarnici set \"MVJ_bln\" = 1 where \"Sifrarnik\" = 'Konstante' and \"Mesec\" = 3"));
+    stavke.edit();
+    stavke.post();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci where \"BlnMereVlade\" is true")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci where \"IntRecord_Stavke\" = %1").arg(rec)), 3);
+}
