@@ -417,6 +417,18 @@ WorkbookResult ExportPayrollWorkbook(const WorkbookRun& run, const WorkbookPlace
             refuse(QStringLiteral("Radna sveska \"%1\" nema tri lista obračuna plata.").arg(path));
             return {};
         }
+        // the first part of more than 499 employees runs into the rows of the second: writing
+        // from row 504 would replace some of its employees
+        for (int k = 2; k <= 3; ++k) {
+            const workbook::CellValue at503 = wb.sheet(k).cell(start - 1, 2);
+            if (!at503.isEmpty() && !(at503.kind == workbook::CellKind::Text && at503.text == QLatin1String("JMBG"))) {
+                refuse(QStringLiteral("U radnoj svesci \"%1\" prvi deo obračuna zauzima i redove od %2, gde se upisuje "
+                                      "drugi deo; drugi deo nije upisan.")
+                           .arg(path)
+                           .arg(start - 1));
+                return {};
+            }
+        }
         outName = QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx");
     } else {
         const QString path = core::resolvePath(core::joinPath(places.templates, u(kPayrollTemplate)));

@@ -217,6 +217,17 @@ TEST_F(RunWorkbook, TheSecondPartWritesFromRow504IntoACopyOfTheChosenWorkbook)
     EXPECT_EQ(numAt(s3, "Y504"), 4400);    // tax and contributions of the second part alone
     EXPECT_EQ(numAt(s3, "Z504"), 9900);
     EXPECT_EQ(numAt(s3, "AB504"), 9900);
+
+    // a first part that runs into row 503 would lose employees under the second: refused
+    Workbook big = Workbook::open(first.path);
+    big.sheet(3).setText(503, 2, QStringLiteral("0101990710011"));
+    const QString bigPath = m_out.filePath(QStringLiteral("veliki.xlsx"));
+    big.save(bigPath);
+    const int files = outputFiles();
+    ask().text(bigPath).button(ui::Ok);
+    EXPECT_FALSE(payroll::ExportPayrollWorkbook({kYear, 5, 2, QStringLiteral("2")}, places).ok());
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("drugi deo nije upisan"))) << lastMessage().toStdString();
+    EXPECT_EQ(outputFiles(), files);
 }
 
 TEST_F(RunWorkbook, AChosenFileThatIsNoPayrollWorkbookIsRefusedAndNothingIsSaved)
