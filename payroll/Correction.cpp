@@ -1,5 +1,7 @@
 #include "payroll/Correction.h"
 
+#include "hr/ServiceYears.h"
+
 namespace payroll {
 
 namespace {
@@ -29,22 +31,7 @@ Num CorrectionServiceYears(const QDate& start, const QDate& end, const QDate& pe
     int days = d1 - start.day();
     int months = m1 - start.month();
     int years = y1 - start.year();
-    while (days < 0) {
-        days += 30;
-        --months;
-    }
-    while (days > 30) {
-        days -= 30;
-        ++months;
-    }
-    while (months < 0) {
-        months += 12;
-        --years;
-    }
-    while (months > 11) {
-        months -= 12;
-        ++years;
-    }
+    hr::Normalise(days, months, years);
     Num ys(years);
     if (months < 1)
         ys -= 1;
