@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include "app/Subsystems.h"
 #include "bench/OffscreenMain.h"
-#include "hr/EvidPrisF.h"
+#include "hr/windows/EvidPrisF.h"
 #include "hr/HrData.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"

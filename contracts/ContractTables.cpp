@@ -82,27 +82,11 @@ db::TableDef ugovoriGl()
 
 } // namespace
 
-void ContractsSubsystem::declareTables()
+void DeclareContractTables()
 {
     db::registerTable(db::DatabaseKind::Godina, ugovoriGl());
     db::registerTable(db::DatabaseKind::Godina, ugovoriStavke());
     DeclareTravelCostTables();
-}
-
-std::vector<std::unique_ptr<QObject>> ContractsSubsystem::createDataModules(TPodaciF& podaci)
-{
-    std::vector<std::unique_ptr<QObject>> m;
-    m.push_back(std::make_unique<TUgovoriDM>(podaci));
-    return m;
-}
-
-QList<shell::ActivatedDataset> ContractsSubsystem::datasets() const
-{
-    return {{QStringLiteral("NakanadeGlSmestaj"), 1290}, {QStringLiteral("NaknadeSsmestaj"), 1300},
-            {QStringLiteral("NakanadeGlIshrana"), 1310}, {QStringLiteral("Naknadesishrana"), 1320},
-            {QStringLiteral("NakanadaGlPosao"), 1330},   {QStringLiteral("Naknadesposao"), 1340},
-            {QStringLiteral("NakanadeGlAutomobil"), 1350}, {QStringLiteral("Naknadesautomobil"), 1360},
-            {QStringLiteral("ugovoriGlTable"), 1460},    {QStringLiteral("UgovoriStavkeTable"), 1470}};
 }
 
 } // namespace contracts

@@ -8,7 +8,6 @@
 #include "platform/db/Transaction.h"
 #include "ledger/Analytics.h"
 #include "shell/CodeListRules.h"
-#include "shell/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 
@@ -141,12 +140,15 @@ TUgovoriDM::~TUgovoriDM()
             p->RegisterDataset(n, nullptr);
 }
 
+std::function<QString()> TUgovoriDM::ChosenKind;
+
 QString TUgovoriDM::CurrentKind() const
 {
     if (!m_insertKind.isEmpty())
         return m_insertKind;
-    if (TGlavnaF* w = TGlavnaF::instance(); w && !w->ContractKind.isEmpty())
-        return w->ContractKind;
+    if (ChosenKind)
+        if (const QString kind = ChosenKind(); !kind.isEmpty())
+            return kind;
     return m_kind;
 }
 

@@ -4,6 +4,7 @@
 // the header totals after every line change, the request rows of a new header,
 // the delete refusals and cascade; the rules of the persons under contract and
 // of their two code lists.
+#include <functional>
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -29,6 +30,9 @@ public:
     // The kind a new header gets: the main window's contract kind, or the one
     // set here when there is no main window.
     QString CurrentKind() const;
+    // The main window's contract kind (empty without a main window or a kind);
+    // the contracts' windows install it with their menus.
+    static std::function<QString()> ChosenKind;
     void SetKind(const QString& kind);    // also filters the headers by it
     QString Kind() const { return m_kind; }
     // A new header of `kind` (the entry window's own kind, whatever kind the

@@ -5,6 +5,10 @@
 
 namespace contracts {
 
+// The contract calculations and their lines, and the travel-cost tables
+// (ContractTables.cpp).
+void DeclareContractTables();
+
 class ContractsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Ugovori"); }

@@ -21,6 +21,7 @@ public:
     void installMenus(TGlavnaF& main) override;
     QList<shell::ActivatedDataset> datasets() const override;
     QList<shell::OptionRule> optionRules() const override { return PayrollOptionRules(); }
+    void started(TGlavnaF& main, TPodaciF& podaci) override;
 };
 
 // "TdmDorvDataModule.tabM4Dod": the other M4 data, rows of ObraunStal with month -1.

@@ -12,7 +12,7 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include "codelists/windows/Univer1F.h"
-#include "contracts/UnosAutoriF.h"
+#include "contracts/windows/UnosAutoriF.h"
 #include "shell/HelperUnosF.h"
 #include "platform/db/testing/Workstations.h"
 #include "shell/Messages.h"

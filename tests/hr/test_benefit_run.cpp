@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include "platform/ui/Widgets.h"
 #include "hr/BenefitDM.h"
-#include "hr/ObracunNaknadaF.h"
+#include "hr/windows/ObracunNaknadaF.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/db/Transaction.h"

@@ -5,11 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
-#include "hr/CoefficientTransfer.h"
-#include "hr/GridF.h"
+#include "hr/windows/CoefficientTransfer.h"
+#include "hr/windows/GridF.h"
 #include "shell/HelperUnosF.h"
-#include "hr/NovObraF.h"
-#include "hr/UnosPodZaPPPStalZaposF.h"
+#include "payroll/windows/NovObraF.h"
+#include "hr/windows/UnosPodZaPPPStalZaposF.h"
 #include "platform/ui/DataAware.h"
 #include "tests/hr/HrTest.h"
 #include "tests/hr/Shots.h"

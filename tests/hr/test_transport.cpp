@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include "hr/PrevozDM.h"
-#include "hr/PrevozF.h"
+#include "hr/windows/PrevozF.h"
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DataAware.h"

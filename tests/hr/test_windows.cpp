@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
-#include "hr/EvidPrisF.h"
-#include "hr/KadrZapoKredF.h"
+#include "hr/windows/EvidPrisF.h"
+#include "hr/windows/KadrZapoKredF.h"
 #include "shell/Help.h"
 #include "platform/ui/Components.h"
 #include "tests/hr/HrTest.h"

@@ -2,7 +2,7 @@
 // the previous month, deleting, closing and the read-only viewing mode.
 #include <gtest/gtest.h>
 #include <QComboBox>
-#include "payroll/KonstanteF.h"
+#include "payroll/windows/KonstanteF.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"

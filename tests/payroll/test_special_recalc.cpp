@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-#include "hr/NovObraF.h"
-#include "payroll/ObracunF.h"
+#include "payroll/windows/NovObraF.h"
+#include "payroll/windows/ObracunF.h"
 #include "payroll/SpecialRecalc.h"
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"

@@ -13,9 +13,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include "budget_export/IsibRegister.h"
-#include "hr/NovObraF.h"
-#include "payroll/Frame15.h"
-#include "payroll/ObracunF.h"
+#include "payroll/windows/NovObraF.h"
+#include "payroll/windows/Frame15.h"
+#include "payroll/windows/ObracunF.h"
 #include "payroll/PayrollRun.h"
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/Widgets.h"

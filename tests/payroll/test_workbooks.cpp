@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QAction>
 #include <QTest>
-#include "payroll/ObracunF.h"
-#include "payroll/PayrollWorkbookCommands.h"
+#include "payroll/windows/ObracunF.h"
+#include "payroll/windows/PayrollWorkbookCommands.h"
 #include "payroll/PayrollWorkbooks.h"
 #include "platform/ui/PrenosAnim.h"
 #include "platform/workbook/Workbook.h"

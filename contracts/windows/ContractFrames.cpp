@@ -1,7 +1,7 @@
 // The editors of the contract entry window: the contract calculation (header,
 // totals, the line with its pickers, every line with what it came to) and the
 // other contracts for the PPP form; and the list frame of headers and lines.
-#include "contracts/UnosAutoriF.h"
+#include "contracts/windows/UnosAutoriF.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

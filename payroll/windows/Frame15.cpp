@@ -1,4 +1,4 @@
-#include "payroll/Frame15.h"
+#include "payroll/windows/Frame15.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "payroll/PayrollSubsystem.h"
-#include "payroll/KonstanteF.h"
-#include "payroll/PayrollWorkbookCommands.h"
-#include "payroll/ObracunF.h"
+#include "payroll/windows/KonstanteF.h"
+#include "payroll/windows/PayrollWorkbookCommands.h"
+#include "payroll/windows/ObracunF.h"
 #include <QAction>
 #include <QMenu>
 #include "shell/GlavnaF.h"

@@ -1,11 +1,11 @@
 // The commands of the personnel module's windows, installed on the items of the
 // personnel and payroll menu and of the PPP form menu by their component names.
-#include "hr/CoefficientTransfer.h"
-#include "hr/EvidPrisF.h"
-#include "hr/GridF.h"
+#include "hr/windows/CoefficientTransfer.h"
+#include "hr/windows/EvidPrisF.h"
+#include "hr/windows/GridF.h"
 #include "hr/HrSubsystem.h"
-#include "hr/KadrZapoKredF.h"
-#include "hr/UnosPodZaPPPStalZaposF.h"
+#include "hr/windows/KadrZapoKredF.h"
+#include "hr/windows/UnosPodZaPPPStalZaposF.h"
 #include "shell/GlavnaF.h"
 #include "shell/Help.h"
 

@@ -1,4 +1,4 @@
-#include "hr/PrevozF.h"
+#include "hr/windows/PrevozF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

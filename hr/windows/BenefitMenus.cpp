@@ -2,7 +2,7 @@
 // menu ("Naknade", "Obracun naknada") by their component names.
 #include "hr/BenefitDM.h"
 #include "hr/HrSubsystem.h"
-#include "hr/ObracunNaknadaF.h"
+#include "hr/windows/ObracunNaknadaF.h"
 #include "shell/GlavnaF.h"
 
 namespace hr {

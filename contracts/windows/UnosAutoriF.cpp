@@ -1,4 +1,4 @@
-#include "contracts/UnosAutoriF.h"
+#include "contracts/windows/UnosAutoriF.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "hr/UnosPodZaPPPStalZaposF.h"
+#include "hr/windows/UnosPodZaPPPStalZaposF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -6,7 +6,6 @@
 #include "shell/HelperUnosF.h"
 #include "hr/HrData.h"
 #include "hr/PrevozDM.h"
-#include "hr/NovObraF.h"
 #include "shell/PodaciF.h"
 
 namespace hr {
@@ -259,8 +258,7 @@ void HrSubsystem::started(TGlavnaF& main, TPodaciF& podaci)
 {
     (void)main;
     (void)podaci;
-    // The two dialogs of the run live from the start to the end.
-    NovObraF();
+    // The helper dialog lives from the start to the end.
     frmHelperUnos();
 }
 

@@ -1,7 +1,7 @@
-#include "payroll/PayrollWorkbookCommands.h"
+#include "payroll/windows/PayrollWorkbookCommands.h"
 
 #include <memory>
-#include "payroll/ObracunF.h"
+#include "payroll/windows/ObracunF.h"
 #include "payroll/PayrollDM.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"

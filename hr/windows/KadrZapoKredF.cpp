@@ -1,4 +1,4 @@
-#include "hr/KadrZapoKredF.h"
+#include "hr/windows/KadrZapoKredF.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

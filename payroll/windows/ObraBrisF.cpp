@@ -1,4 +1,4 @@
-#include "payroll/ObraBrisF.h"
+#include "payroll/windows/ObraBrisF.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "hr/EvidPrisF.h"
+#include "hr/windows/EvidPrisF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

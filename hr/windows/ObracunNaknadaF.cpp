@@ -1,4 +1,4 @@
-#include "hr/ObracunNaknadaF.h"
+#include "hr/windows/ObracunNaknadaF.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "payroll/KonstanteF.h"
+#include "payroll/windows/KonstanteF.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "hr/GridF.h"
+#include "hr/windows/GridF.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -1,7 +1,8 @@
 #include "payroll/PayrollSubsystem.h"
+#include "payroll/windows/NovObraF.h"
 
 #include "hr/BenefitDM.h"
-#include "payroll/KonstanteF.h"
+#include "payroll/windows/KonstanteF.h"
 #include "payroll/PayrollDM.h"
 #include "payroll/PayrollTables.h"
 
@@ -86,6 +87,12 @@ QList<shell::ActivatedDataset> PayrollSubsystem::datasets() const
             {QStringLiteral("tblObracStalPoStarom"), 190, yearRows},
             {QStringLiteral("ObraunStalOdb"), 240},
             {QStringLiteral("TdmDorvDataModule.tabM4Dod"), 1900}};
+}
+
+void PayrollSubsystem::started(TGlavnaF&, TPodaciF&)
+{
+    // The new-payroll dialog lives from the start to the end.
+    NovObraF();
 }
 
 } // namespace payroll

@@ -1,4 +1,4 @@
-#include "payroll/ObracunF.h"
+#include "payroll/windows/ObracunF.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,10 +17,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "hr/HrData.h"
-#include "hr/NovObraF.h"
-#include "payroll/Frame15.h"
-#include "payroll/KonstanteF.h"
-#include "payroll/ObraBrisF.h"
+#include "payroll/windows/NovObraF.h"
+#include "payroll/windows/Frame15.h"
+#include "payroll/windows/KonstanteF.h"
+#include "payroll/windows/ObraBrisF.h"
 #include "payroll/PayrollDM.h"
 #include "payroll/PayrollRun.h"
 #include "payroll/SpecialRecalc.h"

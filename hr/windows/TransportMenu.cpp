@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 #include "hr/HrSubsystem.h"
 #include "hr/PrevozDM.h"
-#include "hr/PrevozF.h"
+#include "hr/windows/PrevozF.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/GlavnaF.h"

@@ -5,8 +5,9 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "contracts/ContractsSubsystem.h"
+#include "contracts/ContractsDM.h"
 #include "contracts/LineCalc.h"
-#include "contracts/UnosAutoriF.h"
+#include "contracts/windows/UnosAutoriF.h"
 #include "shell/GlavnaF.h"
 #include "shell/MenuTree.h"
 
@@ -149,6 +150,10 @@ const MenuTree kUgovorAngazovanje = {
 
 void ContractsSubsystem::installMenus(TGlavnaF& main)
 {
+    TUgovoriDM::ChosenKind = [] {
+        TGlavnaF* w = TGlavnaF::instance();
+        return w ? w->ContractKind : QString();
+    };
     shell::BuildMenuTree(main, QStringLiteral("Ugovori"), kUgovori);
     shell::BuildMenuTree(main, QStringLiteral("UgovorDelo"), kUgovorDelo);
     shell::BuildMenuTree(main, QStringLiteral("ugovorAngazovanje"), kUgovorAngazovanje);

@@ -1,4 +1,4 @@
-#include "hr/NovObraF.h"
+#include "payroll/windows/NovObraF.h"
 
 #include <QCheckBox>
 #include <QComboBox>

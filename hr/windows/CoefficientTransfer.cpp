@@ -1,4 +1,4 @@
-#include "hr/CoefficientTransfer.h"
+#include "hr/windows/CoefficientTransfer.h"
 
 #include "shell/HelperUnosF.h"
 #include "hr/HrData.h"
