@@ -8,12 +8,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace ledger {
 
 namespace {
 
-TKarticeDM* g_dm = nullptr;
 
 // Code and name of a kind, as the kinds' list shows them; empty for none.
 QString kindText(const AnalyticKind& k)
@@ -25,7 +25,7 @@ QString kindText(const AnalyticKind& k)
 
 TKarticeDM* KarticeDM()
 {
-    return g_dm;
+    return static_cast<TKarticeDM*>(shell::CurrentProgram().Module(QStringLiteral("KarticeDM")));
 }
 
 TKarticeDM::TKarticeDM(TPodaciF& p, TFinDM& fin) : podaci(p)
@@ -89,14 +89,12 @@ TKarticeDM::TKarticeDM(TPodaciF& p, TFinDM& fin) : podaci(p)
 
     podaci.RegisterDataset(QStringLiteral("KarAna"), KarAna, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("KarAnaMem"), KarAnaMem, TPodaciF::Opening::ByOwner);
-    if (!g_dm)
-        g_dm = this;
+    podaci.Program().SetModule(QStringLiteral("KarticeDM"), this);
 }
 
 TKarticeDM::~TKarticeDM()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"KarAna", "KarAnaMem"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);

@@ -19,18 +19,18 @@
 #include "ledger/RowValues.h"
 #include "ledger/VoucherDrafts.h"
 #include "shell/Services.h"
+#include "shell/Program.h"
 
 namespace ledger {
 
 namespace {
 
-TFinDM* g_finDM = nullptr;
 
 void refuse(int number, const char* caption, const QString& detail = {})
 {
     // Inside a long write (an import) the message waits until it is rolled back.
-    if (g_finDM && g_finDM->QuietRefusals) {
-        g_finDM->QuietRefusal = number;
+    if (TFinDM* m = FinDM(); m && m->QuietRefusals) {
+        m->QuietRefusal = number;
         db::abort();
     }
     shell::ShowNumberedMessage(number, QString::fromUtf8(caption), 1, detail);
@@ -50,7 +50,7 @@ db::Field& field(db::Dataset& ds, const char* name, db::FieldType type, int size
 
 TFinDM* FinDM()
 {
-    return g_finDM;
+    return static_cast<TFinDM*>(shell::CurrentProgram().Module(QStringLiteral("FinDM")));
 }
 
 QString TFinDM::AccountText(const QString& konto, const QString& naziv, bool synthetic, bool sixDigits, bool indent)
@@ -140,14 +140,12 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     };
     podaci.RegisterDataset(QStringLiteral("UpKon1"), UpKon1);
     podaci.RegisterDataset(QStringLiteral("IzvKarGlKnji"), IzvKarGlKnji);
-    if (!g_finDM)
-        g_finDM = this;
+    podaci.Program().SetModule(QStringLiteral("FinDM"), this);
 }
 
 TFinDM::~TFinDM()
 {
-    if (g_finDM == this)
-        g_finDM = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF()) {
         for (const char* n : {"IzvKarGlKnji", "OtvoreneStavke", "TFinDM.OtvStavkeSum", "Analitike", "Konta", "Proj", "FinDokum", "FinStavke", "TFinDM.FinDokumTemp", "TFinDM.FinStavkeTemp", "knj", "UpKon1"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);

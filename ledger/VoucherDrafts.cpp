@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace ledger {
 
@@ -18,7 +19,6 @@ namespace {
 using db::DatabaseKind;
 using db::TableDef;
 
-TTemDM* g_temDM = nullptr;
 
 TableDef temstavke()
 {
@@ -167,7 +167,7 @@ qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const 
 
 TTemDM* TemDM()
 {
-    return g_temDM;
+    return static_cast<TTemDM*>(shell::CurrentProgram().Module(QStringLiteral("TemDM")));
 }
 
 TTemDM::TTemDM(TPodaciF& p) : podaci(p)
@@ -188,14 +188,12 @@ TTemDM::TTemDM(TPodaciF& p) : podaci(p)
     installLineRules();
     podaci.RegisterDataset(QStringLiteral("TemG"), TemG);
     podaci.RegisterDataset(QStringLiteral("TemS"), TemS);
-    if (!g_temDM)
-        g_temDM = this;
+    podaci.Program().SetModule(QStringLiteral("TemDM"), this);
 }
 
 TTemDM::~TTemDM()
 {
-    if (g_temDM == this)
-        g_temDM = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF()) {
         p->RegisterDataset(QStringLiteral("TemS"), nullptr);
         p->RegisterDataset(QStringLiteral("TemG"), nullptr);

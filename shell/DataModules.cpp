@@ -2,11 +2,9 @@
 
 #include "shell/CodeListRules.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace {
-TdmDorvDataModule* g_dorv = nullptr;
-TOSF* g_osf = nullptr;
-TdmVrenk* g_vrenk = nullptr;
 
 shell::CodeListTable* makeList(TPodaciF& podaci, QObject* owner, const QString& module, db::Database* db,
                                const QString& name, const QString& list)
@@ -27,9 +25,12 @@ void releaseDatasets(QObject* module, const QString& prefix)
 }
 } // namespace
 
-TdmDorvDataModule* dmDorvDataModule() { return g_dorv; }
-TOSF* OSF() { return g_osf; }
-TdmVrenk* dmVrenk() { return g_vrenk; }
+TdmDorvDataModule* dmDorvDataModule()
+{
+    return static_cast<TdmDorvDataModule*>(shell::CurrentProgram().Module(QStringLiteral("TdmDorvDataModule")));
+}
+TOSF* OSF() { return static_cast<TOSF*>(shell::CurrentProgram().Module(QStringLiteral("TOSF"))); }
+TdmVrenk* dmVrenk() { return static_cast<TdmVrenk*>(shell::CurrentProgram().Module(QStringLiteral("TdmVrenk"))); }
 
 TdmDorvDataModule::TdmDorvDataModule(TPodaciF& podaci, QObject* parent) : QObject(parent)
 {
@@ -83,14 +84,12 @@ TdmDorvDataModule::TdmDorvDataModule(TPodaciF& podaci, QObject* parent) : QObjec
     };
     f.addField(QStringLiteral("Sifra_org_klas"), db::FieldType::Alpha, 25).onChange = clearUnknown(OrgKlas);
     f.addField(QStringLiteral("Sifra_funkc_klas"), db::FieldType::Alpha, 25).onChange = clearUnknown(FunkcKlas);
-    if (!g_dorv)
-        g_dorv = this;
+    podaci.Program().SetModule(QStringLiteral("TdmDorvDataModule"), this);
 }
 
 TdmDorvDataModule::~TdmDorvDataModule()
 {
-    if (g_dorv == this)
-        g_dorv = nullptr;
+    shell::Program::Forget(this);
     releaseDatasets(this, QStringLiteral("TdmDorvDataModule"));
 }
 
@@ -111,26 +110,22 @@ TOSF::TOSF(TPodaciF& podaci, QObject* parent) : QObject(parent)
                                          QStringLiteral("rev"));
     podaci.RegisterDataset(QStringLiteral("TOSF.RevStope"), rev);
     shell::InstallCodeListRules(*rev, 0);
-    if (!g_osf)
-        g_osf = this;
+    podaci.Program().SetModule(QStringLiteral("TOSF"), this);
 }
 
 TOSF::~TOSF()
 {
-    if (g_osf == this)
-        g_osf = nullptr;
+    shell::Program::Forget(this);
     releaseDatasets(this, QStringLiteral("TOSF"));
 }
 
-TdmVrenk::TdmVrenk(TPodaciF&, QObject* parent) : QObject(parent)
+TdmVrenk::TdmVrenk(TPodaciF& podaci, QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dmVrenk"));
-    if (!g_vrenk)
-        g_vrenk = this;
+    podaci.Program().SetModule(QStringLiteral("TdmVrenk"), this);
 }
 
 TdmVrenk::~TdmVrenk()
 {
-    if (g_vrenk == this)
-        g_vrenk = nullptr;
+    shell::Program::Forget(this);
 }

@@ -50,6 +50,19 @@ Program::~Program()
     followCurrent();
 }
 
+void Program::SetModule(const QString& name, QObject* module)
+{
+    if (!m_modules.value(name))
+        m_modules.insert(name, module);
+}
+
+void Program::Forget(const QObject* module)
+{
+    for (Program* p : live())
+        for (auto it = p->m_modules.begin(); it != p->m_modules.end();)
+            it = it.value() == module ? p->m_modules.erase(it) : std::next(it);
+}
+
 Program::Use::Use(Program& program) : m_previous(g_used)
 {
     g_used = &program;

@@ -6,6 +6,7 @@
 // process as a second workstation on the same data root, and neither sees the
 // other's state. QtCore only.
 #include <memory>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -72,6 +73,12 @@ public:
     TPodaciF* podaci = nullptr;
     // The main window: the last one made while this program was current.
     QPointer<QObject> mainWindow;
+    // The program's data modules by name ("TemDM"): the first one a program
+    // makes of each is its own; the name has none once it goes.
+    void SetModule(const QString& name, QObject* module);
+    QObject* Module(const QString& name) const { return m_modules.value(name).data(); }
+    // Called by a module as it goes: no program names it from then on.
+    static void Forget(const QObject* module);
 
     // Makes a program current while it lives, in place of the one made last.
     class Use {
@@ -92,6 +99,7 @@ private:
     explicit Program(Fallback);
     std::unique_ptr<db::Schema> m_ownSchema;
     db::Schema* m_schema;
+    QHash<QString, QPointer<QObject>> m_modules;
 };
 
 // The current program: the one a Use names, else the one made last that still

@@ -24,6 +24,7 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
     shell::Program second;   // current from now on
     EXPECT_EQ(&shell::CurrentProgram(), &second);
     EXPECT_EQ(PodaciF(), nullptr);
+    EXPECT_EQ(dmDorvDataModule(), nullptr);
     EXPECT_FALSE(shell::CurrentUser().signedIn);
     EXPECT_FALSE(shell::FormRights(QStringLiteral("FinanF")).unos);
     EXPECT_TRUE(codelists::UniverMode().isEmpty());
@@ -38,6 +39,8 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
         TPodaciF other;
         ASSERT_EQ(&other.Program(), &second);
         EXPECT_EQ(PodaciF(), &other);
+        TdmDorvDataModule otherDorv(other);
+        EXPECT_EQ(dmDorvDataModule(), &otherDorv);
         EXPECT_EQ(other.ActivatedFirm(), 0);
         EXPECT_FALSE(other.YearClosed());
         ASSERT_TRUE(other.OpenRootTables());
@@ -56,6 +59,7 @@ TEST_F(ProgramState, TwoProgramsInOneProcessKeepTheirOwnState)
             shell::Program::Use use(workstation());
             EXPECT_EQ(&db::Schema::current(), &workstation().schema());
             EXPECT_EQ(PodaciF(), &first);
+            EXPECT_EQ(dmDorvDataModule(), &dorv());
             EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("ana"));
             EXPECT_FALSE(shell::CurrentUser().supervisor);
             EXPECT_TRUE(shell::FormRights(QStringLiteral("FinanF")).unos);
