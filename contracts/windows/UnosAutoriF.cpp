@@ -372,6 +372,19 @@ void TUnosAutoriF::Prepare(const QString& kind)
     goreSDataChange();
 }
 
+// The contract datasets are shared by every contract window: while another
+// window keys a contract, this one starts nothing that would store or drop it.
+bool TUnosAutoriF::keyedElsewhere() const
+{
+    if (m_masterOn || m_detailOn || !goreS->dataset())
+        return false;
+    if (!editing(headers()) && !editing(lines()))
+        return false;
+    ui::interaction().information(u("U drugom prozoru se upravo unosi ugovor. Završite ili odustanite od unosa u tom "
+                                    "prozoru."));
+    return true;
+}
+
 void TUnosAutoriF::applyKind()
 {
     TUgovoriDM* d = UgovoriDM();
@@ -535,6 +548,8 @@ void TUnosAutoriF::ShowCostFields()
 
 void TUnosAutoriF::buttonNoviClick()
 {
+    if (keyedElsewhere())
+        return;
     editFilter->clear();
     if (ContractMode()) {
         // The constants of the calculation must be there first.
@@ -563,6 +578,8 @@ void TUnosAutoriF::buttonNoviClick()
 
 void TUnosAutoriF::buttonIzmeniClick()
 {
+    if (keyedElsewhere())
+        return;
     db::Dataset& h = headers();
     if (!h.active() || h.isEmpty())
         return;
@@ -590,6 +607,8 @@ void TUnosAutoriF::buttonIzmeniClick()
 
 void TUnosAutoriF::buttonObrisiClick()
 {
+    if (keyedElsewhere())
+        return;
     ui::BusyCursor busy;
     db::Dataset& h = headers();
     if (!h.active() || h.isEmpty()) {
@@ -979,6 +998,8 @@ void TUnosAutoriF::pickSubSource()
 
 void TUnosAutoriF::changeDate(const QString& column, const QString& caption)
 {
+    if (keyedElsewhere())
+        return;
     db::Dataset& h = headers();
     if (!h.active() || h.isEmpty()) {
         ui::interaction().information(u("Morate izabrati neki ugovor."));
@@ -1018,6 +1039,8 @@ void TUnosAutoriF::Promenidatumisplate1Click()
 
 void TUnosAutoriF::Kreirajduplikatugovora1Click()
 {
+    if (keyedElsewhere())
+        return;
     ui::BusyCursor busy;
     applyKind();
     UgovoriDM()->Duplicate();

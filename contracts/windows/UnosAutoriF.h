@@ -199,6 +199,7 @@ private:
     db::Dataset& lines() const;
     void changeDate(const QString& column, const QString& caption);
     void applyKind();
+    bool keyedElsewhere() const;
     bool pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field);
     QList<QWidget*> headerControls() const;
     QList<QWidget*> lineControls() const;

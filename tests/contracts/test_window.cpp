@@ -513,3 +513,25 @@ TEST_F(ContractWindow, AWindowOpenedInALockedYearChangesNothing)
     EXPECT_TRUE(delo->buttonPovratak->isEnabled());
     EXPECT_TRUE(w->buttonNovi->isEnabled());   // a window opened before keeps its state
 }
+
+TEST_F(ContractWindow, AContractKeyedInOneWindowIsNotStoredOrDroppedFromAnother)
+{
+    ASSERT_TRUE(ui::testing::click(w, "buttonNovi"));
+    ASSERT_TRUE(ui::testing::type(w, "DBEditDatumIsplate", QStringLiteral("15.03.%1").arg(kYear)));
+    TUnosAutoriF* delo = openKind("UgovorDelo", "delo", "MenuItem13");
+    ASSERT_NE(delo, nullptr);
+    for (const char* b : {"buttonNovi", "buttonObrisi"}) {
+        ask().button(1);
+        ASSERT_TRUE(ui::testing::click(delo, b));
+        EXPECT_TRUE(ask().asked().last().text.startsWith(s("U drugom prozoru se upravo unosi ugovor."))) << b;
+    }
+    EXPECT_EQ(d->ugovoriGlTable->state(), db::DataSetState::Insert);   // the author fee is still being keyed
+    EXPECT_EQ((*d->ugovoriGlTable)[s("VrstaUgovora")].asString(), s("autor"));
+    EXPECT_EQ(count(s("select count(*) from ugovoriGl")), 0);
+    activate(w);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtnOdustaniGl"));
+    activate(delo);
+    ASSERT_TRUE(ui::testing::click(delo, "buttonNovi"));   // now free
+    EXPECT_EQ((*d->ugovoriGlTable)[s("VrstaUgovora")].asString(), s("delo"));
+    ASSERT_TRUE(ui::testing::click(delo, "BitBtnOdustaniGl"));
+}
