@@ -100,6 +100,8 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     FinStavke->setIndexName(QStringLiteral("RG"));
     FinStavke->setMasterSource(FinDokumS);
     FinStavke->setMasterFields(QStringLiteral("Record"));
+    // the window shows a few lines of an entry: a large one's are read as they are shown
+    FinStavke->setRowsReadWithValues(512);
 
     FinDokumTemp = new db::Table(podaci.Godina, QStringLiteral("finglava"), this);
     FinDokumTemp->setObjectName(QStringLiteral("FinDokumTemp"));

@@ -184,6 +184,8 @@ TTemDM::TTemDM(TPodaciF& p) : podaci(p)
     TemS->setIndexName(QStringLiteral("RG"));
     TemS->setMasterSource(TemGS);
     TemS->setMasterFields(QStringLiteral("Record"));
+    // the window shows a few lines of a draft: a large one's are read as they are shown
+    TemS->setRowsReadWithValues(512);
     installHeaderRules();
     installLineRules();
     podaci.RegisterDataset(QStringLiteral("TemG"), TemG);

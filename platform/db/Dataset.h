@@ -256,6 +256,12 @@ public:
     void setMasterFields(const QString& fields);
     QString masterFields() const;
 
+    // A restricted table (filter, range, master) reads up to this many rows with
+    // their values when it opens (16,384 unless set) and only the row ids of the
+    // rest, their values on demand: a grid of a large entry's lines shows a few
+    // of them. Takes effect at the next open or reload.
+    void setRowsReadWithValues(int rows);
+
 protected:
     std::unique_ptr<RowSource> createSource() override;
     QString extraCondition(QVariantList& values) const override;

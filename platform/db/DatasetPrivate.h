@@ -76,6 +76,7 @@ struct Table::Private {
     QPointer<DataSource> m_master;
     QString m_masterFields;
     QMetaObject::Connection m_masterConn[3];
+    int m_earlyRows = -1;   // -1: the source's own
 };
 
 struct Query::Private {

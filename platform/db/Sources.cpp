@@ -134,7 +134,6 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
 // the engine's pages out of the processor's caches and slows every read.
 constexpr int WindowMax = 512;    // consecutive rows kept while walking or scrolling
 constexpr int SideMax = 4096;     // rows kept away from the window (jumps, locate, writes)
-constexpr int EarlyMax = 16384;   // rows of a restricted dataset read with their values at open
 
 // A slot of the window holds its row's id: a row moved by an insert or delete
 // elsewhere is then only a miss, never another row's values.
@@ -385,17 +384,17 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     std::vector<qint64> early;
     if (!condition.isEmpty()) {
         Stmt st(*m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                           .arg(m_selectList, m_sqlName, condition, m_order).arg(EarlyMax + 1));
+                           .arg(m_selectList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
         st.bind({}, values);
         const int nc = int(m_cols.size());
         while (st.step()) {
             early.push_back(st.int64(0));
-            if (int(early.size()) > EarlyMax)
+            if (int(early.size()) > m_earlyMax)
                 break;
             for (int c = 0; c < nc; ++c)
                 m_earlyCells.push_back(st.value(c + 1, m_cols.at(c).type));
         }
-        if (int(early.size()) <= EarlyMax) {
+        if (int(early.size()) <= m_earlyMax) {
             m_ids.swap(early);
             m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
             m_earlyIds = m_ids;

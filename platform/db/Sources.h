@@ -38,6 +38,7 @@ public:
     Database* database() const override { return m_db; }
     int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
     QString tableName() const { return m_table; }
+    void setRowsReadWithValues(int rows) { m_earlyMax = rows; }
 
 private:
     struct Slot {
@@ -105,6 +106,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Find>> m_find;
     bool uniqueOver(const QList<int>& columns);
     QString m_schema;
+    int m_earlyMax = 16384;   // rows of a restricted dataset read with their values at open
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps

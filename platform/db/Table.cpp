@@ -153,7 +153,17 @@ std::unique_ptr<RowSource> Table::createSource()
     }
     const bool collated = indexIsCaseInsensitive();
     // reading on by index seek needs the column's own order (not NOCASE or serbian)
-    return std::make_unique<TableSource>(database(), d->m_table, orderBy(), orderFields(), !collated);
+    auto source = std::make_unique<TableSource>(database(), d->m_table, orderBy(), orderFields(), !collated);
+    if (d->m_earlyRows >= 0)
+        source->setRowsReadWithValues(d->m_earlyRows);
+    return source;
+}
+
+void Table::setRowsReadWithValues(int rows)
+{
+    d->m_earlyRows = qMax(0, rows);
+    if (auto* ts = dynamic_cast<TableSource*>(source()))
+        ts->setRowsReadWithValues(d->m_earlyRows);
 }
 
 void Table::setRange(const QVariantList& start, const QVariantList& end)

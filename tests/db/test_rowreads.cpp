@@ -211,6 +211,36 @@ TEST_P(RowReadTest, BookmarksFindEveryRowAfterGapsInTheRowIds)
     }
 }
 
+// A restricted table told to read few rows with their values at open reads the
+// ids of the rest and their values on demand: each row still shows its own.
+TEST_P(RowReadTest, ARestrictedTableReadingFewRowsWithValuesGivesEveryRowItsValues)
+{
+    if (GetParam() > 1000)
+        GTEST_SKIP() << "the small table reads most of its rows on demand already";
+    t->close();
+    t->setRowsReadWithValues(7);
+    t->setFilter(QStringLiteral("[godina] <= 2039"));
+    t->setFiltered(true);
+    t->open();
+    QList<qint64> expected;
+    for (const Row& r : db->select(QStringLiteral("SELECT rowid FROM Zaposleni WHERE godina <= 2039 ORDER BY \"Sif zapos.\", rowid")))
+        expected << r.value(0).toLongLong();
+    ASSERT_EQ(rows(), expected.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        int r = 0;
+        for (t->first(); !t->eof(); t->next(), ++r) {
+            ASSERT_EQ((*t)[QStringLiteral("Record")].asInteger(), expected.at(r));
+            ASSERT_TRUE(rowMatches(r, true, true));
+        }
+        r = rows() - 1;
+        for (t->last(); !t->bof(); t->prior(), --r) {
+            ASSERT_EQ((*t)[QStringLiteral("Record")].asInteger(), expected.at(r));
+            ASSERT_TRUE(rowMatches(r, true, true));
+        }
+        t->refresh();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
                          [](const ::testing::TestParamInfo<int>& p) { return "Rows" + std::to_string(p.param); });
 
