@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -115,12 +116,14 @@ void TfrmNovObracun::ComboBox1Change()
 
 TfrmNovObracun& frmNovObracun()
 {
-    static TfrmNovObracun* dialog = [] {
-        auto* d = new TfrmNovObracun(TGlavnaF::instance());
+    // one dialog for the run, kept with its last values; made again once its
+    // main window (and with it the dialog) is gone
+    static QPointer<TfrmNovObracun> dialog;
+    if (!dialog) {
+        dialog = new TfrmNovObracun(TGlavnaF::instance());
         if (!TGlavnaF::instance())
-            QObject::connect(qApp, &QObject::destroyed, d, [d] { delete d; });
-        return d;
-    }();
+            QObject::connect(qApp, &QObject::destroyed, dialog.data(), [d = dialog.data()] { delete d; });
+    }
     return *dialog;
 }
 

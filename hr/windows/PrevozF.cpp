@@ -1,6 +1,7 @@
 #include "hr/windows/PrevozF.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -217,12 +218,14 @@ TfrmPrevozNovObracun::TfrmPrevozNovObracun(QWidget* parent) : QDialog(parent)
 
 TfrmPrevozNovObracun& frmPrevozNovObracun()
 {
-    static TfrmPrevozNovObracun* dialog = [] {
-        auto* d = new TfrmPrevozNovObracun(TGlavnaF::instance());
+    // one dialog for the run, kept with its last values; made again once its
+    // main window (and with it the dialog) is gone
+    static QPointer<TfrmPrevozNovObracun> dialog;
+    if (!dialog) {
+        dialog = new TfrmPrevozNovObracun(TGlavnaF::instance());
         if (!TGlavnaF::instance())
-            QObject::connect(qApp, &QObject::destroyed, d, [d] { delete d; });
-        return d;
-    }();
+            QObject::connect(qApp, &QObject::destroyed, dialog.data(), [d = dialog.data()] { delete d; });
+    }
     return *dialog;
 }
 
