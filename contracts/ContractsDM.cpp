@@ -392,10 +392,11 @@ void TUgovoriDM::UpdateTotals()
     if (!h.active() || h.isEmpty())
         return;
     if (h.state() == db::DataSetState::Browse) {
-        // The totals were stored with the line: the header shows them.
+        // The totals were stored with the line: the header's row shows them,
+        // and the user stays on his line.
         db::Table& l = *UgovoriStavkeTable;
         const QVariant current = l.active() && !l.isEmpty() ? l[QStringLiteral("Record")].value() : QVariant();
-        h.refresh();
+        h.refreshRecord();
         if (!current.isNull() && l.active())
             l.locate(QStringLiteral("Record"), current);
         return;
