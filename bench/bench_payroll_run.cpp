@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include "bench/OffscreenMain.h"
-#include "budget_export/BudgetExportSubsystem.h"
+#include "bench/PayrollProgram.h"
+#include "budget_export/IsibRegister.h"
 #include "hr/HrSubsystem.h"
 #include "payroll/windows/NovObraF.h"
 #include "payroll/windows/ObracunF.h"
@@ -30,67 +31,12 @@
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kYear = bench::kPayrollYear;
 
-struct RunProgram {
-    QTemporaryDir dir;
-    hr::HrSubsystem hr;
-    payroll::PayrollSubsystem payroll;
-    budget_export::BudgetExportSubsystem isib;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::vector<std::unique_ptr<QObject>> modules;
-
-    explicit RunProgram(int employees)
+struct RunProgram : bench::PayrollProgram {
+    explicit RunProgram(int employees) : bench::PayrollProgram(budget_export::RegisterIsibTables)
     {
-        hr.declareTables();
-        payroll.declareTables();
-        isib.declareTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, kYear, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, kYear, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        modules = shell::CreateDataModules(*podaci, {&hr, &payroll});
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, kYear, QString());
-        podaci->SetOption(QStringLiteral("NajnizaOsnovica"), 25000.0);
-        podaci->SetOption(QStringLiteral("NajvisaOsnovica"), 200000.0);
-        podaci->SetOption(QStringLiteral("blnKorBrutoNeto"), true);
-        db::Database& f = *podaci->Firma;
-        db::inTransaction(f, [&] {
-            f.exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Pon\", \"Uto\", \"Sre\", "
-                                  "\"Cet\", \"Pet\", \"Sub\", \"Ned\", \"Koeficijent r.m.\") values ('Radna mesta', '001', "
-                                  "'Referent', 8, 8, 8, 8, 8, 0, 0, 1)"));
-            f.exec(QStringLiteral(
-                "insert into Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Mesec\", \"Godina\", "
-                "\"Cena rada za nejjedn rad\", \"NetoCenaRada\", \"DblNetoStari\", \"DblBrutoStari\", \"Dod minuli\", "
-                "\"Porez na dohodak\", \"PIO\", \"Zdravstvo\", \"Zaposljavanje\", \"PIO_Posl\", \"Zaposljavanje_Posl\", "
-                "\"HR_NeoporeziviIznos\", \"ProcAkontacije\", \"Bolovanje\") values ('Konstante', 104, '104', 4, 2024, "
-                "3000, 2100, 2100, 3000, 0.4, 10, 14, 5.15, 0.75, 10, 0, 15000, 50, 65)"));
-            for (int i = 1; i <= employees; ++i)
-                f.exec(QStringLiteral("insert into Zaposleni (\"Status\", \"Sifra\", \"Ime\", \"Prezime\", \"JMBG\", "
-                                      "\"Sifra radno mesto\", \"Pocetak radnog odnosa\", \"OsnKoef_flt\", \"UkDod_flt\") "
-                                      "values ('stalno zaposlen', :s, 'Ime', 'Prezime', '0101990710011', '001', "
-                                      "'2005-01-01', :k, 0)"),
-                       {{QStringLiteral("s"), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))},
-                        {QStringLiteral("k"), 8 + (i % 97) * 0.13}});
-        });
-        for (const char* n : {"RadMesta", "ZaposleniStal", "Konst"})
-            podaci->DataSet(QString::fromLatin1(n))->refresh();
-    }
-    ~RunProgram()
-    {
-        modules.clear();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
+        addStaffForApril(employees);
     }
 };
 

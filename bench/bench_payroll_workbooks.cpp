@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include "bench/OffscreenMain.h"
-#include "hr/HrSubsystem.h"
+#include "bench/PayrollProgram.h"
 #include "payroll/PayrollSubsystem.h"
 #include "payroll/PayrollWorkbooks.h"
 #include "platform/core/Paths.h"
@@ -25,34 +25,11 @@
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kYear = bench::kPayrollYear;
 
-struct Program {
-    QTemporaryDir dir;
-    hr::HrSubsystem hr;
-    payroll::PayrollSubsystem payroll;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::vector<std::unique_ptr<QObject>> modules;
-
+struct Program : bench::PayrollProgram {
     explicit Program(int employees)
     {
-        hr.declareTables();
-        payroll.declareTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, kYear, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, kYear, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        modules = shell::CreateDataModules(*podaci, {&hr, &payroll});
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, kYear, QString());
         db::Database& f = *podaci->Firma;
         const char* const amounts[] = {"8", "9", "10", "11", "12", "16", "6a", "8B", "8SO", "11B", "11SO", "10B", "9B",
                                        "12B", "12SO", "15B", "17B", "19B", "Budzet_Porez_cur", "Sopst_Porez_cur",
@@ -91,15 +68,7 @@ struct Program {
                 }
             }
         });
-        for (const char* n : {"RadMesta", "ZaposleniStal", "Konst"})
-            podaci->DataSet(QString::fromLatin1(n))->refresh();
-    }
-    ~Program()
-    {
-        modules.clear();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
+        refresh({"RadMesta", "ZaposleniStal", "Konst"});
     }
 };
 
