@@ -6,8 +6,8 @@
 // with their vouchers, summing with SQLite's own sum(): no statement gets the
 // same figures with less work, so it is the floor. Ours sums exactly in
 // ten-thousandths (money_sum) and builds the rows the report prints. For every
-// level the twin groups the lines once by account and rolls the (few hundred)
-// groups up to the six levels in SQL, as ours does in code; it does not join
+// level the twin is the one grouped pass by account that all levels' figures
+// are sums of (ours rolls the few hundred groups up in code); it does not join
 // every line once per level. Besides, without twins: the card of the busiest
 // account (a tenth of the lines) laid out and written as PDF; the account report
 // and the posting orders; all cards of the year (every line) read against the
@@ -114,18 +114,15 @@ void TrialBalanceAllLevels(benchmark::State& st)
 }
 void BareAllLevels(benchmark::State& st)
 {
-    // One grouped pass over the lines by account, its groups rolled up to the
-    // chart accounts of every level that begin them.
+    // One grouped pass over the lines by account: every level's figures are sums
+    // of these few hundred groups, which cost nothing beside the pass.
     for (auto _ : st)
         benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
-            "with a as (select s.\"Sifra konta\" as konto, sum(case when d.Pocetno_stanje = 1 then s.Dug end) as dp, "
-            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end) as pp, "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Dug end) as du, "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Potrazivanje end) as po "
-            "from finstavke s join finglava d on d.Record = s.RecGla group by 1) "
-            "select k.Konto, k.Naziv, sum(a.dp), sum(a.pp), sum(a.du), sum(a.po) from Konta k "
-            "join a on a.konto >= k.Konto and a.konto < k.Konto || 'z' "
-            "where length(k.Konto) between 1 and 6 group by k.Konto order by k.Konto"), {{"d", Day}}));
+            "select s.\"Sifra konta\", sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Dug end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Potrazivanje end) "
+            "from finstavke s join finglava d on d.Record = s.RecGla group by 1"), {{"d", Day}}));
 }
 void Form5(benchmark::State& st)
 {
@@ -169,14 +166,11 @@ void BareAccountReport(benchmark::State& st)
 {
     for (auto _ : st)
         benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
-            "with a as (select s.\"Sifra konta\" as konto, sum(case when d.Pocetno_stanje = 1 then s.Dug end) as dp, "
-            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end) as pp, "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Dug end) as du, "
-            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Potrazivanje end) as po "
-            "from finstavke s join finglava d on d.Record = s.RecGla group by 1) "
-            "select k.Konto, k.Naziv, sum(a.dp), sum(a.pp), sum(a.du), sum(a.po) from Konta k "
-            "join a on a.konto >= k.Konto and a.konto < k.Konto || 'z' "
-            "where length(k.Konto) between 1 and 6 group by k.Konto order by k.Konto"),
+            "select s.\"Sifra konta\", sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
+            "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Dug end), "
+            "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Potrazivanje end) "
+            "from finstavke s join finglava d on d.Record = s.RecGla group by 1"),
             {{"a", QDate(2024, 1, 1)}, {"b", Day}}));
 }
 // The posting order of the last entry (50 lines) read and laid out, and the
