@@ -232,12 +232,22 @@ TEST(WorkbookForeignFiles, HostileWorkbooksAreRefusedNamingTheFile)
         };
         const QString inOrder = packageOf(dir.filePath(QStringLiteral("redom.xlsx")), {rowsOf(false)});
         const QString reversed = packageOf(dir.filePath(QStringLiteral("obrnuto.xlsx")), {rowsOf(true)});
-        QElapsedTimer t;
-        t.start();
-        Workbook::open(inOrder);
-        const qint64 forward = t.restart();
+        // The fastest of three opens of each: a moment of machine load slows one
+        // open, a reading that grows with the square of the row slows all three.
+        auto fastestOpen = [](const QString& path) {
+            qint64 best = -1;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                Workbook::open(path);
+                const qint64 ms = t.elapsed();
+                if (best < 0 || ms < best) best = ms;
+            }
+            return best;
+        };
+        const qint64 forward = fastestOpen(inOrder);
+        const qint64 backward = fastestOpen(reversed);
         Workbook wb = Workbook::open(reversed);
-        const qint64 backward = t.elapsed();
         EXPECT_LT(backward, 3 * forward + 50) << forward << " ms in order, " << backward << " ms reversed";
         const Sheet& s = wb.sheet(1);
         EXPECT_EQ(s.cell(1, 1).number, 1);
