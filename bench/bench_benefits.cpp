@@ -13,6 +13,7 @@
 #include <memory>
 #include <QTemporaryDir>
 #include "bench/OffscreenMain.h"
+#include "bench/PayrollProgram.h"
 #include "budget_export/IsibRegister.h"
 #include "hr/BenefitDM.h"
 #include "hr/BenefitRunCache.h"
@@ -30,37 +31,13 @@
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kYear = bench::kPayrollYear;
 
 QString code(int i) { return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-struct Program {
-    QTemporaryDir dir;
-    hr::HrSubsystem hr;
-    payroll::PayrollSubsystem payroll;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::vector<std::unique_ptr<QObject>> modules;
-
-    explicit Program(int employees)
+struct Program : bench::PayrollProgram {
+    explicit Program(int employees) : bench::PayrollProgram(budget_export::RegisterIsibTables)
     {
-        hr.declareTables();
-        payroll.declareTables();
-        budget_export::RegisterIsibTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, kYear, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, kYear, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        modules = shell::CreateDataModules(*podaci, {&hr, &payroll});
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, kYear, QString());
         db::Database& f = *podaci->Firma;
         db::Database& g = *podaci->Godina;
         db::inTransaction(f, [&] {
@@ -98,16 +75,7 @@ struct Program {
                                       "'2024-03-04', '2024-03-14', 80, 10)"),
                        {{QStringLiteral("s"), code(i)}});
         });
-        for (const char* n : {"RadMesta", "ZaposleniStal", "Konst", "Sindi", "Banke"})
-            if (db::Dataset* ds = podaci->DataSet(QString::fromLatin1(n)))
-                ds->refresh();
-    }
-    ~Program()
-    {
-        modules.clear();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
+        refresh({"RadMesta", "ZaposleniStal", "Konst", "Sindi", "Banke"});
     }
 };
 
