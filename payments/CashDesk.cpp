@@ -10,6 +10,7 @@
 #include "platform/ui/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 #include "shell/Services.h"
 
 namespace payments {
@@ -17,8 +18,6 @@ namespace payments {
 namespace {
 
 using core::Currency;
-
-TBlagajnaDM* g_dm = nullptr;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -55,7 +54,10 @@ QString slotNameField(int slot)
 
 } // namespace
 
-TBlagajnaDM* BlagajnaDM() { return g_dm; }
+TBlagajnaDM* BlagajnaDM()
+{
+    return static_cast<TBlagajnaDM*>(shell::CurrentProgram().Module(QStringLiteral("BlagajnaDM")));
+}
 
 TBlagajnaDM::TBlagajnaDM(TPodaciF& p) : podaci(p)
 {
@@ -95,14 +97,12 @@ TBlagajnaDM::TBlagajnaDM(TPodaciF& p) : podaci(p)
                             static_cast<db::Dataset*>(Cekuplata), static_cast<db::Dataset*>(Neplacenicek),
                             static_cast<db::Dataset*>(Svicekovi)})
         p.RegisterDataset(ds->objectName(), ds);
-    if (!g_dm)
-        g_dm = this;
+    podaci.Program().SetModule(QStringLiteral("BlagajnaDM"), this);
 }
 
 TBlagajnaDM::~TBlagajnaDM()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"BlagGlava", "BlagStavke", "Cekuplata", "Neplacenicek", "Svicekovi"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
