@@ -1,5 +1,6 @@
 #pragma once
-// Fixed assets and small inventory as a subsystem of the shell: their menu.
+// Fixed assets and small inventory as a subsystem of the shell: their data
+// module TOSF (assets/Osf.h) and their menu.
 #include "shell/Subsystem.h"
 
 namespace assets {
@@ -7,7 +8,9 @@ namespace assets {
 class AssetsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("OsnovnaSredstva"); }
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::ActivatedDataset> datasets() const override;
 };
 
 } // namespace assets

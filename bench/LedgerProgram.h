@@ -8,7 +8,8 @@
 #include "ledger/LedgerSubsystem.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
-#include "shell/DataModules.h"
+#include "assets/Osf.h"
+#include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
 

@@ -15,7 +15,8 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
-#include "shell/DataModules.h"
+#include "assets/Osf.h"
+#include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
 

@@ -16,7 +16,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
-#include "shell/DataModules.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
 #include "shell/Subsystem.h"
@@ -28,8 +27,6 @@ constexpr int Employees = 5000;
 struct Program {
     QTemporaryDir dir;
     std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
     std::vector<std::unique_ptr<QObject>> modules;
 
     Program()
@@ -42,8 +39,6 @@ struct Program {
             !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
             std::fprintf(stderr, "data root: %s\n", qPrintable(error));
         podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
         podaci->OpenRootTables();
         modules = shell::CreateDataModules(*podaci, app::Subsystems());
         podaci->ActivatePermanentData();
@@ -90,8 +85,6 @@ struct Program {
     ~Program()
     {
         modules.clear();
-        osf.reset();
-        dorv.reset();
         podaci.reset();
     }
 };

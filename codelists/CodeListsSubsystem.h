@@ -16,6 +16,7 @@ public:
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::ActivatedDataset> datasets() const override;
+    QList<shell::FirmCodePick> firmCodePicks() const override;
 };
 
 // Opens the class window of the caption ("Klasifikacija materijala i

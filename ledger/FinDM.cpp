@@ -10,7 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/Interaction.h"
 #include "shell/CodeListRules.h"
-#include "shell/DataModules.h"
+#include "codelists/DorvDataModule.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "ledger/Analytics.h"

@@ -4,7 +4,6 @@
 #include <QDate>
 #include "platform/db/Errors.h"
 #include "platform/ui/BusyCursor.h"
-#include "shell/DataModules.h"
 #include "shell/PodaciF.h"
 
 namespace shell {
@@ -98,10 +97,6 @@ void DbShellData::refreshAll()
     for (const auto& [name, ds] : registered)
         if (!name.contains(QLatin1Char('.')) && !all.contains(ds))
             all.append(ds);
-    if (TdmDorvDataModule* d = dmDorvDataModule())
-        for (db::Dataset* ds : d->findChildren<db::Dataset*>())
-            if (!all.contains(ds))
-                all.append(ds);
     for (const auto& [name, ds] : registered)
         if (name.startsWith(QLatin1String("TdmDorvDataModule."), Qt::CaseInsensitive) && !all.contains(ds))
             all.append(ds);

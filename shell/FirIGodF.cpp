@@ -524,14 +524,15 @@ void TFirIGodF::PickMunicipality()
          QStringLiteral("Sifra opstine"));
 }
 
-void TFirIGodF::PickOrgClass()
+// The firm's classification codes come from the lists a subsystem declares
+// for them (Subsystem::firmCodePicks).
+void TFirIGodF::pickDeclared(const QString& field)
 {
-    pick(u("Organizacione klasifikacije"), QStringLiteral("2"), QStringLiteral("TdmDorvDataModule.OrgKlas"),
-         QStringLiteral("sifra"), QStringLiteral("Sifra_org_klas"));
+    TPodaciF* p = PodaciF();
+    if (const shell::FirmCodePick* d = p ? p->FirmCodePick(field) : nullptr)
+        pick(d->caption, d->page, d->dataset, d->mode, d->field);
 }
 
-void TFirIGodF::PickFunctionalClass()
-{
-    pick(u("Funkcionalne klasifikacije"), QStringLiteral("2"), QStringLiteral("TdmDorvDataModule.FunkcKlas"),
-         QStringLiteral("sifra"), QStringLiteral("Sifra_funkc_klas"));
-}
+void TFirIGodF::PickOrgClass() { pickDeclared(QStringLiteral("Sifra_org_klas")); }
+
+void TFirIGodF::PickFunctionalClass() { pickDeclared(QStringLiteral("Sifra_funkc_klas")); }

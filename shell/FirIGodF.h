@@ -75,6 +75,7 @@ private:
     bool refuseWhileEditing();
     void pick(const QString& caption, const QString& page, const QString& dataset, const QString& mode,
               const QString& field);
+    void pickDeclared(const QString& field);
     // Makes a year of the current firm; false when it was not made (undone).
     bool makeYear();
     void stateChange();

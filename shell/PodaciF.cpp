@@ -394,10 +394,7 @@ const QStringList& TPodaciF::PermanentDatasetOrder()
         QStringLiteral("Valute"), QStringLiteral("VrsKurs"), QStringLiteral("Tekstovi"),
         QStringLiteral("NacPlacanja"), QStringLiteral("ImeFirme"), QStringLiteral("StrucSprem"),
         QStringLiteral("KursnaLista"), QStringLiteral("Opstina"), QStringLiteral("MesZajed"),
-        QStringLiteral("Sindi"), QStringLiteral("Banke"), QStringLiteral("JedMere"), QStringLiteral("Porezi"),
-        QStringLiteral("TdmDorvDataModule.FunkcKlas"), QStringLiteral("TdmDorvDataModule.OrgKlas"),
-        QStringLiteral("TdmDorvDataModule.IzvFinan"), QStringLiteral("TdmDorvDataModule.PodizvFinan"),
-        QStringLiteral("TdmDorvDataModule.PodEkoKlas")};
+        QStringLiteral("Sindi"), QStringLiteral("Banke"), QStringLiteral("JedMere"), QStringLiteral("Porezi")};
     return order;
 }
 

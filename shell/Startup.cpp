@@ -78,8 +78,6 @@ Startup::~Startup()
     while (!m_modules.empty())
         m_modules.pop_back();
     m_vrenk.reset();
-    m_osf.reset();
-    m_dorv.reset();
     m_podaci.reset();
     m_data.reset();
 }
@@ -176,9 +174,7 @@ bool Startup::run()
     // 5. The data modules.
     status(QStringLiteral("ucitavam baze podataka..."));
     m_podaci = std::make_unique<TPodaciF>();
-    m_dorv = std::make_unique<TdmDorvDataModule>(*m_podaci);
     advance(15);
-    m_osf = std::make_unique<TOSF>(*m_podaci);
     m_vrenk = std::make_unique<TdmVrenk>(*m_podaci);
     m_modules = CreateDataModules(*m_podaci, m_subsystems);
     for (const QString& name : m_podaci->UnlistedDatasets()) {

@@ -13,8 +13,6 @@ class TFirIGodF;
 class TGlavnaF;
 class TNajavnaF;
 class TPodaciF;
-class TdmDorvDataModule;
-class TOSF;
 class TdmVrenk;
 
 namespace shell {
@@ -70,8 +68,6 @@ private:
     std::unique_ptr<TNajavnaF> m_splash;
     std::unique_ptr<TGlavnaF> m_main;
     std::unique_ptr<TPodaciF> m_podaci;
-    std::unique_ptr<TdmDorvDataModule> m_dorv;
-    std::unique_ptr<TOSF> m_osf;
     std::unique_ptr<TdmVrenk> m_vrenk;
     std::vector<std::unique_ptr<QObject>> m_modules;   // the subsystems' data modules
     std::unique_ptr<DbShellData> m_data;

@@ -1,4 +1,5 @@
 #include "codelists/CodeListsSubsystem.h"
+#include "codelists/DorvDataModule.h"
 #include "codelists/windows/BackUpF.h"
 #include "codelists/CodeListTables.h"
 #include "codelists/windows/KlaseF.h"
@@ -31,6 +32,7 @@ void CodeListsSubsystem::declareTables() { DeclareCodeListTables(); }
 std::vector<std::unique_ptr<QObject>> CodeListsSubsystem::createDataModules(TPodaciF& podaci)
 {
     std::vector<std::unique_ptr<QObject>> modules;
+    modules.push_back(std::make_unique<TdmDorvDataModule>(podaci));
     modules.push_back(std::make_unique<TSifrarniciDM>(podaci));
     return modules;
 }
@@ -98,9 +100,19 @@ void CodeListsSubsystem::installMenus(TGlavnaF& main)
 // Its datasets opened with every firm and year, at their places.
 QList<shell::ActivatedDataset> CodeListsSubsystem::datasets() const
 {
-    return {{QStringLiteral("KlasGlava"), 360},
+    return {{QStringLiteral("TdmDorvDataModule.VrUlFakt"), 60},
+            {QStringLiteral("KlasGlava"), 360},
             {QStringLiteral("KlasGlava1"), 380},
             {QStringLiteral("RadJed"), 410}};
+}
+
+// The firm's budget classification codes, picked in the firm-and-year window.
+QList<shell::FirmCodePick> CodeListsSubsystem::firmCodePicks() const
+{
+    return {{QStringLiteral("Sifra_org_klas"), QStringLiteral("Organizacione klasifikacije"), QStringLiteral("2"),
+             QStringLiteral("TdmDorvDataModule.OrgKlas"), QStringLiteral("sifra")},
+            {QStringLiteral("Sifra_funkc_klas"), QStringLiteral("Funkcionalne klasifikacije"), QStringLiteral("2"),
+             QStringLiteral("TdmDorvDataModule.FunkcKlas"), QStringLiteral("sifra")}};
 }
 
 } // namespace codelists

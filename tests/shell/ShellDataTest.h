@@ -9,7 +9,10 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/testing/WindowTest.h"
-#include "shell/DataModules.h"
+#include "assets/AssetsSubsystem.h"
+#include "assets/Osf.h"
+#include "codelists/CodeListsSubsystem.h"
+#include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
@@ -36,13 +39,25 @@ protected:
         core::setProgramFolder(QString());
     }
 
-    // The data modules as start-up creates them, with the protected tables open.
-    TPodaciF& podaci()
+    // The central data module with the protected tables open and, unless
+    // withCodeListModules is false, the code lists' and fixed assets' modules
+    // of the second and fixed-asset data (which their subsystems make at start-up).
+    TPodaciF& podaci(bool withCodeListModules = true)
     {
         if (!m_podaci) {
             m_podaci = std::make_unique<TPodaciF>();
-            m_dorv = std::make_unique<TdmDorvDataModule>(*m_podaci);
-            m_osf = std::make_unique<TOSF>(*m_podaci);
+            if (withCodeListModules) {
+                // with what their subsystems declare of them
+                codelists::CodeListsSubsystem codeLists;
+                assets::AssetsSubsystem fixedAssets;
+                for (shell::Subsystem* s : {static_cast<shell::Subsystem*>(&codeLists),
+                                            static_cast<shell::Subsystem*>(&fixedAssets)}) {
+                    m_podaci->DeclareDatasets(s->datasets());
+                    m_podaci->DeclareFirmCodePicks(s->firmCodePicks());
+                }
+                m_dorv = std::make_unique<TdmDorvDataModule>(*m_podaci);
+                m_osf = std::make_unique<TOSF>(*m_podaci);
+            }
             EXPECT_TRUE(m_podaci->OpenRootTables());
         }
         return *m_podaci;

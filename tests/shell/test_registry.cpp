@@ -114,7 +114,7 @@ TEST_F(Registry, DeclaredDatasetsOpenAtTheirPlacesAmongTheShells)
             return out;
         }
     };
-    TPodaciF& p = podaci();
+    TPodaciF& p = podaci(false);   // the shell's own datasets and the placed ones
     QStringList opened;
     Placed placed;
     placed.opened = &opened;
@@ -125,7 +125,7 @@ TEST_F(Registry, DeclaredDatasetsOpenAtTheirPlacesAmongTheShells)
     EXPECT_LT(at("tabPPP_VrstePrimaoca"), at("TPlaced.Prvi"));
     EXPECT_LT(at("TPlaced.Prvi"), at("VrAnal"));
     EXPECT_LT(at("VrAnal"), at("TPlaced.Drugi"));
-    EXPECT_LT(at("TPlaced.Drugi"), at("TdmDorvDataModule.VrUlFakt"));
+    EXPECT_LT(at("TPlaced.Drugi"), at("GlKnjDok"));
     EXPECT_LT(at("OpcijeGod"), at("TPlaced.Kasni"));
     EXPECT_LT(at("TPlaced.Kasni"), at("PozBr"));
     EXPECT_EQ(order.size(), TPodaciF::FirmYearDatasetOrder().size() + 3);
@@ -149,7 +149,7 @@ TEST_F(Registry, StartUpWarnsAboutADatasetTheActivationDoesNotKnow)
 TEST_F(Registry, TheProgramsSubsystemsRegisterOnlyDatasetsTheActivationKnows)
 {
     shell::DeclareTables(app::Subsystems());
-    TPodaciF& p = podaci();
+    TPodaciF& p = podaci(false);   // the subsystems make every module
     auto modules = shell::CreateDataModules(p, app::Subsystems());
     EXPECT_TRUE(p.UnlistedDatasets().isEmpty()) << p.UnlistedDatasets().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(p.ActivatePermanentData());

@@ -211,3 +211,22 @@ TEST_F(FirmYearTest, TheYearDialogTakesFourDigitsAndASuffixOfNKOnly)
     EXPECT_EQ(ask().asked().at(1).text, QStringLiteral("Poslovna godina, koju zelite da otvorite, vec postoji!"));
     EXPECT_EQ(ask().asked().at(2).text, ask().asked().at(0).text);
 }
+
+// The firm's classification buttons pick from the lists the code lists declare
+// for the firm's columns (the shell names none of them).
+TEST_F(FirmYearTest, TheClassificationButtonsPickFromTheDeclaredLists)
+{
+    TFirIGodF w;
+    const auto saved = shell::PickCode;
+    QStringList asked;
+    shell::PickCode = [&asked](const QString& caption, const QString& page, const QString& dataset,
+                               const QString& mode) -> std::optional<QString> {
+        asked << caption + QLatin1Char('|') + page + QLatin1Char('|') + dataset + QLatin1Char('|') + mode;
+        return std::nullopt;
+    };
+    w.PickOrgClass();
+    w.PickFunctionalClass();
+    shell::PickCode = saved;
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Organizacione klasifikacije|2|TdmDorvDataModule.OrgKlas|sifra"),
+                                  QStringLiteral("Funkcionalne klasifikacije|2|TdmDorvDataModule.FunkcKlas|sifra")}));
+}
