@@ -7,6 +7,8 @@
 #include "ledger/RowValues.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "shell/PodaciF.h"
 #include "platform/workbook/Workbook.h"
 
 namespace ledger {
@@ -214,6 +216,46 @@ QList<AnalIzvRow> AnalIzvAutori(db::Database& godina, db::Database* firma, db::D
             r.opis1 = r.summed() ? r.nazivKonta : QStringLiteral("A | ") + r.komNaz + QStringLiteral(" | ") + r.opis;
             r.kontoDispl = r.sifraKonta + QLatin1Char(' ') + r.nazivKonta;
         }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+QList<AnalIzvAutori1Row> AnalIzvAutori1(db::Database& godina, const AnalyticKind& kind, const QDate& from,
+                                        const QDate& to)
+{
+    db::Params params{{QStringLiteral("vrsta"), kind.sifra}};
+    QString sql = QStringLiteral(
+        "select s.\"SifProj\", coalesce(s.\"Tabela\", ''), coalesce(s.\"Filteri\", ''), "
+        "coalesce(money_sum(s.\"Dug\" * coalesce(s.\"Kurs\", 1)), 0), "
+        "coalesce(money_sum(s.\"Potrazivanje\" * coalesce(s.\"Kurs\", 1)), 0) "
+        "from finglava g, finstavke s where s.\"RecGla\" = g.\"Record\" and s.\"SifVrstaAnalitike\" = :vrsta");
+    if (from.isValid()) {
+        sql += QStringLiteral(" and g.\"Datum\" >= :od");
+        params.insert(QStringLiteral("od"), from);
+    }
+    if (to.isValid()) {
+        sql += QStringLiteral(" and g.\"Datum\" < :do");
+        params.insert(QStringLiteral("do"), to);
+    }
+    sql += QStringLiteral(" group by s.\"SifProj\", 2, 3 order by s.\"SifProj\", 2, 3");
+
+    db::Dataset* persons = PodaciF() ? PodaciF()->DataSet(QStringLiteral("ZaposleniAutori")) : nullptr;
+    if (persons && !persons->active())
+        persons = nullptr;
+    QList<AnalIzvAutori1Row> rows;
+    for (const db::Row& v : godina.select(sql, params)) {
+        AnalIzvAutori1Row r;
+        r.sifproj = v.value(0).toString();
+        r.tabela = v.value(1).toString();
+        r.filteri = v.value(2).toString();
+        r.dug = money(v.value(3));
+        r.potrazivanje = money(v.value(4));
+        if (persons && !r.sifproj.isEmpty() && persons->findField(QStringLiteral("zaposleni")))
+            r.nazProj = persons->lookup(QStringLiteral("Sifra"), r.sifproj, QStringLiteral("zaposleni")).toString();
+        if (!r.sifproj.isEmpty())
+            r.komNaz = LookupAnalyticName(kind.tabela, kind.konstante, true, r.sifproj);
+        r.opis1 = r.komNaz;
         rows.push_back(r);
     }
     return rows;

@@ -60,6 +60,22 @@ struct AnalIzvRow {
 QList<AnalIzvRow> AnalIzvAutori(db::Database& godina, db::Database* firma, db::Database* stalni,
                                 const AnalyticReportParams& p);
 
+// A row of the statement `AnalIzvAutori1`: the sums of the lines of one
+// analytic, debit and credit each at the line's rate.
+struct AnalIzvAutori1Row {
+    QString sifproj, tabela, filteri;
+    Currency dug, potrazivanje;   // sums of Dug × Kurs and Potrazivanje × Kurs
+    QString nazProj;              // `zaposleni` of the person under contract with the code sifproj
+    QString komNaz;               // code and name of the analytic through the kind's table and constants
+    QString opis1;                // komNaz
+};
+
+// The lines of the kind `kind` dated from..to (to excluded; an invalid date
+// bounds nothing) summed per analytic, source table and filter. A line without
+// a rate counts at 1, as the ledger posts it.
+QList<AnalIzvAutori1Row> AnalIzvAutori1(db::Database& godina, const AnalyticKind& kind, const QDate& from,
+                                        const QDate& to);
+
 // The calculated fields of a row (its analytic's name through the analytic's
 // source, the account's name from the chart).
 void AnalIzvCalcFields(AnalIzvRow& row, const QString& nazivKonta);

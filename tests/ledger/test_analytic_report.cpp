@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include "app/Subsystems.h"
 #include "codelists/windows/Univer1F.h"
+#include "ledger/AnalyticReport.h"
 #include "ledger/windows/AnalyticReportPage.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
@@ -290,6 +291,50 @@ TEST_F(AnalyticReport, OneAnalyticAndTheSummedVariants)
     page->ComboBox13->setCurrentIndex(0);
     page->CheckBox7->click();
     EXPECT_FALSE(page->CheckBox7->isChecked());
+}
+
+// The sums per analytic at the lines' rates: 001 D 200 P 130 and 002 D 40,25
+// of the fixture (no rate: at 1), and in the period lines at a rate: 002 D 10 × 117,1234,
+// 002 P 3 × 0,5, 003 of the other kind at a rate (not summed); the persons' kind by
+// its table and constants.
+TEST_F(AnalyticReport, TheSumsPerAnalyticAtTheLinesRates)
+{
+    db::Database& g = *p().Godina;
+    g.exec(QStringLiteral("INSERT INTO finstavke (\"Record\", \"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", "
+                          "\"Kurs\", \"SifVrstaAnalitike\", \"SifProj\", \"Tabela\", \"Filteri\") VALUES "
+                          "(21, 2, '423111', 10, 0, 117.1234, '012X3', '002', NULL, NULL), "
+                          "(22, 3, '241111', 0, 3, 0.5, '012X3', '002', NULL, NULL), "
+                          "(23, 2, '423111', 9, 0, 2, '013X3', '003', NULL, NULL), "
+                          "(24, 2, '423111', 20, 0, 1, '001X3', '002', 'zaposleni', 'autor'), "
+                          "(25, 2, '423111', 5, 0, 1, '001X3', '002', 'zaposleni', 'autor')"));
+    const ledger::AnalyticKind projects{QStringLiteral("012X3"), QStringLiteral("Projekti"), {}, {}};
+    QList<ledger::AnalIzvAutori1Row> rows = ledger::AnalIzvAutori1(g, projects, QDate(2024, 1, 1), QDate(2024, 6, 30));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].sifproj, QStringLiteral("001"));
+    EXPECT_EQ(rows[0].dug, core::Currency::fromRaw(2000000));
+    EXPECT_EQ(rows[0].potrazivanje, core::Currency::fromRaw(1300000));
+    EXPECT_EQ(rows[0].komNaz, QStringLiteral("001 Projekat Sever"));
+    EXPECT_EQ(rows[0].opis1, rows[0].komNaz);
+    // 40,25 + 1171,234; the line of 30.06. is past the period.
+    EXPECT_EQ(rows[1].dug, core::Currency::fromRaw(12114840));
+    EXPECT_EQ(rows[1].potrazivanje, core::Currency());
+    // The whole year takes the credit at half.
+    rows = ledger::AnalIzvAutori1(g, projects, QDate(), QDate());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].dug, core::Currency::fromRaw(12164840));
+    EXPECT_EQ(rows[1].potrazivanje, core::Currency::fromRaw(215000));
+
+    const ledger::AnalyticKind authors{QStringLiteral("001X3"), QStringLiteral("Autori"), QStringLiteral("zaposleni"),
+                                       QStringLiteral("autor")};
+    rows = ledger::AnalIzvAutori1(g, authors, QDate(), QDate());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].dug, core::Currency::fromRaw(250000));
+    EXPECT_EQ(rows[0].tabela, QStringLiteral("zaposleni"));
+    EXPECT_EQ(rows[0].filteri, QStringLiteral("autor"));
+    EXPECT_TRUE(rows[0].komNaz.contains(QStringLiteral("Anic"))) << rows[0].komNaz.toStdString();
+    EXPECT_TRUE(rows[0].nazProj.endsWith(QStringLiteral("Ana (Ivan) Anic"))) << rows[0].nazProj.toStdString();
+    // A kind without lines: nothing.
+    EXPECT_TRUE(ledger::AnalIzvAutori1(g, {QStringLiteral("099X3"), {}, {}, {}}, QDate(), QDate()).isEmpty());
 }
 
 TEST_F(AnalyticReport, OpenItemsByAnalyticsIgnoreThePeriod)
