@@ -98,17 +98,29 @@ protected:
     int windowsSeen() const { return m_windows; }
     // Presses a key where the user's typing goes: the focused control of the window
     // (its first control that takes the focus when none has it yet).
+    // The keys reach a control only while its window is the active one: a dialog
+    // that came up and was closed a moment ago can still hold the activation on a
+    // loaded machine, and the focus set meanwhile would not take.
     static void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget* f = QApplication::focusWidget();
-        if (!f || !w->isAncestorOf(f)) {
+        QWidget* top = w->window();
+        if (QApplication::activeWindow() != top && !QApplication::activeModalWidget()) {
+            top->activateWindow();
+            (void)QTest::qWaitFor([top] { return QApplication::activeWindow() == top; }, 2000);
+        }
+        const auto inside = [w] {
+            QWidget* f = QApplication::focusWidget();
+            return f && w->isAncestorOf(f);
+        };
+        if (!inside()) {
             for (QWidget* c : w->findChildren<QWidget*>())
                 if (c->focusPolicy() != Qt::NoFocus && c->isVisible() && c->isEnabled()) {
                     c->setFocus();
                     break;
                 }
-            f = QApplication::focusWidget();
+            (void)QTest::qWaitFor(inside, 2000);
         }
+        QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f && w->isAncestorOf(f) ? f : w, key, mods);
     }
     void closeAll()
