@@ -481,4 +481,85 @@ void TFrame30::ShowNames()
                                                                                           : text(m_lines, "Zaposleni"));
 }
 
+// ---------------------------------------------------------------- posting schemes
+
+TFrameKnj::TFrameKnj(QWidget* parent) : ui::Frame(parent)
+{
+    setObjectName(QStringLiteral("FrameKnj1"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(4);
+    GroupBoxSt = new QGroupBox(u("Stavka knjiženja"), this);
+    GroupBoxSt->setObjectName(QStringLiteral("GroupBoxSt"));
+    auto* lg = new QGridLayout(GroupBoxSt);
+    lg->setVerticalSpacing(2);
+    DBEditBroj = edit("DBEditBroj", GroupBoxSt);
+    DBEditKonto = edit("DBEditKonto", GroupBoxSt);
+    SpeedButtonKonto = picker("SpeedButtonKonto", GroupBoxSt);
+    LabelKonto = nameLabel("LabelKonto", GroupBoxSt);
+    DBEditZatvaranje = edit("DBEditZatvaranje", GroupBoxSt);
+    DBEditOpis = edit("DBEditOpis", GroupBoxSt);
+    DBComboStavka = new ui::DBComboBox(GroupBoxSt);
+    DBComboStavka->setObjectName(QStringLiteral("DBComboStavka"));
+    DBComboStavka->setItems({QStringLiteral("dug"), QStringLiteral("potr")});
+    int row = 0;
+    lg->addWidget(new QLabel(u("Broj:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditBroj, row++, 1);
+    lg->addWidget(new QLabel(u("Konto:"), GroupBoxSt), row, 0);
+    auto* konto = new QHBoxLayout;
+    konto->addWidget(DBEditKonto);
+    konto->addWidget(SpeedButtonKonto);
+    konto->addWidget(LabelKonto, 1);
+    lg->addLayout(konto, row++, 1, 1, 3);
+    lg->addWidget(new QLabel(u("Konto zatvaranja:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditZatvaranje, row++, 1);
+    lg->addWidget(new QLabel(u("Opis:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditOpis, row++, 1, 1, 3);
+    lg->addWidget(new QLabel(u("Stavka:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBComboStavka, row++, 1);
+    lineOrder = {DBEditBroj, DBEditKonto, DBEditZatvaranje, DBEditOpis, DBComboStavka};
+    auto* bp = new QHBoxLayout;
+    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
+    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Nova stavka knjiženja");
+    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuce stavke");
+    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje stavke");
+    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena stavke");
+    ui::setGivesUpEditing(BitBtnOdustani);
+    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
+    bp->addWidget(DBNavigatorSt);
+    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
+        bp->addWidget(w);
+    bp->addStretch(1);
+    lg->addLayout(bp, row, 0, 1, 4);
+    root->addWidget(GroupBoxSt);
+
+    gridStavke = new ui::DBGrid(this);
+    gridStavke->setObjectName(QStringLiteral("gridStavke"));
+    gridStavke->setFocusPolicy(Qt::ClickFocus);
+    root->addWidget(gridStavke, 1);
+    for (QObject* o : findChildren<QObject*>())
+        if (!o->objectName().isEmpty())
+            o->setObjectName(QStringLiteral("Knj") + o->objectName());
+}
+
+void TFrameKnj::Bind(db::DataSource* lines)
+{
+    m_lines = lines;
+    DBEditBroj->bind(lines, QStringLiteral("Broj"));
+    DBEditKonto->bind(lines, QStringLiteral("Konto"));
+    DBEditZatvaranje->bind(lines, QStringLiteral("ZatvaranjeKonto"));
+    DBEditOpis->bind(lines, QStringLiteral("Opis"));
+    DBComboStavka->bind(lines, QStringLiteral("Stavka"));
+    DBNavigatorSt->setDataSource(lines);
+    gridStavke->setDataSource(lines);
+    gridStavke->setColumns({{QStringLiteral("Broj"), {}, 40},
+                            {QStringLiteral("Konto"), {}, 70},
+                            {QStringLiteral("Naziv konta"), {}, 220},
+                            {QStringLiteral("ZatvaranjeKonto"), QStringLiteral("Konto zatv."), 70},
+                            {QStringLiteral("Opis"), {}, 200},
+                            {QStringLiteral("Stavka"), {}, 50}});
+}
+
+void TFrameKnj::ShowNames() { LabelKonto->setText(text(m_lines, "Naziv konta")); }
+
 } // namespace contracts

@@ -50,7 +50,9 @@ const Mode kModes[] = {
     {kKindService, "Obracun ugovora o delu", 0},
     {kKindEngagement, "Obracun ugovora o angazovanju", 0},
     {kKindPpp, "Unos  ostalih ugovora za PPP-obrazac", 0},
+    {"knjizenja", "Knjizenja", 0},
 };
+const char* const kKindSchemes = "knjizenja";
 
 bool editing(const db::Dataset& ds)
 {
@@ -204,9 +206,17 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     Frame301 = new TFrame30;
     NotebookPolja->addPage(QStringLiteral("Unos Autori"), Frame221);
     NotebookPolja->addPage(QStringLiteral("5"), Frame301);
+    FrameKnj1 = new TFrameKnj;
+    NotebookPolja->addPage(QStringLiteral("Knjizenja"), FrameKnj1);
     t2->addWidget(NotebookPolja);
     Frame221->Bind(goreS, UniverDS);
     Frame301->Bind(goreS, UniverDS);
+    // The posting schemes and their lines, the sources of the mode "Knjizenja".
+    m_contractHeads = goreS;
+    m_contractLines = UniverDS;
+    m_schemeHeads = new db::DataSource(PodaciF() ? PodaciF()->DataSet(QStringLiteral("VrsteKnji")) : nullptr, this);
+    m_schemeLines = new db::DataSource(PodaciF() ? PodaciF()->DataSet(QStringLiteral("knj")) : nullptr, this);
+    FrameKnj1->Bind(m_schemeLines);
 
     // ---- the context menu of the list
     PopupMenu1 = new QMenu(this);
@@ -259,9 +269,14 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
                      Frame221->BitBtnPovratak},
           std::tuple{Frame301->BitBtnPrihvatiGl, Frame301->BitBtnOdustaniGl, Frame301->BitBtnNovi,
                      Frame301->BitBtnObrisi, Frame301->BitBtnPrihvati, Frame301->BitBtnOdustani,
-                     Frame301->BitBtnPovratak}}) {
-        connect(accept, &QPushButton::clicked, this, &TUnosAutoriF::headerAccept);
-        connect(cancel, &QPushButton::clicked, this, &TUnosAutoriF::headerCancel);
+                     Frame301->BitBtnPovratak},
+          std::tuple{static_cast<ui::PushButton*>(nullptr), static_cast<ui::PushButton*>(nullptr),
+                     FrameKnj1->BitBtnNovi, FrameKnj1->BitBtnObrisi, FrameKnj1->BitBtnPrihvati,
+                     FrameKnj1->BitBtnOdustani, FrameKnj1->BitBtnPovratak}}) {
+        if (accept)
+            connect(accept, &QPushButton::clicked, this, &TUnosAutoriF::headerAccept);
+        if (cancel)
+            connect(cancel, &QPushButton::clicked, this, &TUnosAutoriF::headerCancel);
         connect(novi, &QPushButton::clicked, this, &TUnosAutoriF::lineNew);
         connect(obrisi, &QPushButton::clicked, this, &TUnosAutoriF::lineDelete);
         connect(prihvati, &QPushButton::clicked, this, &TUnosAutoriF::lineAccept);
@@ -271,6 +286,7 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     connect(Frame221->SpeedButtonSifra, &QToolButton::clicked, this, &TUnosAutoriF::pickPerson);
     connect(Frame301->SpeedButtonSifra, &QToolButton::clicked, this, &TUnosAutoriF::pickPerson);
     connect(Frame221->SpeedButtonKonto, &QToolButton::clicked, this, &TUnosAutoriF::pickAccount);
+    connect(FrameKnj1->SpeedButtonKonto, &QToolButton::clicked, this, &TUnosAutoriF::pickAccount);
     connect(Frame221->SpeedButtonVrAnal, &QToolButton::clicked, this, &TUnosAutoriF::pickKindOfAnalytics);
     connect(Frame221->SpeedButtonAnalitika, &QToolButton::clicked, this, &TUnosAutoriF::pickAnalytic);
     connect(Frame221->SpeedButtonPodekonom, &QToolButton::clicked, this, &TUnosAutoriF::pickSubClassification);
@@ -278,19 +294,25 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     connect(Frame221->SpeedButtonPodizvor, &QToolButton::clicked, this, &TUnosAutoriF::pickSubSource);
     connect(Frame221->DBComboVrstaObracuna, &QComboBox::currentIndexChanged, this, [this] { ShowCostFields(); });
 
-    goreS->onStateChange = [this](db::DataSource&) {
-        // The number of a calculation is typed only while it is new.
-        const bool inserting = goreS->dataset() && goreS->dataset()->state() == db::DataSetState::Insert;
-        Frame221->DBEditBroj->setEnabled(m_masterOn && inserting && ContractMode());
-        Frame301->DBEditBroj->setEnabled(m_masterOn && inserting && PppMode());
-    };
-    goreS->onDataChange = [this](db::DataSource&, db::Field*) { goreSDataChange(); };
-    UniverDS->onStateChange = [this](db::DataSource&) { UniverDSStateChange(); };
-    UniverDS->onDataChange = [this](db::DataSource&, db::Field*) {
-        Frame221->ShowNames();
-        Frame301->ShowNames();
-    };
-    for (QWidget* w : Frame221->headerOrder + Frame221->lineOrder + Frame301->headerOrder + Frame301->lineOrder)
+    for (db::DataSource* h : {m_contractHeads, m_schemeHeads}) {
+        h->onStateChange = [this](db::DataSource&) {
+            // The number of a calculation is typed only while it is new.
+            const bool inserting = goreS->dataset() && goreS->dataset()->state() == db::DataSetState::Insert;
+            Frame221->DBEditBroj->setEnabled(m_masterOn && inserting && ContractMode());
+            Frame301->DBEditBroj->setEnabled(m_masterOn && inserting && PppMode());
+        };
+        h->onDataChange = [this](db::DataSource&, db::Field*) { goreSDataChange(); };
+    }
+    for (db::DataSource* l : {m_contractLines, m_schemeLines}) {
+        l->onStateChange = [this](db::DataSource&) { UniverDSStateChange(); };
+        l->onDataChange = [this](db::DataSource&, db::Field*) {
+            Frame221->ShowNames();
+            Frame301->ShowNames();
+            FrameKnj1->ShowNames();
+        };
+    }
+    for (QWidget* w : Frame221->headerOrder + Frame221->lineOrder + Frame301->headerOrder + Frame301->lineOrder +
+                          FrameKnj1->lineOrder)
         w->installEventFilter(this);
 
     // Each window shows and writes its own kind, also when another window of
@@ -307,10 +329,10 @@ TUnosAutoriF::~TUnosAutoriF()
 {
     // The controls and sources go after this part of the window: nothing they
     // signal while they go reaches it.
-    goreS->onStateChange = nullptr;
-    goreS->onDataChange = nullptr;
-    UniverDS->onStateChange = nullptr;
-    UniverDS->onDataChange = nullptr;
+    for (db::DataSource* src : {m_contractHeads, m_contractLines, m_schemeHeads, m_schemeLines}) {
+        src->onStateChange = nullptr;
+        src->onDataChange = nullptr;
+    }
     for (QObject* c : findChildren<QObject*>())
         disconnect(c, nullptr, this, nullptr);
 }
@@ -323,11 +345,47 @@ bool TUnosAutoriF::ContractMode() const
            m_kind == QLatin1String(kKindEngagement);
 }
 bool TUnosAutoriF::PppMode() const { return m_kind == QLatin1String(kKindPpp); }
+bool TUnosAutoriF::SchemeMode() const { return m_kind == QLatin1String(kKindSchemes); }
+
+// The mode "Knjizenja": the posting schemes in the list, the lines of the
+// current one in the editor. The schemes themselves are kept in the code list
+// "Vrste knjizenja"; here only their lines change.
+void TUnosAutoriF::prepareSchemes()
+{
+    m_kind = QString::fromLatin1(kKindSchemes);
+    m_yearLocked = false;   // permanent data, not the business year's
+    goreS = m_schemeHeads;
+    UniverDS = m_schemeLines;
+    NotebookPolja->setActivePage(QStringLiteral("Knjizenja"));
+    NotebookGrid->setActivePage(QStringLiteral("2 Grid"));
+    {
+        const QSignalBlocker block(comboFilter);
+        comboFilter->clear();
+        comboFilter->addItem(QString());
+    }
+    Frame241->gridMaster->setDataSource(goreS);
+    Frame241->gridMaster->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 60}, {QStringLiteral("Naziv"), {}, 300}});
+    Frame241->gridChild->setDataSource(UniverDS);
+    Frame241->gridChild->setColumns({{QStringLiteral("Broj"), {}, 40},
+                                     {QStringLiteral("dug"), QStringLiteral("Duguje"), 70},
+                                     {QStringLiteral("potrazivanje"), u("Potražuje"), 70},
+                                     {QStringLiteral("Naziv konta"), {}, 220},
+                                     {QStringLiteral("ZatvaranjeKonto"), QStringLiteral("Konto zatv."), 70},
+                                     {QStringLiteral("Opis"), {}, 200}});
+    navigator->setDataSource(goreS);
+    EnableMasterControls(false);
+    EnableDetailControls(false);
+    EnableBrowseControls(true);
+}
 
 void TUnosAutoriF::Prepare(const QString& kind)
 {
     if (m_kind == kind && (m_masterOn || m_detailOn)) {
         applyKind();   // brought to the front while keying: it stays as it is
+        return;
+    }
+    if (kind == QLatin1String(kKindSchemes)) {
+        prepareSchemes();
         return;
     }
     m_kind = kind;
@@ -388,7 +446,7 @@ bool TUnosAutoriF::keyedElsewhere() const
 void TUnosAutoriF::applyKind()
 {
     TUgovoriDM* d = UgovoriDM();
-    if (!d || m_kind.isEmpty())
+    if (!d || m_kind.isEmpty() || SchemeMode())
         return;
     if (d->Kind() == m_kind)
         return;
@@ -412,17 +470,19 @@ void TUnosAutoriF::EnableBrowseControls(bool enable)
         Frame241->gridChild->setVisible(false);
     else
         Frame241->gridChild->setEnabled(enable);
-    comboFilter->setEnabled(enable && !PppMode());
-    editFilter->setEnabled(enable && !PppMode());
+    comboFilter->setEnabled(enable && !PppMode() && !SchemeMode());
+    editFilter->setEnabled(enable && !PppMode() && !SchemeMode());
     buttonIzmeni->setEnabled(enable && !locked && !(row && r.izmena));
     buttonPovratak->setEnabled(enable);
-    buttonNovi->setEnabled(enable && !locked && !(row && r.unos));
-    buttonObrisi->setEnabled(enable && !locked && !(row && r.brisanje));
+    buttonNovi->setEnabled(enable && !locked && !(row && r.unos) && !SchemeMode());
+    buttonObrisi->setEnabled(enable && !locked && !(row && r.brisanje) && !SchemeMode());
     navigator->setEnabled(enable);
 }
 
 QList<QWidget*> TUnosAutoriF::headerControls() const
 {
+    if (SchemeMode())
+        return {};
     if (PppMode())
         return {Frame301->DBEditBroj, Frame301->DBEditDatumIsplate, Frame301->DBEditOpis, Frame301->BitBtnPrihvatiGl,
                 Frame301->BitBtnOdustaniGl};
@@ -439,6 +499,13 @@ QList<QWidget*> TUnosAutoriF::headerControls() const
 
 QList<QWidget*> TUnosAutoriF::lineControls() const
 {
+    if (SchemeMode()) {
+        TFrameKnj* f = FrameKnj1;
+        QList<QWidget*> out = f->lineOrder;
+        out << f->SpeedButtonKonto << f->DBNavigatorSt << f->BitBtnNovi << f->BitBtnObrisi << f->BitBtnPrihvati
+            << f->BitBtnOdustani << f->BitBtnPovratak;
+        return out;
+    }
     if (PppMode()) {
         TFrame30* f = Frame301;
         QList<QWidget*> out = f->lineOrder;
@@ -456,6 +523,10 @@ QList<QWidget*> TUnosAutoriF::lineControls() const
 
 ui::PushButton* TUnosAutoriF::lineButton(int i) const
 {
+    if (SchemeMode())
+        return QList<ui::PushButton*>{FrameKnj1->BitBtnNovi, FrameKnj1->BitBtnObrisi, FrameKnj1->BitBtnPrihvati,
+                                      FrameKnj1->BitBtnOdustani, FrameKnj1->BitBtnPovratak}
+            .at(i);
     const QList<ui::PushButton*> b =
         PppMode() ? QList<ui::PushButton*>{Frame301->BitBtnNovi, Frame301->BitBtnObrisi, Frame301->BitBtnPrihvati,
                                            Frame301->BitBtnOdustani, Frame301->BitBtnPovratak}
@@ -467,6 +538,8 @@ ui::PushButton* TUnosAutoriF::lineButton(int i) const
 QList<QWidget*> TUnosAutoriF::headerOrder() const
 {
     QList<QWidget*> out;
+    if (SchemeMode())
+        return out;
     for (QWidget* w : PppMode() ? Frame301->headerOrder : Frame221->headerOrder)
         if (w->isEnabled() && w->isVisibleTo(this))
             out << w;
@@ -476,7 +549,7 @@ QList<QWidget*> TUnosAutoriF::headerOrder() const
 QList<QWidget*> TUnosAutoriF::lineOrder() const
 {
     QList<QWidget*> out;
-    for (QWidget* w : PppMode() ? Frame301->lineOrder : Frame221->lineOrder)
+    for (QWidget* w : SchemeMode() ? FrameKnj1->lineOrder : PppMode() ? Frame301->lineOrder : Frame221->lineOrder)
         if (w->isVisibleTo(this))
             out << w;
     return out;
@@ -521,6 +594,11 @@ void TUnosAutoriF::EnableDetailControls(bool enable)
                                                             Frame301->BitBtnObrisi, Frame301->BitBtnPrihvati,
                                                             Frame301->BitBtnOdustani, Frame301->BitBtnPovratak})
         w->setEnabled(false);
+    for (QWidget* w : FrameKnj1->lineOrder + QList<QWidget*>{FrameKnj1->SpeedButtonKonto, FrameKnj1->DBNavigatorSt,
+                                                             FrameKnj1->BitBtnNovi, FrameKnj1->BitBtnObrisi,
+                                                             FrameKnj1->BitBtnPrihvati, FrameKnj1->BitBtnOdustani,
+                                                             FrameKnj1->BitBtnPovratak})
+        w->setEnabled(false);
     if (m_kind.isEmpty())
         return;
     for (QWidget* w : lineControls())
@@ -548,6 +626,8 @@ void TUnosAutoriF::ShowCostFields()
 
 void TUnosAutoriF::buttonNoviClick()
 {
+    if (SchemeMode())
+        return;   // the schemes are kept in the code list "Vrste knjizenja"
     if (keyedElsewhere())
         return;
     editFilter->clear();
@@ -583,6 +663,15 @@ void TUnosAutoriF::buttonIzmeniClick()
     db::Dataset& h = headers();
     if (!h.active() || h.isEmpty())
         return;
+    if (SchemeMode()) {
+        // Straight to the lines of the current scheme.
+        EnableBrowseControls(false);
+        EnableMasterControls(false);
+        EnableDetailControls(true);
+        PageControl1->setCurrentIndex(1);
+        lineButton(0)->setFocus();
+        return;
+    }
     applyKind();
     // A contract from which a voucher draft was made takes no change here.
     if (h[QStringLiteral("knji")].asString() == QLatin1String("Da") && !UgovoriDM()->AllowLockedEdit) {
@@ -607,6 +696,8 @@ void TUnosAutoriF::buttonIzmeniClick()
 
 void TUnosAutoriF::buttonObrisiClick()
 {
+    if (SchemeMode())
+        return;
     if (keyedElsewhere())
         return;
     ui::BusyCursor busy;
@@ -634,7 +725,7 @@ void TUnosAutoriF::comboFilterChange()
 void TUnosAutoriF::editFilterChange()
 {
     TUgovoriDM* d = UgovoriDM();
-    if (!d || PppMode() || m_kind.isEmpty())
+    if (!d || PppMode() || SchemeMode() || m_kind.isEmpty())
         return;
     if (d->Kind() != m_kind)
         d->SetKind(m_kind);
@@ -646,7 +737,7 @@ void TUnosAutoriF::editFilterChange()
 void TUnosAutoriF::goreSDataChange()
 {
     ShowCostFields();
-    if (!goreS->dataset())
+    if (!goreS->dataset() || SchemeMode())
         return;
     db::Dataset& h = headers();
     const bool any = h.active() && (!h.isEmpty() || editing(h));
@@ -727,13 +818,20 @@ void TUnosAutoriF::headerCancel()
 
 // ---------------------------------------------------------------- line editor
 
+QWidget* TUnosAutoriF::firstLineEdit() const
+{
+    if (SchemeMode())
+        return FrameKnj1->DBEditKonto;
+    return PppMode() ? static_cast<QWidget*>(Frame301->DBEditSifra) : static_cast<QWidget*>(Frame221->DBEditSifra);
+}
+
 void TUnosAutoriF::lineNew()
 {
     db::Dataset& h = headers();
     if (!h.active() || h.isEmpty() || editing(h))
         return;
     lineButton(0)->setEnabled(false);
-    (PppMode() ? Frame301->DBEditSifra : Frame221->DBEditSifra)->setFocus();
+    firstLineEdit()->setFocus();
     lines().append();
 }
 
@@ -781,7 +879,7 @@ void TUnosAutoriF::lineAccept()
                                                     s[QStringLiteral("PorezUsluge")].asCurrency());
         }
         if (!TGlavnaF::SafePost(s) || editing(s)) {
-            (PppMode() ? Frame301->DBEditSifra : Frame221->DBEditSifra)->setFocus();
+            firstLineEdit()->setFocus();
             return;
         }
     }
@@ -1047,6 +1145,16 @@ void TUnosAutoriF::Kreirajduplikatugovora1Click()
 }
 
 // ---------------------------------------------------------------- opening
+
+void OpenPostingSchemeEntry(TGlavnaF& main)
+{
+    TPodaciF* podaci = PodaciF();
+    if (!podaci || !podaci->DataSet(QStringLiteral("knj")) || !podaci->DataSet(QStringLiteral("VrsteKnji")))
+        return;
+    ui::BusyCursor busy;
+    if (auto* w = main.OpenChildForm<TUnosAutoriF>(EntryCaption(QString::fromLatin1(kKindSchemes))))
+        w->Prepare(QString::fromLatin1(kKindSchemes));
+}
 
 void OpenContractEntry(TGlavnaF& main, const QString& kind)
 {

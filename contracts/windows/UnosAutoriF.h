@@ -118,6 +118,28 @@ private:
     db::DataSource* m_lines = nullptr;
 };
 
+// The editor of the lines of a posting scheme (page "Knjizenja").
+class TFrameKnj : public ui::Frame {
+    Q_OBJECT
+public:
+    explicit TFrameKnj(QWidget* parent = nullptr);
+    void Bind(db::DataSource* lines);
+    void ShowNames();
+
+    QGroupBox* GroupBoxSt;
+    ui::DBEdit *DBEditBroj, *DBEditKonto, *DBEditZatvaranje, *DBEditOpis;
+    ui::DBComboBox* DBComboStavka;
+    QLabel* LabelKonto;
+    ui::SpeedButton* SpeedButtonKonto;
+    ui::PushButton *BitBtnNovi, *BitBtnObrisi, *BitBtnPrihvati, *BitBtnOdustani, *BitBtnPovratak;
+    ui::DBNavigator* DBNavigatorSt;
+    ui::DBGrid* gridStavke;
+    QList<QWidget*> lineOrder;
+
+private:
+    db::DataSource* m_lines = nullptr;
+};
+
 class TUnosAutoriF : public QWidget {
     Q_OBJECT
 public:
@@ -125,11 +147,12 @@ public:
     ~TUnosAutoriF() override;
 
     // Set up by the opener for the mode of the caption: "autor", "delo",
-    // "angazovanje" or "ppp".
+    // "angazovanje", "ppp" or "knjizenja" (the lines of the posting schemes).
     void Prepare(const QString& kind);
     QString Kind() const { return m_kind; }
     bool ContractMode() const;
     bool PppMode() const;
+    bool SchemeMode() const;
 
     void EnableBrowseControls(bool enable);
     void EnableMasterControls(bool enable);
@@ -185,6 +208,7 @@ public:
     TFrame24* Frame241;
     TFrame22* Frame221;
     TFrame30* Frame301;
+    TFrameKnj* FrameKnj1;
     QMenu* PopupMenu1;
     QAction *Promenedatumplacanja1, *Promenidatumisplate1, *Kreirajduplikatugovora1;
     QAction *Action1, *Action2, *Action3, *Action4;
@@ -199,6 +223,8 @@ private:
     db::Dataset& lines() const;
     void changeDate(const QString& column, const QString& caption);
     void applyKind();
+    void prepareSchemes();
+    QWidget* firstLineEdit() const;
     bool keyedElsewhere() const;
     bool pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field);
     QList<QWidget*> headerControls() const;
@@ -206,6 +232,8 @@ private:
     ui::PushButton* lineButton(int i) const;   // Novi, Obriši, Prihvati, Odustani, Povratak
     QList<QWidget*> headerOrder() const;
     QList<QWidget*> lineOrder() const;
+    db::DataSource *m_contractHeads = nullptr, *m_contractLines = nullptr;
+    db::DataSource *m_schemeHeads = nullptr, *m_schemeLines = nullptr;
     QString m_kind;
     bool m_yearLocked = false;   // opened while the year is locked
     bool m_masterOn = false;
@@ -215,5 +243,7 @@ private:
 // The menu commands of the entry window.
 void OpenContractEntry(TGlavnaF& main, const QString& kind);
 QString EntryCaption(const QString& kind);
+// The entry of the lines of the posting schemes ("Knjizenja").
+void OpenPostingSchemeEntry(TGlavnaF& main);
 
 } // namespace contracts

@@ -535,3 +535,85 @@ TEST_F(ContractWindow, AContractKeyedInOneWindowIsNotStoredOrDroppedFromAnother)
     EXPECT_EQ((*d->ugovoriGlTable)[s("VrstaUgovora")].asString(), s("delo"));
     ASSERT_TRUE(ui::testing::click(delo, "BitBtnOdustaniGl"));
 }
+
+// The lines of the posting schemes ("Knjizenja"): the schemes in the list, a
+// line keyed by keyboard with the defaults of a new line, stored under its
+// scheme with the next number.
+namespace {
+class SchemeWindow : public ContractRules {};
+} // namespace
+
+TEST_F(SchemeWindow, ASchemeLineIsKeyedWithItsDefaultsAndStored)
+{
+    p().Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\") VALUES "
+                                    "('Vrste knjizenja', 1, '001', 'Plate'), ('Vrste knjizenja', 2, '002', 'Ugovori')"));
+    p().Godina->exec(QStringLiteral("INSERT INTO Konta (\"Konto\", \"Naziv\", \"Tip konta\") VALUES "
+                                    "('423111', 'Usluge po ugovoru', 'analiticki'), ('241111', 'Dobavljaci', 'analiticki')"));
+    for (const char* n : {"Konta", "VrsteKnji", "knj"})
+        p().DataSet(QString::fromLatin1(n))->refresh();
+    main->SwitchModule(nullptr, s("Ugovori"));
+    contracts::OpenPostingSchemeEntry(*main);
+    ui::testing::processEvents();
+    auto* w = qobject_cast<TUnosAutoriF*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    w->window()->show();
+    QApplication::setActiveWindow(w->window());
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    ui::testing::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Knjizenja"));
+    EXPECT_FALSE(w->buttonNovi->isEnabled());   // the schemes are kept in their code list
+    EXPECT_TRUE(w->buttonIzmeni->isEnabled());
+    db::Dataset& schemes = *p().DataSet(QStringLiteral("VrsteKnji"));
+    ASSERT_TRUE(schemes.locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    EXPECT_EQ(ui::testing::gridRows(w, "gridMaster").size(), 2);
+
+    ASSERT_TRUE(ui::testing::click(w, "buttonIzmeni"));
+    EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ui::testing::click(w, "KnjBitBtnNovi"));
+        EXPECT_EQ(QApplication::focusWidget(), w->FrameKnj1->DBEditKonto);
+        db::Dataset& knj = *p().DataSet(QStringLiteral("knj"));
+        EXPECT_EQ(knj[QStringLiteral("Stavka")].asString(), QStringLiteral("dug"));
+        EXPECT_EQ(knj[QStringLiteral("Broj")].asInteger(), i + 1);
+        ASSERT_TRUE(ui::testing::type(w, "KnjDBEditKonto", s(i ? "241111\n" : "423111\n")));
+        EXPECT_EQ(QApplication::focusWidget(), w->FrameKnj1->DBEditZatvaranje);
+        EXPECT_EQ(w->FrameKnj1->LabelKonto->text(), i ? QStringLiteral("Dobavljaci") : QStringLiteral("Usluge po ugovoru"));
+        ASSERT_TRUE(ui::testing::type(w, "KnjDBEditZatvaranje", s(i ? "\n" : "241111\n")));
+        ASSERT_TRUE(ui::testing::type(w, "KnjDBEditOpis", QStringLiteral("Stavka %1\n").arg(i + 1)));
+        EXPECT_EQ(QApplication::focusWidget(), w->FrameKnj1->DBComboStavka);
+        if (i) {
+            w->FrameKnj1->DBComboStavka->setCurrentText(QStringLiteral("potr"));
+            emit w->FrameKnj1->DBComboStavka->textActivated(QStringLiteral("potr"));
+        }
+        ASSERT_TRUE(ui::testing::click(w, "KnjBitBtnPrihvati"));
+        EXPECT_NE(knj.state(), db::DataSetState::Insert);
+    }
+    const QList<db::Row> rows = p().Stalni->select(
+        QStringLiteral("SELECT \"Sif vrste knji\", \"Broj\", \"Konto\", \"ZatvaranjeKonto\", \"Opis\", \"Stavka\", \"Vrsta\" "
+                       "FROM knjizenja ORDER BY \"Broj\""));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(0).toString(), QStringLiteral("002"));
+    EXPECT_EQ(rows[0].value(1).toInt(), 1);
+    EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("423111"));
+    EXPECT_EQ(rows[0].value(3).toString(), QStringLiteral("241111"));
+    EXPECT_EQ(rows[0].value(4).toString(), QStringLiteral("Stavka 1"));
+    EXPECT_EQ(rows[0].value(5).toString(), QStringLiteral("dug"));
+    EXPECT_FALSE(rows[0].value(6).toString().isEmpty());
+    EXPECT_EQ(rows[1].value(1).toInt(), 2);
+    EXPECT_EQ(rows[1].value(5).toString(), QStringLiteral("potr"));
+    // The lines grid shows the account in the column of its side.
+    const QList<QStringList> lines = ui::testing::gridRows(w, "gridChild");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].mid(0, 3), (QStringList{"1", "423111", ""}));
+    EXPECT_EQ(lines[1].mid(0, 3), (QStringList{"2", "", "241111"}));
+    // Another scheme has its own numbering.
+    ASSERT_TRUE(ui::testing::click(w, "KnjBitBtnPovratak"));
+    ASSERT_TRUE(schemes.locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    EXPECT_TRUE(ui::testing::gridRows(w, "gridChild").isEmpty());
+    ASSERT_TRUE(ui::testing::click(w, "buttonIzmeni"));
+    ASSERT_TRUE(ui::testing::click(w, "KnjBitBtnNovi"));
+    EXPECT_EQ((*p().DataSet(QStringLiteral("knj")))[QStringLiteral("Broj")].asInteger(), 1);
+    ASSERT_TRUE(ui::testing::click(w, "KnjBitBtnOdustani"));
+    ASSERT_TRUE(ui::testing::click(w, "KnjBitBtnPovratak"));
+    w->close();
+}
