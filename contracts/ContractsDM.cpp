@@ -10,14 +10,13 @@
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace contracts {
 
 namespace {
 
 using core::Currency;
-
-TUgovoriDM* g_dm = nullptr;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -81,7 +80,10 @@ const db::Params kindNumber(const db::Dataset& ds)
 
 } // namespace
 
-TUgovoriDM* UgovoriDM() { return g_dm; }
+TUgovoriDM* UgovoriDM()
+{
+    return static_cast<TUgovoriDM*>(shell::CurrentProgram().Module(QStringLiteral("UgovoriDM")));
+}
 
 TUgovoriDM::TUgovoriDM(TPodaciF& p) : podaci(p)
 {
@@ -121,14 +123,12 @@ TUgovoriDM::TUgovoriDM(TPodaciF& p) : podaci(p)
     p.RegisterDataset(QStringLiteral("ugovoriGlTable"), ugovoriGlTable);
     p.RegisterDataset(QStringLiteral("UgovoriStavkeTable"), UgovoriStavkeTable);
     p.RegisterDataset(QStringLiteral("UgStavkeSum"), UgStavkeSum, TPodaciF::Opening::ByOwner);
-    if (!g_dm)
-        g_dm = this;
+    podaci.Program().SetModule(QStringLiteral("UgovoriDM"), this);
 }
 
 TUgovoriDM::~TUgovoriDM()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"ugovoriGlTable", "UgovoriStavkeTable", "UgStavkeSum"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);

@@ -9,12 +9,11 @@
 #include "platform/ui/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace hr {
 
 namespace {
-
-TBenefitDM* g_dm = nullptr;
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
@@ -91,12 +90,15 @@ QString BenefitLoanSource(BenefitKind k)
     return QString();
 }
 
-TBenefitDM* BenefitDM() { return g_dm; }
+TBenefitDM* BenefitDM()
+{
+    return static_cast<TBenefitDM*>(shell::CurrentProgram().Module(QStringLiteral("BenefitDM")));
+}
 
 TBenefitDM::TBenefitDM(TPodaciF& p) : m_podaci(p)
 {
     setObjectName(QStringLiteral("BenefitDM"));
-    g_dm = this;
+    m_podaci.Program().SetModule(QStringLiteral("BenefitDM"), this);
     makeHeaders();
     makeLines();
     makeDeductions();
@@ -106,8 +108,7 @@ TBenefitDM::TBenefitDM(TPodaciF& p) : m_podaci(p)
 
 TBenefitDM::~TBenefitDM()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"TdmDorvDataModule.tabObracunNaknadaGlavna", "TdmDorvDataModule.tabObracunNaknadaStavke",
                               "TdmDorvDataModule.tabObracunNaknadaOdb", "TdmDorvDataModule.tabObracunZaposleniPrikaz",

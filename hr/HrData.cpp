@@ -12,6 +12,7 @@
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace hr {
 
@@ -22,8 +23,6 @@ QString EmployeeDisplayName(const QString& ime, const QString& otac, const QStri
 }
 
 namespace {
-
-TZaposleniDM* g_dm = nullptr;
 
 QString u(const char* s)
 {
@@ -98,13 +97,13 @@ const QStringList& LoanSources()
 
 TZaposleniDM* ZaposleniDM()
 {
-    return g_dm;
+    return static_cast<TZaposleniDM*>(shell::CurrentProgram().Module(QStringLiteral("ZaposleniDM")));
 }
 
 TZaposleniDM::TZaposleniDM(TPodaciF& p) : podaci(p)
 {
     setObjectName(QStringLiteral("ZaposleniDM"));
-    g_dm = this;
+    podaci.Program().SetModule(QStringLiteral("ZaposleniDM"), this);
     makeRegister();
     makeAttendance();
     makeServicePeriods();
@@ -117,8 +116,7 @@ TZaposleniDM::TZaposleniDM(TPodaciF& p) : podaci(p)
 
 TZaposleniDM::~TZaposleniDM()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"ZaposleniStal", "ZaposleniPP", "ZaposleniAutori", "EvidPris", "Staz", "StazSQL",
                               "StazSQLNovi", "Kadr_Zapo_Kred", "HR_Krediti_Zap",

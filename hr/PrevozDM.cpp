@@ -7,12 +7,11 @@
 #include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace hr {
 
 namespace {
-
-TPrevozDM* g_dm = nullptr;
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
@@ -44,12 +43,15 @@ core::Num TransportTax(const core::Num& net, const core::Num& nonTaxable, const 
     return (p * ((net - nonTaxable) / (1 - p))).round2();
 }
 
-TPrevozDM* PrevozDM() { return g_dm; }
+TPrevozDM* PrevozDM()
+{
+    return static_cast<TPrevozDM*>(shell::CurrentProgram().Module(QStringLiteral("PrevozDM")));
+}
 
 TPrevozDM::TPrevozDM(TPodaciF& p) : m_podaci(p)
 {
     setObjectName(QStringLiteral("PrevozDM"));
-    g_dm = this;
+    m_podaci.Program().SetModule(QStringLiteral("PrevozDM"), this);
     using FT = db::FieldType;
 
     tabPrevozKonst = new db::Table(p.Godina, QStringLiteral("prevozKonst"), this);
@@ -133,8 +135,7 @@ TPrevozDM::TPrevozDM(TPodaciF& p) : m_podaci(p)
 
 TPrevozDM::~TPrevozDM()
 {
-    if (g_dm == this)
-        g_dm = nullptr;
+    shell::Program::Forget(this);
     if (TPodaciF* p = PodaciF())
         for (const char* n : {"tabPrevozKonst", "tabPrevozKonf", "tabPrevozGla", "tabPrevozStavke"})
             p->RegisterDataset(QString::fromLatin1(n), nullptr);

@@ -15,13 +15,12 @@
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 #include "shell/Services.h"
 
 namespace payroll {
 
 namespace {
-
-QPointer<TPayrollDM> g_dm;
 
 const QString kAdvance = QStringLiteral("Akontacija");
 const QString kSalary = QStringLiteral("Obracun zarada");
@@ -261,7 +260,10 @@ db::Params P(std::initializer_list<std::pair<const char*, QVariant>> list)
 
 } // namespace
 
-TPayrollDM* PayrollDM() { return g_dm.data(); }
+TPayrollDM* PayrollDM()
+{
+    return static_cast<TPayrollDM*>(shell::CurrentProgram().Module(QStringLiteral("PayrollDM")));
+}
 
 QDate PayrollMonthStart(int month, int year) { return month == 0 ? QDate(year - 1, 12, 1) : QDate(year, month, 1); }
 
@@ -307,7 +309,7 @@ TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firm
     podaci.RegisterDataset(QStringLiteral("ObracStal"), ObracStal);
     podaci.RegisterDataset(QStringLiteral("tblObracStalPoStarom"), tblObracStalPoStarom);
     podaci.RegisterDataset(QStringLiteral("ObraunStalOdb"), ObraunStalOdb);
-    g_dm = this;
+    m_podaci.Program().SetModule(QStringLiteral("PayrollDM"), this);
 }
 
 TPayrollDM::~TPayrollDM()
