@@ -497,9 +497,9 @@ TEST_F(BenefitRun, TheReportQueriesTotalTheRunAskedFor)
     list->first();
     EXPECT_EQ(list->fieldByName(QStringLiteral("KomNaz")).value().toString(), QStringLiteral("Ana Antic"));
     EXPECT_DOUBLE_EQ(list->fieldByName(QStringLiteral("Odbitci")).asFloat(), 1097.64);
-    db::Query* spec = openFor(dm().OPJ1NaknadeSpec);
-    ASSERT_EQ(spec->recordCount(), 1);
-    EXPECT_EQ(spec->fieldByName(QStringLiteral("Naziv opstina")).value().toString(), QStringLiteral("Sever"));
+    db::Query* perMunicipality = openFor(dm().OPJ1NaknadeSpec);
+    ASSERT_EQ(perMunicipality->recordCount(), 1);
+    EXPECT_EQ(perMunicipality->fieldByName(QStringLiteral("Naziv opstina")).value().toString(), QStringLiteral("Sever"));
     // both are paid through their bank: no line without one
     EXPECT_EQ(openFor(dm().SpecPoBankama)->recordCount(), 0);
     firma().exec(QStringLiteral("update Zaposleni set \"Sifra banke\" = null, \"Nacin isplate\" = null, \"Tekuci racun\" = '160-77' "

@@ -173,9 +173,9 @@ TEST_F(Printouts, ChequeOrderAndBankForms)
     const QString chequeList = payments::ChequeSpecificationReport(0, day(1, 5), QStringLiteral("205")).layOut().text();
     EXPECT_TRUE(chequeList.contains(QStringLiteral("1 | S-2 | 01.01.2024"))) << chequeList.toStdString();
     EXPECT_FALSE(chequeList.contains(QStringLiteral("S-4")));
-    const QString specPdf = pdfText(payments::ChequeSpecificationReport(0, day(1, 5), QStringLiteral("205")).layOut());
-    EXPECT_TRUE(specPdf.contains(QStringLiteral("Komercijalna banka")));
-    EXPECT_TRUE(specPdf.contains(QStringLiteral("nenaplacenih cekova po tekucim racunima")));
+    const QString chequePdf = pdfText(payments::ChequeSpecificationReport(0, day(1, 5), QStringLiteral("205")).layOut());
+    EXPECT_TRUE(chequePdf.contains(QStringLiteral("Komercijalna banka")));
+    EXPECT_TRUE(chequePdf.contains(QStringLiteral("nenaplacenih cekova po tekucim racunima")));
 
     // A payout hands over cheques of two banks: two rows and the sum of both.
     const qint64 payout = item(kPayout, 0, QStringLiteral("002"));
@@ -217,7 +217,7 @@ TEST_F(Printouts, TheReportWindowPagesPreviewTheirPrintouts)
     }
 }
 
-// The payouts-only list of the cheque specification holds while its window is
+// The per-bank cheque list holds to the payouts only while its window is
 // active; the search of the cash orders waits aside while its window is not.
 TEST_F(Printouts, ReportWindowFiltersHoldOnlyWhileTheirWindowIsActive)
 {
