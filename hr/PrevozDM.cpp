@@ -1,5 +1,6 @@
 #include "hr/PrevozDM.h"
 
+#include "hr/HrData.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -69,13 +70,9 @@ TPrevozDM::TPrevozDM(TPodaciF& p) : m_podaci(p)
     tabPrevozKonf->addField(QStringLiteral("PrevozNeto"), FT::Money).setDisplayLabel(u("Prevoz NETO"));
     tabPrevozKonf->addCalculated(QStringLiteral("ImeIPrezime"), FT::Alpha, 100).setDisplayLabel(u("Ime i prezime"));
     tabPrevozKonf->onCalcFields = [](db::Dataset& ds) {
-        const QString sifra = ds[QStringLiteral("Sifra")].value().toString();
-        const QString ime = ds[QStringLiteral("Ime")].value().toString();
-        const QString otac = ds[QStringLiteral("Ime oca")].value().toString();
-        const QString prezime = ds[QStringLiteral("Prezime")].value().toString();
-        ds[QStringLiteral("ImeIPrezime")].setValue(otac.isEmpty() ? sifra + QLatin1Char(' ') + ime + QLatin1Char(' ') + prezime
-                                                                  : sifra + QLatin1Char(' ') + ime + QStringLiteral(" (") +
-                                                                        otac + QStringLiteral(") ") + prezime);
+        const auto text = [&ds](const char* f) { return ds[QString::fromLatin1(f)].value().toString(); };
+        ds[QStringLiteral("ImeIPrezime")].setValue(text("Sifra") + QLatin1Char(' ') +
+                                                   EmployeeDisplayName(text("Ime"), text("Ime oca"), text("Prezime")));
     };
     p.RegisterDataset(QStringLiteral("tabPrevozKonf"), tabPrevozKonf, TPodaciF::Opening::ByOwner);
 
