@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include "platform/ui/ChildWindows.h"
@@ -257,3 +259,17 @@ private:
     TIzborComboF* m_comboChooser;
     TfrmIzborObracun* m_payrollChooser;
 };
+
+// The one dialog of its kind that a command keeps with its last values, owned by
+// the main window and made again once that window (and with it the dialog) is
+// gone; with no main window yet it goes with the application.
+template <class D>
+D& MainWindowDialog(QPointer<D>& dialog)
+{
+    if (!dialog) {
+        dialog = new D(TGlavnaF::instance());
+        if (!TGlavnaF::instance())
+            QObject::connect(qApp, &QObject::destroyed, dialog.data(), [d = dialog.data()] { delete d; });
+    }
+    return *dialog;
+}

@@ -116,15 +116,8 @@ void TfrmNovObracun::ComboBox1Change()
 
 TfrmNovObracun& frmNovObracun()
 {
-    // one dialog for the run, kept with its last values; made again once its
-    // main window (and with it the dialog) is gone
-    static QPointer<TfrmNovObracun> dialog;
-    if (!dialog) {
-        dialog = new TfrmNovObracun(TGlavnaF::instance());
-        if (!TGlavnaF::instance())
-            QObject::connect(qApp, &QObject::destroyed, dialog.data(), [d = dialog.data()] { delete d; });
-    }
-    return *dialog;
+    static QPointer<TfrmNovObracun> dialog;   // the run's, with its last values
+    return MainWindowDialog(dialog);
 }
 
 // ---- the window ----

@@ -218,15 +218,8 @@ TfrmPrevozNovObracun::TfrmPrevozNovObracun(QWidget* parent) : QDialog(parent)
 
 TfrmPrevozNovObracun& frmPrevozNovObracun()
 {
-    // one dialog for the run, kept with its last values; made again once its
-    // main window (and with it the dialog) is gone
-    static QPointer<TfrmPrevozNovObracun> dialog;
-    if (!dialog) {
-        dialog = new TfrmPrevozNovObracun(TGlavnaF::instance());
-        if (!TGlavnaF::instance())
-            QObject::connect(qApp, &QObject::destroyed, dialog.data(), [d = dialog.data()] { delete d; });
-    }
-    return *dialog;
+    static QPointer<TfrmPrevozNovObracun> dialog;   // the run's, with its last values
+    return MainWindowDialog(dialog);
 }
 
 // ---- calculations ----

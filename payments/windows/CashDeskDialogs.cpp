@@ -74,9 +74,7 @@ void TFinansiranje::BitBtn1Click()
 TFinansiranje& Finansiranje()
 {
     static QPointer<TFinansiranje> dialog;
-    if (!dialog)
-        dialog = new TFinansiranje(TGlavnaF::instance());
-    return *dialog;
+    return MainWindowDialog(dialog);
 }
 
 // ------------------------------------------------------------------ unpaid cheques
