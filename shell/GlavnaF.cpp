@@ -279,7 +279,7 @@ QPushButton* TGlavnaF::addModuleButton(const QString& name, const QString& capti
     b->setObjectName(name);
     b->setMinimumHeight(26);
     b->setFocusPolicy(Qt::TabFocus);
-    connect(b, &QPushButton::clicked, this, [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+    ui::onClickGuarded(b, this, handler);
     static_cast<QVBoxLayout*>(SidePanel->layout())->addWidget(b);
     return b;
 }

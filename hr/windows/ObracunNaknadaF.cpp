@@ -274,9 +274,7 @@ TfrmObracunNaknada::TfrmObracunNaknada(QWidget* parent) : QWidget(parent)
     Action2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(Action2);
 
-    const auto on = [this](QAbstractButton* b, void (TfrmObracunNaknada::*h)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, h] { ui::guarded([this, h] { (this->*h)(); }); });
-    };
+    const auto on = [this](QAbstractButton* b, void (TfrmObracunNaknada::*h)()) { ui::onClickGuarded(b, this, h); };
     on(BitBtn1, &TfrmObracunNaknada::BitBtn1Click);
     on(BitBtn2, &TfrmObracunNaknada::BitBtn2Click);
     on(BitBtn3, &TfrmObracunNaknada::BitBtn3Click);

@@ -231,9 +231,7 @@ TObracunF::TObracunF(QWidget* parent) : QWidget(parent)
     connect(Edit1, &QLineEdit::textChanged, this, &TObracunF::Edit1Change);
     connect(ComboBox1, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TObracunF::ComboBox1Change);
     // a refusal or an error of a command ends the command with its message
-    const auto on = [this](QAbstractButton* b, void (TObracunF::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
-    };
+    const auto on = [this](QAbstractButton* b, void (TObracunF::*handler)()) { ui::onClickGuarded(b, this, handler); };
     on(BitBtn1, &TObracunF::BitBtn1Click);
     on(BitBtn2, &TObracunF::BitBtn2Click);
     on(BitBtn3, &TObracunF::BitBtn3Click);

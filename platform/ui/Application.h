@@ -5,6 +5,7 @@
 // windows and its data stay as they were.
 #include <exception>
 #include <functional>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QString>
 
@@ -30,6 +31,15 @@ void reportError(const QString& text);
 // std::exception through reportError. True when fn ran to its end. A question
 // the scripted test service has no answer for is a fault of the test and goes on.
 bool guarded(const std::function<void()>& fn);
+
+// Connects a button's click to a member of its window, run as guarded() runs a
+// function: a refusal or an error ends the command with its message.
+template <class W>
+void onClickGuarded(QAbstractButton* button, W* window, void (W::*handler)())
+{
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler] { guarded([window, handler] { (window->*handler)(); }); });
+}
 
 // How many key presses and mouse clicks the application has delivered so far:
 // tells an error the user ran into again from one an event repeats by itself.
