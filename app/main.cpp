@@ -1,8 +1,8 @@
 // The program: the start-up sequence, then the event loop.
 #include "app/Subsystems.h"
 #include "platform/ui/Application.h"
-#include "shell/GlavnaF.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Startup.h"
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,8 @@
 #include "ledger/DemoData.h"
 #include "platform/core/Paths.h"
 #include "shell/DataRoot.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/SubsystemMenus.h"
 #include "shell/Subsystem.h"
 
 namespace {

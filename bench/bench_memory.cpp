@@ -28,11 +28,11 @@
 #include "assets/Osf.h"
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlUtil.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 
 namespace {
 

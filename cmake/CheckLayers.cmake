@@ -14,7 +14,7 @@
 #    includes) and nothing of a windows/ folder;
 #  - nobody includes another subsystem's windows (<other>/windows/...): a
 #    subsystem reaches another through its rules and tables; tests/, bench/ and
-#    app/ may. Two windows shared by every module are the exceptions: the code
+#    app/ may, and every subsystem's windows use the shell's (shell/windows/). Two windows shared by every module are the exceptions: the code
 #    lists' window, the picker every window opens for a code
 #    (codelists/windows/Univer1F.h, UniverLookups.h), and the report window
 #    whose pages every module fills (ledger/windows/Izvestaji1F.h).
@@ -119,7 +119,7 @@ foreach(f IN LISTS _files)
     endif()
     if(inc MATCHES "^([A-Za-z_0-9.-]+)/windows/")
       set(_of ${CMAKE_MATCH_1})
-      if(NOT _of STREQUAL _own AND NOT _own MATCHES "^(tests|bench|app)$"
+      if(NOT _of STREQUAL _own AND NOT _of STREQUAL "shell" AND NOT _own MATCHES "^(tests|bench|app)$"
          AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F)\\.h$")
         string(APPEND _bad "${f}: includes ${inc}: another subsystem's windows (reach it through its rules and tables)\n")
       endif()

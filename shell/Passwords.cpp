@@ -1,5 +1,4 @@
 #include "shell/Passwords.h"
-#include <QLineEdit>
 #include "platform/ui/Widgets.h"
 #include <sodium.h>
 
@@ -74,8 +73,6 @@ bool NeedsRehash(const QString& stored)
 }
 
 void WipeText(QString& text) { ui::wipeText(text); }
-
-void WipeEdit(QLineEdit* edit) { ui::wipeLineEdit(edit); }
 
 void SetPasswordHashCost(unsigned long long opsLimit, std::size_t memLimit)
 {

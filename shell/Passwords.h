@@ -4,8 +4,6 @@
 #include <optional>
 #include <QString>
 
-class QLineEdit;
-
 namespace shell {
 
 // The stored form of a password (a new random salt every time); nothing when
@@ -30,9 +28,7 @@ constexpr int kStoredPasswordWidth = 128;
 // Overwrites the characters of a text that held a password and empties it. The
 // buffer is overwritten where it is shared too (a copy taken from an edit).
 void WipeText(QString& text);
-// Empties a password field: its text is overwritten first, and its undo
-// history (which holds every typed character) is dropped.
-void WipeEdit(QLineEdit* edit);
+// A password field is emptied by ui::wipeLineEdit (platform/ui/Widgets.h).
 
 // The cost of new hashes; tests raise the memory asked for until hashing fails.
 void SetPasswordHashCost(unsigned long long opsLimit, std::size_t memLimit);

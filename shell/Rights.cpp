@@ -1,6 +1,5 @@
 #include "shell/Rights.h"
 #include <QAction>
-#include <QAbstractButton>
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "shell/Program.h"
@@ -44,8 +43,9 @@ QSet<QString> ApplyRights(const std::function<QObject*(const QString& name)>& fi
         if (!o)
             continue;
         if (r.tip == QLatin1String("TBitBtn")) {
-            if (auto* b = qobject_cast<QAbstractButton*>(o))
-                b->setEnabled(!r.nedostupno);
+            // a button of the windows, reached through its meta-object (QtWidgets stays out)
+            if (o->inherits("QAbstractButton"))
+                o->setProperty("enabled", !r.nedostupno);
             else
                 continue;
         } else if (r.tip == QLatin1String("TMenuItem")) {

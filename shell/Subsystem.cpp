@@ -2,7 +2,6 @@
 
 #include "platform/core/Invariant.h"
 #include "platform/db/Schema.h"
-#include "shell/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "shell/Tables.h"
 
@@ -23,12 +22,6 @@ void DeclareTables(const SubsystemList& subsystems)
     RULENDO_INVARIANT(db::declarationConflicts().size() == conflicts, "a table declared by two owners or twice apart");
 }
 
-void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems)
-{
-    for (Subsystem* s : subsystems)
-        s->installMenus(main);
-}
-
 std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems)
 {
     std::vector<std::unique_ptr<QObject>> modules;
@@ -47,17 +40,6 @@ std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const 
         podaci.afterFirmYearActivated.append([s, p] { s->firmYearActivated(*p); });
     }
     return modules;
-}
-
-QList<KomponRow> ComponentRows(const TGlavnaF& main, const SubsystemList& subsystems)
-{
-    QList<KomponRow> rows;
-    for (const ComponentInfo& c : main.Components())
-        rows.append({c.caption, c.tip, c.name, c.modul});
-    for (Subsystem* s : subsystems)
-        for (const FormInfo& f : s->forms())
-            rows.append({f.caption, QStringLiteral("TForm"), f.name, f.modul});
-    return rows;
 }
 
 } // namespace shell

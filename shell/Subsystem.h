@@ -99,15 +99,12 @@ using SubsystemList = QList<Subsystem*>;
 // The steps every walker of the list shares.
 // The shell's tables, then each subsystem's.
 void DeclareTables(const SubsystemList& subsystems);
-// Each subsystem's menus on the main window.
-void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems);
 // Each subsystem's declarations (datasets(), codeUses(), newYearEmptiedTables(),
 // chartTables(), optionRules(), firmCodePicks())
 // handed to podaci, then its data modules, in list order; firm-and-year
 // activation then tells each subsystem through podaci.afterFirmYearActivated.
 std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems);
-// The rows of Kompon.db: the main window's side-panel buttons and menu items as
-// built, then the windows of every subsystem.
-QList<KomponRow> ComponentRows(const TGlavnaF& main, const SubsystemList& subsystems);
+// InstallMenus and ComponentRows, the steps over the main window, are in
+// shell/windows/SubsystemMenus.h.
 
 } // namespace shell

@@ -3,8 +3,8 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "budget_export/BudgetExportSubsystem.h"
 #include "budget_export/IsibRegister.h"
-#include "shell/GlavnaF.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/MenuTree.h"
 
 namespace budget_export {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

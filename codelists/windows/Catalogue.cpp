@@ -5,8 +5,8 @@
 #include "codelists/windows/UniverLookups.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
 

@@ -6,9 +6,9 @@
 #include "codelists/CodeListsSubsystem.h"
 #include "codelists/windows/KursListaF.h"
 #include "codelists/windows/UniverLookups.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
+#include "shell/windows/MenuTree.h"
 
 namespace codelists {
 

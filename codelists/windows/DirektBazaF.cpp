@@ -21,7 +21,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/Passwords.h"
 #include "shell/PodaciF.h"

@@ -9,10 +9,10 @@
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
-#include "shell/PromSifreF.h"
+#include "shell/windows/PromSifreF.h"
 #include "shell/Services.h"
 
 TOpcijeF::TOpcijeF(QWidget* parent) : QWidget(parent)

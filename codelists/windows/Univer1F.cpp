@@ -22,14 +22,14 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/YearLock.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Passwords.h"
-#include "shell/PromSifreF.h"
+#include "shell/windows/PromSifreF.h"
 #include "shell/Rights.h"
 #include "shell/Services.h"
-#include "shell/ZabraF.h"
+#include "shell/windows/ZabraF.h"
 
 using codelists::UniverRow;
 
@@ -956,7 +956,7 @@ void TUniver1F::BitBtn3Click()
         }
     }
     if (shell::SafePost(*ds) && m_password)
-        shell::WipeEdit(m_password), usersPageState();
+        ui::wipeLineEdit(m_password), usersPageState();
 }
 
 void TUniver1F::BitBtn4Click()

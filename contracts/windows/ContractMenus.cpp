@@ -8,8 +8,8 @@
 #include "contracts/ContractsDM.h"
 #include "contracts/LineCalc.h"
 #include "contracts/windows/UnosAutoriF.h"
-#include "shell/GlavnaF.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/MenuTree.h"
 
 namespace contracts {
 

@@ -3,7 +3,7 @@
 #include "hr/BenefitDM.h"
 #include "hr/HrSubsystem.h"
 #include "hr/windows/ObracunNaknadaF.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace hr {
 

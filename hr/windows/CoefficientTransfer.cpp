@@ -1,6 +1,6 @@
 #include "hr/windows/CoefficientTransfer.h"
 
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 #include "hr/HrData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -10,8 +10,8 @@
 #include "platform/ui/DataAware.h"
 #include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Progress.h"
-#include "shell/GlavnaF.h"
-#include "shell/IzborComboF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IzborComboF.h"
 #include "shell/PodaciF.h"
 #include "shell/Services.h"
 

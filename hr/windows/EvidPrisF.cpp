@@ -20,7 +20,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Services.h"

@@ -12,7 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Keys.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace {

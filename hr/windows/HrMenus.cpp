@@ -6,8 +6,8 @@
 #include "hr/HrSubsystem.h"
 #include "hr/windows/KadrZapoKredF.h"
 #include "hr/windows/UnosPodZaPPPStalZaposF.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 
 namespace hr {
 

@@ -3,7 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "hr/BenefitDM.h"
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 #include "hr/HrData.h"
 #include "hr/PrevozDM.h"
 #include "shell/PodaciF.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/Services.h"
 

@@ -7,8 +7,8 @@
 #include "hr/windows/PrevozF.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
-#include "shell/GlavnaF.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/MenuTree.h"
 
 namespace hr {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

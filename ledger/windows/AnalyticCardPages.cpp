@@ -25,7 +25,7 @@
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

@@ -29,7 +29,7 @@
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/CodeListRules.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

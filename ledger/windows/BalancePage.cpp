@@ -31,7 +31,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "platform/workbook/Output.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

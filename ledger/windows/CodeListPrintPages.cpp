@@ -9,7 +9,7 @@
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/BusyCursor.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace ledger {
 

@@ -1,5 +1,5 @@
 #include "ledger/windows/FinanF.h"
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 
 #include <tuple>
 #include <QApplication>
@@ -35,8 +35,8 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"

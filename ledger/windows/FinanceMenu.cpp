@@ -16,9 +16,9 @@
 #include "ledger/windows/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
 #include "platform/ui/BusyCursor.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
+#include "shell/windows/MenuTree.h"
 
 namespace ledger {
 

@@ -14,8 +14,8 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

@@ -25,7 +25,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Progress.h"
 #include "platform/workbook/Output.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

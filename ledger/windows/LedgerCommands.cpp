@@ -10,7 +10,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Progress.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

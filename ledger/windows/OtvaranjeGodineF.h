@@ -3,7 +3,7 @@
 // its suffix (empty or "NK").
 #include <optional>
 #include <QDialog>
-#include "shell/FirIGodF.h"
+#include "shell/windows/FirIGodF.h"
 
 class QLineEdit;
 class QPushButton;

@@ -16,7 +16,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

@@ -16,8 +16,9 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "platform/ui/Widgets.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/Messages.h"
 #include "shell/Passwords.h"
 #include "shell/PodaciF.h"
@@ -162,7 +163,7 @@ void TTemeljniceF::BitBtn1Click()
     QString typed = dialog.Edit2->text();
     const bool accepted = dm->PostingPasswordAccepted(typed);
     shell::WipeText(typed);
-    shell::WipeEdit(dialog.Edit2);
+    ui::wipeLineEdit(dialog.Edit2);
     if (!accepted) {
         shell::ShowNumberedMessage(2008, QStringLiteral("Greska"), 0);
         return;

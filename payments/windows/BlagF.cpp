@@ -29,8 +29,8 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

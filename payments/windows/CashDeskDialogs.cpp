@@ -19,7 +19,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace payments {
 

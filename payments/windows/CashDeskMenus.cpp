@@ -4,8 +4,8 @@
 #include "payments/windows/BlagF.h"
 #include "payments/CashDeskReports.h"
 #include "payments/PaymentsSubsystem.h"
-#include "shell/GlavnaF.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/MenuTree.h"
 
 namespace payments {
 

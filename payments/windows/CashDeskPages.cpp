@@ -19,7 +19,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
 namespace payments {

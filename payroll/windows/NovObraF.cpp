@@ -14,8 +14,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Interaction.h"
-#include "shell/GlavnaF.h"
-#include "shell/IzborComboF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IzborComboF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

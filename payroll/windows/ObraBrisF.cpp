@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include "shell/IzborComboF.h"
+#include "shell/windows/IzborComboF.h"
 
 namespace payroll {
 

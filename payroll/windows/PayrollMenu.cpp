@@ -7,9 +7,9 @@
 #include "payroll/windows/ObracunF.h"
 #include <QAction>
 #include <QMenu>
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
+#include "shell/windows/MenuTree.h"
 
 namespace payroll {
 

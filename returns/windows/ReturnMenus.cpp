@@ -3,8 +3,8 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "returns/ReturnsSubsystem.h"
-#include "shell/GlavnaF.h"
-#include "shell/MenuTree.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/MenuTree.h"
 
 namespace returns {
 

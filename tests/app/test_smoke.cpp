@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include "platform/core/Paths.h"
-#include "shell/GlavnaF.h"
-#include "shell/IzlazF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IzlazF.h"
 
 TEST(Smoke, MainWindowStartsAndLeavesThroughExitDialog)
 {

@@ -12,9 +12,9 @@
 #include "app/Subsystems.h"
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/Components.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Rights.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 class CatalogueTest : public ShellDataTest {

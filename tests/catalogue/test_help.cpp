@@ -4,7 +4,7 @@
 #include <QDirIterator>
 #include <QTest>
 #include "platform/ui/HelpWindow.h"
-#include "shell/Help.h"
+#include "shell/windows/Help.h"
 #include "tests/catalogue/Catalogue.h"
 
 namespace {

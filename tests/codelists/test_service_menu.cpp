@@ -6,10 +6,10 @@
 #include "codelists/windows/OpcijeF.h"
 #include "codelists/windows/PregledLogaF.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/Rights.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 #include <QGroupBox>

@@ -21,7 +21,7 @@
 #include "platform/ui/PrenosAnim.h"
 #include "platform/ui/Widgets.h"
 #include "shell/Passwords.h"
-#include "shell/PromSifreF.h"
+#include "shell/windows/PromSifreF.h"
 #include "shell/Rights.h"
 #include "shell/Settings.h"
 #include "tests/shell/ShellDataTest.h"

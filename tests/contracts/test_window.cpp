@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include "codelists/windows/Univer1F.h"
 #include "contracts/windows/UnosAutoriF.h"
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 #include "platform/db/testing/Workstations.h"
 #include "shell/Messages.h"
 #include "platform/ui/DataAware.h"

@@ -16,11 +16,11 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/testing/WindowTest.h"
-#include "shell/FirIGodF.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/FirIGodF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/DbShellData.h"
-#include "shell/GlavnaF.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Startup.h"
+#include "shell/windows/SubsystemMenus.h"
 #include "tests/shell/ShellDataTest.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "hr/HrData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Rights.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 class HrTest : public ShellDataTest {

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include "hr/windows/CoefficientTransfer.h"
 #include "hr/windows/GridF.h"
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 #include "payroll/windows/NovObraF.h"
 #include "hr/windows/UnosPodZaPPPStalZaposF.h"
 #include "platform/ui/DataAware.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include "hr/windows/EvidPrisF.h"
 #include "hr/windows/KadrZapoKredF.h"
-#include "shell/Help.h"
+#include "shell/windows/Help.h"
 #include "platform/ui/Components.h"
 #include "tests/hr/HrTest.h"
 #include "tests/hr/Shots.h"

@@ -12,9 +12,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/testing/TestSupport.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 class LedgerTest : public ShellDataTest {

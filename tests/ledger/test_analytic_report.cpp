@@ -38,8 +38,8 @@
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/workbook/Workbook.h"
-#include "shell/GlavnaF.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 #include "tests/workbook/Support.h"
 

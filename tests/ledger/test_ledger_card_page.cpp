@@ -17,9 +17,9 @@
 #include "platform/ui/DataAware.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/workbook/Output.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
+#include "shell/windows/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 
 using ledger::TIzvestaji1F;

@@ -18,9 +18,9 @@
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/testing/TestSupport.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
+#include "shell/windows/Startup.h"
 #include "tests/ledger_reports/FixtureYear.h"
 #include "tests/ledger/LedgerTest.h"
 

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include "codelists/windows/Univer1F.h"
 #include "ledger/windows/FinanF.h"
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"

@@ -12,8 +12,8 @@
 #include "ledger/windows/FinanF.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/ui/testing/TestSupport.h"
-#include "shell/GlavnaF.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Startup.h"
 #include "tests/ledger/LedgerTest.h"
 
 using ledger::TIzvestaji1F;

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <sstream>
 #include <unistd.h>
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/CodeListRules.h"
 #include "shell/DbShellData.h"
-#include "shell/GlavnaF.h"
-#include "shell/IdentifikacijaF.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IdentifikacijaF.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <QMenu>
 #include "app/Subsystems.h"
 #include "platform/db/Dataset.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/SubsystemMenus.h"
 #include "shell/Rights.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <iostream>
 #include "app/Subsystems.h"
 #include "platform/core/Locale.h"
-#include "shell/GlavnaF.h"
-#include "shell/NajavnaF.h"
-#include "shell/Startup.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/NajavnaF.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 #include "shell/Program.h"
 

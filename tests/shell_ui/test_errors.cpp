@@ -10,7 +10,7 @@
 #include "ShellTest.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/testing/TestSupport.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "shell/Rights.h"
 #include "shell/Services.h"
 #include "shell/Tables.h"
-#include "shell/ZabraF.h"
+#include "shell/windows/ZabraF.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "FakeShellData.h"
 #include "ShellTest.h"
 #include "platform/ui/testing/TestSupport.h"
-#include "shell/GlavnaF.h"
-#include "shell/IdentifikacijaF.h"
-#include "shell/IzlazF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IdentifikacijaF.h"
+#include "shell/windows/IzlazF.h"
 #include "shell/Passwords.h"
-#include "shell/PromSifreF.h"
+#include "shell/windows/PromSifreF.h"
 
 namespace {
 

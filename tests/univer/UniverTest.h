@@ -7,9 +7,9 @@
 #include "codelists/Univer.h"
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Rights.h"
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
 class UniverTest : public ShellDataTest {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include "ledger/windows/OtvaranjeGodineF.h"
 #include "platform/db/Database.h"
-#include "shell/FirIGodF.h"
+#include "shell/windows/FirIGodF.h"
 #include "tests/univer/UniverTest.h"
 #include "shell/Program.h"
 

@@ -8,9 +8,9 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Widgets.h"
-#include "shell/Help.h"
+#include "shell/windows/Help.h"
 #include "shell/Passwords.h"
-#include "shell/PromSifreF.h"
+#include "shell/windows/PromSifreF.h"
 #include "tests/univer/UniverTest.h"
 
 TEST_F(UniverTest, EveryCatalogueCaptionOpensShowsItsPageSearchesAndCloses)

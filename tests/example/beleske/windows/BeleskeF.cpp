@@ -11,7 +11,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
 

@@ -1,9 +1,9 @@
-#include "shell/IzlazF.h"
+#include "shell/windows/IzlazF.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 #include "platform/ui/Interaction.h"
-#include "shell/GlavnaF.h"
-#include "shell/IdentifikacijaF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IdentifikacijaF.h"
 #include "shell/Messages.h"
 
 TIzlazF::TIzlazF(TGlavnaF* main) : QDialog(main), m_main(main)

@@ -1,7 +1,7 @@
-#include "shell/MenuTree.h"
+#include "shell/windows/MenuTree.h"
 #include <QAction>
 #include <QMenu>
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace shell {
 

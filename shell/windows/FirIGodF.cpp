@@ -1,4 +1,4 @@
-#include "shell/FirIGodF.h"
+#include "shell/windows/FirIGodF.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +13,8 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Interaction.h"
-#include "shell/GlavnaF.h"
-#include "shell/Help.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Services.h"

@@ -1,4 +1,4 @@
-#include "shell/IdentifikacijaF.h"
+#include "shell/windows/IdentifikacijaF.h"
 #include <QDate>
 #include <QEvent>
 #include <QGridLayout>
@@ -10,7 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/Passwords.h"
 #include "shell/Rights.h"
@@ -126,7 +126,7 @@ bool TIdentifikacijaF::Run()
 void TIdentifikacijaF::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    shell::WipeEdit(Edit1);
+    ui::wipeLineEdit(Edit1);
     DBGrid1->setFocus();
 }
 
@@ -134,7 +134,7 @@ void TIdentifikacijaF::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        shell::WipeEdit(Edit1);
+        ui::wipeLineEdit(Edit1);
 }
 
 void TIdentifikacijaF::reject()
@@ -151,7 +151,7 @@ void TIdentifikacijaF::BitBtn1Click()
     struct Wipe {
         QLineEdit* edit;
         QString& text;
-        ~Wipe() { shell::WipeEdit(edit); shell::WipeText(text); }
+        ~Wipe() { ui::wipeLineEdit(edit); shell::WipeText(text); }
     } wipe{Edit1, typed};
     const int row = DBGrid1->currentRow();
     shell::UserAccount user;
@@ -176,7 +176,7 @@ void TIdentifikacijaF::BitBtn1Click()
         Edit1->setFocus();
         shell::WriteLog(QStringLiteral("Pogresna sifra! Korisnicko ime: ")
                         + (DBGrid1->currentItem() ? DBGrid1->currentItem()->text() : QString()));
-        shell::WipeEdit(Edit1);
+        ui::wipeLineEdit(Edit1);
         if (m_failures >= 3) {
             shell::WriteLog(QStringLiteral("Izlaz iz programa, posle 3 netacne sifre"));
             m_signedIn = false;
@@ -219,7 +219,7 @@ void TIdentifikacijaF::BitBtn1Click()
         m_main->ApplyUserRights(data->rightsOf(user.record));
         m_main->SetVestralaImportVisible(data->boolOption(QStringLiteral("blnVestralaImport")));
     }
-    shell::WipeEdit(Edit1);
+    ui::wipeLineEdit(Edit1);
     m_main->RemindBackup();
     m_main->FormActivate();
     m_main->ObnavljanjeRefreshbaza1Click();

@@ -1,4 +1,4 @@
-#include "shell/ZabraF.h"
+#include "shell/windows/ZabraF.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>

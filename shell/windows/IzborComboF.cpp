@@ -1,4 +1,4 @@
-#include "shell/IzborComboF.h"
+#include "shell/windows/IzborComboF.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/PromSifreF.h"
+#include "shell/windows/PromSifreF.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +64,7 @@ void TPromSifreF::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     for (QLineEdit* edit : {Edit2, Edit3, Edit4})
-        shell::WipeEdit(edit);
+        ui::wipeLineEdit(edit);
     Edit2->setFocus();
 }
 
@@ -89,7 +89,7 @@ bool ChangePassword(TPromSifreF& dialog, const QString& userName, const QString&
     QString fresh = own(dialog.newPassword());
     // The typed texts leave the dialog at once, and this function's copies when it ends.
     for (QLineEdit* edit : {dialog.Edit2, dialog.Edit3, dialog.Edit4})
-        WipeEdit(edit);
+        ui::wipeLineEdit(edit);
     struct Wipe {
         QString& a;
         QString& b;

@@ -1,4 +1,4 @@
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 #include <QAction>
 #include <QActionEvent>
 #include <QApplication>
@@ -28,11 +28,11 @@
 #include "platform/ui/Widgets.h"
 #include "platform/ui/YearLock.h"
 #include "shell/Errors.h"
-#include "shell/Help.h"
-#include "shell/IdentifikacijaF.h"
-#include "shell/IzborBlagajne.h"
-#include "shell/IzborComboF.h"
-#include "shell/IzlazF.h"
+#include "shell/windows/Help.h"
+#include "shell/windows/IdentifikacijaF.h"
+#include "shell/windows/IzborBlagajne.h"
+#include "shell/windows/IzborComboF.h"
+#include "shell/windows/IzlazF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"

@@ -1,4 +1,4 @@
-#include "shell/NajavnaF.h"
+#include "shell/windows/NajavnaF.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "shell/Help.h"
+#include "shell/windows/Help.h"
 #include <QFileInfo>
 #include <QObject>
 #include <QVariant>

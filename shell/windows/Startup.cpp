@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "shell/windows/Startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +14,12 @@
 #include "shell/DataModules.h"
 #include "shell/DbShellData.h"
 #include "shell/Errors.h"
-#include "shell/FirIGodF.h"
-#include "shell/GlavnaF.h"
-#include "shell/IdentifikacijaF.h"
+#include "shell/windows/FirIGodF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/SubsystemMenus.h"
+#include "shell/windows/IdentifikacijaF.h"
 #include "shell/Messages.h"
-#include "shell/NajavnaF.h"
+#include "shell/windows/NajavnaF.h"
 #include "shell/PodaciF.h"
 #include "shell/Settings.h"
 #include "shell/Tables.h"

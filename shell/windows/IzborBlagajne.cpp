@@ -1,4 +1,4 @@
-#include "shell/IzborBlagajne.h"
+#include "shell/windows/IzborBlagajne.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>

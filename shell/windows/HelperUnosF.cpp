@@ -1,4 +1,4 @@
-#include "shell/HelperUnosF.h"
+#include "shell/windows/HelperUnosF.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Widgets.h"
-#include "shell/GlavnaF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace {
 
