@@ -4,10 +4,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <memory>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
+#include "platform/db/HeldFile.h"
 #include "platform/ui/Interaction.h"
 
 namespace codelists {
@@ -39,7 +41,7 @@ using namespace restore;
 namespace {
 
 constexpr int kChunk = 16384;
-constexpr int kBatchChunks = 256;          // chunks read, compressed or inflated together
+constexpr int kBatchChunks = 256;          // chunks read and inflated together
 constexpr qint32 kMaxName = 32767;
 constexpr int kMaxVolume = 999;            // volume numbers have three digits
 const char kRunMark[4] = {'E', 'C', '2', '\0'};
@@ -229,7 +231,9 @@ QDateTime fileTime(const QString& path)
 struct Listed {
     QString name;    // lower-case full path, as archived
     QString path;    // the file
-    qint64 size = 0; // the bytes archived: the file's at listing, a database's consistent copy
+    qint64 size = 0; // the bytes archived: the file's at listing, a database's copy
+    QString source;  // what is read, when not the file: a database's copy
+    bool held = false;   // a live database, read under its read lock
 };
 
 // What two stored names are alike in: the layout lower-cases A to Z, and a
@@ -429,6 +433,284 @@ QStringList TBackupFile::ListFiles(const QStringList& fileList, const QString& a
 
 // ---------------------------------------------------------------- backup
 
+namespace {
+
+// A consistent copy of a database file in a fresh folder beside the archive,
+// removed with the folder (without following a link) when it goes.
+std::unique_ptr<Staging> copyOfDatabase(const Listed& f, const QString& besideArchive, QString& copy)
+{
+    std::unique_ptr<Staging> dir;
+    try {
+        dir = makeStaging(besideArchive, QStringLiteral(".rlk-snapshot-"));
+    } catch (const RestoreRefused&) {
+        throw RunFailed{beCannotWriteArchive, besideArchive};
+    }
+    copy = joined(joined(besideArchive, dir->name), db::Database::fileName());
+    try {
+        db::Database::saveCopyOfFile(f.path, copy);
+    } catch (const std::exception&) {
+        throw RunFailed{beCannotReadFile, f.name};
+    }
+    return dir;
+}
+
+// Reads n bytes of a file from where it is; false when it ends before them.
+bool readFully(int fd, char* into, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t got = ::read(fd, into, size_t(std::min<qint64>(n, 1 << 30)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        n -= got;
+    }
+    return true;
+}
+
+// One stream over all the files of a backup: a reader thread reads them in
+// archive order into a ring of chunk slots, the workers deflate each slot as
+// it comes, and the writer takes the slots in order. Small files so keep every
+// worker busy as well as big ones, and the ring bounds what is read ahead. A
+// live database is read under its read lock (db::HeldFile), held only while
+// its bytes go into the ring: the archive gets one committed state of it
+// without a copy being written first.
+class PackStream {
+public:
+    struct Slot {
+        enum Kind { Begin, Chunk, End, Gone, Failed, Finished } kind = Chunk;
+        int file = 0;
+        int len = 0;        // a chunk's bytes of the file
+        int packed = 0;     // its stream's size; -1: stored as it is; -2: a zlib error
+        qint32 date = 0;    // Begin: the file's DOS date
+        qint64 size = 0;    // Begin, End: the bytes archived of the file
+        RunFailed error;    // Failed
+        bool done = false;  // nothing left to deflate
+        char* input = nullptr;
+        char* output = nullptr;
+    };
+
+    PackStream(const QList<Listed>& files, int threads, int level, const QString& besideArchive)
+        : m_files(files), m_besideArchive(besideArchive), m_ring(32 * threads + 64),
+          m_input(size_t(m_ring) * kChunk), m_output(size_t(m_ring) * kChunk), m_slots(size_t(m_ring)),
+          m_deflaters(threads, level)
+    {
+        for (int k = 0; k < m_ring; ++k) {
+            m_slots[size_t(k)].input = m_input.data() + size_t(k) * kChunk;
+            m_slots[size_t(k)].output = m_output.data() + size_t(k) * kChunk;
+        }
+        try {
+            m_threads.emplace_back([this] { readAll(); });
+            for (int w = 0; w < threads; ++w)
+                m_threads.emplace_back([this, w] { deflateAll(w); });
+        } catch (...) {
+            shutDown();
+            throw;
+        }
+    }
+    ~PackStream() { shutDown(); }
+    PackStream(const PackStream&) = delete;
+    PackStream& operator=(const PackStream&) = delete;
+
+    // The writer's next slot, once it is ready.
+    const Slot& next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_forWriter.wait(lock, [this] { return m_written < m_filled && slot(m_written).done; });
+        return slot(m_written);
+    }
+    // The writer is done with the slot next() gave.
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_written;
+        }
+        m_forReader.notify_one();
+    }
+
+private:
+    static constexpr int kReadChunks = 16;   // chunks read at once
+
+    Slot& slot(qint64 seq) { return m_slots[size_t(seq % m_ring)]; }
+
+    void shutDown()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_forReader.notify_all();
+        m_forWorkers.notify_all();
+        for (std::thread& t : m_threads)
+            if (t.joinable())
+                t.join();
+    }
+
+    // Up to want free slots in a row (never across the ring's end): the first
+    // one's number and how many, or -1 when the stream stops.
+    qint64 reserve(int want, int& got)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const qint64 atLeast = std::min(want, kReadChunks);
+        m_forReader.wait(lock, [&] { return m_stopping || m_ring - (m_filled - m_written) >= atLeast; });
+        if (m_stopping)
+            return -1;
+        got = int(std::min<qint64>({qint64(want), m_ring - (m_filled - m_written), m_ring - m_filled % m_ring}));
+        return m_filled;
+    }
+    void publish(qint64 first, int count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_filled = first + count;
+        }
+        m_forWorkers.notify_all();
+        m_forWriter.notify_one();
+    }
+    // A slot that is not a chunk: what happened to a file.
+    bool post(Slot::Kind kind, int file, qint32 date = 0, qint64 size = 0, const RunFailed& error = {})
+    {
+        int got = 0;
+        const qint64 seq = reserve(1, got);
+        if (seq < 0)
+            return false;
+        Slot& s = slot(seq);
+        s.kind = kind;
+        s.file = file;
+        s.date = date;
+        s.size = size;
+        s.error = error;
+        s.done = true;
+        publish(seq, 1);
+        return true;
+    }
+
+    void readAll()
+    {
+        try {
+            for (int i = 0; i < m_files.size(); ++i)
+                if (!readFile(i))
+                    return;
+            post(Slot::Finished, 0);
+        } catch (const RunFailed& e) {
+            post(Slot::Failed, 0, 0, 0, e);
+        } catch (const std::exception& e) {
+            post(Slot::Failed, 0, 0, 0, RunFailed{beCannotReadFile, QString::fromLocal8Bit(e.what())});
+        }
+    }
+
+    // Reads a file's bytes into the ring, exactly its size: one that ends
+    // before them changed while it was read. False when the stream stops.
+    bool readFile(int i)
+    {
+        const Listed& f = m_files[i];
+        if (!QFileInfo::exists(f.path))
+            return post(Slot::Gone, i);
+        const qint32 date = ToDosDateTime(fileTime(f.path));
+        std::unique_ptr<db::HeldFile> held;
+        std::unique_ptr<Staging> copyDir;
+        QString source = f.source.isEmpty() ? f.path : f.source;
+        qint64 size = f.size;
+        if (f.held) {
+            try {
+                held = std::make_unique<db::HeldFile>(f.path);
+            } catch (const std::exception&) {
+                throw RunFailed{beCannotReadFile, f.name};
+            }
+            if (held->writeAhead()) {
+                // Its committed pages are not all in its own bytes: a copy.
+                held.reset();
+                copyDir = copyOfDatabase(f, m_besideArchive, source);
+                size = QFileInfo(source).size();
+            } else {
+                size = held->size();
+            }
+            if (size > INT_MAX)
+                throw RunFailed{beCannotReadFile, f.name + QStringLiteral(" (larger than 2147483647 bytes)")};
+        }
+        Fd fd;
+        if (!held) {
+            fd = Fd(::open(encoded(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd.valid())
+                throw RunFailed{beCannotReadFile, f.name};
+        }
+        if (!post(Slot::Begin, i, date, size))
+            return false;
+        for (qint64 offset = 0; offset < size;) {
+            int got = 0;
+            const qint64 first = reserve(int(std::min<qint64>((size - offset + kChunk - 1) / kChunk, kReadChunks)), got);
+            if (first < 0)
+                return false;
+            const qint64 bytes = std::min<qint64>(qint64(got) * kChunk, size - offset);
+            char* into = slot(first).input;
+            if (held ? !held->read(offset, into, bytes) : !readFully(fd.get(), into, bytes))
+                throw RunFailed{beCannotReadFile, held ? f.name : f.name + QStringLiteral(" (changed while it was archived)")};
+            for (int k = 0; k < got; ++k) {
+                Slot& s = slot(first + k);
+                s.kind = Slot::Chunk;
+                s.file = i;
+                s.len = int(std::min<qint64>(kChunk, bytes - qint64(k) * kChunk));
+                s.done = false;
+            }
+            offset += bytes;
+            publish(first, got);
+        }
+        held.reset();   // the file's writers go on
+        return post(Slot::End, i, 0, size);
+    }
+
+    void deflateAll(int worker)
+    {
+        for (;;) {
+            qint64 seq = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                for (;;) {
+                    if (m_stopping)
+                        return;
+                    // Slots the writer took already, or with nothing to deflate, are passed.
+                    m_claimed = std::max(m_claimed, m_written);
+                    while (m_claimed < m_filled && slot(m_claimed).kind != Slot::Chunk)
+                        ++m_claimed;
+                    if (m_claimed < m_filled)
+                        break;
+                    m_forWorkers.wait(lock);
+                }
+                seq = m_claimed++;
+            }
+            Slot& s = slot(seq);
+            const int n = m_deflaters.compress(worker, s.input, s.len, s.output);
+            bool head = false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                s.packed = n;
+                s.done = true;
+                head = seq == m_written;
+            }
+            if (head)
+                m_forWriter.notify_one();
+        }
+    }
+
+    const QList<Listed>& m_files;
+    const QString m_besideArchive;
+    const int m_ring;
+    std::vector<char> m_input, m_output;
+    std::vector<Slot> m_slots;
+    Deflaters m_deflaters;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_forReader, m_forWorkers, m_forWriter;
+    qint64 m_filled = 0;    // slots the reader published
+    qint64 m_claimed = 0;   // the next slot for a worker
+    qint64 m_written = 0;   // slots the writer is done with
+    bool m_stopping = false;
+};
+
+} // namespace
+
 struct BackupWriter {
     TBackupFile& b;
     QString archiveName;
@@ -438,47 +720,11 @@ struct BackupWriter {
     int volume = 1;
     QStringList volumes;
     int threads;
-    Deflaters deflaters;
-    // Two batches: one is compressed while the one before it is written and
-    // the one after it is read.
-    struct Batch {
-        std::vector<char> input = std::vector<char>(size_t(kBatchChunks) * kChunk);
-        std::vector<char> packed = std::vector<char>(size_t(kBatchChunks) * kChunk);
-        std::vector<int> sizes = std::vector<int>(kBatchChunks);
-        qint64 got = 0;
-        int count = 0;
-    };
-    Batch batches[2];
+    int level;
 
-    BackupWriter(TBackupFile& owner, const QString& name, int threadCount, int level)
-        : b(owner), archiveName(name), threads(threadCount), deflaters(threadCount, level)
+    BackupWriter(TBackupFile& owner, const QString& name, int threadCount, int zlibLevel)
+        : b(owner), archiveName(name), threads(threadCount), level(zlibLevel)
     {
-    }
-
-    // Reads the next batch, never past the bytes the header counts for the
-    // file; a file that ends before them changed while it was archived.
-    void read(QFile& in, Batch& batch, qint64& remaining, const QString& entryName)
-    {
-        const qint64 want = std::min<qint64>(qint64(batch.input.size()), remaining);
-        batch.got = want > 0 ? in.read(batch.input.data(), want) : 0;
-        if (batch.got != want)
-            throw RunFailed{beCannotReadFile, entryName + QStringLiteral(" (changed while it was archived)")};
-        remaining -= want;
-        batch.count = int((batch.got + kChunk - 1) / kChunk);
-    }
-    // Compresses a batch on every worker; false on a zlib error.
-    bool compress(Batch& batch)
-    {
-        std::atomic<bool> ok{true};
-        parallelFor(batch.count, threads, [&](int i, int worker) {
-            const int len = int(std::min<qint64>(kChunk, batch.got - qint64(i) * kChunk));
-            const int n = deflaters.compress(worker, batch.input.data() + size_t(i) * kChunk, len,
-                                             batch.packed.data() + size_t(i) * kChunk);
-            if (n == -2)
-                ok = false;
-            batch.sizes[size_t(i)] = n >= 0 ? n : -len;
-        });
-        return ok;
     }
 
     void open(const QString& path)
@@ -524,53 +770,61 @@ struct BackupWriter {
         writeBytes(kRunMark, 4);
     }
 
-    // Writes the chunk runs of one file: exactly its first size bytes.
-    void writeFile(const QString& entryName, const QString& source, qint32 date, qint64 size)
+    // Writes every file's entry, its chunk runs exactly its size: true when
+    // all were written, false when stopped. stored and storedFiles count what
+    // the archive holds; with a file-ID list a file gone since it was listed
+    // fails the backup (the list names it).
+    bool writeFiles(const QList<Listed>& files, bool withList, qint64& stored, int& storedFiles)
     {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            throw RunFailed{beCannotReadFile, entryName};
-        writeString(core::toCp1250(entryName));
-        writeInt(date);
-        writeBytes(kRunMark, 4);
+        PackStream stream(files, threads, level, QFileInfo(archiveName).absolutePath());
         const qint64 limit = b.MaxSize - (kChunk + 100);
-        qint64 remaining = size;
-        int cur = 0;
-        read(in, batches[cur], remaining, entryName);
-        std::future<bool> compressing;
-        if (batches[cur].count > 0)
-            compressing = std::async(std::launch::async, [this, cur] { return compress(batches[cur]); });
-        while (batches[cur].count > 0) {
-            Batch& batch = batches[cur];
-            Batch& next = batches[1 - cur];
-            next.got = 0;
-            next.count = 0;
-            if (remaining > 0)
-                read(in, next, remaining, entryName);
-            if (!compressing.get())
-                throw RunFailed{beCompression, entryName};
-            if (next.count > 0)
-                compressing = std::async(std::launch::async, [this, &next] { return compress(next); });
-            for (int i = 0; i < batch.count; ++i) {
+        for (;;) {
+            const PackStream::Slot& s = stream.next();
+            if (s.kind == PackStream::Slot::Finished)
+                return true;
+            if (s.kind == PackStream::Slot::Failed)
+                throw s.error;
+            const Listed& f = files[s.file];
+            switch (s.kind) {
+            case PackStream::Slot::Gone:
+                if (withList)
+                    throw RunFailed{beCannotReadFile, f.name};
+                break;
+            case PackStream::Slot::Begin:
+                writeString(core::toCp1250(f.name));
+                writeInt(s.date);
+                writeBytes(kRunMark, 4);
+                break;
+            case PackStream::Slot::Chunk:
+                if (s.packed == -2)
+                    throw RunFailed{beCompression, f.name};
                 if (b.MaxSize != 0 && position >= limit) {
                     nextVolume();
                     if (!b.m_running)
-                        return;
+                        return false;
                 }
-                const int n = batch.sizes[size_t(i)];
-                writeInt(n);
-                if (n > 0)
-                    writeBytes(batch.packed.data() + size_t(i) * kChunk, n);
-                else
-                    writeBytes(batch.input.data() + size_t(i) * kChunk, -n);
-                b.m_processed += n > 0 ? std::min<qint64>(kChunk, batch.got - qint64(i) * kChunk) : -n;
-                b.progress(entryName);
-                if (!b.m_running)
-                    return;   // the batch being compressed is waited for on the way out
+                writeInt(s.packed > 0 ? s.packed : -s.len);
+                writeBytes(s.packed > 0 ? s.output : s.input, s.packed > 0 ? s.packed : s.len);
+                b.m_processed += s.len;
+                b.progress(f.name);
+                break;
+            case PackStream::Slot::End:
+                writeInt(0);
+                stored += s.size;
+                if (stored > INT_MAX)
+                    throw RunFailed{beCannotReadFile, f.name + QStringLiteral(" (the files exceed 2147483647 bytes)")};
+                if (f.name != kFileList) {
+                    ++storedFiles;
+                    ++b.m_filesDone;
+                }
+                break;
+            default:
+                break;
             }
-            cur = 1 - cur;
+            stream.release();
+            if (!b.m_running)
+                return false;
         }
-        writeInt(0);
     }
 };
 
@@ -634,62 +888,30 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         m_total += size;
         if (size > INT_MAX || m_total > INT_MAX)
             throw BackupException("The files to archive exceed 2147483647 bytes");
-        files.append({LowerAZ(p).trimmed(), p, size});
+        Listed l;
+        l.name = LowerAZ(p).trimmed();
+        l.path = p;
+        l.size = size;
+        l.held = isDatabaseFile(p);
+        files.append(l);
     }
     const QByteArray title = core::toCp1250(BackupTitle);
     std::unique_ptr<BackupWriter> w;
-    // Consistent copies of the database files, each taken in the background
-    // while the file before it is compressed; at most two exist at a time
-    // (with the file-ID list, which gives their sizes, all of them first).
-    struct Snapshot {
-        std::unique_ptr<Staging> dir;   // removed without following a link
-        QString copy;
-        std::future<bool> taken;   // destroyed first: waits for the copy
-    };
-    std::map<int, Snapshot> snapshots;
-    const QString snapshotRoot = QFileInfo(archiveName).absolutePath();
-    auto isDatabase = [&](int i) { return files[i].name != kFileList && isDatabaseFile(files[i].path); };
-    auto takeSnapshot = [&](int i) {
-        if (snapshots.count(i))
-            return;
-        Snapshot& sn = snapshots[i];
-        // Beside the archive, where there is room for the data anyway.
-        try {
-            sn.dir = makeStaging(snapshotRoot, QStringLiteral(".rlk-snapshot-"));
-        } catch (const RestoreRefused&) {
-            throw RunFailed{beCannotWriteArchive, archiveName};
-        }
-        sn.copy = joined(joined(snapshotRoot, sn.dir->name), db::Database::fileName());
-        const QString source = files[i].path, copy = sn.copy;
-        sn.taken = std::async(std::launch::async, [source, copy] {
-            try {
-                db::Database::saveCopyOfFile(source, copy);
-                return true;
-            } catch (const std::exception&) {
-                return false;
-            }
-        });
-    };
-    // The copy of file i, ready: its size is what the archive holds.
-    auto snapshotReady = [&](int i) -> Snapshot& {
-        Snapshot& sn = snapshots[i];
-        if (sn.taken.valid()) {
-            if (!sn.taken.get())
-                throw RunFailed{beCannotReadFile, files[i].name};
-            files[i].size = QFileInfo(sn.copy).size();
-            if (files[i].size > INT_MAX)
-                throw RunFailed{beCannotReadFile, files[i].name + QStringLiteral(" (larger than 2147483647 bytes)")};
-        }
-        return sn;
-    };
+    std::vector<std::unique_ptr<Staging>> copies;   // the databases' copies for the file-ID list
     qint64 stored = 0;   // the bytes archived, for the header
     int storedFiles = 0;
     try {
         if (SaveFileID) {
-            for (int i = 0; i < files.size(); ++i)
-                if (isDatabase(i)) {
-                    takeSnapshot(i);
-                    snapshotReady(i);
+            // The list gives every size before the files: each database is
+            // copied first, and its copy archived.
+            const QString besideArchive = QFileInfo(archiveName).absolutePath();
+            for (Listed& f : files)
+                if (f.held) {
+                    copies.push_back(copyOfDatabase(f, besideArchive, f.source));
+                    f.size = QFileInfo(f.source).size();
+                    f.held = false;
+                    if (f.size > INT_MAX)
+                        throw RunFailed{beCannotReadFile, f.name + QStringLiteral(" (larger than 2147483647 bytes)")};
                 }
             QByteArray idList;
             for (const Listed& f : files)
@@ -699,12 +921,12 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
             if (!idFile->open() || idFile->write(idList) != idList.size() || !idFile->flush())
                 throw RunFailed{beFileIdList, {}};
             idFile->close();
-            files.prepend({kFileList, idFile->fileName(), idList.size()});
+            Listed list;
+            list.name = kFileList;
+            list.path = idFile->fileName();
+            list.size = idList.size();
+            files.prepend(list);
             m_total += idList.size();
-            std::map<int, Snapshot> shifted;
-            for (auto& [i, sn] : snapshots)
-                shifted[i + 1] = std::move(sn);
-            snapshots = std::move(shifted);
         }
         // The volumes a backup may need, counted as if nothing compressed:
         // more than three digits number is refused before anything is written.
@@ -725,50 +947,15 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         w->writeString(title);
         w->writeInt(qint32(m_total));
         w->writeInt(qint32(files.size() - (SaveFileID ? 1 : 0)));
-        for (int i = 0; i < files.size(); ++i) {
-            const Listed& f = files[i];
-            if (!m_running)
-                break;
-            const bool isList = f.name == kFileList;
-            if (!QFileInfo::exists(f.path)) {
-                // Gone since it was listed: the file-ID list would name it.
-                if (SaveFileID)
-                    throw RunFailed{beCannotReadFile, f.name};
-                continue;
-            }
-            const qint32 date = ToDosDateTime(fileTime(f.path));
-            if (isDatabase(i))
-                takeSnapshot(i);
-            for (int k = i + 1; k < files.size(); ++k)
-                if (isDatabase(k)) {
-                    takeSnapshot(k);
-                    break;
-                }
-            if (isDatabase(i)) {
-                const Snapshot& sn = snapshotReady(i);
-                w->writeFile(f.name, sn.copy, date, f.size);
-                snapshots.erase(i);
-            } else {
-                w->writeFile(f.name, f.path, date, f.size);
-            }
-            stored += f.size;
-            if (stored > INT_MAX)
-                throw RunFailed{beCannotReadFile, f.name + QStringLiteral(" (the files exceed 2147483647 bytes)")};
-            if (!isList) {
-                ++storedFiles;
-                if (m_running)
-                    ++m_filesDone;
-            }
-            // The archive attribute does not exist on this system's file systems:
-            // every file counts as changed, and there is nothing to clear.
-        }
-        if (m_running) {
+        // The archive attribute does not exist on this system's file systems:
+        // every file counts as changed, and there is nothing to clear.
+        if (w->writeFiles(files, SaveFileID, stored, storedFiles) && m_running) {
             w->writeInt(0);
             ok = true;
         }
         w->close();
-        // The header gives what was stored: a database's copy differs in size
-        // from its file, and a file may have gone since it was listed.
+        // The header gives what was stored: a database's bytes differ in size
+        // from its file at listing, and a file may have gone since it was listed.
         if (ok && (stored != m_total || storedFiles != files.size() - (SaveFileID ? 1 : 0))) {
             QFile first(w->volumes.first());
             QByteArray fix;
@@ -782,7 +969,7 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         fail(e.code, e.detail);
         ok = false;
     }
-    snapshots.clear();
+    copies.clear();
     if (!ok && w) {
         // An archive that was not completed is no backup: it is removed, so
         // that neither the list nor the reminder takes it for one.

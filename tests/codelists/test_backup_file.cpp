@@ -986,8 +986,11 @@ TEST_F(BackupTest, FilesLargerThanOneReadBatchRestoreByteForByteAndMatchTheFileL
 
 TEST_F(BackupTest, AFileThatChangesWhileItIsArchivedIsStoredAsListedOrRefused)
 {
-    // Subfolders come first: the big file is archived before the one that changes.
-    const QByteArray first = randomBytes(100000, 5), second = textBytes(30000);
+    // Subfolders come first: the big file is archived before the one that
+    // changes. The archiver reads ahead of what it writes by well under the
+    // big file's size on one thread, so the change comes before the file is read.
+    arc.Threads = 1;
+    const QByteArray first = randomBytes(4 << 20, 5), second = textBytes(30000);
     writeFile(data + "/pod/prvi.bin", first);
     for (bool shrink : {false, true}) {
         writeFile(data + "/drugi.txt", second);
