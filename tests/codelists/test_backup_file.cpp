@@ -1042,3 +1042,191 @@ TEST_F(BackupTest, AFileThatChangesWhileItIsArchivedIsStoredAsListedOrRefused)
     EXPECT_TRUE(errors[0].second.contains("c:\\a\\x.db") && errors[0].second.contains("c:\\b\\x.db"));
     EXPECT_TRUE(snapshot(flat).isEmpty());
 }
+
+namespace {
+
+// A database of the data layer at folder/rulendo.sqlite with rows rows of
+// text in stavke.
+void makeDatabase(const QString& folder, int rows)
+{
+    db::Session session(QStringLiteral("Radna"));
+    QDir().mkpath(folder);
+    db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+    g.setFolder(folder);
+    ASSERT_TRUE(g.connect(db::OpenMode::Create));
+    g.exec(QStringLiteral("CREATE TABLE stavke (x INTEGER, t TEXT)"));
+    g.beginTransaction();
+    for (int i = 0; i < rows; ++i)
+        g.exec(QStringLiteral("INSERT INTO stavke VALUES (:i, :t)"), {{"i", i}, {"t", QString(300, QChar('a' + i % 26))}});
+    g.commit();
+    g.disconnect();
+}
+
+} // namespace
+
+TEST_F(BackupTest, ManySmallFilesAndBigOnesStreamThroughTheWorkersAndRestoreByteForByte)
+{
+    // Sizes around a chunk's, empty files, hundreds of small ones, a file and a
+    // database larger than what the archiver reads ahead on few threads.
+    const int sizes[] = {0, 1, 100, 16383, 16384, 16385, 32768, 40000};
+    for (int i = 0; i < 400; ++i) {
+        const int n = sizes[i % 8];
+        writeFile(data + QStringLiteral("/m%1/f%2.txt").arg(i % 4).arg(i), i % 3 ? textBytes(n) : randomBytes(n, unsigned(i)));
+    }
+    QByteArray big = textBytes(2 << 20);
+    big += randomBytes((1 << 20) + 777, 21);
+    writeFile(data + "/velika.bin", big);
+    makeDatabase(data + "/Firma1/godina2024", 12000);
+    const auto source = snapshot(data);
+    ASSERT_EQ(source.size(), 402);
+    QMap<QString, QByteArray> archived;   // as restored: A to Z lower-cased
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+        archived.insert(LowerAZ(it.key()), it.value());
+    ASSERT_GT(QFileInfo(data + "/Firma1/godina2024/rulendo.sqlite").size(), 3 << 20);
+
+    struct Case {
+        int threads;
+        qint64 volume;
+    };
+    for (const Case c : {Case{2, 0}, Case{3, 0}, Case{2, 1 << 20}}) {
+        SCOPED_TRACE(c.threads);
+        SCOPED_TRACE(c.volume);
+        arc.Threads = c.threads;
+        arc.MaxSize = c.volume;
+        arc.OnNeedDisk = [](int, bool&) {};
+        const QString target = archive(QStringLiteral("s%1-%2.rlk").arg(c.threads).arg(c.volume));
+        ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, target));
+        if (c.volume == 0) {
+            // Entries in listing order, each whole.
+            const Parsed p = parseArchive(readFile(target));
+            const QStringList listed = arc.ListFiles({data + "/*.* /s"}, target);
+            ASSERT_TRUE(p.complete);
+            ASSERT_EQ(p.entries.size(), listed.size());
+            for (int i = 0; i < listed.size(); ++i) {
+                EXPECT_EQ(p.entries[i].name, LowerAZ(listed[i]));
+                EXPECT_TRUE(p.entries[i].content == readFile(listed[i])) << listed[i].toStdString();
+            }
+        }
+        const QString restored = tmp.filePath(QStringLiteral("R%1-%2").arg(c.threads).arg(c.volume));
+        ASSERT_TRUE(arc.Restore(target, restored));
+        // The database as well: with no writer its committed bytes are the file.
+        EXPECT_TRUE(snapshot(restored + LowerAZ(QFileInfo(data).absoluteFilePath())) == archived);
+    }
+    EXPECT_TRUE(snapshot(data) == source);
+}
+
+TEST_F(BackupTest, ADatabaseAnotherWorkstationWritesWhilePackingIsArchivedInOneCommittedState)
+{
+    const QString year = data + "/Firma1/godina2024";
+    makeDatabase(year, 8000);
+    writeFile(data + "/pre.bin", randomBytes(2 << 20, 31));
+    {
+        db::Session session(QStringLiteral("Radna"));
+        db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+        g.setFolder(year);
+        ASSERT_TRUE(g.connect());
+        g.exec(QStringLiteral("CREATE TABLE konta (id INTEGER PRIMARY KEY, saldo INTEGER)"));
+        g.exec(QStringLiteral("INSERT INTO konta VALUES (1, 0), (2, 0)"));
+        g.exec(QStringLiteral("CREATE TABLE knjizenja (n INTEGER, t TEXT)"));
+        g.disconnect();
+    }
+    const QString started = tmp.filePath("started"), stop = tmp.filePath("stop");
+    // The other workstation: a process of its own that moves one unit from
+    // account 1 to account 2 and books it, transaction after transaction,
+    // growing the file, until it is told to stop.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int commits = 0;
+        try {
+            db::Session session(QStringLiteral("Radna"));
+            db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+            g.setFolder(year);
+            g.connect();
+            while (!QFileInfo::exists(stop)) {
+                g.beginTransaction();
+                g.exec(QStringLiteral("UPDATE konta SET saldo = saldo - 1 WHERE id = 1"));
+                g.exec(QStringLiteral("INSERT INTO knjizenja VALUES (:n, :t)"), {{"n", commits}, {"t", QString(3000, QChar('k'))}});
+                g.exec(QStringLiteral("UPDATE konta SET saldo = saldo + 1 WHERE id = 2"));
+                g.commit();
+                if (++commits == 1)
+                    QFile(started).open(QIODevice::WriteOnly);
+            }
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(commits > 1 ? 0 : 1);
+    }
+    for (int i = 0; i < 2000 && !QFileInfo::exists(started); ++i)
+        usleep(5000);
+    arc.Threads = 2;
+    QStringList archives;
+    for (int k = 0; k < 4; ++k) {
+        archives << archive(QStringLiteral("w%1.rlk").arg(k));
+        EXPECT_TRUE(arc.Backup({data + "/*.* /s"}, archives.last()));
+    }
+    QFile(stop).open(QIODevice::WriteOnly);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    db::Session session(QStringLiteral("Radna"));
+    for (const QString& a : archives) {
+        SCOPED_TRACE(a.toStdString());
+        const QString restored = a + ".out";
+        ASSERT_TRUE(arc.Restore(a, restored));
+        db::Database r(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+        r.setFolder(restored + LowerAZ(QFileInfo(year).absoluteFilePath()));
+        ASSERT_TRUE(r.connect());
+        EXPECT_EQ(r.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        const int booked = r.scalar(QStringLiteral("SELECT count(*) FROM knjizenja")).toInt();
+        EXPECT_EQ(r.scalar(QStringLiteral("SELECT saldo FROM konta WHERE id = 2")).toInt(), booked);
+        EXPECT_EQ(r.scalar(QStringLiteral("SELECT sum(saldo) FROM konta")).toInt(), 0);
+        EXPECT_EQ(r.scalar(QStringLiteral("SELECT count(*) FROM stavke")).toInt(), 8000);
+        r.disconnect();
+    }
+}
+
+TEST_F(BackupTest, ADatabaseThatCannotBeReadHalfWayLeavesNoArchiveAndNoCopy)
+{
+    for (int i = 0; i < 50; ++i)
+        writeFile(data + QStringLiteral("/a/f%1.txt").arg(i), textBytes(30000));
+    writeFile(data + "/b/velika.bin", randomBytes(3 << 20, 41));
+    writeFile(data + "/c/rulendo.sqlite", textBytes(100000));   // not a database
+    for (bool withList : {false, true}) {
+        arc.SaveFileID = withList;
+        errors.clear();
+        EXPECT_FALSE(arc.Backup({data + "/*.* /s"}, archive()));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].first, beCannotReadFile);
+        EXPECT_TRUE(errors[0].second.contains("/c/rulendo.sqlite")) << errors[0].second.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(archive()));
+        EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .filter(".rlk-").isEmpty());
+    }
+}
+
+TEST_F(BackupTest, ADatabaseInWriteAheadModeIsArchivedWithThePagesOutsideItsFile)
+{
+    const QString year = data + "/Firma1/godina2024";
+    makeDatabase(year, 100);
+    db::Session session(QStringLiteral("Radna"));
+    db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+    g.setFolder(year);
+    ASSERT_TRUE(g.connect());
+    g.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    g.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    g.exec(QStringLiteral("INSERT INTO stavke SELECT x + 100, t FROM stavke"));
+    ASSERT_TRUE(QFileInfo::exists(year + "/rulendo.sqlite-wal"));
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, archive()));
+    g.disconnect();
+
+    ASSERT_TRUE(arc.Restore(archive(), out));
+    const QString restored = out + LowerAZ(QFileInfo(year).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(restored + "/rulendo.sqlite-wal"));
+    db::Database r(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+    r.setFolder(restored);
+    ASSERT_TRUE(r.connect());
+    EXPECT_EQ(r.scalar(QStringLiteral("SELECT count(*) FROM stavke")).toInt(), 200);
+}
