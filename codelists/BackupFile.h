@@ -8,8 +8,10 @@
 // "NEXT:DISK" + three digits.
 //
 // Chunks are independent, so they are compressed and inflated on all cores and
-// written in order. Database files of the data layer are archived from a
-// consistent copy, never from the bytes of a file another workstation writes.
+// written in order; a backup packs all its files as one stream of chunks.
+// Database files of the data layer are archived in one committed state (read
+// under a read lock, or from a consistent copy), never from the bytes of a
+// file another workstation writes.
 //
 // A backup refuses, before it writes anything, a file whose name the code page
 // cannot hold and two files the layout would store alike. The header's total

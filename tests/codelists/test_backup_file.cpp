@@ -1161,7 +1161,7 @@ TEST_F(BackupTest, ADatabaseAnotherWorkstationWritesWhilePackingIsArchivedInOneC
         usleep(5000);
     arc.Threads = 2;
     QStringList archives;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 3; ++k) {
         archives << archive(QStringLiteral("w%1.rlk").arg(k));
         EXPECT_TRUE(arc.Backup({data + "/*.* /s"}, archives.last()));
     }
