@@ -1,5 +1,6 @@
 #include "payroll/PayrollDM.h"
 
+#include <utility>
 #include <QPointer>
 #include "hr/HrData.h"
 #include "payroll/AttendanceHours.h"
@@ -260,6 +261,42 @@ db::Params P(std::initializer_list<std::pair<const char*, QVariant>> list)
 
 } // namespace
 
+YearAttached::YearAttached(TPodaciF& podaci)
+{
+    db::Database* firma = podaci.Firma;
+    if (!firma || !firma->isConnected() || !podaci.Godina || !podaci.Godina->isConnected() ||
+        firma->inTransaction() || IsAttached(*firma))
+        return;
+    firma->attach(Alias(), podaci.Godina->folder());
+    m_firma = firma;
+}
+
+YearAttached::~YearAttached()
+{
+    if (!m_firma)   // not attached here, or the connection is gone
+        return;
+    try {
+        m_firma->detach(Alias());
+    } catch (...) {
+    }
+}
+
+const QString& YearAttached::Alias()
+{
+    static const QString alias = QStringLiteral("isibgod");
+    return alias;
+}
+
+QString YearAttached::Table(const char* table)
+{
+    return Alias() + QStringLiteral(".\"") + QLatin1String(table) + QLatin1Char('"');
+}
+
+bool YearAttached::IsAttached(const db::Database& firma)
+{
+    return firma.attachedAliases().contains(Alias(), Qt::CaseInsensitive);
+}
+
 TPayrollDM* PayrollDM()
 {
     return static_cast<TPayrollDM*>(shell::CurrentProgram().Module(QStringLiteral("PayrollDM")));
@@ -305,7 +342,26 @@ TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firm
     installTwinRules();
     installDeductionRules();
     CorrectionRules::Install(*this);
+    // A row stored before is written only while its month and part have no
+    // payroll voucher draft: read again inside the row's own write (the year
+    // attached before it began), where no other workstation can make the draft
+    // until it commits.
+    ObracStal->whileWriting = [this, correction = ObracStal->whileWriting](db::Dataset& ds) {
+        if (ds.state() == db::DataSetState::Edit &&
+            PayrollDraftExists(ds[QStringLiteral("Mesec")].value(), ds[QStringLiteral("Deo")].value(),
+                               ds[QStringLiteral("Godina")].value()))
+            throw db::Refused(shell::NumberedMessageText(2064));
+        writeFirstPartMark(ds, false);
+        if (correction)
+            correction(ds);
+    };
     hr::InstallDeductionRules(*ObraunStalOdb);   // the loan side of a deduction
+    // a year closed or changed lets go of the year a refused write still holds
+    if (podaci.Godina)
+        connect(podaci.Godina, &db::Database::connectedChanged, this, [this](bool) {
+            if (!m_firma->inTransaction())
+                m_writeYear.reset();
+        });
     podaci.RegisterDataset(QStringLiteral("ObracStal"), ObracStal);
     podaci.RegisterDataset(QStringLiteral("tblObracStalPoStarom"), tblObracStalPoStarom);
     podaci.RegisterDataset(QStringLiteral("ObraunStalOdb"), ObraunStalOdb);
@@ -345,22 +401,16 @@ void TPayrollDM::installRowRules()
     };
     t.afterEdit = [this](db::Dataset& ds) {
         // a month and part with a payroll voucher draft is not changed any more
-        if (!m_podaci.Godina || !m_podaci.Godina->isConnected() || !m_podaci.Godina->tableExists(QStringLiteral("temglava")))
-            return;
-        const qint64 drafts =
-            m_podaci.Godina
-                ->scalar(QStringLiteral("select count(*) from temglava t where t.\"Vrsta\" in ('Obracun zarada', "
-                                        "'Isplata zarada') and t.\"Mesec\" = :m and t.\"Deo\" = :d and t.\"Godina\" = :g"),
-                         P({{"m", ds[QStringLiteral("Mesec")].value()},
-                            {"d", ds[QStringLiteral("Deo")].value()},
-                            {"g", ds[QStringLiteral("Godina")].value()}}))
-                .toLongLong();
-        if (drafts > 0) {
+        // (read again inside the row's write)
+        if (PayrollDraftExists(ds[QStringLiteral("Mesec")].value(), ds[QStringLiteral("Deo")].value(),
+                               ds[QStringLiteral("Godina")].value())) {
             ds.cancel();
             shell::ShowNumberedMessage(2064, QStringLiteral("Greska"), 0);
         }
     };
     t.beforePost = [this](db::Dataset& ds) {
+        m_firstPartMark.reset();
+        holdYearForWrite();
         if (PayrollCorrection) {
             if (!CalculatePayrollCorrection)
                 throw db::Refused(QStringLiteral("Korektivni obracun nije dostupan."));
@@ -370,11 +420,13 @@ void TPayrollDM::installRowRules()
         CalculatePayroll();
     };
     t.afterPost = [this](db::Dataset&) {
-        if (!RebuildPayrollDeductions)
-            return;
-        RebuildPayrollDeductions = false;
-        RebuildDeductions();
+        if (RebuildPayrollDeductions) {
+            RebuildPayrollDeductions = false;
+            RebuildDeductions();
+        }
+        releaseYearForWrite();
     };
+    t.afterCancel = [this](db::Dataset&) { releaseYearForWrite(); };
     t.beforeDelete = [this](db::Dataset& ds) {
         // the row's deductions go through their dataset (a loan instalment goes back
         // to its loan), union dues and the twin by statement
@@ -431,7 +483,11 @@ void TPayrollDM::installTwinRules()
         ds[QStringLiteral("Godina")].setValue(m_podaci.Option(QStringLiteral("Tren akt god")));
         RebuildPayrollDeductions = true;
     };
-    t.beforePost = [this](db::Dataset&) { CalculatePayrollOldRules(); };
+    t.beforePost = [this](db::Dataset&) {
+        m_firstPartMark.reset();
+        CalculatePayrollOldRules();
+    };
+    t.whileWriting = [this](db::Dataset& ds) { writeFirstPartMark(ds, true); };
     db::Field& f7 = t.addField(QStringLiteral("7"), db::FieldType::Money);
     db::Field& f7a = t.addField(QStringLiteral("7a"), db::FieldType::Money);
     db::Dataset* ds = &t;
@@ -458,7 +514,12 @@ void TPayrollDM::installDeductionRules()
     // A deduction entered by hand goes only to a row being edited ("Izmeni"),
     // and never to one with payment orders or a voucher draft: checked inside
     // the deduction's own write, where no other workstation can generate the
-    // orders or the draft until it commits.
+    // orders or the draft until it commits (the year is attached before that
+    // write begins, so the draft is read under the year file's lock too).
+    ObraunStalOdb->beforePost = [this](db::Dataset& ds) {
+        if (ds[QStringLiteral("blnRucno")].asBoolean())
+            holdYearForWrite();
+    };
     ObraunStalOdb->whileWriting = [this](db::Dataset& ds) {
         if (!ds.isEditing() || !ds[QStringLiteral("blnRucno")].asBoolean())
             return;
@@ -466,6 +527,51 @@ void TPayrollDM::installDeductionRules()
             throw db::Refused(QStringLiteral("Rucna obustava se unosi samo dok se obracun zarade menja (\"Izmeni\")."));
         CheckRowOpen(ds[QStringLiteral("RecGla")].value());
     };
+    ObraunStalOdb->afterPost = [this](db::Dataset&) { releaseYearForWrite(); };
+    ObraunStalOdb->afterCancel = [this](db::Dataset&) { releaseYearForWrite(); };
+}
+
+void TPayrollDM::holdYearForWrite()
+{
+    if (m_firma->inTransaction())
+        return;   // the caller's transaction: attached (or not) by the caller
+    m_writeYear.reset();   // one left by a write that failed: attached again, to the year open now
+    if (!YearAttached::IsAttached(*m_firma))
+        m_writeYear = std::make_unique<YearAttached>(m_podaci);
+}
+
+void TPayrollDM::releaseYearForWrite()
+{
+    if (m_writeYear && !m_firma->inTransaction())
+        m_writeYear.reset();
+}
+
+bool TPayrollDM::PayrollDraftExists(const QVariant& month, const QVariant& part, const QVariant& year) const
+{
+    if (!m_podaci.Godina || !m_podaci.Godina->isConnected() || !m_podaci.Godina->tableExists(QStringLiteral("temglava")))
+        return false;
+    const bool attached = YearAttached::IsAttached(*m_firma);
+    db::Database& on = attached ? *m_firma : *m_podaci.Godina;
+    return on.scalar(QStringLiteral("select count(*) from %1 t where t.\"Vrsta\" in ('Obracun zarada', 'Isplata zarada') "
+                                    "and t.\"Mesec\" = :m and t.\"Deo\" = :d and t.\"Godina\" = :g")
+                         .arg(attached ? YearAttached::Table("temglava") : QStringLiteral("temglava")),
+                     P({{"m", month}, {"d", part}, {"g", year}}))
+               .toLongLong() > 0;
+}
+
+void TPayrollDM::writeFirstPartMark(db::Dataset& ds, bool oldRules)
+{
+    // the first part's mark goes in with the second part, inside its write
+    const std::optional<FirstPartMark> mark = std::exchange(m_firstPartMark, std::nullopt);
+    if (!mark || mark->oldRules != oldRules ||
+        ds.fieldByName(QStringLiteral("Sif zaposlenog")).value().toString() != mark->code ||
+        ds.fieldByName(QStringLiteral("Mesec")).asInteger() != mark->month ||
+        ds.fieldByName(QStringLiteral("Godina")).asInteger() != mark->year)
+        return;
+    m_firma->exec(QStringLiteral("update %1 set \"Osn2\" = :o where \"Sif zaposlenog\" = :c and \"Mesec\" = :m and "
+                                 "\"Godina\" = :y and \"Deo\" = 1 and \"St\" = '2'")
+                      .arg(oldRules ? QStringLiteral("ObraunStalPoStarom") : QStringLiteral("ObraunStal")),
+                  P({{"o", mark->osn2}, {"c", mark->code}, {"m", mark->month}, {"y", mark->year}}));
 }
 
 void TPayrollDM::CheckRowOpen(const QVariant& record)
@@ -477,13 +583,7 @@ void TPayrollDM::CheckRowOpen(const QVariant& record)
         throw db::Refused(QStringLiteral("Obracun zarade vise ne postoji."));
     if (r.first().at(0).toBool())
         throw db::Refused(shell::NumberedMessageText(2066));
-    if (!m_podaci.Godina || !m_podaci.Godina->isConnected() || !m_podaci.Godina->tableExists(QStringLiteral("temglava")))
-        return;
-    if (m_podaci.Godina
-            ->scalar(QStringLiteral("select count(*) from temglava t where t.\"Vrsta\" in ('Obracun zarada', "
-                                    "'Isplata zarada') and t.\"Mesec\" = :m and t.\"Deo\" = :d and t.\"Godina\" = :g"),
-                     P({{"m", r.first().at(1)}, {"d", r.first().at(2)}, {"g", r.first().at(3)}}))
-            .toLongLong() > 0)
+    if (PayrollDraftExists(r.first().at(1), r.first().at(2), r.first().at(3)))
         throw db::Refused(shell::NumberedMessageText(2064));
 }
 
@@ -754,6 +854,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
         m_podaci.SkipPayrollCalculation = false;
         return;
     }
+    m_firstPartMark.reset();
     const bool inserting = ds.state() == db::DataSetState::Insert;
     Values row = readFields(ds);
     const QString code = row.text(QStringLiteral("Sif zaposlenog"));
@@ -824,10 +925,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
         return;
     writeFields(ds, row, fieldsOf(ds));
     if (result.firstPartOsn2)
-        m_firma->exec(QStringLiteral("update %1 set \"Osn2\" = :o where \"Sif zaposlenog\" = :c and \"Mesec\" = :m and "
-                                     "\"Godina\" = :y and \"Deo\" = 1 and \"St\" = '2'")
-                          .arg(oldRules ? QStringLiteral("ObraunStalPoStarom") : QStringLiteral("ObraunStal")),
-                      P({{"o", *result.firstPartOsn2}, {"c", code}, {"m", month}, {"y", year}}));
+        m_firstPartMark = FirstPartMark{*result.firstPartOsn2, code, month, year, oldRules};
 }
 
 void TPayrollDM::CalculatePayroll() { calculate(*ObracStal, false); }
@@ -1072,6 +1170,7 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
 void TPayrollDM::PostPayroll(bool withTwin)
 {
     {
+        YearAttached year(m_podaci);   // the draft check of the row's write, under the year's lock
         db::Transaction tx(*m_firma);
         const bool inserting = ObracStal->state() == db::DataSetState::Insert;
         m_rowDeleted = false;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include "payroll/PayrollCalc.h"
 
 class TPodaciF;
@@ -23,6 +25,28 @@ class Table;
 namespace payroll {
 
 class FieldCache;
+
+// The year database attached to the firm's connection (alias "isibgod") for
+// the life of the object: a write transaction of the firm then takes the
+// year file's write lock as well, so what a check reads there (a payroll
+// voucher draft) no other workstation changes until the write commits.
+// Attaches nothing when the year is attached already (whoever attached it
+// detaches), while the firm's connection is inside a transaction (attaching is
+// refused there) or when no year is open.
+class YearAttached {
+public:
+    explicit YearAttached(TPodaciF& podaci);
+    ~YearAttached();
+    YearAttached(const YearAttached&) = delete;
+    YearAttached& operator=(const YearAttached&) = delete;
+    static const QString& Alias();
+    // alias."table": a table of the attached year in a statement of the firm
+    static QString Table(const char* table);
+    static bool IsAttached(const db::Database& firma);
+
+private:
+    QPointer<db::Database> m_firma;   // set when this object attached the year
+};
 
 class TPayrollDM : public QObject {
     Q_OBJECT
@@ -78,8 +102,14 @@ public:
     // Shows the note a post left for the user (a row deleted for want of hours).
     void TellPending() { tellPending(); }
     // Throws db::Refused (messages 2066, 2064) when the payroll row `record` has
-    // payment orders or its month and part a payroll voucher draft.
+    // payment orders or its month and part a payroll voucher draft. Inside a
+    // write of the firm with the year attached (YearAttached) both are read
+    // under the write lock of both files.
     void CheckRowOpen(const QVariant& record);
+    // A voucher draft of the payroll ("Obracun zarada", "Isplata zarada") for
+    // the month, part and year: read through the firm's connection when the
+    // year is attached to it, else through the year's own.
+    bool PayrollDraftExists(const QVariant& month, const QVariant& part, const QVariant& year) const;
 
     TPodaciF& podaci() const { return m_podaci; }
 
@@ -100,6 +130,9 @@ private:
     Values konstValues(qint64 record) const;
     void calcFields(db::Dataset& ds);
     void rebuildDeductionsOf(db::Dataset& row);
+    void holdYearForWrite();
+    void releaseYearForWrite();
+    void writeFirstPartMark(db::Dataset& ds, bool oldRules);
 
     TPodaciF& m_podaci;
     db::Database* m_firma;
@@ -111,6 +144,18 @@ private:
     bool m_inPost = false;        // inside PostPayroll: a note waits for the commit
     bool m_rowDeleted = false;    // the hours rule deleted the row being posted
     QString m_pendingNote;
+    // the year attached for a write that began outside a transaction (a bare
+    // post of a row or a deduction), held until the record is posted or cancelled
+    std::unique_ptr<YearAttached> m_writeYear;
+    // the first part's "Osn2" mark a second part's calculation left for its
+    // write (the row's or the twin's), written inside that write
+    struct FirstPartMark {
+        int osn2;
+        QString code;
+        int month, year;
+        bool oldRules;
+    };
+    std::optional<FirstPartMark> m_firstPartMark;
     // the constants rows and the register's stored values as the file held them
     mutable std::pair<qint64, qint64> m_cacheStamp{-1, -1};
     mutable QHash<qint64, Values> m_konstCache;

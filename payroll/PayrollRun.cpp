@@ -16,8 +16,6 @@ namespace {
 const QString kAdvance = QStringLiteral("Akontacija");
 const QString kPayroll = QStringLiteral("Obracun zarada");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-// the year database as the firm's connection sees it during a run or delete
-const QString kYearAlias = QStringLiteral("isibgod");
 
 TPayrollDM& module()
 {
@@ -31,30 +29,16 @@ int activeYear(TPodaciF& p) { return p.Option(QStringLiteral("Tren akt god")).to
 
 [[noreturn]] void refuse(int number) { throw RunRefused(number, shell::NumberedMessageText(number)); }
 
-// The year database attached to the firm's connection for the life of the object.
-class YearAttached {
-public:
-    explicit YearAttached(TPodaciF& p) : m_firma(*p.Firma)
-    {
-        if (!p.Godina || !p.Godina->isConnected())
-            throw db::Refused(QStringLiteral("Poslovna godina nije otvorena."));
-        m_firma.attach(kYearAlias, p.Godina->folder());
-    }
-    ~YearAttached()
-    {
-        try {
-            m_firma.detach(kYearAlias);
-        } catch (...) {
-        }
-    }
-    YearAttached(const YearAttached&) = delete;
-    YearAttached& operator=(const YearAttached&) = delete;
+// A run and a delete write the request register of the year through the
+// firm's connection, the year attached (YearAttached).
+TPodaciF& withYear(TPodaciF& p)
+{
+    if (!p.Godina || !p.Godina->isConnected())
+        throw db::Refused(QStringLiteral("Poslovna godina nije otvorena."));
+    return p;
+}
 
-private:
-    db::Database& m_firma;
-};
-
-QString yearTable(const char* table) { return kYearAlias + QStringLiteral(".\"") + QLatin1String(table) + QLatin1Char('"'); }
+QString yearTable(const char* table) { return YearAttached::Table(table); }
 
 // Clears what a run or delete set on the payroll module and the register, whatever way it ends.
 struct RunFlags {
@@ -168,7 +152,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
     db::Table& rows = *dm.ObracStal;
 
     RunFlags flags{dm};
-    YearAttached attached(p);
+    YearAttached attached(withYear(p));
     RunResult result;
     const QDate refDate = prm.mrDate ? *prm.mrDate : e;
     {
@@ -328,7 +312,7 @@ int DeletePayrollRun(const RunKey& run, const std::function<void(int, int)>& pro
 
     db::Table& rows = *dm.ObracStal;
     RunFlags flags{dm};
-    YearAttached attached(p);
+    YearAttached attached(withYear(p));
     // the rows of the run alone, away from the employee list, for the time of the delete
     db::DataSource* master = rows.masterSource();
     const QString filter = rows.filter();

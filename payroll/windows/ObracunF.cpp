@@ -681,7 +681,9 @@ void TObracunF::BitBtn3Click()
     db::Database& firma = *dm.podaci().Firma;
     {
         // the user's values, the recalculation with fresh hours and constants, the
-        // rebuilt deductions and the twin: all stored, or the row stays in edit
+        // rebuilt deductions and the twin: all stored, or the row stays in edit;
+        // the year attached, so the draft is read under its lock
+        YearAttached year(dm.podaci());
         db::Transaction tx(firma);
         dm.CheckRowOpen(record);
         try {
@@ -787,6 +789,7 @@ void TObracunF::repeat(bool correction)
     dm.HoldNotes = true;
     db::Database& firma = *p.Firma;
     {
+        YearAttached year(p);
         db::Transaction tx(firma);
         try {
             dm.CheckRowOpen(record);

@@ -1,8 +1,10 @@
 // The payroll rows as datasets: the post cycle of a new row, its twin, its
 // deductions, the constants of the month and the failures that leave nothing.
+#include <functional>
 #include <gtest/gtest.h>
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"
+#include "shell/Messages.h"
 #include "tests/payroll/PayrollTest.h"
 
 using payroll::Num;
@@ -335,6 +337,112 @@ TEST_F(PayrollTest, ARowWhoseMonthHasAPayrollVoucherDraftIsNotEdited)
     EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Browse);
     ASSERT_FALSE(ask().asked().isEmpty());
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2064)"));
+}
+
+TEST_F(PayrollTest, TheFirstPartsMarkGoesInWithTheSecondPartsWriteOrNotAtAll)
+{
+    newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 1), QDate(kYear, 4, 16), 1, QStringLiteral("2"));
+    newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 16), QDate(kYear, 5, 1), 2, QStringLiteral("2"));
+    const auto mark = [&] {
+        return firma().scalar(QStringLiteral("select \"Osn2\" from ObraunStal where \"Deo\" = 1")).toInt();
+    };
+    const int set = mark();
+    firma().exec(QStringLiteral("update ObraunStal set \"Osn2\" = 7 where \"Deo\" = 1"));
+    // a post of the second part alone, outside any transaction, whose write fails
+    firma().exec(QStringLiteral("create trigger refuse before update on ObraunStal when new.\"Deo\" = 2 "
+                                "begin select raise(abort, 'no'); end"));
+    ASSERT_EQ(dm->ObracStal->fieldByName(QStringLiteral("Deo")).asInteger(), 2);
+    dm->ObracStal->edit();
+    dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+    EXPECT_ANY_THROW(dm->ObracStal->post());
+    EXPECT_EQ(mark(), 7);
+    dm->ObracStal->cancel();
+    firma().exec(QStringLiteral("drop trigger refuse"));
+    dm->ObracStal->edit();
+    dm->ObracStal->post();
+    EXPECT_EQ(mark(), set);
+}
+
+TEST_F(PayrollTest, NoOtherWorkstationMakesADraftBetweenTheDraftCheckAndTheCommitOfAWrite)
+{
+    aprilRow();
+    db::Database& godina = *podaci().Godina;
+    if (!godina.tableExists(QStringLiteral("temglava")))
+        godina.exec(QStringLiteral("create table temglava (\"Record\" integer primary key, \"Vrsta\" varchar(250), "
+                                   "\"Mesec\" integer, \"Deo\" integer, \"Godina\" integer)"));
+    db::Database::setBusyTimeoutMsForTests(150);
+    db::testing::OtherWorkstation other(godina);
+    db::Database::setBusyTimeoutMsForTests(0);
+    // right after this workstation's own checks, inside its write, the other
+    // one tries to make the month's payroll draft
+    int tried = 0, blocked = 0;
+    const auto tryDraftDuring = [&](db::Dataset& ds) {
+        auto own = ds.whileWriting;
+        ds.whileWriting = [&, own](db::Dataset& d) {
+            own(d);
+            ++tried;
+            try {
+                other.exec(QStringLiteral("insert into temglava (\"Vrsta\", \"Mesec\", \"Deo\", \"Godina\") values "
+                                          "('Obracun zarada', 4, 1, 2024)"));
+            } catch (const db::EngineError&) {
+                ++blocked;
+            }
+        };
+        return own;
+    };
+    struct Case {
+        const char* what;
+        db::Dataset* written;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a deduction by hand", dm->ObraunStalOdb,
+         [&] {
+             dm->ObracStal->edit();
+             dm->ObraunStalOdb->append();
+             dm->ObraunStalOdb->fieldByName(QStringLiteral("blnRucno")).setAsBoolean(true);
+             dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).setAsFloat(100);
+             dm->ObraunStalOdb->post();
+             dm->ObracStal->cancel();
+         }},
+        {"the row posted alone", dm->ObracStal,
+         [&] {
+             dm->ObracStal->edit();
+             dm->ObracStal->post();
+         }},
+        {"the row with its twin", dm->ObracStal,
+         [&] {
+             dm->ObracStal->edit();
+             dm->PostPayroll();
+         }},
+    };
+    for (const Case& c : cases) {
+        tried = blocked = 0;
+        const auto own = tryDraftDuring(*c.written);
+        c.write();
+        c.written->whileWriting = own;
+        EXPECT_GE(tried, 1) << c.what;
+        EXPECT_EQ(blocked, tried) << c.what;
+        EXPECT_EQ(godina.scalar(QStringLiteral("select count(*) from temglava")).toLongLong(), 0) << c.what;
+        EXPECT_TRUE(firma().attachedAliases().isEmpty()) << c.what;   // the year is let go after the write
+    }
+    // a draft made after the edit began refuses the write itself
+    const std::string net = col("27");
+    dm->ObracStal->edit();
+    dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+    other.exec(QStringLiteral("insert into temglava (\"Vrsta\", \"Mesec\", \"Deo\", \"Godina\") values "
+                              "('Isplata zarada', 4, 1, 2024)"));
+    try {
+        dm->ObracStal->post();
+        ADD_FAILURE() << "posted";
+    } catch (const db::Refused& e) {
+        EXPECT_EQ(e.message(), shell::NumberedMessageText(2064));
+    }
+    EXPECT_EQ(Num::fromDouble(firma().scalar(QStringLiteral("select \"27\" from ObraunStal")).toDouble()).toString().toStdString(),
+              net);
+    EXPECT_TRUE(dm->ObracStal->isEditing());   // the user's values stay
+    dm->ObracStal->cancel();
+    EXPECT_TRUE(firma().attachedAliases().isEmpty());
 }
 
 TEST_F(PayrollTest, AnotherWorkstationChangingTheConstantsRightBeforeAPostIsSeenByIt)

@@ -3,6 +3,7 @@
 // buttons and the closing refusal, a row corrected and recalculated with a
 // deduction entered by hand, the repeats, the delete of the latest run and
 // the keys of the window.
+#include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
@@ -355,4 +356,73 @@ TEST_F(PayrollWindow, AHandDeductionIsRefusedInsideItsWriteForOrdersOrAVoucherDr
         podaci().Godina->exec(QStringLiteral("delete from temglava"));
     }
     podaci().Godina->exec(QStringLiteral("drop table temglava"));
+}
+
+TEST_F(PayrollWindow, ADraftMadeOnAnotherWorkstationAfterTheEditBeganRefusesEverySaveAndChangesNothing)
+{
+    run(4, 2);
+    db::Database& godina = *podaci().Godina;
+    godina.exec(QStringLiteral("drop table if exists temglava"));
+    godina.exec(QStringLiteral("create table temglava (\"Vrsta\" text, \"Mesec\" integer, \"Deo\" integer, "
+                               "\"Godina\" integer)"));
+    // the payroll rows, twins, deductions and constants copies as the file holds them
+    const auto stored = [&] {
+        QString all;
+        for (const char* t : {"ObraunStal", "ObraunStalPoStarom", "ObraunStalOdb", "Sifrarnici"})
+            for (const db::Row& r : firma().select(QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(t))))
+                for (const QVariant& v : r)
+                    all += v.toString() + QLatin1Char('|');
+        return all;
+    };
+    const auto trigger = [&](const char* command) {
+        QAction* a = w->Command(QString::fromLatin1(command));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> begin;   // up to the moment before the save
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"the row's Prihvati", [&] { ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2")); },
+         [&] { ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn3")); }},
+        {"a deduction by hand",
+         [&] {
+             ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
+             ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn1"));
+             ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditOpis"), QStringLiteral("Zadruga")));
+             ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditIznos"), QStringLiteral("1500")));
+         },
+         [&] { ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn3")); }},
+        {"the repeat", [] {}, [&] { trigger("Ponoviobelezeniobracun1"); }},
+        {"the typed-in average", [&] { ask().text(QStringLiteral("1.234,56")); },
+         [&] { trigger("Unesirucnodvanaestomesecniprosek1"); }},
+        {"the second part without own sources", [&] { ask().button(ui::Yes); },
+         [&] { trigger("Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1"); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+        ask().clear();
+        c.begin();
+        const QString before = stored();
+        db::testing::OtherWorkstation other(godina);
+        // the draft is made there after every check made here before the write
+        other.atNextWriteOf(firma(), [](db::Database& g) {
+            g.exec(QStringLiteral("insert into temglava values ('Obracun zarada', 4, 1, 2024)"));
+        });
+        ask().button(1);
+        c.save();
+        EXPECT_TRUE(lastAsked().text.startsWith(shell::NumberedMessageText(2064).left(40)))
+            << c.what << ": " << lastAsked().text.toStdString();
+        EXPECT_EQ(stored(), before) << c.what;
+        if (dm->ObracStal->isEditing()) {
+            EXPECT_TRUE(ui::testing::click(w.get(), "BitBtn5")) << c.what;   // Odustani: the deduction and the row
+        }
+        EXPECT_FALSE(dm->ObracStal->isEditing()) << c.what;
+        EXPECT_FALSE(dm->ObraunStalOdb->isEditing()) << c.what;
+        EXPECT_TRUE(firma().attachedAliases().isEmpty()) << c.what;
+        godina.exec(QStringLiteral("delete from temglava"));
+    }
+    godina.exec(QStringLiteral("drop table temglava"));
 }
