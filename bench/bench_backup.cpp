@@ -10,9 +10,11 @@
 // threads). It is the fair floor, not `tar czf`, which deflates on one core at
 // gzip's default level: that is printed as a second line only. Restoring is set
 // against `pigz -d -p N | tar xf -`. Both sides use N threads, so the figure is
-// the elapsed time (processor time of all threads is printed beside it); sizes
-// are set against pigz -1's.
+// the elapsed time; the processor time of all threads is printed beside it,
+// each as min / median / max over the runs of the ratio to the peer's run
+// beside it. Sizes are set against pigz -1's.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <sys/resource.h>
 #include <cstdio>
 #include <cstdlib>
@@ -232,35 +234,50 @@ void unpigz(benchmark::State& state, int threads)
 
 double median(const std::vector<double>& v) { return benchpairs::Median(v); }
 
+// min / median / max over the runs of ours against the peer's run beside it.
+struct Ratios {
+    double min = 0, med = 0, max = 0;
+};
+Ratios ratios(const std::vector<double>& ours, const std::vector<double>& peer)
+{
+    std::vector<double> r;
+    for (size_t k = 0; k < std::min(ours.size(), peer.size()); ++k)
+        if (peer[k] > 0)
+            r.push_back(ours[k] / peer[k]);
+    if (r.empty())
+        return {};
+    return {*std::min_element(r.begin(), r.end()), median(r), *std::max_element(r.begin(), r.end())};
+}
+
+void line(const std::string& what, const Figure& a, const Figure& b, bool sizes)
+{
+    const Ratios e = ratios(a.elapsed, b.elapsed), p = ratios(a.processor, b.processor);
+    std::printf("%-20s %8.0f %8.0f  %5.2f %5.2f %5.2f %8s  %8.0f %8.0f  %5.2f %5.2f %5.2f", what.c_str(),
+                median(a.elapsed) * 1e3, median(b.elapsed) * 1e3, e.min, e.med, e.max, e.med <= 1 ? "met" : "over",
+                median(a.processor) * 1e3, median(b.processor) * 1e3, p.min, p.med, p.max);
+    if (sizes)
+        std::printf("  %6.3f %s", a.bytes / b.bytes, a.bytes / b.bytes <= 1.03 ? "met" : "over");
+    std::printf("\n");
+}
+
 void summary()
 {
     std::map<std::string, Figure>& f = figures();
-    std::printf("\nsize %lld journal lines in 16 years, %.0f MB of files, load %s\n", benchpairs::Size(),
-                double(folderSize(dataRoot())) / 1e6, benchpairs::Load().constData());
-    std::printf("%-24s %12s %12s %12s %12s %9s %9s\n", "elapsed (median)", "ours", "pigz", "ratio", "goal",
-                "size", "(<=1.03)");
+    std::printf("\nsize %lld journal lines in 16 years, %.0f MB of files, load %s, %zu runs\n", benchpairs::Size(),
+                double(folderSize(dataRoot())) / 1e6, benchpairs::Load().constData(), f["pack/8"].elapsed.size());
+    std::printf("%-20s %8s %8s  %-17s %8s  %8s %8s  %-17s  %s\n", "", "ours ms", "peer ms", "elapsed min/med/max",
+                "(<=1)", "ours cpu", "peer cpu", "processor min/med/max", "size (<=1.03)");
     for (int n : {8, 15}) {
         const Figure& a = f["pack/" + std::to_string(n)];
         const Figure& b = f["pigz/" + std::to_string(n)];
-        if (a.elapsed.empty() || b.elapsed.empty())
-            continue;
-        const double r = median(a.elapsed) / median(b.elapsed), sz = a.bytes / b.bytes;
-        std::printf("%-24s %9.0f ms %9.0f ms %12.2f %12s %9.3f %9s\n", ("pack, " + std::to_string(n) + " threads").c_str(),
-                    median(a.elapsed) * 1e3, median(b.elapsed) * 1e3, r, r <= 1 ? "<=1 met" : "<=1 over", sz,
-                    sz <= 1.03 ? "met" : "over");
-        std::printf("%-24s %9.0f ms %9.0f ms   (processor of all threads)\n", "", median(a.processor) * 1e3,
-                    median(b.processor) * 1e3);
+        if (!a.elapsed.empty() && !b.elapsed.empty())
+            line("pack, " + std::to_string(n) + " threads", a, b, true);
     }
     for (int n : {8, 15}) {
         const Figure& a = f["restore/" + std::to_string(n)];
         const Figure& b = f["unpigz/" + std::to_string(n)];
-        if (a.elapsed.empty() || b.elapsed.empty())
-            continue;
-        const double r = median(a.elapsed) / median(b.elapsed);
-        std::printf("%-24s %9.0f ms %9.0f ms %12.2f %12s\n", ("restore, " + std::to_string(n) + " threads").c_str(),
-                    median(a.elapsed) * 1e3, median(b.elapsed) * 1e3, r, r <= 1 ? "<=1 met" : "<=1 over");
-        std::printf("%-24s %9.0f ms %9.0f ms   (processor of all threads)\n", "", median(a.processor) * 1e3,
-                    median(b.processor) * 1e3);
+        if (!a.elapsed.empty() && !b.elapsed.empty())
+            line("restore, " + std::to_string(n) + " threads", a, b, false);
     }
     const Figure& t = f["tar czf"];
     if (!t.elapsed.empty())
