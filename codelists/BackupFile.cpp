@@ -491,8 +491,11 @@ public:
         char* output = nullptr;
     };
 
-    PackStream(const QList<Listed>& files, int threads, int level, const QString& besideArchive)
-        : m_files(files), m_besideArchive(besideArchive), m_ring(32 * threads + 64),
+    // With copyDatabases every live database is read from a consistent copy
+    // taken as it comes (a backup in volumes waits for the user between
+    // them, and no workstation may wait that long for its write).
+    PackStream(const QList<Listed>& files, int threads, int level, const QString& besideArchive, bool copyDatabases)
+        : m_files(files), m_besideArchive(besideArchive), m_copyDatabases(copyDatabases), m_ring(32 * threads + 64),
           m_input(size_t(m_ring) * kChunk), m_output(size_t(m_ring) * kChunk), m_slots(size_t(m_ring)),
           m_deflaters(threads, level)
     {
@@ -615,11 +618,12 @@ private:
         qint64 size = f.size;
         if (f.held) {
             try {
-                held = std::make_unique<db::HeldFile>(f.path);
+                if (!m_copyDatabases)
+                    held = std::make_unique<db::HeldFile>(f.path);
             } catch (const std::exception&) {
                 throw RunFailed{beCannotReadFile, f.name};
             }
-            if (held->writeAhead()) {
+            if (!held || held->writeAhead()) {
                 // Its committed pages are not all in its own bytes: a copy.
                 held.reset();
                 copyDir = copyOfDatabase(f, m_besideArchive, source);
@@ -696,6 +700,7 @@ private:
 
     const QList<Listed>& m_files;
     const QString m_besideArchive;
+    const bool m_copyDatabases;
     const int m_ring;
     std::vector<char> m_input, m_output;
     std::vector<Slot> m_slots;
@@ -776,7 +781,7 @@ struct BackupWriter {
     // fails the backup (the list names it).
     bool writeFiles(const QList<Listed>& files, bool withList, qint64& stored, int& storedFiles)
     {
-        PackStream stream(files, threads, level, QFileInfo(archiveName).absolutePath());
+        PackStream stream(files, threads, level, QFileInfo(archiveName).absolutePath(), b.MaxSize != 0);
         const qint64 limit = b.MaxSize - (kChunk + 100);
         for (;;) {
             const PackStream::Slot& s = stream.next();

@@ -1109,8 +1109,23 @@ TEST_F(BackupTest, ManySmallFilesAndBigOnesStreamThroughTheWorkersAndRestoreByte
         }
         const QString restored = tmp.filePath(QStringLiteral("R%1-%2").arg(c.threads).arg(c.volume));
         ASSERT_TRUE(arc.Restore(target, restored));
-        // The database as well: with no writer its committed bytes are the file.
-        EXPECT_TRUE(snapshot(restored + LowerAZ(QFileInfo(data).absoluteFilePath())) == archived);
+        // The database as well: with no writer its committed bytes are the
+        // file. In volumes it is archived from a copy, holding the same rows.
+        auto back = snapshot(restored + LowerAZ(QFileInfo(data).absoluteFilePath()));
+        if (c.volume != 0) {
+            db::Session session(QStringLiteral("Radna"));
+            db::Database r(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
+            r.setFolder(restored + LowerAZ(QFileInfo(data).absoluteFilePath()) + "/firma1/godina2024");
+            ASSERT_TRUE(r.connect());
+            EXPECT_EQ(r.scalar(QStringLiteral("SELECT count(*) FROM stavke")).toInt(), 12000);
+            r.disconnect();
+            back.remove("firma1/godina2024/rulendo.sqlite");
+            auto files = archived;
+            files.remove("firma1/godina2024/rulendo.sqlite");
+            EXPECT_TRUE(back == files);
+        } else {
+            EXPECT_TRUE(back == archived);
+        }
     }
     EXPECT_TRUE(snapshot(data) == source);
 }
