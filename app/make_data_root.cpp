@@ -18,6 +18,7 @@
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/SubsystemMenus.h"
 #include "shell/Subsystem.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 int usage()
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     QString program, demo;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {

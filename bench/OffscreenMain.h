@@ -4,11 +4,13 @@
 #include <functional>
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include "platform/ui/ApplicationInteraction.h"
 
 inline int RunOffscreen(int argc, char** argv, const std::function<void()>& prepare)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     prepare();
     benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     program();
     const double limit = benchpairs::Size() >= 3000000 ? 0.3 : 0.1;

@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "shell/PodaciF.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

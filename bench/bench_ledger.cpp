@@ -24,6 +24,7 @@
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 
@@ -252,6 +253,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     bigYear();
     benchpairs::Run({{"BM_PostDraft", BM_PostDraft, "BM_PostDraftBare", BM_PostDraftBare, 1.5},

@@ -29,6 +29,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Render.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 
@@ -272,6 +273,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     year();
     // the goal holds at 1m and 3m; at 100k it is printed for reference

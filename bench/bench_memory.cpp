@@ -33,6 +33,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlUtil.h"
 #include "shell/windows/Startup.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--year=", 7) == 0)
             return measure(std::atoll(argv[i] + 7));

@@ -22,6 +22,7 @@
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
 #include "shell/Subsystem.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,7 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Workbook.h"
 #include "assets/Osf.h"
 #include "codelists/DorvDataModule.h"

@@ -11,7 +11,9 @@
 #    windows: a file of <folder>/ outside <folder>/windows/ includes no header of
 #    QtWidgets, none of the repository's headers that bring one in (the UI kit's
 #    widgets, the report preview, the shell's windows: found by following the
-#    includes) and nothing of a windows/ folder;
+#    includes) and nothing of a windows/ folder; so do the shell outside
+#    shell/windows/, the report layer outside platform/report/windows/, the UI
+#    kit's core (platform/ui/core/) and platform/core, db and workbook;
 #  - nobody includes another subsystem's windows (<other>/windows/...): a
 #    subsystem reaches another through its rules and tables; tests/, bench/ and
 #    app/ may, and every subsystem's windows use the shell's (shell/windows/). Two windows shared by every module are the exceptions: the code
@@ -102,18 +104,30 @@ foreach(f IN LISTS _files)
   set(_own "")
   if(f MATCHES "^([A-Za-z_0-9.-]+)/")
     set(_own ${CMAKE_MATCH_1})
+    set(_home ${_own})
     if(_own IN_LIST _split AND NOT f MATCHES "^${_own}/windows/")
       set(_rules ON)
     endif()
+    # the widget-free layers below the subsystems: the shell's rules, the
+    # platform's core, data, workbook and report layers, the UI kit's core
+    if(f MATCHES "^(shell|platform/core|platform/db|platform/workbook|platform/report|platform/ui/core)/"
+       AND NOT f MATCHES "/windows/")
+      set(_rules ON)
+      string(REGEX MATCH "^(shell|platform/[a-z]+)" _home "${f}")
+    endif()
+  endif()
+  set(_win "${_home}/windows/")
+  if(_home STREQUAL "platform/ui")
+    set(_win "platform/ui/")   # the UI kit's widgets are the folder itself, its core core/
   endif()
   foreach(inc IN LISTS _inc_${_id})
     if(_rules)
       _is_widget_header("${inc}" _w)
       if(_w)
-        string(APPEND _bad "${f}: includes <${inc}>: the rules of ${_own}/ have no QtWidgets (a window goes to ${_own}/windows/)\n")
+        string(APPEND _bad "${f}: includes <${inc}>: the rules of ${_home}/ have no QtWidgets (a window goes to ${_win})\n")
       elseif(inc IN_LIST _tainted)
-        string(APPEND _bad "${f}: includes ${inc}, which brings in QtWidgets: the rules of ${_own}/ have no widgets (a window goes to ${_own}/windows/)\n")
-      elseif(inc MATCHES "^[A-Za-z_0-9.-]+/windows/")
+        string(APPEND _bad "${f}: includes ${inc}, which brings in QtWidgets: the rules of ${_home}/ have no widgets (a window goes to ${_win})\n")
+      elseif(inc MATCHES "(^|/)windows/")
         string(APPEND _bad "${f}: includes ${inc}: rules do not depend on windows\n")
       endif()
     endif()

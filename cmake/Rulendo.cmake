@@ -6,13 +6,21 @@ add_library(rulendo_pch_widgets STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_widgets.cpp
 target_link_libraries(rulendo_pch_widgets PUBLIC Qt6::Widgets Qt6::PrintSupport)
 target_precompile_headers(rulendo_pch_widgets PRIVATE <QtWidgets>)
 
-# rulendo_library(<name> [DIR <folder>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PCH <headers...>])
+# rulendo_library(<name> [RULES] [DIR <folder>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PCH <headers...>])
 # Builds every .cpp/.h of the calling folder (or of its subfolder DIR) into a
 # static library named <name>. PRIVATE_DEPS are linked but their headers are not
 # offered to the library's users (SQLite in platform/db). PCH <QtWidgets> reuses
-# the shared header.
+# the shared header. RULES marks a library without widgets: it precompiles no
+# <QtWidgets>, and the configuration stops if QtWidgets or a windows library
+# appears in what it links (cmake/CheckLinks.cmake).
 function(rulendo_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "RULES" "DIR" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
+  if(ARG_RULES)
+    if(ARG_PCH STREQUAL "<QtWidgets>")
+      message(FATAL_ERROR "${name}: a rules library precompiles no <QtWidgets>")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY RULENDO_RULES_LIBRARIES ${name})
+  endif()
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
@@ -53,7 +61,7 @@ endfunction()
 # The program links rulendo_<folder>_windows (and through it the rules).
 function(rulendo_subsystem folder)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;WINDOWS_DEPS" ${ARGN})
-  rulendo_library(rulendo_${folder} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+  rulendo_library(rulendo_${folder} RULES DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/windows)
     rulendo_library(rulendo_${folder}_windows DIR windows
       DEPS rulendo_${folder} rulendo_ui rulendo_shell_windows Qt6::Widgets ${ARG_WINDOWS_DEPS} PCH <QtWidgets>)
@@ -81,6 +89,11 @@ function(rulendo_test name)
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# What the rules libraries link, checked once every target is known (at the end
+# of the top folder's configuration): no QtWidgets, no windows library.
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLinks.cmake)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL rulendo_check_rules_links)
 
 # The layering, checked on every build (cmake/CheckLayers.cmake): platform/
 # includes nothing of shell/ or a subsystem, SQLite stays inside platform/db, a

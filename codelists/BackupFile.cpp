@@ -32,7 +32,7 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/HeldFile.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 
 namespace codelists {
 

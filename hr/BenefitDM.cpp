@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"

@@ -6,7 +6,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"
 

@@ -8,7 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/CodeListRules.h"
 #include "codelists/DorvDataModule.h"
 #include "shell/Messages.h"

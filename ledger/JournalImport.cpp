@@ -16,8 +16,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
-#include "platform/ui/Interaction.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Interaction.h"
+#include "platform/ui/core/Progress.h"
 #include "shell/PodaciF.h"
 
 namespace ledger {

@@ -8,7 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Progress.h"
 #include "shell/Passwords.h"
 #include "shell/PodaciF.h"
 

@@ -12,7 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"

@@ -13,7 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/PodaciF.h"

@@ -6,8 +6,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <QDate>
 #include "platform/db/Errors.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/PodaciF.h"
 
 namespace shell {

@@ -1,9 +1,9 @@
 #include "shell/Errors.h"
 
 #include <QElapsedTimer>
-#include "platform/ui/Application.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Errors.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 
 namespace shell {

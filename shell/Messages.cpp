@@ -5,7 +5,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Paths.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 
 namespace shell {
 

@@ -1,5 +1,5 @@
 #include "shell/Passwords.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/core/Wipe.h"
 #include <sodium.h>
 
 namespace shell {

@@ -6,8 +6,8 @@
 #include <QSet>
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/Opcije.h"

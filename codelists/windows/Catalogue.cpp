@@ -4,7 +4,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/Help.h"
 #include "shell/PodaciF.h"

@@ -18,7 +18,7 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "shell/windows/GlavnaF.h"

@@ -10,10 +10,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "codelists/Univer.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Keys.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"

@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"

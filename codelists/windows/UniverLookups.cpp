@@ -7,7 +7,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

@@ -10,7 +10,7 @@
 #include "hr/ServiceYears.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Keys.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"

@@ -6,7 +6,7 @@
 #include "hr/PrevozDM.h"
 #include "hr/windows/PrevozF.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 

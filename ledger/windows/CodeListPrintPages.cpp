@@ -8,7 +8,7 @@
 #include "ledger/windows/AnalyticReportPage.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/windows/GlavnaF.h"
 
 namespace ledger {

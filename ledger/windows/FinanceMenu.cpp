@@ -15,7 +15,7 @@
 #include "ledger/windows/StavkeF.h"
 #include "ledger/windows/LedgerCommands.h"
 #include "ledger/LedgerSubsystem.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/Help.h"
 #include "shell/windows/MenuTree.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "shell/windows/GlavnaF.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "shell/PodaciF.h"
 

@@ -13,9 +13,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Show.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 

@@ -15,9 +15,9 @@
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "shell/windows/GlavnaF.h"
 

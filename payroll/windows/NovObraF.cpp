@@ -13,7 +13,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/IzborComboF.h"
 #include "shell/Messages.h"

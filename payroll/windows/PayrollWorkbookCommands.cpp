@@ -5,9 +5,9 @@
 #include "payroll/PayrollDM.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/PrenosAnim.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Progress.h"
 
 namespace payroll {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include "platform/report/Fonts.h"
@@ -132,23 +132,21 @@ void writePdf(const Document& doc, const QString& path)
         throw std::runtime_error(QStringLiteral("Datoteka %1 ne može da se zapiše.").arg(path).toStdString());
 }
 
-void print(const Document& doc, QPrinter& printer, int first, int last)
+void printPages(const Document& doc, QPagedPaintDevice& device, int first, int last)
 {
     if (doc.pages.empty())
         return;
     if (first <= 0) first = 1;
     if (last <= 0 || last > doc.pageCount()) last = doc.pageCount();
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(doc.pages[std::size_t(first - 1)]));
-    printer.setDocName(doc.title);
+    device.setPageLayout(layoutOf(doc.pages[std::size_t(first - 1)]));
     QPainter p;
-    if (!p.begin(&printer))
+    if (!p.begin(&device))
         throw std::runtime_error("Štampač nije dostupan.");
     FontSet fonts;
     for (int i = first - 1; i < last; ++i) {
         if (i > first - 1) {
-            printer.setPageLayout(layoutOf(doc.pages[std::size_t(i)]));
-            printer.newPage();
+            device.setPageLayout(layoutOf(doc.pages[std::size_t(i)]));
+            device.newPage();
         }
         paint(p, doc, i, 1.0, -1, fonts);
     }

@@ -1,11 +1,11 @@
 #pragma once
 // Rendering the page model: onto any paint device (the preview's page images, a printer),
-// into PDF files.
+// into PDF files. QtGui only.
 #include <QString>
 #include "platform/report/Document.h"
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace report {
 
@@ -17,7 +17,9 @@ void renderPage(QPainter& p, const Document& doc, int page, double zoom = 1.0, i
 // std::runtime_error with a message naming the file when it cannot be written.
 void writePdf(const Document& doc, const QString& path);
 
-// Prints pages first..last (1-based; 0 and 0: all) on a printer set up by the caller.
-void print(const Document& doc, QPrinter& printer, int first = 0, int last = 0);
+// Paints pages first..last (1-based; 0 and 0: all) onto a paged device, each
+// page in its own layout; a printer is printed on by report::print
+// (windows/Print.h), which sets it up for this first.
+void printPages(const Document& doc, QPagedPaintDevice& device, int first = 0, int last = 0);
 
 } // namespace report

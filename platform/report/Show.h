@@ -1,9 +1,12 @@
 #pragma once
 // Showing reports: what rules and print handlers call, without widgets. The
-// preview window itself is Preview.h.
+// preview window itself is windows/Preview.h; it plugs in here as a
+// PreviewWindow, which the program's start-up installs (installPreviewWindow).
 #include <vector>
 #include <QString>
 #include "platform/report/Document.h"
+
+namespace ui { struct PreviewRequest; }
 
 namespace report {
 
@@ -17,5 +20,20 @@ Document preview(Report& r, const QString& title = QString());
 Document preview(const std::vector<Report*>& reports, const QString& title = QString());
 // Shows an already laid out document.
 void preview(const Document& doc);
+
+// The window that shows documents (the report's windows library). Without one a
+// preview hands the interaction service the document's title and text alone.
+class PreviewWindow {
+public:
+    virtual ~PreviewWindow() = default;
+    // Gives a request for a laid out document its printing and its window.
+    virtual void complete(ui::PreviewRequest& request, const Document& doc) = 0;
+    // True when the service in use shows windows: reports are then laid out
+    // into a preview that is already open (showWhileLayingOut).
+    virtual bool showsWhileLayingOut() const = 0;
+    virtual void showWhileLayingOut(Document& doc, const std::vector<Report*>& reports) = 0;
+};
+// Installs the window (not owned; nullptr: none). Returns the one before.
+PreviewWindow* setPreviewWindow(PreviewWindow* window);
 
 } // namespace report

@@ -5,54 +5,15 @@
 #include <QDialog>
 
 #include "platform/db/Errors.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 namespace ui {
 
-namespace {
-quint64 g_input = 0;
-
-ErrorReporter& reporter()
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    static ErrorReporter r;
-    return r;
+    setWindowIcon(programIcon());
+    installWidgetServices();
 }
-} // namespace
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* d = dynamic_cast<const db::Error*>(&e))
-        return db::userMessage(*d);
-    return QString::fromUtf8(e.what());
-}
-
-quint64 inputCount() { return g_input; }
-
-void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
-
-void reportError(const QString& text)
-{
-    if (reporter())
-        reporter()(text);
-    else
-        interaction().message(MessageKind::Error, QString(), text);
-}
-
-bool guarded(const std::function<void()>& fn)
-{
-    try {
-        fn();
-        return true;
-    } catch (const db::Abort&) {
-    } catch (const UnscriptedQuestion&) {
-        throw;
-    } catch (const std::exception& e) {
-        reportError(errorText(e));
-    }
-    return false;
-}
-
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setWindowIcon(programIcon()); }
 
 // A dialog is at least as wide as its title in the frame's bold font, plus room for
 // the frame's buttons, so the title is never cut ("Izbor kontnog plana ...").
@@ -77,7 +38,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        ++g_input;
+        countInput();
         break;
     default:
         break;

@@ -10,7 +10,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/DataAware.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The progress window that ui::Progress (Progress.h) shows when it is given no bar.
 #include <QDialog>
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Progress.h"
 
 class QLabel;
 class QPushButton;

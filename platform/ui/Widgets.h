@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include "platform/ui/core/Wipe.h"
 
 class QIcon;
 
@@ -64,9 +65,6 @@ public:
     explicit PasswordEdit(QWidget* parent = nullptr);
 };
 
-// Overwrites the characters of a text that held a password and empties it; the
-// buffer is overwritten where it is shared too (a copy taken from an edit).
-void wipeText(QString& text);
 // Empties a password field: its text is overwritten first, and its undo history
 // (which holds every typed character) is dropped.
 void wipeLineEdit(QLineEdit* edit);

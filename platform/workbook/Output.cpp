@@ -1,5 +1,5 @@
 #include "platform/workbook/Output.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Internal.h"
 #include "platform/core/Paths.h"
 #include <QDesktopServices>

@@ -21,9 +21,9 @@
 #include <QVBoxLayout>
 #include "platform/core/Paths.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/YearLock.h"

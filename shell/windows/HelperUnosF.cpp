@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "platform/ui/DataAware.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "shell/windows/GlavnaF.h"
 

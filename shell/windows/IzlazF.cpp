@@ -1,7 +1,7 @@
 #include "shell/windows/IzlazF.h"
 #include <QHBoxLayout>
 #include <QPushButton>
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/IdentifikacijaF.h"
 #include "shell/Messages.h"

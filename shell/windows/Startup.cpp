@@ -7,9 +7,10 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
-#include "platform/ui/Interaction.h"
+#include "platform/report/windows/Preview.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/PrenosAnim.h"
-#include "platform/ui/Translation.h"
+#include "platform/ui/core/Translation.h"
 #include "shell/DataRoot.h"
 #include "shell/DataModules.h"
 #include "shell/DbShellData.h"
@@ -57,6 +58,7 @@ QString PrivateWorkFolder()
 Startup::Startup(SubsystemList subsystems)
     : m_subsystems(std::move(subsystems)), m_program(std::make_unique<shell::Program>())
 {
+    report::installPreviewWindow();   // report::preview() shows its documents in the preview window
 }
 
 void Startup::ShowFirmYearWindow()

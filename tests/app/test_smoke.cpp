@@ -10,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/IzlazF.h"
+#include "platform/ui/ApplicationInteraction.h"
 
 TEST(Smoke, MainWindowStartsAndLeavesThroughExitDialog)
 {
@@ -17,6 +18,7 @@ TEST(Smoke, MainWindowStartsAndLeavesThroughExitDialog)
     char arg0[] = "test_app";
     char* argv[] = {arg0, nullptr};
     QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
     QTemporaryDir dir;
     core::setProgramFolder(dir.path());
     TGlavnaF w;

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include "codelists/BackupFile.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 
 using namespace codelists;
 

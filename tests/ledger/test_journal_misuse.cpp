@@ -8,7 +8,7 @@
 #include "ledger/windows/FinanF.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/testing/Workstations.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Progress.h"
 #include "platform/ui/ProgressWindow.h"
 #include <QProgressBar>
 #include <QPushButton>

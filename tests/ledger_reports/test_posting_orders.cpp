@@ -3,7 +3,7 @@
 #include "Fixture.h"
 
 #include "ledger/windows/PostingOrderPage.h"
-#include "platform/report/Preview.h"
+#include "platform/report/windows/Preview.h"
 
 using namespace ledger;
 using ledgertest::allLines;

@@ -10,7 +10,7 @@
 #include "payroll/SpecialRecalc.h"
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/testing/TestSupport.h"
 #include <QDir>
 #include "tests/payroll/PayrollTest.h"

@@ -9,6 +9,7 @@
 #include "platform/core/Locale.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "platform/report/windows/Print.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace report;

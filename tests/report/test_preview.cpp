@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include "platform/core/Locale.h"
 #include "platform/report/Export.h"
-#include "platform/report/Preview.h"
+#include "platform/report/windows/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/workbook/Workbook.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/WindowTest.h"
 

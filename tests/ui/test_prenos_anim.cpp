@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include "platform/ui/PrenosAnim.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Progress.h"
 #include "platform/ui/testing/WindowTest.h"
 
 using namespace ui;

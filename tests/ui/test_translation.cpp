@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <QAction>
 #include <QToolButton>
-#include "platform/ui/Interaction.h"
-#include "platform/ui/Translation.h"
+#include "platform/ui/ApplicationInteraction.h"
+#include "platform/ui/core/Interaction.h"
+#include "platform/ui/core/Translation.h"
 #include "platform/ui/testing/TestSupport.h"
 
 TEST(SerbianTexts, StandardButtonsOfEveryQuestion)

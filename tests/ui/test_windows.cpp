@@ -20,7 +20,7 @@
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Progress.h"
+#include "platform/ui/core/Progress.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/YearLock.h"
 #include "platform/ui/testing/WindowTest.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include "platform/core/Paths.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Output.h"
 #include "tests/workbook/Support.h"
 

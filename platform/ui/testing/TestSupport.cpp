@@ -10,9 +10,10 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include "platform/report/windows/Preview.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
-#include "platform/ui/Translation.h"
+#include "platform/ui/core/Translation.h"
 
 namespace ui::testing {
 
@@ -39,6 +40,7 @@ void ensureApplication()
         QApplication::setApplicationName(QStringLiteral("Velmora Rulendo 3"));
     }
     installSerbianTexts();
+    report::installPreviewWindow();
     setInteraction(&scripted());
 }
 

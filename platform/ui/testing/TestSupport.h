@@ -5,7 +5,7 @@
 #include <functional>
 #include <QString>
 #include <QStringList>
-#include "platform/ui/Interaction.h"
+#include "platform/ui/core/Interaction.h"
 
 class QWidget;
 class QObject;

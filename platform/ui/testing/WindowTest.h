@@ -4,7 +4,7 @@
 #include <ostream>
 #include <gtest/gtest.h>
 #include <QStringList>
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/testing/TestSupport.h"
 
 // Readable QString values in test failure messages.

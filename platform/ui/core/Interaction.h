@@ -1,8 +1,10 @@
 #pragma once
 // The interaction service: every modal question the program asks goes through it.
-// The application implementation shows real dialogs; tests install a
-// ScriptedInteraction that answers from a script and records every question.
-// QtCore only: data modules ask questions without QtWidgets.
+// The application implementation (platform/ui/ApplicationInteraction.h, real
+// dialogs) is installed by ui::Application; tests install a ScriptedInteraction
+// that answers from a script and records every question.
+// QtCore only, and so is its library (rulendo_ui_core): data modules ask
+// questions without QtWidgets.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -90,11 +92,16 @@ public:
     bool question(const QString& text, const QString& title = QString());  // Yes/No; true on Yes
 };
 
-// The service in use. Unless one was installed, the application implementation.
+// The service in use. Unless one was installed, the default service: the
+// application implementation once ui::Application installed it, before that
+// (a program of rules alone) one that refuses every question (NoUserToAsk).
 Interaction& interaction();
-// Installs a service (not owned; nullptr restores the application implementation).
+// Installs a service (not owned; nullptr restores the default service).
 // Returns the one that was installed before.
 Interaction* setInteraction(Interaction* service);
+// Installs the default service (not owned; nullptr: none, questions are
+// refused); the widgets library installs its real dialogs so. Returns the one before.
+Interaction* setDefaultInteraction(Interaction* service);
 
 // Installs a service for the lifetime of the scope.
 class ScopedInteraction {
@@ -107,7 +114,7 @@ private:
     Interaction* m_old;
 };
 
-// The report layer installs the code that turns a PreviewRequest into a preview
+// The report layer may install the code that turns a PreviewRequest into a preview
 // window; without one the application shows a print preview of request.render.
 using PreviewHandler = std::function<void(const PreviewRequest&)>;
 void setPreviewHandler(PreviewHandler h);
@@ -135,23 +142,15 @@ QString numberedLogText(const QString& caption, int number, const QString& text,
 int showNumbered(int number, const QString& caption, const QString& text, int kind,
                  QString* logText = nullptr);
 
-// Real Qt dialogs, parented to the active window.
-class ApplicationInteraction : public Interaction {
-public:
-    int messageBox(const QString& title, const QString& text, int kind) override;
-    int message(MessageKind icon, const QString& title, const QString& text, Buttons buttons) override;
-    QString inputBox(const QString& title, const QString& prompt, const QString& defaultText) override;
-    std::optional<QString> password(const QString& title, const QString& prompt) override;
-    QString openFile(const FileDialogRequest& r) override;
-    QString saveFile(const FileDialogRequest& r) override;
-    QString chooseFolder(const QString& title, const QString& startFolder) override;
-    std::optional<int> choose(const ChoiceRequest& r) override;
-    void preview(const PreviewRequest& r) override;
-};
-
 // Thrown by ScriptedInteraction when a question arrives with no scripted answer,
 // or with an answer of the wrong sort.
 class UnscriptedQuestion : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Thrown by the default service when no service was installed: there is no user to ask.
+class NoUserToAsk : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };

@@ -1,4 +1,5 @@
-#include "platform/ui/BusyCursor.h"
+#include "platform/ui/core/BusyCursor.h"
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace ui {

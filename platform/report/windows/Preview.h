@@ -2,7 +2,8 @@
 // The modal preview of reports: pages shown at a zoom, paged through, a page chosen by
 // number, a text searched for, and the report printed, saved as PDF or exported to a
 // workbook or RTF. report::preview() (Show.h, no widgets) is what print handlers call:
-// through the interaction service, so that tests read the report's text instead of a window.
+// through the interaction service, so that tests read the report's text instead of a window;
+// this window plugs into it (installPreviewWindow).
 #include <memory>
 #include <vector>
 #include <QDialog>
@@ -57,5 +58,9 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_search = nullptr;
 };
+
+// Installs the preview window as report::preview()'s (Show.h): the program's
+// start-up and the window tests do.
+void installPreviewWindow();
 
 } // namespace report

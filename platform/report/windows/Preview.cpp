@@ -1,5 +1,5 @@
 // The modal preview window.
-#include "platform/report/Preview.h"
+#include "platform/report/windows/Preview.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,8 +15,10 @@
 #include <QVBoxLayout>
 #include "platform/report/Export.h"
 #include "platform/report/Render.h"
+#include "platform/report/windows/Print.h"
 #include "platform/report/Report.h"
-#include "platform/ui/Interaction.h"
+#include "platform/ui/ApplicationInteraction.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"
 
 namespace report {
@@ -267,45 +269,26 @@ void PreviewDialog::saveRtf()
         ui::announceSaved(path);
 }
 
-// --- preview()
+// --- the window of report::preview()
 
 namespace {
 
-bool applicationShows() { return dynamic_cast<ui::ApplicationInteraction*>(&ui::interaction()) != nullptr; }
-
-} // namespace
-
-void preview(const Document& doc)
-{
-    ui::PreviewRequest req;
-    req.title = doc.title;
-    req.text = doc.text();
-    req.render = [&doc](QPrinter* p) { print(doc, *p); };
-    req.show = [&doc] {
-        PreviewDialog dlg(doc, QApplication::activeWindow());
-        dlg.exec();
-    };
-    ui::interaction().preview(req);
-}
-
-Document preview(Report& r, const QString& title)
-{
-    return preview(std::vector<Report*>{&r}, title);
-}
-
-Document preview(const std::vector<Report*>& reports, const QString& title)
-{
-    Document doc;
-    doc.title = title.isEmpty() && !reports.empty() ? reports.front()->title : title;
-    if (!applicationShows()) {
-        layOutInto(doc, reports);
-        preview(doc);
-        return doc;
+class Window : public PreviewWindow {
+public:
+    void complete(ui::PreviewRequest& req, const Document& doc) override
+    {
+        req.render = [&doc](QPrinter* p) { print(doc, *p); };
+        req.show = [&doc] {
+            PreviewDialog dlg(doc, QApplication::activeWindow());
+            dlg.exec();
+        };
     }
-    // The application: the preview opens with the first page while the rest is laid out.
-    ui::PreviewRequest req;
-    req.title = doc.title;
-    req.show = [&] {
+    bool showsWhileLayingOut() const override
+    {
+        return dynamic_cast<ui::ApplicationInteraction*>(&ui::interaction()) != nullptr;
+    }
+    void showWhileLayingOut(Document& doc, const std::vector<Report*>& reports) override
+    {
         PreviewDialog dlg(doc, QApplication::activeWindow());
         dlg.setWindowModality(Qt::ApplicationModal);
         bool closed = false;
@@ -322,9 +305,15 @@ Document preview(const std::vector<Report*>& reports, const QString& title)
             return;
         dlg.documentChanged();
         dlg.exec();
-    };
-    ui::interaction().preview(req);
-    return doc;
+    }
+};
+
+} // namespace
+
+void installPreviewWindow()
+{
+    static Window window;
+    setPreviewWindow(&window);
 }
 
 } // namespace report

@@ -2,9 +2,12 @@
 // Long loops: a progress window or a window's own progress bar, pending events
 // run between records, and a guard so that the same operation cannot be started
 // again from one of those events while it runs.
-// QtCore only: rules drive a progress bar without widgets; the window it shows
-// is ProgressWindow.h.
-#include <QPointer>
+// QtCore only: rules drive a progress bar without widgets. What it shows (a
+// window's bar, the ProgressWindow of ProgressWindow.h, the progress window of
+// the run) is drawn by the widgets library, which installs its ProgressViews at
+// application start; without them (a program of rules alone) it only counts.
+#include <functional>
+#include <memory>
 #include <QString>
 
 class QProgressBar;
@@ -30,7 +33,27 @@ private:
     bool m_entered;
 };
 
-class ProgressWindow;
+// What a Progress drives: a bar somewhere, with its range, value and text.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    virtual void setTotal(int total) = 0;
+    virtual void step(int position) = 0;          // one record more: the bar up to its maximum
+    virtual void setPosition(int position) = 0;   // kept within the bar's range
+    virtual void setText(const QString& text) = 0;
+    virtual bool stopRequested() const = 0;
+    virtual QProgressBar* bar() const = 0;
+};
+
+// The views the widgets library makes (ProgressWindow.cpp).
+struct ProgressViews {
+    // A window's own bar, or with none a ProgressWindow titled title (with the
+    // button "Prekini" when stoppable).
+    std::function<std::unique_ptr<ProgressView>(int total, QProgressBar* bar, const QString& title, bool stoppable)> bar;
+    // The progress window of the run.
+    std::function<std::unique_ptr<ProgressView>(int total, TPrenosAnim& window, const QString& title)> run;
+};
+void setProgressViews(ProgressViews views);
 
 // Drives a bar through a loop of `total` records. With no bar given it shows a
 // ProgressWindow (ProgressWindow.h) titled `title` until it is destroyed; given the progress
@@ -61,9 +84,7 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 private:
-    QPointer<QProgressBar> m_bar;
-    QPointer<ProgressWindow> m_window;
-    QPointer<TPrenosAnim> m_anim;
+    std::unique_ptr<ProgressView> m_view;
     int m_pos = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/ui/Translation.h"
+#include "platform/ui/core/Translation.h"
 #include <cstring>
 #include <QCoreApplication>
 #include <QHash>

@@ -1,0 +1,98 @@
+# The rules libraries link no widgets: checked at configuration, once every
+# target is known. A rules library (rulendo_library(... RULES), every
+# rulendo_<folder> of rulendo_subsystem, the shell's rulendo_shell and the
+# widget-free platform layers) must not reach, anywhere in what it links and
+# what those link in turn, Qt6::Widgets, Qt6::PrintSupport (which brings
+# QtWidgets in), the widgets UI kit rulendo_ui, the shared precompiled
+# <QtWidgets> or any *_windows library. The configuration stops naming the
+# library and the chain that brings the widgets in.
+#
+# rulendo_check_rules_links([<targets...>])
+# Checks the given targets, or with none every target marked as rules
+# (the global property RULENDO_RULES_LIBRARIES).
+
+function(_rulendo_link_items target out)
+  set(_items "")
+  get_target_property(_type ${target} TYPE)
+  get_target_property(_iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(_iface)
+    list(APPEND _items ${_iface})
+  endif()
+  get_target_property(_imported ${target} IMPORTED)
+  if(NOT _type STREQUAL "INTERFACE_LIBRARY" AND NOT _imported)
+    get_target_property(_own ${target} LINK_LIBRARIES)
+    if(_own)
+      list(APPEND _items ${_own})
+    endif()
+  endif()
+  set(_clean "")
+  foreach(i IN LISTS _items)
+    # $<LINK_ONLY:x> (a static library's private dependency) is linked all the same
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" i "${i}")
+    if(i MATCHES "^\\$<" OR i STREQUAL "")
+      continue()   # other generator expressions: nothing of ours uses them
+    endif()
+    list(APPEND _clean "${i}")
+  endforeach()
+  list(REMOVE_DUPLICATES _clean)
+  set(${out} "${_clean}" PARENT_SCOPE)
+endfunction()
+
+function(_rulendo_forbidden_link item out)
+  set(_bad OFF)
+  set(_name "${item}")
+  if(TARGET ${item})
+    get_target_property(_alias ${item} ALIASED_TARGET)
+    if(_alias)
+      set(_name ${_alias})
+    endif()
+  endif()
+  if(_name MATCHES "^Qt6?::(Widgets|PrintSupport)$" OR _name MATCHES "(^|/|-l)Qt6?(Widgets|PrintSupport)([.]|$)"
+     OR _name MATCHES "_windows$" OR _name MATCHES "^rulendo_(ui|ui_testing|pch_widgets)$")
+    set(_bad ON)
+  endif()
+  set(${out} ${_bad} PARENT_SCOPE)
+endfunction()
+
+function(rulendo_check_rules_links)
+  set(_libs ${ARGN})
+  if(NOT _libs)
+    get_property(_libs GLOBAL PROPERTY RULENDO_RULES_LIBRARIES)
+  endif()
+  set(_report "")
+  foreach(lib IN LISTS _libs)
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    # breadth first over what the library links; each item remembers how it was reached
+    set(_queue ${lib})
+    set(_seen ${lib})
+    string(MAKE_C_IDENTIFIER "${lib}" _id)
+    set(_via_${_id} "${lib}")
+    while(_queue)
+      list(POP_FRONT _queue t)
+      string(MAKE_C_IDENTIFIER "${t}" _tid)
+      if(NOT TARGET ${t})
+        continue()
+      endif()
+      _rulendo_link_items(${t} _items)
+      foreach(i IN LISTS _items)
+        if(i IN_LIST _seen)
+          continue()
+        endif()
+        list(APPEND _seen "${i}")
+        string(MAKE_C_IDENTIFIER "${i}" _iid)
+        set(_via_${_iid} "${_via_${_tid}} -> ${i}")
+        _rulendo_forbidden_link("${i}" _bad)
+        if(_bad)
+          string(APPEND _report "${lib} links ${i} (${_via_${_iid}}): a rules library links no widgets; what needs them goes to a windows library\n")
+        else()
+          list(APPEND _queue "${i}")
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+  if(_report)
+    message(FATAL_ERROR "Rules libraries linking widgets:\n${_report}")
+  endif()
+endfunction()

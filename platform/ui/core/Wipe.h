@@ -1,0 +1,12 @@
+#pragma once
+// Passwords leave memory once used. QtCore only; a password field is emptied by
+// ui::wipeLineEdit (platform/ui/Widgets.h).
+#include <QString>
+
+namespace ui {
+
+// Overwrites the characters of a text that held a password and empties it; the
+// buffer is overwritten where it is shared too (a copy taken from an edit).
+void wipeText(QString& text);
+
+} // namespace ui
