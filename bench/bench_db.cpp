@@ -70,9 +70,12 @@ struct Env {
         db::registerTable(db::DatabaseKind::Godina, insDef());
         database.setFolder(dir.path());
         database.open(db::OpenMode::Create);
-        // fill with the C API: the data is the same for both sides
+        // fill with the C API: the data is the same for both sides. The twin's
+        // connection is opened as the layer's is, without the per-call mutex
+        // (a serialized connection pays a lock and an unlock on every step and
+        // column read, which the layer does not).
         const QByteArray path = database.filePath().toUtf8();
-        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_busy_timeout(raw, 10000);
         sqlite3* h = raw;
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);

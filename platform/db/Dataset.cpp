@@ -75,6 +75,8 @@ Dataset::~Dataset()
         d->m_database->unregisterDataset(this);
 }
 
+void Dataset::connectNotify(const QMetaMethod&) { d->m_listened = true; }
+
 bool Dataset::active() const { return d->m_state != DataSetState::Inactive; }
 DataSetState Dataset::state() const { return d->m_state; }
 bool Dataset::isEditing() const { return d->m_state == DataSetState::Edit || d->m_state == DataSetState::Insert; }
@@ -121,20 +123,24 @@ void Dataset::beforeReload() {}
 void Dataset::notifyState()
 {
     if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
-    emit stateChanged(d->m_state);
+    if (d->m_listened)
+        emit stateChanged(d->m_state);
 }
 
 void Dataset::notifyData(Field* f)
 {
     if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
-    emit dataChanged(f);
+    if (d->m_listened)
+        emit dataChanged(f);
 }
 
 void Dataset::notifyScroll()
 {
-    d->m_calcCache.clear();
+    if (!d->m_calcCache.isEmpty())
+        d->m_calcCache.clear();
     if (d->m_controlsDisabled > 0) { d->m_pendingNotify = true; return; }
-    emit scrolled(d->m_row);
+    if (d->m_listened)
+        emit scrolled(d->m_row);
 }
 
 void Dataset::notifyReset()
@@ -860,7 +866,8 @@ void Dataset::post()
 {
     if (!isEditing())
         return;
-    emit updateRecord();
+    if (d->m_listened)
+        emit updateRecord();
     if (beforePost)
         beforePost(*this);
     if (!isEditing())   // the handler cancelled or deleted the record
@@ -929,8 +936,10 @@ void Dataset::post()
         d->m_spareBuffer.swap(d->m_buffer);
     loadCurrent();   // the stored values (the new Record included)
     d->m_calcCache.clear();
-    if (inserting && d->m_controlsDisabled == 0)
-        emit rowInserted(d->m_row);
+    if (inserting && d->m_controlsDisabled == 0) {
+        if (d->m_listened)
+            emit rowInserted(d->m_row);
+    }
     else if (inserting)
         d->m_pendingNotify = true;
     notifyState();

@@ -185,6 +185,9 @@ signals:
 
 protected:
     explicit Dataset(Database* db, QObject* parent);
+    // A dataset nothing ever connected to (a batch's, an import's) skips its
+    // per-row signals.
+    void connectNotify(const QMetaMethod& signal) override;
     // The subclass supplies the row source when the dataset opens.
     virtual std::unique_ptr<RowSource> createSource() = 0;
     // Extra SQL condition of the subclass (range, master link); empty: none.

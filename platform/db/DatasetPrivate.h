@@ -41,6 +41,7 @@ struct Dataset::Private {
     int m_controlsDisabled = 0;
     int m_calcDisabled = 0;
     bool m_pendingNotify = false;
+    bool m_listened = false;      // something connected to a signal (never unset)
     QString m_filter;
     Params m_filterValues;
     bool m_filtered = false;

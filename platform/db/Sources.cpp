@@ -95,10 +95,19 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     const std::optional<TableDef> def = db->tableDef(m_table);
     Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"));
     st.bind({}, {m_table, schema});
+    int keyColumns = 0, integerKey = -1;
     while (st.step()) {
         ColumnInfo c;
         c.name = st.value(0).toString();
-        c.type = typeOfDecl(st.value(1).toString(), c.size);
+        const QString decl = st.value(1).toString();
+        c.type = typeOfDecl(decl, c.size);
+        if (st.int64(2) > 0) {
+            ++keyColumns;
+            // declared auto-increment: made INTEGER PRIMARY KEY AUTOINCREMENT
+            const FieldDef* f = def ? def->field(c.name) : nullptr;
+            if (f && f->type == FieldType::AutoInc && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                integerKey = int(m_cols.size());
+        }
         if (st.int64(2) == 1 && c.type == FieldType::Long)
             c.autoInc = true;
         if (def) {
@@ -118,6 +127,15 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
     for (int i = 0; i < m_cols.size(); ++i)
         sel << quoteIdent(m_cols.at(i).name);
     m_selectList = sel.join(QStringLiteral(", "));
+    // A lone INTEGER PRIMARY KEY AUTOINCREMENT is the row id itself: rows are
+    // read without asking for the row id again, which costs a column per row.
+    if (keyColumns == 1 && integerKey >= 0) {
+        m_rowList = m_selectList;
+        m_idCell = integerKey;
+        m_firstCell = 0;
+    } else {
+        m_rowList = QStringLiteral("rowid, ") + m_selectList;
+    }
     m_keyset = keysetReads;
     QStringList desc;
     for (const QString& oc : orderColumns) {
@@ -307,7 +325,7 @@ QVariantList TableSource::readRow(const Stmt& st)
     QVariantList vals = takeList();
     QVariant* cell = vals.data();   // not shared: no copy
     for (qsizetype c = 0; c < nc; ++c)
-        st.valueInto(int(c) + 1, m_cols.at(c).type, cell[c]);
+        st.valueInto(int(c) + m_firstCell, m_cols.at(c).type, cell[c]);
     return vals;
 }
 
@@ -342,7 +360,7 @@ bool TableSource::fetchByKey(int row, bool forwards)
         }
         lhs << QStringLiteral("rowid");
         ph << QStringLiteral("?");
-        sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName);
         if (!m_cond.isEmpty())
             sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
         sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT %5")
@@ -356,7 +374,7 @@ bool TableSource::fetchByKey(int row, bool forwards)
     const int step = forwards ? 1 : -1;
     int r = row;
     while (r >= 0 && r < n && st.step()) {
-        if (st.int64(0) != m_ids[size_t(r)])
+        if (st.int64(m_idCell) != m_ids[size_t(r)])
             break;
         storeRow(r, readRow(st), r == row);
         r += step;
@@ -383,16 +401,16 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     // The values go into one array of cells, not a list per row.
     std::vector<qint64> early;
     if (!condition.isEmpty()) {
-        Stmt st(*m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                           .arg(m_selectList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
+        Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                           .arg(m_rowList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
         st.bind({}, values);
         const int nc = int(m_cols.size());
         while (st.step()) {
-            early.push_back(st.int64(0));
+            early.push_back(st.int64(m_idCell));
             if (int(early.size()) > m_earlyMax)
                 break;
             for (int c = 0; c < nc; ++c)
-                m_earlyCells.push_back(st.value(c + 1, m_cols.at(c).type));
+                m_earlyCells.push_back(st.value(c + m_firstCell, m_cols.at(c).type));
         }
         if (int(early.size()) <= m_earlyMax) {
             m_ids.swap(early);
@@ -487,7 +505,7 @@ void TableSource::fetchBlock(int row)
 
 void TableSource::fetchOne(int row)
 {
-    Stmt st(*m_db, m_oneStmt, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_selectList, m_sqlName));
+    Stmt st(*m_db, m_oneStmt, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_rowList, m_sqlName));
     sqlite3_bind_int64(st.get(), 1, m_ids[size_t(row)]);
     if (st.step())
         storeRow(row, readRow(st), true);
@@ -503,7 +521,7 @@ void TableSource::fetchByIds(int asked, int from, int to)
     to = qMin(to, count() - 1);
     QString sql;
     if (m_idsStmt.isNull()) {
-        sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (").arg(m_selectList, m_sqlName);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (").arg(m_rowList, m_sqlName);
         for (int i = 0; i < Block; ++i)
             sql += i ? QStringLiteral(",?") : QStringLiteral("?");
         sql += QLatin1Char(')');
@@ -522,7 +540,7 @@ void TableSource::fetchByIds(int asked, int from, int to)
     for (int i = int(want.size()) + 1; i <= Block; ++i)
         sqlite3_bind_null(st.get(), i);
     while (st.step()) {
-        const qint64 id = st.int64(0);
+        const qint64 id = st.int64(m_idCell);
         for (Want& w : want)
             if (m_ids[size_t(w.row)] == id) {
                 w.values = readRow(st);
@@ -757,7 +775,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
                 conds << col + QStringLiteral(" = ?");
             }
         }
-        sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(m_selectList, m_sqlName) +
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName) +
               (conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND ")));
     }
     // No ORDER BY: the planner then uses the searched field's index; the first
@@ -782,7 +800,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     }
     int best = -1;
     while (st.step()) {
-        const qint64 id = st.int64(0);
+        const qint64 id = st.int64(m_idCell);
         const int r = rowOf(id);
         if (r >= 0 && (best < 0 || r < best)) {
             best = r;

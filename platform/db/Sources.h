@@ -62,6 +62,11 @@ private:
     bool m_keyset = false;
     QList<ColumnInfo> m_cols;
     QString m_selectList;
+    // What a row's read selects: the row id and the columns, or the columns
+    // alone when one of them is the row id; where the id and the columns are.
+    QString m_rowList;
+    int m_idCell = 0;
+    int m_firstCell = 1;
     QString m_cond;
     QVariantList m_condValues;
     std::vector<qint64> m_ids;
