@@ -19,6 +19,7 @@ namespace db {
 
 namespace {
 constexpr int Block = 64;
+constexpr int BlockMax = 256;   // a walk that goes on reads blocks up to this size
 
 bool textType(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
 
@@ -334,7 +335,7 @@ QVariantList TableSource::readRow(const Stmt& st)
 // of row-1), backwards the rows before row+1. Rows are accepted only while they
 // are the ones the dataset expects, so a null order value or rows changed by
 // someone else fall back to reading by id.
-bool TableSource::fetchByKey(int row, bool forwards)
+bool TableSource::fetchByKey(int row, bool forwards, int rows)
 {
     const int from = forwards ? row - 1 : row + 1;
     if (!m_keyset || from < 0 || from >= count())
@@ -363,11 +364,11 @@ bool TableSource::fetchByKey(int row, bool forwards)
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName);
         if (!m_cond.isEmpty())
             sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
-        sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT %5")
+        sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT ?")
                    .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
-                        ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc)
-                   .arg(Block);
+                        ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc);
     }
+    bind << rows;
     Stmt st(*m_db, kept, sql);
     st.bind({}, bind);
     const int n = count();
@@ -395,6 +396,8 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_pos.clear();
     clearCache();
     m_lastFetch = -1;
+    m_runBlock = Block;
+    m_runWay = 0;
     // A restricted dataset (filter, range, master) is usually small: read its
     // rows with their values in one pass. Only when it turns out large are the
     // row ids read on their own, keeping the values already read.
@@ -490,10 +493,16 @@ void TableSource::fetchBlock(int row)
 {
     // Reading on from the last block, either way (a walk, a grid), fetches a
     // whole block in that direction; a jump (locate, bookmark) only the row.
-    const bool forwards = m_lastFetch >= 0 && row > m_lastFetch && row <= m_lastFetch + 2 * Block;
-    const bool backwards = m_lastFetch >= 0 && row < m_lastFetch && row >= m_lastFetch - 2 * Block;
+    // Blocks grow while a walk goes on in one direction (fewer statements,
+    // each a seek and a read lock of the file).
+    const int reach = 2 * m_runBlock;
+    const bool forwards = m_lastFetch >= 0 && row > m_lastFetch && row <= m_lastFetch + reach;
+    const bool backwards = m_lastFetch >= 0 && row < m_lastFetch && row >= m_lastFetch - reach;
+    const int way = forwards ? 1 : backwards ? -1 : 0;
+    m_runBlock = way != 0 && way == m_runWay ? qMin(2 * m_runBlock, BlockMax) : Block;
+    m_runWay = way;
     m_lastFetch = row;
-    if ((forwards || backwards) && fetchByKey(row, forwards))
+    if (way != 0 && fetchByKey(row, forwards, m_runBlock))
         return;
     if (forwards)
         fetchByIds(row, row, row + Block - 1);

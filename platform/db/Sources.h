@@ -46,7 +46,7 @@ private:
         QVariantList values;   // empty: not read
     };
     void fetchBlock(int row);
-    bool fetchByKey(int row, bool forwards);
+    bool fetchByKey(int row, bool forwards, int rows);
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);
     QVariantList readRow(const Stmt& st);
@@ -98,6 +98,8 @@ private:
     std::deque<qint64> m_sideOrder;   // ids of the side in the order they came
     std::vector<QVariantList> m_spare;   // lists let go by the window, for the next rows read
     int m_lastFetch = -1;
+    int m_runBlock = 64;      // rows of the last block read on (grows while a walk goes on)
+    int m_runWay = 0;         // its direction: 1 forwards, -1 backwards, 0 a jump
     // statements kept for the source's life (those with the condition until the next load)
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
     Prepared m_keyStmt[2];    // forwards, backwards

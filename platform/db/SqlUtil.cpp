@@ -234,6 +234,23 @@ QVariant Stmt::value(int col, FieldType type) const
     return value(col);
 }
 
+// Text of plain ASCII written over a text no one else holds, in its own
+// storage when it is large enough (a row read into a list used before): no
+// allocation per row. False: the caller makes a new text.
+static bool intoText(QString& s, const char* t, int n)
+{
+    if (!s.isDetached() || s.capacity() < n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(t[i]) >= 0x80)
+            return false;
+    s.resize(n);
+    char16_t* o = reinterpret_cast<char16_t*>(s.data());
+    for (int i = 0; i < n; ++i)
+        o[i] = char16_t(static_cast<unsigned char>(t[i]));
+    return true;
+}
+
 void Stmt::valueInto(int col, FieldType type, QVariant& out) const
 {
     sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
@@ -247,7 +264,10 @@ void Stmt::valueInto(int col, FieldType type, QVariant& out) const
     case FieldType::Alpha:
     case FieldType::Memo: {
         const char* t = reinterpret_cast<const char*>(sqlite3_value_text(sv));
-        out.setValue(QString::fromUtf8(t, sqlite3_value_bytes(sv)));
+        const int n = sqlite3_value_bytes(sv);
+        if (out.typeId() == QMetaType::QString && intoText(*static_cast<QString*>(out.data()), t, n))
+            return;
+        out.setValue(QString::fromUtf8(t, n));
         return;
     }
     case FieldType::Long:
