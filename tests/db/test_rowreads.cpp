@@ -1,6 +1,7 @@
 // Values read on demand: every access order must give each row's own values.
 #include <random>
 #include "DbFixture.h"
+#include "platform/db/testing/Workstations.h"
 
 using namespace db;
 using dbtest::DbTest;
@@ -17,11 +18,14 @@ protected:
     {
         DbTest::SetUp();
         const int n = GetParam();
-        // "Sif zapos." is a permutation of the rows, so the index order is unlike the row ids
+        // "Sif zapos." is a permutation of the rows, so the index order is unlike the row ids;
+        // names of every length, with and without letters outside ASCII, follow one another
         db->exec(QStringLiteral(
                      "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x + 1 < :n) "
                      "INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\", Iznos, godina) "
-                     "SELECT 'S' || x, 'P' || (x * 7), printf('%05d', (x * 7919) % :n), x / 4.0, 2000 + x % 50 FROM c"),
+                     "SELECT 'S' || x, CASE x % 3 WHEN 0 THEN 'P' || (x * 7) WHEN 1 THEN 'Đurić ' || x "
+                     "ELSE substr('Petrović-Njegoš Ž', 1, x % 18) END, "
+                     "printf('%05d', (x * 7919) % :n), x / 4.0, 2000 + x % 50 FROM c"),
                  {{QStringLiteral("n"), n}});
         t = std::make_unique<Table>(db.get(), QStringLiteral("Zaposleni"));
         t->setIndexName(QStringLiteral("SZ"));
@@ -239,6 +243,68 @@ TEST_P(RowReadTest, ARestrictedTableReadingFewRowsWithValuesGivesEveryRowItsValu
         }
         t->refresh();
     }
+}
+
+// A walk that reads on while another workstation changes, deletes and adds rows
+// ahead of it and behind it: each row shows its own values as the file held
+// them at one moment (before or after a change, never another row's), a row
+// deleted there reads blank, and a refresh shows the file as it is.
+TEST_P(RowReadTest, AWalkWhileAnotherWorkstationWritesGivesEveryRowItsOwnValues)
+{
+    db::testing::OtherWorkstation other(*db);
+    const QList<qint64> opened = order;
+    QHash<qint64, QList<Row>> versions;   // every state of each row the file held
+    for (auto it = byId.constBegin(); it != byId.constEnd(); ++it)
+        versions[it.key()] << it.value();
+    auto ownValues = [&](int r) -> ::testing::AssertionResult {
+        const Field& record = (*t)[QStringLiteral("Record")];
+        if (record.isNull()) {   // gone from the file
+            if (byId.contains(opened.at(r)))
+                return ::testing::AssertionFailure() << "row " << r << " reads blank but the file holds it";
+            return ::testing::AssertionSuccess();
+        }
+        if (record.asInteger() != opened.at(r))
+            return ::testing::AssertionFailure() << "row " << r << " has id " << record.asInteger();
+        for (const Row& v : versions.value(opened.at(r))) {
+            bool same = true;
+            for (int k = 1; k < Compared.size() && same; ++k)
+                same = (*t)[Compared.at(k)].value().toString() == v.value(k).toString();
+            if (same)
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "row " << r << " (id " << opened.at(r) << ") shows values the file never held: "
+                                             << (*t)[QStringLiteral("Prezime")].asString().toStdString();
+    };
+    const int n = rows();
+    const int every = qMax(3, n / 9);
+    int round = 0;
+    for (t->first(); !t->eof(); t->next()) {
+        const int r = t->recNo() - 1;
+        ASSERT_TRUE(ownValues(r));
+        if (r % every != every - 1)
+            continue;
+        ++round;
+        other.exec(QStringLiteral("UPDATE Zaposleni SET Prezime = Prezime || 'š', Iznos = Iznos + 1 WHERE Record % 7 = :k"),
+                   {{QStringLiteral("k"), round % 7}});
+        other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record % 11 = :k"), {{QStringLiteral("k"), round % 11}});
+        for (int i = 0; i < 3; ++i)
+            other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\", Iznos) VALUES (:s, 'Nov', :z, 1)"),
+                       {{QStringLiteral("s"), QStringLiteral("N%1-%2").arg(round).arg(i)},
+                        {QStringLiteral("z"), QStringLiteral("%1").arg((r + 5 + i * n / 3) % n, 5, 10, QLatin1Char('0'))}});
+        readFile();
+        for (auto it = byId.constBegin(); it != byId.constEnd(); ++it)
+            versions[it.key()] << it.value();
+    }
+    ASSERT_GT(round, 2);
+    EXPECT_EQ(t->recordCount(), opened.size());   // rows come and go at a refresh
+    for (t->last(); !t->bof(); t->prior())
+        ASSERT_TRUE(ownValues(t->recNo() - 1));
+    t->refresh();
+    ASSERT_EQ(t->recordCount(), order.size());
+    for (t->first(); !t->eof(); t->next())
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+    for (t->last(); !t->bof(); t->prior())
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
