@@ -51,13 +51,15 @@ endfunction()
 # rulendo_subsystem(<folder> [DEPS <targets...>] [WINDOWS_DEPS <targets...>])
 # A subsystem's two libraries, from the folder's CMakeLists.txt:
 #  - rulendo_<folder>, every file of <folder>/ itself: its tables, data modules,
-#    rules, queries and report layouts. No QtWidgets: it precompiles nothing and
-#    cmake/CheckLayers.cmake refuses a widget include in it (DEPS, e.g.
+#    rules, queries and report layouts. No QtWidgets: it precompiles nothing,
+#    cmake/CheckLayers.cmake refuses a widget include in it and
+#    cmake/CheckLinks.cmake a widget in what it links (DEPS, e.g.
 #    rulendo_shell, rulendo_codelists);
 #  - rulendo_<folder>_windows, every file of <folder>/windows/: its windows,
 #    menus and the members of its plug-in object (which install the menus),
-#    over rulendo_<folder>, the UI kit and the precompiled <QtWidgets>
-#    (WINDOWS_DEPS: the report preview, another subsystem's rules ...).
+#    over rulendo_<folder>, the UI kit, the shell's windows (and through them
+#    the report preview) and the precompiled <QtWidgets> (WINDOWS_DEPS:
+#    another subsystem's shared windows ...).
 # The program links rulendo_<folder>_windows (and through it the rules).
 function(rulendo_subsystem folder)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;WINDOWS_DEPS" ${ARGN})
