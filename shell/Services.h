@@ -16,7 +16,8 @@ namespace shell {
 
 // Code that gives an inserted record of ds its next free numbers (the numbering
 // part of its after-insert handler). Safe posting re-runs it after a key
-// violation the user agreed to mend. Cleared when the dataset is destroyed.
+// violation the user agreed to mend. The dataset keeps it (an empty one clears
+// it) and it goes with the dataset.
 using NextNumbers = std::function<void(db::Dataset&)>;
 void SetNextNumbers(db::Dataset* ds, NextNumbers assign);
 

@@ -1,5 +1,5 @@
 // Safe posting: the error branches of a post that the user can mend.
-#include <QHash>
+#include <QObject>
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "shell/Messages.h"
@@ -11,10 +11,21 @@ namespace shell {
 
 namespace {
 
-QHash<db::Dataset*, NextNumbers>& numberers()
+// The numbering code of one dataset, kept as the dataset's child: it lives and
+// goes with that dataset, so no other dataset (of this program or another one
+// in the process, nor one made later at the same address) can come by it.
+class NextNumbersRule : public QObject {
+public:
+    NextNumbersRule(db::Dataset& ds, NextNumbers assign) : QObject(&ds), assign(std::move(assign)) {}
+    NextNumbers assign;
+};
+
+NextNumbersRule* ruleOf(const db::Dataset& ds)
 {
-    static QHash<db::Dataset*, NextNumbers> h;
-    return h;
+    for (QObject* child : ds.children())
+        if (auto* rule = dynamic_cast<NextNumbersRule*>(child))
+            return rule;
+    return nullptr;
 }
 
 } // namespace
@@ -23,14 +34,13 @@ void SetNextNumbers(db::Dataset* ds, NextNumbers assign)
 {
     if (!ds)
         return;
-    auto& h = numberers();
-    const bool had = h.contains(ds);
-    if (assign)
-        h.insert(ds, std::move(assign));
+    NextNumbersRule* rule = ruleOf(*ds);
+    if (!assign)
+        delete rule;
+    else if (rule)
+        rule->assign = std::move(assign);
     else
-        h.remove(ds);
-    if (!had && h.contains(ds))
-        QObject::connect(ds, &QObject::destroyed, [ds] { numberers().remove(ds); });
+        new NextNumbersRule(*ds, std::move(assign));
 }
 
 bool SafePost(db::Dataset& ds)
@@ -58,9 +68,8 @@ bool HandleKeyViolation(const db::Error& e, db::Dataset& ds)
     // Only an inserted record gets new numbers; an edited row keeps its own, and
     // what the user typed into the other fields stays.
     if (ds.state() == db::DataSetState::Insert) {
-        auto it = numberers().constFind(&ds);
-        if (it != numberers().constEnd())
-            (*it)(ds);
+        if (NextNumbersRule* rule = ruleOf(ds))
+            rule->assign(ds);
     }
     try {
         ds.post();

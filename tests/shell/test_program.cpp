@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include "codelists/Univer.h"
 #include "platform/db/Database.h"
+#include "shell/CodeListRules.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
+#include "shell/Services.h"
 #include "tests/shell/ShellDataTest.h"
 
 class ProgramState : public ShellDataTest {};
@@ -97,4 +99,58 @@ TEST_F(ProgramState, TheProgramMadeLastIsCurrentUntilItGoes)
         EXPECT_EQ(&shell::CurrentProgram(), &b);
     }
     EXPECT_EQ(&shell::CurrentProgram(), outer);
+}
+
+// Two workstations on one data root each renumber their own new row after a key
+// violation, and a dataset made where a freed one lived knows no numbering code.
+TEST_F(ProgramState, NextNumbersAreEachDatasetsOwn)
+{
+    TPodaciF& first = activated();
+    db::Table& banks = *first.Banke;
+    banks.append();
+    const qint64 taken = banks[QStringLiteral("Sifra Gla")].asInteger();
+    banks[QStringLiteral("Naziv")].setValue(QStringLiteral("Prva banka"));
+    ASSERT_TRUE(shell::SafePost(banks));
+
+    shell::Program second;
+    {
+        TPodaciF other;
+        ASSERT_TRUE(other.OpenRootTables());
+        ASSERT_TRUE(other.ActivatePermanentData());
+        db::Table& otherBanks = *other.Banke;
+        otherBanks.append();
+        EXPECT_EQ(otherBanks[QStringLiteral("Sifra Gla")].asInteger(), taken + 1);
+        // The user types the number the first workstation took: Yes renumbers.
+        otherBanks[QStringLiteral("Sifra Gla")].setValue(taken);
+        otherBanks[QStringLiteral("Naziv")].setValue(QStringLiteral("Druga banka"));
+        ask().button(6);
+        ASSERT_TRUE(shell::SafePost(otherBanks));
+        EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upoz" "oranje (kod: 1005)"));
+        const auto numberOf = [&](const char* name) {
+            return other.Stalni
+                ->scalar(QStringLiteral("select \"Sifra Gla\" from Sifrarnici where Sifrarnik = 'Banke' and Naziv = :n"),
+                         {{QStringLiteral("n"), QString::fromLatin1(name)}})
+                .toLongLong();
+        };
+        EXPECT_EQ(numberOf("Prva banka"), taken);
+        EXPECT_EQ(numberOf("Druga banka"), taken + 1);
+    }
+
+    // A freed dataset's numbering goes with it; glibc hands the next table of
+    // the same size the same address, which must not inherit it.
+    shell::Program::Use use(workstation());
+    int renumbered = 0;
+    auto* gone = new db::Table(first.Stalni, banks.tableName());
+    shell::SetNextNumbers(gone, [&](db::Dataset&) { ++renumbered; });
+    delete gone;
+    std::unique_ptr<db::Table> fresh = std::make_unique<db::Table>(first.Stalni, banks.tableName());
+    fresh->open();
+    fresh->append();
+    (*fresh)[QStringLiteral("Sifrarnik")].setValue(QStringLiteral("Banke"));
+    (*fresh)[QStringLiteral("Sifra")].setValue(banks[QStringLiteral("Sifra")].value());
+    ask().button(6).button(1);
+    EXPECT_FALSE(shell::SafePost(*fresh));
+    EXPECT_EQ(renumbered, 0);
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2000)"));
+    fresh->cancel();
 }
