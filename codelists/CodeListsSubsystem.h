@@ -17,6 +17,7 @@ public:
     void installMenus(TGlavnaF& main) override;
     QList<shell::ActivatedDataset> datasets() const override;
     QList<shell::FirmCodePick> firmCodePicks() const override;
+    QStringList refreshedModules() const override;
 };
 
 // Opens the class window of the caption ("Klasifikacija materijala i

@@ -90,16 +90,20 @@ void DbShellData::refreshAll()
 {
     m_p.ReferenceDate = QDate::currentDate();
     ui::BusyCursor busy;
-    // The central module's datasets, then the second module's; a subsystem's
-    // dataset belongs to the module whose name it is registered under.
+    // The central module's datasets, then those of the modules the subsystems
+    // declare refreshed; a subsystem's dataset belongs to the module whose name
+    // it is registered under.
     QList<db::Dataset*> all = m_p.findChildren<db::Dataset*>();
     const auto registered = m_p.RegisteredDatasets();
     for (const auto& [name, ds] : registered)
         if (!name.contains(QLatin1Char('.')) && !all.contains(ds))
             all.append(ds);
-    for (const auto& [name, ds] : registered)
-        if (name.startsWith(QLatin1String("TdmDorvDataModule."), Qt::CaseInsensitive) && !all.contains(ds))
-            all.append(ds);
+    for (const QString& module : m_p.RefreshedModules()) {
+        const QString prefix = module + QLatin1Char('.');
+        for (const auto& [name, ds] : registered)
+            if (name.startsWith(prefix, Qt::CaseInsensitive) && !all.contains(ds))
+                all.append(ds);
+    }
     // A dataset that cannot be refreshed (its record cannot be posted, a lock)
     // keeps its state; the others are refreshed, then the first error is shown.
     std::exception_ptr first;

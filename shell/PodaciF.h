@@ -178,6 +178,7 @@ public:
     void DeclareChartTables(const QStringList& tables);
     void DeclareOptionRules(const QList<shell::OptionRule>& rules);
     void DeclareFirmCodePicks(const QList<shell::FirmCodePick>& picks);
+    void DeclareRefreshedModules(const QStringList& modules);
     // Every dataset the activation of a firm and year opens at its place, the
     // shell's and the declared, in opening order.
     QStringList FirmYearOrder() const;
@@ -186,6 +187,9 @@ public:
     const QStringList& ChartTables() const { return m_chartTables; }
     // Runs the declared rules on a field of the options record that changed.
     void OptionChanged(db::Field& f);
+    // The modules whose datasets the refresh of all datasets re-reads after this
+    // module's own, in the order declared.
+    const QStringList& RefreshedModules() const { return m_refreshedModules; }
     // The declared pick of a column of the firm record; nullptr without one.
     const shell::FirmCodePick* FirmCodePick(const QString& field) const;
     // True when the code of the list must be kept: a declared use names it
@@ -234,6 +238,7 @@ private:
     QStringList m_chartTables;
     QList<shell::OptionRule> m_optionRules;
     QList<shell::FirmCodePick> m_firmCodePicks;
+    QStringList m_refreshedModules;
     shell::Program* m_program;
     QString m_activationError;
     QHash<const db::Database*, QString> m_connectProblems;

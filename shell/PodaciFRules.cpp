@@ -256,6 +256,7 @@ void TPodaciF::DeclareChartTables(const QStringList& tables)
 void TPodaciF::DeclareOptionRules(const QList<shell::OptionRule>& rules) { m_optionRules += rules; }
 
 void TPodaciF::DeclareFirmCodePicks(const QList<shell::FirmCodePick>& picks) { m_firmCodePicks += picks; }
+void TPodaciF::DeclareRefreshedModules(const QStringList& modules) { m_refreshedModules += modules; }
 
 void TPodaciF::OptionChanged(db::Field& f)
 {

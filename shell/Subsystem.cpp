@@ -32,6 +32,7 @@ std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const 
         podaci.DeclareChartTables(s->chartTables());
         podaci.DeclareOptionRules(s->optionRules());
         podaci.DeclareFirmCodePicks(s->firmCodePicks());
+        podaci.DeclareRefreshedModules(s->refreshedModules());
     }
     for (Subsystem* s : subsystems) {
         for (std::unique_ptr<QObject>& m : s->createDataModules(podaci))

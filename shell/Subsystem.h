@@ -72,6 +72,11 @@ public:
     virtual QList<OptionRule> optionRules() const { return {}; }
     // The firm's codes picked from its lists in the firm-and-year window.
     virtual QList<FirmCodePick> firmCodePicks() const { return {}; }
+    // Its data modules whose open datasets the refresh of all datasets re-reads
+    // after the central module's: every dataset registered under the module's
+    // name ("TdmDorvDataModule" for "TdmDorvDataModule.OrgKlas"), whichever
+    // subsystem registered it.
+    virtual QStringList refreshedModules() const { return {}; }
 
     // Fills the subsystem's menus of the main window and installs their
     // commands (TGlavnaF::AddMenuItem, TGlavnaF::SetCommand). Runs while the
@@ -100,7 +105,7 @@ using SubsystemList = QList<Subsystem*>;
 // The shell's tables, then each subsystem's.
 void DeclareTables(const SubsystemList& subsystems);
 // Each subsystem's declarations (datasets(), codeUses(), newYearEmptiedTables(),
-// chartTables(), optionRules(), firmCodePicks())
+// chartTables(), optionRules(), firmCodePicks(), refreshedModules())
 // handed to podaci, then its data modules, in list order; firm-and-year
 // activation then tells each subsystem through podaci.afterFirmYearActivated.
 std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const SubsystemList& subsystems);

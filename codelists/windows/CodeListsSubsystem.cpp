@@ -115,4 +115,8 @@ QList<shell::FirmCodePick> CodeListsSubsystem::firmCodePicks() const
              QStringLiteral("TdmDorvDataModule.FunkcKlas"), QStringLiteral("sifra")}};
 }
 
+// The second data module is re-read by the refresh of all datasets, with the
+// datasets other subsystems keep in it.
+QStringList CodeListsSubsystem::refreshedModules() const { return {QStringLiteral("TdmDorvDataModule")}; }
+
 } // namespace codelists

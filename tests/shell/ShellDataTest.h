@@ -54,6 +54,7 @@ protected:
                                             static_cast<shell::Subsystem*>(&fixedAssets)}) {
                     m_podaci->DeclareDatasets(s->datasets());
                     m_podaci->DeclareFirmCodePicks(s->firmCodePicks());
+                    m_podaci->DeclareRefreshedModules(s->refreshedModules());
                 }
                 m_dorv = std::make_unique<TdmDorvDataModule>(*m_podaci);
                 m_osf = std::make_unique<TOSF>(*m_podaci);

@@ -4,10 +4,13 @@
 #include <QAction>
 #include <QMenu>
 #include "app/Subsystems.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "shell/CodeListRules.h"
+#include "shell/DbShellData.h"
+#include "shell/Rights.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/SubsystemMenus.h"
-#include "shell/Rights.h"
 #include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 
@@ -156,6 +159,31 @@ TEST_F(Registry, TheProgramsSubsystemsRegisterOnlyDatasetsTheActivationKnows)
     EXPECT_TRUE(p.ActivatePermanentData());
     EXPECT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     modules.clear();
+}
+
+// The refresh of all datasets re-reads the central module's and those of the
+// modules a subsystem declares (the second data module, by the code lists),
+// not the fixed assets' module.
+TEST_F(Registry, TheRefreshReReadsTheDeclaredModulesDatasets)
+{
+    TPodaciF& p = activated();
+    EXPECT_EQ(p.RefreshedModules(), QStringList{QStringLiteral("TdmDorvDataModule")});
+    db::Dataset& declared = *p.DataSet(QStringLiteral("TdmDorvDataModule.OrgKlas"));
+    db::Dataset& fixedAssets = *p.DataSet(QStringLiteral("TOSF.TipOS"));
+    ASSERT_TRUE(declared.active());
+    ASSERT_TRUE(fixedAssets.active());
+    const int declaredRows = declared.recordCount();
+    const int fixedAssetRows = fixedAssets.recordCount();
+    const int centralRows = p.Valute->recordCount();
+    // Rows another workstation stored meanwhile.
+    for (const char* list : {"Organizacione klasifikacije", "Tipovi OS", "Valute"})
+        p.Stalni->exec(QStringLiteral("insert into Sifrarnici (Sifrarnik, \"Sifra Gla\", Sifra, Naziv) "
+                                      "values (:l, 901, '901', 'Nova')"),
+                       {{QStringLiteral("l"), QString::fromLatin1(list)}});
+    shell::DbShellData(p).refreshAll();
+    EXPECT_EQ(declared.recordCount(), declaredRows + 1);
+    EXPECT_EQ(p.Valute->recordCount(), centralRows + 1);
+    EXPECT_EQ(fixedAssets.recordCount(), fixedAssetRows);
 }
 
 TEST_F(Registry, AnErrorInASubsystemsStartEndsTheStartUpWithItsMessage)
