@@ -136,8 +136,8 @@ TEST_F(ProgramState, NextNumbersAreEachDatasetsOwn)
         EXPECT_EQ(numberOf("Druga banka"), taken + 1);
     }
 
-    // A freed dataset's numbering goes with it; glibc hands the next table of
-    // the same size the same address, which must not inherit it.
+    // A freed dataset's numbering goes with it: the next table of the same size
+    // (made, as a rule, at the same address) does not inherit it.
     shell::Program::Use use(workstation());
     int renumbered = 0;
     auto* gone = new db::Table(first.Stalni, banks.tableName());
