@@ -86,30 +86,75 @@ int threadCount(int wanted)
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// Runs job(i, worker) for i in [0, n) on up to `threads` threads (the caller's
-// among them). Worker indexes are 0..threads-1.
-template <class Job>
-void parallelFor(int n, int threads, const Job& job)
-{
-    threads = std::min(threads, n);
-    if (threads <= 1) {
-        for (int i = 0; i < n; ++i)
-            job(i, 0);
-        return;
+// Threads kept for a whole restore: start() hands them a job of n items and
+// returns at once, wait() waits until every item ran. Worker indexes are
+// 0..threads-1.
+class InflatePool {
+public:
+    explicit InflatePool(int threads)
+    {
+        try {
+            for (int w = 0; w < threads; ++w)
+                m_threads.emplace_back([this, w] { loop(w); });
+        } catch (...) {
+            stop();
+            throw;
+        }
     }
-    std::atomic<int> next{0};
-    auto loop = [&](int worker) {
-        for (int i = next++; i < n; i = next++)
-            job(i, worker);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (int w = 1; w < threads; ++w)
-        pool.emplace_back(loop, w);
-    loop(0);
-    for (std::thread& t : pool)
-        t.join();
-}
+    ~InflatePool() { stop(); }
+    InflatePool(const InflatePool&) = delete;
+    InflatePool& operator=(const InflatePool&) = delete;
+
+    void start(int n, std::function<void(int, int)> job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = std::move(job);
+            m_n = n;
+            m_next = m_done = 0;
+        }
+        m_work.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_done == m_n; });
+    }
+
+private:
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_work.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    void loop(int worker)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_stopping || m_next < m_n; });
+            if (m_stopping)
+                return;
+            const int i = m_next++;
+            lock.unlock();
+            m_job(i, worker);
+            lock.lock();
+            if (++m_done == m_n)
+                m_finished.notify_all();
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_finished;
+    std::function<void(int, int)> m_job;
+    int m_n = 0, m_next = 0, m_done = 0;
+    bool m_stopping = false;
+};
 
 // One zlib stream per worker, reset for every chunk; End releases a stream that started.
 template <int (*End)(z_streamp)>
@@ -1018,18 +1063,22 @@ struct RestoreReader {
     std::vector<char> buf;
     qint64 bufPos = 0, bufLen = 0;
     int volume = 1;
-    int threads;
     Inflaters inflaters;
-    std::vector<char> packed;
-    std::vector<char> plain;
-    std::vector<int> sizes;
-    std::vector<int> results;
+    // Two batches: one is inflated while the next is read and the one before
+    // it written.
+    struct Batch {
+        std::vector<char> packed = std::vector<char>(size_t(kBatchChunks) * kChunk);
+        std::vector<char> plain = std::vector<char>(size_t(kBatchChunks) * kChunk);
+        std::vector<int> sizes = std::vector<int>(kBatchChunks);
+        std::vector<int> results = std::vector<int>(kBatchChunks);
+        int count = 0;
+    };
+    Batch batches[2];
     Declared declared;
+    InflatePool pool;   // last: its threads end before the batches go
 
     RestoreReader(TBackupFile& owner, const QString& name, int threadCount)
-        : b(owner), archiveName(name), buf(1 << 20), threads(threadCount), inflaters(threadCount),
-          packed(size_t(kBatchChunks) * kChunk), plain(size_t(kBatchChunks) * kChunk), sizes(kBatchChunks),
-          results(kBatchChunks)
+        : b(owner), archiveName(name), buf(1 << 20), inflaters(threadCount), pool(threadCount)
     {
     }
 
@@ -1070,10 +1119,39 @@ struct RestoreReader {
         return s;
     }
 
+    // Reads a run's chunks into batch, up to a batch's worth; ended when its
+    // end was read.
+    void readBatch(Batch& batch, bool& ended, const QString& name)
+    {
+        batch.count = 0;
+        while (!ended && batch.count < kBatchChunks) {
+            const qint32 n = readInt();
+            if (n == 0) {
+                ended = true;
+                break;
+            }
+            if (n > kChunk || n < -kChunk)
+                throw RunFailed{beInvalidArchive, name};
+            read(batch.packed.data() + size_t(batch.count) * kChunk, n > 0 ? n : -n);
+            batch.sizes[size_t(batch.count)] = n;
+            ++batch.count;
+        }
+    }
+    void startInflating(Batch& batch)
+    {
+        pool.start(batch.count, [this, &batch](int i, int worker) {
+            const int n = batch.sizes[size_t(i)];
+            batch.results[size_t(i)] = n > 0 ? inflaters.inflateChunk(worker, batch.packed.data() + size_t(i) * kChunk, n,
+                                                                      batch.plain.data() + size_t(i) * kChunk)
+                                             : -n;
+        });
+    }
+
     // Reads one chunk run into the file being restored (out), into the file-ID
     // list (keep), or nowhere (a file not restored). Every chunk is inflated:
     // the bytes are counted against what the archive declares, and no output
-    // grows beyond it.
+    // grows beyond it. A batch is inflated while the next one is read and the
+    // one before it written.
     void readRun(QFile* out, QByteArray* keep, const QString& name)
     {
         char mark[4];
@@ -1083,31 +1161,27 @@ struct RestoreReader {
                 throw RunFailed{beCannotReadFile, name};
             throw BackupException("Invalid archive type");
         }
+        // The batch being inflated is waited for on every way out.
+        struct Waiting {
+            InflatePool& pool;
+            ~Waiting() { pool.wait(); }
+        } waiting{pool};
         bool ended = false;
-        while (!ended) {
-            int count = 0;
-            while (count < kBatchChunks) {
-                const qint32 n = readInt();
-                if (n == 0) {
-                    ended = true;
-                    break;
-                }
-                if (n > kChunk || n < -kChunk)
-                    throw RunFailed{beInvalidArchive, name};
-                read(packed.data() + size_t(count) * kChunk, n > 0 ? n : -n);
-                sizes[size_t(count)] = n;
-                ++count;
-            }
-            if (count == 0)
-                continue;
-            parallelFor(count, threads, [&](int i, int worker) {
-                const int n = sizes[size_t(i)];
-                results[size_t(i)] = n > 0 ? inflaters.inflateChunk(worker, packed.data() + size_t(i) * kChunk, n,
-                                                                    plain.data() + size_t(i) * kChunk)
-                                           : -n;
-            });
-            for (int i = 0; i < count; ++i) {
-                const int got = results[size_t(i)];
+        int cur = 0;
+        readBatch(batches[cur], ended, name);
+        if (batches[cur].count > 0)
+            startInflating(batches[cur]);
+        while (batches[cur].count > 0) {
+            Batch& batch = batches[cur];
+            Batch& next = batches[1 - cur];
+            next.count = 0;
+            if (!ended)
+                readBatch(next, ended, name);
+            pool.wait();
+            if (next.count > 0)
+                startInflating(next);
+            for (int i = 0; i < batch.count; ++i) {
+                const int got = batch.results[size_t(i)];
                 if (got == -1)
                     throw RunFailed{beInvalidArchive, name};
                 if (got < 0)
@@ -1118,8 +1192,8 @@ struct RestoreReader {
                     throw RunFailed{beInvalidArchive, name + QStringLiteral(": more bytes than the archive declares")};
                 if (declared.entryLimit >= 0 && declared.entryBytes > declared.entryLimit)
                     throw RunFailed{beInvalidArchive, name + QStringLiteral(": more bytes than the file list gives")};
-                const char* src = sizes[size_t(i)] > 0 ? plain.data() + size_t(i) * kChunk
-                                                       : packed.data() + size_t(i) * kChunk;
+                const char* src = batch.sizes[size_t(i)] > 0 ? batch.plain.data() + size_t(i) * kChunk
+                                                             : batch.packed.data() + size_t(i) * kChunk;
                 if (out && out->write(src, got) != got)
                     throw RunFailed{beCannotReadFile, name};
                 if (keep) {
@@ -1132,6 +1206,7 @@ struct RestoreReader {
                 if (!b.m_running)
                     return;
             }
+            cur = 1 - cur;
         }
         b.progress(name);
     }

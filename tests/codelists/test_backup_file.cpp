@@ -966,6 +966,14 @@ TEST_F(BackupTest, FilesLargerThanOneReadBatchRestoreByteForByteAndMatchTheFileL
     EXPECT_TRUE(readFile(base + "/velika/mesano.db") == mixed);
     EXPECT_EQ(readFile(base + "/mala.txt"), "mala");
 
+    // Stopped inside a file while its next batch is being inflated: nothing written.
+    arc.Threads = 2;
+    arc.OnProgress = [](const QString& file, int percent, bool& cont) { cont = !(file.endsWith("sum.bin") && percent > 20); };
+    errors.clear();
+    EXPECT_FALSE(arc.Restore(archive(), tmp.filePath("Stopped")));
+    EXPECT_TRUE(snapshot(tmp.filePath("Stopped")).isEmpty());
+    arc.OnProgress = nullptr;
+
     // The list gives every size: a file that holds one byte less than listed,
     // or one more, is refused by name.
     const Parsed p = parseArchive(readFile(archive()));
