@@ -872,10 +872,12 @@ void Dataset::post()
         beforePost(*this);
     if (!isEditing())   // the handler cancelled or deleted the record
         return;
+    bool nextKeys = false;   // a field takes the next number
     for (Field* f : std::as_const(d->m_fieldList)) {
         if (f->m_kind == FieldKind::Data && f->m_required && f->m_type != FieldType::AutoInc &&
-            d->m_buffer.value(f->m_column).isNull())
+            d->valueOf(f->m_column, FieldKind::Data).isNull())
             throw RequiredFieldMissing(f->m_name);
+        nextKeys = nextKeys || f->m_nextKey;
     }
     const bool inserting = d->m_state == DataSetState::Insert;
     int row = d->m_row;
@@ -885,19 +887,17 @@ void Dataset::post()
         // single-statement write needs no transaction of its own.
         Database* wdb = writeDatabase();
         bool needTx = false;
-        if (!wdb->inTransaction()) {
-            needTx = bool(whileWriting);
-            if (inserting)
-                for (Field* f : std::as_const(d->m_fieldList))
-                    needTx = needTx || f->m_nextKey;
-        }
+        if (!wdb->inTransaction())
+            needTx = bool(whileWriting) || (inserting && nextKeys);
         std::optional<Transaction> tx;
         if (needTx)
             tx.emplace(*wdb);
         if (inserting) {
-            auto* table = qobject_cast<Table*>(this);
+            auto* table = nextKeys ? qobject_cast<Table*>(this) : nullptr;
             for (Field* f : std::as_const(d->m_fieldList)) {
-                if (f->m_nextKey && table) {
+                if (!table)
+                    break;
+                if (f->m_nextKey) {
                     const QVariant next = QVariant::fromValue<qint64>(
                         d->m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
                     const bool changed = d->m_buffer.at(f->m_column).toLongLong() != next.toLongLong();
@@ -923,8 +923,9 @@ void Dataset::post()
         if (tx)
             tx->commit();
     }
-    for (Field* f : std::as_const(d->m_fieldList))
-        f->m_nextKey = false;
+    if (nextKeys)
+        for (Field* f : std::as_const(d->m_fieldList))
+            f->m_nextKey = false;
     d->m_state = DataSetState::Browse;
     d->m_modified = false;
     d->m_insertRow = -1;

@@ -251,7 +251,8 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     auto bad = [&]() -> QVariant {
         throw EngineError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), fieldName));
     };
-    const bool isCurrency = v.metaType() == QMetaType::fromType<core::Currency>();
+    // (a built-in type is never Currency: its type is looked up only for others)
+    const bool isCurrency = v.typeId() >= QMetaType::User && v.metaType() == QMetaType::fromType<core::Currency>();
     // A number beyond the field's range is refused where it is keyed or
     // imported, naming the field, so that no stored value makes a later
     // sum, product or refresh fail.

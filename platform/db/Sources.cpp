@@ -118,8 +118,11 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
                     c.autoInc = true;
             }
         }
-        if (c.autoInc)
+        if (c.autoInc) {
             c.type = FieldType::AutoInc;
+            if (m_autoCol < 0)
+                m_autoCol = int(m_cols.size());
+        }
         m_cols << c;
     }
     if (m_cols.isEmpty())
@@ -634,16 +637,13 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     const qsizetype nc = m_cols.size();
     static const QVariant none;
     auto valueAt = [&](qsizetype c) -> const QVariant& { return c < values.size() ? values.at(c) : none; };
-    bool withAutoInc = false;
-    for (qsizetype c = 0; c < nc; ++c)
-        if (m_cols.at(c).autoInc && !valueAt(c).isNull())
-            withAutoInc = true;
+    const bool withAutoInc = m_autoCol >= 0 && !valueAt(m_autoCol).isNull();
     Prepared& kept = m_insertStmt[withAutoInc ? 1 : 0];
     QString sql;
     if (kept.isNull()) {
         QStringList cols, ph;
         for (int c = 0; c < m_cols.size(); ++c) {
-            if (m_cols.at(c).autoInc && !withAutoInc)
+            if (c == m_autoCol && !withAutoInc)
                 continue;
             cols << quoteIdent(m_cols.at(c).name);
             ph << QStringLiteral("?");
@@ -656,7 +656,7 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
         Stmt st(*m_db, kept, sql);
         int i = 0;
         for (qsizetype c = 0; c < nc; ++c) {
-            if (m_cols.at(c).autoInc && !withAutoInc)
+            if (c == m_autoCol && !withAutoInc)
                 continue;
             st.bindAt(++i, valueAt(c));
         }
@@ -667,7 +667,7 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     QVariantList stored = takeList();
     QVariant* cell = stored.data();
     for (qsizetype c = 0; c < nc; ++c)
-        if (m_cols.at(c).autoInc && valueAt(c).isNull())
+        if (c == m_autoCol && !withAutoInc)
             cell[c].setValue(qlonglong(id));
         else
             assignCell(cell[c], valueAt(c));

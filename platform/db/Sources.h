@@ -67,6 +67,7 @@ private:
     QString m_rowList;
     int m_idCell = 0;
     int m_firstCell = 1;
+    int m_autoCol = -1;       // the auto-increment column (the file's own key), -1: none
     QString m_cond;
     QVariantList m_condValues;
     std::vector<qint64> m_ids;
