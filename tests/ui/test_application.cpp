@@ -1,9 +1,14 @@
 // Guarded operations and the application's event delivery: an exception ends
 // the operation, never the program.
 #include <QApplication>
+#include <QProgressBar>
 #include <QTimer>
 #include "platform/db/Errors.h"
+#include "platform/report/Show.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationInteraction.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/ui/core/Progress.h"
 #include "platform/ui/testing/WindowTest.h"
 
 using ui::testing::WindowTest;
@@ -59,4 +64,25 @@ TEST_F(GuardedTest, TheProgramsReporterReplacesTheMessage)
     ui::setErrorReporter({});
     EXPECT_EQ(seen, QStringList{QStringLiteral("disk I/O error")});
     EXPECT_TRUE(after);
+}
+
+// The widget-free services get their widgets from the application: the real
+// dialogs once no service is installed, a progress window for a loop given no
+// bar, and the preview window of report::preview.
+TEST_F(GuardedTest, TheApplicationInstallsTheWidgetsOfTheServices)
+{
+    ui::Interaction* scripted = ui::setInteraction(nullptr);
+    EXPECT_NE(dynamic_cast<ui::ApplicationInteraction*>(&ui::interaction()), nullptr);
+    ui::setInteraction(scripted);
+    {
+        ui::Progress p(10, nullptr, QStringLiteral("Obrada..."));
+        ASSERT_NE(p.bar(), nullptr);
+        p.step();
+        EXPECT_EQ(p.bar()->value(), 1);
+        EXPECT_EQ(p.bar()->maximum(), 10);
+        EXPECT_NE(qobject_cast<ui::ProgressWindow*>(p.bar()->window()), nullptr);
+    }
+    report::PreviewWindow* window = report::setPreviewWindow(nullptr);
+    EXPECT_NE(window, nullptr);
+    report::setPreviewWindow(window);
 }
