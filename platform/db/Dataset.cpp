@@ -87,7 +87,11 @@ int Dataset::tag() const { return d->m_tag; }
 void Dataset::setTag(int t) { d->m_tag = t; }
 bool Dataset::bof() const { return d->m_bof; }
 bool Dataset::eof() const { return d->m_eof; }
-int Dataset::currentRow() const { return d->m_row; }
+int Dataset::currentRow() const
+{
+    settleRows();
+    return d->m_row;
+}
 int Dataset::insertPosition() const { return d->m_state == DataSetState::Insert ? d->m_insertRow : -1; }
 const QList<Field*>& Dataset::fields() const { return d->m_fieldList; }
 int Dataset::fieldCount() const { return int(d->m_fieldList.size()); }
@@ -424,6 +428,13 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
 
 QVariant Dataset::rowValue(int row, int field) const
 {
+    settleRows();
+    return valueAt(row, field);
+}
+
+// rowValue of a row as the source numbers it (a provisional number too).
+QVariant Dataset::valueAt(int row, int field) const
+{
     if (!d->m_source || field < 0 || field >= d->m_fieldList.size() || row < 0 || row >= d->m_source->count())
         return {};
     const Field* f = d->m_fieldList.at(field);
@@ -595,10 +606,32 @@ void Dataset::reapply()
 
 // ---------------- navigation ----------------
 
-int Dataset::recordCount() const { return d->m_source ? d->m_source->count() : 0; }
+// A table opened as a whole numbers the rows it has read provisionally
+// (RowSource::provisional): what needs their positions (a move, a count, the
+// record number, an insert) reads the order first, and the current row is
+// found again by its id.
+void Dataset::settleRows() const
+{
+    RowSource* src = d->m_source.get();
+    if (!src || !src->provisional())
+        return;
+    const qint64 id = d->m_row >= 0 && d->m_row < src->count() ? src->rowId(d->m_row) : -1;
+    src->settle(id);
+    if (id >= 0)
+        d->m_row = src->rowOf(id);
+    else if (d->m_row >= src->count())
+        d->m_row = src->count() - 1;
+}
+
+int Dataset::recordCount() const
+{
+    settleRows();
+    return d->m_source ? d->m_source->count() : 0;
+}
 
 int Dataset::recNo() const
 {
+    settleRows();
     if (!d->m_source || d->m_row < 0 || d->m_state == DataSetState::Insert)
         return 0;
     return d->m_row + 1;
@@ -645,6 +678,7 @@ void Dataset::next()
 {
     requireActive(*this);
     checkBrowseMode();
+    settleRows();
     if (d->m_row + 1 < recordCount()) {
         doScrollTo(d->m_row + 1);
         d->m_bof = false;
@@ -660,6 +694,7 @@ void Dataset::prior()
 {
     requireActive(*this);
     checkBrowseMode();
+    settleRows();
     if (d->m_row > 0) {
         doScrollTo(d->m_row - 1);
         d->m_bof = false;
@@ -709,6 +744,8 @@ Bookmark Dataset::bookmark() const
 
 bool Dataset::bookmarkValid(const Bookmark& b) const
 {
+    if (d->m_source && d->m_source->provisional())
+        d->m_source->keepRow(d->m_row);
     return d->m_source && b.isValid() && d->m_source->rowOf(b.id) >= 0;
 }
 
@@ -716,6 +753,8 @@ void Dataset::gotoBookmark(const Bookmark& b)
 {
     requireActive(*this);
     checkBrowseMode();
+    if (d->m_source->provisional())
+        d->m_source->keepRow(d->m_row);
     const int r = b.isValid() ? d->m_source->rowOf(b.id) : -1;
     if (r < 0)
         throw EngineError(QStringLiteral("%1: Record not found").arg(objectName()));
@@ -759,8 +798,15 @@ int Dataset::findRow(const QString& keyFields, const QVariant& values, LocateOpt
         else
             conv << Field::coerce(v, f.m_type, 0, f.m_name);
     }
-    return d->m_source->findFirst(cols, conv, options.testFlag(LocateOption::CaseInsensitive),
-                               options.testFlag(LocateOption::PartialKey));
+    const bool ci = options.testFlag(LocateOption::CaseInsensitive), partial = options.testFlag(LocateOption::PartialKey);
+    if (d->m_source->provisional())
+        d->m_source->keepRow(d->m_row);
+    const int r = d->m_source->findFirst(cols, conv, ci, partial);
+    if (r != -2)
+        return r;
+    // the first of several matches in the dataset's order: the order is read
+    settleRows();
+    return d->m_source->findFirst(cols, conv, ci, partial);
 }
 
 bool Dataset::locate(const QString& keyFields, const QVariant& values, LocateOptions options)
@@ -783,7 +829,7 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariant& values, const
     QVariantList out;
     for (const QString& n : names) {
         Field& f = fieldByName(n);
-        out << rowValue(r, f.m_index);
+        out << valueAt(r, f.m_index);
     }
     if (out.size() == 1)
         return out.first();
@@ -803,7 +849,7 @@ void Dataset::edit()
     requireActive(*this);
     if (isEditing())
         return;
-    if (recordCount() == 0) {
+    if (d->m_source->count() == 0) {   // a provisional table holds a row when it has one
         insert();
         return;
     }
@@ -826,6 +872,7 @@ void Dataset::insert()
 {
     requireActive(*this);
     checkBrowseMode();
+    settleRows();
     requireModifiable(*this, d->m_source.get());
     if (beforeInsert)
         beforeInsert(*this);
@@ -1098,6 +1145,8 @@ void Dataset::rereadAfterRollback()
     const int oldRow = d->m_row;
     applyFilterAndLoad();
     d->m_calcCache.clear();
+    if (d->m_state == DataSetState::Insert)   // the new record's place is a position
+        d->m_source->settle(-1);
     const int n = d->m_source->count();
     int r = id >= 0 ? d->m_source->rowOf(id) : -1;
     if (d->m_state == DataSetState::Edit && r < 0) {

@@ -216,6 +216,8 @@ private:
     void computeCalc(QVariantList& calc, const QVariantList& data) const;
     QVariant lookupValue(const Field& f, const QVariantList& data) const;
     int findRow(const QString& keyFields, const QVariant& values, LocateOptions options) const;
+    void settleRows() const;
+    QVariant valueAt(int row, int field) const;
     void clearRecord();
     Database* writeDatabase() const;
     QVariant fieldValue(const Field& f) const;

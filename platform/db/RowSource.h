@@ -52,6 +52,19 @@ public:
                           bool caseInsensitive, bool partial);
     // Column index by name without regard to case; -1 when absent.
     int columnIndex(const QString& name) const;
+
+    // A source may open without reading its rows' order (a whole table): its
+    // rows are then numbered provisionally, each number standing for the one
+    // row found or read (the first row, rows found by locate or by id), and
+    // count() is how many such rows it holds. findFirst then answers -2 for a
+    // search that needs the order (the dataset settles and searches again).
+    // settle() reads the order, keeping the row `keep` (the dataset's current
+    // row, which another workstation may have deleted meanwhile: it then reads
+    // as nulls until the next refresh); the dataset then finds its row by id.
+    virtual bool provisional() const { return false; }
+    virtual void settle(qint64 /*keep*/) {}
+    // The provisional row the dataset stands on: never given to another row.
+    virtual void keepRow(int) {}
 };
 
 } // namespace db

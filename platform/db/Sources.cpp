@@ -401,38 +401,68 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_lastFetch = -1;
     m_runBlock = Block;
     m_runWay = 0;
+    m_provisional = false;
+    m_handleOf.clear();
+    m_keep = -1;
+    m_nextVictim = 0;
+    if (condition.isEmpty()) {
+        // A whole table: only its first row is read. The order of the rows is
+        // read when a move, a count or a write needs it (settle); a dataset
+        // that is only searched (locate, lookup) never reads it.
+        QString sql;
+        if (m_firstStmt.isNull())
+            sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(m_rowList, m_sqlName, m_order);
+        Stmt st(*m_db, m_firstStmt, sql);
+        m_ids.clear();
+        m_sorted = true;
+        if (st.step()) {
+            const qint64 id = st.int64(m_idCell);
+            m_ids.push_back(id);
+            m_handleOf.insert(id, 0);
+            m_provisional = true;
+            m_sorted = false;
+            storeRow(0, readRow(st), true);
+        }
+        return;
+    }
     // A restricted dataset (filter, range, master) is usually small: read its
     // rows with their values in one pass. Only when it turns out large are the
     // row ids read on their own, keeping the values already read.
     // The values go into one array of cells, not a list per row.
     std::vector<qint64> early;
-    if (!condition.isEmpty()) {
-        Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                           .arg(m_rowList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
-        st.bind({}, values);
-        const int nc = int(m_cols.size());
-        while (st.step()) {
-            early.push_back(st.int64(m_idCell));
-            if (int(early.size()) > m_earlyMax)
-                break;
-            for (int c = 0; c < nc; ++c)
-                m_earlyCells.push_back(st.value(c + m_firstCell, m_cols.at(c).type));
-        }
-        if (int(early.size()) <= m_earlyMax) {
-            m_ids.swap(early);
-            m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
-            m_earlyIds = m_ids;
-            m_lastFetch = 0;
-            return;
-        }
-        early.pop_back();
+    Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                       .arg(m_rowList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
+    st.bind({}, values);
+    const int nc = int(m_cols.size());
+    while (st.step()) {
+        early.push_back(st.int64(m_idCell));
+        if (int(early.size()) > m_earlyMax)
+            break;
+        for (int c = 0; c < nc; ++c)
+            m_earlyCells.push_back(st.value(c + m_firstCell, m_cols.at(c).type));
     }
+    if (int(early.size()) <= m_earlyMax) {
+        m_ids.swap(early);
+        m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+        m_earlyIds = m_ids;
+        m_lastFetch = 0;
+        return;
+    }
+    early.pop_back();
+    readIds(std::move(early));
+}
+
+// Reads the ordered row ids of the rows the condition keeps; `early`, the
+// first of them read with their values, keep those values when the rows are
+// still the same.
+void TableSource::readIds(std::vector<qint64> early)
+{
     QString sql = QStringLiteral("SELECT rowid FROM %1").arg(m_sqlName);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
+    if (!m_cond.isEmpty())
+        sql += QStringLiteral(" WHERE ") + m_cond;
     sql += QStringLiteral(" ORDER BY ") + m_order;
     Stmt st(*m_db, sql);
-    st.bind({}, values);
+    st.bind({}, m_condValues);
     std::vector<qint64> ids;
     ids.reserve(m_ids.size());
     while (st.step())
@@ -445,14 +475,84 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         RULENDO_INVARIANT(std::adjacent_find(seen.begin(), seen.end()) == seen.end(), "a dataset holds each row once");
     })
     // the values read first belong to the same rows unless someone wrote meanwhile
-    if (m_ids.size() >= early.size() && std::equal(early.begin(), early.end(), m_ids.begin()))
+    if (!early.empty() && m_ids.size() >= early.size() && std::equal(early.begin(), early.end(), m_ids.begin()))
         m_earlyIds = std::move(early);
     else
         m_earlyCells.clear();
 }
 
+// Reads the order of a provisionally opened table. The rows read so far stay,
+// kept by id at the side; `keep`, gone from the file meanwhile, stays in the
+// dataset where its row id puts it (first in an order of other columns).
+void TableSource::settle(qint64 keep)
+{
+    if (!m_provisional)
+        return;
+    for (Slot& s : m_win)
+        if (!s.values.isEmpty() && !m_side.contains(s.id)) {
+            makeSideRoom();
+            m_side.insert(s.id, std::move(s.values));
+            m_sideOrder.push_back(s.id);
+        }
+    m_win.clear();
+    m_winStart = 0;
+    m_lastFetch = -1;
+    m_provisional = false;
+    m_handleOf.clear();
+    m_keep = -1;
+    m_posValid = false;
+    m_pos.clear();
+    readIds({});
+    if (keep >= 0 && rowOf(keep) < 0) {
+        const auto at = m_sorted ? std::lower_bound(m_ids.begin(), m_ids.end(), keep) : m_ids.begin();
+        m_ids.insert(at, keep);
+        m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+        m_posValid = false;
+    }
+}
+
+constexpr int ProvisionalMax = 256;   // rows a provisional table numbers at once
+
+// The provisional number of a row found by id: its own when it has one, else a
+// new one, or, when ProvisionalMax are given, the oldest other than the kept row's.
+int TableSource::handleFor(qint64 id)
+{
+    const auto it = m_handleOf.constFind(id);
+    if (it != m_handleOf.constEnd())
+        return *it;
+    int slot = int(m_ids.size());
+    if (slot < ProvisionalMax) {
+        m_ids.push_back(id);
+    } else {
+        slot = m_nextVictim++ % ProvisionalMax;
+        if (slot == m_keep)
+            slot = m_nextVictim++ % ProvisionalMax;
+        m_handleOf.remove(m_ids[size_t(slot)]);
+        m_ids[size_t(slot)] = id;
+    }
+    m_handleOf.insert(id, slot);
+    return slot;
+}
+
+// A row of a provisional table by its id: numbered and read when the file holds it.
+int TableSource::provisionalRowOf(qint64 id)
+{
+    const auto it = m_handleOf.constFind(id);
+    if (it != m_handleOf.constEnd())
+        return *it;
+    Stmt st(*m_db, m_oneStmt, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_rowList, m_sqlName));
+    sqlite3_bind_int64(st.get(), 1, id);
+    if (!st.step())
+        return -1;
+    const int row = handleFor(id);
+    storeRow(row, readRow(st));
+    return row;
+}
+
 int TableSource::rowOf(qint64 id) const
 {
+    if (m_provisional)   // the dataset's own source: it is not shared between threads
+        return const_cast<TableSource*>(this)->provisionalRowOf(id);
     if (m_sorted) {
         // Ascending ids are mostly dense: a row stands where its id says less the
         // gaps before it, so it is looked for there first and at most up to there
@@ -496,6 +596,10 @@ void TableSource::fetchBlock(int row)
 {
     // Reading on from the last block, either way (a walk, a grid), fetches a
     // whole block in that direction; a jump (locate, bookmark) only the row.
+    if (m_provisional) {   // numbers, not positions: no neighbours to read with it
+        fetchOne(row);
+        return;
+    }
     // Blocks grow while a walk goes on in one direction (fewer statements,
     // each a seek and a read lock of the file).
     const int reach = 2 * m_runBlock;
@@ -634,6 +738,7 @@ bool TableSource::refetch(int row)
 
 qint64 TableSource::insertRow(int row, const QVariantList& values)
 {
+    settle(-1);   // the dataset settles first; positions are needed here
     const qsizetype nc = m_cols.size();
     static const QVariant none;
     auto valueAt = [&](qsizetype c) -> const QVariant& { return c < values.size() ? values.at(c) : none; };
@@ -723,6 +828,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
 
 void TableSource::deleteRow(int row)
 {
+    settle(-1);
     const qint64 id = m_ids.at(size_t(row));
     Stmt st(*m_db, m_deleteStmt, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     st.bind({}, {id});
@@ -747,6 +853,8 @@ void TableSource::emptyAll()
     m_sorted = true;
     clearCache();
     m_posValid = false;
+    m_provisional = false;
+    m_handleOf.clear();
 }
 
 int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
@@ -790,6 +898,10 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     // No ORDER BY: the planner then uses the searched field's index; the first
     // match in the dataset's order is the smallest position among the matches.
     Stmt st(*m_db, kept->stmt, sql);
+    // A provisional table has no positions to compare: only a search whose one
+    // match ends it is answered (others settle the order first).
+    if (m_provisional && !kept->unique)
+        return -2;
     int i = 0;
     for (const QVariant& v : m_condValues)
         bindValue(st.get(), ++i, v);
@@ -808,6 +920,13 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
         bindValue(st.get(), ++i, v);
     }
     int best = -1;
+    if (m_provisional) {
+        if (st.step()) {
+            best = handleFor(st.int64(m_idCell));
+            storeRow(best, readRow(st));
+        }
+        return best;
+    }
     while (st.step()) {
         const qint64 id = st.int64(m_idCell);
         const int r = rowOf(id);

@@ -39,12 +39,18 @@ public:
     int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
     QString tableName() const { return m_table; }
     void setRowsReadWithValues(int rows) { m_earlyMax = rows; }
+    bool provisional() const override { return m_provisional; }
+    void settle(qint64 keep) override;
+    void keepRow(int row) override { m_keep = row; }
 
 private:
     struct Slot {
         qint64 id;
         QVariantList values;   // empty: not read
     };
+    void readIds(std::vector<qint64> early);
+    int handleFor(qint64 id);
+    int provisionalRowOf(qint64 id);
     void fetchBlock(int row);
     bool fetchByKey(int row, bool forwards, int rows);
     void fetchByIds(int asked, int from, int to);
@@ -102,7 +108,7 @@ private:
     int m_runBlock = 64;      // rows of the last block read on (grows while a walk goes on)
     int m_runWay = 0;         // its direction: 1 forwards, -1 backwards, 0 a jump
     // statements kept for the source's life (those with the condition until the next load)
-    Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
+    Prepared m_oneStmt, m_idsStmt, m_deleteStmt, m_firstStmt;
     Prepared m_keyStmt[2];    // forwards, backwards
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
     // Locate statements by shape; unique: an exact search on non-null values
@@ -115,6 +121,12 @@ private:
     bool uniqueOver(const QList<int>& columns);
     QString m_schema;
     int m_earlyMax = 16384;   // rows of a restricted dataset read with their values at open
+    // A whole table opens provisionally: m_ids holds the rows found so far (at
+    // most ProvisionalMax, the kept row never given away), m_handleOf their numbers.
+    bool m_provisional = false;
+    QHash<qint64, int> m_handleOf;
+    int m_keep = -1;
+    int m_nextVictim = 0;
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps
