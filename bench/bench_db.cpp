@@ -265,7 +265,9 @@ struct Seeker {
     std::mt19937 rng;
 };
 
-Seeker& seeker(const std::string& name, const QString& order, unsigned seed)
+// settled: the order of the rows read (as a grid or a move reads it) before
+// the timed seeks; else the table stays as it opened, its rows found by key.
+Seeker& seeker(const std::string& name, const QString& order, unsigned seed, bool settled)
 {
     static std::map<std::string, Seeker> seekers;
     Seeker& s = seekers[name];
@@ -273,7 +275,9 @@ Seeker& seeker(const std::string& name, const QString& order, unsigned seed)
         s.table = std::make_unique<db::Table>(&env().database, QStringLiteral("Big"));
         s.table->setIndexName(order);
         s.table->open();
-        s.table->locate(QStringLiteral("Code"), 1);   // the first search builds the position map
+        s.table->locate(QStringLiteral("Code"), 1);   // the first search prepares its statement
+        if (settled)
+            benchmark::DoNotOptimize(s.table->recordCount());
         s.rng.seed(seed);
     }
     return s;
@@ -288,7 +292,7 @@ std::mt19937& rawSequence(const std::string& name, unsigned seed)
 
 void BM_Jumps_Dataset(benchmark::State& state)
 {
-    Seeker& s = seeker("BM_Jumps_Dataset", QStringLiteral("K"), 3);
+    Seeker& s = seeker("BM_Jumps_Dataset", QStringLiteral("K"), 3, true);
     db::Table& t = *s.table;
     db::Field& code = t[QStringLiteral("Code")];
     db::Field& naziv = t[QStringLiteral("Naziv")];
@@ -356,9 +360,9 @@ void BM_FilteredOpen_Raw(benchmark::State& state)
 
 // ---- Locate a row by an indexed field ----
 
-void locateDataset(benchmark::State& state, const char* name, const QString& order)
+void locateDataset(benchmark::State& state, const char* name, const QString& order, bool settled)
 {
-    Seeker& s = seeker(name, order, 7);
+    Seeker& s = seeker(name, order, 7, settled);
     Counted counted(state, name);
     for (auto _ : state) {
         const int code = int(s.rng() % Rows) + 1;
@@ -367,10 +371,15 @@ void locateDataset(benchmark::State& state, const char* name, const QString& ord
     }
 }
 
-void BM_Locate_Dataset(benchmark::State& state) { locateDataset(state, "BM_Locate_Dataset", {}); }
+// a table searched by its key, as data modules search code lists (its order never read)
+void BM_Locate_Dataset(benchmark::State& state) { locateDataset(state, "BM_Locate_Dataset", {}, false); }
 
-// in an index order (not the row order)
-void BM_LocateInOrder_Dataset(benchmark::State& state) { locateDataset(state, "BM_LocateInOrder_Dataset", QStringLiteral("K")); }
+// in an index order (not the row order), the order read as a grid reads it:
+// each row found is placed among the positions
+void BM_LocateInOrder_Dataset(benchmark::State& state)
+{
+    locateDataset(state, "BM_LocateInOrder_Dataset", QStringLiteral("K"), true);
+}
 
 void locateRaw(benchmark::State& state, const char* name)
 {
