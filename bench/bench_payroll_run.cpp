@@ -13,6 +13,7 @@
 #include "bench/OffscreenMain.h"
 #include "bench/PayrollProgram.h"
 #include "budget_export/IsibRegister.h"
+#include "hr/HrData.h"
 #include "hr/HrSubsystem.h"
 #include "payroll/windows/NovObraF.h"
 #include "payroll/windows/ObracunF.h"
@@ -162,6 +163,40 @@ void BM_RunFromTheWindow(benchmark::State& state)
     state.counters["window_ratio"] = windowTime / runTime;
 }
 BENCHMARK(BM_RunFromTheWindow)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The run and its delete with a loan for every employee while the loan
+// window's list is open: the list is read again once per write, not once
+// per instalment stored or given back.
+void BM_RunWithALoanEachAndTheLoanListOpen(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    double runTime = 0, delTime = 0;
+    int reads = 0;
+    for (auto _ : state) {
+        RunProgram p(n);
+        db::Database& f = *p.podaci->Firma;
+        db::inTransaction(f, [&] {
+            for (int i = 1; i <= n; ++i)
+                f.exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+                                      "\"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", \"Ostalo_za_naplatu_cur\", "
+                                      "\"Trenutni_kurs_cur\", \"Ukupan_broj_rata_int\", \"Preostali_broj_rata\", "
+                                      "\"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values (:c, 'B1', 'K', 1200, "
+                                      "1200, 1, 12, 12, 'oba dela', '2024-01-01', 'Neto zarada')"),
+                       {{QStringLiteral("c"), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))}});
+        });
+        db::Table& loans = *hr::ZaposleniDM()->Kadr_Zapo_Kred;
+        if (!loans.active())
+            loans.open();
+        loans.afterRefresh = [&reads](db::Dataset&) { ++reads; };
+        runTime = seconds([&] { payroll::RunMonthlyPayroll(aprilWhole()); });
+        delTime = seconds([&] { payroll::DeletePayrollRun(*payroll::LatestRun()); });
+        loans.afterRefresh = nullptr;
+    }
+    state.counters["run_s"] = runTime;
+    state.counters["delete_s"] = delTime;
+    state.counters["loan_list_reads"] = reads;
+}
+BENCHMARK(BM_RunWithALoanEachAndTheLoanListOpen)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

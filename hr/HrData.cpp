@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <QPointer>
 #include "platform/core/Rounding.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -741,6 +742,8 @@ void TZaposleniDM::makeLoans()
     Kadr_Zapo_Kred->setObjectName(QStringLiteral("Kadr_Zapo_Kred"));
     Kadr_Zapo_Kred->setFilterOptions(db::FilterOption::CaseInsensitive);
     db::Table* k = Kadr_Zapo_Kred;
+    // a refresh waiting for a transaction goes with the connection (LoansChanged)
+    connect(podaci.Firma, &db::Database::connectedChanged, this, [this] { m_loansRefreshPending = false; });
     shell::InstallCodeParts(*k);
     shell::InstallNextCode(*k);
     if (db::Dataset* zs = ZaposleniStal)
@@ -870,9 +873,23 @@ bool ChangeLoan(qint64 loanRecord, core::Currency amount, core::Currency remembe
     firma.exec(QStringLiteral("update Kadr_Zapo_Kred set \"Ostalo_za_naplatu_cur\" = :o, \"Preostali_broj_rata\" = :n "
                               "where \"Record\" = :r"),
                {{QStringLiteral("o"), left.toDouble()}, {QStringLiteral("n"), instalments}, {QStringLiteral("r"), loanRecord}});
-    if (TZaposleniDM* dm = ZaposleniDM(); dm && dm->Kadr_Zapo_Kred->active() && !dm->Kadr_Zapo_Kred->isEditing())
-        dm->Kadr_Zapo_Kred->refresh();
+    if (TZaposleniDM* dm = ZaposleniDM())
+        dm->LoansChanged();
     return true;
+}
+
+void TZaposleniDM::LoansChanged()
+{
+    if (m_loansRefreshPending || !Kadr_Zapo_Kred->active())
+        return;
+    m_loansRefreshPending = true;
+    podaci.Firma->whenTransactionEnds([self = QPointer<TZaposleniDM>(this)] {
+        if (!self)
+            return;
+        self->m_loansRefreshPending = false;
+        if (self->Kadr_Zapo_Kred->active() && !self->Kadr_Zapo_Kred->isEditing())
+            self->Kadr_Zapo_Kred->refresh();
+    });
 }
 
 void InstallDeductionRules(db::Dataset& odb)

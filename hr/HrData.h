@@ -82,6 +82,11 @@ public:
     // employment start and end and the nine sums.
     static QString ServiceSumsStatement();
 
+    // A loan was changed: the loan list is read again once, when the firm's
+    // write that changed it ends (a run or a rebuild changes a loan for every
+    // instalment it stores), at once outside a transaction.
+    void LoansChanged();
+
 private:
     void makeRegister();
     void makeAttendance();
@@ -96,6 +101,7 @@ private:
     TPodaciF& podaci;
     QHash<QString, Sums> m_all;
     QHash<QString, Sums> m_linked;
+    bool m_loansRefreshPending = false;
 };
 
 // The name the register shows: "Ime (Ime oca) Prezime", or "Ime Prezime"

@@ -397,6 +397,7 @@ void Database::disconnect()
         d->txDepth = 0;
         d->txLost = false;
     }
+    d->transactionEndTasks.clear();   // their connection is gone
     sqlite3_close_v2(d->db);
     d->db = nullptr;
     d->attached.clear();
@@ -1082,6 +1083,33 @@ void Database::endLostLevel()
     if (--d->txDepth == 0)
         d->txLost = false;
     refreshDatasetsAfterRollback();
+    if (d->txDepth == 0)
+        runTransactionEndTasks();
+}
+
+void Database::whenTransactionEnds(std::function<void()> f)
+{
+    if (!f)
+        return;
+    if (d->txDepth > 0)
+        d->transactionEndTasks.append(std::move(f));
+    else
+        f();
+}
+
+void Database::runTransactionEndTasks()
+{
+    // the transaction's outcome stands whatever a task does
+    while (!d->transactionEndTasks.isEmpty() && d->txDepth == 0) {
+        const std::function<void()> task = d->transactionEndTasks.takeFirst();
+        try {
+            task();
+        } catch (const std::exception& e) {
+            qWarning("A task after the transaction of %s failed: %s", qUtf8Printable(d->name), e.what());
+        } catch (...) {
+            qWarning("A task after the transaction of %s failed.", qUtf8Printable(d->name));
+        }
+    }
 }
 
 void Database::commit()
@@ -1102,12 +1130,14 @@ void Database::commit()
             sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
             d->txDepth = 0;
             refreshDatasetsAfterRollback();
+            runTransactionEndTasks();
             throw;
         }
     } else {
         execRaw(d->db, QStringLiteral("RELEASE sp%1").arg(d->txDepth - 1).toUtf8().constData());
     }
-    --d->txDepth;
+    if (--d->txDepth == 0)
+        runTransactionEndTasks();
 }
 
 void Database::rollback()
@@ -1124,6 +1154,7 @@ void Database::rollback()
         sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
         d->txDepth = 0;
         refreshDatasetsAfterRollback();
+        runTransactionEndTasks();
     } else {
         const QByteArray n = QByteArray::number(d->txDepth - 1);
         execRaw(d->db, ("ROLLBACK TO sp" + n).constData());

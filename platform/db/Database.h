@@ -166,6 +166,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Runs f once when the outermost transaction of this connection ends,
+    // committed or rolled back (at once outside a transaction): work that
+    // needs the outcome rather than each step of it, as a list read again
+    // once after a run of many rows. A task that throws is logged and skipped.
+    void whenTransactionEnds(std::function<void()> f);
     // True while the datasets of a database re-read their rows after a
     // rollback: a detail whose master is re-read then keeps a record being
     // edited instead of posting it (it re-reads its own rows as well).
@@ -194,6 +199,7 @@ private:
     friend class Stmt;
     void ensureConnected() const;
     void refreshDatasetsAfterRollback();
+    void runTransactionEndTasks();
     // Throws when the engine has rolled back the open transaction by itself (a
     // full disk, an I/O error, out of memory): its later writes must not commit
     // on their own.

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to platform/db: the state of a db::Database behind its header, the
 // SQLite connection and the cache of prepared statements.
+#include <functional>
 #include <sqlite3.h>
 #include <QHash>
 #include <QList>
@@ -39,6 +40,7 @@ struct DatabasePrivate {
     bool readOnly = false;
     QStringList attached;
     QList<Dataset*> datasets;
+    QList<std::function<void()>> transactionEndTasks;   // whenTransactionEnds
 };
 
 } // namespace db

@@ -139,6 +139,51 @@ TEST_F(RollbackTest, ARolledBackSavepointRefreshesEveryDataset)
     EXPECT_EQ(fileRows().size(), 4);
 }
 
+TEST_F(RollbackTest, WorkAfterATransactionRunsOnceWhenTheOutermostEndsCommittedOrNot)
+{
+    QStringList ran;
+    const auto task = [&](const char* name) { return [&ran, name] { ran << QString::fromLatin1(name); }; };
+    db->whenTransactionEnds(task("outside"));   // no transaction: at once
+    EXPECT_EQ(ran, QStringList{QStringLiteral("outside")});
+    ran.clear();
+    {
+        Transaction outer(*db);
+        db->whenTransactionEnds(task("a"));
+        {
+            Transaction inner(*db);
+            db->whenTransactionEnds([] { throw EngineError(QStringLiteral("refresh failed")); });
+            db->whenTransactionEnds(task("b"));
+            inner.commit();   // a savepoint released: not yet
+        }
+        {
+            Transaction inner(*db);
+            db->exec(QStringLiteral("UPDATE Zaposleni SET Prezime = 'X'"));
+        }   // a savepoint rolled back: not yet
+        EXPECT_TRUE(ran.isEmpty());
+        // what the tasks see is the committed file: a task that throws takes nothing from the commit
+        db->whenTransactionEnds([&] { ran << QString::number(db->inTransaction()); });
+        EXPECT_NO_THROW(outer.commit());
+    }
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("0")}));
+    ran.clear();
+    {
+        Transaction tx(*db);
+        db->whenTransactionEnds(task("rolled back"));
+        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+    }
+    EXPECT_EQ(ran, QStringList{QStringLiteral("rolled back")});
+    EXPECT_EQ(fileRows().size(), 3);
+    ran.clear();
+    // a connection closed inside a transaction drops them
+    db->beginTransaction();
+    db->whenTransactionEnds(task("dropped"));
+    db->disconnect();
+    ASSERT_TRUE(db->connect());
+    db->beginTransaction();
+    db->commit();
+    EXPECT_TRUE(ran.isEmpty());
+}
+
 } // namespace
 
 namespace {

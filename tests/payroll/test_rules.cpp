@@ -2,7 +2,9 @@
 // deductions, the constants of the month and the failures that leave nothing.
 #include <functional>
 #include <gtest/gtest.h>
+#include "hr/HrData.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/testing/Workstations.h"
 #include "shell/Messages.h"
 #include "tests/payroll/PayrollTest.h"
@@ -220,6 +222,53 @@ TEST_F(PayrollTest, DeductionsBelongToAStoredRowAndARebuildTwiceGivesTheSameDedu
     EXPECT_EQ(deductions(), first);
     EXPECT_EQ(loan(), QStringLiteral("666.67/2"));
     EXPECT_EQ(QString::fromStdString(col("25")), net);
+}
+
+TEST_F(PayrollTest, TheOpenLoanListIsReadOnceAfterTheWriteThatChangedItsLoans)
+{
+    // three employees with a loan of 1000 in 4 instalments; the loan window's list open
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values "
+                                         "('Banke', 'B1', 'Banka A')"));
+    for (const char* c : {"002", "003"})
+        addEmployee(QString::fromLatin1(c), 10);
+    for (const char* c : {"001", "002", "003"})
+        firma().exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+                                    "\"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", \"Ostalo_za_naplatu_cur\", "
+                                    "\"Trenutni_kurs_cur\", \"Ukupan_broj_rata_int\", \"Preostali_broj_rata\", "
+                                    "\"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values (:c, 'B1', 'K', 1000, "
+                                    "1000, 1, 4, 4, 'oba dela', '2024-01-01', 'Neto zarada')"),
+                     {{QStringLiteral("c"), QString::fromLatin1(c)}});
+    db::Table& loans = *hr::ZaposleniDM()->Kadr_Zapo_Kred;
+    if (!loans.active())
+        loans.open();
+    loans.refresh();
+    int reads = 0;
+    loans.afterRefresh = [&reads](db::Dataset&) { ++reads; };
+    const auto shown = [&] {
+        QStringList l;
+        for (int r = 0; r < loans.recordCount(); ++r)
+            l << QString::number(loans.rowValue(r, loans.fieldByName(QStringLiteral("Ostalo_za_naplatu_cur")).index()).toDouble()) +
+                     QLatin1Char('/') +
+                     loans.rowValue(r, loans.fieldByName(QStringLiteral("Preostali_broj_rata")).index()).toString();
+        return l.join(QLatin1Char(' '));
+    };
+    {
+        // the month of all three in one write, as a run stores it
+        db::Transaction tx(firma());
+        for (const char* c : {"001", "002", "003"})
+            aprilRow(QString::fromLatin1(c));
+        EXPECT_EQ(reads, 0);
+        tx.commit();
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(shown(), QStringLiteral("750/3 750/3 750/3"));
+    // one instalment stored alone: the list follows at once
+    dm->ObracStal->edit();
+    dm->RebuildPayrollDeductions = true;
+    dm->PostPayroll();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(shown(), QStringLiteral("750/3 750/3 750/3"));
+    loans.afterRefresh = nullptr;
 }
 
 TEST_F(PayrollTest, GovernmentMeasureFigures)
