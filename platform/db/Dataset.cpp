@@ -490,7 +490,13 @@ void Dataset::clearRecord()
     // a record read last shares its row's list: the list kept aside is blanked instead
     if (!d->m_buffer.isDetached() && d->m_spareBuffer.isDetached() && d->m_spareBuffer.size() == n)
         d->m_buffer.swap(d->m_spareBuffer);
-    d->m_buffer.fill(QVariant(), n);   // keeps the list's storage when it is not shared
+    if (d->m_buffer.isDetached() && d->m_buffer.size() == n) {
+        for (QVariant& v : d->m_buffer)   // in place: only the values held go
+            if (v.isValid())
+                v.clear();
+    } else {
+        d->m_buffer.fill(QVariant(), n);
+    }
     d->m_calc.fill(QVariant(), d->m_calcCount);
 }
 
