@@ -1,10 +1,17 @@
 // Contracts over a year of 100,000 lines (1,000 calculations of 100 lines, of
 // three kinds): posting a line (its calculation, the header totals), and the
-// report queries against their bare statements.
+// report queries against their bare statements, in pairs (bench/Pairs.h).
+// The query's side closes, opens and walks the report's query, reading a total
+// of each row, with its calculated fields (the person's name, composed by the
+// report's rules) held back: the bare side, the same statement with the same
+// parameters through Database::select, every row's values read, has none. The
+// report's own figure with them is printed beside the pairs.
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
-#include "OffscreenMain.h"
+#include <QApplication>
+#include "Pairs.h"
+#include "platform/ui/ApplicationInteraction.h"
 #include "budget_export/BudgetExportSubsystem.h"
 #include "contracts/ContractsDM.h"
 #include "contracts/ContractsSubsystem.h"
@@ -120,7 +127,6 @@ void BM_PostLine(benchmark::State& state)
         l.post();
     }
 }
-BENCHMARK(BM_PostLine)->Unit(benchmark::kMillisecond);
 
 // A new line appended and posted.
 void BM_InsertLine(benchmark::State& state)
@@ -138,9 +144,8 @@ void BM_InsertLine(benchmark::State& state)
         l.post();
     }
 }
-BENCHMARK(BM_InsertLine)->Unit(benchmark::kMillisecond);
 
-void runQuery(benchmark::State& state, const char* name, const db::Params& params, bool bare)
+void runQuery(benchmark::State& state, const char* name, const db::Params& params, bool bare, bool calc = false)
 {
     TPodaciF& p = *g_program->podaci;
     auto* q = static_cast<db::Query*>(p.DataSet(s(name)));
@@ -155,9 +160,14 @@ void runQuery(benchmark::State& state, const char* name, const db::Params& param
             q->close();
             for (auto it = params.begin(); it != params.end(); ++it)
                 q->setParam(it.key(), it.value());
+            if (!calc)
+                q->disableCalcFields();
             q->open();
+            db::Field& total = q->fieldByName(s("brutosum"));
             for (q->first(); !q->eof(); q->next())
-                benchmark::DoNotOptimize(q->fieldByName(s("brutosum")).asCurrency());
+                benchmark::DoNotOptimize(total.asCurrency());
+            if (!calc)
+                q->enableCalcFields();
         }
     }
 }
@@ -169,6 +179,7 @@ const db::Params kPeriod{{QStringLiteral("vrsta"), QStringLiteral("delo")},
                          {QStringLiteral("do"), QDate(2024, 12, 31)}};
 
 void BM_UgovoriAutori(benchmark::State& st) { runQuery(st, "UgovoriAutori", kOne, false); }
+void BM_UgovoriAutoriReport(benchmark::State& st) { runQuery(st, "UgovoriAutori", kOne, false, true); }
 void BM_UgovoriAutoriBare(benchmark::State& st) { runQuery(st, "UgovoriAutori", kOne, true); }
 void BM_UgovoriAutoriPoj(benchmark::State& st) { runQuery(st, "UgovoriAutoriPoj", kOne, false); }
 void BM_UgovoriAutoriPojBare(benchmark::State& st) { runQuery(st, "UgovoriAutoriPoj", kOne, true); }
@@ -178,22 +189,26 @@ void BM_Period(benchmark::State& st) { runQuery(st, "ugovoriAutoriPeriod", kPeri
 void BM_PeriodBare(benchmark::State& st) { runQuery(st, "ugovoriAutoriPeriod", kPeriod, true); }
 void BM_Sum(benchmark::State& st) { runQuery(st, "UgovoriAutoriSum", kYearTo, false); }
 void BM_SumBare(benchmark::State& st) { runQuery(st, "UgovoriAutoriSum", kYearTo, true); }
-BENCHMARK(BM_UgovoriAutori)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UgovoriAutoriBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UgovoriAutoriPoj)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UgovoriAutoriPojBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PPPUgovori)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PPPUgovoriBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Period)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeriodBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sum)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SumBare)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rc = RunOffscreen(argc, argv, prepare);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    using benchmark::kMillisecond;
+    benchpairs::Run({{"BM_UgovoriAutori", BM_UgovoriAutori, "BM_UgovoriAutoriBare", BM_UgovoriAutoriBare, 0, 200, kMillisecond, 3},
+                     {"BM_UgovoriAutoriPoj", BM_UgovoriAutoriPoj, "BM_UgovoriAutoriPojBare", BM_UgovoriAutoriPojBare, 0, 200,
+                      kMillisecond, 3},
+                     {"BM_PPPUgovori", BM_PPPUgovori, "BM_PPPUgovoriBare", BM_PPPUgovoriBare, 0, 5},
+                     {"BM_Period", BM_Period, "BM_PeriodBare", BM_PeriodBare, 0, 5},
+                     {"BM_Sum", BM_Sum, "BM_SumBare", BM_SumBare, 0, 5}},
+                    {{"BM_UgovoriAutoriReport", BM_UgovoriAutoriReport, 0, 200},
+                     {"BM_PostLine", BM_PostLine, 0, 50},
+                     {"BM_InsertLine", BM_InsertLine, 0, 50, kMillisecond, 1}});
+    benchmark::Shutdown();
     g_program.reset();
-    return rc;
+    return 0;
 }

@@ -1005,7 +1005,9 @@ QuerySource::QuerySource(Database* db, const QString& sql, const QVariantMap& pa
             throw EngineError(QStringLiteral("Cannot tell the table of a live query."));
     }
     // Columns from the prepared statement; types of expressions are settled at load.
-    Stmt st(*db, m_sql, false);
+    // The statement goes back to the connection's cache, where the load (and
+    // the next opening of the query) takes it again instead of preparing it.
+    Stmt st(*db, m_sql, true);
     const int n = st.columnCount();
     for (int i = 0; i < n; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
@@ -1141,7 +1143,7 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
 {
     const QString sql = condition.isEmpty() ? m_sql
                                             : QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2").arg(m_sql, condition);
-    Stmt st(*m_db, sql, false);
+    Stmt st(*m_db, sql, true);
     st.bind(m_params, values);
     const int raw = st.columnCount();
     std::vector<QVariantList> rows;
