@@ -12,6 +12,7 @@
 #include "payroll/PayrollSubsystem.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "assets/Osf.h"
 #include "codelists/DorvDataModule.h"

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace codelists {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include "platform/core/Currency.h"
-#include "shell/Program.h"
+#include "shell/PickerAnswer.h"
 
 namespace db {
 class Dataset;

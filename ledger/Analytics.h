@@ -3,7 +3,11 @@
 // source table and filter of its kind.
 #include <QList>
 #include <QString>
-#include "platform/db/Database.h"
+#include "platform/db/Values.h"
+
+namespace db {
+class Database;
+}
 
 namespace ledger {
 

@@ -1,6 +1,7 @@
 #include "shell/CodeListRules.h"
 
 #include "platform/core/Locale.h"
+#include "platform/db/Database.h"
 #include "platform/db/Filter.h"
 #include "shell/Services.h"
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <QDate>
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "shell/PodaciF.h"

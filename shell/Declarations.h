@@ -47,7 +47,7 @@ struct OptionRule {
 };
 
 // A code of the active firm's record that the firm-and-year window picks from a
-// subsystem's code list (shell::PickCode): its button of the firm's column.
+// subsystem's code list (shell::Program::pickCode): its button of the firm's column.
 struct FirmCodePick {
     QString field;     // the firm's column ("Sifra_org_klas")
     QString caption;   // the list's window ("Organizacione klasifikacije")

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include "platform/core/Paths.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"

@@ -13,9 +13,18 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include "platform/db/DataSource.h"
-#include "platform/db/Dataset.h"
+#include "platform/db/Values.h"
 #include "shell/Declarations.h"
+
+namespace db {
+class Database;
+class DataSource;
+class Dataset;
+class Field;
+class Query;
+class Session;
+class Table;
+}
 
 namespace shell {
 class CodeListTable;

@@ -1,3 +1,4 @@
+#include "platform/db/Database.h"
 #include "shell/PodaciF.h"
 
 #include <algorithm>

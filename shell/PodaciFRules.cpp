@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include "platform/core/Paths.h"
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"

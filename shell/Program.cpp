@@ -1,4 +1,5 @@
 #include "shell/Program.h"
+#include "platform/db/Schema.h"
 
 #include <algorithm>
 #include <vector>

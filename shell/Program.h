@@ -5,28 +5,28 @@
 // code-list window's request when it picks a code. The start-up makes one; a test may make another in the same
 // process as a second workstation on the same data root, and neither sees the
 // other's state. QtCore only.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include "platform/core/Currency.h"
-#include "platform/db/Schema.h"
 #include "shell/Rights.h"
 
 class TPodaciF;
 class QObject;
 
+namespace db {
+class Schema;
+}
+
 namespace shell {
 
-// What the code-list window hands back when a code is picked ("Prenos"), by
-// the picker's mode; returned by value to the one who asked.
-struct PickerAnswer {
-    QString code;            // the chosen code (a name or a sum in some modes)
-    QString value2;          // second value of the modes that give one
-    QString value6;          // the code in mode "vrpromena u blg"
-    double rate = 0;         // tax percentage in mode "porez u racun"
-    core::Currency amount;   // difference in mode "analitika u gk"
+// A new business year as the ledger's year dialog answers it.
+struct NewYear {
+    int year = 0;
+    QString suffix;
 };
 
 class Program {
@@ -66,6 +66,16 @@ public:
     QString pickerMode;
     // Extra condition of the materials and work-unit lists.
     QString pickerFilter;
+
+    // ---- what its subsystems install for the shell's windows ----
+    // The ledger's year dialog: the proposed year, the answer or none when
+    // cancelled.
+    std::function<std::optional<NewYear>(int proposed)> askNewYear;
+    // The code lists' picker: caption, page, dataset (qualified name), mode;
+    // the chosen code or none.
+    std::function<std::optional<QString>(const QString& caption, const QString& page, const QString& dataset,
+                                         const QString& mode)>
+        pickCode;
 
     // ---- the program's central objects (set by their constructors) ----
     // The central data module of the program: the first one made while this

@@ -11,6 +11,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"

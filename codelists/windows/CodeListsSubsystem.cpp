@@ -6,6 +6,7 @@
 #include "codelists/Univer.h"
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
+#include "shell/Program.h"
 #include "shell/windows/FirIGodF.h"
 #include "codelists/windows/DirektBazaF.h"
 #include "codelists/windows/OpcijeF.h"
@@ -54,7 +55,7 @@ void CodeListsSubsystem::installMenus(TGlavnaF& main)
     TGlavnaF* m = &main;
     InstallCodeListMenu(main);
     // The pickers of the firm-and-year window.
-    shell::PickCode = [](const QString& caption, const QString& page, const QString& dataset,
+    shell::CurrentProgram().pickCode = [](const QString& caption, const QString& page, const QString& dataset,
                          const QString& mode) -> std::optional<QString> {
         auto picker = NewPicker(caption);
         picker->ShowPage(page, PodaciF()->DataSet(dataset));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Keys.h"

@@ -102,15 +102,13 @@ bool TransferCoefficients(CoefficientOperation op, const QDate& changeDate)
 
 void AutomaticCoefficientTransfer(TGlavnaF& main)
 {
-    (void)main;
-    TIzborComboF* chooser = IzborComboF;
-    if (!chooser)
-        return;
+    TIzborComboF* chooser = main.comboChooser();
     chooser->setWidths(650, 540);
     chooser->setChoices(u("Operacija:"), operations(), 0);
-    if (!chooser->Execute())
+    const std::optional<TIzborComboF::Choice> choice = chooser->Execute();
+    if (!choice)
         return;
-    const int op = operations().indexOf(chooser->text());
+    const int op = operations().indexOf(choice->text);
     if (op < 0)
         return;
     QDate date;

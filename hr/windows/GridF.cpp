@@ -9,6 +9,7 @@
 #include "hr/HrData.h"
 #include "hr/ServiceYears.h"
 #include "platform/core/Locale.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/Keys.h"

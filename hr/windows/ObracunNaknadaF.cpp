@@ -17,6 +17,7 @@
 #include "hr/BenefitDM.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"

@@ -11,6 +11,7 @@
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/report/windows/Preview.h"

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace ledger {
 
@@ -23,7 +24,7 @@ void LedgerSubsystem::declareTables()
 std::vector<std::unique_ptr<QObject>> LedgerSubsystem::createDataModules(TPodaciF& podaci)
 {
     // The year dialog of the firm-and-year window.
-    shell::AskNewYear = &ledger::AskNewYear;
+    podaci.Program().askNewYear = &ledger::AskNewYear;
     // F10 of the code-list window prints through the report window's pages.
     InstallCodeListPrint();
     std::vector<std::unique_ptr<QObject>> modules;

@@ -9,6 +9,7 @@
 #include "platform/ui/core/Interaction.h"
 #include "platform/ui/Widgets.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace {
 QString u(const char* t) { return QString::fromUtf8(t); }

@@ -3,6 +3,7 @@
 // its suffix (empty or "NK").
 #include <optional>
 #include <QDialog>
+#include "shell/Program.h"
 #include "shell/windows/FirIGodF.h"
 
 class QLineEdit;

@@ -22,12 +22,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
+#include "platform/db/Values.h"
 
 namespace db {
 
+class Database;
 class DataSource;
 class RowSource;
 

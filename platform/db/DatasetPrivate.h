@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/RowSource.h"
 

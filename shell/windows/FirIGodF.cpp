@@ -22,9 +22,6 @@
 
 namespace shell {
 
-std::function<std::optional<NewYear>(int)> AskNewYear;
-std::function<std::optional<QString>(const QString&, const QString&, const QString&, const QString&)> PickCode;
-
 bool PathTooLong(const QString& folder)
 {
     for (const QString& part : QDir::cleanPath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts))
@@ -344,9 +341,10 @@ bool TFirIGodF::makeYear()
     const qint64 rec = f->fieldByName(QStringLiteral("Record")).asInteger();
     const qint64 next = TPodaciF::NextKey(*static_cast<db::Table*>(g), QStringLiteral("Godina"),
                                           QStringLiteral("where \"Rec Fir\" = :rec"), {{QStringLiteral("rec"), rec}});
-    if (!shell::AskNewYear)
+    const auto& askNewYear = p->Program().askNewYear;
+    if (!askNewYear)
         return false;
-    const std::optional<shell::NewYear> answer = shell::AskNewYear(next == 1 ? QDate::currentDate().year() : int(next));
+    const std::optional<shell::NewYear> answer = askNewYear(next == 1 ? QDate::currentDate().year() : int(next));
     if (!answer)
         return false;
     ui::BusyCursor busy;
@@ -508,9 +506,10 @@ void TFirIGodF::pick(const QString& caption, const QString& page, const QString&
                      const QString& field)
 {
     db::Dataset* f = FirmaS->dataset();
-    if (!f || !f->active() || !shell::PickCode)
+    const auto& pickCode = shell::CurrentProgram().pickCode;
+    if (!f || !f->active() || !pickCode)
         return;
-    const std::optional<QString> code = shell::PickCode(caption, page, dataset, mode);
+    const std::optional<QString> code = pickCode(caption, page, dataset, mode);
     if (!code)
         return;
     if (!f->isEditing())

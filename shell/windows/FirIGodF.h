@@ -13,18 +13,6 @@ class QTabWidget;
 
 namespace shell {
 
-struct NewYear {
-    int year = 0;
-    QString suffix;
-};
-// The year dialog of the general ledger: the proposed year, the answer or
-// nothing when cancelled. Installed by the ledger.
-extern std::function<std::optional<NewYear>(int proposed)> AskNewYear;
-// The code-list picker: caption, page, dataset (qualified name), mode; the
-// chosen code or nothing. Installed by the code lists.
-extern std::function<std::optional<QString>(const QString& caption, const QString& page, const QString& dataset,
-                                            const QString& mode)>
-    PickCode;
 // True when a folder path is longer than the file system takes (a name of
 // more than 255 bytes, or a path that leaves no room for the files in it).
 bool PathTooLong(const QString& folder);

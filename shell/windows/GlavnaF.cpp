@@ -254,10 +254,6 @@ TGlavnaF::TGlavnaF(QWidget* parent)
     m_cashChooser = new TIzborBlagajne(this);
     m_comboChooser = new TIzborComboF(this);
     m_payrollChooser = new TfrmIzborObracun(this);
-    if (!IzborBlagajne)
-        IzborBlagajne = m_cashChooser;
-    if (!IzborComboF)
-        IzborComboF = m_comboChooser;
 }
 
 TGlavnaF::~TGlavnaF()
@@ -265,10 +261,6 @@ TGlavnaF::~TGlavnaF()
     // the MDI area goes with the widgets below and reports its last activation then
     disconnect(m_mdi, nullptr, this, nullptr);
     ui::setStatusHandler({});
-    if (IzborBlagajne == m_cashChooser)
-        IzborBlagajne = nullptr;
-    if (IzborComboF == m_comboChooser)
-        IzborComboF = nullptr;
 }
 
 TGlavnaF* TGlavnaF::instance() { return qobject_cast<TGlavnaF*>(shell::CurrentProgram().mainWindow.data()); }
@@ -641,11 +633,12 @@ void TGlavnaF::BitBtn5Click() { Exit(); }
 
 void TGlavnaF::BitBtn11Click()
 {
-    if (!m_cashChooser->Execute())
+    const std::optional<int> chosen = m_cashChooser->Execute();
+    if (!chosen)
         return;
     if (!BitBtn11->isEnabled())
         return;
-    const bool cheques = m_cashChooser->index() == 1;
+    const bool cheques = *chosen == 1;
     SwitchModule(BitBtn11, cheques ? QStringLiteral("cekovi") : QStringLiteral("Blaga"));
     CashDeskKind = cheques ? QStringLiteral("cekovi") : QString();
     if (onCashDeskChosen)
@@ -677,8 +670,8 @@ void TGlavnaF::BitBtn12Click()
                                {QStringLiteral("Autorski honorar"), QStringLiteral("Ugovor o delu"),
                                 QStringLiteral("Ugovor o angazovanju"), QStringLiteral("Pojedinacna poreska prijava")},
                                ContractKindIndex);
-    const bool ok = m_comboChooser->Execute();
-    if (ok && BitBtn12->isEnabled()) {
+    const std::optional<TIzborComboF::Choice> choice = m_comboChooser->Execute();
+    if (choice && BitBtn12->isEnabled()) {
         struct Kind { const char* text; const char* menu; const char* kind; int help; };
         static const Kind kinds[] = {
             {"Autorski honorar", "Ugovori", "autor", 9},
@@ -686,9 +679,8 @@ void TGlavnaF::BitBtn12Click()
             {"Ugovor o angazovanju", "ugovorAngazovanje", "angazovanje", 154},
             {"Pojedinacna poreska prijava", "ppp", "ppp", 0},
         };
-        const QString chosen = m_comboChooser->text();
         for (const Kind& k : kinds) {
-            if (chosen != QLatin1String(k.text))
+            if (choice->text != QLatin1String(k.text))
                 continue;
             SwitchModule(BitBtn12, QLatin1String(k.menu));
             ContractKind = QLatin1String(k.kind);

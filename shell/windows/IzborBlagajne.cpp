@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TIzborBlagajne* IzborBlagajne = nullptr;
-
 TIzborBlagajne::TIzborBlagajne(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("IzborBlagajne"));
@@ -39,10 +37,10 @@ TIzborBlagajne::TIzborBlagajne(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool TIzborBlagajne::Execute()
+std::optional<int> TIzborBlagajne::Execute()
 {
     ComboBox1->setFocus();
-    return exec() == QDialog::Accepted;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ComboBox1->currentIndex();
 }
-
-int TIzborBlagajne::index() const { return ComboBox1->currentIndex(); }

@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TIzborComboF* IzborComboF = nullptr;
-
 namespace {
 
 void makeButtons(QDialog* d, QPushButton*& ok, QPushButton*& cancel, QBoxLayout* into)
@@ -52,10 +50,12 @@ TIzborComboF::TIzborComboF(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool TIzborComboF::Execute()
+std::optional<TIzborComboF::Choice> TIzborComboF::Execute()
 {
     ComboBox1->setFocus();
-    return exec() == QDialog::Accepted;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice{ComboBox1->currentIndex(), ComboBox1->currentText()};
 }
 
 void TIzborComboF::setChoices(const QString& label, const QStringList& items, int selected)
@@ -77,7 +77,6 @@ void TIzborComboF::setWidths(int dialogWidth, int listWidth)
 }
 
 int TIzborComboF::index() const { return ComboBox1->currentIndex(); }
-QString TIzborComboF::text() const { return ComboBox1->currentText(); }
 
 const QStringList& PayrollMonthNames()
 {

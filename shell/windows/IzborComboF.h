@@ -1,6 +1,7 @@
 #pragma once
 // General chooser of one entry of a list (TIzborComboF), and the payroll
 // chooser of month and kind (TfrmIzborObracun).
+#include <optional>
 #include <QDialog>
 #include <QStringList>
 
@@ -12,24 +13,28 @@ class TIzborComboF : public QDialog {
     Q_OBJECT
 public:
     explicit TIzborComboF(QWidget* parent = nullptr);
-    // Shows the dialog modally; true when closed with "Prihvati". The list,
-    // selection, label and size stay as they are between uses.
-    bool Execute();
+    // The entry chosen with "Prihvati".
+    struct Choice {
+        int index = -1;
+        QString text;
+    };
+    // Shows the dialog modally; the chosen entry when closed with "Prihvati",
+    // none otherwise. The list, selection, label and size stay as they are
+    // between uses.
+    std::optional<Choice> Execute();
 
     // Clears and fills the list, sets the label and the selection.
     void setChoices(const QString& label, const QStringList& items, int selected);
     // Dialog and list widths in pixels (0 keeps the natural width).
     void setWidths(int dialogWidth, int listWidth);
+    // The entry selected now (also after "Odustani").
     int index() const;
-    QString text() const;
 
     QLabel* Label1;
     QComboBox* ComboBox1;
     QPushButton* BitBtn1;   // "Prihvati"
     QPushButton* BitBtn2;   // "Odustani"
 };
-
-extern TIzborComboF* IzborComboF;
 
 // The payroll chooser: the month (index 0 = December of the previous year) and
 // the kind of calculation.

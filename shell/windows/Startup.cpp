@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include "platform/core/Locale.h"
 #include "platform/core/Paths.h"
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/report/windows/Preview.h"
 #include "platform/ui/core/Interaction.h"

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/testing/WindowTest.h"
+#include "shell/Program.h"
 #include "shell/windows/FirIGodF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
@@ -160,8 +161,8 @@ TEST_F(Demo, TheReportsShowTheMonthAndAFirstVoucherIsBooked)
 
 TEST_F(Demo, ANewFirmIsOfferedTheDemoChartAndGetsIt)
 {
-    const auto savedAsk = shell::AskNewYear;
-    shell::AskNewYear = [](int) -> std::optional<shell::NewYear> { return shell::NewYear{year(), QString()}; };
+    const auto savedAsk = shell::CurrentProgram().askNewYear;
+    shell::CurrentProgram().askNewYear = [](int) -> std::optional<shell::NewYear> { return shell::NewYear{year(), QString()}; };
     TFirIGodF w;
     db::Dataset& firms = *w.FirmaS->dataset();
     ask().then([](const ui::ScriptedInteraction::Asked& q) {
@@ -172,7 +173,7 @@ TEST_F(Demo, ANewFirmIsOfferedTheDemoChartAndGetsIt)
     w.NovaFirmaClick();
     firms.fieldByName(QStringLiteral("Naziv firme")).setValue(QStringLiteral("Dom zdravlja"));
     w.PrihvatiClick();
-    shell::AskNewYear = savedAsk;
+    shell::CurrentProgram().askNewYear = savedAsk;
     const int broj = int(firms.fieldByName(QStringLiteral("Broj")).asInteger());
     ASSERT_GT(broj, 1);
     db::Database d(QStringLiteral("Nova"), db::DatabaseKind::Godina);

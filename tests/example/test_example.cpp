@@ -7,6 +7,7 @@
 #include "app/Subsystems.h"
 #include "beleske/BeleskeSubsystem.h"
 #include "beleske/windows/BeleskeF.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"

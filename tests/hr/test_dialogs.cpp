@@ -3,6 +3,7 @@
 // payments window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include "hr/windows/CoefficientTransfer.h"
@@ -11,6 +12,9 @@
 #include "payroll/windows/NovObraF.h"
 #include "hr/windows/UnosPodZaPPPStalZaposF.h"
 #include "platform/ui/DataAware.h"
+#include "shell/Program.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/IzborComboF.h"
 #include "tests/hr/HrTest.h"
 #include "tests/hr/Shots.h"
 
@@ -252,4 +256,25 @@ TEST_F(HrTest, OtherPaymentsAreKeptPerYearAndSearchedByTheEmployeeCode)
     w->close();
     ui::testing::processEvents();
     EXPECT_TRUE(t.filter().contains(QStringLiteral("IntGodina")));
+}
+
+// Each main window asks through its own chooser: the coefficient tools of a
+// second program's main window show that window's, and "Odustani" there leaves
+// the first window's chooser as it was.
+TEST_F(HrTest, TheCoefficientToolsAskThroughTheirOwnMainWindowsChooser)
+{
+    TGlavnaF first;
+    shell::Program second;
+    TGlavnaF other;
+    bool asked = false;
+    ASSERT_TRUE(ui::testing::runModal([&] { hr::AutomaticCoefficientTransfer(other); }, [&](QWidget* w) {
+        asked = true;
+        EXPECT_EQ(w, other.comboChooser());
+        auto* d = qobject_cast<TIzborComboF*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Operacija:"));
+        d->BitBtn2->click();
+    }));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(first.comboChooser()->Label1->text(), QStringLiteral("Vrsta ugovora:"));
 }

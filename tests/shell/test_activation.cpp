@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include "app/Subsystems.h"
+#include "platform/db/Database.h"
 #include "shell/CodeListRules.h"
 #include "shell/Tables.h"
 #include "tests/shell/ShellDataTest.h"

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <sstream>
 #include <unistd.h>
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
 

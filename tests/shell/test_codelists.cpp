@@ -1,6 +1,7 @@
 // Codes, numbering and the rules of the shared code lists.
 #include <gtest/gtest.h>
 #include "app/Subsystems.h"
+#include "platform/db/Database.h"
 #include "shell/CodeListRules.h"
 #include "shell/Services.h"
 #include "tests/shell/ShellDataTest.h"

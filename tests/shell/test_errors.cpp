@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "platform/db/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/CodeListRules.h"
 #include "shell/DbShellData.h"

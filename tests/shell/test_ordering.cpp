@@ -1,5 +1,6 @@
 // The shared code lists and the partner register list names by the Serbian alphabet, codes by character codes.
 #include <gtest/gtest.h>
+#include "platform/db/Database.h"
 #include "shell/CodeListRules.h"
 #include "tests/shell/ShellDataTest.h"
 

@@ -154,3 +154,19 @@ TEST_F(ProgramState, NextNumbersAreEachDatasetsOwn)
     EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2000)"));
     fresh->cancel();
 }
+
+// What a subsystem installs for the shell's windows (the year dialog, the code
+// picker) is its program's: a second program has none until its own start-up.
+TEST_F(ProgramState, HooksInstalledForTheShellsWindowsAreEachProgramsOwn)
+{
+    workstation().askNewYear = [](int proposed) -> std::optional<shell::NewYear> { return shell::NewYear{proposed, {}}; };
+    workstation().pickCode = [](const QString&, const QString&, const QString&, const QString&) {
+        return std::optional<QString>(QStringLiteral("1"));
+    };
+    shell::Program second;
+    EXPECT_FALSE(shell::CurrentProgram().askNewYear);
+    EXPECT_FALSE(shell::CurrentProgram().pickCode);
+    shell::Program::Use use(workstation());
+    ASSERT_TRUE(shell::CurrentProgram().askNewYear);
+    EXPECT_EQ(shell::CurrentProgram().askNewYear(2031)->year, 2031);
+}

@@ -11,6 +11,8 @@
 #include <iostream>
 #include "app/Subsystems.h"
 #include "platform/core/Locale.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/NajavnaF.h"
 #include "shell/windows/Startup.h"

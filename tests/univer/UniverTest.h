@@ -7,6 +7,7 @@
 #include "codelists/Univer.h"
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
+#include "platform/db/Database.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/Rights.h"
 #include "shell/windows/Startup.h"

@@ -12,8 +12,8 @@ protected:
     void SetUp() override
     {
         UniverTest::SetUp();
-        savedAsk = shell::AskNewYear;
-        shell::AskNewYear = [this](int proposed) -> std::optional<shell::NewYear> {
+        savedAsk = shell::CurrentProgram().askNewYear;
+        shell::CurrentProgram().askNewYear = [this](int proposed) -> std::optional<shell::NewYear> {
             proposals.append(proposed);
             if (answers.isEmpty())
                 return std::nullopt;
@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        shell::AskNewYear = savedAsk;
+        shell::CurrentProgram().askNewYear = savedAsk;
         UniverTest::TearDown();
     }
     QString firmFolder(int firm) const { return core::joinPath(root(), core::firmFolderName(firm)); }
@@ -182,7 +182,7 @@ TEST_F(FirmYearTest, PathsTooLongForTheFileSystemAreRefused)
 
 TEST_F(FirmYearTest, TheYearDialogTakesFourDigitsAndASuffixOfNKOnly)
 {
-    shell::AskNewYear = savedAsk;
+    shell::CurrentProgram().askNewYear = savedAsk;
     std::optional<shell::NewYear> got;
     ask().button(1).button(1).button(1);
     ASSERT_TRUE(ui::testing::runModal([&] { got = ledger::AskNewYear(2025); },
@@ -217,16 +217,16 @@ TEST_F(FirmYearTest, TheYearDialogTakesFourDigitsAndASuffixOfNKOnly)
 TEST_F(FirmYearTest, TheClassificationButtonsPickFromTheDeclaredLists)
 {
     TFirIGodF w;
-    const auto saved = shell::PickCode;
+    const auto saved = shell::CurrentProgram().pickCode;
     QStringList asked;
-    shell::PickCode = [&asked](const QString& caption, const QString& page, const QString& dataset,
+    shell::CurrentProgram().pickCode = [&asked](const QString& caption, const QString& page, const QString& dataset,
                                const QString& mode) -> std::optional<QString> {
         asked << caption + QLatin1Char('|') + page + QLatin1Char('|') + dataset + QLatin1Char('|') + mode;
         return std::nullopt;
     };
     w.PickOrgClass();
     w.PickFunctionalClass();
-    shell::PickCode = saved;
+    shell::CurrentProgram().pickCode = saved;
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Organizacione klasifikacije|2|TdmDorvDataModule.OrgKlas|sifra"),
                                   QStringLiteral("Funkcionalne klasifikacije|2|TdmDorvDataModule.FunkcKlas|sifra")}));
 }
