@@ -645,8 +645,19 @@ int Dataset::recNo() const
 
 void Dataset::doScrollTo(int row)
 {
-    if (beforeScroll)
+    if (beforeScroll) {
+        // A provisional number stands for its row: a handler that reads the
+        // order (a count, the record number) leaves positions, where the row
+        // is found again by its id.
+        const RowSource* src = d->m_source.get();
+        const qint64 id = src && src->provisional() && row >= 0 && row < src->count() ? src->rowId(row) : -1;
         beforeScroll(*this);
+        if (id >= 0 && (d->m_source.get() != src || !d->m_source->provisional())) {
+            const int r = d->m_source->rowOf(id);
+            if (r >= 0)
+                row = r;
+        }
+    }
     d->m_row = row;
     loadCurrent();
     if (afterScroll)
@@ -972,6 +983,7 @@ void Dataset::post()
             if (whileWriting)
                 whileWriting(*this);
             d->m_source->updateRow(d->m_row, d->m_buffer, changed);
+            row = d->m_row;   // the handler may have read the order: a position now
         }
         if (tx)
             tx->commit();
@@ -1044,6 +1056,7 @@ void Dataset::deleteRecord()
         beforeDelete(*this);
     if (beforeScroll)
         beforeScroll(*this);
+    settleRows();   // a handler may have read the table again
     const int row = d->m_row;
     const bool wasLast = row == recordCount() - 1;
     if (whileWriting) {
@@ -1111,12 +1124,16 @@ void Dataset::refresh()
     const qint64 id = d->m_row >= 0 ? d->m_source->rowId(d->m_row) : -1;
     const int oldRow = d->m_row;
     applyFilterAndLoad();
+    // The row found again may be numbered provisionally: it becomes the
+    // current row before anything reads the order (which finds it by its id).
     int r = id >= 0 ? d->m_source->rowOf(id) : -1;
-    if (r < 0)
+    if (r < 0) {
+        d->m_row = -1;
         r = qMin(oldRow, recordCount() - 1);
-    d->m_row = recordCount() > 0 ? qMax(r, 0) : -1;
+    }
+    d->m_row = d->m_source->count() > 0 ? qMax(r, 0) : -1;
     d->m_bof = d->m_row <= 0;
-    d->m_eof = recordCount() == 0;
+    d->m_eof = d->m_source->count() == 0;
     loadCurrent();
     notifyReset();
     notifyScroll();
