@@ -520,8 +520,20 @@ void TPayrollDM::installDeductionRules()
         if (ds[QStringLiteral("blnRucno")].asBoolean())
             holdYearForWrite();
     };
+    // A deduction deleted while its payroll row is being corrected ("Obrisi" of
+    // the sheet) is refused the same way inside the delete's write.
+    ObraunStalOdb->beforeDelete = [this](db::Dataset&) {
+        if (ObracStal->state() == db::DataSetState::Edit)
+            holdYearForWrite();
+    };
+    ObraunStalOdb->afterDelete = [this](db::Dataset&) { releaseYearForWrite(); };
     ObraunStalOdb->whileWriting = [this](db::Dataset& ds) {
-        if (!ds.isEditing() || !ds[QStringLiteral("blnRucno")].asBoolean())
+        if (!ds.isEditing()) {
+            if (ObracStal->state() == db::DataSetState::Edit)
+                CheckRowOpen(ds[QStringLiteral("RecGla")].value());
+            return;
+        }
+        if (!ds[QStringLiteral("blnRucno")].asBoolean())
             return;
         if (ds.state() == db::DataSetState::Insert && ObracStal->state() != db::DataSetState::Edit)
             throw db::Refused(QStringLiteral("Rucna obustava se unosi samo dok se obracun zarade menja (\"Izmeni\")."));
@@ -834,7 +846,12 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
     const bool left = AttendanceHours(row, in);
     writeFields(ds, row, fieldsOf(ds));
     if (!left && ds.state() == db::DataSetState::Edit) {
-        // nothing is left to pay in the period: the row goes, with its deductions and its twin
+        // nothing is left to pay in the period: the row goes, with its deductions and its
+        // twin, unless its month and part have a payroll voucher draft
+        if (!twin && PayrollDraftExists(ds.fieldByName(QStringLiteral("Mesec")).value(),
+                                        ds.fieldByName(QStringLiteral("Deo")).value(),
+                                        ds.fieldByName(QStringLiteral("Godina")).value()))
+            throw db::Refused(shell::NumberedMessageText(2064));
         ds.cancel();
         if (!twin)
             DeletePayrollRow();

@@ -383,6 +383,12 @@ TEST_F(PayrollWindow, ADraftMadeOnAnotherWorkstationAfterTheEditBeganRefusesEver
         const char* what;
         std::function<void()> begin;   // up to the moment before the save
         std::function<void()> save;
+        std::function<void()> undo = {};
+    };
+    const auto setEnd = [&](const QVariant& end) {
+        firma().exec(QStringLiteral("update Zaposleni set \"Kraj radnog odnosa\" = :k where \"Sifra\" = '001'"),
+                     {{QStringLiteral("k"), end}});
+        stal().refresh();
     };
     const Case cases[] = {
         {"the row's Prihvati", [&] { ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2")); },
@@ -400,6 +406,23 @@ TEST_F(PayrollWindow, ADraftMadeOnAnotherWorkstationAfterTheEditBeganRefusesEver
          [&] { trigger("Unesirucnodvanaestomesecniprosek1"); }},
         {"the second part without own sources", [&] { ask().button(ui::Yes); },
          [&] { trigger("Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1"); }},
+        {"a deduction deleted by hand",
+         [&] {
+             ASSERT_TRUE(ui::testing::click(w.get(), "BitBtn2"));
+             ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn1"));
+             ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditOpis"), QStringLiteral("Kasa")));
+             ASSERT_TRUE(ui::testing::type(w->Frame151, QStringLiteral("DBEditIznos"), QStringLiteral("200")));
+             ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn3"));
+             ASSERT_FALSE(dm->ObraunStalOdb->isEditing());
+             ask().button(ui::Yes);   // 1006
+         },
+         [&] { ASSERT_TRUE(ui::testing::click(w->Frame151, "Frame151BitBtn4")); }},
+        {"a recalculation that leaves the row without hours",
+         [&] {
+             setEnd(QDate(2024, 3, 15));
+             ask().text(QStringLiteral("1.234,56"));
+         },
+         [&] { trigger("Unesirucnodvanaestomesecniprosek1"); }, [&] { setEnd(QVariant()); }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
@@ -422,6 +445,8 @@ TEST_F(PayrollWindow, ADraftMadeOnAnotherWorkstationAfterTheEditBeganRefusesEver
         EXPECT_FALSE(dm->ObracStal->isEditing()) << c.what;
         EXPECT_FALSE(dm->ObraunStalOdb->isEditing()) << c.what;
         EXPECT_TRUE(firma().attachedAliases().isEmpty()) << c.what;
+        if (c.undo)
+            c.undo();
         godina.exec(QStringLiteral("delete from temglava"));
     }
     godina.exec(QStringLiteral("drop table temglava"));
