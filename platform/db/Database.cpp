@@ -427,6 +427,7 @@ void DatabasePrivate::returnStatement(const QString& sql, sqlite3_stmt* st)
 
 void DatabasePrivate::clearStatements()
 {
+    uniqueOver.clear();
     for (sqlite3_stmt* st : std::as_const(stmtCache))
         sqlite3_finalize(st);
     stmtCache.clear();
@@ -436,6 +437,7 @@ void DatabasePrivate::clearStatements()
 
 void Database::applySchema()
 {
+    d->uniqueOver.clear();
     const QList<TableDef> defs = d->schema->declaredTables(d->kind);
     if (defs.isEmpty())
         return;
@@ -609,6 +611,7 @@ std::optional<TableDef> Database::tableDef(const QString& table) const
 void Database::ensureTable(const TableDef& def)
 {
     ensureConnected();
+    d->uniqueOver.clear();
     if (!d->schema->declaredTable(d->kind, def.name))
         d->ownDefs.insert(def.name.toLower(), def);
     if (!tableExists(def.name)) {

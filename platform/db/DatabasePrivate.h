@@ -23,6 +23,10 @@ struct DatabasePrivate {
     void clearStatements();
 
     QHash<QString, sqlite3_stmt*> stmtCache;
+    // Whether a unique index of a table covers a set of its columns (a search
+    // over them stops at its match), by "schema.table:columns"; emptied with
+    // the statements and whenever the schema is applied.
+    QHash<QString, bool> uniqueOver;
     QHash<QString, TableDef> ownDefs;   // by lower-case name
     QString name;
     DatabaseKind kind;

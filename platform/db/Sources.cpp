@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include "platform/core/Encoding.h"
 #include "platform/core/Invariant.h"
+#include "platform/db/DatabasePrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
@@ -944,6 +945,23 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
 // True when a unique index of the file (not a partial one) has only columns
 // among `columns`: rows equal on those columns are then one row at most.
 bool TableSource::uniqueOver(const QList<int>& columns)
+{
+    // asked at the first search of every opening: the answer is kept by the connection
+    QList<int> sorted = columns;
+    std::sort(sorted.begin(), sorted.end());
+    QString key = m_schema + QLatin1Char('.') + m_table + QLatin1Char(':');
+    for (int c : std::as_const(sorted))
+        key += m_cols.at(c).name.toLower() + QLatin1Char(',');
+    QHash<QString, bool>& known = DatabasePrivate::of(*m_db).uniqueOver;
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    const bool unique = uniqueIndexOver(columns);
+    known.insert(key, unique);
+    return unique;
+}
+
+bool TableSource::uniqueIndexOver(const QList<int>& columns)
 {
     Stmt list(*m_db, QStringLiteral("SELECT name FROM pragma_index_list(?, ?) WHERE \"unique\" = 1 AND partial = 0"));
     list.bind({}, {m_table, m_schema});

@@ -108,17 +108,19 @@ private:
     int m_runBlock = 64;      // rows of the last block read on (grows while a walk goes on)
     int m_runWay = 0;         // its direction: 1 forwards, -1 backwards, 0 a jump
     // statements kept for the source's life (those with the condition until the next load)
-    Prepared m_oneStmt, m_idsStmt, m_deleteStmt, m_firstStmt;
+    Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
+    Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
     Prepared m_keyStmt[2];    // forwards, backwards
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
     // Locate statements by shape; unique: an exact search on non-null values
     // over the columns of a unique index of the file, whose one match ends it.
     struct Find {
-        Prepared stmt;
+        Prepared stmt{true};   // shared: the first search of a table opened again prepares nothing
         bool unique = false;
     };
     std::unordered_map<std::string, std::unique_ptr<Find>> m_find;
     bool uniqueOver(const QList<int>& columns);
+    bool uniqueIndexOver(const QList<int>& columns);
     QString m_schema;
     int m_earlyMax = 16384;   // rows of a restricted dataset read with their values at open
     // A whole table opens provisionally: m_ids holds the rows found so far (at

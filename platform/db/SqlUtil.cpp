@@ -61,15 +61,31 @@ static sqlite3_stmt* prepareOne(Database& db, const QString& sql, bool persisten
 void Prepared::prepare(Database& db, const QString& sql)
 {
     clear();
-    m_stmt = prepareOne(db, sql, true);
+    if (m_shared) {
+        m_stmt = DatabasePrivate::of(db).takeStatement(sql);
+        m_db = &db;
+        m_handle = nativeHandle(db);
+    }
+    if (!m_stmt)
+        m_stmt = prepareOne(db, sql, true);
     m_sql = sql;
 }
 
 void Prepared::clear()
 {
-    if (m_stmt)
+    if (!m_stmt)
+        return;
+    // back to the cache only of the connection it was prepared on
+    if (m_shared && m_db && m_handle && nativeHandle(*m_db) == m_handle) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        DatabasePrivate::of(*m_db).returnStatement(m_sql, m_stmt);
+    } else {
         sqlite3_finalize(m_stmt);
+    }
     m_stmt = nullptr;
+    m_db = nullptr;
+    m_handle = nullptr;
 }
 
 Stmt::Stmt(Database& db, const QString& sql, bool cached) : m_db(db), m_sql(sql), m_cached(cached)

@@ -22,9 +22,13 @@ QString busyMessage();
 // A statement prepared once and kept by its owner (a row source) for its
 // repeated reads and writes, so they pay neither for preparing nor for finding
 // the statement by its text. The owner must not outlive the connection's datasets.
+// A shared one is taken from the connection's cache of statements when it is
+// prepared and goes back there when cleared (the next owner of the same text,
+// a dataset opened again, then prepares nothing).
 class Prepared {
 public:
     Prepared() = default;
+    explicit Prepared(bool shared) : m_shared(shared) {}
     ~Prepared() { clear(); }
     Prepared(const Prepared&) = delete;
     Prepared& operator=(const Prepared&) = delete;
@@ -35,6 +39,9 @@ private:
     friend class Stmt;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
+    bool m_shared = false;
+    Database* m_db = nullptr;        // shared: the connection it came from
+    sqlite3* m_handle = nullptr;
 };
 
 // A prepared statement, finalized (or returned to the database's cache) on scope exit.
