@@ -540,7 +540,7 @@ public:
     // taken as it comes (a backup in volumes waits for the user between
     // them, and no workstation may wait that long for its write).
     PackStream(const QList<Listed>& files, int threads, int level, const QString& besideArchive, bool copyDatabases)
-        : m_files(files), m_besideArchive(besideArchive), m_copyDatabases(copyDatabases), m_ring(32 * threads + 64),
+        : m_files(files), m_besideArchive(besideArchive), m_copyDatabases(copyDatabases), m_ring(std::min(64 * threads + 64, 1024)),
           m_input(size_t(m_ring) * kChunk), m_output(size_t(m_ring) * kChunk), m_slots(size_t(m_ring)),
           m_deflaters(threads, level)
     {
@@ -571,11 +571,14 @@ public:
     // The writer is done with the slot next() gave.
     void release()
     {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_written;
+            wake = m_readerWants > 0 && m_ring - (m_filled - m_written) >= m_readerWants;
         }
-        m_forReader.notify_one();
+        if (wake)
+            m_forReader.notify_one();
     }
 
 private:
@@ -601,8 +604,11 @@ private:
     qint64 reserve(int want, int& got)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const qint64 atLeast = std::min(want, kReadChunks);
+        const int atLeast = std::min(want, kReadChunks);
+        // The writer wakes the reader only once that many slots are free.
+        m_readerWants = atLeast;
         m_forReader.wait(lock, [&] { return m_stopping || m_ring - (m_filled - m_written) >= atLeast; });
+        m_readerWants = 0;
         if (m_stopping)
             return -1;
         got = int(std::min<qint64>({qint64(want), m_ring - (m_filled - m_written), m_ring - m_filled % m_ring}));
@@ -610,11 +616,15 @@ private:
     }
     void publish(qint64 first, int count)
     {
+        const bool chunks = slot(first).kind == Slot::Chunk;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_filled = first + count;
         }
-        m_forWorkers.notify_all();
+        if (chunks && count > 1)
+            m_forWorkers.notify_all();
+        else if (chunks)
+            m_forWorkers.notify_one();
         m_forWriter.notify_one();
     }
     // A slot that is not a chunk: what happened to a file.
@@ -756,6 +766,7 @@ private:
     qint64 m_filled = 0;    // slots the reader published
     qint64 m_claimed = 0;   // the next slot for a worker
     qint64 m_written = 0;   // slots the writer is done with
+    int m_readerWants = 0;  // free slots the waiting reader needs
     bool m_stopping = false;
 };
 
