@@ -1141,7 +1141,7 @@ TEST_F(BackupTest, ManySmallFilesAndBigOnesStreamThroughTheWorkersAndRestoreByte
 TEST_F(BackupTest, ADatabaseAnotherWorkstationWritesWhilePackingIsArchivedInOneCommittedState)
 {
     const QString year = data + "/Firma1/godina2024";
-    makeDatabase(year, 8000);
+    makeDatabase(year, 20000);
     writeFile(data + "/pre.bin", randomBytes(2 << 20, 31));
     {
         db::Session session(QStringLiteral("Radna"));
@@ -1174,6 +1174,9 @@ TEST_F(BackupTest, ADatabaseAnotherWorkstationWritesWhilePackingIsArchivedInOneC
                 g.commit();
                 if (++commits == 1)
                     QFile(started).open(QIODevice::WriteOnly);
+                // A pause as between two bookings: back-to-back commits would
+                // keep every reader out for as long as they go on.
+                usleep(2000);
             }
         } catch (...) {
             _exit(2);
@@ -1182,7 +1185,9 @@ TEST_F(BackupTest, ADatabaseAnotherWorkstationWritesWhilePackingIsArchivedInOneC
     }
     for (int i = 0; i < 2000 && !QFileInfo::exists(started); ++i)
         usleep(5000);
-    arc.Threads = 2;
+    // On one thread the database's bytes take a while to read: the other
+    // workstation books many times over while they would be read.
+    arc.Threads = 1;
     QStringList archives;
     for (int k = 0; k < 3; ++k) {
         archives << archive(QStringLiteral("w%1.rlk").arg(k));
@@ -1206,7 +1211,7 @@ TEST_F(BackupTest, ADatabaseAnotherWorkstationWritesWhilePackingIsArchivedInOneC
         const int booked = r.scalar(QStringLiteral("SELECT count(*) FROM knjizenja")).toInt();
         EXPECT_EQ(r.scalar(QStringLiteral("SELECT saldo FROM konta WHERE id = 2")).toInt(), booked);
         EXPECT_EQ(r.scalar(QStringLiteral("SELECT sum(saldo) FROM konta")).toInt(), 0);
-        EXPECT_EQ(r.scalar(QStringLiteral("SELECT count(*) FROM stavke")).toInt(), 8000);
+        EXPECT_EQ(r.scalar(QStringLiteral("SELECT count(*) FROM stavke")).toInt(), 20000);
         r.disconnect();
     }
 }
