@@ -8,7 +8,9 @@
 
 class TPodaciF;
 
-// Day-order data module of incoming invoices; its datasets come with its subsystem.
+// Day-order data module of incoming invoices. Its rules and its table DnNal
+// belong to the automatic journal vouchers, which have no folder yet: it moves
+// there with them (made at the same place of the start-up), its datasets with it.
 class TdmVrenk : public QObject {
     Q_OBJECT
 public:
