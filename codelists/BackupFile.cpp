@@ -251,6 +251,14 @@ bool isDatabaseJournal(const QString& name)
     return false;
 }
 
+// A backup in one file is written under this name and gets the archive's own
+// name only when it is complete: a run killed half-way leaves no *.rlk that
+// the list of backups or the reminder would take for one.
+QString partName(const QString& archive)
+{
+    return archive + QStringLiteral("-part");
+}
+
 QString volumeName(const QString& archive, int volume)
 {
     const QString digits = QStringLiteral("00%1").arg(volume).right(3);
@@ -430,7 +438,7 @@ QStringList TBackupFile::ListFiles(const QStringList& fileList, const QString& a
 {
     QStringList out;
     QSet<QString> seen;
-    const QString self = QFileInfo(archiveName).absoluteFilePath();
+    const QString self = QFileInfo(archiveName).absoluteFilePath(), selfPart = partName(self);
     static const QRegularExpression recursiveSwitch(QStringLiteral("\\s+/s\\s*$"),
                                                     QRegularExpression::CaseInsensitiveOption);
     std::function<void(const QString&, const QString&, bool)> walk =
@@ -451,7 +459,7 @@ QStringList TBackupFile::ListFiles(const QStringList& fileList, const QString& a
                 const QString path = QFileInfo(dir.filePath(f)).absoluteFilePath();
                 // Each file once; two files whose names are stored alike are
                 // both listed, so that the backup refuses them by name.
-                if (path == self || seen.contains(path))
+                if (path == self || path == selfPart || seen.contains(path))
                     continue;
                 seen.insert(path);
                 out << path;
@@ -1004,7 +1012,8 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
                 throw RunFailed{beTooManyVolumes, QStringLiteral("%1 volumes of %2 bytes").arg(volumes).arg(MaxSize)};
         }
         w = std::make_unique<BackupWriter>(*this, archiveName, threadCount(Threads), zlibLevel(Compression));
-        w->open(archiveName);
+        const bool oneFile = MaxSize == 0;
+        w->open(oneFile ? partName(archiveName) : archiveName);
         w->writeString(title);
         w->writeInt(qint32(m_total));
         w->writeInt(qint32(files.size() - (SaveFileID ? 1 : 0)));
@@ -1025,6 +1034,12 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
             if (!first.open(QIODevice::ReadWrite) || !first.seek(4 + title.size()) || first.write(fix) != fix.size()
                 || !first.flush())
                 throw RunFailed{beCannotWriteArchive, first.fileName()};
+        }
+        if (ok && oneFile) {
+            // rename() replaces a link at the name, never follows it
+            if (::rename(QFile::encodeName(w->volumes.first()).constData(), QFile::encodeName(archiveName).constData()) != 0)
+                throw RunFailed{beCannotWriteArchive, archiveName};
+            w->volumes.first() = archiveName;
         }
     } catch (const RunFailed& e) {
         fail(e.code, e.detail);

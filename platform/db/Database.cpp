@@ -989,7 +989,9 @@ void Database::saveCopyOfFile(const QString& databaseFile, const QString& copyPa
         throw EngineError(QStringLiteral("File '%1' exists already.").arg(copyPath));
     sqlite3* h = nullptr;
     const QByteArray path = databaseFile.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Writable where the file allows it, so that a journal a crashed writer
+    // left is rolled back before the copy is read (see db::HeldFile).
+    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(h, busyTimeoutMs());
         registerFunctions(h);   // indexes ordered by the "serbian" collation are rebuilt in the copy

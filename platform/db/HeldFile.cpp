@@ -40,7 +40,11 @@ qint64 pragmaValue(sqlite3* h, const char* sql, QString* text = nullptr)
 HeldFile::HeldFile(const QString& databaseFile) : d(std::make_unique<Handle>())
 {
     const QByteArray path = databaseFile.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &d->h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Opened for writing where the file allows it: the journal of a write that
+    // a crashed workstation left is rolled back by the first read, as any
+    // workstation's next read would (a read-only connection refuses the file).
+    // Nothing else is written.
+    int rc = sqlite3_open_v2(path.constData(), &d->h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](const QString& why) {
         const QString msg = d->h ? QString::fromUtf8(sqlite3_errmsg(d->h)) : QString::fromUtf8(sqlite3_errstr(rc));
         throw EngineError(QStringLiteral("Cannot read %1: %2").arg(databaseFile, why.isEmpty() ? msg : why), rc);

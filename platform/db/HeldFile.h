@@ -14,8 +14,9 @@ namespace db {
 
 class HeldFile {
 public:
-    // Opens the file read-only and begins the read transaction, waiting for a
-    // writer as long as any connection waits. Throws EngineError when the file
+    // Opens the file and begins the read transaction, waiting for a writer as
+    // long as any connection waits; a journal a crashed writer left is rolled
+    // back first. Throws EngineError when the file
     // cannot be opened or is not a database.
     explicit HeldFile(const QString& databaseFile);
     ~HeldFile();
