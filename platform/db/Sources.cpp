@@ -510,6 +510,19 @@ void TableSource::settle(qint64 keep)
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
         m_posValid = false;
     }
+    // The kept row (the first row read at open, as a rule) stands in the window
+    // again where it now is: reading on from it is a walk, and the rows read
+    // next are not looked for at the side one by one.
+    if (keep >= 0) {
+        const auto it = m_side.find(keep);
+        const int r = rowOf(keep);
+        if (r >= 0 && it != m_side.end() && !it->isEmpty()) {
+            m_winStart = r;
+            m_win.push_back(Slot{keep, std::move(*it)});
+            m_side.erase(it);
+            m_lastFetch = r;
+        }
+    }
 }
 
 constexpr int ProvisionalMax = 256;   // rows a provisional table numbers at once
