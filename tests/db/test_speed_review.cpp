@@ -101,4 +101,86 @@ TEST_F(SpeedReviewTest, HandlersThatCountRowsDoNotMoveASearchOrAnEditToAnotherRo
     EXPECT_EQ(x[QStringLiteral("Sifra")].asString(), sifra(251));
 }
 
+TEST_F(SpeedReviewTest, WalksInGrowingBlocksGiveEveryRowItsOwnValuesAcrossAnotherWorkstationsWrites)
+{
+    fill(2000);
+    // Texts the reads write into storage used before: plain ASCII, Serbian
+    // Latin and Cyrillic letters, an empty text and none at all.
+    const QString texts[] = {QStringLiteral("Petrovic"), QStringLiteral("Čačak ćšžđ ČĆŠŽĐ"), QStringLiteral("Ђорђе Јовановић"),
+                             QString(""), QString(), QStringLiteral("x")};
+    for (const char* index : {"", "SifraIdx"}) {
+        SCOPED_TRACE(index);
+        db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = CASE Record % 6 WHEN 0 THEN :a WHEN 1 THEN :b WHEN 2 THEN :c "
+                                "WHEN 3 THEN '' WHEN 4 THEN NULL ELSE 'x' END"),
+                 {{"a", texts[0]}, {"b", texts[1]}, {"c", texts[2]}});
+        Table t(db.get(), QStringLiteral("Zaposleni"));
+        if (*index)
+            t.setIndexName(QString::fromLatin1(index));
+        t.open();
+        t.first();
+        const QVariant held = t[QStringLiteral("Vrsta")].value();   // a value a caller keeps
+        db::testing::OtherWorkstation other(*db);
+        int seen = 0;
+        auto check = [&](int pass) {
+            const QVariant rec = t[QStringLiteral("Record")].value();
+            if (rec.isNull())   // deleted there after the order was read
+                return;
+            const int r = rec.toInt();
+            ASSERT_EQ(t[QStringLiteral("Sifra")].asString(), sifra(r)) << pass;
+            const QVariant v = t[QStringLiteral("Vrsta")].value();
+            const QString& want = texts[r % 6];
+            const bool changed = v.toString() == QStringLiteral("Izmenjeno ž");
+            ASSERT_TRUE(changed || (v.isNull() == want.isNull() && v.toString() == want)) << pass << " " << r;
+            ++seen;
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass % 2 == 0) {
+                for (t.first(); !t.eof(); t.next()) {
+                    check(pass);
+                    if (t.recNo() == 700 && pass == 0) {
+                        other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record BETWEEN 900 AND 960"));
+                        other.exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = 'Izmenjeno ž' WHERE Record BETWEEN 1000 AND 1100"));
+                        other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra) VALUES ('S0000')"));
+                    }
+                }
+            } else {
+                for (t.last(); !t.bof(); t.prior())
+                    check(pass);
+            }
+        }
+        EXPECT_GT(seen, 3 * (2000 - 61) - 10);
+        EXPECT_EQ(held.toString(), texts[1]);
+        t.refresh();
+        EXPECT_EQ(t.recordCount(), 2000 - 61 + 1);
+        other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Sifra = 'S0000'"));
+        db->exec(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 900 UNION ALL SELECT v + 1 FROM n WHERE v < 960) "
+                                "INSERT INTO Zaposleni (Record, Sifra) SELECT v, printf('S%04d', v) FROM n"));
+    }
+}
+
+TEST_F(SpeedReviewTest, ASourceConnectedToADatasetThatSentNothingYetHearsEveryChangeFromThen)
+{
+    fill(10);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), sifra(5)));
+    t.edit();
+    t[QStringLiteral("Prezime")] = QStringLiteral("Novo");
+    // a window binds it now, in the middle of the edit
+    DataSource src(&t);
+    int states = 0, data = 0, scrolls = 0, updates = 0;
+    QObject::connect(&src, &DataSource::stateChanged, [&] { ++states; });
+    QObject::connect(&src, &DataSource::dataChanged, [&] { ++data; });
+    QObject::connect(&src, &DataSource::scrolled, [&] { ++scrolls; });
+    src.onUpdateData = [&](DataSource&, Field*) { ++updates; };
+    EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("Novo"));
+    t.post();
+    EXPECT_GE(states, 1);
+    EXPECT_GE(data, 1);
+    EXPECT_EQ(updates, 1);   // editors write their text before the post
+    t.next();
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), sifra(6));
+}
+
 } // namespace
