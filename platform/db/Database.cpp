@@ -990,8 +990,9 @@ void Database::saveCopyOfFile(const QString& databaseFile, const QString& copyPa
     sqlite3* h = nullptr;
     const QByteArray path = databaseFile.toUtf8();
     // Writable where the file allows it, so that a journal a crashed writer
-    // left is rolled back before the copy is read (see db::HeldFile).
-    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // left is rolled back before the copy is read (see db::HeldFile); a
+    // symbolic link in the file's place is refused, not followed.
+    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(h, busyTimeoutMs());
         registerFunctions(h);   // indexes ordered by the "serbian" collation are rebuilt in the copy

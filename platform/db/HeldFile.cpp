@@ -43,8 +43,9 @@ HeldFile::HeldFile(const QString& databaseFile) : d(std::make_unique<Handle>())
     // Opened for writing where the file allows it: the journal of a write that
     // a crashed workstation left is rolled back by the first read, as any
     // workstation's next read would (a read-only connection refuses the file).
-    // Nothing else is written.
-    int rc = sqlite3_open_v2(path.constData(), &d->h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Nothing else is written. A symbolic link put in the file's place after
+    // the folder was listed is refused, not followed.
+    int rc = sqlite3_open_v2(path.constData(), &d->h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto failed = [&](const QString& why) {
         const QString msg = d->h ? QString::fromUtf8(sqlite3_errmsg(d->h)) : QString::fromUtf8(sqlite3_errstr(rc));
         throw EngineError(QStringLiteral("Cannot read %1: %2").arg(databaseFile, why.isEmpty() ? msg : why), rc);

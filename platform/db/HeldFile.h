@@ -17,7 +17,7 @@ public:
     // Opens the file and begins the read transaction, waiting for a writer as
     // long as any connection waits; a journal a crashed writer left is rolled
     // back first. Throws EngineError when the file
-    // cannot be opened or is not a database.
+    // cannot be opened, is not a database or is a symbolic link.
     explicit HeldFile(const QString& databaseFile);
     ~HeldFile();
     HeldFile(const HeldFile&) = delete;

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "platform/db/HeldFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,6 +450,15 @@ TEST_F(FolderTest, ACopyOfADatabaseFileTakesOnlyCommittedRowsAndLeavesTheFileAlo
     EXPECT_THROW(Database::saveCopyOfFile(root.filePath(QStringLiteral("nema/rulendo.sqlite")), copy), EngineError);
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_THROW(Database::saveCopyOfFile(f.filePath(), c.filePath()), EngineError);   // never over a file
+
+    // A symbolic link put in a database's place is neither copied nor held,
+    // wherever it points.
+    const QString link = root.filePath(QStringLiteral("link.sqlite"));
+    ASSERT_TRUE(QFile::link(f.filePath(), link));
+    EXPECT_THROW(Database::saveCopyOfFile(link, copy), EngineError);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_THROW(HeldFile{link}, EngineError);
+    EXPECT_NO_THROW(HeldFile{f.filePath()});
 }
 
 TEST_F(FolderTest, ADatabaseConnectedWithoutItsSchemaKeepsTheFileAsItIs)
