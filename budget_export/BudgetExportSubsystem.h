@@ -2,6 +2,8 @@
 // The export to the budget information system as a subsystem of the shell: its menu.
 #include "shell/Subsystem.h"
 
+class QWidget;
+
 namespace budget_export {
 
 class BudgetExportSubsystem : public shell::Subsystem {
@@ -16,8 +18,10 @@ public:
 // payers, 6 transport, 10 final incoming invoices, 11 incoming advance
 // invoices, 20 payments to natural persons). A command hands both to the
 // window it opens (TGlavnaF::HandSelector, names "IsibDocType" and
-// "IsibModuleType"), so each export window works on its own kind and source.
-extern int IsibDocType;
-extern int IsibModuleType;
+// "IsibModuleType"); the window keeps both as its own and reads them here, so
+// each export window, of any workstation, works on its own kind and source
+// (0 when none was handed).
+int IsibDocType(const QWidget* exportWindow);
+int IsibModuleType(const QWidget* exportWindow);
 
 } // namespace budget_export

@@ -38,16 +38,21 @@ const MenuTree kIsib = {
 
 } // namespace
 
-int IsibDocType = 0;
-int IsibModuleType = 0;
+int IsibDocType(const QWidget* exportWindow)
+{
+    return TGlavnaF::HandedSelector(exportWindow, QStringLiteral("IsibDocType")).toInt();
+}
+
+int IsibModuleType(const QWidget* exportWindow)
+{
+    return TGlavnaF::HandedSelector(exportWindow, QStringLiteral("IsibModuleType")).toInt();
+}
 
 void BudgetExportSubsystem::declareTables() { RegisterIsibTables(); }
 
 void BudgetExportSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Isib"), kIsib);
-    main.RegisterSelector(QStringLiteral("IsibDocType"), [](const QVariant& v) { IsibDocType = v.toInt(); });
-    main.RegisterSelector(QStringLiteral("IsibModuleType"), [](const QVariant& v) { IsibModuleType = v.toInt(); });
 }
 
 } // namespace budget_export

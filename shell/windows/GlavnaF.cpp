@@ -499,6 +499,11 @@ void TGlavnaF::HandSelector(QWidget* window, const QString& name, const QVariant
         set(value);
 }
 
+QVariant TGlavnaF::HandedSelector(const QWidget* window, const QString& name)
+{
+    return window ? window->property(kSelectorPrefix + name.toUtf8()) : QVariant();
+}
+
 void TGlavnaF::restoreSelectors(QWidget* window)
 {
     if (!window)

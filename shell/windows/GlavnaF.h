@@ -102,6 +102,8 @@ public:
     // "ReportCommand" (the field below) is registered by the main window.
     void RegisterSelector(const QString& name, std::function<void(const QVariant&)> set);
     void HandSelector(QWidget* window, const QString& name, const QVariant& value);
+    // The value last handed to the window under the name (invalid if none).
+    static QVariant HandedSelector(const QWidget* window, const QString& name);
     void ApplyYearLock();                                // on the active child
     static void YearLockStateChange(db::DataSource& source);
     // The year lock of the window's program (shell::Program): new child

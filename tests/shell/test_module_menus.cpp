@@ -332,25 +332,38 @@ TEST_F(ModuleMenus, EveryItemThatOpensACodeListIsInTheMenusAndEnabled)
     EXPECT_GT(items, 40);
 }
 
-TEST_F(ModuleMenus, TheRequestKindAndSourceFollowTheExportWindowBroughtToTheFront)
+TEST_F(ModuleMenus, EachExportWindowOfEachMainWindowKeepsItsOwnRequestKindAndSource)
 {
-    TGlavnaF main;
-    main.show();
-    shell::InstallMenus(main, app::Subsystems());
-    const auto open = [&main](const QString& caption, int kind, int source) {
+    // Two main windows stand for two workstations in one process.
+    TGlavnaF first;
+    TGlavnaF second;
+    first.show();
+    second.show();
+    shell::InstallMenus(first, app::Subsystems());
+    shell::InstallMenus(second, app::Subsystems());
+    const auto open = [](TGlavnaF& main, const QString& caption, int kind, int source) {
         QWidget* w = main.OpenChildForm<QWidget>(caption);
         main.HandSelector(w, QStringLiteral("IsibDocType"), kind);
         main.HandSelector(w, QStringLiteral("IsibModuleType"), source);
         return w;
     };
-    QWidget* commitment = open(QStringLiteral("Isib: Avansi - Eksport u XML zahteva za preuzimanje obaveze"), 1, 11);
-    open(QStringLiteral("Isib: Obracun prevoza - Eksport u XML zahteva za placanje"), 2, 6);
-    EXPECT_EQ(budget_export::IsibDocType, 2);
-    EXPECT_EQ(budget_export::IsibModuleType, 6);
-    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(commitment->parentWidget()));
-    EXPECT_EQ(budget_export::IsibDocType, 1);
-    EXPECT_EQ(budget_export::IsibModuleType, 11);
-    main.mdiArea()->closeAllSubWindows();
+    QWidget* commitment = open(first, QStringLiteral("Isib: Avansi - Eksport u XML zahteva za preuzimanje obaveze"), 1, 11);
+    QWidget* transport = open(first, QStringLiteral("Isib: Obracun prevoza - Eksport u XML zahteva za placanje"), 2, 6);
+    QWidget* salaries = open(second, QStringLiteral("Isib: Obracun licnih dohodaka - Eksport u XML zahteva za placanje"), 2, 1);
+    first.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(commitment->parentWidget()));
+    EXPECT_EQ(budget_export::IsibDocType(commitment), 1);
+    EXPECT_EQ(budget_export::IsibModuleType(commitment), 11);
+    EXPECT_EQ(budget_export::IsibDocType(transport), 2);
+    EXPECT_EQ(budget_export::IsibModuleType(transport), 6);
+    EXPECT_EQ(budget_export::IsibDocType(salaries), 2);
+    EXPECT_EQ(budget_export::IsibModuleType(salaries), 1);
+    // Handed again by its command, a window takes the new kind; the others keep theirs.
+    second.HandSelector(salaries, QStringLiteral("IsibDocType"), 1);
+    EXPECT_EQ(budget_export::IsibDocType(salaries), 1);
+    EXPECT_EQ(budget_export::IsibDocType(transport), 2);
+    EXPECT_EQ(budget_export::IsibDocType(nullptr), 0);
+    first.mdiArea()->closeAllSubWindows();
+    second.mdiArea()->closeAllSubWindows();
 }
 
 TEST_F(ModuleMenus, TheSignInAppliesTheUsersRowsAndShowsTheFundImportByTheOption)
