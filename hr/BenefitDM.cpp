@@ -41,10 +41,17 @@ Num numOf(const QVariant& v) { return v.isNull() ? Num() : Num::fromDouble(v.toD
 
 } // namespace
 
-BenefitPayrollServices& BenefitServices()
+BenefitPayrollServices::BenefitPayrollServices(shell::Program& program)
 {
-    static BenefitPayrollServices s;
-    return s;
+    setObjectName(QStringLiteral("BenefitPayrollServices"));
+    program.SetModule(objectName(), this);
+}
+
+BenefitPayrollServices::~BenefitPayrollServices() { shell::Program::Forget(this); }
+
+BenefitPayrollServices* BenefitServices()
+{
+    return static_cast<BenefitPayrollServices*>(shell::CurrentProgram().Module(QStringLiteral("BenefitPayrollServices")));
 }
 
 const QList<BenefitWindowKind>& BenefitWindowKinds()

@@ -15,6 +15,9 @@
 #include "platform/db/Errors.h"
 
 class TPodaciF;
+namespace shell {
+class Program;
+}
 namespace db {
 class DataSource;
 class Dataset;
@@ -36,12 +39,16 @@ private:
 };
 
 // What a run needs of the payroll module, installed by it: the stored copy of
-// a constants row (its Record) and the viewing window of a stored copy.
-struct BenefitPayrollServices {
+// a constants row (its Record) and the viewing window of a stored copy. Made
+// with the payroll's data modules, it is its program's until it goes.
+struct BenefitPayrollServices : QObject {
+    explicit BenefitPayrollServices(shell::Program& program);
+    ~BenefitPayrollServices() override;
     std::function<qint64(qint64 konstRecord)> duplicateKonst;
     std::function<void(qint64 konstRecord)> showKonst;
 };
-BenefitPayrollServices& BenefitServices();
+// The current program's, none while its payroll module is not open.
+BenefitPayrollServices* BenefitServices();
 
 // The window captions, their kinds and the attendance kinds of a new run.
 struct BenefitWindowKind {

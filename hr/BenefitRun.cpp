@@ -104,7 +104,8 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
         refuse(kNoMonthKonstMessage);
     if (overlapping(firma, prm, year))
         refuse(2082);
-    if (!BenefitServices().duplicateKonst)
+    BenefitPayrollServices* services = BenefitServices();
+    if (!services || !services->duplicateKonst)
         throw db::Refused(QStringLiteral("Modul obracuna zarada nije otvoren."));
 
     db::Table& glava = *dm.tabObracunNaknadaGlavna;
@@ -157,7 +158,7 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
         glava[QStringLiteral("IntBrojDelova")].setAsInteger(delova);
         glava.post();
         result.header = glava[QStringLiteral("Record")].asInteger();
-        dm.BenefitKonstRecord = BenefitServices().duplicateKonst(*konst);
+        dm.BenefitKonstRecord = services->duplicateKonst(*konst);
 
         // the attendance of the run's kind wholly inside the period, summed per employee
         const QString attendance = BenefitAttendanceKind(kind.value_or(BenefitKind::Maternity));

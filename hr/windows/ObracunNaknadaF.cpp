@@ -558,8 +558,8 @@ void TfrmObracunNaknada::Action2Execute()
         shell::ShowNumberedMessage(2083, QStringLiteral("Greska"), 1);
         return;
     }
-    if (hr::BenefitServices().showKonst)
-        hr::BenefitServices().showKonst(konst);
+    if (hr::BenefitPayrollServices* services = hr::BenefitServices(); services && services->showKonst)
+        services->showKonst(konst);
 }
 
 void TfrmObracunNaknada::closeEvent(QCloseEvent* e)

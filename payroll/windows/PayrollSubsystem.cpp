@@ -63,13 +63,15 @@ std::vector<std::unique_ptr<QObject>> PayrollSubsystem::createDataModules(TPodac
     modules.push_back(std::make_unique<TM4DodDM>(podaci));
     modules.push_back(std::make_unique<TPayrollDM>(podaci));
     // the benefit runs keep a copy of the month's constants and show it
-    hr::BenefitServices().duplicateKonst = [](qint64 konst) {
+    auto services = std::make_unique<hr::BenefitPayrollServices>(podaci.Program());
+    services->duplicateKonst = [](qint64 konst) {
         TPayrollDM* dm = PayrollDM();
         if (!dm)
             throw db::Refused(QStringLiteral("Modul obracuna zarada nije otvoren."));
         return dm->DuplicateKonst(konst);
     };
-    hr::BenefitServices().showKonst = [](qint64 konst) { ShowStoredKonstante(konst); };
+    services->showKonst = [](qint64 konst) { ShowStoredKonstante(konst); };
+    modules.push_back(std::move(services));
     return modules;
 }
 

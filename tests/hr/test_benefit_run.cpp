@@ -12,6 +12,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/testing/Workstations.h"
+#include "shell/Program.h"
 #include "tests/hr/HrTest.h"
 #include "tests/hr/Shots.h"
 
@@ -544,4 +545,28 @@ TEST_F(BenefitRun, AnEditedLineLosesItsGovernmentMeasureDeductionsWhenTheMonthSa
     stavke.post();
     EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci where \"BlnMereVlade\" is true")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci where \"IntRecord_Stavke\" = %1").arg(rec)), 3);
+}
+
+// The payroll's services belong to the program that opened its modules: a
+// second program (another workstation in this process) has none until its own
+// payroll opens, and neither sees the other's.
+TEST_F(BenefitRun, EachProgramHasItsOwnPayrollServices)
+{
+    shell::Program& first = shell::CurrentProgram();
+    hr::BenefitPayrollServices* own = hr::BenefitServices();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->duplicateKonst);
+    {
+        shell::Program second;
+        EXPECT_EQ(hr::BenefitServices(), nullptr);
+        hr::BenefitPayrollServices others(second);
+        EXPECT_EQ(hr::BenefitServices(), &others);
+        EXPECT_FALSE(others.duplicateKonst);
+        {
+            shell::Program::Use back(first);
+            EXPECT_EQ(hr::BenefitServices(), own);
+        }
+        EXPECT_EQ(hr::BenefitServices(), &others);
+    }
+    EXPECT_EQ(hr::BenefitServices(), own);
 }
