@@ -282,7 +282,7 @@ TEST_F(BackupReviewTest, APackingKilledHalfWayLeavesNoBackupAndNoLock)
     EXPECT_FALSE(arc.Restore(path(left[0]), path("R")));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(tree(path("R")).isEmpty());
-    // The next backup of that name is whole, the piece left over taken in neither.
+    // The next backup of that name is whole, the part file left over taken in neither.
     ASSERT_TRUE(arc.Backup({tmp.path() + "/*.* /s"}, a));
     EXPECT_FALSE(QFileInfo::exists(path(left[0])));
     ASSERT_TRUE(arc.Restore(a, path("R2")));
