@@ -14,21 +14,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "codelists/BackupFile.h"
+#include "tests/codelists/BackupTestFiles.h"
 #include "platform/db/Database.h"
 #include "platform/ui/core/Interaction.h"
 
 using namespace codelists;
+using namespace backup_test;
 
 namespace {
-
-QByteArray randomBytes(int n, unsigned seed = 7)
-{
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (char& c : b)
-        c = char(rng() & 0xff);
-    return b;
-}
 
 QByteArray textBytes(int n)
 {
@@ -38,35 +31,6 @@ QByteArray textBytes(int n)
     return b.left(n);
 }
 
-const QDateTime kStamp(QDate(2024, 3, 5), QTime(14, 30, 44));
-
-void writeFile(const QString& path, const QByteArray& data, const QDateTime& time = kStamp)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-    f.flush();
-    f.setFileTime(time, QFileDevice::FileModificationTime);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Every file under a folder with its content, for "nothing was written".
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        out.insert(QDir(folder).relativeFilePath(p), readFile(p));
-    }
-    return out;
-}
 
 QStringList dirsUnder(const QString& folder)
 {
@@ -1053,22 +1017,6 @@ TEST_F(BackupTest, AFileThatChangesWhileItIsArchivedIsStoredAsListedOrRefused)
 
 namespace {
 
-// A database of the data layer at folder/rulendo.sqlite with rows rows of
-// text in stavke.
-void makeDatabase(const QString& folder, int rows)
-{
-    db::Session session(QStringLiteral("Radna"));
-    QDir().mkpath(folder);
-    db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
-    g.setFolder(folder);
-    ASSERT_TRUE(g.connect(db::OpenMode::Create));
-    g.exec(QStringLiteral("CREATE TABLE stavke (x INTEGER, t TEXT)"));
-    g.beginTransaction();
-    for (int i = 0; i < rows; ++i)
-        g.exec(QStringLiteral("INSERT INTO stavke VALUES (:i, :t)"), {{"i", i}, {"t", QString(300, QChar('a' + i % 26))}});
-    g.commit();
-    g.disconnect();
-}
 
 } // namespace
 

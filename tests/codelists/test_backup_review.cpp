@@ -14,66 +14,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include "codelists/BackupFile.h"
+#include "tests/codelists/BackupTestFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
 using namespace codelists;
+using namespace backup_test;
 
 namespace {
-
-QByteArray noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (char& c : b)
-        c = char(rng() & 0xff);
-    return b;
-}
-
-void put(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QMap<QString, QByteArray> tree(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        out.insert(QDir(folder).relativeFilePath(p), contents(p));
-    }
-    return out;
-}
 
 int threadsOfProcess()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// folder/rulendo.sqlite with `rows` rows of 1000 bytes in stavke.
-void makeYear(const QString& folder, int rows)
-{
-    db::Session session(QStringLiteral("Radna"));
-    QDir().mkpath(folder);
-    db::Database g(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session);
-    g.setFolder(folder);
-    ASSERT_TRUE(g.connect(db::OpenMode::Create));
-    g.exec(QStringLiteral("CREATE TABLE stavke (x INTEGER PRIMARY KEY, t TEXT)"));
-    g.beginTransaction();
-    for (int i = 0; i < rows; ++i)
-        g.exec(QStringLiteral("INSERT INTO stavke VALUES (:i, :t)"), {{"i", i}, {"t", QString(1000, QChar('a' + i % 26))}});
-    g.commit();
-    g.disconnect();
 }
 
 // True when another workstation can write the folder's database at once.
@@ -124,7 +76,7 @@ protected:
 TEST_F(BackupReviewTest, ADatabaseACrashedWorkstationLeftHalfWrittenIsArchivedAsLastCommitted)
 {
     const QString year = data + "/Firma1/godina2024";
-    makeYear(year, 3000);
+    makeDatabase(year, 3000, 1000);
     // The other workstation dies in the middle of a large write: its journal
     // stays beside the file, which already holds some of the new pages.
     const pid_t pid = fork();
@@ -167,8 +119,8 @@ TEST_F(BackupReviewTest, ADatabaseACrashedWorkstationLeftHalfWrittenIsArchivedAs
 TEST_F(BackupReviewTest, TheReadLockAndTheThreadsAreGivenBackWhenThePackingStopsOrFails)
 {
     const QString year = data + "/Firma1/godina2024";
-    makeYear(year, 6000);   // about 6 MB: the archiver holds it over many chunks
-    put(data + "/posle.bin", noise(1 << 20, 3));
+    makeDatabase(year, 6000, 1000);   // about 6 MB: the archiver holds it over many chunks
+    writeFile(data + "/posle.bin", randomBytes(1 << 20, 3));
     const int before = threadsOfProcess();
     arc.Threads = 2;
 
@@ -211,22 +163,22 @@ TEST_F(BackupReviewTest, TheReadLockAndTheThreadsAreGivenBackWhenThePackingStops
     QByteArray text;
     for (int i = 0; text.size() < (6 << 20); ++i)
         text += "Konto " + QByteArray::number(i % 977) + " Dug 1.234,56 Potrazuje 0,00\r\n";
-    put(data + "/tekst.txt", text);
+    writeFile(data + "/tekst.txt", text);
     ASSERT_TRUE(arc.Backup({data + "/posle.bin"}, path("stored.rlk")));
     ASSERT_TRUE(arc.Backup({data + "/tekst.txt"}, path("packed.rlk")));
     int restored = 0;
     arc.OnFileRestored = [&](QString&, QFile&) { ++restored; };
     EXPECT_TRUE(arc.Restore(path("packed.rlk"), path("R")));
     EXPECT_EQ(restored, 1);
-    EXPECT_EQ(contents(restoredOf(path("R"), data + "/tekst.txt")), text);
-    QByteArray packed = contents(path("packed.rlk"));
+    EXPECT_EQ(readFile(restoredOf(path("R"), data + "/tekst.txt")), text);
+    QByteArray packed = readFile(path("packed.rlk"));
     packed[int(packed.size() * 7 / 10)] = char(packed[int(packed.size() * 7 / 10)] ^ 0x55);
-    put(path("inflate.rlk"), packed);
-    QByteArray lying = contents(path("stored.rlk"));
+    writeFile(path("inflate.rlk"), packed);
+    QByteArray lying = readFile(path("stored.rlk"));
     const int at = int(lying.size()) - 4 - 4 - (16384 + 4) * 3;   // a stored chunk's length, three from the end
     ASSERT_EQ(lying.mid(at, 4), QByteArray::fromHex("00c0ffff"));
     lying[at + 1] = char(0x7f);
-    put(path("length.rlk"), lying);
+    writeFile(path("length.rlk"), lying);
     for (const char* name : {"inflate.rlk", "length.rlk"}) {
         SCOPED_TRACE(name);
         errors.clear();
@@ -234,7 +186,7 @@ TEST_F(BackupReviewTest, TheReadLockAndTheThreadsAreGivenBackWhenThePackingStops
         const QString target = path(QStringLiteral("X") + name);
         EXPECT_FALSE(arc.Restore(path(name), target));
         EXPECT_EQ(restored, 0);
-        EXPECT_TRUE(tree(target).isEmpty());
+        EXPECT_TRUE(snapshot(target).isEmpty());
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(threadsOfProcess(), before);
     }
@@ -244,9 +196,9 @@ TEST_F(BackupReviewTest, TheReadLockAndTheThreadsAreGivenBackWhenThePackingStops
 TEST_F(BackupReviewTest, APackingKilledHalfWayLeavesNoBackupAndNoLock)
 {
     const QString year = data + "/Firma1/godina2024";
-    makeYear(year, 4000);
+    makeDatabase(year, 4000, 1000);
     for (int i = 0; i < 6; ++i)
-        put(data + QStringLiteral("/slike/s%1.bin").arg(i), noise(2 << 20, unsigned(i)));
+        writeFile(data + QStringLiteral("/slike/s%1.bin").arg(i), randomBytes(2 << 20, unsigned(i)));
     const QString a = path("rl3bu010124_1.rlk");
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -281,10 +233,10 @@ TEST_F(BackupReviewTest, APackingKilledHalfWayLeavesNoBackupAndNoLock)
     errors.clear();
     EXPECT_FALSE(arc.Restore(path(left[0]), path("R")));
     EXPECT_EQ(errors.size(), 1);
-    EXPECT_TRUE(tree(path("R")).isEmpty());
+    EXPECT_TRUE(snapshot(path("R")).isEmpty());
     // The next backup of that name is whole, the part file left over taken in neither.
     ASSERT_TRUE(arc.Backup({tmp.path() + "/*.* /s"}, a));
     EXPECT_FALSE(QFileInfo::exists(path(left[0])));
     ASSERT_TRUE(arc.Restore(a, path("R2")));
-    EXPECT_EQ(contents(restoredOf(path("R2"), data + "/slike/s5.bin")), contents(data + "/slike/s5.bin"));
+    EXPECT_EQ(readFile(restoredOf(path("R2"), data + "/slike/s5.bin")), readFile(data + "/slike/s5.bin"));
 }
