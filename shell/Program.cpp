@@ -1,5 +1,6 @@
 #include "shell/Program.h"
 #include "platform/db/Schema.h"
+#include <QObject>
 
 #include <algorithm>
 #include <vector>
@@ -62,6 +63,20 @@ void Program::Forget(const QObject* module)
     for (Program* p : live())
         for (auto it = p->m_modules.begin(); it != p->m_modules.end();)
             it = it.value() == module ? p->m_modules.erase(it) : std::next(it);
+}
+
+QObject* Program::Kept(const QString& name) const
+{
+    const auto it = m_kept.find(name);
+    return it == m_kept.end() ? nullptr : it->second.get();
+}
+
+QObject& Program::Keep(const QString& name, std::unique_ptr<QObject> object)
+{
+    auto& kept = m_kept[name];
+    if (!kept)
+        kept = std::move(object);
+    return *kept;
 }
 
 Program::Use::Use(Program& program) : m_previous(g_used)

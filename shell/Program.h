@@ -6,6 +6,7 @@
 // process as a second workstation on the same data root, and neither sees the
 // other's state. QtCore only.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <QHash>
@@ -89,6 +90,11 @@ public:
     QObject* Module(const QString& name) const { return m_modules.value(name).data(); }
     // Called by a module as it goes: no program names it from then on.
     static void Forget(const QObject* module);
+    // What a subsystem keeps for the program's whole life by name (a window's
+    // command table): Keep hands the object to the program, which deletes it
+    // as it goes; a name kept already keeps its first object.
+    QObject* Kept(const QString& name) const;
+    QObject& Keep(const QString& name, std::unique_ptr<QObject> object);
 
     // Makes a program current while it lives, in place of the one made last.
     class Use {
@@ -110,6 +116,7 @@ private:
     std::unique_ptr<db::Schema> m_ownSchema;
     db::Schema* m_schema;
     QHash<QString, QPointer<QObject>> m_modules;
+    std::map<QString, std::unique_ptr<QObject>> m_kept;
 };
 
 // The current program: the one a Use names, else the one made last that still

@@ -38,6 +38,7 @@
 #include "shell/windows/Help.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 #include "shell/Services.h"
 
 namespace payroll {
@@ -49,16 +50,24 @@ QString u(const char* t)
     return QString::fromUtf8(t);
 }
 
-QHash<QString, ObracunCommand>& commands()
-{
-    static QHash<QString, ObracunCommand> c;
-    return c;
-}
+const QString kCommandsName = QStringLiteral("ObracunCommands");
 
-QList<QPointer<TObracunF>>& openWindows()
+} // namespace
+
+// The commands given to the payroll windows of one program, and its open ones.
+struct ObracunCommands : QObject {
+    QHash<QString, ObracunCommand> commands;
+    QList<QPointer<TObracunF>> windows;
+};
+
+namespace {
+
+ObracunCommands& programCommands()
 {
-    static QList<QPointer<TObracunF>> w;
-    return w;
+    shell::Program& p = shell::CurrentProgram();
+    if (QObject* kept = p.Kept(kCommandsName))
+        return *static_cast<ObracunCommands*>(kept);
+    return static_cast<ObracunCommands&>(p.Keep(kCommandsName, std::make_unique<ObracunCommands>()));
 }
 
 TPayrollDM& module()
@@ -104,16 +113,21 @@ const char* const kPlainStop = "Nije dozvoljeno editovanje I dela obračuna plat
 
 void SetObracunCommand(const QString& component, ObracunCommand command)
 {
-    commands().insert(component, std::move(command));
-    for (const QPointer<TObracunF>& w : std::as_const(openWindows()))
+    ObracunCommands& table = programCommands();
+    table.commands.insert(component, std::move(command));
+    for (const QPointer<TObracunF>& w : std::as_const(table.windows))
         if (w)
             w->applyCommands();
 }
 
+ObracunCommands* TObracunF::table() const { return static_cast<ObracunCommands*>(m_table.data()); }
+
 TObracunF::TObracunF(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ObracunF"));
-    openWindows().append(this);
+    ObracunCommands& table = programCommands();
+    m_table = &table;
+    table.windows.append(this);
     hr::TZaposleniDM* hrdm = hr::ZaposleniDM();
     TPayrollDM* dm = PayrollDM();
     ZaposleniStalS = new ui::DataSource(hrdm ? hrdm->ZaposleniStal : nullptr, this);
@@ -286,8 +300,10 @@ TObracunF::TObracunF(QWidget* parent) : QWidget(parent)
 
 TObracunF::~TObracunF()
 {
-    openWindows().removeAll(this);
-    openWindows().removeAll(nullptr);
+    if (ObracunCommands* t = table()) {
+        t->windows.removeAll(this);
+        t->windows.removeAll(nullptr);
+    }
 }
 
 db::Dataset* TObracunF::Rows() const { return ObracStalS->dataset(); }
@@ -356,19 +372,23 @@ void TObracunF::buildPopup()
             ui::guarded([this, a] {
                 if (m_busy || (Rows() && Rows()->isEditing()))
                     return;
-                const auto c = commands().constFind(a->objectName());
-                if (c != commands().constEnd() && *c)
+                ObracunCommands* t = table();
+                if (!t)
+                    return;
+                const auto c = t->commands.constFind(a->objectName());
+                if (c != t->commands.constEnd() && *c)
                     (*c)(*this);
             });
         });
     }
-    commands().insert(QStringLiteral("Ponoviobelezeniobracun1"), [](TObracunF& w) { w.Ponoviobelezeniobracun1Click(); });
-    commands().insert(QStringLiteral("Ponoviobelezeniobracunkorekcija1"),
-                      [](TObracunF& w) { w.Ponoviobelezeniobracunkorekcija1Click(); });
-    commands().insert(QStringLiteral("Unesirucnodvanaestomesecniprosek1"),
-                      [](TObracunF& w) { w.Unesirucnodvanaestomesecniprosek1Click(); });
-    commands().insert(QStringLiteral("Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1"),
-                      [](TObracunF& w) { w.Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1Click(); });
+    QHash<QString, ObracunCommand>& own = table()->commands;
+    own.insert(QStringLiteral("Ponoviobelezeniobracun1"), [](TObracunF& w) { w.Ponoviobelezeniobracun1Click(); });
+    own.insert(QStringLiteral("Ponoviobelezeniobracunkorekcija1"),
+               [](TObracunF& w) { w.Ponoviobelezeniobracunkorekcija1Click(); });
+    own.insert(QStringLiteral("Unesirucnodvanaestomesecniprosek1"),
+               [](TObracunF& w) { w.Unesirucnodvanaestomesecniprosek1Click(); });
+    own.insert(QStringLiteral("Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1"),
+               [](TObracunF& w) { w.Drugideoplatesasopstvenimizvorimamanjimodprvogdelaplate1Click(); });
     applyCommands();
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this,
@@ -377,9 +397,10 @@ void TObracunF::buildPopup()
 
 void TObracunF::applyCommands()
 {
+    ObracunCommands* t = table();
     for (QAction* a : std::as_const(m_commands)) {
-        const auto c = commands().constFind(a->objectName());
-        a->setEnabled(c != commands().constEnd() && bool(*c));
+        const auto c = t ? t->commands.constFind(a->objectName()) : QHash<QString, ObracunCommand>::const_iterator();
+        a->setEnabled(t && c != t->commands.constEnd() && bool(*c));
     }
 }
 

@@ -10,6 +10,7 @@
 // pop-up item or key action with SetObracunCommand; an item without a
 // command stays disabled.
 #include <functional>
+#include <QPointer>
 #include <QWidget>
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
@@ -31,8 +32,9 @@ class TObracunF;
 
 using ObracunCommand = std::function<void(TObracunF&)>;
 // Gives the window's pop-up item or key action `component` its command (for
-// every window opened afterwards and the open one).
+// every window of the current program opened afterwards and the open ones).
 void SetObracunCommand(const QString& component, ObracunCommand command);
+struct ObracunCommands;
 
 class TObracunF : public QWidget {
     Q_OBJECT
@@ -116,6 +118,8 @@ private:
     bool m_busy = false;
     bool m_watching = false;
     QList<QAction*> m_commands;
+    QPointer<QObject> m_table;   // the commands of the program it was opened in
+    ObracunCommands* table() const;
 };
 
 // The menu command: the window for the active year's payroll rows.

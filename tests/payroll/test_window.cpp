@@ -22,6 +22,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/Messages.h"
+#include "shell/Program.h"
 #include "tests/hr/Shots.h"
 #include "tests/payroll/PayrollTest.h"
 
@@ -450,4 +451,30 @@ TEST_F(PayrollWindow, ADraftMadeOnAnotherWorkstationAfterTheEditBeganRefusesEver
         godina.exec(QStringLiteral("delete from temglava"));
     }
     godina.exec(QStringLiteral("drop table temglava"));
+}
+
+// The commands given to the window belong to its program: a second program
+// (another workstation in this process) gives its windows its own, and neither
+// program's window runs or enables the other's.
+TEST_F(PayrollWindow, EachProgramGivesItsOwnWindowsTheirCommands)
+{
+    int firstRuns = 0;
+    int secondRuns = 0;
+    payroll::SetObracunCommand(QStringLiteral("Excel"), [&](TObracunF&) { ++firstRuns; });
+    ASSERT_NE(w->Command(QStringLiteral("Excel")), nullptr);
+    EXPECT_TRUE(w->Command(QStringLiteral("Excel"))->isEnabled());
+    {
+        shell::Program second;
+        TObracunF other;
+        EXPECT_FALSE(other.Command(QStringLiteral("Excel"))->isEnabled());
+        payroll::SetObracunCommand(QStringLiteral("Excel"), [&](TObracunF&) { ++secondRuns; });
+        EXPECT_TRUE(other.Command(QStringLiteral("Excel"))->isEnabled());
+        other.Command(QStringLiteral("Excel"))->trigger();
+        w->Command(QStringLiteral("Excel"))->trigger();
+        EXPECT_EQ(firstRuns, 1);
+        EXPECT_EQ(secondRuns, 1);
+    }
+    w->Command(QStringLiteral("Excel"))->trigger();
+    EXPECT_EQ(firstRuns, 2);
+    EXPECT_EQ(secondRuns, 1);
 }

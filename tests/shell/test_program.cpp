@@ -2,6 +2,7 @@
 // keeps its own schema, signed-in user and rights, firm and year, year lock,
 // code-list picker mode and data module.
 #include <gtest/gtest.h>
+#include <QPointer>
 #include "codelists/Univer.h"
 #include "platform/db/Database.h"
 #include "shell/CodeListRules.h"
@@ -169,4 +170,23 @@ TEST_F(ProgramState, HooksInstalledForTheShellsWindowsAreEachProgramsOwn)
     shell::Program::Use use(workstation());
     ASSERT_TRUE(shell::CurrentProgram().askNewYear);
     EXPECT_EQ(shell::CurrentProgram().askNewYear(2031)->year, 2031);
+}
+
+TEST_F(ProgramState, WhatAProgramKeepsIsItsOwnAndGoesWithIt)
+{
+    QPointer<QObject> gone;
+    {
+        shell::Program first;
+        shell::Program second;
+        auto* kept = new QObject;
+        gone = kept;
+        EXPECT_EQ(&first.Keep(QStringLiteral("Table"), std::unique_ptr<QObject>(kept)), kept);
+        EXPECT_EQ(first.Kept(QStringLiteral("Table")), kept);
+        EXPECT_EQ(second.Kept(QStringLiteral("Table")), nullptr);
+        // a name kept already keeps its first object; the later one is deleted
+        QPointer<QObject> later = new QObject;
+        EXPECT_EQ(&first.Keep(QStringLiteral("Table"), std::unique_ptr<QObject>(later.data())), kept);
+        EXPECT_TRUE(later.isNull());
+    }
+    EXPECT_TRUE(gone.isNull());
 }
