@@ -117,8 +117,7 @@ void TfrmNovObracun::ComboBox1Change()
 
 TfrmNovObracun& frmNovObracun()
 {
-    static QPointer<TfrmNovObracun> dialog;   // the run's, with its last values
-    return MainWindowDialog(dialog);
+    return MainWindowDialog<TfrmNovObracun>();   // the run's dialog, with its last values
 }
 
 // ---- the window ----

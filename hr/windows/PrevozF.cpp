@@ -218,8 +218,7 @@ TfrmPrevozNovObracun::TfrmPrevozNovObracun(QWidget* parent) : QDialog(parent)
 
 TfrmPrevozNovObracun& frmPrevozNovObracun()
 {
-    static QPointer<TfrmPrevozNovObracun> dialog;   // the run's, with its last values
-    return MainWindowDialog(dialog);
+    return MainWindowDialog<TfrmPrevozNovObracun>();   // the run's dialog, with its last values
 }
 
 // ---- calculations ----

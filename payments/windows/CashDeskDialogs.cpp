@@ -73,8 +73,7 @@ void TFinansiranje::BitBtn1Click()
 
 TFinansiranje& Finansiranje()
 {
-    static QPointer<TFinansiranje> dialog;
-    return MainWindowDialog(dialog);
+    return MainWindowDialog<TFinansiranje>();
 }
 
 // ------------------------------------------------------------------ unpaid cheques

@@ -5,6 +5,7 @@
 #include <functional>
 #include <QHash>
 #include <QList>
+#include <QApplication>
 #include <QMainWindow>
 #include <QCoreApplication>
 #include <QPointer>
@@ -262,16 +263,23 @@ private:
     TfrmIzborObracun* m_payrollChooser;
 };
 
-// The one dialog of its kind that a command keeps with its last values, owned by
-// the main window and made again once that window (and with it the dialog) is
-// gone; with no main window yet it goes with the application.
+// The one dialog of its kind that a command keeps with its last values: a child
+// of the current program's main window, found there by its type, so each main
+// window keeps its own and makes it again once that window (and with it the
+// dialog) is gone; with no main window yet it is a window of its own that goes
+// with the application.
 template <class D>
-D& MainWindowDialog(QPointer<D>& dialog)
+D& MainWindowDialog()
 {
-    if (!dialog) {
-        dialog = new D(TGlavnaF::instance());
-        if (!TGlavnaF::instance())
-            QObject::connect(qApp, &QObject::destroyed, dialog.data(), [d = dialog.data()] { delete d; });
+    if (TGlavnaF* main = TGlavnaF::instance()) {
+        if (D* d = main->findChild<D*>(QString(), Qt::FindDirectChildrenOnly))
+            return *d;
+        return *new D(main);
     }
-    return *dialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (D* d = qobject_cast<D*>(w); d && !d->parentWidget())
+            return *d;
+    auto* d = new D(nullptr);
+    QObject::connect(qApp, &QObject::destroyed, d, [d] { delete d; });
+    return *d;
 }

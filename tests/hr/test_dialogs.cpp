@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include "hr/windows/CoefficientTransfer.h"
 #include "hr/windows/GridF.h"
+#include "hr/windows/ObracunNaknadaF.h"
+#include "hr/windows/PrevozF.h"
 #include "shell/windows/HelperUnosF.h"
 #include "payroll/windows/NovObraF.h"
 #include "hr/windows/UnosPodZaPPPStalZaposF.h"
@@ -277,4 +279,31 @@ TEST_F(HrTest, TheCoefficientToolsAskThroughTheirOwnMainWindowsChooser)
     }));
     EXPECT_TRUE(asked);
     EXPECT_EQ(first.comboChooser()->Label1->text(), QStringLiteral("Vrsta ugovora:"));
+}
+
+// The new-run dialogs keep their last values per main window: a second
+// program's main window has dialogs of its own, and each finds its own again.
+TEST_F(HrTest, EachMainWindowKeepsItsOwnNewRunDialogs)
+{
+    shell::Program& firstProgram = shell::CurrentProgram();
+    TGlavnaF first;
+    TfrmNovObracun& benefit = frmNovObracun();
+    TfrmPrevozNovObracun& transport = frmPrevozNovObracun();
+    EXPECT_EQ(benefit.parent(), &first);
+    EXPECT_EQ(transport.parent(), &first);
+    EXPECT_EQ(&frmNovObracun(), &benefit);
+    {
+        shell::Program secondProgram;
+        TGlavnaF second;
+        EXPECT_EQ(frmNovObracun().parent(), &second);
+        EXPECT_NE(&frmNovObracun(), &benefit);
+        EXPECT_EQ(&frmNovObracun(), &frmNovObracun());
+        EXPECT_EQ(frmPrevozNovObracun().parent(), &second);
+        {
+            shell::Program::Use back(firstProgram);
+            EXPECT_EQ(&frmNovObracun(), &benefit);
+            EXPECT_EQ(&frmPrevozNovObracun(), &transport);
+        }
+    }
+    EXPECT_EQ(&frmNovObracun(), &benefit);
 }
