@@ -1,7 +1,6 @@
 #include "payroll/PayrollDM.h"
 
 #include <utility>
-#include <QPointer>
 #include "hr/HrData.h"
 #include "payroll/AttendanceHours.h"
 #include "payroll/CorrectionRules.h"

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QPointer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>

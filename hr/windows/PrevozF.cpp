@@ -1,7 +1,6 @@
 #include "hr/windows/PrevozF.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include "platform/ui/ChildWindows.h"
