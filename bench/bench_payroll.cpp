@@ -47,6 +47,7 @@ struct PayrollProgram : bench::PayrollProgram {
         db::Table& r = *dm->ObracStal;
         dm->PayrollRunActive = true;
         dm->RunKonstRecord = dm->DuplicateKonst(dm->MonthKonstRecord(4, kYear));
+        payroll::YearAttached year(*podaci);
         db::inTransaction(*podaci->Firma, [&] {
             db::Table& s = stal();
             for (s.first(); !s.eof(); s.next()) {

@@ -263,9 +263,12 @@ db::Params P(std::initializer_list<std::pair<const char*, QVariant>> list)
 YearAttached::YearAttached(TPodaciF& podaci)
 {
     db::Database* firma = podaci.Firma;
-    if (!firma || !firma->isConnected() || !podaci.Godina || !podaci.Godina->isConnected() ||
-        firma->inTransaction() || IsAttached(*firma))
+    if (!firma || !firma->isConnected() || !podaci.Godina || !podaci.Godina->isConnected() || IsAttached(*firma))
         return;
+    // SQLite refuses ATTACH inside a transaction: a write begun without the
+    // year would read its checks outside the year's lock
+    if (firma->inTransaction())
+        throw db::Refused(AttachFirstText());
     firma->attach(Alias(), podaci.Godina->folder());
     m_firma = firma;
 }
@@ -278,6 +281,12 @@ YearAttached::~YearAttached()
         m_firma->detach(Alias());
     } catch (...) {
     }
+}
+
+QString YearAttached::AttachFirstText()
+{
+    return QStringLiteral("Greska u programu: poslovna godina se prikljucuje bazi firme pre nego sto transakcija "
+                          "upisa pocne (YearAttached pre db::Transaction). Upis je prekinut.");
 }
 
 const QString& YearAttached::Alias()
@@ -408,6 +417,14 @@ void TPayrollDM::installRowRules()
         }
     };
     t.beforePost = [this](db::Dataset& ds) {
+        if (!m_firma->inTransaction()) {
+            // A bare post (a grid, a command of its own): the row, its constants
+            // copy and its deduction rebuild go in as PostPayroll writes them, in
+            // one transaction with the year attached. That post stores the record,
+            // so the one that called this ends with it.
+            PostPayroll(false);
+            return;
+        }
         m_firstPartMark.reset();
         holdYearForWrite();
         if (PayrollCorrection) {
@@ -544,8 +561,10 @@ void TPayrollDM::installDeductionRules()
 
 void TPayrollDM::holdYearForWrite()
 {
-    if (m_firma->inTransaction())
-        return;   // the caller's transaction: attached (or not) by the caller
+    if (m_firma->inTransaction()) {
+        YearAttached attachedBefore(m_podaci);   // the caller attached the year before it began, or this refuses
+        return;
+    }
     m_writeYear.reset();   // one left by a write that failed: attached again, to the year open now
     if (!YearAttached::IsAttached(*m_firma))
         m_writeYear = std::make_unique<YearAttached>(m_podaci);

@@ -31,14 +31,17 @@ class FieldCache;
 // year file's write lock as well, so what a check reads there (a payroll
 // voucher draft) no other workstation changes until the write commits.
 // Attaches nothing when the year is attached already (whoever attached it
-// detaches), while the firm's connection is inside a transaction (attaching is
-// refused there) or when no year is open.
+// detaches) or when no year is open. The engine refuses to attach inside a
+// transaction: made while the firm's connection is in one without the year,
+// it throws db::Refused (AttachFirstText) before anything of the write, which
+// the caller's transaction then rolls back. Make it before the transaction.
 class YearAttached {
 public:
     explicit YearAttached(TPodaciF& podaci);
     ~YearAttached();
     YearAttached(const YearAttached&) = delete;
     YearAttached& operator=(const YearAttached&) = delete;
+    static QString AttachFirstText();
     static const QString& Alias();
     // alias."table": a table of the attached year in a statement of the firm
     static QString Table(const char* table);

@@ -135,7 +135,6 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent), m_program(&shell::Current
     Root->setRequirePassword(true);
     ConnectTo(Root, core::programFolder());
     AnalyticAccountsOnly = true;
-    SuppressPayrollVoucherCheck = false;
     if (!m_program->podaci)
         m_program->podaci = this;
 }

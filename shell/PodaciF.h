@@ -54,7 +54,6 @@ public:
 
     // ---- private state ----
     bool AnalyticAccountsOnly = true;
-    bool SuppressPayrollVoucherCheck = false;
 
     // ---- protected tables (Root) ----
     db::Table* Korisnici;

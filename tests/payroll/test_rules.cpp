@@ -254,6 +254,7 @@ TEST_F(PayrollTest, TheOpenLoanListIsReadOnceAfterTheWriteThatChangedItsLoans)
     };
     {
         // the month of all three in one write, as a run stores it
+        payroll::YearAttached year(podaci());
         db::Transaction tx(firma());
         for (const char* c : {"001", "002", "003"})
             aprilRow(QString::fromLatin1(c));
@@ -319,6 +320,120 @@ TEST_F(PayrollTest, APostThatFailsHalfWayLeavesRowDeductionsLoansAndTwinAsTheyWe
     EXPECT_EQ(Num::fromDouble(firma().scalar(QStringLiteral("select \"27\" from ObraunStal")).toDouble()).toString().toStdString(),
               net);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStalOdb where \"Sindikat\" is true")), 1);
+}
+
+TEST_F(PayrollTest, ABarePostWritesTheRowItsConstantsCopyAndItsDeductionsInOneTransaction)
+{
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") "
+                                         "values ('Sindikati', 'S1', 'Sindikat A', 1)"));
+    firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") "
+                                "values ('sindikat', '001', 'S1')"));
+    aprilRow();
+    db::testing::OtherWorkstation other(firma());
+    // what a workstation sees: the row's net, its union dues, the constants copies
+    const auto seen = [](db::Database& d) {
+        const auto v = [&](const char* sql) { return d.scalar(QString::fromLatin1(sql)).toString(); };
+        return (v("select \"27\" from ObraunStal") + QLatin1Char('/') +
+                v("select \"Iznos\" from ObraunStalOdb where \"Sindikat\" is true") + QLatin1Char('/') +
+                v("select count(*) from Sifrarnici where \"BlnKopija\" is true"))
+            .toStdString();
+    };
+    const std::string before = seen(firma());
+    // a recalculation posted bare (as a grid posts it): new hours and constants
+    // copied, the deductions rebuilt and the row posted again with them
+    const auto recalculate = [&] {
+        dm->ObracStal->edit();
+        dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+        dm->RefreshPayrollInputs = true;
+        dm->RebuildPayrollDeductions = true;
+        dm->ObracStal->post();
+    };
+    // failing at the second write of the row (after the copy, its first write
+    // and the new union dues) leaves everything as it was
+    auto own = dm->ObracStal->whileWriting;
+    int writes = 0;
+    std::string seenByOther;
+    dm->ObracStal->whileWriting = [&](db::Dataset& ds) {
+        own(ds);
+        if (++writes == 2) {
+            seenByOther = seen(other.db());
+            throw db::Refused(QStringLiteral("disk"));
+        }
+    };
+    EXPECT_THROW(recalculate(), db::Refused);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(seenByOther, before);
+    EXPECT_EQ(seen(firma()), before);
+    EXPECT_EQ(seen(other.db()), before);
+    EXPECT_FALSE(firma().inTransaction());
+    EXPECT_TRUE(firma().attachedAliases().isEmpty());
+    if (dm->ObracStal->isEditing())
+        dm->ObracStal->cancel();
+    // stored: the other workstation sees nothing of it until the commit, then all
+    writes = 0;
+    dm->ObracStal->whileWriting = [&](db::Dataset& ds) {
+        own(ds);
+        if (++writes == 2)
+            seenByOther = seen(other.db());
+    };
+    recalculate();
+    dm->ObracStal->whileWriting = own;
+    EXPECT_EQ(seenByOther, before);
+    const std::string after = seen(firma());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(seen(other.db()), after);
+    EXPECT_EQ(dm->ObracStal->state(), db::DataSetState::Browse);
+    EXPECT_EQ(col("6"), "3000");
+    EXPECT_TRUE(firma().attachedAliases().isEmpty());
+}
+
+TEST_F(PayrollTest, AWriteBegunWithoutTheYearAttachedIsRefusedBeforeItWritesAnything)
+{
+    aprilRow();
+    const QString net = firma().scalar(QStringLiteral("select \"27\" from ObraunStal")).toString();
+    const auto refusedInside = [&](const char* what, const std::function<void()>& write) {
+        SCOPED_TRACE(what);
+        {
+            db::Transaction tx(firma());
+            try {
+                write();
+                ADD_FAILURE() << "written";
+            } catch (const db::Refused& e) {
+                EXPECT_EQ(e.message().toStdString(), payroll::YearAttached::AttachFirstText().toStdString());
+            }
+        }
+        EXPECT_EQ(firma().scalar(QStringLiteral("select \"27\" from ObraunStal")).toString(), net);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ObraunStal")), 1);
+        EXPECT_TRUE(firma().attachedAliases().isEmpty());
+        if (dm->ObracStal->isEditing())
+            dm->ObracStal->cancel();
+    };
+    refusedInside("the year asked for", [&] { payroll::YearAttached year(podaci()); });
+    refusedInside("the row with its twin", [&] {
+        dm->ObracStal->edit();
+        dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+        dm->PostPayroll();
+    });
+    refusedInside("the row alone", [&] {
+        dm->ObracStal->edit();
+        dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+        dm->ObracStal->post();
+    });
+    refusedInside("a new row", [&] {
+        newRow(QStringLiteral("001"), 5, QDate(kYear, 5, 1), QDate(kYear, 6, 1), 1, QStringLiteral("1"));
+    });
+    // attached first, the same write goes in
+    {
+        payroll::YearAttached year(podaci());
+        db::Transaction tx(firma());
+        payroll::YearAttached again(podaci());   // attached already: nothing to do
+        dm->ObracStal->edit();
+        dm->ObracStal->fieldByName(QStringLiteral("6")).setAsFloat(3000);
+        dm->PostPayroll();
+        tx.commit();
+    }
+    EXPECT_EQ(col("6"), "3000");
+    EXPECT_TRUE(firma().attachedAliases().isEmpty());
 }
 
 TEST_F(PayrollTest, PercentagePairsAndCalculatedFields)
