@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <zlib.h>
@@ -44,6 +45,10 @@ constexpr int kChunk = 16384;
 constexpr int kBatchChunks = 256;          // chunks read and inflated together
 constexpr qint32 kMaxName = 32767;
 constexpr int kMaxVolume = 999;            // volume numbers have three digits
+// A backup's copy folder no run holds locked is stale once nothing in it
+// changed for this long; the wait covers another computer whose lock the
+// shared folder's file system does not carry.
+constexpr qint64 kSnapshotStaleSecs = 3600;
 const char kRunMark[4] = {'E', 'C', '2', '\0'};
 const QString kFileList = QStringLiteral("FILE:LIST");
 const QString kNextDisk = QStringLiteral("NEXT:DISK");
@@ -251,9 +256,11 @@ bool isDatabaseJournal(const QString& name)
     return false;
 }
 
-// A backup in one file is written under this name and gets the archive's own
-// name only when it is complete: a run killed half-way leaves no *.rlk that
-// the list of backups or the reminder would take for one.
+// A backup's first volume (its only one, in one file) is written under this
+// name and gets the archive's own name only when the backup is complete: a run
+// killed half-way leaves no *.rlk that the list of backups or the reminder
+// would take for one. Later volumes are never taken for a backup and are
+// written under their own names.
 QString partName(const QString& archive)
 {
     return archive + QStringLiteral("-part");
@@ -494,7 +501,7 @@ std::unique_ptr<Staging> copyOfDatabase(const Listed& f, const QString& besideAr
 {
     std::unique_ptr<Staging> dir;
     try {
-        dir = makeStaging(besideArchive, QStringLiteral(".rlk-snapshot-"));
+        dir = makeStaging(besideArchive, kSnapshotPrefix);
     } catch (const RestoreRefused&) {
         throw RunFailed{beCannotWriteArchive, besideArchive};
     }
@@ -796,6 +803,24 @@ struct BackupWriter {
     {
     }
 
+    // The first volume as it was closed: the same file is looked for at its
+    // path when the backup completes (another volume may be in the drive by then).
+    struct FileId {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        friend bool operator==(const FileId&, const FileId&) = default;
+    };
+    std::optional<FileId> firstId;
+
+    static std::optional<FileId> idOf(const struct stat& st)
+    {
+        if (!S_ISREG(st.st_mode))
+            return std::nullopt;
+        return FileId{st.st_dev, st.st_ino, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+
     void open(const QString& path)
     {
         out = std::make_unique<QFile>();
@@ -817,8 +842,40 @@ struct BackupWriter {
         flush();
         if (!out->flush())
             throw RunFailed{beCannotWriteArchive, out->fileName()};
+        struct stat st;
+        if (volumes.size() == 1 && ::fstat(out->handle(), &st) == 0)
+            firstId = idOf(st);
         out->close();
         out.reset();
+    }
+
+    // The first volume, with its header corrected when fix is given, gets the
+    // archive's name. When its file is no longer at its path (its volume was
+    // taken out for the next), the user is asked for volume 1; false when the
+    // user gives up.
+    bool finishFirst(qint64 headerAt, const QByteArray& fix)
+    {
+        const QString part = volumes.first();
+        const QByteArray name = QFile::encodeName(part);
+        for (;;) {
+            struct stat st;
+            if (firstId && ::lstat(name.constData(), &st) == 0 && idOf(st) == firstId)
+                break;
+            if (volumes.size() == 1 || !b.needDisk(1))
+                return false;
+        }
+        if (!fix.isEmpty()) {
+            const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            QFile first;
+            if (fd < 0 || !first.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle) || !first.seek(headerAt)
+                || first.write(fix) != fix.size() || !first.flush())
+                throw RunFailed{beCannotWriteArchive, archiveName};
+        }
+        // rename() replaces a link at the name, never follows it
+        if (::rename(name.constData(), QFile::encodeName(archiveName).constData()) != 0)
+            throw RunFailed{beCannotWriteArchive, archiveName};
+        volumes.first() = archiveName;
+        return true;
     }
     void writeInt(qint32 v) { putInt(buffer, v); position += 4; spill(); }
     void writeBytes(const char* p, qint64 n) { buffer.append(p, n); position += n; spill(); }
@@ -940,6 +997,9 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
             byKey.insert(key, p);
         }
     }
+    // Copy folders a killed backup left beside the archive go (only unlocked
+    // ones of this program, unchanged for an hour, never through a link).
+    removeStaleStaging(QFileInfo(archiveName).absolutePath(), kSnapshotPrefix, kSnapshotStaleSecs);
     QList<Listed> files;
     bool ok = false;
     std::unique_ptr<QTemporaryFile> idFile;
@@ -1012,8 +1072,7 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
                 throw RunFailed{beTooManyVolumes, QStringLiteral("%1 volumes of %2 bytes").arg(volumes).arg(MaxSize)};
         }
         w = std::make_unique<BackupWriter>(*this, archiveName, threadCount(Threads), zlibLevel(Compression));
-        const bool oneFile = MaxSize == 0;
-        w->open(oneFile ? partName(archiveName) : archiveName);
+        w->open(partName(archiveName));
         w->writeString(title);
         w->writeInt(qint32(m_total));
         w->writeInt(qint32(files.size() - (SaveFileID ? 1 : 0)));
@@ -1026,21 +1085,13 @@ bool TBackupFile::Backup(const QStringList& fileList, const QString& archiveName
         w->close();
         // The header gives what was stored: a database's bytes differ in size
         // from its file at listing, and a file may have gone since it was listed.
+        QByteArray fix;
         if (ok && (stored != m_total || storedFiles != files.size() - (SaveFileID ? 1 : 0))) {
-            QFile first(w->volumes.first());
-            QByteArray fix;
             putInt(fix, qint32(stored));
             putInt(fix, qint32(storedFiles));
-            if (!first.open(QIODevice::ReadWrite) || !first.seek(4 + title.size()) || first.write(fix) != fix.size()
-                || !first.flush())
-                throw RunFailed{beCannotWriteArchive, first.fileName()};
         }
-        if (ok && oneFile) {
-            // rename() replaces a link at the name, never follows it
-            if (::rename(QFile::encodeName(w->volumes.first()).constData(), QFile::encodeName(archiveName).constData()) != 0)
-                throw RunFailed{beCannotWriteArchive, archiveName};
-            w->volumes.first() = archiveName;
-        }
+        if (ok && !w->finishFirst(4 + title.size(), fix))
+            throw RunFailed{beCannotWriteArchive, partName(archiveName)};
     } catch (const RunFailed& e) {
         fail(e.code, e.detail);
         ok = false;

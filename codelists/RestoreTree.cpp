@@ -1,4 +1,5 @@
 #include "codelists/RestoreTree.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -191,16 +192,47 @@ std::unique_ptr<Staging> makeStaging(const QString& root, const QString& prefix)
     return s;
 }
 
-// Removes the staging folders a stopped or killed restore left in a root: only
+namespace {
+
+// A name makeStaging gives: the prefix and six letters or digits.
+bool isStagingName(const QString& name, const QString& prefix)
+{
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The latest change of an open folder or of what it holds (one level), in
+// seconds since the epoch; links are looked at, never followed.
+qint64 lastChangeIn(int dirFd, const struct stat& own)
+{
+    qint64 newest = qint64(own.st_mtime);
+    for (const QString& e : entriesOf(dirFd)) {
+        struct stat st;
+        if (::fstatat(dirFd, encoded(e).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            newest = std::max(newest, qint64(st.st_mtime));
+    }
+    return newest;
+}
+
+} // namespace
+
+// Removes the staging folders a stopped or killed run left in a root: only
 // real folders (not links) of this user that hold the program's mark, unlocked
-// (no restore is using them); anything else of that name stays as it is.
-void removeStaleStaging(const QString& root)
+// (no run is using them) and unchanged for unchangedForSecs; anything else of
+// that name stays as it is.
+void removeStaleStaging(const QString& root, const QString& prefix, qint64 unchangedForSecs)
 {
     Fd rootFd(::open(encoded(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd.valid())
         return;
     for (const QString& e : entriesOf(rootFd.get())) {
-        if (!e.startsWith(kStagingPrefix))
+        if (!isStagingName(e, prefix))
             continue;
         const QByteArray n = encoded(e);
         struct stat st;
@@ -214,6 +246,8 @@ void removeStaleStaging(const QString& root)
         struct stat ms;
         if (!mark.valid() || ::fstat(mark.get(), &ms) != 0 || !S_ISREG(ms.st_mode)
             || ::flock(mark.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (unchangedForSecs > 0 && QDateTime::currentSecsSinceEpoch() - lastChangeIn(dir.get(), st) < unchangedForSecs)
             continue;
         removeInside(dir.get());
         ::unlinkat(rootFd.get(), n.constData(), AT_REMOVEDIR);

@@ -19,6 +19,8 @@ struct RestoreRefused {
 };
 
 inline const QString kStagingPrefix = QStringLiteral(".rlk-restore-");
+// A backup's consistent copies of databases, beside the archive.
+inline const QString kSnapshotPrefix = QStringLiteral(".rlk-snapshot-");
 
 QString joined(const QString& folder, const QString& name);
 QByteArray encoded(const QString& name);
@@ -93,10 +95,12 @@ struct Staging {
 };
 std::unique_ptr<Staging> makeStaging(const QString& root, const QString& prefix = kStagingPrefix);
 
-// Removes the staging folders a stopped or killed restore left in a root:
-// only real folders (not links) of this user that hold the program's mark,
-// unlocked (no restore is using them). Anything else of that name stays.
-void removeStaleStaging(const QString& root);
+// Removes the staging folders (the prefix and six letters or digits) a
+// stopped or killed run left in a root: only real folders (not links) of this
+// user that hold the program's mark, unlocked (no run is using them) and, with
+// unchangedForSecs, with nothing in them changed for that long. Anything else
+// of that name stays.
+void removeStaleStaging(const QString& root, const QString& prefix = kStagingPrefix, qint64 unchangedForSecs = 0);
 
 // Sets a file's modification time to a DOS date and time.
 bool setDosTime(int fd, qint32 dos);

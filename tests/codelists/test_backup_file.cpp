@@ -348,6 +348,55 @@ TEST_F(BackupTest, VolumesContinueAFileInTheNextVolume)
     EXPECT_TRUE(snapshot(other).isEmpty());
 }
 
+TEST_F(BackupTest, TheFirstVolumeGetsItsNameWhenTheBackupCompletesAndIsAskedForWhenTakenOut)
+{
+    const QByteArray noise = randomBytes(100000, 5);
+    writeFile(data + "/sum.bin", noise);
+    arc.MaxSize = 40000;
+    const QString part = archive("v.rlk-part"), away = tmp.filePath("disk1.rlk-part");
+    QList<int> asked;
+    QStringList seen;   // the backups a list of *.rlk would show at each prompt
+    // Volume 1 is taken out for volume 2 and another medium with a file of that
+    // name (an earlier run's) is in the drive; it comes back when asked for.
+    arc.OnNeedDisk = [&](int disk, bool&) {
+        asked << disk;
+        seen << QDir(tmp.path()).entryList({QStringLiteral("*.rlk")}, QDir::Files);
+        if (disk == 2) {
+            ASSERT_TRUE(QFile::rename(part, away));
+            writeFile(part, randomBytes(40000, 9));
+        } else if (disk == 1) {
+            ASSERT_TRUE(QFile::remove(part));
+            ASSERT_TRUE(QFile::rename(away, part));
+        }
+    };
+    ASSERT_TRUE(arc.Backup({data + "/*.*"}, archive("v.rlk")));
+    ASSERT_GE(asked.size(), 3);
+    EXPECT_EQ(asked.first(), 2);
+    EXPECT_EQ(asked.last(), 1);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_TRUE(readFile(archive("v.rlk")).endsWith(QByteArray("\x0c\0\0\0NEXT:DISK002", 16)));
+    arc.OnNeedDisk = [](int, bool&) {};
+    ASSERT_TRUE(arc.Restore(archive("v.rlk"), out));
+    EXPECT_EQ(readFile(out + QFileInfo(data).absoluteFilePath().toLower() + "/sum.bin"), noise);
+
+    // Volume 1 not given back: the backup is not completed and leaves no *.rlk.
+    asked.clear();
+    arc.OnNeedDisk = [&](int disk, bool& cont) {
+        asked << disk;
+        if (disk == 2) {
+            ASSERT_TRUE(QFile::rename(archive("w.rlk-part"), away));
+        }
+        cont = disk != 1;
+    };
+    errors.clear();
+    EXPECT_FALSE(arc.Backup({data + "/*.*"}, archive("w.rlk")));
+    EXPECT_EQ(asked.last(), 1);
+    EXPECT_FALSE(QFileInfo::exists(archive("w.rlk")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().first, int(beCannotWriteArchive));
+}
+
 TEST_F(BackupTest, RestoreModesChooseWhichFilesAreWritten)
 {
     const QDateTime older = kStamp.addDays(-1), newer = kStamp.addDays(1);

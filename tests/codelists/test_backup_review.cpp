@@ -1,11 +1,15 @@
 // Backups against what goes wrong around them: a database a crashed
 // workstation left half-written, the read lock of a database given back on
 // every way out (a stop, an archive that cannot be written), threads that end
-// with the run, a damaged chunk deep in a restore, and a packing killed half-way.
+// with the run, a damaged chunk deep in a restore, a packing killed half-way
+// (in one file or in volumes) and the copy folders a killed backup leaves.
 #include <gtest/gtest.h>
 #include <csignal>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -45,6 +49,24 @@ bool writableAtOnce(const QString& folder)
     g.disconnect();
     db::Database::setBusyTimeoutMsForTests(0);
     return ok;
+}
+
+// Sets the modification time of a path and of what it holds (one level) to
+// secs ago, without following a link.
+void age(const QString& path, int secs)
+{
+    struct timespec t[2];
+    t[0].tv_sec = t[1].tv_sec = time(nullptr) - secs;
+    t[0].tv_nsec = t[1].tv_nsec = 0;
+    for (const QString& e : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        ::utimensat(AT_FDCWD, QFile::encodeName(path + "/" + e).constData(), t, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, AT_SYMLINK_NOFOLLOW);
+}
+
+QStringList snapshotsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".rlk-snapshot-*")},
+                                  QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 class BackupReviewTest : public ::testing::Test {
@@ -239,4 +261,103 @@ TEST_F(BackupReviewTest, APackingKilledHalfWayLeavesNoBackupAndNoLock)
     EXPECT_FALSE(QFileInfo::exists(path(left[0])));
     ASSERT_TRUE(arc.Restore(a, path("R2")));
     EXPECT_EQ(readFile(restoredOf(path("R2"), data + "/slike/s5.bin")), readFile(data + "/slike/s5.bin"));
+}
+
+TEST_F(BackupReviewTest, AVolumeBackupKilledHalfWayLeavesNoBackup)
+{
+    for (int i = 0; i < 4; ++i)
+        writeFile(data + QStringLiteral("/slike/s%1.bin").arg(i), randomBytes(1 << 20, unsigned(i)));
+    const QString a = path("rl3bu010124_1.rlk");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TBackupFile b;
+        b.Threads = 1;
+        b.MaxSize = 1 << 20;
+        b.OnNeedDisk = [](int, bool&) {};
+        b.OnProgress = [](const QString&, int, bool&) { usleep(2000); };
+        b.Backup({data + "/*.* /s"}, a);
+        _exit(0);
+    }
+    for (int i = 0; i < 4000 && QFileInfo(path("rl3bu010124_1.003")).size() < (256 << 10); ++i)
+        usleep(2000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(QFileInfo::exists(path("rl3bu010124_1.002")));
+    // Its volumes are no backup: no *.rlk for the list or the reminder.
+    const QStringList archives = QDir(tmp.path()).entryList({QStringLiteral("*.rlk")}, QDir::Files);
+    EXPECT_TRUE(archives.isEmpty()) << archives.join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(a + "-part"));
+    // The next backup of that name writes over them and is whole.
+    arc.MaxSize = 1 << 20;
+    arc.OnNeedDisk = [](int, bool&) {};
+    ASSERT_TRUE(arc.Backup({data + "/*.* /s"}, a));
+    EXPECT_FALSE(QFileInfo::exists(a + "-part"));
+    ASSERT_TRUE(arc.Restore(a, path("R")));
+    for (int i = 0; i < 4; ++i) {
+        const QString f = data + QStringLiteral("/slike/s%1.bin").arg(i);
+        EXPECT_EQ(readFile(restoredOf(path("R"), f)), readFile(f)) << i;
+    }
+}
+
+TEST_F(BackupReviewTest, TheCopyFoldersAKilledBackupLeftAreRemovedByTheNextOneAndNoOtherFolder)
+{
+    makeDatabase(data + "/Firma1/godina2024", 2000, 300);
+    writeFile(data + "/slike/s.bin", randomBytes(4 << 20, 3));
+    // A backup on another workstation holds its copies (a file list makes them first).
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TBackupFile b;
+        b.Threads = 1;
+        b.SaveFileID = true;
+        b.OnProgress = [](const QString&, int, bool&) { usleep(20000); };
+        b.Backup({data + "/*.* /s"}, path("drugi.rlk"));
+        _exit(0);
+    }
+    for (int i = 0; i < 4000 && !QFileInfo::exists(path("drugi.rlk-part")); ++i)
+        usleep(2000);
+    ASSERT_TRUE(QFileInfo::exists(path("drugi.rlk-part")));
+    const QStringList held = snapshotsIn(tmp.path());
+    ASSERT_EQ(held.size(), 1);
+    const QString copy = path(held.first());
+    ASSERT_TRUE(QFileInfo::exists(copy + "/rulendo.sqlite"));
+    age(copy, 7200);
+    // Lookalikes that are not a stale copy folder of this program, all old.
+    const QString outside = path("Outside");
+    writeFile(outside + "/.rlk-staging", {});
+    writeFile(outside + "/keep.txt", "keep");
+    ASSERT_TRUE(QFile::link(outside, path(".rlk-snapshot-Link00")));
+    writeFile(path(".rlk-snapshot-Fresh0/.rlk-staging"), {});               // a copy of a moment ago
+    writeFile(path(".rlk-snapshot-NoMark/rulendo.sqlite"), "x");            // not the program's
+    writeFile(path(".rlk-snapshot-toolong/.rlk-staging"), {});              // not a name it gives
+    for (const char* n : {".rlk-snapshot-NoMark", ".rlk-snapshot-toolong"})
+        age(path(QString::fromLatin1(n)), 7200);
+    age(outside, 7200);
+
+    // A backup here meanwhile leaves the running one's copy alone.
+    ASSERT_TRUE(arc.Backup({data + "/slike/*.*"}, path("prvi.rlk")));
+    EXPECT_TRUE(QFileInfo::exists(copy + "/rulendo.sqlite"));
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);   // still running
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // A link in the left folder pointing out of it: the file it names stays.
+    writeFile(path("elsewhere.txt"), "elsewhere");
+    ASSERT_TRUE(QFile::link(path("elsewhere.txt"), copy + "/link"));
+    age(copy, 7200);
+
+    ASSERT_TRUE(arc.Backup({data + "/slike/*.*"}, path("treci.rlk")));
+    EXPECT_EQ(snapshotsIn(tmp.path()),
+              QStringList({".rlk-snapshot-Fresh0", ".rlk-snapshot-Link00", ".rlk-snapshot-NoMark", ".rlk-snapshot-toolong"}));
+    EXPECT_EQ(readFile(outside + "/keep.txt"), "keep");
+    EXPECT_TRUE(QFileInfo::exists(outside + "/.rlk-staging"));
+    EXPECT_EQ(readFile(path("elsewhere.txt")), "elsewhere");
+    // The fresh one goes too once it has been left for an hour.
+    age(path(".rlk-snapshot-Fresh0"), 7200);
+    ASSERT_TRUE(arc.Backup({data + "/slike/*.*"}, path("cetvrti.rlk")));
+    EXPECT_FALSE(QFileInfo::exists(path(".rlk-snapshot-Fresh0")));
 }
