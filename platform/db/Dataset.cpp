@@ -676,6 +676,14 @@ void Dataset::scrollToEnd(bool toLast)
 {
     requireActive(*this);
     checkBrowseMode();
+    // a whole table not yet in order reads its order as the walk from here goes
+    const int from = d->m_source->provisional() ? d->m_source->walkFrom(toLast) : -2;
+    if (from >= 0) {
+        doScrollTo(from);
+        d->m_bof = !toLast;
+        d->m_eof = toLast;
+        return;
+    }
     if (recordCount() == 0) {
         d->m_row = -1;
         d->m_bof = d->m_eof = true;
@@ -691,10 +699,26 @@ void Dataset::first() { scrollToEnd(false); }
 
 void Dataset::last() { scrollToEnd(true); }
 
+// Whether the row next to the current one that way exists, when the source
+// reads its order as a walk goes: 1 it does, 0 the walk is at its end, -1 the
+// source does not know (the rows are settled).
+static int walkOn(RowSource* src, int row, int way)
+{
+    return src->walking() && row >= 0 ? src->walkOn(row, way) : -1;
+}
+
 void Dataset::next()
 {
     requireActive(*this);
     checkBrowseMode();
+    if (const int w = walkOn(d->m_source.get(), d->m_row, 1); w >= 0) {
+        if (w > 0) {
+            doScrollTo(d->m_row + 1);
+            d->m_bof = false;
+        }
+        d->m_eof = w == 0;
+        return;
+    }
     settleRows();
     if (d->m_row + 1 < recordCount()) {
         doScrollTo(d->m_row + 1);
@@ -711,6 +735,14 @@ void Dataset::prior()
 {
     requireActive(*this);
     checkBrowseMode();
+    if (const int w = walkOn(d->m_source.get(), d->m_row, -1); w >= 0) {
+        if (w > 0) {
+            doScrollTo(d->m_row - 1);
+            d->m_eof = false;
+        }
+        d->m_bof = w == 0;
+        return;
+    }
     settleRows();
     if (d->m_row > 0) {
         doScrollTo(d->m_row - 1);
@@ -761,6 +793,8 @@ Bookmark Dataset::bookmark() const
 
 bool Dataset::bookmarkValid(const Bookmark& b) const
 {
+    if (d->m_source && d->m_source->walking())   // known only as far as the walk went
+        settleRows();
     if (d->m_source && d->m_source->provisional())
         d->m_source->keepRow(d->m_row);
     return d->m_source && b.isValid() && d->m_source->rowOf(b.id) >= 0;
@@ -770,6 +804,8 @@ void Dataset::gotoBookmark(const Bookmark& b)
 {
     requireActive(*this);
     checkBrowseMode();
+    if (d->m_source->walking())
+        settleRows();
     if (d->m_source->provisional())
         d->m_source->keepRow(d->m_row);
     const int r = b.isValid() ? d->m_source->rowOf(b.id) : -1;

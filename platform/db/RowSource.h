@@ -65,6 +65,18 @@ public:
     virtual void settle(qint64 /*keep*/) {}
     // The provisional row the dataset stands on: never given to another row.
     virtual void keepRow(int) {}
+
+    // A provisional source may read its order as a walk goes, from the first
+    // row on or from the last row back (walking(): still provisional, the rows
+    // known so far numbered by their true positions). walkFrom numbers the first
+    // (or the last) row: its number, -1 when there are no rows, -2 when the
+    // source cannot walk so (the dataset settles). walkOn says whether the row
+    // next to `row` that way (1 or -1) exists, reading on: 1 it does, 0 the walk
+    // is at the end, -1 the dataset must settle (the order read so far no
+    // longer fits the file, or what is needed to read on is not known).
+    virtual bool walking() const { return false; }
+    virtual int walkFrom(bool /*fromLast*/) { return -2; }
+    virtual int walkOn(int /*row*/, int /*way*/) { return -1; }
 };
 
 } // namespace db

@@ -342,12 +342,54 @@ QVariantList TableSource::readRow(const Stmt& st)
 bool TableSource::fetchByKey(int row, bool forwards, int rows)
 {
     const int from = forwards ? row - 1 : row + 1;
-    if (!m_keyset || from < 0 || from >= count())
+    if (!m_keyset || from < m_walkLo || from >= count())
         return false;
+    QVariantList bind = m_condValues;
+    if (!keyValues(from, bind))
+        return false;
+    Prepared& kept = m_keyStmt[forwards ? 0 : 1];
+    bind << rows;
+    Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
+    st.bind({}, bind);
+    const int n = count();
+    const int step = forwards ? 1 : -1;
+    int r = row;
+    while (r >= m_walkLo && r < n && st.step()) {
+        if (st.int64(m_idCell) != m_ids[size_t(r)])
+            break;
+        storeRow(r, readRow(st), r == row);
+        r += step;
+    }
+    return r != row;
+}
+
+// The statement of a keyset read: the rows after (or before) given order
+// values and row id, in order (backwards: in reverse), at most a number of them.
+QString TableSource::keySql(bool forwards) const
+{
+    QStringList lhs, ph;
+    for (int c : std::as_const(m_orderCols)) {
+        lhs << quoteIdent(m_cols.at(c).name);
+        ph << QStringLiteral("?");
+    }
+    lhs << QStringLiteral("rowid");
+    ph << QStringLiteral("?");
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName);
+    if (!m_cond.isEmpty())
+        sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
+    sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT ?")
+               .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
+                    ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc);
+    return sql;
+}
+
+// The order values and the row id of a row read, to read on from it; false
+// when its values are not held or an order value is null (which compares with nothing).
+bool TableSource::keyValues(int from, QVariantList& bind) const
+{
     const QVariant* prev = cachedRow(from);
     if (!prev)
         return false;
-    QVariantList bind = m_condValues;
     for (int c : std::as_const(m_orderCols)) {
         const QVariant& v = prev[c];
         if (v.isNull())
@@ -355,36 +397,7 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
         bind << v;
     }
     bind << QVariant::fromValue(m_ids[size_t(from)]);
-    Prepared& kept = m_keyStmt[forwards ? 0 : 1];
-    QString sql;
-    if (kept.isNull()) {
-        QStringList lhs, ph;
-        for (int c : std::as_const(m_orderCols)) {
-            lhs << quoteIdent(m_cols.at(c).name);
-            ph << QStringLiteral("?");
-        }
-        lhs << QStringLiteral("rowid");
-        ph << QStringLiteral("?");
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName);
-        if (!m_cond.isEmpty())
-            sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
-        sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT ?")
-                   .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
-                        ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc);
-    }
-    bind << rows;
-    Stmt st(*m_db, kept, sql);
-    st.bind({}, bind);
-    const int n = count();
-    const int step = forwards ? 1 : -1;
-    int r = row;
-    while (r >= 0 && r < n && st.step()) {
-        if (st.int64(m_idCell) != m_ids[size_t(r)])
-            break;
-        storeRow(r, readRow(st), r == row);
-        r += step;
-    }
-    return r != row;
+    return true;
 }
 
 QString TableSource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
@@ -406,6 +419,9 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_handleOf.clear();
     m_keep = -1;
     m_nextVictim = 0;
+    m_walk = 0;
+    m_walkLo = 0;
+    m_walked.clear();
     if (condition.isEmpty()) {
         // A whole table: only its first row is read. The order of the rows is
         // read when a move, a count or a write needs it (settle); a dataset
@@ -487,28 +503,44 @@ void TableSource::readIds(std::vector<qint64> early)
 // dataset where its row id puts it (first in an order of other columns).
 void TableSource::settle(qint64 keep)
 {
-    if (!m_provisional)
+    if (!provisional())
         return;
-    for (Slot& s : m_win)
-        if (!s.values.isEmpty() && !m_side.contains(s.id)) {
-            makeSideRoom();
-            m_side.insert(s.id, std::move(s.values));
-            m_sideOrder.push_back(s.id);
-        }
-    m_win.clear();
-    m_winStart = 0;
-    m_lastFetch = -1;
-    m_provisional = false;
-    m_handleOf.clear();
-    m_keep = -1;
-    m_posValid = false;
-    m_pos.clear();
+    // A walk that settles goes on as it went: the rows it has passed (up to
+    // the kept row, the dataset's) are not met again, though another
+    // workstation moved one ahead of it since (its order changed).
+    const int walk = keep >= 0 ? m_walk : 0;
+    m_walked.clear();
+    if (walk != 0) {
+        const auto at = std::find(m_ids.begin() + m_walkLo, m_ids.end(), keep);
+        if (at == m_ids.end())
+            return settle(-1);
+        for (auto it = walk > 0 ? m_ids.begin() : at; it != (walk > 0 ? at : m_ids.end()); ++it)
+            m_walked.insert(*it);
+    }
+    leaveNumbers();
+    m_walk = 0;
+    m_walkLo = 0;
     readIds({});
     if (keep >= 0 && rowOf(keep) < 0) {
-        const auto at = m_sorted ? std::lower_bound(m_ids.begin(), m_ids.end(), keep) : m_ids.begin();
+        auto at = m_sorted ? std::lower_bound(m_ids.begin(), m_ids.end(), keep) : m_ids.begin();
+        // a walk's row stays where its order values put it: the walk goes on from there
+        if (const int before = walk != 0 ? rowsBefore(keep) : -1; before >= 0)
+            at = m_ids.begin() + qMin(qsizetype(before), qsizetype(m_ids.size()));
         m_ids.insert(at, keep);
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
         m_posValid = false;
+    }
+    if (walk != 0) {
+        const auto at = m_ids.begin() + rowOf(keep);
+        const auto passed = [this](qint64 id) { return m_walked.contains(id); };
+        const auto end = walk > 0 ? m_ids.end() : at;
+        const auto cut = std::remove_if(walk > 0 ? at + 1 : m_ids.begin(), end, passed);
+        if (cut != end) {
+            m_ids.erase(cut, end);
+            m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+            m_posValid = false;
+        }
+        m_walked.clear();
     }
     // The kept row (the first row read at open, as a rule) stands in the window
     // again where it now is: reading on from it is a walk, and the rows read
@@ -523,6 +555,218 @@ void TableSource::settle(qint64 keep)
             m_lastFetch = r;
         }
     }
+}
+
+// How many rows of the file come before a row by the order values it was read
+// with (kept at the side); -1 when they are not held or one is null.
+int TableSource::rowsBefore(qint64 id)
+{
+    const auto it = m_side.constFind(id);
+    if (!m_keyset || it == m_side.constEnd() || it->isEmpty())
+        return -1;
+    QStringList lhs, ph;
+    QVariantList bind;
+    for (int c : std::as_const(m_orderCols)) {
+        if (it->at(c).isNull())
+            return -1;
+        lhs << quoteIdent(m_cols.at(c).name);
+        ph << QStringLiteral("?");
+        bind << it->at(c);
+    }
+    lhs << QStringLiteral("rowid");
+    ph << QStringLiteral("?");
+    bind << QVariant::fromValue(id);
+    Stmt st(*m_db, QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) < (%3)")
+                       .arg(m_sqlName, lhs.join(QLatin1Char(',')), ph.join(QLatin1Char(','))));
+    st.bind({}, bind);
+    return st.step() ? int(st.int64(0)) : -1;
+}
+
+// Leaves the provisional numbers (or the positions of a walk): the rows read
+// so far stay, kept by id at the side.
+void TableSource::leaveNumbers()
+{
+    for (Slot& s : m_win)
+        if (!s.values.isEmpty() && !m_side.contains(s.id)) {
+            makeSideRoom();
+            m_side.insert(s.id, std::move(s.values));
+            m_sideOrder.push_back(s.id);
+        }
+    m_win.clear();
+    m_winStart = 0;
+    m_lastFetch = -1;
+    m_runBlock = Block;
+    m_runWay = 0;
+    m_provisional = false;
+    m_handleOf.clear();
+    m_keep = -1;
+    m_posValid = false;
+    m_pos.clear();
+}
+
+bool TableSource::IdSet::insert(qint64 id)
+{
+    if (id >= 0 && id < DenseMax) {
+        const size_t w = size_t(id >> 6);
+        if (w >= m_bits.size())
+            m_bits.resize(std::max(w + 1, 2 * m_bits.size()), 0);
+        const quint64 bit = quint64(1) << (id & 63);
+        if (m_bits[w] & bit)
+            return false;
+        m_bits[w] |= bit;
+        return true;
+    }
+    const qsizetype n = m_other.size();
+    m_other.insert(id);
+    return m_other.size() != n;
+}
+
+bool TableSource::IdSet::contains(qint64 id) const
+{
+    if (id >= 0 && id < DenseMax) {
+        const size_t w = size_t(id >> 6);
+        return w < m_bits.size() && (m_bits[w] >> (id & 63) & 1);
+    }
+    return m_other.contains(id);
+}
+
+void TableSource::IdSet::clear()
+{
+    m_bits = {};
+    m_other.clear();
+}
+
+// A walk from the first row reads the first block of the order and then reads
+// on, each block from the last row known (the rows come with their ids): the
+// order is known as far as the walk went, and wholly when a block comes back
+// short. A walk back from the last row reads the number of rows with the last
+// block (one statement: one read of the file), numbers the rows from the end
+// and reads back the same way; the file holding more or fewer rows before the
+// walk than it did then (another workstation's insert or delete) settles it.
+// A row another workstation moved into the part not walked yet (its order
+// changed) is not met twice.
+int TableSource::walkFrom(bool fromLast)
+{
+    if (m_walk != 0) {
+        if ((m_walk < 0) != fromLast)
+            return -2;
+        return fromLast ? count() - 1 : 0;
+    }
+    if (!m_provisional || !m_keyset)
+        return -2;
+    leaveNumbers();
+    m_ids.clear();
+    m_walked.clear();
+    m_sorted = false;
+    const int nc = int(m_cols.size());
+    const int asked = Block;
+    QString sql;
+    if (m_walkStmt[fromLast ? 1 : 0].isNull())
+        sql = fromLast ? QStringLiteral("SELECT %1, (SELECT count(*) FROM %2) FROM %2 ORDER BY %3 LIMIT ?")
+                             .arg(m_rowList, m_sqlName, m_orderDesc)
+                       : QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT ?").arg(m_rowList, m_sqlName, m_order);
+    Stmt st(*m_db, m_walkStmt[fromLast ? 1 : 0], sql);
+    sqlite3_bind_int(st.get(), 1, asked);
+    int got = 0;
+    if (!fromLast) {
+        m_walk = 1;
+        m_walkLo = 0;
+        while (st.step()) {
+            ++got;
+            const qint64 id = st.int64(m_idCell);
+            m_walked.insert(id);
+            m_ids.push_back(id);
+            storeRow(int(m_ids.size()) - 1, readRow(st), got == 1);
+        }
+    } else {
+        m_walk = -1;
+        while (st.step()) {
+            if (got++ == 0) {
+                const qint64 n = st.int64(m_firstCell + nc);
+                m_ids.assign(size_t(n), Unknown);
+                m_walkLo = int(n);
+            }
+            const qint64 id = st.int64(m_idCell);
+            if (m_walkLo == 0 || !m_walked.insert(id))
+                break;   // not in one read: cannot happen
+            m_ids[size_t(--m_walkLo)] = id;
+            storeRow(m_walkLo, readRow(st), got == 1);
+        }
+        if (got > 0 && got < asked && m_walkLo > 0) {
+            settle(-1);
+            return count() > 0 ? (fromLast ? count() - 1 : 0) : -1;
+        }
+    }
+    m_lastFetch = fromLast ? count() - 1 : 0;
+    if (got < asked)
+        walkDone();
+    return count() > 0 ? (fromLast ? count() - 1 : 0) : -1;
+}
+
+// The walk has read the whole order: its rows are the dataset's.
+void TableSource::walkDone()
+{
+    m_walk = 0;
+    m_walkLo = 0;
+    m_walked.clear();
+    m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+    m_posValid = false;
+}
+
+int TableSource::walkOn(int row, int way)
+{
+    if (m_walk == 0 || row < m_walkLo || row >= count())
+        return -1;
+    const int to = row + way;
+    if (to >= m_walkLo && to < count())
+        return 1;
+    // from the first row on nothing is before it; from the last row back nothing after it
+    if ((m_walk > 0) != (way > 0))
+        return 0;
+    return readOn(way);
+}
+
+// Reads the next block of a walk from the last row known that way.
+int TableSource::readOn(int way)
+{
+    const bool forwards = way > 0;
+    const int from = forwards ? count() - 1 : m_walkLo;
+    QVariantList bind;
+    if (!keyValues(from, bind))
+        return -1;
+    m_runBlock = m_runWay == way ? qMin(2 * m_runBlock, BlockMax) : Block;
+    m_runWay = way;
+    // backwards: one row more than the walk has places for, to see whether the file holds more
+    const int asked = forwards ? m_runBlock : qMin(m_runBlock, m_walkLo + 1);
+    bind << asked;
+    Prepared& kept = m_keyStmt[forwards ? 0 : 1];
+    Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
+    st.bind({}, bind);
+    int got = 0, placed = 0;
+    while (st.step()) {
+        ++got;
+        const qint64 id = st.int64(m_idCell);
+        if (!m_walked.insert(id))
+            continue;   // met before, moved ahead by another workstation
+        if (forwards) {
+            m_ids.push_back(id);
+            storeRow(count() - 1, readRow(st), placed++ == 0);
+        } else {
+            if (m_walkLo == 0)
+                return -1;   // the file holds more rows than when the walk began
+            m_ids[size_t(--m_walkLo)] = id;
+            storeRow(m_walkLo, readRow(st), placed++ == 0);
+        }
+    }
+    m_lastFetch = forwards ? count() - 1 : m_walkLo;
+    if (got < asked) {
+        if (m_walkLo > 0)
+            return -1;   // fewer rows than when the walk began
+        walkDone();
+    }
+    if (placed > 0)
+        return 1;
+    return m_walk == 0 ? 0 : -1;
 }
 
 constexpr int ProvisionalMax = 256;   // rows a provisional table numbers at once
@@ -565,6 +809,10 @@ int TableSource::provisionalRowOf(qint64 id)
 
 int TableSource::rowOf(qint64 id) const
 {
+    if (m_walk != 0) {   // rare (the dataset settles for bookmarks and searches): the rows known
+        const auto it = std::find(m_ids.begin() + m_walkLo, m_ids.end(), id);
+        return it != m_ids.end() ? int(it - m_ids.begin()) : -1;
+    }
     if (m_provisional)   // the dataset's own source: it is not shared between threads
         return const_cast<TableSource*>(this)->provisionalRowOf(id);
     if (m_sorted) {
@@ -647,7 +895,7 @@ void TableSource::fetchOne(int row)
 // and keeps them from the asked row outwards, so consecutive rows extend the window.
 void TableSource::fetchByIds(int asked, int from, int to)
 {
-    from = qMax(from, 0);
+    from = qMax(from, m_walkLo);
     to = qMin(to, count() - 1);
     QString sql;
     if (m_idsStmt.isNull()) {
@@ -863,6 +1111,9 @@ void TableSource::deleteRow(int row)
 void TableSource::emptyAll()
 {
     m_db->exec(QStringLiteral("DELETE FROM %1").arg(m_sqlName));
+    m_walk = 0;
+    m_walkLo = 0;
+    m_walked.clear();
     m_ids.clear();
     m_sorted = true;
     clearCache();
@@ -873,6 +1124,8 @@ void TableSource::emptyAll()
 
 int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool ci, bool partial)
 {
+    if (m_walk != 0)   // positions are known only as far as the walk went
+        return -2;
     // the statement depends on the columns, the options and which values are
     // null: prepared once per such shape (until the rows are read again)
     std::string shape;   // short: kept without an allocation

@@ -1,11 +1,13 @@
 #pragma once
 // Internal: the row sources of table, query and memory datasets.
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 #include <QHash>
+#include <QSet>
 #include "platform/db/Database.h"
 #include "platform/db/RowSource.h"
 #include "platform/db/SqlUtil.h"
@@ -39,9 +41,12 @@ public:
     int findFirst(const QList<int>& columns, const QVariantList& values, bool ci, bool partial) override;
     QString tableName() const { return m_table; }
     void setRowsReadWithValues(int rows) { m_earlyMax = rows; }
-    bool provisional() const override { return m_provisional; }
+    bool provisional() const override { return m_provisional || m_walk != 0; }
     void settle(qint64 keep) override;
     void keepRow(int row) override { m_keep = row; }
+    bool walking() const override { return m_walk != 0; }
+    int walkFrom(bool fromLast) override;
+    int walkOn(int row, int way) override;
 
 private:
     struct Slot {
@@ -53,6 +58,12 @@ private:
     int provisionalRowOf(qint64 id);
     void fetchBlock(int row);
     bool fetchByKey(int row, bool forwards, int rows);
+    QString keySql(bool forwards) const;
+    bool keyValues(int from, QVariantList& bind) const;
+    int readOn(int way);
+    void leaveNumbers();
+    int rowsBefore(qint64 id);
+    void walkDone();
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);
     QVariantList readRow(const Stmt& st);
@@ -129,6 +140,26 @@ private:
     QHash<qint64, int> m_handleOf;
     int m_keep = -1;
     int m_nextVictim = 0;
+    // The order read as a walk goes: 1 from the first row on (m_ids its
+    // start), -1 from the last row back (m_ids as many as the table held when
+    // the walk began, rows from m_walkLo on known, the others Unknown); 0: not
+    // walking. m_walked: the ids known, so that a row another workstation moved
+    // ahead of the walk (its order changed) is not met twice.
+    static constexpr qint64 Unknown = std::numeric_limits<qint64>::min();
+    class IdSet {
+    public:
+        bool insert(qint64 id);   // false when held already
+        bool contains(qint64 id) const;
+        void clear();
+    private:
+        static constexpr qint64 DenseMax = qint64(1) << 26;   // ids below it: one bit each
+        std::vector<quint64> m_bits;
+        QSet<qint64> m_other;
+    };
+    int m_walk = 0;
+    int m_walkLo = 0;
+    IdSet m_walked;
+    Prepared m_walkStmt[2];   // the first block from the start; the last with the count
 };
 
 // Rows of a statement, read at load and kept in memory. A live source also keeps

@@ -307,6 +307,144 @@ TEST_P(RowReadTest, AWalkWhileAnotherWorkstationWritesGivesEveryRowItsOwnValues)
         ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
 }
 
+// A whole table walked from its first row (or back from its last) reads its
+// order as it goes. Another workstation inserts, deletes and moves rows (a row
+// met moved ahead of the walk) meanwhile: every row is met at most once, with values the file held for it,
+// in the order's sequence, and every row the file held throughout and did not
+// move is met. The walk back settles at another's insert or delete, and once
+// more at a count.
+TEST_P(RowReadTest, AWalkReadingTheOrderAsItGoesMeetsEachRowOnceWhileAnotherWorkstationWrites)
+{
+    db::testing::OtherWorkstation other(*db);
+    const int n = GetParam();
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "backwards" : "forwards");
+        t->refresh();   // the order not read: it is read as the walk goes
+        readFile();
+        QHash<qint64, QList<Row>> versions;
+        for (auto it = byId.constBegin(); it != byId.constEnd(); ++it)
+            versions[it.key()] << it.value();
+        const QList<qint64> atStart = byId.keys();
+        QSet<qint64> met, moved, deleted;
+        QList<std::pair<QString, qint64>> keys;   // (order value, id) as met
+        const int every = qMax(3, n / 9);
+        int round = 0, steps = 0;
+        const Field& record = (*t)[QStringLiteral("Record")];
+        for (back ? t->last() : t->first(); !(back ? t->bof() : t->eof()); back ? t->prior() : t->next()) {
+            if (record.isNull())
+                continue;   // deleted after its order was read: blank, as the file no longer holds it
+            const qint64 id = record.asInteger();
+            ASSERT_FALSE(met.contains(id)) << "row " << id << " met twice";
+            met.insert(id);
+            bool held = false;
+            for (const Row& v : versions.value(id)) {
+                bool same = true;
+                for (int k = 1; k < Compared.size() && same; ++k)
+                    same = (*t)[Compared.at(k)].value().toString() == v.value(k).toString();
+                held = held || same;
+            }
+            ASSERT_TRUE(held) << "row " << id << " shows values the file never held";
+            keys << std::make_pair((*t)[QStringLiteral("Sif zapos.")].asString(), id);
+            if (++steps % every != 0)
+                continue;
+            ++round;
+            // a row met moves ahead of the walk; rows are deleted and inserted all over the order
+            const qint64 mover = keys.at(keys.size() / 2).second;
+            other.exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = :k WHERE Record = :id"),
+                       {{QStringLiteral("k"), (back ? QStringLiteral("!%1") : QStringLiteral("z%1")).arg(round)},
+                        {QStringLiteral("id"), mover}});
+            moved.insert(mover);
+            other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record % 13 = :k"), {{QStringLiteral("k"), round % 13}});
+            for (int i = 0; i < 3; ++i)
+                other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\", Iznos) VALUES (:s, 'Nov Ž', :z, 1)"),
+                           {{QStringLiteral("s"), QStringLiteral("%1N%2-%3").arg(back).arg(round).arg(i)},
+                            {QStringLiteral("z"), QStringLiteral("%1").arg((steps + 5 + i * n / 3) % n, 5, 10, QLatin1Char('0'))}});
+            if (back && round == 3) {
+                ASSERT_GT(t->recordCount(), 0);   // the rest of the walk goes in the order read now
+            }
+            readFile();
+            for (auto it = byId.constBegin(); it != byId.constEnd(); ++it)
+                versions[it.key()] << it.value();
+            for (const qint64 id : atStart)
+                if (!byId.contains(id))
+                    deleted.insert(id);
+        }
+        ASSERT_GT(round, 3);
+        for (const qint64 id : atStart) {
+            if (!deleted.contains(id) && !moved.contains(id)) {
+                ASSERT_TRUE(met.contains(id)) << "row " << id << " held throughout was not met";
+            }
+        }
+        std::pair<QString, qint64> prev;
+        bool any = false;
+        for (const auto& k : std::as_const(keys)) {
+            if (moved.contains(k.second))
+                continue;
+            if (any) {
+                ASSERT_TRUE(back ? k < prev : prev < k) << k.first.toStdString() << " " << k.second << " after "
+                                                        << prev.first.toStdString() << " " << prev.second;
+            }
+            prev = k;
+            any = true;
+        }
+    }
+}
+
+// Walks that turn, start again from the other end or meet null order values
+// (which cannot be read on from) give the rows of the order, one by one.
+TEST_P(RowReadTest, WalksThatTurnOrMeetNullOrderValuesGiveTheOrdersRows)
+{
+    // 70 rows first in the order with no order value: a whole first block of them
+    db->exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = NULL WHERE rowid IN "
+                            "(SELECT rowid FROM Zaposleni ORDER BY \"Sif zapos.\", rowid LIMIT 70)"));
+    readFile();
+    const int n = int(order.size());
+    const Field& record = (*t)[QStringLiteral("Record")];
+    auto at = [&](int r) -> ::testing::AssertionResult {
+        if (record.asInteger() == order.at(r))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << r << " is " << record.asInteger() << " instead of " << order.at(r);
+    };
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "backwards" : "forwards");
+        t->refresh();
+        int r = back ? n - 1 : 0;
+        for (back ? t->last() : t->first(); !(back ? t->bof() : t->eof()); back ? t->prior() : t->next())
+            ASSERT_TRUE(at(back ? r-- : r++));
+        EXPECT_EQ(r, back ? -1 : n);
+        // turning: 300 rows on, 150 back, then to the other end and 10 rows back from it
+        t->refresh();
+        back ? t->last() : t->first();
+        r = back ? n - 1 : 0;
+        for (int i = 0; i < qMin(300, n - 1); ++i, back ? --r : ++r)
+            back ? t->prior() : t->next();
+        ASSERT_TRUE(at(r));
+        for (int i = 0; i < qMin(150, n - 1); ++i, back ? ++r : --r)
+            back ? t->next() : t->prior();
+        ASSERT_TRUE(at(r));
+        EXPECT_EQ(t->recNo(), r + 1);
+        back ? t->first() : t->last();
+        r = back ? 0 : n - 1;
+        ASSERT_TRUE(at(r));
+        for (int i = 0; i < 10; ++i) {
+            back ? t->next() : t->prior();
+            ASSERT_TRUE(at(back ? ++r : --r));
+        }
+        EXPECT_EQ(t->recNo(), r + 1);
+        EXPECT_FALSE(t->eof() || t->bof());
+    }
+    // an empty table walked either way
+    db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+    for (const bool back : {false, true}) {
+        t->refresh();
+        back ? t->last() : t->first();
+        EXPECT_TRUE(t->eof() && t->bof());
+        back ? t->prior() : t->next();
+        EXPECT_TRUE(t->eof() && t->bof());
+        EXPECT_EQ(t->recordCount(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
                          [](const ::testing::TestParamInfo<int>& p) { return "Rows" + std::to_string(p.param); });
 
