@@ -972,9 +972,14 @@ void TableSource::readInto(int row, QVariantList& out)
 {
     const QVariantList* list = nullptr;
     const QVariant* v = cells(row, &list);
-    // a row kept as a list is shared, not copied value by value
+    // a row kept as a list is shared, not copied value by value; the list the
+    // record held alone is used again for the next row read (a jump or a
+    // locate moves the window and would otherwise make a new list each time)
     if (list) {
-        out = *list;
+        if (out.isDetached() && out.constData() != list->constData())
+            giveBack(std::exchange(out, *list));
+        else
+            out = *list;
         return;
     }
     const qsizetype n = m_cols.size();
@@ -1170,7 +1175,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     if (m_provisional && !kept->unique)
         return -2;
     int i = 0;
-    for (const QVariant& v : m_condValues)
+    for (const QVariant& v : std::as_const(m_condValues))
         bindValue(st.get(), ++i, v);
     for (int k = 0; k < cols.size(); ++k) {
         const ColumnInfo& c = m_cols.at(cols.at(k));
@@ -1199,11 +1204,18 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
         const int r = rowOf(id);
         if (r >= 0 && (best < 0 || r < best)) {
             best = r;
-            // the found row is read next: keep its values
-            storeRow(r, readRow(st));
+            // The found row is read next: the window moves to it, as a jump's
+            // read moves it (a row at the side costs a hash entry and, once the
+            // side is full, the oldest row's lists, long out of the caches).
+            storeRow(r, readRow(st), true);
             if (best == 0 || kept->unique)
                 break;
         }
+    }
+    if (best >= 0) {   // a walk from the found row reads on from it in blocks
+        m_lastFetch = best;
+        m_runWay = 0;
+        m_runBlock = Block;
     }
     return best;
 }

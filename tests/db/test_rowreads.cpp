@@ -445,6 +445,63 @@ TEST_P(RowReadTest, WalksThatTurnOrMeetNullOrderValuesGiveTheOrdersRows)
     }
 }
 
+// Searches in a table whose order is read (the found row read alone, where the
+// cursor then stands), lookups in between, walks from each found row either
+// way, grid reads around it, edits of found rows and another workstation's
+// writes: every row shows its own values.
+TEST_P(RowReadTest, SearchesInIndexOrderThenWalksAndGridReadsGiveEveryRowItsValues)
+{
+    db::testing::OtherWorkstation other(*db);
+    const int n = rows();
+    std::mt19937 rng(17);
+    for (int i = 0; i < 200; ++i) {
+        const int k = int(rng() % unsigned(n));
+        ASSERT_TRUE(t->locate(QStringLiteral("Sifra"), QStringLiteral("S%1").arg(k)));
+        ASSERT_EQ((*t)[QStringLiteral("Sifra")].asString(), QStringLiteral("S%1").arg(k));
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+        const int found = t->recNo() - 1;
+        // a lookup of another row does not move the cursor nor change its record
+        const int other_k = int(rng() % unsigned(n));
+        ASSERT_EQ(t->lookup(QStringLiteral("Sifra"), QStringLiteral("S%1").arg(other_k), QStringLiteral("Prezime")).toString(),
+                  byId.value(other_k + 1).value(2).toString());
+        ASSERT_EQ(t->recNo() - 1, found);
+        ASSERT_TRUE(rowMatches(found, true));
+        const int steps = int(rng() % 80);
+        const bool back = rng() % 2;
+        for (int s = 0; s < steps; ++s) {
+            back ? t->prior() : t->next();
+            ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+        }
+        for (int r = qMax(0, found - 12); r < qMin(n, found + 12); ++r)
+            ASSERT_TRUE(rowMatches(r, false));
+        if (i % 40 == 39) {
+            // the found row edited here, rows around it changed elsewhere
+            ASSERT_TRUE(t->locate(QStringLiteral("Sifra"), QStringLiteral("S%1").arg(k)));
+            t->edit();
+            (*t)[QStringLiteral("Prezime")] = QStringLiteral("Šević %1").arg(i);
+            (*t)[QStringLiteral("Iznos")] = QVariant();
+            t->post();
+            other.exec(QStringLiteral("UPDATE Zaposleni SET Prezime = 'Čađo ' || Record WHERE Record % 5 = :m"),
+                       {{QStringLiteral("m"), i % 5}});
+            readFile();
+            t->refresh();
+            ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+            EXPECT_EQ((*t)[QStringLiteral("Prezime")].asString(), byId.value(k + 1).value(2).toString());
+            EXPECT_TRUE((*t)[QStringLiteral("Iznos")].isNull());
+        }
+    }
+    // a search by a field that is not unique stops at the first match in the order
+    const QString name = QStringLiteral("Đurić 1");
+    const QList<Row> first = db->select(QStringLiteral("SELECT rowid FROM Zaposleni WHERE substr(Prezime, 1, 7) = :p "
+                                                       "ORDER BY \"Sif zapos.\", rowid LIMIT 1"),
+                                        {{QStringLiteral("p"), name}});
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_TRUE(t->locate(QStringLiteral("Prezime"), name, LocateOption::PartialKey));
+    EXPECT_EQ((*t)[QStringLiteral("Record")].asInteger(), first.first().value(0).toLongLong());
+    for (int s = 0; s < 70 && !t->eof(); ++s, t->next())
+        ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
                          [](const ::testing::TestParamInfo<int>& p) { return "Rows" + std::to_string(p.param); });
 
