@@ -168,6 +168,23 @@ void BM_OnePostOfARowAsACorrection(benchmark::State& state)
 }
 BENCHMARK(BM_OnePostOfARowAsACorrection)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A bare post of a stored row (as a grid posts it): new inputs and a constants
+// copy, the deduction rebuild and the second post, all in one transaction.
+void BM_OneBarePostOfARow(benchmark::State& state)
+{
+    PayrollProgram p(20);
+    p.run();
+    db::Table& r = *p.dm->ObracStal;
+    p.stal().first();
+    for (auto _ : state) {
+        r.edit();
+        p.dm->RefreshPayrollInputs = true;
+        p.dm->RebuildPayrollDeductions = true;
+        r.post();
+    }
+}
+BENCHMARK(BM_OneBarePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // For scale: one bare update of the row in its own transaction (the commit's
 // writes to disk are most of a post's elapsed time).
 void BM_BareCommitOfARow(benchmark::State& state)
