@@ -842,11 +842,12 @@ struct BackupWriter {
         flush();
         if (!out->flush())
             throw RunFailed{beCannotWriteArchive, out->fileName()};
-        struct stat st;
-        if (volumes.size() == 1 && ::fstat(out->handle(), &st) == 0)
-            firstId = idOf(st);
         out->close();
         out.reset();
+        // looked at by its path, as it is looked for at the end
+        struct stat st;
+        if (volumes.size() == 1 && ::lstat(QFile::encodeName(volumes.first()).constData(), &st) == 0)
+            firstId = idOf(st);
     }
 
     // The first volume, with its header corrected when fix is given, gets the
