@@ -497,7 +497,8 @@ void Dataset::clearRecord()
     } else {
         d->m_buffer.fill(QVariant(), n);
     }
-    d->m_calc.fill(QVariant(), d->m_calcCount);
+    if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
+        d->m_calc.fill(QVariant(), d->m_calcCount);
 }
 
 void Dataset::loadCurrent()
@@ -1009,7 +1010,15 @@ void Dataset::post()
             }
             if (whileWriting)
                 whileWriting(*this);
-            d->m_source->insertRow(d->m_insertRow, d->m_buffer);
+            if (tx) {
+                // The commit may still fail and leave the record in insert:
+                // the source gets a shared list, which it copies.
+                QVariantList shared = d->m_buffer;
+                d->m_source->insertRow(d->m_insertRow, shared);
+            } else {
+                // the record's list becomes the row's; the record gets a spare one
+                d->m_source->insertRow(d->m_insertRow, d->m_buffer);
+            }
             row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
         } else {
             QList<bool> changed;
@@ -1032,12 +1041,13 @@ void Dataset::post()
     d->m_insertRow = -1;
     d->m_row = row;
     d->m_bof = d->m_eof = false;
-    // the new record's own list is kept for the next one (the record read
-    // next shares its row's list)
+    // the list the record holds (its own, or the spare the source gave for it)
+    // is kept for the next new record (the record read next shares its row's list)
     if (inserting)
         d->m_spareBuffer.swap(d->m_buffer);
     loadCurrent();   // the stored values (the new Record included)
-    d->m_calcCache.clear();
+    if (!d->m_calcCache.isEmpty())
+        d->m_calcCache.clear();
     if (inserting && d->m_controlsDisabled == 0) {
         if (d->m_listened)
             emit rowInserted(d->m_row);

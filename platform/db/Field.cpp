@@ -243,6 +243,42 @@ void Field::setLookup(Dataset* lookupDataset, const QString& keyFields, const QS
 
 QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QString& fieldName)
 {
+    // What code passes most (a text for a text, a number for a number), taken
+    // before the general checks: each gives what the general path below gives.
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        if (type == FieldType::Alpha || type == FieldType::Memo) {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (text.isEmpty()) return {};   // blank text (a null one too) is no value
+            if (type == FieldType::Alpha && size > 0 && text.size() > size && core::charCount(text) > size)
+                return core::leftChars(text, size);
+            return v;
+        }
+        break;
+    case QMetaType::LongLong:
+        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc)
+            return v;
+        break;
+    case QMetaType::Int:
+        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc)
+            return QVariant(qlonglong(*static_cast<const int*>(v.constData())));
+        break;
+    case QMetaType::Double:
+        if (type == FieldType::Money) {
+            const double d = *static_cast<const double*>(v.constData());
+            if (std::fabs(d) < double(MoneyLimitRaw / core::Currency::Scale)) {   // false for NaN
+                const core::Currency c = core::Currency::fromDouble(d);
+                if (c.raw() < MoneyLimitRaw && c.raw() > -MoneyLimitRaw)
+                    return c.toDouble();
+            }
+            // refused below, with the general path's message
+        } else if (type == FieldType::Number && std::fabs(*static_cast<const double*>(v.constData())) < NumberLimit) {
+            return v;
+        }
+        break;
+    default:
+        break;
+    }
     if (v.isNull() || !v.isValid())
         return {};
     const bool isText = v.typeId() == QMetaType::QString;

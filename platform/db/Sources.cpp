@@ -1003,7 +1003,7 @@ bool TableSource::refetch(int row)
     return cachedRow(row) != nullptr;
 }
 
-qint64 TableSource::insertRow(int row, const QVariantList& values)
+qint64 TableSource::insertRow(int row, QVariantList& values)
 {
     settle(-1);   // the dataset settles first; positions are needed here
     const qsizetype nc = m_cols.size();
@@ -1035,14 +1035,21 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
         st.step();
     }
     const qint64 id = m_db->lastInsertRowId();
-    // the stored row is what was written, plus its new row id
+    // The stored row is what was written, plus its new row id: the written
+    // list itself when no one else holds it (the caller gets a spare one).
     QVariantList stored = takeList();
-    QVariant* cell = stored.data();
-    for (qsizetype c = 0; c < nc; ++c)
-        if (c == m_autoCol && !withAutoInc)
-            cell[c].setValue(qlonglong(id));
-        else
-            assignCell(cell[c], valueAt(c));
+    if (values.size() == nc && values.isDetached()) {
+        stored.swap(values);
+        if (m_autoCol >= 0 && !withAutoInc)
+            stored[m_autoCol] = QVariant(qlonglong(id));   // (a null cell: made, not converted)
+    } else {
+        QVariant* cell = stored.data();
+        for (qsizetype c = 0; c < nc; ++c)
+            if (c == m_autoCol && !withAutoInc)
+                cell[c].setValue(qlonglong(id));
+            else
+                assignCell(cell[c], valueAt(c));
+    }
     row = qBound(0, row, count());
     const bool atEnd = row == count();
     // rows from the new one on move down one place
@@ -1592,7 +1599,7 @@ QString QuerySource::tableColumnOf(int c)
     return {};
 }
 
-qint64 QuerySource::insertRow(int row, const QVariantList& values)
+qint64 QuerySource::insertRow(int row, QVariantList& values)
 {
     if (!m_live)
         throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));

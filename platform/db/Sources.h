@@ -31,7 +31,7 @@ public:
     void readInto(int row, QVariantList& out) override;
     QVariant value(int row, int column) override;
     bool canModify() const override { return true; }
-    qint64 insertRow(int row, const QVariantList& values) override;
+    qint64 insertRow(int row, QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
@@ -175,7 +175,7 @@ public:
     QVariantList values(int row) override { return held(row); }
     QVariant value(int row, int column) override { return held(row).value(column); }
     bool canModify() const override { return m_live; }
-    qint64 insertRow(int row, const QVariantList& values) override;
+    qint64 insertRow(int row, QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;

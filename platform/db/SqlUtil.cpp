@@ -312,6 +312,50 @@ QString isoDateTime(const QDateTime& dt)
                             : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Binds a text as UTF-8 made in a buffer the thread keeps (the engine copies
+// a transient text when it is bound): no allocation per value. A text of an
+// unpaired surrogate, or a long one (a memo), goes through QString::toUtf8,
+// which decides what becomes of such a unit.
+static void bindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    constexpr qsizetype Kept = 4096;   // longer texts are not worth keeping a buffer for
+    const qsizetype n = s.size();
+    if (n <= Kept) {
+        thread_local char buf[Kept * 3];
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+        char* o = buf;
+        qsizetype k = 0;
+        for (; k < n; ++k) {
+            const char16_t c = u[k];
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) {
+                *o++ = char(0xC0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *o++ = char(0xE0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0xDC00 && k + 1 < n && u[k + 1] >= 0xDC00 && u[k + 1] <= 0xDFFF) {
+                const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(u[k + 1]) - 0xDC00);
+                *o++ = char(0xF0 | (cp >> 18));
+                *o++ = char(0x80 | ((cp >> 12) & 0x3F));
+                *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+                *o++ = char(0x80 | (cp & 0x3F));
+                ++k;
+            } else {
+                break;   // an unpaired surrogate
+            }
+        }
+        if (k == n) {
+            sqlite3_bind_text(st, i, buf, int(o - buf), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QByteArray b = s.toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
     // the forms fields store, read without a conversion: every write binds them
@@ -326,8 +370,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
         const QString& s = *static_cast<const QString*>(v.constData());
         if (s.isNull())
             break;
-        const QByteArray b = s.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        bindText(st, i, s);
         return;
     }
     default:

@@ -156,3 +156,58 @@ TEST_F(DbTest, StatementsStoreFieldValuesTyped)
     db->exec(QStringLiteral("UPDATE Kopija SET Prezime = :p"), {{QStringLiteral("p"), QString(t[QStringLiteral("Datum")].asString())}});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT Prezime FROM Kopija")).toString(), QStringLiteral("05.03.2024"));
 }
+
+// Texts of any script go into the file as their UTF-8 (what QString::toUtf8
+// makes of them, an unpaired surrogate included), through a dataset's insert
+// and through a statement, and read back as they were.
+TEST_F(DbTest, TextsOfEveryScriptAreStoredAsTheirUtf8)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // a pair of UTF-16 units
+    const QString longNonAscii = QString(4096, QChar(0x10D));      // the longest kept in the bind buffer
+    struct Case { QString text; bool valid; };
+    const Case cases[] = {
+        {QStringLiteral("Naziv 1"), true},
+        {QString::fromUtf8("Đorđe Čučković, šž ĆĐ"), true},
+        {QString::fromUtf8("Ђорђе Чучковић"), true},
+        {QString::fromUtf8("漢字 €"), true},
+        {QStringLiteral("a") + emoji + QStringLiteral("b"), true},
+        {QStringLiteral("x") + emoji, true},
+        {QString(QChar(0)) + QStringLiteral("a") + QString(QChar(0)), true},
+        {longNonAscii, true},
+        {longNonAscii + QChar(0x10D), true},
+        {QString(4095, QLatin1Char('a')) + emoji, true},   // the pair across the buffer's end
+        {QStringLiteral("x") + QChar(0xD83D), false},
+        {QChar(0xD83D) + QStringLiteral("x"), false},
+        {QChar(0xDE00) + QStringLiteral("y"), false},
+    };
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const QString sifra = QStringLiteral("K%1").arg(++n);
+        t.append();
+        t[QStringLiteral("Sifra")] = sifra;
+        t[QStringLiteral("Opis (sastav)")] = c.text;
+        t.post();
+        EXPECT_EQ(t[QStringLiteral("Opis (sastav)")].value().toString(), c.text);   // readable at once
+        const Params key{{QStringLiteral("s"), sifra}};
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT hex(\"Opis (sastav)\") FROM Zaposleni WHERE Sifra = :s"), key).toString(),
+                  QString::fromLatin1(c.text.toUtf8().toHex().toUpper()));
+        if (c.valid) {
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"Opis (sastav)\" FROM Zaposleni WHERE Sifra = :s"), key).toString(), c.text);
+        }
+        // a statement binds the same bytes
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE Sifra = :s AND \"Opis (sastav)\" = :o"),
+                             {{QStringLiteral("s"), sifra}, {QStringLiteral("o"), c.text}}).toInt(), 1);
+    }
+    t.refresh();
+    n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), QStringLiteral("K%1").arg(++n)));
+        if (c.valid) {
+            EXPECT_EQ(t[QStringLiteral("Opis (sastav)")].value().toString(), c.text);
+        }
+    }
+}
