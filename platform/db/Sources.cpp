@@ -1026,13 +1026,38 @@ qint64 TableSource::insertRow(int row, QVariantList& values)
     }
     {
         Stmt st(*m_db, kept, sql);
+        // Texts are bound from their UTF-8 in a buffer the source keeps, which
+        // the engine neither copies nor frees: the statement is the source's own
+        // and every insert binds every parameter again.
+        struct Span { int param; size_t at, size; };
+        Span spans[16];
+        int texts = 0;
+        size_t used = 0;
         int i = 0;
         for (qsizetype c = 0; c < nc; ++c) {
             if (c == m_autoCol && !withAutoInc)
                 continue;
-            st.bindAt(++i, valueAt(c));
+            const QVariant& v = valueAt(c);
+            ++i;
+            if (v.typeId() == QMetaType::QString && texts < 16) {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                if (!s.isNull()) {
+                    const size_t room = used + size_t(s.size()) * 3;
+                    if (m_bindText.size() < room)   // grows only (to the longest row's texts)
+                        m_bindText.resize(room);
+                    const size_t size = size_t(writeUtf8(m_bindText.data() + used, s) - (m_bindText.data() + used));
+                    spans[texts++] = Span{i, used, size};
+                    used += size;
+                    continue;
+                }
+            }
+            bindValue(st.get(), i, v);
         }
+        for (int k = 0; k < texts; ++k)   // the buffer no longer grows: its place stays
+            sqlite3_bind_text(st.get(), spans[k].param, m_bindText.data() + spans[k].at, int(spans[k].size), SQLITE_STATIC);
         st.step();
+        if (m_bindText.size() > 1 << 20)   // a long memo: not kept
+            std::string().swap(m_bindText);
     }
     const qint64 id = m_db->lastInsertRowId();
     // The stored row is what was written, plus its new row id: the written

@@ -122,6 +122,7 @@ private:
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
     Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
     Prepared m_keyStmt[2];    // forwards, backwards
+    std::string m_bindText;   // the UTF-8 of an insert's texts, bound in place (outlives the statement)
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
     // Locate statements by shape; unique: an exact search on non-null values
     // over the columns of a unique index of the file, whose one match ends it.

@@ -1,5 +1,6 @@
 #include "platform/db/SqlUtil.h"
 
+#include <cstring>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -312,43 +313,56 @@ QString isoDateTime(const QDateTime& dt)
                             : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The UTF-8 of n UTF-16 units written at out (room for 3 bytes a unit): the
+// end, or nullptr at an unpaired surrogate, which QString::toUtf8 decides
+// the form of.
+static char* utf8Into(char* out, const char16_t* u, qsizetype n)
+{
+    char* o = out;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = u[k];
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xDC00 && k + 1 < n && u[k + 1] >= 0xDC00 && u[k + 1] <= 0xDFFF) {
+            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(u[k + 1]) - 0xDC00);
+            *o++ = char(0xF0 | (cp >> 18));
+            *o++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = char(0x80 | (cp & 0x3F));
+            ++k;
+        } else {
+            return nullptr;
+        }
+    }
+    return o;
+}
+
+char* writeUtf8(char* out, const QString& s)
+{
+    if (char* end = utf8Into(out, reinterpret_cast<const char16_t*>(s.constData()), s.size()))
+        return end;
+    const QByteArray b = s.toUtf8();   // at most 3 bytes a unit too
+    std::memcpy(out, b.constData(), size_t(b.size()));
+    return out + b.size();
+}
+
 // Binds a text as UTF-8 made in a buffer the thread keeps (the engine copies
-// a transient text when it is bound): no allocation per value. A text of an
-// unpaired surrogate, or a long one (a memo), goes through QString::toUtf8,
-// which decides what becomes of such a unit.
+// a transient text when it is bound): no allocation of ours per value. A long
+// text (a memo) is not worth keeping a buffer for.
 static void bindText(sqlite3_stmt* st, int i, const QString& s)
 {
-    constexpr qsizetype Kept = 4096;   // longer texts are not worth keeping a buffer for
-    const qsizetype n = s.size();
-    if (n <= Kept) {
+    constexpr qsizetype Kept = 4096;
+    if (s.size() <= Kept) {
         thread_local char buf[Kept * 3];
-        const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
-        char* o = buf;
-        qsizetype k = 0;
-        for (; k < n; ++k) {
-            const char16_t c = u[k];
-            if (c < 0x80) {
-                *o++ = char(c);
-            } else if (c < 0x800) {
-                *o++ = char(0xC0 | (c >> 6));
-                *o++ = char(0x80 | (c & 0x3F));
-            } else if (c < 0xD800 || c > 0xDFFF) {
-                *o++ = char(0xE0 | (c >> 12));
-                *o++ = char(0x80 | ((c >> 6) & 0x3F));
-                *o++ = char(0x80 | (c & 0x3F));
-            } else if (c < 0xDC00 && k + 1 < n && u[k + 1] >= 0xDC00 && u[k + 1] <= 0xDFFF) {
-                const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(u[k + 1]) - 0xDC00);
-                *o++ = char(0xF0 | (cp >> 18));
-                *o++ = char(0x80 | ((cp >> 12) & 0x3F));
-                *o++ = char(0x80 | ((cp >> 6) & 0x3F));
-                *o++ = char(0x80 | (cp & 0x3F));
-                ++k;
-            } else {
-                break;   // an unpaired surrogate
-            }
-        }
-        if (k == n) {
-            sqlite3_bind_text(st, i, buf, int(o - buf), SQLITE_TRANSIENT);
+        if (char* end = utf8Into(buf, reinterpret_cast<const char16_t*>(s.constData()), s.size())) {
+            sqlite3_bind_text(st, i, buf, int(end - buf), SQLITE_TRANSIENT);
             return;
         }
     }
