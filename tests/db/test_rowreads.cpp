@@ -362,11 +362,17 @@ TEST_P(RowReadTest, AWalkReadingTheOrderAsItGoesMeetsEachRowOnceWhileAnotherWork
             if (back && round == 3) {
                 ASSERT_GT(t->recordCount(), 0);   // the rest of the walk goes in the order read now
             }
-            readFile();
-            for (auto it = byId.constBegin(); it != byId.constEnd(); ++it)
-                versions[it.key()] << it.value();
+            // the rows written: the mover's new state and the new rows
+            QStringList cols;
+            for (const QString& c : Compared)
+                cols << quoteIdent(c);
+            for (const Row& r : db->select(QStringLiteral("SELECT %1 FROM Zaposleni WHERE Record = :m OR Sifra LIKE '%N%'")
+                                               .arg(cols.join(QLatin1Char(','))),
+                                           {{QStringLiteral("m"), mover}}))
+                if (!versions.value(r.value(0).toLongLong()).contains(r))
+                    versions[r.value(0).toLongLong()] << r;
             for (const qint64 id : atStart)
-                if (!byId.contains(id))
+                if (id % 13 == round % 13)
                     deleted.insert(id);
         }
         ASSERT_GT(round, 3);
