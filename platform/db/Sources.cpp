@@ -604,21 +604,16 @@ void TableSource::leaveNumbers()
     m_pos.clear();
 }
 
-bool TableSource::IdSet::insert(qint64 id)
+bool TableSource::IdSet::insertOther(qint64 id)
 {
-    if (id >= 0 && id < DenseMax) {
-        const size_t w = size_t(id >> 6);
-        if (w >= m_bits.size())
-            m_bits.resize(std::max(w + 1, 2 * m_bits.size()), 0);
-        const quint64 bit = quint64(1) << (id & 63);
-        if (m_bits[w] & bit)
-            return false;
-        m_bits[w] |= bit;
-        return true;
-    }
     const qsizetype n = m_other.size();
     m_other.insert(id);
     return m_other.size() != n;
+}
+
+void TableSource::IdSet::grow(size_t word)
+{
+    m_bits.resize(std::max(word + 1, 2 * m_bits.size()), 0);
 }
 
 bool TableSource::IdSet::contains(qint64 id) const

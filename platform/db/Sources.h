@@ -149,10 +149,23 @@ private:
     static constexpr qint64 Unknown = std::numeric_limits<qint64>::min();
     class IdSet {
     public:
-        bool insert(qint64 id);   // false when held already
+        bool insert(qint64 id)   // false when held already
+        {
+            if (id < 0 || id >= DenseMax)
+                return insertOther(id);
+            const size_t w = size_t(id >> 6);
+            if (w >= m_bits.size())
+                grow(w);
+            const quint64 bit = quint64(1) << (id & 63);
+            const bool had = m_bits[w] & bit;
+            m_bits[w] |= bit;
+            return !had;
+        }
         bool contains(qint64 id) const;
         void clear();
     private:
+        bool insertOther(qint64 id);
+        void grow(size_t word);
         static constexpr qint64 DenseMax = qint64(1) << 26;   // ids below it: one bit each
         std::vector<quint64> m_bits;
         QSet<qint64> m_other;
