@@ -422,6 +422,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_walk = 0;
     m_walkLo = 0;
     m_walked.clear();
+    m_front.clear();
     if (condition.isEmpty()) {
         // A whole table: only its first row is read. The order of the rows is
         // read when a move, a count or a write needs it (settle); a dataset
@@ -602,6 +603,7 @@ void TableSource::leaveNumbers()
     m_keep = -1;
     m_posValid = false;
     m_pos.clear();
+    m_front.clear();
 }
 
 bool TableSource::IdSet::insertOther(qint64 id)
@@ -673,6 +675,7 @@ int TableSource::walkFrom(bool fromLast)
             m_ids.push_back(id);
             storeRow(int(m_ids.size()) - 1, readRow(st), got == 1);
         }
+        frontFrom(count() - 1);
     } else {
         m_walk = -1;
         while (st.step()) {
@@ -687,6 +690,7 @@ int TableSource::walkFrom(bool fromLast)
             m_ids[size_t(--m_walkLo)] = id;
             storeRow(m_walkLo, readRow(st), got == 1);
         }
+        frontFrom(m_walkLo);
         if (got > 0 && got < asked && m_walkLo > 0) {
             settle(-1);
             return count() > 0 ? (fromLast ? count() - 1 : 0) : -1;
@@ -704,8 +708,31 @@ void TableSource::walkDone()
     m_walk = 0;
     m_walkLo = 0;
     m_walked.clear();
+    m_front.clear();
     m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
     m_posValid = false;
+}
+
+// Where the walk reads on from: the order values and the id of the last row
+// read that way, as read (an edit of the row does not move the walk).
+void TableSource::frontFrom(int row)
+{
+    m_front.clear();
+    const QVariant* v = row >= m_walkLo && row < count() ? cachedRow(row) : nullptr;
+    if (!v)
+        return;
+    for (int c : std::as_const(m_orderCols))
+        m_front << v[c];
+    m_front << QVariant::fromValue(m_ids[size_t(row)]);
+}
+
+// The same from a row met before (not kept again), the statement's current row.
+void TableSource::frontFrom(const Stmt& st)
+{
+    m_front.clear();
+    for (int c : std::as_const(m_orderCols))
+        m_front << st.value(c + m_firstCell, m_cols.at(c).type);
+    m_front << QVariant::fromValue(st.int64(m_idCell));
 }
 
 int TableSource::walkOn(int row, int way)
@@ -725,10 +752,9 @@ int TableSource::walkOn(int row, int way)
 int TableSource::readOn(int way)
 {
     const bool forwards = way > 0;
-    const int from = forwards ? count() - 1 : m_walkLo;
-    QVariantList bind;
-    if (!keyValues(from, bind))
-        return -1;
+    if (m_front.isEmpty() || std::any_of(m_front.cbegin(), m_front.cend(), [](const QVariant& v) { return v.isNull(); }))
+        return -1;   // nothing to read on from, or a null, which compares with nothing
+    QVariantList bind = m_front;
     m_runBlock = m_runWay == way ? qMin(2 * m_runBlock, BlockMax) : Block;
     m_runWay = way;
     // backwards: one row more than the walk has places for, to see whether the file holds more
@@ -738,11 +764,15 @@ int TableSource::readOn(int way)
     Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
     st.bind({}, bind);
     int got = 0, placed = 0;
+    bool lastMet = false;
     while (st.step()) {
         ++got;
         const qint64 id = st.int64(m_idCell);
-        if (!m_walked.insert(id))
-            continue;   // met before, moved ahead by another workstation
+        lastMet = !m_walked.insert(id);
+        if (lastMet) {   // met before, moved ahead by another workstation: read on after it
+            frontFrom(st);
+            continue;
+        }
         if (forwards) {
             m_ids.push_back(id);
             storeRow(count() - 1, readRow(st), placed++ == 0);
@@ -754,6 +784,8 @@ int TableSource::readOn(int way)
         }
     }
     m_lastFetch = forwards ? count() - 1 : m_walkLo;
+    if (!lastMet && placed > 0)
+        frontFrom(m_lastFetch);
     if (got < asked) {
         if (m_walkLo > 0)
             return -1;   // fewer rows than when the walk began

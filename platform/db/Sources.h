@@ -64,6 +64,8 @@ private:
     void leaveNumbers();
     int rowsBefore(qint64 id);
     void walkDone();
+    void frontFrom(int row);
+    void frontFrom(const Stmt& st);
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);
     QVariantList readRow(const Stmt& st);
@@ -173,6 +175,7 @@ private:
     int m_walk = 0;
     int m_walkLo = 0;
     IdSet m_walked;
+    QVariantList m_front;   // what the walk reads on from (frontFrom)
     Prepared m_walkStmt[2];   // the first block from the start; the last with the count
 };
 

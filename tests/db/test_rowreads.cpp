@@ -396,6 +396,32 @@ TEST_P(RowReadTest, AWalkReadingTheOrderAsItGoesMeetsEachRowOnceWhileAnotherWork
     }
 }
 
+// A walk that changes the order value of each row it passes (as a renumbering
+// does) meets every row once: rows stay where the walk found them.
+TEST_P(RowReadTest, AWalkChangingTheOrderValueOfTheRowsItPassesMeetsEveryRowOnce)
+{
+    const Field& record = (*t)[QStringLiteral("Record")];
+    Field& key = (*t)[QStringLiteral("Sif zapos.")];
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "backwards" : "forwards");
+        t->refresh();
+        QSet<qint64> met;
+        int steps = 0;
+        for (back ? t->last() : t->first(); !(back ? t->bof() : t->eof()); back ? t->prior() : t->next(), ++steps) {
+            ASSERT_FALSE(met.contains(record.asInteger())) << "row " << record.asInteger() << " met twice";
+            met.insert(record.asInteger());
+            if (steps >= 300)
+                continue;
+            // before and after every other row, by turns
+            t->edit();
+            key.setValue(QStringLiteral("%1%2").arg(steps % 2 ? QLatin1Char('z') : QLatin1Char('!')).arg(steps, 4, 10, QLatin1Char('0')));
+            t->post();
+        }
+        EXPECT_EQ(met.size(), order.size());
+        readFile();
+    }
+}
+
 // Walks that turn, start again from the other end or meet null order values
 // (which cannot be read on from) give the rows of the order, one by one.
 TEST_P(RowReadTest, WalksThatTurnOrMeetNullOrderValuesGiveTheOrdersRows)
