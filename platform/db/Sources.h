@@ -16,7 +16,7 @@ namespace db {
 
 // Rows of one table: the ordered row ids are read at load; values are read on
 // demand in blocks and cached.
-class TableSource : public RowSource {
+class TableSource final : public RowSource {
 public:
     // orderColumns: the plain columns of orderBy (before rowid), used to read on
     // from the last row with an index seek; empty disables that.
