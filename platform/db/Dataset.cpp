@@ -255,6 +255,7 @@ QList<Field*> Dataset::declaredDataFields() const
 void Dataset::bindFields()
 {
     const QList<ColumnInfo>& cols = d->m_source->columns();
+    d->m_types.clear();   // the columns' types are taken again at the next read
     QList<Field*> list;
     QList<bool> bound(cols.size(), false);
     int slot = 0;
@@ -324,7 +325,7 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
         Field* kf = findField(k);
         if (!kf || kf->m_kind != FieldKind::Data)
             return {};
-        keys << data.value(kf->m_column);
+        keys << (&data == &d->m_buffer ? d->recordValue(kf->m_column) : data.value(kf->m_column));
     }
     for (const QVariant& k : keys)
         if (k.isNull())
@@ -486,6 +487,7 @@ void Dataset::applyFilterAndLoad()
 
 void Dataset::clearRecord()
 {
+    d->m_fromCells = false;
     const int n = d->m_source ? int(d->m_source->columns().size()) : 0;
     // a record read last shares its row's list: the list kept aside is blanked instead
     if (!d->m_buffer.isDetached() && d->m_spareBuffer.isDetached() && d->m_spareBuffer.size() == n)
@@ -507,7 +509,25 @@ void Dataset::loadCurrent()
         clearRecord();
         return;
     }
-    d->m_source->readInto(d->m_row, d->m_buffer);
+    if (d->m_source->readCells(d->m_row, d->m_rec)) {
+        // values are made from the row's cells as fields read them
+        const size_t n = d->m_rec.cells.size();
+        if (d->m_buffer.size() != qsizetype(n))
+            d->m_buffer.resize(qsizetype(n));
+        if (d->m_types.size() != n) {
+            d->m_types.clear();
+            for (const ColumnInfo& c : d->m_source->columns())
+                d->m_types.push_back(c.type);
+            d->m_types.resize(n, FieldType::Alpha);
+        }
+        d->newRecord(n);
+        d->m_fromCells = true;
+        if (isEditing())
+            d->makeAll();
+    } else {
+        d->m_fromCells = false;
+        d->m_source->readInto(d->m_row, d->m_buffer);
+    }
     computeCalc(d->m_calc, d->m_buffer);
 }
 
@@ -560,6 +580,8 @@ void Dataset::close()
     d->m_row = -1;
     d->m_bof = d->m_eof = true;
     d->m_modified = false;
+    d->m_fromCells = false;
+    d->m_types.clear();
     d->m_buffer.clear();
     d->m_spareBuffer.clear();
     d->m_oldBuffer.clear();
@@ -914,6 +936,7 @@ void Dataset::edit()
     if (!d->m_source->refetch(d->m_row))
         throw EngineError(QStringLiteral("Record/Key deleted."));
     loadCurrent();
+    d->makeAll();
     d->m_oldBuffer = d->m_buffer;
     d->m_state = DataSetState::Edit;
     d->m_modified = false;

@@ -21,9 +21,49 @@ struct Dataset::Private {
         if (column < 0)
             return none;
         const bool calc = m_state == DataSetState::CalcFields;
-        const QVariantList* list = kind == FieldKind::Data ? (calc && m_calcData ? m_calcData : &m_buffer)
-                                                           : (calc && m_calcSlots ? m_calcSlots : &m_calc);
+        if (kind == FieldKind::Data) {
+            if (calc && m_calcData && m_calcData != &m_buffer)
+                return column < m_calcData->size() ? m_calcData->at(column) : none;
+            return recordValue(column);
+        }
+        const QVariantList* list = calc && m_calcSlots ? m_calcSlots : &m_calc;
         return column < list->size() ? list->at(column) : none;
+    }
+    // A column of the current record; a value of the record read from its
+    // row's cells is made at its first read.
+    const QVariant& recordValue(int column) const
+    {
+        static const QVariant none;
+        if (column < 0 || column >= m_buffer.size())
+            return none;
+        if (m_fromCells && m_made[size_t(column)] != m_madeMark)
+            make(column);
+        return m_buffer.at(column);
+    }
+    // The cell of a data field not yet made a value (typed reads take numbers
+    // from it); null otherwise.
+    const Cell* cellOf(int column, FieldKind kind) const
+    {
+        if (!m_fromCells || kind != FieldKind::Data || column < 0 || column >= m_buffer.size() ||
+            m_made[size_t(column)] == m_madeMark || (m_state == DataSetState::CalcFields && m_calcData && m_calcData != &m_buffer))
+            return nullptr;
+        return &m_rec.cells[size_t(column)];
+    }
+    void make(int column) const
+    {
+        cellInto(m_rec.ref(), column, m_types[size_t(column)], m_buffer[column]);
+        m_made[size_t(column)] = m_madeMark;
+    }
+    // Every value of the record made: what edits, posts and compares it reads
+    // the list itself.
+    void makeAll() const
+    {
+        if (!m_fromCells)
+            return;
+        for (qsizetype c = 0; c < m_buffer.size(); ++c)
+            if (m_made[size_t(c)] != m_madeMark)
+                make(int(c));
+        m_fromCells = false;
     }
 
     Database* m_database = nullptr;
@@ -47,7 +87,23 @@ struct Dataset::Private {
     Params m_filterValues;
     bool m_filtered = false;
     FilterOptions m_filterOptions;
-    QVariantList m_buffer;        // data columns of the current / edited record
+    // Data columns of the current / edited record. A record read in browse
+    // keeps its row's cells (m_rec) and makes each value when it is first read
+    // (m_made); while m_fromCells, m_buffer holds only those made.
+    mutable QVariantList m_buffer;
+    RowCells m_rec;
+    // a column is made when its mark is the record's (each record read takes a new one)
+    mutable std::vector<quint32> m_made;
+    quint32 m_madeMark = 0;
+    void newRecord(size_t columns)
+    {
+        if (m_made.size() != columns || ++m_madeMark == 0) {
+            m_made.assign(columns, 0);
+            m_madeMark = 1;
+        }
+    }
+    mutable bool m_fromCells = false;
+    std::vector<FieldType> m_types;   // of the source's columns (made at open)
     QVariantList m_oldBuffer;     // as stored, during an edit
     QVariantList m_spareBuffer;   // a record's list let go while it shares a row's (new records)
     QVariantList m_calc;          // calculated and lookup slots of the current record

@@ -45,6 +45,10 @@ QVariant Field::oldValue() const
 // Typed reads look at the value where the dataset keeps it, without a copy.
 bool Field::isNull() const
 {
+    // (an empty text is made: whether it is null is the value's to say)
+    if (const Cell* c = m_owner->d->cellOf(m_column, m_kind))
+        if (c->kind != Cell::Text || c->size > 0)
+            return c->kind == Cell::Null;
     const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     return v.isNull() || !v.isValid();
 }
@@ -127,6 +131,15 @@ QString Field::displayText() const
 
 qint64 Field::asInteger() const
 {
+    // a number not yet made a value is read from its cell as the value would be
+    if (const Cell* c = m_owner->d->cellOf(m_column, m_kind)) {
+        switch (c->kind) {
+        case Cell::Null: return 0;
+        case Cell::Integer: return m_owner->d->m_types[size_t(m_column)] == FieldType::Logical ? (c->i != 0 ? 1 : 0) : c->i;
+        case Cell::Real: return qint64(std::nearbyint(c->d));
+        default: break;
+        }
+    }
     const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return 0;
@@ -146,6 +159,14 @@ qint64 Field::asInteger() const
 
 double Field::asFloat() const
 {
+    if (const Cell* c = m_owner->d->cellOf(m_column, m_kind)) {
+        switch (c->kind) {
+        case Cell::Null: return 0;
+        case Cell::Integer: return m_owner->d->m_types[size_t(m_column)] == FieldType::Logical ? (c->i != 0 ? 1 : 0) : double(c->i);
+        case Cell::Real: return c->d;
+        default: break;
+        }
+    }
     const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return 0;

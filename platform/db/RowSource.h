@@ -1,6 +1,8 @@
 #pragma once
 // Internal: where a dataset's rows come from. A source keeps the visible rows in
 // order (as row ids for tables) and reads values on demand.
+#include <string>
+#include <vector>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +22,62 @@ struct ColumnInfo {
     bool untyped = false;   // type not declared: settled from the values read
 };
 
+// A value as read from the file, kept compact until a field reads it: a number
+// in place, the bytes of a text or blob among the bytes of the row (or of the
+// rows read together) that holds it. What each column type keeps: texts
+// (alpha, memo, time, date-time) their UTF-8 bytes, integers and logicals an
+// integer, numbers and money a double, blobs their bytes, dates their text or,
+// when stored otherwise, the value as the file holds it. A row written by the
+// dataset keeps a value of another form than these (a date, a text that is no
+// valid UTF-16) as it was written, in the row's list of such values (Value).
+struct Cell {
+    enum Kind : quint8 { Null, Integer, Real, Text, Bytes, Value };
+    union {
+        qint64 i;     // Integer; Value: its place in the row's list
+        double d;
+        quint64 at;   // Text, Bytes: where the bytes start
+    };
+    quint32 size;     // Text, Bytes: how many
+    Kind kind;
+};
+
+// The cells of one row, their bytes (a cell's bytes start `at` into them) and
+// the row's values kept as written; null when not read.
+struct RowRef {
+    const Cell* cells = nullptr;
+    const char* bytes = nullptr;
+    size_t byteCount = 0;
+    const QVariantList* values = nullptr;
+    explicit operator bool() const { return cells != nullptr; }
+};
+
+// A row's cells with bytes of their own (used again row after row: clearing
+// keeps the storage, so a row read into it allocates nothing).
+struct RowCells {
+    std::vector<Cell> cells;   // empty: not read
+    std::string bytes;
+    QVariantList values;       // Value cells
+    RowRef ref() const { return {cells.data(), bytes.data(), bytes.size(), &values}; }
+    void assign(RowRef from, qsizetype columns)
+    {
+        cells.assign(from.cells, from.cells + columns);
+        bytes.assign(from.bytes, from.byteCount);
+        if (from.values && !from.values->isEmpty())
+            values = *from.values;
+        else if (!values.isEmpty())
+            values.clear();
+    }
+    void setNulls(qsizetype columns);
+};
+
+// The value a field of the type reads from a row's cell (what
+// Stmt::value(col, type) gives for the same stored value). Into: over a value
+// kept by the caller, a text of the same kind in place.
+QVariant cellValue(RowRef row, qsizetype column, FieldType type);
+void cellInto(RowRef row, qsizetype column, FieldType type, QVariant& out);
+// A value written to a row, as its cell (appended to the row's bytes or values).
+void cellOfValue(const QVariant& v, FieldType type, Cell& c, RowCells& row);
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -33,6 +91,9 @@ public:
     // The same into a list the caller keeps (saves building one per row).
     virtual void readInto(int row, QVariantList& out) { out = values(row); }
     virtual QVariant value(int row, int column) = 0;
+    // The row's cells copied into out (nulls for a row the file no longer
+    // holds); false when the source keeps its rows as values (then readInto).
+    virtual bool readCells(int /*row*/, RowCells& /*out*/) { return false; }
     // Writes. insert returns the new row's id; the row is placed at `row`.
     // A source may keep a list of values no one else holds (isDetached) as the
     // new row's own instead of copying it: `values` then holds a list of as

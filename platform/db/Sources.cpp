@@ -158,93 +158,142 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
 constexpr int WindowMax = 512;    // consecutive rows kept while walking or scrolling
 constexpr int SideMax = 4096;     // rows kept away from the window (jumps, locate, writes)
 
+TableSource::Slot& TableSource::Window::pushBack()
+{
+    if (size_t(m_count) == m_slots.size())
+        grow();
+    Slot& s = m_slots[index(m_count)];
+    ++m_count;
+    return s;
+}
+
+TableSource::Slot& TableSource::Window::pushFront()
+{
+    if (size_t(m_count) == m_slots.size())
+        grow();
+    m_head = m_head == 0 ? m_slots.size() - 1 : m_head - 1;
+    ++m_count;
+    --m_start;
+    return m_slots[m_head];
+}
+
+// A full ring takes twice the slots, its rows first in them.
+void TableSource::Window::grow()
+{
+    std::rotate(m_slots.begin(), m_slots.begin() + qsizetype(m_head), m_slots.end());
+    m_head = 0;
+    m_slots.resize(std::max<size_t>(16, 2 * m_slots.size()));
+}
+
+// A slot (not read) at i, the rows from i on one further.
+TableSource::Slot& TableSource::Window::insertAt(int i)
+{
+    pushBack();
+    for (int k = m_count - 1; k > i; --k)
+        std::swap(at(k), at(k - 1));
+    Slot& s = at(i);
+    s.row.cells.clear();
+    return s;
+}
+
+void TableSource::Window::eraseAt(int i)
+{
+    for (int k = i; k + 1 < m_count; ++k)
+        std::swap(at(k), at(k + 1));
+    --m_count;
+}
+
 // A slot of the window holds its row's id: a row moved by an insert or delete
 // elsewhere is then only a miss, never another row's values.
-const QVariant* TableSource::cachedRow(int row, bool* gone, const QVariantList** list) const
+RowRef TableSource::cachedRow(int row, bool* gone) const
 {
     if (gone)
         *gone = false;
-    if (list)
-        *list = nullptr;
     const qint64 id = m_ids[size_t(row)];
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
-        return m_earlyCells.data() + size_t(row) * m_cols.size();
-    const int i = row - m_winStart;
-    if (i >= 0 && i < int(m_win.size())) {
-        const Slot& s = m_win[size_t(i)];
-        if (s.id == id && !s.values.isEmpty()) {
-            if (list)
-                *list = &s.values;
-            return s.values.constData();
-        }
+        return {m_earlyCells.data() + size_t(row) * size_t(m_cols.size()), m_earlyBytes.data() + m_earlyBase[size_t(row)],
+                m_earlyBase[size_t(row) + 1] - m_earlyBase[size_t(row)]};
+    const int i = row - m_win.start();
+    if (i >= 0 && i < m_win.size()) {
+        const Slot& s = m_win.at(i);
+        if (s.id == id && !s.row.cells.empty())
+            return s.row.ref();
     }
     if (m_side.isEmpty())
-        return nullptr;
+        return {};
     const auto it = m_side.constFind(id);
     if (it == m_side.constEnd())
-        return nullptr;
-    if (it->isEmpty()) {
+        return {};
+    if (it->cells.empty()) {
         if (gone)
             *gone = true;
-        return nullptr;
+        return {};
     }
-    if (list)
-        *list = &*it;
-    return it->constData();
+    return it->ref();
 }
 
-// A row next to the window extends it (a walk either way); `asked`, the row a
-// read asked for, moves the window to it; other rows are kept at the side.
-void TableSource::storeRow(int row, QVariantList values, bool asked)
+RowCells& TableSource::slotFor(int row, bool asked)
 {
     const qint64 id = m_ids[size_t(row)];
     if (!m_side.isEmpty())
         m_side.remove(id);
-    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
-        std::copy(values.cbegin(), values.cend(), m_earlyCells.begin() + qsizetype(size_t(row) * m_cols.size()));
-        return;
-    }
-    const int end = m_winStart + int(m_win.size());
-    if (row >= m_winStart && row < end) {
-        Slot& s = m_win[size_t(row - m_winStart)];
+    // a row read at load read again: kept with the rows read since
+    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
+        m_earlyIds[size_t(row)] = -1;
+    const int start = m_win.start(), end = m_win.end();
+    if (row >= start && row < end) {
+        Slot& s = m_win.at(row - start);
         s.id = id;
-        giveBack(std::exchange(s.values, std::move(values)));
-        return;
+        return s.row;
     }
-    if (m_win.empty() || (asked && row != end && row != m_winStart - 1)) {
-        for (Slot& s : m_win)
-            giveBack(std::move(s.values));
-        m_win.clear();
-        m_winStart = row;
-        m_win.push_back(Slot{id, std::move(values)});
-        return;
+    if (m_win.empty() || (asked && row != end && row != start - 1)) {
+        m_win.reset(row);
+        Slot& s = m_win.pushBack();
+        s.id = id;
+        return s.row;
     }
     if (row == end) {
-        m_win.push_back(Slot{id, std::move(values)});
-        if (int(m_win.size()) > WindowMax) {
-            giveBack(std::move(m_win.front().values));
-            m_win.pop_front();
-            ++m_winStart;
-        }
-        return;
+        if (m_win.size() >= WindowMax)
+            m_win.popFront();
+        Slot& s = m_win.pushBack();
+        s.id = id;
+        return s.row;
     }
-    if (row == m_winStart - 1) {
-        m_win.push_front(Slot{id, std::move(values)});
-        --m_winStart;
-        if (int(m_win.size()) > WindowMax) {
-            giveBack(std::move(m_win.back().values));
-            m_win.pop_back();
-        }
-        return;
+    if (row == start - 1) {
+        if (m_win.size() >= WindowMax)
+            m_win.popBack();
+        Slot& s = m_win.pushFront();
+        s.id = id;
+        return s.row;
     }
     makeSideRoom();
-    m_side.insert(id, std::move(values));
     m_sideOrder.push_back(id);
+    return m_side[id];
 }
 
-// Keeps the rows at the side below SideMax: when it is full the oldest goes
-// (its list is used for the next row read). The order may name rows that went
-// otherwise; it is rebuilt when such names make up most of it.
+void TableSource::storeRow(int row, RowCells& cells, bool asked)
+{
+    std::swap(slotFor(row, asked), cells);
+}
+
+// A row as written (an insert, an update): kept as the file now holds it.
+RowCells& TableSource::storeValues(int row, const QVariantList& values)
+{
+    RowCells& into = slotFor(row, false);
+    const qsizetype nc = m_cols.size();
+    into.cells.resize(size_t(nc));
+    into.bytes.clear();
+    if (!into.values.isEmpty())
+        into.values.clear();
+    static const QVariant none;
+    for (qsizetype c = 0; c < nc; ++c)
+        cellOfValue(c < values.size() ? values.at(c) : none, m_cols.at(c).type, into.cells[size_t(c)], into);
+    return into;
+}
+
+// Keeps the rows at the side below SideMax: when it is full the oldest goes.
+// The order may name rows that went otherwise; it is rebuilt when such names
+// make up most of it.
 void TableSource::makeSideRoom()
 {
     if (m_sideOrder.size() > 2 * size_t(SideMax)) {
@@ -257,7 +306,6 @@ void TableSource::makeSideRoom()
         m_sideOrder.pop_front();
         if (it == m_side.end())
             continue;
-        giveBack(std::move(*it));
         m_side.erase(it);
     }
     if (m_side.size() >= SideMax) {
@@ -266,22 +314,22 @@ void TableSource::makeSideRoom()
     }
 }
 
-// A row asked for that the file no longer holds: kept as an empty list, so it
+// A row asked for that the file no longer holds: kept without cells, so it
 // reads as nulls without being asked for again.
 void TableSource::storeGone(int row)
 {
     dropRow(row);
     makeSideRoom();
-    m_side.insert(m_ids[size_t(row)], QVariantList());
+    m_side[m_ids[size_t(row)]].cells.clear();
     m_sideOrder.push_back(m_ids[size_t(row)]);
 }
 
 void TableSource::dropRow(int row)
 {
     const qint64 id = m_ids[size_t(row)];
-    const int i = row - m_winStart;
-    if (i >= 0 && i < int(m_win.size()) && m_win[size_t(i)].id == id)
-        m_win[size_t(i)].values = QVariantList();
+    const int i = row - m_win.start();
+    if (i >= 0 && i < m_win.size() && m_win.at(i).id == id)
+        m_win.at(i).row.cells.clear();
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         m_earlyIds[size_t(row)] = -1;
     m_side.remove(id);
@@ -293,45 +341,28 @@ void TableSource::clearEarly()
 {
     m_earlyIds.clear();
     m_earlyCells.clear();
+    m_earlyBytes.clear();
+    m_earlyBase.clear();
 }
 
 void TableSource::clearCache()
 {
-    m_win.clear();
-    m_winStart = 0;
-    m_earlyIds.clear();
-    m_earlyCells.clear();
+    m_win.reset(0);
+    clearEarly();
     m_side.clear();
     m_sideOrder.clear();
 }
 
-// A list for a row's values: one that the window let go when there is one (a
-// walk lets a row go for each it reads), else a new one. Its old values go as
-// the new ones are assigned.
-QVariantList TableSource::takeList()
-{
-    if (m_spare.empty())
-        return QVariantList(m_cols.size());
-    QVariantList l = std::move(m_spare.back());
-    m_spare.pop_back();
-    return l;
-}
-
-void TableSource::giveBack(QVariantList&& values)
-{
-    // a list still shared (the current record's) is left to its other holder
-    if (m_spare.size() < 4 && values.size() == m_cols.size() && values.isDetached())
-        m_spare.push_back(std::move(values));
-}
-
-QVariantList TableSource::readRow(const Stmt& st)
+void TableSource::readRow(const Stmt& st, RowCells& into) const
 {
     const qsizetype nc = m_cols.size();
-    QVariantList vals = takeList();
-    QVariant* cell = vals.data();   // not shared: no copy
+    into.cells.resize(size_t(nc));
+    into.bytes.clear();
+    if (!into.values.isEmpty())
+        into.values.clear();
+    Cell* cell = into.cells.data();
     for (qsizetype c = 0; c < nc; ++c)
-        st.valueInto(int(c) + m_firstCell, m_cols.at(c).type, cell[c]);
-    return vals;
+        st.cellInto(int(c) + m_firstCell, m_cols.at(c).type, cell[c], into.bytes);
 }
 
 // Reads the rows next to a row already read with one index seek, as a walk or a
@@ -357,7 +388,7 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
     while (r >= m_walkLo && r < n && st.step()) {
         if (st.int64(m_idCell) != m_ids[size_t(r)])
             break;
-        storeRow(r, readRow(st), r == row);
+        readRow(st, slotFor(r, r == row));
         r += step;
     }
     return r != row;
@@ -387,14 +418,14 @@ QString TableSource::keySql(bool forwards) const
 // when its values are not held or an order value is null (which compares with nothing).
 bool TableSource::keyValues(int from, QVariantList& bind) const
 {
-    const QVariant* prev = cachedRow(from);
+    const RowRef prev = cachedRow(from);
     if (!prev)
         return false;
     for (int c : std::as_const(m_orderCols)) {
-        const QVariant& v = prev[c];
-        if (v.isNull())
+        const Cell& v = prev.cells[c];
+        if (v.kind == Cell::Null)
             return false;
-        bind << v;
+        bind << cellValue(prev, c, m_cols.at(c).type);
     }
     bind << QVariant::fromValue(m_ids[size_t(from)]);
     return true;
@@ -439,15 +470,17 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             m_handleOf.insert(id, 0);
             m_provisional = true;
             m_sorted = false;
-            storeRow(0, readRow(st), true);
+            readRow(st, slotFor(0, true));
         }
         return;
     }
     // A restricted dataset (filter, range, master) is usually small: read its
     // rows with their values in one pass. Only when it turns out large are the
     // row ids read on their own, keeping the values already read.
-    // The values go into one array of cells, not a list per row.
+    // The values go into one array of cells and one of their bytes, not a list
+    // per row.
     std::vector<qint64> early;
+    m_earlyBase.push_back(0);
     Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
                        .arg(m_rowList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
     st.bind({}, values);
@@ -456,8 +489,12 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         early.push_back(st.int64(m_idCell));
         if (int(early.size()) > m_earlyMax)
             break;
+        const size_t at = m_earlyCells.size(), base = m_earlyBytes.size();
+        m_earlyCells.resize(at + size_t(nc));
+        Cell* cell = m_earlyCells.data() + at;
         for (int c = 0; c < nc; ++c)
-            m_earlyCells.push_back(st.value(c + m_firstCell, m_cols.at(c).type));
+            st.cellInto(c + m_firstCell, m_cols.at(c).type, cell[c], m_earlyBytes, base);
+        m_earlyBase.push_back(m_earlyBytes.size());
     }
     if (int(early.size()) <= m_earlyMax) {
         m_ids.swap(early);
@@ -496,7 +533,7 @@ void TableSource::readIds(std::vector<qint64> early)
     if (!early.empty() && m_ids.size() >= early.size() && std::equal(early.begin(), early.end(), m_ids.begin()))
         m_earlyIds = std::move(early);
     else
-        m_earlyCells.clear();
+        clearEarly();
 }
 
 // Reads the order of a provisionally opened table. The rows read so far stay,
@@ -549,9 +586,11 @@ void TableSource::settle(qint64 keep)
     if (keep >= 0) {
         const auto it = m_side.find(keep);
         const int r = rowOf(keep);
-        if (r >= 0 && it != m_side.end() && !it->isEmpty()) {
-            m_winStart = r;
-            m_win.push_back(Slot{keep, std::move(*it)});
+        if (r >= 0 && it != m_side.end() && !it->cells.empty()) {
+            m_win.reset(r);
+            Slot& s = m_win.pushBack();
+            s.id = keep;
+            std::swap(s.row, *it);
             m_side.erase(it);
             m_lastFetch = r;
         }
@@ -563,16 +602,17 @@ void TableSource::settle(qint64 keep)
 int TableSource::rowsBefore(qint64 id)
 {
     const auto it = m_side.constFind(id);
-    if (!m_keyset || it == m_side.constEnd() || it->isEmpty())
+    if (!m_keyset || it == m_side.constEnd() || it->cells.empty())
         return -1;
     QStringList lhs, ph;
     QVariantList bind;
     for (int c : std::as_const(m_orderCols)) {
-        if (it->at(c).isNull())
+        const Cell& v = it->cells[size_t(c)];
+        if (v.kind == Cell::Null)
             return -1;
         lhs << quoteIdent(m_cols.at(c).name);
         ph << QStringLiteral("?");
-        bind << it->at(c);
+        bind << cellValue(it->ref(), c, m_cols.at(c).type);
     }
     lhs << QStringLiteral("rowid");
     ph << QStringLiteral("?");
@@ -587,14 +627,15 @@ int TableSource::rowsBefore(qint64 id)
 // so far stay, kept by id at the side.
 void TableSource::leaveNumbers()
 {
-    for (Slot& s : m_win)
-        if (!s.values.isEmpty() && !m_side.contains(s.id)) {
+    for (int i = 0; i < m_win.size(); ++i) {
+        Slot& s = m_win.at(i);
+        if (!s.row.cells.empty() && !m_side.contains(s.id)) {
             makeSideRoom();
-            m_side.insert(s.id, std::move(s.values));
+            std::swap(m_side[s.id], s.row);
             m_sideOrder.push_back(s.id);
         }
-    m_win.clear();
-    m_winStart = 0;
+    }
+    m_win.reset(0);
     m_lastFetch = -1;
     m_runBlock = Block;
     m_runWay = 0;
@@ -673,7 +714,7 @@ int TableSource::walkFrom(bool fromLast)
             const qint64 id = st.int64(m_idCell);
             m_walked.insert(id);
             m_ids.push_back(id);
-            storeRow(int(m_ids.size()) - 1, readRow(st), got == 1);
+            readRow(st, slotFor(int(m_ids.size()) - 1, got == 1));
         }
         frontFrom(count() - 1);
     } else {
@@ -688,7 +729,7 @@ int TableSource::walkFrom(bool fromLast)
             if (m_walkLo == 0 || !m_walked.insert(id))
                 break;   // not in one read: cannot happen
             m_ids[size_t(--m_walkLo)] = id;
-            storeRow(m_walkLo, readRow(st), got == 1);
+            readRow(st, slotFor(m_walkLo, got == 1));
         }
         frontFrom(m_walkLo);
         if (got > 0 && got < asked && m_walkLo > 0) {
@@ -718,11 +759,11 @@ void TableSource::walkDone()
 void TableSource::frontFrom(int row)
 {
     m_front.clear();
-    const QVariant* v = row >= m_walkLo && row < count() ? cachedRow(row) : nullptr;
+    const RowRef v = row >= m_walkLo && row < count() ? cachedRow(row) : RowRef();
     if (!v)
         return;
     for (int c : std::as_const(m_orderCols))
-        m_front << v[c];
+        m_front << cellValue(v, c, m_cols.at(c).type);
     m_front << QVariant::fromValue(m_ids[size_t(row)]);
 }
 
@@ -775,12 +816,12 @@ int TableSource::readOn(int way)
         }
         if (forwards) {
             m_ids.push_back(id);
-            storeRow(count() - 1, readRow(st), placed++ == 0);
+            readRow(st, slotFor(count() - 1, placed++ == 0));
         } else {
             if (m_walkLo == 0)
                 return -1;   // the file holds more rows than when the walk began
             m_ids[size_t(--m_walkLo)] = id;
-            storeRow(m_walkLo, readRow(st), placed++ == 0);
+            readRow(st, slotFor(m_walkLo, placed++ == 0));
         }
     }
     m_lastFetch = forwards ? count() - 1 : m_walkLo;
@@ -830,7 +871,7 @@ int TableSource::provisionalRowOf(qint64 id)
     if (!st.step())
         return -1;
     const int row = handleFor(id);
-    storeRow(row, readRow(st));
+    readRow(st, slotFor(row, false));
     return row;
 }
 
@@ -913,7 +954,7 @@ void TableSource::fetchOne(int row)
     Stmt st(*m_db, m_oneStmt, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_rowList, m_sqlName));
     sqlite3_bind_int64(st.get(), 1, m_ids[size_t(row)]);
     if (st.step())
-        storeRow(row, readRow(st), true);
+        readRow(st, slotFor(row, true));
     else
         storeGone(row);
 }
@@ -932,93 +973,99 @@ void TableSource::fetchByIds(int asked, int from, int to)
         sql += QLatin1Char(')');
     }
     Stmt st(*m_db, m_idsStmt, sql);
-    struct Want { int row; QVariantList values; bool found; };
-    std::vector<Want> want;
-    want.reserve(Block);
-    for (int r = from; r <= to && int(want.size()) < Block; ++r) {
+    struct Want { int row; bool found; };
+    Want want[Block];
+    int wanted = 0;
+    for (int r = from; r <= to && wanted < Block; ++r) {
         bool gone = false;
         if (r == asked || (!cachedRow(r, &gone) && !gone)) {
-            want.push_back(Want{r, {}, false});
-            sqlite3_bind_int64(st.get(), int(want.size()), m_ids[size_t(r)]);
+            want[wanted++] = Want{r, false};
+            sqlite3_bind_int64(st.get(), wanted, m_ids[size_t(r)]);
         }
     }
-    for (int i = int(want.size()) + 1; i <= Block; ++i)
+    for (int i = wanted + 1; i <= Block; ++i)
         sqlite3_bind_null(st.get(), i);
+    if (m_scratch.size() < size_t(wanted))
+        m_scratch.resize(size_t(wanted));
     while (st.step()) {
         const qint64 id = st.int64(m_idCell);
-        for (Want& w : want)
-            if (m_ids[size_t(w.row)] == id) {
-                w.values = readRow(st);
-                w.found = true;
+        for (int k = 0; k < wanted; ++k)
+            if (m_ids[size_t(want[k].row)] == id) {
+                readRow(st, m_scratch[size_t(k)]);
+                want[k].found = true;
                 break;
             }
     }
-    auto keep = [&](Want& w) {
-        if (w.found)
-            storeRow(w.row, std::move(w.values), w.row == asked);
+    auto keep = [&](int k) {
+        if (want[k].found)
+            storeRow(want[k].row, m_scratch[size_t(k)], want[k].row == asked);
         else
-            storeGone(w.row);
+            storeGone(want[k].row);
     };
-    const auto at = std::find_if(want.begin(), want.end(), [&](const Want& w) { return w.row == asked; });
-    if (at == want.end())
+    int at = 0;
+    while (at < wanted && want[at].row != asked)
+        ++at;
+    if (at == wanted)
         return;
-    keep(*at);
-    for (auto it = at + 1; it != want.end(); ++it)
-        keep(*it);
-    for (auto it = at; it != want.begin();)
-        keep(*--it);
+    for (int k = at; k < wanted; ++k)
+        keep(k);
+    for (int k = at; k > 0;)
+        keep(--k);
 }
 
-const QVariant* TableSource::cells(int row, const QVariantList** list)
+RowRef TableSource::cells(int row)
 {
     bool gone = false;
-    const QVariant* v = cachedRow(row, &gone, list);
+    RowRef v = cachedRow(row, &gone);
     if (!v && !gone) {
         fetchBlock(row);
-        v = cachedRow(row, nullptr, list);
+        v = cachedRow(row);
     }
     return v;
 }
 
 QVariantList TableSource::values(int row)
 {
-    const QVariant* v = cells(row);
-    if (v)
-        return QVariantList(v, v + m_cols.size());
-    // The row was deleted by someone else: it reads as empty until refreshed.
-    return QVariantList(m_cols.size());
+    const qsizetype nc = m_cols.size();
+    QVariantList out(nc);
+    // a row deleted by someone else reads as empty until refreshed
+    if (const RowRef v = cells(row)) {
+        QVariant* o = out.data();
+        for (qsizetype c = 0; c < nc; ++c)
+            cellInto(v, c, m_cols.at(c).type, o[c]);
+    }
+    return out;
 }
 
 QVariant TableSource::value(int row, int column)
 {
-    const QVariant* v = cells(row);
-    return v && column >= 0 && column < m_cols.size() ? v[column] : QVariant();
+    const RowRef v = cells(row);
+    return v && column >= 0 && column < m_cols.size() ? cellValue(v, column, m_cols.at(column).type)
+                                                      : QVariant();
 }
 
 void TableSource::readInto(int row, QVariantList& out)
 {
-    const QVariantList* list = nullptr;
-    const QVariant* v = cells(row, &list);
-    // a row kept as a list is shared, not copied value by value; the list the
-    // record held alone is used again for the next row read (a jump or a
-    // locate moves the window and would otherwise make a new list each time)
-    if (list) {
-        if (out.isDetached() && out.constData() != list->constData())
-            giveBack(std::exchange(out, *list));
-        else
-            out = *list;
-        return;
-    }
+    const RowRef v = cells(row);
     const qsizetype n = m_cols.size();
     if (out.size() != n)
         out.resize(n);
     QVariant* o = out.data();
     for (qsizetype c = 0; c < n; ++c) {
         if (v)
-            assignCell(o[c], v[c]);
+            cellInto(v, c, m_cols.at(c).type, o[c]);
         else
             o[c] = QVariant();
     }
+}
+
+bool TableSource::readCells(int row, RowCells& out)
+{
+    if (const RowRef v = cells(row))
+        out.assign(v, m_cols.size());
+    else
+        out.setNulls(m_cols.size());
+    return true;
 }
 
 bool TableSource::refetch(int row)
@@ -1027,7 +1074,7 @@ bool TableSource::refetch(int row)
         return false;
     dropRow(row);
     fetchOne(row);
-    return cachedRow(row) != nullptr;
+    return bool(cachedRow(row));
 }
 
 qint64 TableSource::insertRow(int row, QVariantList& values)
@@ -1087,36 +1134,26 @@ qint64 TableSource::insertRow(int row, QVariantList& values)
             std::string().swap(m_bindText);
     }
     const qint64 id = m_db->lastInsertRowId();
-    // The stored row is what was written, plus its new row id: the written
-    // list itself when no one else holds it (the caller gets a spare one).
-    QVariantList stored = takeList();
-    if (values.size() == nc && values.isDetached()) {
-        stored.swap(values);
-        if (m_autoCol >= 0 && !withAutoInc)
-            stored[m_autoCol] = QVariant(qlonglong(id));   // (a null cell: made, not converted)
-    } else {
-        QVariant* cell = stored.data();
-        for (qsizetype c = 0; c < nc; ++c)
-            if (c == m_autoCol && !withAutoInc)
-                cell[c].setValue(qlonglong(id));
-            else
-                assignCell(cell[c], valueAt(c));
-    }
     row = qBound(0, row, count());
     const bool atEnd = row == count();
     // rows from the new one on move down one place
-    const int winEnd = m_winStart + int(m_win.size());
-    if (row < m_winStart)
-        ++m_winStart;
-    else if (row < winEnd)
-        m_win.insert(m_win.begin() + (row - m_winStart), Slot{id, {}});
+    if (row < m_win.start())
+        m_win.shift(1);
+    else if (row < m_win.end())
+        m_win.insertAt(row - m_win.start()).id = id;
     if (row < int(m_earlyIds.size()))
         clearEarly();
     m_ids.insert(m_ids.begin() + row, id);
     if (m_sorted && ((row > 0 && m_ids[size_t(row - 1)] > id) ||
                      (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
         m_sorted = false;
-    storeRow(row, std::move(stored));
+    // the stored row is what was written, plus its new row id
+    RowCells& stored = storeValues(row, values);
+    if (m_autoCol >= 0 && !withAutoInc) {
+        Cell& c = stored.cells[size_t(m_autoCol)];
+        c.kind = Cell::Integer;
+        c.i = id;
+    }
     if (m_posValid && atEnd && m_posDense.empty())
         m_pos.insert(id, row);
     else if (m_posValid && atEnd && id >= m_posBase && id - m_posBase < qint64(m_posDense.size()) + 1024) {
@@ -1149,7 +1186,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     st.step();
     if (sqlite3_changes(nativeHandle(*m_db)) == 0)   // another workstation deleted it
         throw EngineError(QStringLiteral("Record/Key deleted."));
-    storeRow(row, values);
+    storeValues(row, values);
 }
 
 void TableSource::deleteRow(int row)
@@ -1161,11 +1198,11 @@ void TableSource::deleteRow(int row)
     st.step();
     m_side.remove(id);
     // rows after it move up one place
-    const int i = row - m_winStart;
+    const int i = row - m_win.start();
     if (i < 0)
-        --m_winStart;
-    else if (i < int(m_win.size()))
-        m_win.erase(m_win.begin() + i);
+        m_win.shift(-1);
+    else if (i < m_win.size())
+        m_win.eraseAt(i);
     if (row < int(m_earlyIds.size()))
         clearEarly();
     m_ids.erase(m_ids.begin() + row);
@@ -1254,7 +1291,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
     if (m_provisional) {
         if (st.step()) {
             best = handleFor(st.int64(m_idCell));
-            storeRow(best, readRow(st));
+            readRow(st, slotFor(best, false));
         }
         return best;
     }
@@ -1266,7 +1303,7 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
             // The found row is read next: the window moves to it, as a jump's
             // read moves it (a row at the side costs a hash entry and, once the
             // side is full, the oldest row's lists, long out of the caches).
-            storeRow(r, readRow(st), true);
+            readRow(st, slotFor(r, true));
             if (best == 0 || kept->unique)
                 break;
         }

@@ -30,6 +30,7 @@ public:
     QVariantList values(int row) override;
     void readInto(int row, QVariantList& out) override;
     QVariant value(int row, int column) override;
+    bool readCells(int row, RowCells& out) override;
     bool canModify() const override { return true; }
     qint64 insertRow(int row, QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
@@ -49,9 +50,41 @@ public:
     int walkOn(int row, int way) override;
 
 private:
+    // A kept row: its id and its cells (none: not read, or at the side, the
+    // file no longer holds it).
     struct Slot {
-        qint64 id;
-        QVariantList values;   // empty: not read
+        qint64 id = 0;
+        RowCells row;
+    };
+    // The rows of the window, consecutive from start(), in a ring of slots
+    // used again as the window moves (a walk allocates nothing per row).
+    class Window {
+    public:
+        int start() const { return m_start; }
+        int size() const { return m_count; }
+        int end() const { return m_start + m_count; }
+        bool empty() const { return m_count == 0; }
+        Slot& at(int i) { return m_slots[index(i)]; }
+        const Slot& at(int i) const { return m_slots[index(i)]; }
+        void reset(int start) { m_count = 0; m_head = 0; m_start = start; }
+        void shift(int rows) { m_start += rows; }
+        Slot& pushBack();
+        Slot& pushFront();
+        void popFront() { m_head = index(1); --m_count; ++m_start; }
+        void popBack() { --m_count; }
+        Slot& insertAt(int i);
+        void eraseAt(int i);
+    private:
+        size_t index(int i) const
+        {
+            const size_t k = m_head + size_t(i);
+            return k >= m_slots.size() ? k - m_slots.size() : k;
+        }
+        void grow();
+        std::vector<Slot> m_slots;
+        size_t m_head = 0;
+        int m_count = 0;
+        int m_start = 0;
     };
     void readIds(std::vector<qint64> early);
     int handleFor(qint64 id);
@@ -68,9 +101,7 @@ private:
     void frontFrom(const Stmt& st);
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);
-    QVariantList readRow(const Stmt& st);
-    QVariantList takeList();
-    void giveBack(QVariantList&& values);
+    void readRow(const Stmt& st, RowCells& into) const;
     void makeSideRoom();
     Database* m_db;
     QString m_table;
@@ -95,28 +126,33 @@ private:
     mutable qint64 m_posBase = 0;
     mutable bool m_posValid = false;
     bool m_sorted = false;    // ids ascending (row order): positions by binary search
-    // Values read: a window of consecutive rows (walks and grids read on, either
-    // way), the rows of a restricted dataset read at load, and, by row id, rows
-    // read elsewhere (jumps, locate, writes). Slots hold their row's id, so a row
-    // moved by an insert or delete is only a miss. A row asked for that the file
-    // no longer holds is kept at the side as an empty list (it reads as nulls).
-    // The cells (one per column) of a row read; nullptr when not read or, with
-    // *gone set, when the file no longer held it.
-    // *list: the row's list when it is kept as one (window, side).
-    const QVariant* cachedRow(int row, bool* gone = nullptr, const QVariantList** list = nullptr) const;
-    const QVariant* cells(int row, const QVariantList** list = nullptr);   // read when needed
+    // Rows read, as cells: a window of consecutive rows (walks and grids read
+    // on, either way), the rows of a restricted dataset read at load, and, by
+    // row id, rows read elsewhere (jumps, locate, writes). Every kept row holds
+    // its id, so a row moved by an insert or delete is only a miss. A row asked
+    // for that the file no longer holds is kept at the side without cells (it
+    // reads as nulls).
+    // The cells of a row read; null when not read or, with *gone set, when the
+    // file no longer held it.
+    RowRef cachedRow(int row, bool* gone = nullptr) const;
+    RowRef cells(int row);   // read when needed
+    // Where a row read is kept: `asked`, the row a read asked for, moves the
+    // window to it; a row next to the window extends it; others go to the side.
+    RowCells& slotFor(int row, bool asked);
+    void storeRow(int row, RowCells& cells, bool asked = false);   // takes cells (swapped)
+    RowCells& storeValues(int row, const QVariantList& values);    // a row as written
     void clearEarly();
-    void storeRow(int row, QVariantList values, bool asked = false);
     void storeGone(int row);
     void dropRow(int row);
     void clearCache();
-    std::deque<Slot> m_win;
-    int m_winStart = 0;
+    Window m_win;
     std::vector<qint64> m_earlyIds;    // rows 0.. read at load (-1: let go)
-    std::vector<QVariant> m_earlyCells; // their values, row after row
-    QHash<qint64, QVariantList> m_side;
+    std::vector<Cell> m_earlyCells;    // their cells, row after row
+    std::string m_earlyBytes;          // and their texts' bytes,
+    std::vector<size_t> m_earlyBase;   // where each row's bytes start (and the last end)
+    QHash<qint64, RowCells> m_side;
     std::deque<qint64> m_sideOrder;   // ids of the side in the order they came
-    std::vector<QVariantList> m_spare;   // lists let go by the window, for the next rows read
+    std::vector<RowCells> m_scratch;  // rows of a read by ids before they are kept
     int m_lastFetch = -1;
     int m_runBlock = 64;      // rows of the last block read on (grows while a walk goes on)
     int m_runWay = 0;         // its direction: 1 forwards, -1 backwards, 0 a jump

@@ -186,6 +186,37 @@ QVariant Stmt::value(int col) const
     }
 }
 
+// A stored date, time or date-time text as the field reads it: the value, or
+// the text itself when it is not one.
+static QVariant fromText(FieldType type, const QString& t)
+{
+    switch (type) {
+    case FieldType::Date: {
+        QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(t);
+    }
+    case FieldType::Time: {
+        QTime tm = QTime::fromString(t, Qt::ISODateWithMs);
+        if (!tm.isValid())
+            tm = QTime::fromString(t, Qt::ISODate);
+        return tm.isValid() ? QVariant(tm) : QVariant(t);
+    }
+    case FieldType::DateTime: {
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, Qt::ISODate);
+        if (!dt.isValid()) {
+            QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+            if (d.isValid())
+                dt = d.startOfDay();
+        }
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+    default:
+        return t;
+    }
+}
+
 static QString textAt(sqlite3_stmt* st, int col)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
@@ -218,32 +249,13 @@ QVariant Stmt::value(int col, FieldType type) const
         return sqlite3_value_double(sv);
     case FieldType::Logical:
         return sqlite3_value_int64(sv) != 0;
-    case FieldType::Date: {
+    case FieldType::Date:
         if (ct != SQLITE_TEXT)
             return value(col);
-        const QString t = textAt(m_stmt, col);
-        QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : QVariant(t);
-    }
-    case FieldType::Time: {
-        const QString t = textAt(m_stmt, col);
-        QTime tm = QTime::fromString(t, Qt::ISODateWithMs);
-        if (!tm.isValid())
-            tm = QTime::fromString(t, Qt::ISODate);
-        return tm.isValid() ? QVariant(tm) : QVariant(t);
-    }
-    case FieldType::DateTime: {
-        const QString t = textAt(m_stmt, col);
-        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(t, Qt::ISODate);
-        if (!dt.isValid()) {
-            QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-            if (d.isValid())
-                dt = d.startOfDay();
-        }
-        return dt.isValid() ? QVariant(dt) : QVariant(t);
-    }
+        return fromText(type, textAt(m_stmt, col));
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return fromText(type, textAt(m_stmt, col));
     case FieldType::Blob:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
                           sqlite3_column_bytes(m_stmt, col));
@@ -258,14 +270,15 @@ static bool intoText(QString& s, const char* t, int n)
 {
     if (!s.isDetached() || s.capacity() < n)
         return false;
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(t[i]) >= 0x80)
-            return false;
     s.resize(n);
     char16_t* o = reinterpret_cast<char16_t*>(s.data());
-    for (int i = 0; i < n; ++i)
-        o[i] = char16_t(static_cast<unsigned char>(t[i]));
-    return true;
+    unsigned char high = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(t[i]);
+        high |= b;
+        o[i] = char16_t(b);
+    }
+    return high < 0x80;   // else the caller makes the text anew
 }
 
 void Stmt::valueInto(int col, FieldType type, QVariant& out) const
@@ -303,6 +316,180 @@ void Stmt::valueInto(int col, FieldType type, QVariant& out) const
         out = value(col, type);
         return;
     }
+}
+
+void Stmt::cellInto(int col, FieldType type, Cell& out, std::string& bytes, size_t base) const
+{
+    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
+    const int ct = sqlite3_value_type(sv);
+    auto keep = [&](const void* p, int n, Cell::Kind kind) {
+        out.kind = kind;
+        out.at = bytes.size() - base;
+        out.size = quint32(n);
+        if (n > 0)
+            bytes.append(static_cast<const char*>(p), size_t(n));
+    };
+    switch (ct == SQLITE_NULL ? -1 : int(type)) {
+    case -1:
+        out.kind = Cell::Null;
+        return;
+    case int(FieldType::Alpha):
+    case int(FieldType::Memo):
+    case int(FieldType::Time):
+    case int(FieldType::DateTime): {
+        const unsigned char* t = sqlite3_value_text(sv);
+        keep(t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);
+        return;
+    }
+    case int(FieldType::Long):
+    case int(FieldType::Short):
+    case int(FieldType::AutoInc):
+        out.kind = Cell::Integer;
+        out.i = ct == SQLITE_FLOAT ? qint64(sqlite3_value_double(sv)) : sqlite3_value_int64(sv);
+        return;
+    case int(FieldType::Number):
+    case int(FieldType::Money):
+        out.kind = Cell::Real;
+        out.d = sqlite3_value_double(sv);
+        return;
+    case int(FieldType::Logical):
+        out.kind = Cell::Integer;
+        out.i = sqlite3_value_int64(sv);
+        return;
+    case int(FieldType::Blob):
+        keep(sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes);
+        return;
+    default:   // a date: its text, else the value as stored
+        switch (ct) {
+        case SQLITE_INTEGER: out.kind = Cell::Integer; out.i = sqlite3_value_int64(sv); return;
+        case SQLITE_FLOAT: out.kind = Cell::Real; out.d = sqlite3_value_double(sv); return;
+        case SQLITE_TEXT: {
+            const unsigned char* t = sqlite3_value_text(sv);
+            keep(t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);
+            return;
+        }
+        default: keep(sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes); return;
+        }
+    }
+}
+
+void cellInto(RowRef row, qsizetype column, FieldType type, QVariant& out)
+{
+    const Cell& c = row.cells[column];
+    switch (c.kind) {
+    case Cell::Null:
+        if (out.isValid())
+            out = QVariant();
+        return;
+    case Cell::Integer:
+        if (type == FieldType::Logical)
+            out.setValue(c.i != 0);
+        else
+            out.setValue(qlonglong(c.i));
+        return;
+    case Cell::Real:
+        out.setValue(c.d);
+        return;
+    case Cell::Text: {
+        const char* t = row.bytes + c.at;
+        const int n = int(c.size);
+        if (type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime) {
+            out = fromText(type, QString::fromUtf8(t, n));
+            return;
+        }
+        if (out.typeId() == QMetaType::QString && intoText(*static_cast<QString*>(out.data()), t, n))
+            return;
+        out.setValue(QString::fromUtf8(t, n));
+        return;
+    }
+    case Cell::Bytes:
+        out.setValue(QByteArray(row.bytes + c.at, qsizetype(c.size)));
+        return;
+    case Cell::Value:
+        out = row.values ? row.values->value(qsizetype(c.i)) : QVariant();
+        return;
+    }
+}
+
+QVariant cellValue(RowRef row, qsizetype column, FieldType type)
+{
+    QVariant v;
+    cellInto(row, column, type, v);
+    return v;
+}
+
+static char* utf8Into(char* out, const char16_t* u, qsizetype n);
+
+// The forms fields store for each type become cells as a read of the file
+// would make them; any other value is kept as it was written.
+void cellOfValue(const QVariant& v, FieldType type, Cell& c, RowCells& row)
+{
+    const int t = v.typeId();
+    switch (t) {
+    case QMetaType::UnknownType:
+        c.kind = Cell::Null;
+        return;
+    case QMetaType::QString:
+        if (type == FieldType::Alpha || type == FieldType::Memo) {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.isNull()) {
+                c.kind = Cell::Null;
+                return;
+            }
+            std::string& bytes = row.bytes;
+            const size_t at = bytes.size();
+            bytes.resize(at + size_t(s.size()) * 3);
+            if (char* end = utf8Into(bytes.data() + at, reinterpret_cast<const char16_t*>(s.constData()), s.size())) {
+                bytes.resize(size_t(end - bytes.data()));
+                c.kind = Cell::Text;
+                c.at = at;
+                c.size = quint32(bytes.size() - at);
+                return;
+            }
+            bytes.resize(at);   // not valid UTF-16: kept as written
+        }
+        break;
+    case QMetaType::LongLong:
+        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc) {
+            c.kind = Cell::Integer;
+            c.i = *static_cast<const qlonglong*>(v.constData());
+            return;
+        }
+        break;
+    case QMetaType::Double:
+        if (type == FieldType::Number || type == FieldType::Money) {
+            c.kind = Cell::Real;
+            c.d = *static_cast<const double*>(v.constData());
+            return;
+        }
+        break;
+    case QMetaType::Bool:
+        if (type == FieldType::Logical) {
+            c.kind = Cell::Integer;
+            c.i = *static_cast<const bool*>(v.constData()) ? 1 : 0;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (v.isNull()) {
+        c.kind = Cell::Null;
+        return;
+    }
+    c.kind = Cell::Value;
+    c.i = row.values.size();
+    row.values.append(v);
+}
+
+void RowCells::setNulls(qsizetype columns)
+{
+    cells.resize(size_t(columns));
+    bytes.clear();
+    if (!values.isEmpty())
+        values.clear();
+    for (Cell& c : cells)
+        c.kind = Cell::Null;
 }
 
 QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include "platform/db/RowSource.h"
 #include "platform/db/Schema.h"
 
 namespace db {
@@ -66,6 +67,9 @@ public:
     // The same into a value the caller keeps: one of the same type is
     // overwritten in place (rows are read into lists used before).
     void valueInto(int col, FieldType type, QVariant& out) const;
+    // The column's value as a cell of the field type (see Cell), its bytes
+    // appended to bytes (the cell counts where they start from base).
+    void cellInto(int col, FieldType type, Cell& out, std::string& bytes, size_t base = 0) const;
     qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
 private:
     Database& m_db;

@@ -1,0 +1,196 @@
+// Values of every column type, as a table dataset reads them by every path
+// (a walk, rows read with a filter, a search, a grid's reads, rows written),
+// equal what a query reads of the same rows: nulls, empty texts, texts of any
+// script, blobs, dates stored otherwise than as dates.
+#include "DbFixture.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+namespace {
+
+TableDef sviDef()
+{
+    return TableDef::named(QStringLiteral("Svi"))
+        .autoInc()
+        .alpha(QStringLiteral("Naziv"), 40)
+        .integer(QStringLiteral("Broj"))
+        .shortInt(QStringLiteral("Deo"))
+        .number(QStringLiteral("Koef"))
+        .money(QStringLiteral("Iznos"))
+        .date(QStringLiteral("Datum"))
+        .time(QStringLiteral("Vreme"))
+        .dateTime(QStringLiteral("Trenutak"))
+        .logical(QStringLiteral("Da"))
+        .memo(QStringLiteral("Opis"))
+        .blob(QStringLiteral("Podaci"))
+        .primaryKey({QStringLiteral("Record")})
+        .index(QStringLiteral("BR"), {QStringLiteral("Broj")});
+}
+
+// What one field gives by each way of reading it.
+QString reading(const Field& f)
+{
+    const QVariant v = f.value();
+    QString out = QStringLiteral("%1|%2|%3|%4").arg(v.typeName() ? v.typeName() : "-").arg(f.isNull()).arg(QString(f.asString()));
+    if (v.typeId() == QMetaType::QByteArray)
+        out += QStringLiteral("|") + QString::fromLatin1(v.toByteArray().toHex());
+    if (f.dataType() == FieldType::Date || f.dataType() == FieldType::Time || f.dataType() == FieldType::DateTime)
+        out += QStringLiteral("|") + f.asDateTime().toString(Qt::ISODateWithMs);
+    for (auto read : {+[](const Field& x) { return QString::number(x.asInteger()); },
+                      +[](const Field& x) { return QString::number(x.asFloat(), 'g', 17); },
+                      +[](const Field& x) { return QString::number(x.asBoolean()); }}) {
+        try {
+            out += QStringLiteral("|") + read(f);
+        } catch (const Error&) {
+            out += QStringLiteral("|refused");
+        }
+    }
+    return out;
+}
+
+QStringList record(const Dataset& ds)
+{
+    QStringList out;
+    for (const Field* f : ds.fields())
+        out << f->fieldName() + QStringLiteral("=") + reading(*f);
+    return out;
+}
+
+class StoredValuesTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db->ensureTable(sviDef());
+        const QString ins = QStringLiteral(
+            "INSERT INTO Svi (Naziv, Broj, Deo, Koef, Iznos, Datum, Vreme, Trenutak, Da, Opis, Podaci) "
+            "VALUES (:n, :b, :d, :k, :i, :dt, :v, :t, :da, :o, :p)");
+        auto row = [&](const QVariantList& v) {
+            const QStringList names{"n", "b", "d", "k", "i", "dt", "v", "t", "da", "o", "p"};
+            Params p;
+            for (int i = 0; i < names.size(); ++i)
+                p.insert(names.at(i), v.value(i));
+            db->exec(ins, p);
+        };
+        row({});   // every value null
+        row({QString(""), 0, 0, 0.0, 0.0, QString(""), QString(""), QString(""), 0, QString(""), QByteArray("")});
+        row({QStringLiteral("Ђурђевић Љиљана Џ 𝄞 čćžšđ"), -7, -3, -1.25, 123.4567, QStringLiteral("2024-03-05"),
+             QStringLiteral("08:30:15"), QStringLiteral("2024-03-05 08:30:15.250"), 1, QStringLiteral("Опис\nдруги ред"),
+             QByteArray("\x00\xff\x80 x", 5)});
+        // stored otherwise than the columns say
+        row({42, 2.7, 9.9, QStringLiteral("1.5"), 7, 20240305, QStringLiteral("x"), QStringLiteral("2024-03-05"), 2,
+             QStringLiteral("12"), QStringLiteral("tekst")});
+        row({QStringLiteral("ASCII only"), 5, 1, 1e15 - 1, 549755813887.9999, QStringLiteral("nije datum"),
+             QStringLiteral("25:99"), QStringLiteral("nije trenutak"), QVariant(), QVariant(), QVariant()});
+        expected = reference();
+    }
+    // Every row as a query reads it, in row order.
+    QList<QStringList> reference()
+    {
+        Query q(db.get());
+        q.setSql({QStringLiteral("select * from Svi order by Record")});
+        q.open();
+        QList<QStringList> out;
+        for (q.first(); !q.eof(); q.next())
+            out << record(q);
+        return out;
+    }
+    QList<QStringList> expected;
+};
+
+TEST_F(StoredValuesTest, EveryWayOfReadingARowGivesWhatTheFileHolds)
+{
+    ASSERT_EQ(expected.size(), 5);
+    // a walk both ways (blocks read on by key, in row order)
+    {
+        Table t(db.get(), QStringLiteral("Svi"));
+        t.open();
+        QList<QStringList> got;
+        for (t.first(); !t.eof(); t.next())
+            got << record(t);
+        EXPECT_EQ(got, expected);
+        got.clear();
+        for (t.last(); !t.bof(); t.prior())
+            got.prepend(record(t));
+        EXPECT_EQ(got, expected);
+        // a grid's reads of rows other than the current one
+        for (int r = 0; r < t.recordCount(); ++r)
+            for (int f = 0; f < t.fields().size(); ++f) {
+                Table one(db.get(), QStringLiteral("Svi"));
+                one.open();
+                one.setRecNo(r + 1);
+                EXPECT_EQ(t.rowValue(r, f), one.fields().at(f)->value()) << r << " " << f;
+            }
+    }
+    // rows read with their values at open (a filter), and rows found by a search
+    {
+        Table t(db.get(), QStringLiteral("Svi"));
+        t.setFilter(QStringLiteral("[Record] > 0"));
+        t.setFiltered(true);
+        t.open();
+        QList<QStringList> got;
+        for (t.first(); !t.eof(); t.next())
+            got << record(t);
+        EXPECT_EQ(got, expected);
+    }
+    for (int id = 1; id <= 5; ++id) {
+        Table t(db.get(), QStringLiteral("Svi"));
+        t.open();
+        ASSERT_TRUE(t.locate(QStringLiteral("Record"), id));
+        EXPECT_EQ(record(t), expected.at(id - 1)) << id;
+    }
+    // ordered by an index over values of several storage classes and nulls
+    {
+        Table t(db.get(), QStringLiteral("Svi"));
+        t.setIndexName(QStringLiteral("BR"));
+        t.open();
+        int n = 0;
+        for (t.first(); !t.eof(); t.next(), ++n)
+            EXPECT_EQ(record(t), expected.at(int(t["Record"].asInteger()) - 1));
+        EXPECT_EQ(n, 5);
+    }
+}
+
+TEST_F(StoredValuesTest, RowsWrittenReadBackAsTheFileHoldsThem)
+{
+    Table t(db.get(), QStringLiteral("Svi"));
+    t.open();
+    t.setRecNo(3);
+    t.edit();
+    t["Naziv"] = QStringLiteral("Ново име Ž");
+    t["Datum"] = QDate(2025, 12, 31);
+    t["Vreme"] = QTime(7, 5, 3);
+    t["Da"] = false;
+    t["Koef"] = 2.5;
+    t.post();
+    t.append();
+    t["Naziv"] = QStringLiteral("Нов ред");
+    t["Broj"] = 11;
+    t["Trenutak"] = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600));
+    t["Podaci"] = QByteArray("\x01\x02", 2);
+    t["Iznos"] = QVariant::fromValue(core::Currency::fromUnits(12345678));
+    t.post();
+    const QList<QStringList> file = reference();
+    ASSERT_EQ(file.size(), 6);
+    // what the dataset kept of the rows it wrote, then the same rows read again
+    t.setRecNo(3);
+    EXPECT_EQ(record(t), file.at(2));
+    t.last();
+    EXPECT_EQ(record(t), file.at(5));
+    t.refresh();
+    QList<QStringList> got;
+    for (t.first(); !t.eof(); t.next())
+        got << record(t);
+    EXPECT_EQ(got, file);
+    // an edit sees the values as read and keeps a field's old value
+    t.setRecNo(3);
+    t.edit();
+    EXPECT_EQ(t["Naziv"].oldValue(), QVariant(QStringLiteral("Ново име Ž")));
+    t["Naziv"].clear();
+    EXPECT_TRUE(t["Naziv"].isNull());
+    t.cancel();
+    EXPECT_EQ(record(t), file.at(2));
+}
+
+} // namespace
