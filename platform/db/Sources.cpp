@@ -722,6 +722,8 @@ int TableSource::walkFrom(bool fromLast)
         while (st.step()) {
             if (got++ == 0) {
                 const qint64 n = st.int64(m_firstCell + nc);
+                if (n < 1 || n >= std::numeric_limits<int>::max())
+                    break;   // more rows than a dataset numbers: the order is read as a whole
                 m_ids.assign(size_t(n), Unknown);
                 m_walkLo = int(n);
             }
@@ -732,7 +734,7 @@ int TableSource::walkFrom(bool fromLast)
             readRow(st, slotFor(m_walkLo, got == 1));
         }
         frontFrom(m_walkLo);
-        if (got > 0 && got < asked && m_walkLo > 0) {
+        if (got > 0 && (m_ids.empty() || (got < asked && m_walkLo > 0))) {
             settle(-1);
             return count() > 0 ? (fromLast ? count() - 1 : 0) : -1;
         }
