@@ -113,6 +113,44 @@ TEST_F(RollbackTest, AFailedPostInInsertOrEditLeavesNoGhostRows)
     expectAllShowTheFile();
 }
 
+// A walk reading its order as it goes meets a row inserted inside a
+// transaction; after the rollback it walks the file's rows again, either way.
+TEST_F(RollbackTest, AWalkReadingItsOrderAsItGoesShowsTheFileAgainAfterARollback)
+{
+    db->exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x + 1 < 300) "
+                            "INSERT INTO Zaposleni (Sifra, Prezime) SELECT printf('F%03d', x), 'Šetnja' FROM c"));
+    t.refresh();   // the order not read: it is read as the walk goes
+    const Field& sifra = t[QStringLiteral("Sifra")];
+    auto walk = [&](bool back) {
+        QStringList out;
+        for (back ? t.last() : t.first(); !(back ? t.bof() : t.eof()); back ? t.prior() : t.next())
+            out << sifra.asString();
+        return out;
+    };
+    QStringList file;
+    for (const QString& r : fileRows())
+        file << r.section(QLatin1Char('/'), 0, 0);
+    t.first();
+    for (int i = 0; i < 20; ++i)
+        t.next();
+    EXPECT_THROW(inTransaction(*db, [&] {
+        other.append();
+        other[QStringLiteral("Sifra")] = QStringLiteral("G1");
+        other.post();
+        QStringList rest;
+        for (; !t.eof(); t.next())
+            rest << sifra.asString();
+        EXPECT_TRUE(rest.contains(QStringLiteral("G1")));
+        EXPECT_EQ(rest.size(), file.size() - 20 + 1);
+        throw EngineError(QStringLiteral("stop"));
+    }), EngineError);
+    for (const bool back : {false, true}) {
+        QStringList walked = walk(back);
+        walked.sort();
+        EXPECT_EQ(walked, file) << (back ? "backwards" : "forwards");
+    }
+}
+
 TEST_F(RollbackTest, ARolledBackSavepointRefreshesEveryDataset)
 {
     Transaction outer(*db);
