@@ -428,6 +428,8 @@ void DatabasePrivate::returnStatement(const QString& sql, sqlite3_stmt* st)
 void DatabasePrivate::clearStatements()
 {
     uniqueOver.clear();
+    tableShapes.clear();
+    filters.clear();
     for (sqlite3_stmt* st : std::as_const(stmtCache))
         sqlite3_finalize(st);
     stmtCache.clear();
@@ -438,6 +440,7 @@ void DatabasePrivate::clearStatements()
 void Database::applySchema()
 {
     d->uniqueOver.clear();
+    d->tableShapes.clear();
     const QList<TableDef> defs = d->schema->declaredTables(d->kind);
     if (defs.isEmpty())
         return;
@@ -612,6 +615,7 @@ void Database::ensureTable(const TableDef& def)
 {
     ensureConnected();
     d->uniqueOver.clear();
+    d->tableShapes.clear();
     if (!d->schema->declaredTable(d->kind, def.name))
         d->ownDefs.insert(def.name.toLower(), def);
     if (!tableExists(def.name)) {
@@ -916,6 +920,7 @@ void Database::attach(const QString& alias, const QString& folder)
         st.step();
     }
     d->attached << alias;
+    d->tableShapes.clear();   // a name with the alias now names its table
 }
 
 void Database::detach(const QString& alias)

@@ -2,6 +2,7 @@
 // Internal to platform/db: the state of a db::Database behind its header, the
 // SQLite connection and the cache of prepared statements.
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <QHash>
 #include <QList>
@@ -11,6 +12,9 @@
 #include "platform/db/Schema.h"
 
 namespace db {
+
+struct TableShape;
+struct KeptFilter;
 
 struct DatabasePrivate {
     DatabasePrivate(const QString& n, DatabaseKind k, Session* s) : name(n), kind(k), session(s), schema(&Schema::current()) {}
@@ -27,6 +31,11 @@ struct DatabasePrivate {
     // over them stops at its match), by "schema.table:columns"; emptied with
     // the statements and whenever the schema is applied.
     QHash<QString, bool> uniqueOver;
+    // What tables are read with (Sources.h), by the name a dataset gives in
+    // lower case; each checked against the schema versions at every use, and
+    // emptied with the statements, whenever the schema is applied and at an attach.
+    QHash<QString, std::shared_ptr<const TableShape>> tableShapes;
+    QHash<QString, std::shared_ptr<const KeptFilter>> filters;   // compiled filters by their text (Sources.cpp)
     QHash<QString, TableDef> ownDefs;   // by lower-case name
     QString name;
     DatabaseKind kind;

@@ -466,17 +466,12 @@ QVariant Dataset::valueAt(int row, int field) const
 
 void Dataset::applyFilterAndLoad()
 {
+    const ReadScope reads(d->m_source ? d->m_source->database() : d->m_database);
     beforeReload();
     QVariantList values;
     QString cond = extraCondition(values);
     if (d->m_filtered && !d->m_filter.trimmed().isEmpty()) {
-        RowSource* src = d->m_source.get();
-        const CompiledFilter cf = compileFilter(d->m_filter, [src](const QString& name) -> std::optional<FilterField> {
-            const int c = src->columnIndex(name);
-            if (c < 0)
-                return std::nullopt;
-            return FilterField{src->columns().at(c).type, src->columnExpr(c), src->columns().at(c).untyped};
-        }, d->m_filterOptions, d->m_filterValues);
+        const CompiledFilter cf = compiledFilter(*d->m_source, d->m_filter, d->m_filterOptions, d->m_filterValues);
         if (!cf.sql.isEmpty()) {
             cond = cond.isEmpty() ? cf.sql : QStringLiteral("(%1) AND %2").arg(cond, cf.sql);
             values += cf.values;
@@ -540,8 +535,11 @@ void Dataset::open()
     if (beforeOpen)
         beforeOpen(*this);
     try {
-        d->m_source = createSource();
-        applyFilterAndLoad();
+        {
+            const ReadScope reads(d->m_database);
+            d->m_source = createSource();
+            applyFilterAndLoad();
+        }
         bindFields();
         d->m_state = DataSetState::Browse;
         d->m_modified = false;

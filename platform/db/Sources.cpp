@@ -73,31 +73,44 @@ int RowSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool 
 
 // ---------------- TableSource ----------------
 
-TableSource::TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns,
-                         bool keysetReads)
-    : m_db(db), m_table(table), m_order(orderBy)
+namespace {
+// The schema version of a database of the connection: a change of any table
+// or view of it (another workstation's too) changes the number.
+qint64 schemaVersion(Database& db, const QString& schema)
 {
-    if (!db || !db->isConnected())
-        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db ? db->name() : QString()));
+    Stmt st(db, QStringLiteral("PRAGMA %1.schema_version").arg(quoteIdent(schema)));
+    return st.step() ? st.int64(0) : -1;
+}
+
+TableShape readShape(Database* db, const QString& name)
+{
+    TableShape shape;
+    shape.view = db->scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = :n COLLATE NOCASE"),
+                            {{QStringLiteral("n"), name}}).isValid();
+    if (shape.view)
+        return shape;
     // "Firme.DB" names the table Firme; "alias.Table" a table of an attached folder
-    if (m_table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-        m_table.chop(3);
+    QString table = name;
+    if (table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        table.chop(3);
     QString schema = QStringLiteral("main");
-    const int dot = m_table.indexOf(QLatin1Char('.'));
+    const int dot = table.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         for (const QString& a : db->attachedAliases())
-            if (a.compare(m_table.left(dot), Qt::CaseInsensitive) == 0) {
+            if (a.compare(table.left(dot), Qt::CaseInsensitive) == 0) {
                 schema = a;
-                m_table = m_table.mid(dot + 1);
+                table = table.mid(dot + 1);
                 break;
             }
     }
-    m_schema = schema;
-    m_sqlName = schema == QLatin1String("main") ? quoteIdent(m_table) : quoteIdent(schema) + QLatin1Char('.') + quoteIdent(m_table);
-    const std::optional<TableDef> def = db->tableDef(m_table);
+    shape.table = table;
+    shape.schema = schema;
+    shape.sqlName = schema == QLatin1String("main") ? quoteIdent(table) : quoteIdent(schema) + QLatin1Char('.') + quoteIdent(table);
+    const std::optional<TableDef> def = db->tableDef(table);
     Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"));
-    st.bind({}, {m_table, schema});
+    st.bind({}, {table, schema});
     int keyColumns = 0, integerKey = -1;
+    QList<ColumnInfo>& cols = shape.cols;
     while (st.step()) {
         ColumnInfo c;
         c.name = st.value(0).toString();
@@ -108,7 +121,7 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
             // declared auto-increment: made INTEGER PRIMARY KEY AUTOINCREMENT
             const FieldDef* f = def ? def->field(c.name) : nullptr;
             if (f && f->type == FieldType::AutoInc && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                integerKey = int(m_cols.size());
+                integerKey = int(cols.size());
         }
         if (st.int64(2) == 1 && c.type == FieldType::Long)
             c.autoInc = true;
@@ -121,26 +134,125 @@ TableSource::TableSource(Database* db, const QString& table, const QString& orde
         }
         if (c.autoInc) {
             c.type = FieldType::AutoInc;
-            if (m_autoCol < 0)
-                m_autoCol = int(m_cols.size());
+            if (shape.autoCol < 0)
+                shape.autoCol = int(cols.size());
         }
-        m_cols << c;
+        cols << c;
     }
-    if (m_cols.isEmpty())
-        throw EngineError(QStringLiteral("Table does not exist: %1").arg(table));
+    if (cols.isEmpty())
+        throw EngineError(QStringLiteral("Table does not exist: %1").arg(name));
     QStringList sel;
-    for (int i = 0; i < m_cols.size(); ++i)
-        sel << quoteIdent(m_cols.at(i).name);
-    m_selectList = sel.join(QStringLiteral(", "));
+    for (int i = 0; i < cols.size(); ++i)
+        sel << quoteIdent(cols.at(i).name);
+    shape.selectList = sel.join(QStringLiteral(", "));
     // A lone INTEGER PRIMARY KEY AUTOINCREMENT is the row id itself: rows are
     // read without asking for the row id again, which costs a column per row.
     if (keyColumns == 1 && integerKey >= 0) {
-        m_rowList = m_selectList;
-        m_idCell = integerKey;
-        m_firstCell = 0;
+        shape.rowList = shape.selectList;
+        shape.idCell = integerKey;
+        shape.firstCell = 0;
     } else {
-        m_rowList = QStringLiteral("rowid, ") + m_selectList;
+        shape.rowList = QStringLiteral("rowid, ") + shape.selectList;
     }
+    return shape;
+}
+} // namespace
+
+// What a table is read with is taken from the file once and kept by the
+// connection while the schema versions of the databases it depends on stay
+// (opening a table again then reads only those versions, not the columns).
+std::shared_ptr<const TableShape> tableShape(Database* db, const QString& name)
+{
+    if (!db || !db->isConnected())
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(db ? db->name() : QString()));
+    DatabasePrivate& p = DatabasePrivate::of(*db);
+    const QString key = name.toLower();
+    const qint64 mainVersion = schemaVersion(*db, QStringLiteral("main"));
+    if (const auto it = p.tableShapes.constFind(key); it != p.tableShapes.constEnd()) {
+        const TableShape& kept = **it;
+        if (kept.mainVersion == mainVersion &&
+            (kept.view || kept.schema == QLatin1String("main") || kept.version == schemaVersion(*db, kept.schema)))
+            return *it;
+    }
+    auto shape = std::make_shared<TableShape>(readShape(db, name));
+    shape->mainVersion = mainVersion;
+    shape->version = shape->view || shape->schema == QLatin1String("main") ? mainVersion : schemaVersion(*db, shape->schema);
+    if (p.tableShapes.size() > 500)
+        p.tableShapes.clear();
+    p.tableShapes.insert(key, shape);
+    return shape;
+}
+
+// A compiled filter and what it was compiled from. The columns are held, so
+// their list stays the same object (the same address) only while it is the
+// same list: a source over other columns never finds another's filter.
+struct KeptFilter {
+    FilterOptions options;
+    Params values;
+    QList<ColumnInfo> columns;
+    CompiledFilter compiled;
+};
+
+namespace {
+// The same values: the same names, types and values (a number is not its text).
+bool sameValues(const Params& a, const Params& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j)
+        if (i.key() != j.key() || i->metaType() != j->metaType() || i->isNull() != j->isNull() || *i != *j)
+            return false;
+    return true;
+}
+} // namespace
+
+CompiledFilter compiledFilter(const RowSource& source, const QString& filter, FilterOptions options, const Params& values)
+{
+    const QList<ColumnInfo>& cols = source.columns();
+    auto compile = [&] {
+        return compileFilter(filter, [&source](const QString& name) -> std::optional<FilterField> {
+            const int c = source.columnIndex(name);
+            if (c < 0)
+                return std::nullopt;
+            return FilterField{source.columns().at(c).type, source.columnExpr(c), source.columns().at(c).untyped};
+        }, options, values);
+    };
+    Database* db = source.database();
+    if (!db || cols.isEmpty())
+        return compile();
+    QHash<QString, std::shared_ptr<const KeptFilter>>& kept = DatabasePrivate::of(*db).filters;
+    if (const auto it = kept.constFind(filter); it != kept.constEnd()) {
+        const KeptFilter& k = **it;
+        if (k.columns.constData() == cols.constData() && k.options == options && sameValues(k.values, values))
+            return k.compiled;
+    }
+    CompiledFilter compiled = compile();   // a filter that does not compile is not kept
+    if (kept.size() >= 64)
+        kept.clear();
+    kept.insert(filter, std::make_shared<const KeptFilter>(KeptFilter{options, values, cols, compiled}));
+    return compiled;
+}
+
+TableSource::TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns,
+                         bool keysetReads)
+    : TableSource(db, tableShape(db, table), orderBy, orderColumns, keysetReads)
+{
+}
+
+TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& shape, const QString& orderBy,
+                         const QStringList& orderColumns, bool keysetReads)
+    : m_db(db), m_table(shape->table), m_order(orderBy)
+{
+    if (shape->view)
+        throw EngineError(QStringLiteral("%1 is a view, not a table.").arg(shape->table));
+    m_schema = shape->schema;
+    m_sqlName = shape->sqlName;
+    m_cols = shape->cols;
+    m_selectList = shape->selectList;
+    m_rowList = shape->rowList;
+    m_idCell = shape->idCell;
+    m_firstCell = shape->firstCell;
+    m_autoCol = shape->autoCol;
     m_keyset = keysetReads;
     QStringList desc;
     for (const QString& oc : orderColumns) {

@@ -9,10 +9,29 @@
 #include <QHash>
 #include <QSet>
 #include "platform/db/Database.h"
+#include "platform/db/Filter.h"
 #include "platform/db/RowSource.h"
 #include "platform/db/SqlUtil.h"
 
 namespace db {
+
+// What the rows of a table (or the name of a view) are read with, from the
+// file: kept by the connection (tableShape) while the schema stays as it was.
+struct TableShape {
+    qint64 mainVersion = -1;   // schema versions it was read at: of main, and of its own database
+    qint64 version = -1;
+    bool view = false;         // the name is a view of main (nothing else is read)
+    QString table, schema, sqlName;
+    QList<ColumnInfo> cols;
+    QString selectList, rowList;
+    int idCell = 0, firstCell = 1, autoCol = -1;
+};
+std::shared_ptr<const TableShape> tableShape(Database* db, const QString& name);
+
+// A dataset's filter compiled for the columns of its source: kept by the
+// connection, so that a dataset opened again (or read again) with the same
+// filter, options and values over the same columns compiles nothing.
+CompiledFilter compiledFilter(const RowSource& source, const QString& filter, FilterOptions options, const Params& values);
 
 // Rows of one table: the ordered row ids are read at load; values are read on
 // demand in blocks and cached.
@@ -22,6 +41,8 @@ public:
     // from the last row with an index seek; empty disables that.
     TableSource(Database* db, const QString& table, const QString& orderBy, const QStringList& orderColumns = {},
                 bool keysetReads = true);
+    TableSource(Database* db, const std::shared_ptr<const TableShape>& shape, const QString& orderBy,
+                const QStringList& orderColumns, bool keysetReads);
     void load(const QString& condition, const QVariantList& values) override;
     const QList<ColumnInfo>& columns() const override { return m_cols; }
     int count() const override { return int(m_ids.size()); }

@@ -126,6 +126,36 @@ Stmt::~Stmt()
     }
 }
 
+ReadScope::ReadScope(Database* db)
+{
+    sqlite3* h = db ? nativeHandle(*db) : nullptr;
+    if (!h || db->inTransaction() || !sqlite3_get_autocommit(h))
+        return;
+    Stmt st(*db, QStringLiteral("BEGIN"));
+    st.step();
+    m_db = db;
+}
+
+ReadScope::~ReadScope()
+{
+    sqlite3* h = m_db ? nativeHandle(*m_db) : nullptr;
+    if (!h || sqlite3_get_autocommit(h))
+        return;
+    static const QString commit = QStringLiteral("COMMIT");
+    sqlite3_stmt* st = DatabasePrivate::of(*m_db).takeStatement(commit);
+    if (!st && sqlite3_prepare_v3(h, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    // a read transaction: nothing to lose when it cannot end otherwise
+    if (!st || sqlite3_step(st) != SQLITE_DONE)
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (st) {
+        sqlite3_reset(st);
+        DatabasePrivate::of(*m_db).returnStatement(commit, st);
+    }
+}
+
 void Stmt::bind(const QVariantMap& params, const QVariantList& positional)
 {
     const int n = sqlite3_bind_parameter_count(m_stmt);

@@ -80,6 +80,20 @@ private:
     bool m_kept = false;
 };
 
+// The reads of one step (opening a dataset: the table's schema version, its
+// rows) in one read transaction outside a transaction of the program: the
+// file's lock is taken and its header checked once, not at every statement.
+// Nothing inside may write or run a handler.
+class ReadScope {
+public:
+    explicit ReadScope(Database* db);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+private:
+    Database* m_db = nullptr;   // set when this scope began the read transaction
+};
+
 // Copies src into dst; a dst of the same type takes the value in place (a
 // record's buffer holds the same types row after row), without the generic
 // copy's calls through the type's functions.

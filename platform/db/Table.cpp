@@ -137,9 +137,8 @@ std::unique_ptr<RowSource> Table::createSource()
     if (d->m_table.isEmpty())
         throw EngineError(QStringLiteral("%1: no table name").arg(objectName()));
     // a saved query used as a table: rows of its view, read-only
-    if (database() && database()->isConnected() &&
-        database()->scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = :n COLLATE NOCASE"),
-                           {{QStringLiteral("n"), d->m_table}}).isValid()) {
+    const std::shared_ptr<const TableShape> shape = tableShape(database(), d->m_table);
+    if (shape->view) {
         QString sql = QStringLiteral("SELECT * FROM ") + quoteIdent(d->m_table);
         const QStringList order = orderFields();
         if (!order.isEmpty()) {
@@ -153,7 +152,7 @@ std::unique_ptr<RowSource> Table::createSource()
     }
     const bool collated = indexIsCaseInsensitive();
     // reading on by index seek needs the column's own order (not NOCASE or serbian)
-    auto source = std::make_unique<TableSource>(database(), d->m_table, orderBy(), orderFields(), !collated);
+    auto source = std::make_unique<TableSource>(database(), shape, orderBy(), orderFields(), !collated);
     if (d->m_earlyRows >= 0)
         source->setRowsReadWithValues(d->m_earlyRows);
     return source;
