@@ -566,6 +566,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_walkLo = 0;
     m_walked.clear();
     m_front.clear();
+    m_walkKeys.clear();
     if (condition.isEmpty()) {
         // A whole table: only its first row is read. The order of the rows is
         // read when a move, a count or a write needs it (settle); a dataset
@@ -655,6 +656,8 @@ void TableSource::settle(qint64 keep)
 {
     if (!provisional())
         return;
+    if (keep >= 0 && m_walk != 0 && settleWalk(keep))
+        return;
     // A walk that settles goes on as it went: the rows it has passed (up to
     // the kept row, the dataset's) are not met again, though another
     // workstation moved one ahead of it since (its order changed).
@@ -667,15 +670,10 @@ void TableSource::settle(qint64 keep)
         for (auto it = walk > 0 ? m_ids.begin() : at; it != (walk > 0 ? at : m_ids.end()); ++it)
             m_walked.insert(*it);
     }
-    leaveNumbers();
-    m_walk = 0;
-    m_walkLo = 0;
+    endWalk();
     readIds({});
     if (keep >= 0 && rowOf(keep) < 0) {
-        auto at = m_sorted ? std::lower_bound(m_ids.begin(), m_ids.end(), keep) : m_ids.begin();
-        // a walk's row stays where its order values put it: the walk goes on from there
-        if (const int before = walk != 0 ? rowsBefore(keep) : -1; before >= 0)
-            at = m_ids.begin() + qMin(qsizetype(before), qsizetype(m_ids.size()));
+        const auto at = m_sorted ? std::lower_bound(m_ids.begin(), m_ids.end(), keep) : m_ids.begin();
         m_ids.insert(at, keep);
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
         m_posValid = false;
@@ -692,47 +690,132 @@ void TableSource::settle(qint64 keep)
         }
         m_walked.clear();
     }
-    // The kept row (the first row read at open, as a rule) stands in the window
-    // again where it now is: reading on from it is a walk, and the rows read
-    // next are not looked for at the side one by one.
-    if (keep >= 0) {
-        const auto it = m_side.find(keep);
-        const int r = rowOf(keep);
-        if (r >= 0 && it != m_side.end() && !it->cells.empty()) {
-            m_win.reset(r);
-            Slot& s = m_win.pushBack();
-            s.id = keep;
-            std::swap(s.row, *it);
-            m_side.erase(it);
-            m_lastFetch = r;
-        }
-    }
+    placeKept(keep);
 }
 
-// How many rows of the file come before a row by the order values it was read
-// with (kept at the side); -1 when they are not held or one is null.
-int TableSource::rowsBefore(qint64 id)
+// A walk settles on its row `keep`: the rows it has met up to that row stay
+// as it met them (a row it or another workstation changed or deleted since
+// keeps its place, as in an order read whole), and the rest of the order is
+// the file's rows beyond the order values it met that row with, less those
+// rows. False when those values are not known (a null among them).
+bool TableSource::settleWalk(qint64 keep)
 {
-    const auto it = m_side.constFind(id);
-    if (!m_keyset || it == m_side.constEnd() || it->cells.empty())
-        return -1;
-    QStringList lhs, ph;
-    QVariantList bind;
+    const auto at = std::find(m_ids.begin() + m_walkLo, m_ids.end(), keep);
+    if (at == m_ids.end())
+        return false;
+    const QVariantList key = walkKeyOf(int(at - m_ids.begin()));
+    if (key.isEmpty())
+        return false;
+    const bool forwards = m_walk > 0;
+    std::vector<qint64> met(forwards ? m_ids.begin() : at, forwards ? at + 1 : m_ids.end());
+    m_walked.clear();
+    for (qint64 id : met)
+        m_walked.insert(id);
+    // forwards: the rows after the key; backwards: those before it, nulls first as the order puts them
+    QStringList lhs, ph, nulls, equal;
     for (int c : std::as_const(m_orderCols)) {
-        const Cell& v = it->cells[size_t(c)];
-        if (v.kind == Cell::Null)
-            return -1;
-        lhs << quoteIdent(m_cols.at(c).name);
+        const QString col = quoteIdent(m_cols.at(c).name);
+        lhs << col;
         ph << QStringLiteral("?");
-        bind << cellValue(it->ref(), c, m_cols.at(c).type);
+        nulls << (QStringList(equal) << col + QStringLiteral(" IS NULL")).join(QStringLiteral(" AND "));
+        equal << col + QStringLiteral(" = ?");
     }
     lhs << QStringLiteral("rowid");
     ph << QStringLiteral("?");
-    bind << QVariant::fromValue(id);
-    Stmt st(*m_db, QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) < (%3)")
-                       .arg(m_sqlName, lhs.join(QLatin1Char(',')), ph.join(QLatin1Char(','))));
+    QString cond = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
+                                                      ph.join(QLatin1Char(',')));
+    QVariantList bind = key;
+    if (!forwards) {
+        cond += QStringLiteral(" OR (") + nulls.join(QStringLiteral(") OR (")) + QLatin1Char(')');
+        for (qsizetype i = 1; i < m_orderCols.size(); ++i)
+            for (qsizetype k = 0; k < i; ++k)
+                bind << key.at(k);
+    }
+    Stmt st(*m_db, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(m_sqlName, cond, m_order));
     st.bind({}, bind);
-    return st.step() ? int(st.int64(0)) : -1;
+    std::vector<qint64> rest;
+    while (st.step())
+        if (const qint64 id = st.int64(0); !m_walked.contains(id))
+            rest.push_back(id);
+    m_walked.clear();
+    endWalk();
+    if (forwards) {
+        m_ids.swap(met);
+        m_ids.insert(m_ids.end(), rest.begin(), rest.end());
+    } else {
+        rest.insert(rest.end(), met.begin(), met.end());
+        m_ids.swap(rest);
+    }
+    m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
+    m_posValid = false;
+    placeKept(keep);
+    return true;
+}
+
+// Leaves the walk, its rows kept by id at the side.
+void TableSource::endWalk()
+{
+    leaveNumbers();
+    m_walk = 0;
+    m_walkLo = 0;
+    m_walkKeys.clear();
+}
+
+// The kept row (the first row read at open, as a rule) stands in the window
+// again where it now is: reading on from it is a walk, and the rows read
+// next are not looked for at the side one by one.
+void TableSource::placeKept(qint64 keep)
+{
+    if (keep < 0)
+        return;
+    const auto it = m_side.find(keep);
+    const int r = rowOf(keep);
+    if (r >= 0 && it != m_side.end() && !it->cells.empty()) {
+        m_win.reset(r);
+        Slot& s = m_win.pushBack();
+        s.id = keep;
+        std::swap(s.row, *it);
+        m_side.erase(it);
+        m_lastFetch = r;
+    }
+}
+
+// The order values and the row id of a row held (empty when its values are
+// not held or an order value is null, which a keyset read cannot start from).
+QVariantList TableSource::orderKey(int row) const
+{
+    const RowRef v = cachedRow(row);
+    if (!v)
+        return {};
+    QVariantList key;
+    key.reserve(m_orderCols.size() + 1);
+    for (int c : std::as_const(m_orderCols)) {
+        QVariant k = cellValue(v, c, m_cols.at(c).type);
+        if (k.isNull())
+            return {};
+        key << std::move(k);
+    }
+    key << QVariant::fromValue(m_ids[size_t(row)]);
+    return key;
+}
+
+// The order values a walk met a row with: those it held before the dataset
+// wrote the row or read it again, else those held.
+QVariantList TableSource::walkKeyOf(int row) const
+{
+    const auto it = m_walkKeys.constFind(m_ids[size_t(row)]);
+    return it != m_walkKeys.constEnd() ? *it : orderKey(row);
+}
+
+// Before the values held of a row of the walk change (a post, an edit's read):
+// the values the walk met it with are kept.
+void TableSource::noteWalkKey(int row)
+{
+    if (m_walk == 0 || row < m_walkLo || row >= count() || m_walkKeys.contains(m_ids[size_t(row)]))
+        return;
+    QVariantList key = orderKey(row);
+    if (!key.isEmpty())
+        m_walkKeys.insert(m_ids[size_t(row)], std::move(key));
 }
 
 // Leaves the provisional numbers (or the positions of a walk): the rows read
@@ -804,6 +887,12 @@ int TableSource::walkFrom(bool fromLast)
     }
     if (!m_provisional || !m_keyset)
         return -2;
+    // Backwards over an order of several fields a keyset read would pass over
+    // rows equal on the first fields and null on a later one (they come first
+    // among them, and a comparison with null is not true): such a walk back
+    // reads the whole order.
+    if (fromLast && m_orderCols.size() > 1)
+        return -2;
     leaveNumbers();
     m_ids.clear();
     m_walked.clear();
@@ -864,6 +953,7 @@ void TableSource::walkDone()
     m_walkLo = 0;
     m_walked.clear();
     m_front.clear();
+    m_walkKeys.clear();
     m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
     m_posValid = false;
 }
@@ -1186,6 +1276,7 @@ bool TableSource::refetch(int row)
 {
     if (row < 0 || row >= count())
         return false;
+    noteWalkKey(row);
     dropRow(row);
     fetchOne(row);
     return bool(cachedRow(row));
@@ -1291,6 +1382,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
         vals << values.value(c);
     }
     const qint64 id = m_ids.at(size_t(row));
+    noteWalkKey(row);
     dropRow(row);
     if (sets.isEmpty())
         return;
@@ -1329,6 +1421,7 @@ void TableSource::emptyAll()
     m_walk = 0;
     m_walkLo = 0;
     m_walked.clear();
+    m_walkKeys.clear();
     m_ids.clear();
     m_sorted = true;
     clearCache();

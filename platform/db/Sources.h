@@ -116,7 +116,12 @@ private:
     bool keyValues(int from, QVariantList& bind) const;
     int readOn(int way);
     void leaveNumbers();
-    int rowsBefore(qint64 id);
+    bool settleWalk(qint64 keep);
+    void endWalk();
+    void placeKept(qint64 keep);
+    QVariantList orderKey(int row) const;
+    QVariantList walkKeyOf(int row) const;
+    void noteWalkKey(int row);
     void walkDone();
     void frontFrom(int row);
     void frontFrom(const Stmt& st);
@@ -233,6 +238,10 @@ private:
     int m_walkLo = 0;
     IdSet m_walked;
     QVariantList m_front;   // what the walk reads on from (frontFrom)
+    // The order values and the id the walk met a row with, of rows the
+    // dataset wrote or read again since: the walk's row keeps its place when
+    // the order is read.
+    QHash<qint64, QVariantList> m_walkKeys;
     Prepared m_walkStmt[2];   // the first block from the start; the last with the count
 };
 

@@ -1,0 +1,183 @@
+// Walks that read the order as they go, seen from the user's side: every row
+// met once and where the walk met it, whatever the walk's own edits, another
+// workstation's writes or a count asked in the middle do to the order.
+#include <functional>
+#include <QSet>
+#include "DbFixture.h"
+#include "platform/db/testing/Workstations.h"
+
+using namespace db;
+using dbtest::DbTest;
+
+namespace {
+
+class WalkReviewTest : public DbTest {
+protected:
+    void fill(int rows)
+    {
+        db::inTransaction(*db, [&] {
+            for (int i = 1; i <= rows; ++i)
+                addRow(sifra(i), QStringLiteral("P%1").arg(i), {}, 2000 + i);
+        });
+    }
+    static QString sifra(int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); }
+};
+
+// Walks of a whole table meet its rows in the order the file gives them, at
+// sizes around the blocks a walk reads, in the orders the layer reads on by
+// key: the row id, a unique code, a code with nulls (first in the order) and
+// two fields, the second null in some rows of every value of the first.
+TEST_F(WalkReviewTest, WalksMeetEveryRowInTheFilesOrderAtEverySizeAroundTheBlocks)
+{
+    struct Order {
+        const char* name;   // an index name, fields, or none
+        const char* sql;
+    };
+    const Order orders[] = {
+        {"", "Record"},
+        {"SifraIdx", "Sifra, Record"},
+        {"SZ", "\"Sif zapos.\", Record"},
+        {"godina;Sif zapos.", "godina, \"Sif zapos.\", Record"},
+    };
+    for (const int rows : {0, 1, 2, 63, 64, 65, 191, 192, 193, 449}) {
+        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+        db->exec(QStringLiteral("DELETE FROM sqlite_sequence"));
+        fill(rows);
+        // codes in another order than the row ids; every seventh code null
+        db->exec(QStringLiteral("UPDATE Zaposleni SET Sifra = printf('C%04d', (Record * 37) % 1009), "
+                                "\"Sif zapos.\" = CASE WHEN Record % 7 <> 0 THEN printf('%05d', (Record * 13) % 101) END, "
+                                "godina = Record % 3"));
+        for (const Order& o : orders) {
+            for (const bool backwards : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 rows, %2, %3").arg(rows).arg(QString::fromLatin1(o.name), backwards ? "back" : "on").toStdString());
+                QString sql = QStringLiteral("SELECT Record FROM Zaposleni ORDER BY ") + QString::fromLatin1(o.sql);
+                if (backwards)
+                    sql.replace(QStringLiteral(", "), QStringLiteral(" DESC, ")).append(QStringLiteral(" DESC"));
+                QList<qint64> want;
+                for (const Row& r : db->select(sql))
+                    want << r.value(0).toLongLong();
+                Table t(db.get(), QStringLiteral("Zaposleni"));
+                const QString name = QString::fromLatin1(o.name);
+                if (name.contains(QLatin1Char(';')))
+                    t.setIndexFieldNames(name);
+                else if (!name.isEmpty())
+                    t.setIndexName(name);
+                t.open();
+                QList<qint64> got;
+                for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                    got << t[QStringLiteral("Record")].value().toLongLong();
+                    ASSERT_LE(got.size(), rows);
+                }
+                EXPECT_EQ(got, want);
+                // at the end of the walk its numbers are the true ones
+                EXPECT_EQ(t.recordCount(), rows);
+                EXPECT_EQ(t.recNo(), rows == 0 ? 0 : backwards ? 1 : rows);
+            }
+        }
+    }
+}
+
+// A walk that renames the order field of every row it passes (a renumbering)
+// meets every row once: a row posted stays where the walk met it, and the walk
+// reads on from where it was, not from the row's new place.
+TEST_F(WalkReviewTest, AWalkThatChangesTheOrderFieldOfEachRowMeetsEveryRowOnce)
+{
+    struct Case {
+        const char* how;
+        bool backwards;
+        const char* prefix;   // put before each code: up (X) or down (A) the order
+        int countAt;          // the count asked at this row of the walk (0: never)
+    };
+    const Case cases[] = {
+        {"forwards, up", false, "X", 0},    {"forwards, down", false, "A", 0},
+        {"backwards, up", true, "X", 0},    {"backwards, down", true, "A", 0},
+        {"forwards, up, counted", false, "X", 100}, {"backwards, down, counted", true, "A", 100},
+        {"forwards, up, counted at a block's end", false, "X", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+        db->exec(QStringLiteral("DELETE FROM sqlite_sequence"));
+        fill(300);
+        Table t(db.get(), QStringLiteral("Zaposleni"));
+        t.setIndexName(QStringLiteral("SifraIdx"));
+        t.open();
+        QSet<qint64> met;
+        int n = 0;
+        db::Transaction tx(*db);   // a renumbering writes its rows in one transaction
+        for (c.backwards ? t.last() : t.first(); !(c.backwards ? t.bof() : t.eof()); c.backwards ? t.prior() : t.next()) {
+            ++n;
+            const qint64 rec = t[QStringLiteral("Record")].value().toLongLong();
+            ASSERT_FALSE(met.contains(rec)) << "met twice: " << rec;
+            met.insert(rec);
+            ASSERT_EQ(t[QStringLiteral("Sifra")].asString(), sifra(int(rec)));
+            t.edit();
+            t[QStringLiteral("Sifra")] = QString::fromLatin1(c.prefix) + sifra(int(rec));
+            t.post();
+            if (n == c.countAt) {
+                EXPECT_EQ(t.recordCount(), 300);
+            }
+            ASSERT_LE(n, 300);
+        }
+        EXPECT_EQ(n, 300);
+        EXPECT_EQ(t.recordCount(), 300);
+        tx.commit();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE Sifra LIKE :p"),
+                             {{"p", QString::fromLatin1(c.prefix) + QStringLiteral("S%")}}).toInt(), 300);
+    }
+}
+
+// Another workstation moves the row the walk stands on (its code changes);
+// something then needs the positions (the number of the row, a count): the
+// walk goes on from where it met the row. Orders with nulls (first in the
+// order) and of two fields keep every row too.
+TEST_F(WalkReviewTest, ARowMovedElsewhereUnderTheWalkKeepsItsPlaceWhenTheOrderIsRead)
+{
+    fill(300);
+    // "Sif zapos.": null for the first ten rows; godina: three values
+    db->exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = CASE WHEN Record > 10 THEN printf('%05d', Record) END, "
+                            "godina = Record % 3"));
+    db::testing::OtherWorkstation other(*db);
+    struct Case {
+        const char* order;   // an index name, or fields
+        const char* column;  // what the other workstation changes
+        QVariant to[2];      // to the end of the order, to its start
+    };
+    const Case cases[] = {
+        {"SifraIdx", "Sifra", {QStringLiteral("S9999"), QStringLiteral("S0000")}},
+        {"SZ", "Sif zapos.", {QStringLiteral("99999"), QStringLiteral("00000")}},
+        {"godina;Sif zapos.", "godina", {9, -1}},
+    };
+    for (const Case& c : cases)
+        for (const bool backwards : {false, true})
+            for (const QVariant& to : c.to) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(c.order), backwards ? "backwards" : "forwards", to.toString()).toStdString());
+                Table t(db.get(), QStringLiteral("Zaposleni"));
+                if (QString::fromLatin1(c.order).contains(QLatin1Char(';')))
+                    t.setIndexFieldNames(QString::fromLatin1(c.order));
+                else
+                    t.setIndexName(QString::fromLatin1(c.order));
+                t.open();
+                QList<qint64> met;
+                qint64 moved = -1;
+                QVariant was;
+                for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                    met << t[QStringLiteral("Record")].value().toLongLong();
+                    if (met.size() == 100) {
+                        moved = met.last();
+                        was = t[QString::fromLatin1(c.column)].value();
+                        other.exec(QStringLiteral("UPDATE Zaposleni SET \"%1\" = :v WHERE Record = :r").arg(QString::fromLatin1(c.column)),
+                                   {{"v", to}, {"r", moved}});
+                        EXPECT_EQ(t.recNo(), backwards ? 201 : 100);
+                    }
+                    ASSERT_LE(met.size(), 300);
+                }
+                EXPECT_EQ(met.size(), 300);
+                EXPECT_EQ(QSet<qint64>(met.begin(), met.end()).size(), 300);
+                EXPECT_EQ(t.recordCount(), 300);
+                other.exec(QStringLiteral("UPDATE Zaposleni SET \"%1\" = :v WHERE Record = :r").arg(QString::fromLatin1(c.column)),
+                           {{"v", was}, {"r", moved}});
+            }
+}
+
+} // namespace
