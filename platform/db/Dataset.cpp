@@ -352,6 +352,8 @@ void Dataset::enableCalcFields()
 
 void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) const
 {
+    if (d->m_calcCount == 0 && calcVals.isEmpty())   // nothing to compute (most datasets)
+        return;
     if (d->m_calcDisabled > 0) {
         calcVals = nulls(d->m_calcCount);
         return;
