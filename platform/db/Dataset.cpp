@@ -1033,15 +1033,7 @@ void Dataset::post()
             }
             if (whileWriting)
                 whileWriting(*this);
-            if (tx) {
-                // The commit may still fail and leave the record in insert:
-                // the source gets a shared list, which it copies.
-                QVariantList shared = d->m_buffer;
-                d->m_source->insertRow(d->m_insertRow, shared);
-            } else {
-                // the record's list becomes the row's; the record gets a spare one
-                d->m_source->insertRow(d->m_insertRow, d->m_buffer);
-            }
+            d->m_source->insertRow(d->m_insertRow, d->m_buffer);
             row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
         } else {
             QList<bool> changed;
@@ -1064,8 +1056,7 @@ void Dataset::post()
     d->m_insertRow = -1;
     d->m_row = row;
     d->m_bof = d->m_eof = false;
-    // the list the record holds (its own, or the spare the source gave for it)
-    // is kept for the next new record (the record read next shares its row's list)
+    // the new record's own list is kept for the next one
     if (inserting)
         d->m_spareBuffer.swap(d->m_buffer);
     loadCurrent();   // the stored values (the new Record included)

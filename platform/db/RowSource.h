@@ -95,12 +95,8 @@ public:
     // holds); false when the source keeps its rows as values (then readInto).
     virtual bool readCells(int /*row*/, RowCells& /*out*/) { return false; }
     // Writes. insert returns the new row's id; the row is placed at `row`.
-    // A source may keep a list of values no one else holds (isDetached) as the
-    // new row's own instead of copying it: `values` then holds a list of as
-    // many values of no meaning, for the caller to clear. It is taken only
-    // once the row is written (a failed write leaves it as it was).
     virtual bool canModify() const = 0;
-    virtual qint64 insertRow(int row, QVariantList& values) = 0;
+    virtual qint64 insertRow(int row, const QVariantList& values) = 0;
     virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void emptyAll() = 0;

@@ -392,6 +392,13 @@ void TableSource::storeRow(int row, RowCells& cells, bool asked)
 RowCells& TableSource::storeValues(int row, const QVariantList& values)
 {
     RowCells& into = slotFor(row, false);
+    makeCells(into, values);
+    return into;
+}
+
+// The cells of a row written with these values (what the file holds after the write).
+void TableSource::makeCells(RowCells& into, const QVariantList& values) const
+{
     const qsizetype nc = m_cols.size();
     into.cells.resize(size_t(nc));
     into.bytes.clear();
@@ -400,7 +407,6 @@ RowCells& TableSource::storeValues(int row, const QVariantList& values)
     static const QVariant none;
     for (qsizetype c = 0; c < nc; ++c)
         cellOfValue(c < values.size() ? values.at(c) : none, m_cols.at(c).type, into.cells[size_t(c)], into);
-    return into;
 }
 
 // Keeps the rows at the side below SideMax: when it is full the oldest goes.
@@ -1282,7 +1288,7 @@ bool TableSource::refetch(int row)
     return bool(cachedRow(row));
 }
 
-qint64 TableSource::insertRow(int row, QVariantList& values)
+qint64 TableSource::insertRow(int row, const QVariantList& values)
 {
     settle(-1);   // the dataset settles first; positions are needed here
     const qsizetype nc = m_cols.size();
@@ -1305,38 +1311,22 @@ qint64 TableSource::insertRow(int row, QVariantList& values)
     }
     {
         Stmt st(*m_db, kept, sql);
-        // Texts are bound from their UTF-8 in a buffer the source keeps, which
-        // the engine neither copies nor frees: the statement is the source's own
-        // and every insert binds every parameter again.
-        struct Span { int param; size_t at, size; };
-        Span spans[16];
-        int texts = 0;
-        size_t used = 0;
+        // The row's cells as it will be kept are made first, and its texts are
+        // bound from their UTF-8 there, which the engine neither copies nor
+        // frees (the statement is the source's own and every insert binds every
+        // parameter again): a text is converted once.
+        makeCells(m_written, values);
         int i = 0;
         for (qsizetype c = 0; c < nc; ++c) {
             if (c == m_autoCol && !withAutoInc)
                 continue;
-            const QVariant& v = valueAt(c);
-            ++i;
-            if (v.typeId() == QMetaType::QString && texts < 16) {
-                const QString& s = *static_cast<const QString*>(v.constData());
-                if (!s.isNull()) {
-                    const size_t room = used + size_t(s.size()) * 3;
-                    if (m_bindText.size() < room)   // grows only (to the longest row's texts)
-                        m_bindText.resize(room);
-                    const size_t size = size_t(writeUtf8(m_bindText.data() + used, s) - (m_bindText.data() + used));
-                    spans[texts++] = Span{i, used, size};
-                    used += size;
-                    continue;
-                }
-            }
-            bindValue(st.get(), i, v);
+            const Cell& cell = m_written.cells[size_t(c)];
+            if (cell.kind == Cell::Text)   // the bytes bindValue would bind
+                sqlite3_bind_text(st.get(), ++i, m_written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
+            else
+                bindValue(st.get(), ++i, valueAt(c));
         }
-        for (int k = 0; k < texts; ++k)   // the buffer no longer grows: its place stays
-            sqlite3_bind_text(st.get(), spans[k].param, m_bindText.data() + spans[k].at, int(spans[k].size), SQLITE_STATIC);
         st.step();
-        if (m_bindText.size() > 1 << 20)   // a long memo: not kept
-            std::string().swap(m_bindText);
     }
     const qint64 id = m_db->lastInsertRowId();
     row = qBound(0, row, count());
@@ -1353,7 +1343,13 @@ qint64 TableSource::insertRow(int row, QVariantList& values)
                      (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
         m_sorted = false;
     // the stored row is what was written, plus its new row id
-    RowCells& stored = storeValues(row, values);
+    RowCells& stored = slotFor(row, false);
+    // the slot's storage is used for the next insert
+    stored.cells.swap(m_written.cells);
+    stored.bytes.swap(m_written.bytes);
+    stored.values.swap(m_written.values);
+    if (m_written.bytes.capacity() > 1 << 20)   // a long memo's: not kept
+        m_written = RowCells();
     if (m_autoCol >= 0 && !withAutoInc) {
         Cell& c = stored.cells[size_t(m_autoCol)];
         c.kind = Cell::Integer;
@@ -1895,7 +1891,7 @@ QString QuerySource::tableColumnOf(int c)
     return {};
 }
 
-qint64 QuerySource::insertRow(int row, QVariantList& values)
+qint64 QuerySource::insertRow(int row, const QVariantList& values)
 {
     if (!m_live)
         throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));

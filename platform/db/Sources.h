@@ -53,7 +53,7 @@ public:
     QVariant value(int row, int column) override;
     bool readCells(int row, RowCells& out) override;
     bool canModify() const override { return true; }
-    qint64 insertRow(int row, QVariantList& values) override;
+    qint64 insertRow(int row, const QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
@@ -167,6 +167,7 @@ private:
     RowCells& slotFor(int row, bool asked);
     void storeRow(int row, RowCells& cells, bool asked = false);   // takes cells (swapped)
     RowCells& storeValues(int row, const QVariantList& values);    // a row as written
+    void makeCells(RowCells& into, const QVariantList& values) const;
     void clearEarly();
     void storeGone(int row);
     void dropRow(int row);
@@ -186,7 +187,7 @@ private:
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
     Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
     Prepared m_keyStmt[2];    // forwards, backwards
-    std::string m_bindText;   // the UTF-8 of an insert's texts, bound in place (outlives the statement)
+    RowCells m_written;       // an insert's row, its texts bound in place (outlives the statement)
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
     // Locate statements by shape; unique: an exact search on non-null values
     // over the columns of a unique index of the file, whose one match ends it.
@@ -258,7 +259,7 @@ public:
     QVariantList values(int row) override { return held(row); }
     QVariant value(int row, int column) override { return held(row).value(column); }
     bool canModify() const override { return m_live; }
-    qint64 insertRow(int row, QVariantList& values) override;
+    qint64 insertRow(int row, const QVariantList& values) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;

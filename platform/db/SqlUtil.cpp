@@ -1,6 +1,5 @@
 #include "platform/db/SqlUtil.h"
 
-#include <cstring>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -559,15 +558,6 @@ static char* utf8Into(char* out, const char16_t* u, qsizetype n)
         }
     }
     return o;
-}
-
-char* writeUtf8(char* out, const QString& s)
-{
-    if (char* end = utf8Into(out, reinterpret_cast<const char16_t*>(s.constData()), s.size()))
-        return end;
-    const QByteArray b = s.toUtf8();   // at most 3 bytes a unit too
-    std::memcpy(out, b.constData(), size_t(b.size()));
-    return out + b.size();
 }
 
 // Binds a text as UTF-8 made in a buffer the thread keeps (the engine copies

@@ -110,9 +110,6 @@ inline void assignCell(QVariant& dst, const QVariant& src)
 
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
-// Writes the UTF-8 of s at out, which has room for 3 bytes a UTF-16 unit:
-// byte for byte what QString::toUtf8 makes. Returns the end.
-char* writeUtf8(char* out, const QString& s);
 // Declared column type of a field type ("VARCHAR(20)", "CURRENCY", ...).
 QString sqlType(FieldType type, int size);
 // Field type of a declared column type; size receives n of VARCHAR(n).

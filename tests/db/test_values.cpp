@@ -176,6 +176,7 @@ TEST_F(DbTest, TextsOfEveryScriptAreStoredAsTheirUtf8)
         {longNonAscii, true},
         {longNonAscii + QChar(0x10D), true},
         {QString(4095, QLatin1Char('a')) + emoji, true},   // the pair across the buffer's end
+        {QString(700000, QChar(0x107)) + emoji, true},      // a memo longer than the buffers kept
         {QStringLiteral("x") + QChar(0xD83D), false},
         {QChar(0xD83D) + QStringLiteral("x"), false},
         {QChar(0xDE00) + QStringLiteral("y"), false},
@@ -201,6 +202,15 @@ TEST_F(DbTest, TextsOfEveryScriptAreStoredAsTheirUtf8)
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE Sifra = :s AND \"Opis (sastav)\" = :o"),
                              {{QStringLiteral("s"), sifra}, {QStringLiteral("o"), c.text}}).toInt(), 1);
     }
+    // a write refused (a key already used) binds its texts again when posted anew
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("K1");
+    t[QStringLiteral("Opis (sastav)")] = QString::fromUtf8("Žuta kuća");
+    EXPECT_THROW(t.post(), KeyViolation);
+    t[QStringLiteral("Sifra")] = QStringLiteral("K99");
+    t.post();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"Opis (sastav)\" FROM Zaposleni WHERE Sifra = 'K99'")).toString(),
+              QString::fromUtf8("Žuta kuća"));
     t.refresh();
     n = 0;
     for (const Case& c : cases) {
