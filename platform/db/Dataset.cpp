@@ -466,9 +466,16 @@ QVariant Dataset::valueAt(int row, int field) const
 
 // ---------------- open / close ----------------
 
+// A table's opening and loading run only statements that read (a query's
+// statement may write: it runs on its own, as it always did).
+static Database* readScopeOf(const Dataset& ds, Database* db)
+{
+    return qobject_cast<const Table*>(&ds) ? db : nullptr;
+}
+
 void Dataset::applyFilterAndLoad()
 {
-    const ReadScope reads(d->m_source ? d->m_source->database() : d->m_database);
+    const ReadScope reads(readScopeOf(*this, d->m_source ? d->m_source->database() : d->m_database));
     beforeReload();
     QVariantList values;
     QString cond = extraCondition(values);
@@ -538,7 +545,7 @@ void Dataset::open()
         beforeOpen(*this);
     try {
         {
-            const ReadScope reads(d->m_database);
+            const ReadScope reads(readScopeOf(*this, d->m_database));
             d->m_source = createSource();
             applyFilterAndLoad();
         }

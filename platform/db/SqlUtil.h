@@ -83,7 +83,8 @@ private:
 // The reads of one step (opening a dataset: the table's schema version, its
 // rows) in one read transaction outside a transaction of the program: the
 // file's lock is taken and its header checked once, not at every statement.
-// Nothing inside may write or run a handler.
+// Nothing inside may write or run a handler (its end cannot report a write
+// that did not commit).
 class ReadScope {
 public:
     explicit ReadScope(Database* db);
