@@ -556,6 +556,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_cond = condition;
     m_condValues = values;
     m_find.clear();
+    m_lastFind = nullptr;
     m_keyStmt[0].clear();
     m_keyStmt[1].clear();
     m_posValid = false;
@@ -1440,7 +1441,13 @@ int TableSource::findFirst(const QList<int>& cols, const QVariantList& vals, boo
         shape += char(cols.at(k) >> 7);
         shape += vals.value(k).isNull() ? 'n' : 'v';
     }
-    std::unique_ptr<Find>& kept = m_find[shape];
+    // a search repeats the shape of the one before (lookups row after row):
+    // its statement is at hand without a look into the map
+    if (!m_lastFind || shape != m_lastShape) {
+        m_lastFind = &m_find[shape];
+        m_lastShape = shape;
+    }
+    std::unique_ptr<Find>& kept = *m_lastFind;
     QString sql;
     if (!kept) {
         kept = std::make_unique<Find>();

@@ -196,6 +196,8 @@ private:
         bool unique = false;
     };
     std::unordered_map<std::string, std::unique_ptr<Find>> m_find;
+    std::unique_ptr<Find>* m_lastFind = nullptr;   // the last search's, of the shape m_lastShape
+    std::string m_lastShape;
     bool uniqueOver(const QList<int>& columns);
     bool uniqueIndexOver(const QList<int>& columns);
     QString m_schema;
