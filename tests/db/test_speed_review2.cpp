@@ -180,4 +180,162 @@ TEST_F(WalkReviewTest, ARowMovedElsewhereUnderTheWalkKeepsItsPlaceWhenTheOrderIs
             }
 }
 
+// Handlers and details that read positions while a walk goes (a count in
+// beforeScroll, the record number in afterScroll, calculated fields, a detail
+// read by each master row) leave the walk whole: every row once, in order,
+// each with its own values and its own details.
+TEST_F(WalkReviewTest, HandlersAndDetailsReadingPositionsDuringAWalkLeaveItWhole)
+{
+    fill(300);
+    db->ensureTable(TableDef::named(QStringLiteral("Stavke"))
+                        .autoInc()
+                        .integer(QStringLiteral("Rec Zap"))
+                        .money(QStringLiteral("Iznos"))
+                        .primaryKey({QStringLiteral("Record")})
+                        .index(QStringLiteral("RZ"), {QStringLiteral("Rec Zap")}));
+    db->exec(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) "
+                            "INSERT INTO Stavke (\"Rec Zap\", Iznos) SELECT v, v / 100.0 FROM n WHERE v % 3 > 0 "
+                            "UNION ALL SELECT v, v / 50.0 FROM n WHERE v % 3 > 1"));
+    QList<qint64> want[2];
+    for (const Row& r : db->select(QStringLiteral("SELECT Record FROM Zaposleni ORDER BY Sifra")))
+        want[0] << r.value(0).toLongLong();
+    want[1] = want[0];
+    std::reverse(want[1].begin(), want[1].end());
+    enum How { CountBefore, NumberAfter, Calculated, Detail };
+    for (const How how : {CountBefore, NumberAfter, Calculated, Detail}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(how)).arg(backwards ? "back" : "on").toStdString());
+            Table t(db.get(), QStringLiteral("Zaposleni"));
+            t.setIndexName(QStringLiteral("SifraIdx"));
+            int seen = 0;
+            if (how == CountBefore)
+                t.beforeScroll = [&](Dataset& ds) { seen = ds.recordCount(); };
+            if (how == NumberAfter)
+                t.afterScroll = [&](Dataset& ds) { seen = ds.recNo(); };
+            if (how == Calculated) {
+                t.addCalculated(QStringLiteral("Opis"), FieldType::Alpha, 40);
+                t.onCalcFields = [&](Dataset& ds) {
+                    ds[QStringLiteral("Opis")] = ds[QStringLiteral("Sifra")].asString() + QStringLiteral("/") +
+                                                  QString::number(ds.recordCount());
+                };
+            }
+            DataSource src(&t);
+            Table detail(db.get(), QStringLiteral("Stavke"));
+            detail.setIndexName(QStringLiteral("RZ"));
+            if (how == Detail) {
+                detail.setMasterSource(&src);
+                detail.setMasterFields(QStringLiteral("Record"));
+                detail.open();
+            }
+            t.open();
+            QList<qint64> got;
+            for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                const qint64 rec = t[QStringLiteral("Record")].value().toLongLong();
+                got << rec;
+                ASSERT_EQ(t[QStringLiteral("Sifra")].asString(), sifra(int(rec)));
+                ASSERT_EQ(t[QStringLiteral("godina")].asInteger(), 2000 + rec);
+                if (how == Calculated) {
+                    ASSERT_EQ(QString(t[QStringLiteral("Opis")].asString()), sifra(int(rec)) + QStringLiteral("/300"));
+                }
+                if (how == NumberAfter) {
+                    ASSERT_EQ(seen, backwards ? 300 - got.size() + 1 : got.size());
+                }
+                if (how == Detail) {
+                    ASSERT_EQ(detail.recordCount(), int(rec % 3));
+                    for (detail.first(); !detail.eof(); detail.next())
+                        ASSERT_EQ(detail[QStringLiteral("Rec Zap")].asInteger(), rec);
+                }
+                ASSERT_LE(got.size(), 300);
+            }
+            EXPECT_EQ(got, want[backwards ? 1 : 0]);
+            if (how == CountBefore) {
+                EXPECT_EQ(seen, 300);
+            }
+        }
+    }
+}
+
+// Writes and searches in the middle of a walk: the walk goes on from the row
+// they leave it on, meeting each row left once.
+TEST_F(WalkReviewTest, DeletesInsertsSearchesAndBookmarksInTheMiddleOfAWalk)
+{
+    fill(300);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setIndexName(QStringLiteral("SifraIdx"));
+    t.open();
+    QStringList got;
+    t.first();
+    while (!t.eof()) {
+        const QString s = t[QStringLiteral("Sifra")].asString();
+        got << s;
+        const int n = s.mid(1).toInt();
+        if (n >= 40 && n < 80 && n % 2 == 0) {   // deleted as met: the next row comes up
+            t.deleteRecord();
+            continue;
+        }
+        if (n == 100) {
+            ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), sifra(200)));   // skips ahead
+        }
+        if (n == 250) {
+            const Bookmark b = t.bookmark();
+            t.prior();
+            t.prior();
+            t.gotoBookmark(b);
+        }
+        if (n == 280) {
+            t.append();
+            t[QStringLiteral("Sifra")] = QStringLiteral("S0150a");
+            t.post();   // stays at the end until a refresh
+            ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), sifra(280)));
+        }
+        t.next();
+        ASSERT_LE(got.size(), 400);
+    }
+    QStringList want;
+    for (int i = 1; i <= 100; ++i)
+        want << sifra(i);
+    for (int i = 201; i <= 300; ++i)   // the walk goes on after the row found
+        want << sifra(i);
+    want << QStringLiteral("S0150a");
+    EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), want.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(t.recordCount(), 300 - 20 + 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 281);
+    t.refresh();
+    EXPECT_EQ(column(t, QStringLiteral("Sifra")).size(), 281);
+}
+
+// Another workstation empties the table while a walk is between blocks, or
+// before a walk back begins: the walk ends, nothing crashes, a refresh shows
+// the empty table.
+TEST_F(WalkReviewTest, ATableEmptiedElsewhereEndsTheWalkCleanly)
+{
+    db::testing::OtherWorkstation other(*db);
+    for (const int at : {0, 1, 63, 64, 150}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(at).arg(backwards ? "back" : "on").toStdString());
+            db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+            fill(200);
+            Table t(db.get(), QStringLiteral("Zaposleni"));
+            t.setIndexName(QStringLiteral("SifraIdx"));
+            t.open();
+            if (at == 0)
+                other.exec(QStringLiteral("DELETE FROM Zaposleni"));
+            int n = 0;
+            for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                if (++n == at)
+                    other.exec(QStringLiteral("DELETE FROM Zaposleni"));
+                ASSERT_LE(n, 200);
+            }
+            EXPECT_LE(n, 200);
+            if (at == 0) {
+                EXPECT_EQ(n, 0);
+            }
+            t.refresh();
+            EXPECT_EQ(t.recordCount(), 0);
+            EXPECT_TRUE(t.eof() && t.bof());
+            EXPECT_TRUE(t[QStringLiteral("Sifra")].isNull());
+        }
+    }
+}
+
 } // namespace
