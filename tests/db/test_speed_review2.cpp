@@ -338,4 +338,99 @@ TEST_F(WalkReviewTest, ATableEmptiedElsewhereEndsTheWalkCleanly)
     }
 }
 
+// The typed reads a record answers from its row's cells before a field's
+// value is made (isNull, asInteger, asFloat) give what the made value gives,
+// for every column type and for values stored otherwise than the column says;
+// a calculated field reading them so sees its own row.
+TEST_F(WalkReviewTest, TypedReadsBeforeAFieldsValueIsMadeGiveWhatTheValueGives)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Tipovi"))
+                        .autoInc()
+                        .alpha(QStringLiteral("Naziv"), 40)
+                        .integer(QStringLiteral("Broj"))
+                        .shortInt(QStringLiteral("Deo"))
+                        .number(QStringLiteral("Koef"))
+                        .money(QStringLiteral("Iznos"))
+                        .date(QStringLiteral("Datum"))
+                        .logical(QStringLiteral("Da"))
+                        .memo(QStringLiteral("Opis"))
+                        .blob(QStringLiteral("Podaci"))
+                        .primaryKey({QStringLiteral("Record")}));
+    const QVariantList rows[] = {
+        {},
+        {QString(""), 0, 0, 0.0, 0.0, QString(""), 0, QString(""), QByteArray("")},
+        {QStringLiteral("Ђурђевић čćž"), -7, -3, -1.25, 123.4567, QStringLiteral("2024-03-05"), 1, QStringLiteral("12"), QByteArray("\x00\xff", 2)},
+        {42, 2.7, 9.9, QStringLiteral("1.5"), 7, 20240305, 2, QStringLiteral("x"), QStringLiteral("tekst")},
+        {QStringLiteral("7"), -1, 1, 2.5, 0.30000000000000004, 45000.5, -1, QStringLiteral("-3"), 5},
+        {QStringLiteral("y"), QStringLiteral("abc"), QStringLiteral("12,5"), QStringLiteral("x"), QStringLiteral("1e3"), QString(), 0.5, QString(), QString()},
+    };
+    db::Transaction tx(*db);
+    for (int i = 0; i < 70; ++i) {   // more than a block, the rows in turn
+        const QVariantList& v = rows[i % std::size(rows)];
+        db->exec(QStringLiteral("INSERT INTO Tipovi (Naziv, Broj, Deo, Koef, Iznos, Datum, Da, Opis, Podaci) "
+                                "VALUES (:a, :b, :c, :d, :e, :f, :g, :h, :i)"),
+                 {{"a", v.value(0)}, {"b", v.value(1)}, {"c", v.value(2)}, {"d", v.value(3)}, {"e", v.value(4)},
+                  {"f", v.value(5)}, {"g", v.value(6)}, {"h", v.value(7)}, {"i", v.value(8)}});
+    }
+    tx.commit();
+    // typed reads first, the value after
+    auto reading = [](const Field& f) {
+        QString out = QString::number(f.isNull());
+        for (auto read : {+[](const Field& x) { return QString::number(x.asInteger()); },
+                          +[](const Field& x) { return QString::number(x.asFloat(), 'g', 17); }}) {
+            try {
+                out += QStringLiteral("|") + read(f);
+            } catch (const Error&) {
+                out += QStringLiteral("|refused");
+            }
+        }
+        const QVariant v = f.value();
+        return out + QStringLiteral("|%1|%2").arg(v.typeName() ? v.typeName() : "-", QString(f.asString()));
+    };
+    Query q(db.get());
+    q.setSql({QStringLiteral("select * from Tipovi order by Record")});
+    q.open();
+    QList<QStringList> want;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList r;
+        for (const Field* f : q.fields())
+            r << reading(*f);
+        want << r;
+    }
+    ASSERT_EQ(want.size(), 70);
+    Table t(db.get(), QStringLiteral("Tipovi"));
+    t.addCalculated(QStringLiteral("Zbir"), FieldType::Number);
+    t.onCalcFields = [](Dataset& ds) {
+        ds[QStringLiteral("Zbir")] = double(ds[QStringLiteral("Broj")].asInteger()) + ds[QStringLiteral("Koef")].asFloat() +
+                                     (ds[QStringLiteral("Datum")].isNull() ? 1000 : 0);
+    };
+    t.open();
+    const int n = t.fields().size() - 1;   // the data fields (the calculated one is first)
+    for (const bool backwards : {false, true}) {
+        int k = 0;
+        for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next(), ++k) {
+            const int r = int(t[QStringLiteral("Record")].asInteger()) - 1;
+            ASSERT_GE(r, 0);
+            ASSERT_LT(r, 70);
+            // fields read in another order on every row, some not at all
+            for (int j = 0; j < n; ++j) {
+                const int c = (j * 7 + k) % n;
+                if ((c + k) % 5 == 0)
+                    continue;
+                const Field& f = t[q.fields().at(c)->fieldName()];
+                ASSERT_EQ(reading(f), want.at(r).at(c)) << r << " " << f.fieldName().toStdString();
+            }
+            const Field& b = t[QStringLiteral("Broj")];
+            const Field& kf = t[QStringLiteral("Koef")];
+            double zbir = 0;
+            try {
+                zbir = double(b.asInteger()) + kf.asFloat() + (t[QStringLiteral("Datum")].isNull() ? 1000 : 0);
+            } catch (const Error&) {
+                continue;   // the handler was refused too: the field reads null
+            }
+            ASSERT_EQ(t[QStringLiteral("Zbir")].asFloat(), zbir) << r;
+        }
+    }
+}
+
 } // namespace
