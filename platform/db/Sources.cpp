@@ -483,6 +483,14 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
         st.cellInto(int(c) + m_firstCell, m_cols.at(c).type, cell[c], into.bytes);
 }
 
+// The values of keySql's comparison from the order values and the row id
+// at the end of bind: the one order value twice.
+static void keyBind(QVariantList& bind, qsizetype orderColumns)
+{
+    if (orderColumns == 1 && bind.size() >= 2)
+        bind.insert(bind.size() - 1, bind.at(bind.size() - 2));
+}
+
 // Reads the rows next to a row already read with one index seek, as a walk or a
 // grid reads on: forwards the rows after row-1 ((order columns, rowid) > those
 // of row-1), backwards the rows before row+1. Rows are accepted only while they
@@ -496,6 +504,7 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
     QVariantList bind = m_condValues;
     if (!keyValues(from, bind))
         return false;
+    keyBind(bind, m_orderCols.size());
     Prepared& kept = m_keyStmt[forwards ? 0 : 1];
     bind << rows;
     Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
@@ -514,21 +523,29 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
 
 // The statement of a keyset read: the rows after (or before) given order
 // values and row id, in order (backwards: in reverse), at most a number of them.
+// One order column is compared on its own, then the row id (K > ? OR rowid >
+// ? within K >= ?), which the engine tests on each row with fewer steps than
+// the pair; several columns as a row value, which it seeks on as a whole.
 QString TableSource::keySql(bool forwards) const
 {
-    QStringList lhs, ph;
-    for (int c : std::as_const(m_orderCols)) {
-        lhs << quoteIdent(m_cols.at(c).name);
-        ph << QStringLiteral("?");
-    }
-    lhs << QStringLiteral("rowid");
-    ph << QStringLiteral("?");
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName);
     if (!m_cond.isEmpty())
         sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
-    sql += QStringLiteral("(%1) %2 (%3) ORDER BY %4 LIMIT ?")
-               .arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
-                    ph.join(QLatin1Char(',')), forwards ? m_order : m_orderDesc);
+    const QString way = forwards ? QStringLiteral(">") : QStringLiteral("<");
+    if (m_orderCols.size() == 1) {
+        const QString k = quoteIdent(m_cols.at(m_orderCols.first()).name);
+        sql += QStringLiteral("%1 %2= ? AND (%1 %2 ? OR rowid %2 ?)").arg(k, way);
+    } else {
+        QStringList lhs, ph;
+        for (int c : std::as_const(m_orderCols)) {
+            lhs << quoteIdent(m_cols.at(c).name);
+            ph << QStringLiteral("?");
+        }
+        lhs << QStringLiteral("rowid");
+        ph << QStringLiteral("?");
+        sql += QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1Char(',')), way, ph.join(QLatin1Char(',')));
+    }
+    sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(forwards ? m_order : m_orderDesc);
     return sql;
 }
 
@@ -1007,6 +1024,7 @@ int TableSource::readOn(int way)
     if (m_front.isEmpty() || std::any_of(m_front.cbegin(), m_front.cend(), [](const QVariant& v) { return v.isNull(); }))
         return -1;   // nothing to read on from, or a null, which compares with nothing
     QVariantList bind = m_front;
+    keyBind(bind, m_orderCols.size());
     m_runBlock = m_runWay == way ? qMin(2 * m_runBlock, BlockMax) : Block;
     m_runWay = way;
     // backwards: one row more than the walk has places for, to see whether the file holds more
