@@ -248,6 +248,8 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
     m_schema = shape->schema;
     m_sqlName = shape->sqlName;
     m_cols = shape->cols;
+    for (const ColumnInfo& c : std::as_const(m_cols))
+        m_reads.push_back(cellReadOf(c.type));
     m_selectList = shape->selectList;
     m_rowList = shape->rowList;
     m_idCell = shape->idCell;
@@ -478,9 +480,7 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
     into.bytes.clear();
     if (!into.values.isEmpty())
         into.values.clear();
-    Cell* cell = into.cells.data();
-    for (qsizetype c = 0; c < nc; ++c)
-        st.cellInto(int(c) + m_firstCell, m_cols.at(c).type, cell[c], into.bytes);
+    st.cellsInto(m_firstCell, m_reads.data(), nc, into.cells.data(), into.bytes);
 }
 
 // The values of keySql's comparison from the order values and the row id
@@ -628,9 +628,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             break;
         const size_t at = m_earlyCells.size(), base = m_earlyBytes.size();
         m_earlyCells.resize(at + size_t(nc));
-        Cell* cell = m_earlyCells.data() + at;
-        for (int c = 0; c < nc; ++c)
-            st.cellInto(c + m_firstCell, m_cols.at(c).type, cell[c], m_earlyBytes, base);
+        st.cellsInto(m_firstCell, m_reads.data(), nc, m_earlyCells.data() + at, m_earlyBytes, base);
         m_earlyBase.push_back(m_earlyBytes.size());
     }
     if (int(early.size()) <= m_earlyMax) {

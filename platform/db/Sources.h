@@ -137,6 +137,7 @@ private:
     QList<int> m_orderCols;   // column indexes of the order (keyset reads)
     bool m_keyset = false;
     QList<ColumnInfo> m_cols;
+    std::vector<CellRead> m_reads;   // how each column is read into a cell
     QString m_selectList;
     // What a row's read selects: the row id and the columns, or the columns
     // alone when one of them is the row id; where the id and the columns are.

@@ -1,6 +1,9 @@
 #include "platform/db/SqlUtil.h"
 
 #include <QDate>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QDateTime>
 #include <QTime>
 #include "platform/core/Currency.h"
@@ -270,8 +273,7 @@ QVariant Stmt::value(int col, FieldType type) const
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc:
-        if (ct == SQLITE_FLOAT)
-            return QVariant(qlonglong(sqlite3_value_double(sv)));
+        // a stored double truncated as SQLite converts it (beyond the range: its end)
         return QVariant(qlonglong(sqlite3_value_int64(sv)));
     case FieldType::Number:
     case FieldType::Money:
@@ -301,8 +303,19 @@ static bool intoText(QString& s, const char* t, int n)
         return false;
     s.resize(n);
     char16_t* o = reinterpret_cast<char16_t*>(s.data());
+    int i = 0;
+#ifdef __SSE2__
+    // eight bytes at a time: widened to UTF-16 units, a byte with its high bit set ends it
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + i));
+        if (_mm_movemask_epi8(b) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(b, zero));
+    }
+#endif
     unsigned char high = 0;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(t[i]);
         high |= b;
         o[i] = char16_t(b);
@@ -332,7 +345,7 @@ void Stmt::valueInto(int col, FieldType type, QVariant& out) const
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc:
-        out.setValue(ct == SQLITE_FLOAT ? qlonglong(sqlite3_value_double(sv)) : qlonglong(sqlite3_value_int64(sv)));
+        out.setValue(qlonglong(sqlite3_value_int64(sv)));
         return;
     case FieldType::Number:
     case FieldType::Money:
@@ -347,57 +360,63 @@ void Stmt::valueInto(int col, FieldType type, QVariant& out) const
     }
 }
 
-void Stmt::cellInto(int col, FieldType type, Cell& out, std::string& bytes, size_t base) const
+CellRead cellReadOf(FieldType type)
 {
-    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
-    const int ct = sqlite3_value_type(sv);
-    auto keep = [&](const void* p, int n, Cell::Kind kind) {
-        out.kind = kind;
-        out.at = bytes.size() - base;
-        out.size = quint32(n);
-        if (n > 0)
-            bytes.append(static_cast<const char*>(p), size_t(n));
-    };
-    switch (ct == SQLITE_NULL ? -1 : int(type)) {
-    case -1:
-        out.kind = Cell::Null;
-        return;
-    case int(FieldType::Alpha):
-    case int(FieldType::Memo):
-    case int(FieldType::Time):
-    case int(FieldType::DateTime): {
-        const unsigned char* t = sqlite3_value_text(sv);
-        keep(t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);
-        return;
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo:
+    case FieldType::Time:
+    case FieldType::DateTime: return CellRead::Text;
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::AutoInc:
+    case FieldType::Logical: return CellRead::Integer;
+    case FieldType::Number:
+    case FieldType::Money: return CellRead::Real;
+    case FieldType::Blob: return CellRead::Bytes;
+    case FieldType::Date: return CellRead::AsStored;
     }
-    case int(FieldType::Long):
-    case int(FieldType::Short):
-    case int(FieldType::AutoInc):
-        out.kind = Cell::Integer;
-        out.i = ct == SQLITE_FLOAT ? qint64(sqlite3_value_double(sv)) : sqlite3_value_int64(sv);
-        return;
-    case int(FieldType::Number):
-    case int(FieldType::Money):
-        out.kind = Cell::Real;
-        out.d = sqlite3_value_double(sv);
-        return;
-    case int(FieldType::Logical):
-        out.kind = Cell::Integer;
-        out.i = sqlite3_value_int64(sv);
-        return;
-    case int(FieldType::Blob):
-        keep(sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes);
-        return;
-    default:   // a date: its text, else the value as stored
-        switch (ct) {
-        case SQLITE_INTEGER: out.kind = Cell::Integer; out.i = sqlite3_value_int64(sv); return;
-        case SQLITE_FLOAT: out.kind = Cell::Real; out.d = sqlite3_value_double(sv); return;
-        case SQLITE_TEXT: {
-            const unsigned char* t = sqlite3_value_text(sv);
-            keep(t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);
-            return;
+    return CellRead::Text;
+}
+
+void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base) const
+{
+    auto keep = [&](Cell& o, const void* p, int size, Cell::Kind kind) {
+        o.kind = kind;
+        o.at = bytes.size() - base;
+        o.size = quint32(size);
+        if (size > 0)
+            bytes.append(static_cast<const char*>(p), size_t(size));
+    };
+    for (qsizetype c = 0; c < n; ++c) {
+        sqlite3_value* sv = sqlite3_column_value(m_stmt, first + int(c));
+        const int ct = sqlite3_value_type(sv);
+        Cell& o = out[c];
+        if (ct == SQLITE_NULL) {
+            o.kind = Cell::Null;
+            continue;
         }
-        default: keep(sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes); return;
+        CellRead h = how[c];
+        if (h == CellRead::AsStored)   // a date: its text, else the value as stored
+            h = ct == SQLITE_TEXT ? CellRead::Text : ct == SQLITE_INTEGER ? CellRead::Integer
+                : ct == SQLITE_FLOAT ? CellRead::Real : CellRead::Bytes;
+        switch (h) {
+        case CellRead::Integer:   // a stored double truncated, as SQLite converts it
+            o.kind = Cell::Integer;
+            o.i = sqlite3_value_int64(sv);
+            break;
+        case CellRead::Real:
+            o.kind = Cell::Real;
+            o.d = sqlite3_value_double(sv);
+            break;
+        case CellRead::Text: {
+            const unsigned char* t = sqlite3_value_text(sv);
+            keep(o, t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);
+            break;
+        }
+        default:
+            keep(o, sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes);
+            break;
         }
     }
 }

@@ -12,6 +12,11 @@ namespace db {
 
 class Database;
 
+// How a column's value becomes a cell, by the column's field type: texts,
+// integers (and logicals), doubles, blobs, or as stored (a date).
+enum class CellRead : quint8 { Text, Integer, Real, Bytes, AsStored };
+CellRead cellReadOf(FieldType type);
+
 // The connection of a database (null when not connected).
 sqlite3* nativeHandle(const Database& db);
 
@@ -67,9 +72,9 @@ public:
     // The same into a value the caller keeps: one of the same type is
     // overwritten in place (rows are read into lists used before).
     void valueInto(int col, FieldType type, QVariant& out) const;
-    // The column's value as a cell of the field type (see Cell), its bytes
-    // appended to bytes (the cell counts where they start from base).
-    void cellInto(int col, FieldType type, Cell& out, std::string& bytes, size_t base = 0) const;
+    // The n columns from `first` as cells, each read as `how` says (see Cell),
+    // their bytes appended to bytes (a cell counts where they start from base).
+    void cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base = 0) const;
     qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
 private:
     Database& m_db;

@@ -1,7 +1,8 @@
 // Values of every column type, as a table dataset reads them by every path
 // (a walk, rows read with a filter, a search, a grid's reads, rows written),
 // equal what a query reads of the same rows: nulls, empty texts, texts of any
-// script, blobs, dates stored otherwise than as dates.
+// script, blobs, dates stored otherwise than as dates, a double beyond the
+// integers in an integer column.
 #include "DbFixture.h"
 
 using namespace db;
@@ -81,7 +82,7 @@ protected:
         // stored otherwise than the columns say
         row({42, 2.7, 9.9, QStringLiteral("1.5"), 7, 20240305, QStringLiteral("x"), QStringLiteral("2024-03-05"), 2,
              QStringLiteral("12"), QStringLiteral("tekst")});
-        row({QStringLiteral("ASCII only"), 5, 1, 1e15 - 1, 549755813887.9999, QStringLiteral("nije datum"),
+        row({QStringLiteral("ASCII only"), 5, 1e300, 1e15 - 1, 549755813887.9999, QStringLiteral("nije datum"),
              QStringLiteral("25:99"), QStringLiteral("nije trenutak"), QVariant(), QVariant(), QVariant()});
         expected = reference();
     }
