@@ -433,4 +433,104 @@ TEST_F(WalkReviewTest, TypedReadsBeforeAFieldsValueIsMadeGiveWhatTheValueGives)
     }
 }
 
+// A record whose values are made as fields read them, through an edit that is
+// cancelled, a post inside the caller's transaction that is rolled back and a
+// walk on: each field reads its row as the file holds it, a value a caller
+// kept stays as it was taken, and fields never read before come right.
+TEST_F(WalkReviewTest, FieldsReadAfterCancelPostAndRollbackShowTheFile)
+{
+    fill(150);
+    db->exec(QStringLiteral("UPDATE Zaposleni SET Iznos = Record * 1.0001, Datum = date('2024-01-01', '+' || Record || ' days'), "
+                            "sindikat = Record % 2, \"Opis (sastav)\" = 'Опис ' || Record"));
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.first();
+    t.moveBy(99);   // Record 100
+    ASSERT_EQ(t[QStringLiteral("Record")].asInteger(), 100);
+    const QVariant kept = t[QStringLiteral("Prezime")].value();
+    // an edit cancelled: the stored values, also of fields not read before
+    t.edit();
+    t[QStringLiteral("Prezime")] = QStringLiteral("Izmena");
+    t[QStringLiteral("Iznos")] = 5.5;
+    t.cancel();
+    EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P100"));
+    EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromRaw(1000100));
+    EXPECT_EQ(t[QStringLiteral("Datum")].asDate(), QDate(2024, 4, 10));
+    EXPECT_TRUE(t[QStringLiteral("sindikat")].asBoolean() == false);
+    // a post rolled back with the caller's transaction
+    {
+        db::Transaction tx(*db);
+        t.edit();
+        t[QStringLiteral("Prezime")] = QStringLiteral("Izmena");
+        t[QStringLiteral("Datum")] = QDate(2030, 1, 1);
+        t.post();
+        EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("Izmena"));
+        t.next();
+        EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P101"));
+        t.prior();
+        EXPECT_EQ(t[QStringLiteral("Datum")].asDate(), QDate(2030, 1, 1));
+    }   // rolled back
+    EXPECT_EQ(t[QStringLiteral("Record")].asInteger(), 100);
+    EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P100"));
+    EXPECT_EQ(t[QStringLiteral("Datum")].asDate(), QDate(2024, 4, 10));
+    EXPECT_EQ(QString(t[QStringLiteral("Opis (sastav)")].asString()), QStringLiteral("Опис 100"));
+    EXPECT_EQ(kept, QVariant(QStringLiteral("P100")));
+    // the walk on from there, every field of every row
+    int n = 100;
+    for (; !t.eof(); t.next(), ++n) {
+        ASSERT_EQ(t[QStringLiteral("Record")].asInteger(), n);
+        ASSERT_EQ(t[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromRaw(qint64(n) * 10001));
+        ASSERT_EQ(t[QStringLiteral("sindikat")].asInteger(), n % 2);
+        ASSERT_EQ(t[QStringLiteral("Datum")].asDate(), QDate(2024, 1, 1).addDays(n));
+        ASSERT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P%1").arg(n));
+    }
+    EXPECT_EQ(n, 151);
+}
+
+// Inserts that fail (a code already taken) keep the record and its values for
+// the user to mend; texts of every size and script go in as typed, after a
+// long memo too, and read back so.
+TEST_F(WalkReviewTest, AFailedInsertKeepsTheRecordAndEveryInsertStoresItsTexts)
+{
+    fill(3);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    const QString memo = QString(300000, QChar(0x0416)) + QStringLiteral("kraj");   // about 900 KB of UTF-8, then more
+    const QString texts[][3] = {
+        {QStringLiteral("S0002"), QStringLiteral("Đorđević"), QStringLiteral("Опис")},   // taken: refused
+        {QStringLiteral("N1"), QStringLiteral("Đorđević"), QStringLiteral("Опис")},
+        {QStringLiteral("N2"), QStringLiteral("x"), memo + memo},
+        {QStringLiteral("N3"), QString(), QStringLiteral("𝄞 ž")},
+        {QStringLiteral("N4"), QStringLiteral("Љубица Ђурић"), QString()},
+    };
+    for (const auto& r : texts) {
+        t.append();
+        t[QStringLiteral("Sifra")] = r[0];
+        t[QStringLiteral("Prezime")] = r[1];
+        t[QStringLiteral("Opis (sastav)")] = r[2];
+        t[QStringLiteral("Iznos")] = 12.3456;
+        if (r[0] == QStringLiteral("S0002")) {
+            EXPECT_THROW(t.post(), KeyViolation);
+            EXPECT_EQ(t.state(), DataSetState::Insert);
+            EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), r[1]);
+            EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromRaw(123456));
+            t.cancel();
+            continue;
+        }
+        t.post();
+        EXPECT_EQ(t[QStringLiteral("Record")].asInteger(), db->scalar(QStringLiteral("SELECT max(Record) FROM Zaposleni")).toLongLong());
+    }
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 7);
+    for (const auto& r : texts) {
+        if (r[0] == QStringLiteral("S0002"))
+            continue;
+        SCOPED_TRACE(r[0].toStdString());
+        ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), r[0]));
+        EXPECT_EQ(t[QStringLiteral("Prezime")].value(), r[1].isEmpty() ? QVariant() : QVariant(r[1]));
+        EXPECT_EQ(QString(t[QStringLiteral("Opis (sastav)")].asString()), r[2]);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"Opis (sastav)\" FROM Zaposleni WHERE Sifra = :s"), {{"s", r[0]}}).toString(), r[2]);
+    }
+}
+
 } // namespace
