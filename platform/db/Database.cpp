@@ -430,6 +430,7 @@ void DatabasePrivate::clearStatements()
     uniqueOver.clear();
     tableShapes.clear();
     filters.clear();
+    earlyRows.clear();
     for (sqlite3_stmt* st : std::as_const(stmtCache))
         sqlite3_finalize(st);
     stmtCache.clear();

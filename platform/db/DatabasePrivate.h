@@ -36,6 +36,13 @@ struct DatabasePrivate {
     // emptied with the statements, whenever the schema is applied and at an attach.
     QHash<QString, std::shared_ptr<const TableShape>> tableShapes;
     QHash<QString, std::shared_ptr<const KeptFilter>> filters;   // compiled filters by their text (Sources.cpp)
+    // How many rows (and bytes of text) a restricted table's read with values
+    // brought the last time, by its statement: room made for them at once.
+    struct EarlyRows {
+        int rows = 0;
+        size_t bytes = 0;
+    };
+    QHash<QString, EarlyRows> earlyRows;
     QHash<QString, TableDef> ownDefs;   // by lower-case name
     QString name;
     DatabaseKind kind;

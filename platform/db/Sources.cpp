@@ -617,11 +617,23 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     // The values go into one array of cells and one of their bytes, not a list
     // per row.
     std::vector<qint64> early;
-    m_earlyBase.push_back(0);
-    Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                       .arg(m_rowList, m_sqlName, condition, m_order).arg(m_earlyMax + 1));
-    st.bind({}, values);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                            .arg(m_rowList, m_sqlName, condition, m_order).arg(m_earlyMax + 1);
     const int nc = int(m_cols.size());
+    // As many rows as the same statement read the last time are made room for
+    // at once (a dataset opened or read again: a window, a detail), not grown
+    // into row by row.
+    QHash<QString, DatabasePrivate::EarlyRows>& sizes = DatabasePrivate::of(*m_db).earlyRows;
+    if (const auto it = sizes.constFind(sql); it != sizes.constEnd()) {
+        const size_t rows = size_t(qMin(it->rows, m_earlyMax)) + 1;
+        early.reserve(rows);
+        m_earlyCells.reserve(rows * size_t(nc));
+        m_earlyBase.reserve(rows + 1);
+        m_earlyBytes.reserve(qMin(it->bytes, size_t(64) << 20));
+    }
+    m_earlyBase.push_back(0);
+    Stmt st(*m_db, sql);
+    st.bind({}, values);
     while (st.step()) {
         early.push_back(st.int64(m_idCell));
         if (int(early.size()) > m_earlyMax)
@@ -631,6 +643,9 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         st.cellsInto(m_firstCell, m_reads.data(), nc, m_earlyCells.data() + at, m_earlyBytes, base);
         m_earlyBase.push_back(m_earlyBytes.size());
     }
+    if (sizes.size() >= 256)
+        sizes.clear();
+    sizes.insert(sql, DatabasePrivate::EarlyRows{int(early.size()), m_earlyBytes.size()});
     if (int(early.size()) <= m_earlyMax) {
         m_ids.swap(early);
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
