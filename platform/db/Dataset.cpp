@@ -1012,6 +1012,7 @@ void Dataset::post()
     }
     const bool inserting = d->m_state == DataSetState::Insert;
     int row = d->m_row;
+    qint64 insertedId = -1;
     {
         // A next number is taken, and the in-write checks are made, inside the
         // write transaction of the row (the caller's, when one is open). A
@@ -1040,7 +1041,7 @@ void Dataset::post()
             }
             if (whileWriting)
                 whileWriting(*this);
-            d->m_source->insertRow(d->m_insertRow, d->m_buffer);
+            insertedId = d->m_source->insertRow(d->m_insertRow, d->m_buffer);
             row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
         } else {
             QList<bool> changed;
@@ -1063,10 +1064,16 @@ void Dataset::post()
     d->m_insertRow = -1;
     d->m_row = row;
     d->m_bof = d->m_eof = false;
-    // the new record's own list is kept for the next one
-    if (inserting)
-        d->m_spareBuffer.swap(d->m_buffer);
-    loadCurrent();   // the stored values (the new Record included)
+    if (inserting && d->m_source->keepsWritten(d->m_buffer, insertedId)) {
+        // the row kept is the record as written, with its new Record: nothing to read
+        d->m_fromCells = false;
+        computeCalc(d->m_calc, d->m_buffer);
+    } else {
+        // the new record's own list is kept for the next one
+        if (inserting)
+            d->m_spareBuffer.swap(d->m_buffer);
+        loadCurrent();   // the stored values (the new Record included)
+    }
     if (!d->m_calcCache.isEmpty())
         d->m_calcCache.clear();
     if (inserting && d->m_controlsDisabled == 0) {

@@ -97,6 +97,10 @@ public:
     // Writes. insert returns the new row's id; the row is placed at `row`.
     virtual bool canModify() const = 0;
     virtual qint64 insertRow(int row, const QVariantList& values) = 0;
+    // After insertRow: true when the row kept is the values written and its new
+    // row id, which `written` then gets (the record needs no read); false when
+    // the row must be read (a query reads back what the file made of it).
+    virtual bool keepsWritten(QVariantList& /*written*/, qint64 /*id*/) const { return false; }
     virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void emptyAll() = 0;

@@ -1399,6 +1399,17 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     return id;
 }
 
+// The row kept by insertRow is made from the values written, the auto-increment
+// value the file gave put in: the same values, read with the columns' types.
+bool TableSource::keepsWritten(QVariantList& written, qint64 id) const
+{
+    if (written.size() != m_cols.size())
+        return false;
+    if (m_autoCol >= 0 && written.at(m_autoCol).isNull())
+        written[m_autoCol] = QVariant(qlonglong(id));
+    return true;
+}
+
 void TableSource::updateRow(int row, const QVariantList& values, const QList<bool>& changed)
 {
     QStringList sets;

@@ -54,6 +54,7 @@ public:
     bool readCells(int row, RowCells& out) override;
     bool canModify() const override { return true; }
     qint64 insertRow(int row, const QVariantList& values) override;
+    bool keepsWritten(QVariantList& written, qint64 id) const override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
