@@ -172,8 +172,10 @@ TEST_F(StoredValuesTest, RowsWrittenReadBackAsTheFileHoldsThem)
     t["Podaci"] = QByteArray("\x01\x02", 2);
     t["Iznos"] = QVariant::fromValue(core::Currency::fromUnits(12345678));
     t.post();
+    const QStringList posted = record(t);   // the record right after the post, its new Record in
     const QList<QStringList> file = reference();
     ASSERT_EQ(file.size(), 6);
+    EXPECT_EQ(posted, file.at(5));
     // what the dataset kept of the rows it wrote, then the same rows read again
     t.setRecNo(3);
     EXPECT_EQ(record(t), file.at(2));
