@@ -533,4 +533,54 @@ TEST_F(WalkReviewTest, AFailedInsertKeepsTheRecordAndEveryInsertStoresItsTexts)
     }
 }
 
+// A memory table in the order of a field and a table whose key is a text (its
+// row id apart) walk the same way: a renumbering walk with a count in the
+// middle meets every row once and leaves every row in place.
+TEST_F(WalkReviewTest, MemoryTablesAndTablesKeyedByTextWalkTheSameWay)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Sifarnik"))
+                        .alpha(QStringLiteral("Sifra"), 10, true)
+                        .alpha(QStringLiteral("Naziv"), 30)
+                        .primaryKey({QStringLiteral("Sifra")}));
+    MemTable mem;
+    mem.addField(QStringLiteral("Sifra"), FieldType::Alpha, 10);
+    mem.addField(QStringLiteral("Naziv"), FieldType::Alpha, 30);
+    mem.setIndexFieldNames(QStringLiteral("Sifra"));
+    mem.open();
+    Table keyed(db.get(), QStringLiteral("Sifarnik"));
+    keyed.open();
+    db::Transaction tx(*db);   // the rows of the file's table written at once
+    for (Dataset* ds : {static_cast<Dataset*>(&mem), static_cast<Dataset*>(&keyed)}) {
+        for (int i = 200; i >= 1; --i) {   // row ids against the order
+            ds->append();
+            (*ds)[QStringLiteral("Sifra")] = sifra(i);
+            (*ds)[QStringLiteral("Naziv")] = QStringLiteral("N%1").arg(i);
+            ds->post();
+        }
+        ds->refresh();
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(ds == &mem ? "memory" : "keyed", backwards ? "back" : "on").toStdString());
+            ds->close();
+            ds->open();
+            QStringList met;
+            for (backwards ? ds->last() : ds->first(); !(backwards ? ds->bof() : ds->eof()); backwards ? ds->prior() : ds->next()) {
+                const QString s = (*ds)[QStringLiteral("Sifra")].asString();
+                met << s;
+                ASSERT_EQ((*ds)[QStringLiteral("Naziv")].asString(), QStringLiteral("N%1").arg(s.mid(2).toInt()));
+                ds->edit();
+                (*ds)[QStringLiteral("Sifra")] = (backwards ? QStringLiteral("A") : QStringLiteral("Z")) + s.right(4);
+                ds->post();
+                if (met.size() == 100) {
+                    EXPECT_EQ(ds->recordCount(), 200);
+                }
+                ASSERT_LE(met.size(), 200);
+            }
+            EXPECT_EQ(met.size(), 200);
+            EXPECT_EQ(QSet<QString>(met.begin(), met.end()).size(), 200);
+            EXPECT_EQ(ds->recordCount(), 200);
+        }
+    }
+    tx.commit();
+}
+
 } // namespace
