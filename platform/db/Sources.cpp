@@ -194,6 +194,8 @@ struct KeptFilter {
 };
 
 namespace {
+constexpr qsizetype KeptTextMax = 16384;   // longer filters and statements are not kept by their text
+
 // The same values: the same names, types and values (a number is not its text).
 bool sameValues(const Params& a, const Params& b)
 {
@@ -227,6 +229,8 @@ CompiledFilter compiledFilter(const RowSource& source, const QString& filter, Fi
             return k.compiled;
     }
     CompiledFilter compiled = compile();   // a filter that does not compile is not kept
+    if (filter.size() > KeptTextMax)        // a long list of codes: compiled each time, never held
+        return compiled;
     if (kept.size() >= 64)
         kept.clear();
     kept.insert(filter, std::make_shared<const KeptFilter>(KeptFilter{options, values, cols, compiled}));
@@ -643,9 +647,11 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         st.cellsInto(m_firstCell, m_reads.data(), nc, m_earlyCells.data() + at, m_earlyBytes, base);
         m_earlyBase.push_back(m_earlyBytes.size());
     }
-    if (sizes.size() >= 256)
-        sizes.clear();
-    sizes.insert(sql, DatabasePrivate::EarlyRows{int(early.size()), m_earlyBytes.size()});
+    if (sql.size() <= KeptTextMax) {
+        if (sizes.size() >= 256)
+            sizes.clear();
+        sizes.insert(sql, DatabasePrivate::EarlyRows{int(early.size()), m_earlyBytes.size()});
+    }
     if (int(early.size()) <= m_earlyMax) {
         m_ids.swap(early);
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
