@@ -736,11 +736,33 @@ void TableSource::settle(qint64 keep)
     placeKept(keep);
 }
 
+// The condition of the rows after (or before) the order values and row id of
+// key from its field `i` on, nulls first as the order puts them; its values
+// are appended to bind in the order of their places.
+QString TableSource::beyondKey(const QVariantList& key, qsizetype i, bool after, QVariantList& bind) const
+{
+    if (i == m_orderCols.size()) {
+        bind << key.at(i);
+        return after ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?");
+    }
+    const QString col = quoteIdent(m_cols.at(m_orderCols.at(i)).name);
+    const QVariant& k = key.at(i);
+    if (k.isNull()) {
+        const QString rest = beyondKey(key, i + 1, after, bind);
+        return after ? QStringLiteral("(%1 IS NULL AND (%2)) OR %1 IS NOT NULL").arg(col, rest)
+                     : QStringLiteral("%1 IS NULL AND (%2)").arg(col, rest);
+    }
+    bind << k << k;
+    const QString rest = beyondKey(key, i + 1, after, bind);
+    return after ? QStringLiteral("%1 > ? OR (%1 = ? AND (%2))").arg(col, rest)
+                 : QStringLiteral("%1 IS NULL OR %1 < ? OR (%1 = ? AND (%2))").arg(col, rest);
+}
+
 // A walk settles on its row `keep`: the rows it has met up to that row stay
 // as it met them (a row it or another workstation changed or deleted since
 // keeps its place, as in an order read whole), and the rest of the order is
 // the file's rows beyond the order values it met that row with, less those
-// rows. False when those values are not known (a null among them).
+// rows. False when those values are not held.
 bool TableSource::settleWalk(qint64 keep)
 {
     const auto at = std::find(m_ids.begin() + m_walkLo, m_ids.end(), keep);
@@ -754,25 +776,22 @@ bool TableSource::settleWalk(qint64 keep)
     m_walked.clear();
     for (qint64 id : met)
         m_walked.insert(id);
-    // forwards: the rows after the key; backwards: those before it, nulls first as the order puts them
-    QStringList lhs, ph, nulls, equal;
-    for (int c : std::as_const(m_orderCols)) {
-        const QString col = quoteIdent(m_cols.at(c).name);
-        lhs << col;
+    // forwards: the rows after the key; backwards: those before it, in the
+    // order's sense (a null comes before every value)
+    QVariantList bind;
+    QString cond;
+    if (forwards && std::none_of(key.cbegin(), key.cend(), [](const QVariant& v) { return v.isNull(); })) {
+        QStringList lhs, ph;   // a range of the order's index
+        for (int c : std::as_const(m_orderCols)) {
+            lhs << quoteIdent(m_cols.at(c).name);
+            ph << QStringLiteral("?");
+        }
+        lhs << QStringLiteral("rowid");
         ph << QStringLiteral("?");
-        nulls << (QStringList(equal) << col + QStringLiteral(" IS NULL")).join(QStringLiteral(" AND "));
-        equal << col + QStringLiteral(" = ?");
-    }
-    lhs << QStringLiteral("rowid");
-    ph << QStringLiteral("?");
-    QString cond = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1Char(',')), forwards ? QStringLiteral(">") : QStringLiteral("<"),
-                                                      ph.join(QLatin1Char(',')));
-    QVariantList bind = key;
-    if (!forwards) {
-        cond += QStringLiteral(" OR (") + nulls.join(QStringLiteral(") OR (")) + QLatin1Char(')');
-        for (qsizetype i = 1; i < m_orderCols.size(); ++i)
-            for (qsizetype k = 0; k < i; ++k)
-                bind << key.at(k);
+        cond = QStringLiteral("(%1) > (%2)").arg(lhs.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
+        bind = key;
+    } else {
+        cond = beyondKey(key, 0, forwards, bind);
     }
     Stmt st(*m_db, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(m_sqlName, cond, m_order));
     st.bind({}, bind);
@@ -823,8 +842,8 @@ void TableSource::placeKept(qint64 keep)
     }
 }
 
-// The order values and the row id of a row held (empty when its values are
-// not held or an order value is null, which a keyset read cannot start from).
+// The order values (nulls too) and the row id of a row held; empty when its
+// values are not held.
 QVariantList TableSource::orderKey(int row) const
 {
     const RowRef v = cachedRow(row);
@@ -832,12 +851,8 @@ QVariantList TableSource::orderKey(int row) const
         return {};
     QVariantList key;
     key.reserve(m_orderCols.size() + 1);
-    for (int c : std::as_const(m_orderCols)) {
-        QVariant k = cellValue(v, c, m_cols.at(c).type);
-        if (k.isNull())
-            return {};
-        key << std::move(k);
-    }
+    for (int c : std::as_const(m_orderCols))
+        key << cellValue(v, c, m_cols.at(c).type);
     key << QVariant::fromValue(m_ids[size_t(row)]);
     return key;
 }

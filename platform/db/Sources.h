@@ -118,6 +118,7 @@ private:
     int readOn(int way);
     void leaveNumbers();
     bool settleWalk(qint64 keep);
+    QString beyondKey(const QVariantList& key, qsizetype i, bool after, QVariantList& bind) const;
     void endWalk();
     void placeKept(qint64 keep);
     QVariantList orderKey(int row) const;

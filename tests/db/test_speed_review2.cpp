@@ -127,6 +127,44 @@ TEST_F(WalkReviewTest, AWalkThatChangesTheOrderFieldOfEachRowMeetsEveryRowOnce)
     }
 }
 
+// The same over a code that is null in some rows (first in the order, or
+// first among the rows of one year): a count asked on such a row keeps the
+// rows the walk renamed.
+TEST_F(WalkReviewTest, ARenumberingWalkCountedOnARowWithANullCodeKeepsEveryRow)
+{
+    fill(300);
+    db->exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = CASE WHEN Record > 10 THEN printf('%05d', Record) END, "
+                            "godina = Record % 3"));
+    for (const char* order : {"SZ", "godina;Sif zapos."}) {
+        for (const int countAt : {2, 5, 10, 11, 102, 150}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(order)).arg(countAt).toStdString());
+            Table t(db.get(), QStringLiteral("Zaposleni"));
+            if (QString::fromLatin1(order).contains(QLatin1Char(';')))
+                t.setIndexFieldNames(QString::fromLatin1(order));
+            else
+                t.setIndexName(QString::fromLatin1(order));
+            t.open();
+            db::Transaction tx(*db);
+            QSet<qint64> met;
+            for (t.first(); !t.eof(); t.next()) {
+                const qint64 rec = t[QStringLiteral("Record")].asInteger();
+                ASSERT_FALSE(met.contains(rec)) << "met twice: " << rec;
+                met.insert(rec);
+                t.edit();
+                t[QStringLiteral("Sif zapos.")] = QStringLiteral("Z%1").arg(rec % 10000, 4, 10, QLatin1Char('0'));
+                t.post();
+                if (met.size() == countAt) {
+                    EXPECT_EQ(t.recordCount(), 300);
+                    EXPECT_EQ(t.recNo(), countAt);
+                }
+                ASSERT_LE(met.size(), 300);
+            }
+            EXPECT_EQ(met.size(), 300);
+            EXPECT_EQ(t.recordCount(), 300);
+        }   // rolled back: the codes as they were for the next case
+    }
+}
+
 // Another workstation moves the row the walk stands on (its code changes);
 // something then needs the positions (the number of the row, a count): the
 // walk goes on from where it met the row. Orders with nulls (first in the
