@@ -1,6 +1,7 @@
 #pragma once
 // Internal: where a dataset's rows come from. A source keeps the visible rows in
 // order (as row ids for tables) and reads values on demand.
+#include <cstring>
 #include <string>
 #include <vector>
 #include <QString>
@@ -60,7 +61,9 @@ struct RowCells {
     RowRef ref() const { return {cells.data(), bytes.data(), bytes.size(), &values}; }
     void assign(RowRef from, qsizetype columns)
     {
-        cells.assign(from.cells, from.cells + columns);
+        if (cells.size() != size_t(columns))
+            cells.resize(size_t(columns));
+        std::memcpy(cells.data(), from.cells, size_t(columns) * sizeof(Cell));
         bytes.assign(from.bytes, from.byteCount);
         if (from.values && !from.values->isEmpty())
             values = *from.values;

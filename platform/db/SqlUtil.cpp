@@ -301,7 +301,8 @@ static bool intoText(QString& s, const char* t, int n)
 {
     if (!s.isDetached() || s.capacity() < n)
         return false;
-    s.resize(n);
+    if (s.size() != n)   // (texts of a column are mostly of one length)
+        s.resize(n);
     char16_t* o = reinterpret_cast<char16_t*>(s.data());
     int i = 0;
 #ifdef __SSE2__
