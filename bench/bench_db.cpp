@@ -458,6 +458,10 @@ void BM_Insert_Dataset(benchmark::State& state)
     }
 }
 
+// The twin binds its text as a C API program given a QString does: its UTF-8,
+// copied by SQLite (SQLITE_TRANSIENT). The layer binds the bytes of the row it
+// keeps in place, which saves about 650 of the twin's 11,000 instructions per
+// insert; the rest of the work is the same on both sides.
 void BM_Insert_Raw(benchmark::State& state)
 {
     Env& e = env();
