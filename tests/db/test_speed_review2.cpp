@@ -314,6 +314,8 @@ TEST_F(WalkReviewTest, DeletesInsertsSearchesAndBookmarksInTheMiddleOfAWalk)
         if (n == 100) {
             ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), sifra(200)));   // skips ahead
         }
+        if (n == 30 || n == 220)
+            t.refresh();   // opens the table anew: the walk goes on from its row
         if (n == 250) {
             const Bookmark b = t.bookmark();
             t.prior();
