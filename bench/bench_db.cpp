@@ -458,10 +458,10 @@ void BM_Insert_Dataset(benchmark::State& state)
     }
 }
 
-// The twin binds its text as a C API program given a QString does: its UTF-8,
-// copied by SQLite (SQLITE_TRANSIENT). The layer binds the bytes of the row it
-// keeps in place, which saves about 650 of the twin's 11,000 instructions per
-// insert; the rest of the work is the same on both sides.
+// The twin binds its text as a careful C API program given a QString does: its
+// UTF-8, which lives until the step, bound without a copy (SQLITE_STATIC), as
+// the layer binds the bytes of the row it keeps. The work is the same on both
+// sides: one conversion of each text and no copy by the engine.
 void BM_Insert_Raw(benchmark::State& state)
 {
     Env& e = env();
@@ -476,7 +476,7 @@ void BM_Insert_Raw(benchmark::State& state)
         for (int i = 0; i < Inserts; ++i) {
             sqlite3_bind_int(st, 1, i);
             const QByteArray name = QStringLiteral("Naziv %1").arg(i).toUtf8();
-            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_STATIC);
             sqlite3_bind_double(st, 3, i / 100.0);
             sqlite3_step(st);
             sqlite3_reset(st);
