@@ -31,7 +31,7 @@ void Field::setVisible(bool v)
     emit m_owner->rowsReset();   // grids rebuild their columns
 }
 
-QVariant Field::value() const { return m_owner->fieldValue(*this); }
+QVariant Field::value() const { return m_owner->d->valueOf(m_column, m_kind); }
 
 QVariant Field::oldValue() const
 {

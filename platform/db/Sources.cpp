@@ -353,8 +353,11 @@ RowRef TableSource::cachedRow(int row, bool* gone) const
 RowCells& TableSource::slotFor(int row, bool asked)
 {
     const qint64 id = m_ids[size_t(row)];
-    if (!m_side.isEmpty())
-        m_side.remove(id);
+    if (!m_side.isEmpty()) {   // (found first: a walk past a row kept at the side copies no hash)
+        const auto it = m_side.constFind(id);
+        if (it != m_side.constEnd())
+            m_side.erase(it);
+    }
     // a row read at load read again: kept with the rows read since
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         m_earlyIds[size_t(row)] = -1;
