@@ -771,9 +771,11 @@ bool TableSource::settleWalk(qint64 keep)
     const auto at = std::find(m_ids.begin() + m_walkLo, m_ids.end(), keep);
     if (at == m_ids.end())
         return false;
-    const QVariantList key = walkKeyOf(int(at - m_ids.begin()));
+    QVariantList key = walkKeyOf(int(at - m_ids.begin()));
     if (key.isEmpty())
         return false;
+    if (!m_walkKeys.contains(keep))
+        key = storedKey(keep, key);
     const bool forwards = m_walk > 0;
     std::vector<qint64> met(forwards ? m_ids.begin() : at, forwards ? at + 1 : m_ids.end());
     m_walked.clear();
@@ -858,6 +860,31 @@ QVariantList TableSource::orderKey(int row) const
         key << cellValue(v, c, m_cols.at(c).type);
     key << QVariant::fromValue(m_ids[size_t(row)]);
     return key;
+}
+
+// The order values the file holds for a row, as stored, when the fields read
+// them as `key` has them (the row is as the walk met it): a value stored
+// otherwise than its column says then compares where it stands. Else key.
+QVariantList TableSource::storedKey(qint64 id, const QVariantList& key) const
+{
+    QStringList cols;
+    for (int c : std::as_const(m_orderCols))
+        cols << quoteIdent(m_cols.at(c).name);
+    if (cols.isEmpty())
+        return key;
+    Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), m_sqlName));
+    sqlite3_bind_int64(st.get(), 1, id);
+    if (!st.step())
+        return key;
+    QVariantList stored;
+    for (qsizetype i = 0; i < m_orderCols.size(); ++i) {
+        const QVariant read = st.value(int(i), m_cols.at(m_orderCols.at(i)).type);
+        if (read.isNull() != key.at(i).isNull() || read != key.at(i))
+            return key;
+        stored << st.value(int(i));
+    }
+    stored << key.last();
+    return stored;
 }
 
 // The order values a walk met a row with: those it held before the dataset
@@ -977,8 +1004,9 @@ int TableSource::walkFrom(bool fromLast)
             m_walked.insert(id);
             m_ids.push_back(id);
             readRow(st, slotFor(int(m_ids.size()) - 1, got == 1));
+            if (got == asked)   // a full block: the walk reads on from its last row
+                frontFrom(st);
         }
-        frontFrom(count() - 1);
     } else {
         m_walk = -1;
         while (st.step()) {
@@ -994,8 +1022,9 @@ int TableSource::walkFrom(bool fromLast)
                 break;   // not in one read: cannot happen
             m_ids[size_t(--m_walkLo)] = id;
             readRow(st, slotFor(m_walkLo, got == 1));
+            if (got == asked)
+                frontFrom(st);
         }
-        frontFrom(m_walkLo);
         if (got > 0 && (m_ids.empty() || (got < asked && m_walkLo > 0))) {
             settle(-1);
             return count() > 0 ? (fromLast ? count() - 1 : 0) : -1;
@@ -1019,25 +1048,16 @@ void TableSource::walkDone()
     m_posValid = false;
 }
 
-// Where the walk reads on from: the order values and the id of the last row
-// read that way, as read (an edit of the row does not move the walk).
-void TableSource::frontFrom(int row)
-{
-    m_front.clear();
-    const RowRef v = row >= m_walkLo && row < count() ? cachedRow(row) : RowRef();
-    if (!v)
-        return;
-    for (int c : std::as_const(m_orderCols))
-        m_front << cellValue(v, c, m_cols.at(c).type);
-    m_front << QVariant::fromValue(m_ids[size_t(row)]);
-}
-
-// The same from a row met before (not kept again), the statement's current row.
+// Where the walk reads on from: the order values and the id of the last row of
+// a full block, as the file holds them (read as the field reads it, a value
+// stored otherwise than its column says, a logical of -1 or an integer of a
+// fraction, would compare elsewhere in the order than it stands). An edit of
+// the row afterwards does not move the walk.
 void TableSource::frontFrom(const Stmt& st)
 {
     m_front.clear();
     for (int c : std::as_const(m_orderCols))
-        m_front << st.value(c + m_firstCell, m_cols.at(c).type);
+        m_front << st.value(c + m_firstCell);
     m_front << QVariant::fromValue(st.int64(m_idCell));
 }
 
@@ -1071,15 +1091,13 @@ int TableSource::readOn(int way)
     Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
     st.bind({}, bind);
     int got = 0, placed = 0;
-    bool lastMet = false;
     while (st.step()) {
-        ++got;
-        const qint64 id = st.int64(m_idCell);
-        lastMet = !m_walked.insert(id);
-        if (lastMet) {   // met before, moved ahead by another workstation: read on after it
+        // a full block: the walk reads on from its last row, met before or not
+        if (++got == asked)
             frontFrom(st);
-            continue;
-        }
+        const qint64 id = st.int64(m_idCell);
+        if (!m_walked.insert(id))
+            continue;   // met before, moved ahead by another workstation: read on after it
         if (forwards) {
             m_ids.push_back(id);
             readRow(st, slotFor(count() - 1, placed++ == 0));
@@ -1091,8 +1109,6 @@ int TableSource::readOn(int way)
         }
     }
     m_lastFetch = forwards ? count() - 1 : m_walkLo;
-    if (!lastMet && placed > 0)
-        frontFrom(m_lastFetch);
     if (got < asked) {
         if (m_walkLo > 0)
             return -1;   // fewer rows than when the walk began

@@ -123,9 +123,9 @@ private:
     void placeKept(qint64 keep);
     QVariantList orderKey(int row) const;
     QVariantList walkKeyOf(int row) const;
+    QVariantList storedKey(qint64 id, const QVariantList& key) const;
     void noteWalkKey(int row);
     void walkDone();
-    void frontFrom(int row);
     void frontFrom(const Stmt& st);
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);

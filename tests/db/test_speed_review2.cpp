@@ -165,6 +165,49 @@ TEST_F(WalkReviewTest, ARenumberingWalkCountedOnARowWithANullCodeKeepsEveryRow)
     }
 }
 
+// Order values stored otherwise than their column says (a logical stored as -1
+// or 2, an integer as a fraction or a text, as an import may leave them): the
+// walk reads on from the value the file holds, not from the field's reading of
+// it, and meets every row once in the file's order.
+TEST_F(WalkReviewTest, AWalkOverOrderValuesStoredOtherwiseMeetsEveryRow)
+{
+    fill(300);
+    struct Case {
+        const char* order;
+        const char* set;
+    };
+    const Case cases[] = {
+        {"sindikat", "sindikat = CASE WHEN Record <= 100 THEN -1 WHEN Record <= 200 THEN 0 WHEN Record <= 250 THEN 1 ELSE 2 END"},
+        {"godina", "godina = CASE WHEN Record % 3 = 0 THEN Record + 0.5 WHEN Record % 3 = 1 THEN Record ELSE 'x' || Record END"},
+        {"deo", "deo = CASE WHEN Record % 2 = 0 THEN Record / 7.0 ELSE Record / 7 END"},
+    };
+    for (const Case& c : cases) {
+        db->exec(QStringLiteral("UPDATE Zaposleni SET ") + QString::fromLatin1(c.set));
+        QList<qint64> want;
+        for (const Row& r : db->select(QStringLiteral("SELECT Record FROM Zaposleni ORDER BY \"%1\", Record").arg(QString::fromLatin1(c.order))))
+            want << r.value(0).toLongLong();
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.order), backwards ? "back" : "on").toStdString());
+            Table t(db.get(), QStringLiteral("Zaposleni"));
+            t.setIndexFieldNames(QString::fromLatin1(c.order));
+            t.open();
+            for (const int countAt : {0, 70, 150}) {   // the order read in the middle too
+                SCOPED_TRACE(countAt);
+                t.refresh();
+                QList<qint64> got;
+                for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                    got.insert(backwards ? 0 : got.size(), t[QStringLiteral("Record")].asInteger());
+                    if (got.size() == countAt) {
+                        EXPECT_EQ(t.recordCount(), 300);
+                    }
+                    ASSERT_LE(got.size(), 300);
+                }
+                EXPECT_EQ(got, want);
+            }
+        }
+    }
+}
+
 // Another workstation moves the row the walk stands on (its code changes);
 // something then needs the positions (the number of the row, a count): the
 // walk goes on from where it met the row. Orders with nulls (first in the
