@@ -1398,7 +1398,12 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
             else
                 bindValue(st.get(), ++i, valueAt(c));
         }
+        sqlite3* h = nativeHandle(*m_db);
+        const sqlite3_int64 before = sqlite3_total_changes64(h);
         st.step();
+        // A trigger of the file (or a key's action) wrote more than this row:
+        // what the file made of the row is read back, not the values written.
+        m_insertKept = sqlite3_total_changes64(h) - before == 1;
     }
     const qint64 id = m_db->lastInsertRowId();
     row = qBound(0, row, count());
@@ -1427,6 +1432,10 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
         c.kind = Cell::Integer;
         c.i = id;
     }
+    if (!m_insertKept) {
+        dropRow(row);
+        fetchOne(row);
+    }
     if (m_posValid && atEnd && m_posDense.empty())
         m_pos.insert(id, row);
     else if (m_posValid && atEnd && id >= m_posBase && id - m_posBase < qint64(m_posDense.size()) + 1024) {
@@ -1443,7 +1452,7 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
 // value the file gave put in: the same values, read with the columns' types.
 bool TableSource::keepsWritten(QVariantList& written, qint64 id) const
 {
-    if (written.size() != m_cols.size())
+    if (!m_insertKept || written.size() != m_cols.size())
         return false;
     if (m_autoCol >= 0 && written.at(m_autoCol).isNull())
         written[m_autoCol] = QVariant(qlonglong(id));

@@ -191,6 +191,7 @@ private:
     Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
     Prepared m_keyStmt[2];    // forwards, backwards
     RowCells m_written;       // an insert's row, its texts bound in place (outlives the statement)
+    bool m_insertKept = true; // the last insert's row is the values written (no trigger wrote more)
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value
     // Locate statements by shape; unique: an exact search on non-null values
     // over the columns of a unique index of the file, whose one match ends it.
