@@ -74,6 +74,17 @@ int RowSource::findFirst(const QList<int>& cols, const QVariantList& vals, bool 
 // ---------------- TableSource ----------------
 
 namespace {
+// Gives back the room of a vector (or string) filled to less than a quarter of
+// it, when that room is over a megabyte.
+template <class V>
+void giveBackRoom(V& v)
+{
+    if (v.capacity() * sizeof(*v.data()) > (size_t(1) << 20) && v.size() < v.capacity() / 4)
+        v.shrink_to_fit();
+}
+} // namespace
+
+namespace {
 // The schema version of a database of the connection: a change of any table
 // or view of it (another workstation's too) changes the number.
 qint64 schemaVersion(Database& db, const QString& schema)
@@ -655,6 +666,12 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             sizes.clear();
         sizes.insert(sql, DatabasePrivate::EarlyRows{int(early.size()), m_earlyBytes.size()});
     }
+    // Room made for a much larger read (the statement's last one, or this
+    // dataset's own before) is not held by a small one for as long as it is open.
+    giveBackRoom(early);
+    giveBackRoom(m_earlyCells);
+    giveBackRoom(m_earlyBase);
+    giveBackRoom(m_earlyBytes);
     if (int(early.size()) <= m_earlyMax) {
         m_ids.swap(early);
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());

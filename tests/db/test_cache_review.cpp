@@ -281,3 +281,57 @@ TEST_F(CacheReview, AnInsertTheFileRefusesLeavesNoBytesForTheNextInsert)
     }
     EXPECT_EQ(seen, 50);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
+#include <malloc.h>
+
+// Bytes the program holds from the allocator (small blocks and mapped ones).
+static size_t heldBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+TEST_F(CacheReview, ASmallReadAfterALargeOneOfTheSameStatementHoldsOnlyWhatItRead)
+{
+    // one year's restricted read brings 24 MB of memos; the others a row each
+    const QString memo(120000, QLatin1Char('m'));
+    {
+        db::Transaction tx(*db);
+        for (int i = 0; i < 200; ++i)
+            db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, godina, \"Opis (sastav)\") VALUES (:s, 1, :m)"),
+                     {{QStringLiteral("s"), QStringLiteral("V%1").arg(i)}, {QStringLiteral("m"), memo}});
+        for (int g = 2; g < 10; ++g)
+            db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, godina) VALUES (:s, :g)"),
+                     {{QStringLiteral("s"), QStringLiteral("M%1").arg(g)}, {QStringLiteral("g"), g}});
+        tx.commit();
+    }
+    auto open = [this](int g) {
+        auto t = std::make_unique<db::Table>(db.get(), QStringLiteral("Zaposleni"));
+        t->setFilter(QStringLiteral("godina = :g"), {{QStringLiteral("g"), g}});
+        t->setFiltered(true);
+        t->open();
+        return t;
+    };
+    {
+        auto big = open(1);
+        EXPECT_EQ(big->recordCount(), 200);
+    }
+    const size_t before = heldBytes();
+    std::vector<std::unique_ptr<db::Table>> small;
+    for (int g = 2; g < 10; ++g) {
+        small.push_back(open(g));
+        EXPECT_EQ(small.back()->recordCount(), 1);
+    }
+    const size_t grown = heldBytes() - std::min(before, heldBytes());
+    EXPECT_LT(grown, size_t(8) << 20) << "eight one-row datasets hold " << grown / 1024 << " KB";
+    // a dataset of its own read large and then small (a detail of another master)
+    const size_t start = heldBytes();
+    auto detail = open(1);
+    EXPECT_EQ(detail->recordCount(), 200);
+    detail->setFilter(QStringLiteral("godina = :g"), {{QStringLiteral("g"), 3}});
+    EXPECT_EQ(detail->recordCount(), 1);
+    const size_t kept = heldBytes() - std::min(start, heldBytes());
+    EXPECT_LT(kept, size_t(8) << 20) << "a one-row detail holds " << kept / 1024 << " KB";
+}
+#endif
