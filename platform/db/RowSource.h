@@ -65,12 +65,20 @@ struct RowCells {
             cells.resize(size_t(columns));
         std::memcpy(cells.data(), from.cells, size_t(columns) * sizeof(Cell));
         bytes.assign(from.bytes, from.byteCount);
+        letGoOfRoom();
         if (from.values && !from.values->isEmpty())
             values = *from.values;
         else if (!values.isEmpty())
             values.clear();
     }
     void setNulls(qsizetype columns);
+    // The room a long memo's bytes took goes once the row holds short ones
+    // (slots are used again: a walk past a few long memos keeps none of it).
+    void letGoOfRoom()
+    {
+        if (bytes.capacity() > (size_t(1) << 20) && bytes.size() < (size_t(1) << 16))
+            bytes.shrink_to_fit();
+    }
 };
 
 // The value a field of the type reads from a row's cell (what

@@ -499,6 +499,7 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
     if (!into.values.isEmpty())
         into.values.clear();
     st.cellsInto(m_firstCell, m_reads.data(), nc, into.cells.data(), into.bytes);
+    into.letGoOfRoom();
 }
 
 // The values of keySql's comparison from the order values and the row id
