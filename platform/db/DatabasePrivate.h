@@ -28,8 +28,10 @@ struct DatabasePrivate {
 
     QHash<QString, sqlite3_stmt*> stmtCache;
     // Whether a unique index of a table covers a set of its columns (a search
-    // over them stops at its match), by "schema.table:columns"; emptied with
-    // the statements and whenever the schema is applied.
+    // over them stops at its match), by "schema.table@version:columns" (the
+    // schema version the table was opened at, so that an index another
+    // workstation made or dropped is asked about again); emptied with the
+    // statements and whenever the schema is applied.
     QHash<QString, bool> uniqueOver;
     // What tables are read with (Sources.h), by the name a dataset gives in
     // lower case; each checked against the schema versions at every use, and

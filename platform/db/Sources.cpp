@@ -261,6 +261,7 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
     if (shape->view)
         throw EngineError(QStringLiteral("%1 is a view, not a table.").arg(shape->table));
     m_schema = shape->schema;
+    m_schemaVersion = shape->version;
     m_sqlName = shape->sqlName;
     m_cols = shape->cols;
     for (const ColumnInfo& c : std::as_const(m_cols))
@@ -1642,7 +1643,9 @@ bool TableSource::uniqueOver(const QList<int>& columns)
     // asked at the first search of every opening: the answer is kept by the connection
     QList<int> sorted = columns;
     std::sort(sorted.begin(), sorted.end());
-    QString key = m_schema + QLatin1Char('.') + m_table + QLatin1Char(':');
+    // by the schema version the table was opened at: an index another
+    // workstation drops or makes is asked about again
+    QString key = m_schema + QLatin1Char('.') + m_table + QLatin1Char('@') + QString::number(m_schemaVersion) + QLatin1Char(':');
     for (int c : std::as_const(sorted))
         key += m_cols.at(c).name.toLower() + QLatin1Char(',');
     QHash<QString, bool>& known = DatabasePrivate::of(*m_db).uniqueOver;
@@ -1650,6 +1653,8 @@ bool TableSource::uniqueOver(const QList<int>& columns)
     if (it != known.constEnd())
         return *it;
     const bool unique = uniqueIndexOver(columns);
+    if (known.size() >= 1000)
+        known.clear();
     known.insert(key, unique);
     return unique;
 }

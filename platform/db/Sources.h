@@ -205,6 +205,7 @@ private:
     bool uniqueOver(const QList<int>& columns);
     bool uniqueIndexOver(const QList<int>& columns);
     QString m_schema;
+    qint64 m_schemaVersion = -1;   // of the table's database, when it was opened
     int m_earlyMax = 16384;   // rows of a restricted dataset read with their values at open
     // A whole table opens provisionally: m_ids holds the rows found so far (at
     // most ProvisionalMax, the kept row never given away), m_handleOf their numbers.

@@ -335,3 +335,21 @@ TEST_F(CacheReview, ASmallReadAfterALargeOneOfTheSameStatementHoldsOnlyWhatItRea
     EXPECT_LT(kept, size_t(8) << 20) << "a one-row detail holds " << kept / 1024 << " KB";
 }
 #endif
+
+TEST_F(CacheReview, ASearchAfterAnotherWorkstationDroppedAUniqueIndexFindsTheFirstMatchInOrder)
+{
+    addRow(QStringLiteral("S1"), QStringLiteral("Kasniji"), {}, 2024, {}, 0, QStringLiteral("b"));
+    addRow(QStringLiteral("S2"), QStringLiteral("Drugi"), {}, 2024, {}, 0, QStringLiteral("c"));
+    auto locateS1 = [this] {
+        db::Table t(db.get(), QStringLiteral("Zaposleni"));
+        t.setIndexName(QStringLiteral("SZ"));
+        t.open();
+        EXPECT_TRUE(t.locate(QStringLiteral("Sifra"), QStringLiteral("S1")));
+        return t[QStringLiteral("Prezime")].asString();
+    };
+    EXPECT_EQ(locateS1(), QStringLiteral("Kasniji"));   // the code is unique: its one match ends the search
+    db::testing::OtherWorkstation other(*db);
+    other.exec(QStringLiteral("DROP INDEX \"Zaposleni$SifraIdx\""));
+    other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\") VALUES ('S1', 'Raniji', 'a')"));
+    EXPECT_EQ(locateS1(), QStringLiteral("Raniji"));     // now two rows hold it: the first in the order
+}
