@@ -420,8 +420,10 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
         return bad();
     }
     case FieldType::Time: {
-        if (v.typeId() == QMetaType::QTime) return v;
-        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+        // the file holds a time to the second: so does the field
+        auto toSecond = [](const QTime& t) { return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : t; };
+        if (v.typeId() == QMetaType::QTime) return toSecond(v.toTime());
+        if (v.typeId() == QMetaType::QDateTime) return toSecond(v.toDateTime().time());
         if (isText) {
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};

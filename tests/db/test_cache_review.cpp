@@ -353,3 +353,25 @@ TEST_F(CacheReview, ASearchAfterAnotherWorkstationDroppedAUniqueIndexFindsTheFir
     other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\") VALUES ('S1', 'Raniji', 'a')"));
     EXPECT_EQ(locateS1(), QStringLiteral("Raniji"));     // now two rows hold it: the first in the order
 }
+
+TEST_F(CacheReview, ATimeAndAMomentInsertedAreKeptAsTheFileHoldsThem)
+{
+    db->ensureTable(db::TableDef::named(QStringLiteral("Dogadjaj"))
+                        .autoInc()
+                        .time(QStringLiteral("Vreme"))
+                        .dateTime(QStringLiteral("Trenutak"))
+                        .primaryKey({QStringLiteral("Record")}));
+    db::Table t(db.get(), QStringLiteral("Dogadjaj"));
+    t.open();
+    t.append();
+    t[QStringLiteral("Vreme")] = QTime(10, 20, 30, 456);
+    t[QStringLiteral("Trenutak")] = QDateTime(QDate(2025, 3, 1), QTime(8, 0, 0, 250));
+    t.post();
+    db::Table fresh(db.get(), QStringLiteral("Dogadjaj"));
+    fresh.open();
+    for (const char* f : {"Vreme", "Trenutak"}) {
+        const QString name = QString::fromLatin1(f);
+        EXPECT_EQ(t[name].value(), fresh[name].value())
+            << f << ": kept " << t[name].asString().toStdString() << ", file " << fresh[name].asString().toStdString();
+    }
+}
