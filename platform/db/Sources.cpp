@@ -1496,10 +1496,14 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     vals << id;
     Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
     st.bind({}, vals);
+    sqlite3* h = nativeHandle(*m_db);
+    const sqlite3_int64 before = sqlite3_total_changes64(h);
     st.step();
-    if (sqlite3_changes(nativeHandle(*m_db)) == 0)   // another workstation deleted it
+    if (sqlite3_changes(h) == 0)   // another workstation deleted it
         throw EngineError(QStringLiteral("Record/Key deleted."));
-    storeValues(row, values);
+    // a trigger of the file wrote more than the row: the row is read from the file
+    if (sqlite3_total_changes64(h) - before == 1)
+        storeValues(row, values);
 }
 
 void TableSource::deleteRow(int row)

@@ -375,3 +375,23 @@ TEST_F(CacheReview, ATimeAndAMomentInsertedAreKeptAsTheFileHoldsThem)
             << f << ": kept " << t[name].asString().toStdString() << ", file " << fresh[name].asString().toStdString();
     }
 }
+
+TEST_F(CacheReview, AfterAnEditTheRecordHoldsWhatATriggerOfTheFileMadeOfTheRow)
+{
+    addRow(QStringLiteral("A1"), QStringLiteral("prvi"));
+    db->exec(QStringLiteral("CREATE TRIGGER zap_upd AFTER UPDATE OF Prezime ON Zaposleni BEGIN "
+                            "UPDATE Zaposleni SET Vrsta = upper(NEW.Prezime) WHERE Record = NEW.Record; END"));
+    db::Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.edit();
+    t[QStringLiteral("Prezime")] = QStringLiteral("drugi");
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("Vrsta")].asString(), QStringLiteral("DRUGI"));
+    EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("drugi"));
+    // an edit no trigger completes keeps its values as written
+    t.edit();
+    t[QStringLiteral("Sifra")] = QStringLiteral("B2");
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("B2"));
+    EXPECT_EQ(t[QStringLiteral("Vrsta")].asString(), QStringLiteral("DRUGI"));
+}
