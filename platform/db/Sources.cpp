@@ -1411,11 +1411,25 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
         for (qsizetype c = 0; c < nc; ++c) {
             if (c == m_autoCol && !withAutoInc)
                 continue;
+            // each cell binds what bindValue would bind for its value
             const Cell& cell = m_written.cells[size_t(c)];
-            if (cell.kind == Cell::Text)   // the bytes bindValue would bind
+            switch (cell.kind) {
+            case Cell::Text:
                 sqlite3_bind_text(st.get(), ++i, m_written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
-            else
+                break;
+            case Cell::Integer:
+                sqlite3_bind_int64(st.get(), ++i, cell.i);
+                break;
+            case Cell::Real:
+                sqlite3_bind_double(st.get(), ++i, cell.d);
+                break;
+            case Cell::Null:
+                sqlite3_bind_null(st.get(), ++i);
+                break;
+            default:
                 bindValue(st.get(), ++i, valueAt(c));
+                break;
+            }
         }
         sqlite3* h = nativeHandle(*m_db);
         const sqlite3_int64 before = sqlite3_total_changes64(h);
