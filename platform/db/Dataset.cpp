@@ -374,6 +374,17 @@ void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) cons
 
 void Dataset::storeFieldValue(Field& f, const QVariant& v)
 {
+    // A stored field of a record being edited, with nothing to run or follow
+    // (no handler, no calculated field): only the value changes.
+    if ((d->m_state == DataSetState::Insert || d->m_state == DataSetState::Edit) && f.m_kind == FieldKind::Data &&
+        !f.m_readOnly && f.m_column >= 0 && !f.onValidate && !f.onChange &&
+        (d->m_calcCount == 0 || d->m_calcDisabled > 0)) {
+        d->m_buffer[f.m_column] = Field::coerce(v, f.m_type, f.m_size, f.m_name);
+        f.m_nextKey = false;
+        d->m_modified = true;
+        notifyData(&f);
+        return;
+    }
     if (d->m_state == DataSetState::CalcFields) {
         if (f.m_kind == FieldKind::Data || !d->m_calcSlots)
             throw EngineError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
@@ -497,9 +508,10 @@ void Dataset::clearRecord()
     if (!d->m_buffer.isDetached() && d->m_spareBuffer.isDetached() && d->m_spareBuffer.size() == n)
         d->m_buffer.swap(d->m_spareBuffer);
     if (d->m_buffer.isDetached() && d->m_buffer.size() == n) {
-        for (QVariant& v : d->m_buffer)   // in place: only the values held go
-            if (v.isValid())
-                v.clear();
+        QVariant* v = d->m_buffer.data();
+        for (int c = 0; c < n; ++c)   // in place: only the values held go
+            if (v[c].isValid())
+                v[c].clear();
     } else {
         d->m_buffer.fill(QVariant(), n);
     }

@@ -1487,8 +1487,11 @@ bool TableSource::keepsWritten(QVariantList& written, qint64 id) const
 {
     if (!m_insertKept || written.size() != m_cols.size())
         return false;
-    if (m_autoCol >= 0 && written.at(m_autoCol).isNull())
-        written[m_autoCol] = QVariant(qlonglong(id));
+    if (m_autoCol >= 0) {
+        const QVariant& given = written.at(m_autoCol);
+        if (!given.isValid() || (given.typeId() != QMetaType::LongLong && given.isNull()))
+            written[m_autoCol] = QVariant(qlonglong(id));
+    }
     return true;
 }
 
