@@ -1434,6 +1434,9 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
         sqlite3* h = nativeHandle(*m_db);
         const sqlite3_int64 before = sqlite3_total_changes64(h);
         st.step();
+        // a trigger of the file that ignores the row stores nothing: not a new row
+        if (sqlite3_changes(h) == 0)
+            throw EngineError(QStringLiteral("The row was not stored: a trigger of table %1 ignored it.").arg(m_table));
         // A trigger of the file (or a key's action) wrote more than this row:
         // what the file made of the row is read back, not the values written.
         m_insertKept = sqlite3_total_changes64(h) - before == 1;

@@ -395,3 +395,30 @@ TEST_F(CacheReview, AfterAnEditTheRecordHoldsWhatATriggerOfTheFileMadeOfTheRow)
     EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("B2"));
     EXPECT_EQ(t[QStringLiteral("Vrsta")].asString(), QStringLiteral("DRUGI"));
 }
+
+TEST_F(CacheReview, AnInsertATriggerOfTheFileIgnoresIsNotReportedAsStored)
+{
+    addRow(QStringLiteral("A1"), QStringLiteral("prvi"));
+    db->exec(QStringLiteral("CREATE TRIGGER zap_tiho BEFORE INSERT ON Zaposleni WHEN NEW.Prezime = 'tiho' BEGIN "
+                            "SELECT RAISE(IGNORE); END"));
+    db::Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("B1");
+    t[QStringLiteral("Prezime")] = QStringLiteral("tiho");
+    EXPECT_ANY_THROW(t.post());
+    EXPECT_EQ(t.state(), db::DataSetState::Insert);   // the user's values stay
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("B1"));
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("A1"));
+    // the next one is stored with a number of its own
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("C1");
+    t[QStringLiteral("Prezime")] = QStringLiteral("glasno");
+    t.post();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("C1"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 2);
+}
