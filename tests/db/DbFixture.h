@@ -51,6 +51,16 @@ protected:
                   {QStringLiteral("g"), godina}, {QStringLiteral("v"), vrsta.isEmpty() ? QVariant() : QVariant(vrsta)},
                   {QStringLiteral("i"), iznos}, {QStringLiteral("z"), sz.isEmpty() ? QVariant() : QVariant(sz)}});
     }
+    // The code of the i-th numbered row ("S0001").
+    static QString sifra(int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); }
+    // Rows 1..rows numbered so, each with its name "P<i>" and year 2000 + i, in one transaction.
+    void fillNumbered(int rows)
+    {
+        db::inTransaction(*db, [&] {
+            for (int i = 1; i <= rows; ++i)
+                addRow(sifra(i), QStringLiteral("P%1").arg(i), {}, 2000 + i);
+        });
+    }
     QStringList column(db::Dataset& ds, const QString& field)
     {
         QStringList out;

@@ -15,12 +15,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        db::inTransaction(*db, [&] {
-            for (int i = 1; i <= Rows; ++i)
-                addRow(QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("P%1").arg(i), {}, 2000 + i);
-        });
+        fillNumbered(Rows);
     }
-    static QString sifra(int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); }
     static constexpr int Rows = 600;
 };
 

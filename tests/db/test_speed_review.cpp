@@ -10,21 +10,11 @@ using dbtest::DbTest;
 
 namespace {
 
-class SpeedReviewTest : public DbTest {
-protected:
-    void fill(int rows)
-    {
-        db::inTransaction(*db, [&] {
-            for (int i = 1; i <= rows; ++i)
-                addRow(sifra(i), QStringLiteral("P%1").arg(i), {}, 2000 + i);
-        });
-    }
-    static QString sifra(int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); }
-};
+class SpeedReviewTest : public DbTest {};
 
 TEST_F(SpeedReviewTest, ARefreshStaysOnTheRowItWasOnHoweverItWasReached)
 {
-    fill(300);
+    fillNumbered(300);
     struct Case {
         const char* how;
         std::function<void(Table&)> reach;   // stands on S0150
@@ -58,7 +48,7 @@ TEST_F(SpeedReviewTest, ARefreshStaysOnTheRowItWasOnHoweverItWasReached)
 
 TEST_F(SpeedReviewTest, HandlersThatCountRowsDoNotMoveASearchOrAnEditToAnotherRow)
 {
-    fill(300);
+    fillNumbered(300);
     // handlers of the windows read the count or the number as the row changes
     // or is written
     Table t(db.get(), QStringLiteral("Zaposleni"));
@@ -103,7 +93,7 @@ TEST_F(SpeedReviewTest, HandlersThatCountRowsDoNotMoveASearchOrAnEditToAnotherRo
 
 TEST_F(SpeedReviewTest, WalksInGrowingBlocksGiveEveryRowItsOwnValuesAcrossAnotherWorkstationsWrites)
 {
-    fill(2000);
+    fillNumbered(2000);
     // Texts the reads write into storage used before: plain ASCII, Serbian
     // Latin and Cyrillic letters, an empty text and none at all.
     const QString texts[] = {QStringLiteral("Petrovic"), QStringLiteral("Čačak ćšžđ ČĆŠŽĐ"), QStringLiteral("Ђорђе Јовановић"),
@@ -160,7 +150,7 @@ TEST_F(SpeedReviewTest, WalksInGrowingBlocksGiveEveryRowItsOwnValuesAcrossAnothe
 
 TEST_F(SpeedReviewTest, ASourceConnectedToADatasetThatSentNothingYetHearsEveryChangeFromThen)
 {
-    fill(10);
+    fillNumbered(10);
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
     ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), sifra(5)));

@@ -11,17 +11,7 @@ using dbtest::DbTest;
 
 namespace {
 
-class WalkReviewTest : public DbTest {
-protected:
-    void fill(int rows)
-    {
-        db::inTransaction(*db, [&] {
-            for (int i = 1; i <= rows; ++i)
-                addRow(sifra(i), QStringLiteral("P%1").arg(i), {}, 2000 + i);
-        });
-    }
-    static QString sifra(int i) { return QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')); }
-};
+class WalkReviewTest : public DbTest {};
 
 // Walks of a whole table meet its rows in the order the file gives them, at
 // sizes around the blocks a walk reads, in the orders the layer reads on by
@@ -42,7 +32,7 @@ TEST_F(WalkReviewTest, WalksMeetEveryRowInTheFilesOrderAtEverySizeAroundTheBlock
     for (const int rows : {0, 1, 2, 63, 64, 65, 191, 192, 193, 449}) {
         db->exec(QStringLiteral("DELETE FROM Zaposleni"));
         db->exec(QStringLiteral("DELETE FROM sqlite_sequence"));
-        fill(rows);
+        fillNumbered(rows);
         // codes in another order than the row ids; every seventh code null
         db->exec(QStringLiteral("UPDATE Zaposleni SET Sifra = printf('C%04d', (Record * 37) % 1009), "
                                 "\"Sif zapos.\" = CASE WHEN Record % 7 <> 0 THEN printf('%05d', (Record * 13) % 101) END, "
@@ -98,7 +88,7 @@ TEST_F(WalkReviewTest, AWalkThatChangesTheOrderFieldOfEachRowMeetsEveryRowOnce)
         SCOPED_TRACE(c.how);
         db->exec(QStringLiteral("DELETE FROM Zaposleni"));
         db->exec(QStringLiteral("DELETE FROM sqlite_sequence"));
-        fill(300);
+        fillNumbered(300);
         Table t(db.get(), QStringLiteral("Zaposleni"));
         t.setIndexName(QStringLiteral("SifraIdx"));
         t.open();
@@ -132,7 +122,7 @@ TEST_F(WalkReviewTest, AWalkThatChangesTheOrderFieldOfEachRowMeetsEveryRowOnce)
 // rows the walk renamed.
 TEST_F(WalkReviewTest, ARenumberingWalkCountedOnARowWithANullCodeKeepsEveryRow)
 {
-    fill(300);
+    fillNumbered(300);
     db->exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = CASE WHEN Record > 10 THEN printf('%05d', Record) END, "
                             "godina = Record % 3"));
     for (const char* order : {"SZ", "godina;Sif zapos."}) {
@@ -171,7 +161,7 @@ TEST_F(WalkReviewTest, ARenumberingWalkCountedOnARowWithANullCodeKeepsEveryRow)
 // it, and meets every row once in the file's order.
 TEST_F(WalkReviewTest, AWalkOverOrderValuesStoredOtherwiseMeetsEveryRow)
 {
-    fill(300);
+    fillNumbered(300);
     struct Case {
         const char* order;
         const char* set;
@@ -214,7 +204,7 @@ TEST_F(WalkReviewTest, AWalkOverOrderValuesStoredOtherwiseMeetsEveryRow)
 // order) and of two fields keep every row too.
 TEST_F(WalkReviewTest, ARowMovedElsewhereUnderTheWalkKeepsItsPlaceWhenTheOrderIsRead)
 {
-    fill(300);
+    fillNumbered(300);
     // "Sif zapos.": null for the first ten rows; godina: three values
     db->exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = CASE WHEN Record > 10 THEN printf('%05d', Record) END, "
                             "godina = Record % 3"));
@@ -267,7 +257,7 @@ TEST_F(WalkReviewTest, ARowMovedElsewhereUnderTheWalkKeepsItsPlaceWhenTheOrderIs
 // each with its own values and its own details.
 TEST_F(WalkReviewTest, HandlersAndDetailsReadingPositionsDuringAWalkLeaveItWhole)
 {
-    fill(300);
+    fillNumbered(300);
     db->ensureTable(TableDef::named(QStringLiteral("Stavke"))
                         .autoInc()
                         .integer(QStringLiteral("Rec Zap"))
@@ -340,7 +330,7 @@ TEST_F(WalkReviewTest, HandlersAndDetailsReadingPositionsDuringAWalkLeaveItWhole
 // they leave it on, meeting each row left once.
 TEST_F(WalkReviewTest, DeletesInsertsSearchesAndBookmarksInTheMiddleOfAWalk)
 {
-    fill(300);
+    fillNumbered(300);
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.setIndexName(QStringLiteral("SifraIdx"));
     t.open();
@@ -397,7 +387,7 @@ TEST_F(WalkReviewTest, ATableEmptiedElsewhereEndsTheWalkCleanly)
         for (const bool backwards : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(at).arg(backwards ? "back" : "on").toStdString());
             db->exec(QStringLiteral("DELETE FROM Zaposleni"));
-            fill(200);
+            fillNumbered(200);
             Table t(db.get(), QStringLiteral("Zaposleni"));
             t.setIndexName(QStringLiteral("SifraIdx"));
             t.open();
@@ -522,7 +512,7 @@ TEST_F(WalkReviewTest, TypedReadsBeforeAFieldsValueIsMadeGiveWhatTheValueGives)
 // kept stays as it was taken, and fields never read before come right.
 TEST_F(WalkReviewTest, FieldsReadAfterCancelPostAndRollbackShowTheFile)
 {
-    fill(150);
+    fillNumbered(150);
     db->exec(QStringLiteral("UPDATE Zaposleni SET Iznos = Record * 1.0001, Datum = date('2024-01-01', '+' || Record || ' days'), "
                             "sindikat = Record % 2, \"Opis (sastav)\" = 'Опис ' || Record"));
     Table t(db.get(), QStringLiteral("Zaposleni"));
@@ -575,7 +565,7 @@ TEST_F(WalkReviewTest, FieldsReadAfterCancelPostAndRollbackShowTheFile)
 // long memo too, and read back so.
 TEST_F(WalkReviewTest, AFailedInsertKeepsTheRecordAndEveryInsertStoresItsTexts)
 {
-    fill(3);
+    fillNumbered(3);
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
     const QString memo = QString(300000, QChar(0x0416)) + QStringLiteral("kraj");   // about 900 KB of UTF-8, then more
