@@ -596,20 +596,12 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_lastFind = nullptr;
     m_keyStmt[0].clear();
     m_keyStmt[1].clear();
-    m_posValid = false;
-    m_pos.clear();
     clearCache();
-    m_lastFetch = -1;
-    m_runBlock = Block;
-    m_runWay = 0;
-    m_provisional = false;
-    m_handleOf.clear();
-    m_keep = -1;
+    forgetPositions();
     m_nextVictim = 0;
     m_walk = 0;
     m_walkLo = 0;
     m_walked.clear();
-    m_front.clear();
     m_walkKeys.clear();
     if (condition.isEmpty()) {
         // A whole table: only its first row is read. The order of the rows is
@@ -938,6 +930,13 @@ void TableSource::leaveNumbers()
         }
     }
     m_win.reset(0);
+    forgetPositions();
+}
+
+// Forgets the numbers rows were given and where reading went on from: the
+// next read starts a run of its own.
+void TableSource::forgetPositions()
+{
     m_lastFetch = -1;
     m_runBlock = Block;
     m_runWay = 0;

@@ -117,6 +117,7 @@ private:
     bool keyValues(int from, QVariantList& bind) const;
     int readOn(int way);
     void leaveNumbers();
+    void forgetPositions();
     bool settleWalk(qint64 keep);
     QString beyondKey(const QVariantList& key, qsizetype i, bool after, QVariantList& bind) const;
     void endWalk();
