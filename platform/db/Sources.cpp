@@ -1344,21 +1344,6 @@ QVariant TableSource::value(int row, int column)
                                                       : QVariant();
 }
 
-void TableSource::readInto(int row, QVariantList& out)
-{
-    const RowRef v = cells(row);
-    const qsizetype n = m_cols.size();
-    if (out.size() != n)
-        out.resize(n);
-    QVariant* o = out.data();
-    for (qsizetype c = 0; c < n; ++c) {
-        if (v)
-            cellInto(v, c, m_cols.at(c).type, o[c]);
-        else
-            o[c] = QVariant();
-    }
-}
-
 bool TableSource::readCells(int row, RowCells& out)
 {
     if (const RowRef v = cells(row))

@@ -49,7 +49,6 @@ public:
     qint64 rowId(int row) const override { return m_ids.at(size_t(row)); }
     int rowOf(qint64 id) const override;
     QVariantList values(int row) override;
-    void readInto(int row, QVariantList& out) override;
     QVariant value(int row, int column) override;
     bool readCells(int row, RowCells& out) override;
     bool canModify() const override { return true; }

@@ -324,43 +324,6 @@ static bool intoText(QString& s, const char* t, int n)
     return high < 0x80;   // else the caller makes the text anew
 }
 
-void Stmt::valueInto(int col, FieldType type, QVariant& out) const
-{
-    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
-    const int ct = sqlite3_value_type(sv);
-    if (ct == SQLITE_NULL) {
-        if (out.isValid())
-            out = QVariant();
-        return;
-    }
-    switch (type) {
-    case FieldType::Alpha:
-    case FieldType::Memo: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(sv));
-        const int n = sqlite3_value_bytes(sv);
-        if (out.typeId() == QMetaType::QString && intoText(*static_cast<QString*>(out.data()), t, n))
-            return;
-        out.setValue(QString::fromUtf8(t, n));
-        return;
-    }
-    case FieldType::Long:
-    case FieldType::Short:
-    case FieldType::AutoInc:
-        out.setValue(qlonglong(sqlite3_value_int64(sv)));
-        return;
-    case FieldType::Number:
-    case FieldType::Money:
-        out.setValue(sqlite3_value_double(sv));
-        return;
-    case FieldType::Logical:
-        out.setValue(sqlite3_value_int64(sv) != 0);
-        return;
-    default:
-        out = value(col, type);
-        return;
-    }
-}
-
 CellRead cellReadOf(FieldType type)
 {
     switch (type) {

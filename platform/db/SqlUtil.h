@@ -69,9 +69,6 @@ public:
     int columnCount() const { return sqlite3_column_count(m_stmt); }
     QVariant value(int col) const;                  // by storage class
     QVariant value(int col, FieldType type) const;  // converted to a field type
-    // The same into a value the caller keeps: one of the same type is
-    // overwritten in place (rows are read into lists used before).
-    void valueInto(int col, FieldType type, QVariant& out) const;
     // The n columns from `first` as cells, each read as `how` says (see Cell),
     // their bytes appended to bytes (a cell counts where they start from base).
     void cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base = 0) const;
@@ -99,20 +96,6 @@ public:
 private:
     Database* m_db = nullptr;   // set when this scope began the read transaction
 };
-
-// Copies src into dst; a dst of the same type takes the value in place (a
-// record's buffer holds the same types row after row), without the generic
-// copy's calls through the type's functions.
-inline void assignCell(QVariant& dst, const QVariant& src)
-{
-    switch (src.typeId()) {
-    case QMetaType::LongLong: dst.setValue(*static_cast<const qlonglong*>(src.constData())); return;
-    case QMetaType::Double: dst.setValue(*static_cast<const double*>(src.constData())); return;
-    case QMetaType::QString: dst.setValue(*static_cast<const QString*>(src.constData())); return;
-    case QMetaType::Bool: dst.setValue(*static_cast<const bool*>(src.constData())); return;
-    default: dst = src; return;
-    }
-}
 
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
