@@ -503,14 +503,6 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
     into.letGoOfRoom();
 }
 
-// The values of keySql's comparison from the order values and the row id
-// at the end of bind: the one order value twice.
-static void keyBind(QVariantList& bind, qsizetype orderColumns)
-{
-    if (orderColumns == 1 && bind.size() >= 2)
-        bind.insert(bind.size() - 1, bind.at(bind.size() - 2));
-}
-
 // Reads the rows next to a row already read with one index seek, as a walk or a
 // grid reads on: forwards the rows after row-1 ((order columns, rowid) > those
 // of row-1), backwards the rows before row+1. Rows are accepted only while they
@@ -521,40 +513,74 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
     const int from = forwards ? row - 1 : row + 1;
     if (!m_keyset || from < m_walkLo || from >= count())
         return false;
-    QVariantList bind = m_condValues;
-    if (!keyValues(from, bind))
+    QVariantList key;
+    if (!keyValues(from, key))
         return false;
-    keyBind(bind, m_orderCols.size());
-    Prepared& kept = m_keyStmt[forwards ? 0 : 1];
-    bind << rows;
-    Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
-    st.bind({}, bind);
     const int n = count();
     const int step = forwards ? 1 : -1;
     int r = row;
-    while (r >= m_walkLo && r < n && st.step()) {
-        if (st.int64(m_idCell) != m_ids[size_t(r)])
-            break;
+    keysetRead(forwards, key, rows, [&](const Stmt& st) {
+        if (r < m_walkLo || r >= n || st.int64(m_idCell) != m_ids[size_t(r)])
+            return false;
         readRow(st, slotFor(r, r == row));
         r += step;
-    }
+        return true;
+    });
     return r != row;
 }
 
-// The statement of a keyset read: the rows after (or before) given order
-// values and row id, in order (backwards: in reverse), at most a number of them.
-// One order column is compared on its own, then the row id (K > ? OR rowid >
-// ? within K >= ?), which the engine tests on each row with fewer steps than
-// the pair; several columns as a row value, which it seeks on as a whole.
-QString TableSource::keySql(bool forwards) const
+// Reads the rows after (forwards) or before the order values and row id of
+// key, in the order's sense, at most `rows` of them, each handed to take
+// (false: no more). One order column K: first the rows equal to the key's
+// value beyond its row id (K = ? AND rowid > ?), then the rows beyond the value
+// (K > ?), which the engine reads as a range of the index from one seek with
+// no test per row (a test of the pair, K > ? OR rowid > ?, is paid on every
+// row). Several columns: the rows beyond the row value of the key. Returns
+// how many rows came.
+template <typename Take>
+int TableSource::keysetRead(bool forwards, const QVariantList& key, int rows, Take&& take)
+{
+    int got = 0;
+    auto run = [&](Prepared& kept, KeyPart part, qsizetype keyValues) {
+        QVariantList bind = m_condValues;
+        for (qsizetype i = 0; i < keyValues; ++i)
+            bind << key.at(i);
+        bind << (rows - got);
+        Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards, part) : QString());
+        st.bind({}, bind);
+        while (got < rows && st.step()) {
+            ++got;
+            if (!take(st))
+                return false;
+        }
+        return true;
+    };
+    const int way = forwards ? 0 : 1;
+    if (m_orderCols.size() != 1) {
+        run(m_keyStmt[way], KeyPart::Row, key.size());
+        return got;
+    }
+    if (!run(m_tieStmt[way], KeyPart::Ties, 2) || got >= rows)
+        return got;
+    run(m_keyStmt[way], KeyPart::Beyond, 1);
+    return got;
+}
+
+// The statement of a keyset read (keysetRead): in order (backwards: in
+// reverse), at most a number of rows, after (or before) the rows of the
+// values bound: the ties of a one-column order's value beyond a row id, the
+// rows beyond that value, or the rows beyond a row value of several columns
+// and the row id.
+QString TableSource::keySql(bool forwards, KeyPart part) const
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_rowList, m_sqlName);
     if (!m_cond.isEmpty())
         sql += QLatin1Char('(') + m_cond + QStringLiteral(") AND ");
     const QString way = forwards ? QStringLiteral(">") : QStringLiteral("<");
-    if (m_orderCols.size() == 1) {
+    if (part != KeyPart::Row) {
         const QString k = quoteIdent(m_cols.at(m_orderCols.first()).name);
-        sql += QStringLiteral("%1 %2= ? AND (%1 %2 ? OR rowid %2 ?)").arg(k, way);
+        sql += part == KeyPart::Ties ? QStringLiteral("%1 = ? AND rowid %2 ?").arg(k, way)
+                                     : QStringLiteral("%1 %2 ?").arg(k, way);
     } else {
         QStringList lhs, ph;
         for (int c : std::as_const(m_orderCols)) {
@@ -571,7 +597,7 @@ QString TableSource::keySql(bool forwards) const
 
 // The order values and the row id of a row read, to read on from it; false
 // when its values are not held or an order value is null (which compares with nothing).
-bool TableSource::keyValues(int from, QVariantList& bind) const
+bool TableSource::keyValues(int from, QVariantList& key) const
 {
     const RowRef prev = cachedRow(from);
     if (!prev)
@@ -580,9 +606,9 @@ bool TableSource::keyValues(int from, QVariantList& bind) const
         const Cell& v = prev.cells[c];
         if (v.kind == Cell::Null)
             return false;
-        bind << cellValue(prev, c, m_cols.at(c).type);
+        key << cellValue(prev, c, m_cols.at(c).type);
     }
-    bind << QVariant::fromValue(m_ids[size_t(from)]);
+    key << QVariant::fromValue(m_ids[size_t(from)]);
     return true;
 }
 
@@ -594,8 +620,10 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_condValues = values;
     m_find.clear();
     m_lastFind = nullptr;
-    m_keyStmt[0].clear();
-    m_keyStmt[1].clear();
+    for (Prepared& p : m_keyStmt)
+        p.clear();
+    for (Prepared& p : m_tieStmt)
+        p.clear();
     clearCache();
     forgetPositions();
     m_nextVictim = 0;
@@ -1098,34 +1126,35 @@ int TableSource::readOn(int way)
     const bool forwards = way > 0;
     if (m_front.isEmpty() || std::any_of(m_front.cbegin(), m_front.cend(), [](const QVariant& v) { return v.isNull(); }))
         return -1;   // nothing to read on from, or a null, which compares with nothing
-    QVariantList bind = m_front;
-    keyBind(bind, m_orderCols.size());
     m_runBlock = m_runWay == way ? qMin(2 * m_runBlock, BlockMax) : Block;
     m_runWay = way;
     // backwards: one row more than the walk has places for, to see whether the file holds more
     const int asked = forwards ? m_runBlock : qMin(m_runBlock, m_walkLo + 1);
-    bind << asked;
-    Prepared& kept = m_keyStmt[forwards ? 0 : 1];
-    Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards) : QString());
-    st.bind({}, bind);
+    const QVariantList key = m_front;   // (frontFrom sets m_front anew)
     int got = 0, placed = 0;
-    while (st.step()) {
+    bool more = false;
+    keysetRead(forwards, key, asked, [&](const Stmt& st) {
         // a full block: the walk reads on from its last row, met before or not
         if (++got == asked)
             frontFrom(st);
         const qint64 id = st.int64(m_idCell);
         if (!m_walked.insert(id))
-            continue;   // met before, moved ahead by another workstation: read on after it
+            return true;   // met before, moved ahead by another workstation: read on after it
         if (forwards) {
             m_ids.push_back(id);
             readRow(st, slotFor(count() - 1, placed++ == 0));
         } else {
-            if (m_walkLo == 0)
-                return -1;   // the file holds more rows than when the walk began
+            if (m_walkLo == 0) {
+                more = true;   // the file holds more rows than when the walk began
+                return false;
+            }
             m_ids[size_t(--m_walkLo)] = id;
             readRow(st, slotFor(m_walkLo, placed++ == 0));
         }
-    }
+        return true;
+    });
+    if (more)
+        return -1;
     m_lastFetch = forwards ? count() - 1 : m_walkLo;
     if (got < asked) {
         if (m_walkLo > 0)

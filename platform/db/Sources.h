@@ -112,8 +112,11 @@ private:
     int provisionalRowOf(qint64 id);
     void fetchBlock(int row);
     bool fetchByKey(int row, bool forwards, int rows);
-    QString keySql(bool forwards) const;
-    bool keyValues(int from, QVariantList& bind) const;
+    template <typename Take>
+    int keysetRead(bool forwards, const QVariantList& key, int rows, Take&& take);
+    enum class KeyPart : quint8 { Ties, Beyond, Row };
+    QString keySql(bool forwards, KeyPart part) const;
+    bool keyValues(int from, QVariantList& key) const;
     int readOn(int way);
     void leaveNumbers();
     void forgetPositions();
@@ -189,7 +192,8 @@ private:
     // statements kept for the source's life (those with the condition until the next load)
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
     Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
-    Prepared m_keyStmt[2];    // forwards, backwards
+    Prepared m_keyStmt[2];    // forwards, backwards: beyond the key
+    Prepared m_tieStmt[2];    // the same: the ties of a one-column order's key
     RowCells m_written;       // an insert's row, its texts bound in place (outlives the statement)
     bool m_insertKept = true; // the last insert's row is the values written (no trigger wrote more)
     Prepared m_insertStmt[2]; // without / with an explicit auto-increment value

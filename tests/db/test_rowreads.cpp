@@ -477,6 +477,72 @@ TEST_P(RowReadTest, WalksThatTurnOrMeetNullOrderValuesGiveTheOrdersRows)
     }
 }
 
+// An order of few values, each held by many rows (runs longer than a block
+// read, whose ends fall within them), walked either way as the order is read
+// as it goes, then read, from the middle, and with a filter: the rows come in
+// the order's sequence, ties by row id. A row another workstation adds to the
+// run the walk is in comes at its end.
+TEST_P(RowReadTest, WalksOverRunsOfEqualOrderValuesGiveTheOrdersRows)
+{
+    const int n = GetParam();
+    const int values = qMax(3, n / 300);
+    db->exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = printf('%03d', (Record * 7) % :v)"),
+             {{QStringLiteral("v"), values}});
+    readFile();
+    auto walks = [&](const char* what) {
+        SCOPED_TRACE(what);
+        int r = 0;
+        for (t->first(); !t->eof(); t->next(), ++r)
+            ASSERT_TRUE(rowMatches(r, true));
+        ASSERT_EQ(r, order.size());
+        t->refresh();
+        for (t->last(); !t->bof(); t->prior())
+            ASSERT_TRUE(rowMatches(--r, true));
+        ASSERT_EQ(r, 0);
+        // the order read: reads on from the middle either way
+        for (t->setRecNo(t->recordCount() / 2 + 1); !t->eof(); t->next())
+            ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+        for (t->setRecNo(t->recordCount() / 2 + 1); !t->bof(); t->prior())
+            ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
+    };
+    t->refresh();
+    walks("whole table");
+    // a filter that keeps most rows (more than are read with their values at open)
+    t->setFilter(QStringLiteral("[godina] < 2045"));
+    t->setFiltered(true);
+    QStringList cols;
+    for (const QString& c : Compared)
+        cols << quoteIdent(c);
+    byId.clear();
+    order.clear();
+    for (const Row& row : db->select(QStringLiteral("SELECT %1 FROM Zaposleni WHERE godina < 2045 ORDER BY \"Sif zapos.\", rowid")
+                                         .arg(cols.join(QLatin1Char(','))))) {
+        byId.insert(row.value(0).toLongLong(), row);
+        order << row.value(0).toLongLong();
+    }
+    walks("filtered");
+    t->setFiltered(false);
+    // a row added to the run the walk stands in (not read to its end) comes at the run's end
+    db::testing::OtherWorkstation other(*db);
+    t->refresh();
+    readFile();
+    const Field& record = (*t)[QStringLiteral("Record")];
+    const Field& key = (*t)[QStringLiteral("Sif zapos.")];
+    t->first();
+    for (int i = 0; i < 63; ++i)
+        t->next();
+    const QString run = key.asString();
+    other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\") VALUES ('N', 'Nov Ž', :k)"),
+               {{QStringLiteral("k"), run}});
+    const qint64 added = other.scalar(QStringLiteral("SELECT max(Record) FROM Zaposleni")).toLongLong();
+    qint64 last = record.asInteger();
+    while (!t->eof() && key.asString() == run) {
+        last = record.asInteger();
+        t->next();
+    }
+    EXPECT_EQ(last, added);
+}
+
 // Searches in a table whose order is read (the found row read alone, where the
 // cursor then stands), lookups in between, walks from each found row either
 // way, grid reads around it, edits of found rows and another workstation's
