@@ -674,13 +674,18 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     m_earlyBase.push_back(0);
     Stmt st(*m_db, sql);
     st.bind({}, values);
+    // the row id, when a column is the row id, is taken from its cell (an integer, never null)
+    const bool idInCells = m_firstCell == 0 && m_reads[size_t(m_idCell)] == CellRead::Integer;
     while (st.step()) {
-        early.push_back(st.int64(m_idCell));
-        if (int(early.size()) > m_earlyMax)
+        if (int(early.size()) >= m_earlyMax) {
+            early.push_back(st.int64(m_idCell));
             break;
+        }
         const size_t at = m_earlyCells.size(), base = m_earlyBytes.size();
         m_earlyCells.resize(at + size_t(nc));
         st.cellsInto(m_firstCell, m_reads.data(), nc, m_earlyCells.data() + at, m_earlyBytes, base);
+        const Cell& idc = m_earlyCells[at + size_t(m_idCell)];
+        early.push_back(idInCells && idc.kind == Cell::Integer ? idc.i : st.int64(m_idCell));
         m_earlyBase.push_back(m_earlyBytes.size());
     }
     if (sql.size() <= KeptTextMax) {
@@ -1027,7 +1032,10 @@ int TableSource::walkFrom(bool fromLast)
     // reads the whole order.
     if (fromLast && m_orderCols.size() > 1)
         return -2;
-    leaveNumbers();
+    // The rows read so far are let go: the walk reads its rows anew, and a row
+    // it reads is not looked for at the side first.
+    clearCache();
+    forgetPositions();
     m_ids.clear();
     m_walked.clear();
     m_sorted = false;
@@ -1375,6 +1383,23 @@ QVariant TableSource::value(int row, int column)
 
 bool TableSource::readCells(int row, RowCells& out)
 {
+    // a row read at load or one of the window (a walk's, a grid's), found
+    // without a call: as cachedRow
+    const qint64 id = m_ids[size_t(row)];
+    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
+        out.assign({m_earlyCells.data() + size_t(row) * size_t(m_cols.size()), m_earlyBytes.data() + m_earlyBase[size_t(row)],
+                    m_earlyBase[size_t(row) + 1] - m_earlyBase[size_t(row)]},
+                   m_cols.size());
+        return true;
+    }
+    const int i = row - m_win.start();
+    if (i >= 0 && i < m_win.size()) {
+        const Slot& s = m_win.at(i);
+        if (s.id == id && !s.row.cells.empty()) {
+            out.assign(s.row.ref(), m_cols.size());
+            return true;
+        }
+    }
     if (const RowRef v = cells(row))
         out.assign(v, m_cols.size());
     else

@@ -345,6 +345,7 @@ CellRead cellReadOf(FieldType type)
 
 void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base) const
 {
+    sqlite3_stmt* const st = m_stmt;
     auto keep = [&](Cell& o, const void* p, int size, Cell::Kind kind) {
         o.kind = kind;
         o.at = bytes.size() - base;
@@ -353,9 +354,24 @@ void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std
             bytes.append(static_cast<const char*>(p), size_t(size));
     };
     for (qsizetype c = 0; c < n; ++c) {
-        sqlite3_value* sv = sqlite3_column_value(m_stmt, first + int(c));
-        const int ct = sqlite3_value_type(sv);
+        const int col = first + int(c);
         Cell& o = out[c];
+        // A number is read with one call, as the engine converts it (a stored
+        // double truncated, a text's number); only a zero can be a null.
+        switch (how[c]) {
+        case CellRead::Integer:
+            o.i = sqlite3_column_int64(st, col);
+            o.kind = o.i == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Integer;
+            continue;
+        case CellRead::Real:
+            o.d = sqlite3_column_double(st, col);
+            o.kind = o.d == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Real;
+            continue;
+        default:
+            break;
+        }
+        sqlite3_value* sv = sqlite3_column_value(st, col);
+        const int ct = sqlite3_value_type(sv);
         if (ct == SQLITE_NULL) {
             o.kind = Cell::Null;
             continue;
@@ -365,7 +381,7 @@ void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std
             h = ct == SQLITE_TEXT ? CellRead::Text : ct == SQLITE_INTEGER ? CellRead::Integer
                 : ct == SQLITE_FLOAT ? CellRead::Real : CellRead::Bytes;
         switch (h) {
-        case CellRead::Integer:   // a stored double truncated, as SQLite converts it
+        case CellRead::Integer:
             o.kind = Cell::Integer;
             o.i = sqlite3_value_int64(sv);
             break;
