@@ -379,12 +379,21 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
     if ((d->m_state == DataSetState::Insert || d->m_state == DataSetState::Edit) && f.m_kind == FieldKind::Data &&
         !f.m_readOnly && f.m_column >= 0 && !f.onValidate && !f.onChange &&
         (d->m_calcCount == 0 || d->m_calcDisabled > 0)) {
-        d->m_buffer[f.m_column] = Field::coerce(v, f.m_type, f.m_size, f.m_name);
+        // the record's own list (it is after a blank or an edit's read) is written in place
+        QVariant& slot = d->m_buffer.isDetached() ? const_cast<QVariant&>(d->m_buffer.at(f.m_column)) : d->m_buffer[f.m_column];
+        Field::coerceInto(v, f.m_type, f.m_size, f.m_name, slot);
         f.m_nextKey = false;
         d->m_modified = true;
-        notifyData(&f);
+        if (d->m_controlsDisabled > 0 || d->m_listened)
+            notifyData(&f);
         return;
     }
+    storeFieldValueChecked(f, v);
+}
+
+// Every other assignment: the checks, the handlers and what follows the value.
+void Dataset::storeFieldValueChecked(Field& f, const QVariant& v)
+{
     if (d->m_state == DataSetState::CalcFields) {
         if (f.m_kind == FieldKind::Data || !d->m_calcSlots)
             throw EngineError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
@@ -977,15 +986,19 @@ void Dataset::insert()
     d->m_insertRow = d->m_appending ? recordCount() : qMax(d->m_row, 0);
     d->m_appending = false;
     clearRecord();
-    d->m_oldBuffer.clear();   // a new record has no stored values
+    if (!d->m_oldBuffer.isEmpty())
+        d->m_oldBuffer.clear();   // a new record has no stored values
     d->m_state = DataSetState::Insert;
     initNewRecord();
-    computeCalc(d->m_calc, d->m_buffer);
+    if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
+        computeCalc(d->m_calc, d->m_buffer);
     if (onNewRecord)
         onNewRecord(*this);
     d->m_modified = false;
-    notifyState();
-    notifyData(nullptr);
+    if (d->m_controlsDisabled > 0 || d->m_listened) {
+        notifyState();
+        notifyData(nullptr);
+    }
     if (afterInsert)
         afterInsert(*this);
     if (afterScroll)
@@ -1079,7 +1092,8 @@ void Dataset::post()
     if (inserting && d->m_source->keepsWritten(d->m_buffer, insertedId)) {
         // the row kept is the record as written, with its new Record: nothing to read
         d->m_fromCells = false;
-        computeCalc(d->m_calc, d->m_buffer);
+        if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
+            computeCalc(d->m_calc, d->m_buffer);
     } else {
         // the new record's own list is kept for the next one
         if (inserting)
@@ -1094,8 +1108,10 @@ void Dataset::post()
     }
     else if (inserting)
         d->m_pendingNotify = true;
-    notifyState();
-    notifyData(nullptr);
+    if (d->m_controlsDisabled > 0 || d->m_listened) {
+        notifyState();
+        notifyData(nullptr);
+    }
     if (afterPost)
         afterPost(*this);
 }

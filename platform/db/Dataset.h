@@ -223,6 +223,7 @@ private:
     Database* writeDatabase() const;
     QVariant fieldValue(const Field& f) const;
     void storeFieldValue(Field& f, const QVariant& v);
+    void storeFieldValueChecked(Field& f, const QVariant& v);
     void bindFields();
     void applyFilterAndLoad();
     void doScrollTo(int row);

@@ -262,6 +262,51 @@ void Field::setLookup(Dataset* lookupDataset, const QString& keyFields, const QS
     m_lookupResult = lookupResultField;
 }
 
+// What code passes most (a text for a text, a number for a number), taken
+// before the general checks, straight into the value kept: each gives what the
+// general path of coerce gives.
+void Field::coerceInto(const QVariant& v, FieldType type, int size, const QString& fieldName, QVariant& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        if (type == FieldType::Alpha || type == FieldType::Memo) {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (text.isEmpty()) {   // blank text (a null one too) is no value
+                out.clear();
+                return;
+            }
+            if (type == FieldType::Alpha && size > 0 && text.size() > size)
+                break;   // cut (or kept) by the general path
+            out = v;
+            return;
+        }
+        break;
+    case QMetaType::LongLong:
+        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc) {
+            out = v;
+            return;
+        }
+        break;
+    case QMetaType::Int:
+        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc) {
+            out = QVariant(qlonglong(*static_cast<const int*>(v.constData())));
+            return;
+        }
+        break;
+    case QMetaType::Double:
+        if (type == FieldType::Money)
+            break;   // rounded to four decimals (or refused) by the general path
+        if (type == FieldType::Number && std::fabs(*static_cast<const double*>(v.constData())) < NumberLimit) {
+            out = v;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out = coerce(v, type, size, fieldName);
+}
+
 QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QString& fieldName)
 {
     // What code passes most (a text for a text, a number for a number), taken

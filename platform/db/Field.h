@@ -113,6 +113,8 @@ public:
     // Converts v to the storage form of type (blank text -> null, alpha cut,
     // dates to QDate...). Throws EngineError when text does not convert.
     static QVariant coerce(const QVariant& v, FieldType type, int size, const QString& fieldName);
+    // The same into a value kept (the record's): out is left as it was when v is refused.
+    static void coerceInto(const QVariant& v, FieldType type, int size, const QString& fieldName, QVariant& out);
 
 private:
     friend class Dataset;
