@@ -379,6 +379,16 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
     if ((d->m_state == DataSetState::Insert || d->m_state == DataSetState::Edit) && f.m_kind == FieldKind::Data &&
         !f.m_readOnly && f.m_column >= 0 && !f.onValidate && !f.onChange &&
         (d->m_calcCount == 0 || d->m_calcDisabled > 0)) {
+        if (d->m_fromCells) {   // a new record kept as cells
+            if (d->storeCell(f.m_column, f.m_type, f.m_size, f.m_name, v)) {
+                f.m_nextKey = false;
+                d->m_modified = true;
+                if (d->m_controlsDisabled > 0 || d->m_listened)
+                    notifyData(&f);
+                return;
+            }
+            d->makeAll();
+        }
         // the record's own list (it is after a blank or an edit's read) is written in place
         QVariant& slot = d->m_buffer.isDetached() ? const_cast<QVariant&>(d->m_buffer.at(f.m_column)) : d->m_buffer[f.m_column];
         Field::coerceInto(v, f.m_type, f.m_size, f.m_name, slot);
@@ -394,6 +404,8 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
 // Every other assignment: the checks, the handlers and what follows the value.
 void Dataset::storeFieldValueChecked(Field& f, const QVariant& v)
 {
+    if (d->m_fromCells && isEditing())   // what follows reads and restores the record's values
+        d->makeAll();
     if (d->m_state == DataSetState::CalcFields) {
         if (f.m_kind == FieldKind::Data || !d->m_calcSlots)
             throw EngineError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
@@ -447,6 +459,53 @@ void Dataset::storeFieldValueChecked(Field& f, const QVariant& v)
             lf->onChange(*lf);
         notifyData(lf);
     }
+}
+
+// A value given to a field of a new record kept as cells, as the cell it is
+// written as (what the source's cellOfValue makes of the coerced value); false
+// when the record is to become values first: a column given a text, a blob or
+// another value a second time (its bytes are not used again).
+bool Dataset::Private::storeCell(int column, FieldType type, int size, const QString& name, const QVariant& v)
+{
+    Cell& c = m_rec.cells[size_t(column)];
+    if (c.kind == Cell::Text || c.kind == Cell::Bytes || c.kind == Cell::Value)
+        return false;
+    const bool integer = type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        if (integer) {
+            c.kind = Cell::Integer;
+            c.i = *static_cast<const int*>(v.constData());
+            m_made[size_t(column)] = 0;
+            return true;
+        }
+        break;
+    case QMetaType::LongLong:
+        if (integer) {
+            c.kind = Cell::Integer;
+            c.i = *static_cast<const qlonglong*>(v.constData());
+            m_made[size_t(column)] = 0;
+            return true;
+        }
+        break;
+    case QMetaType::QString:
+        if (type == FieldType::Alpha || type == FieldType::Memo) {
+            // a text kept as it is (not blank, not cut) is written as given
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (!text.isEmpty() && !(type == FieldType::Alpha && size > 0 && text.size() > size)) {
+                cellOfValue(v, type, c, m_rec);
+                m_made[size_t(column)] = 0;
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    const QVariant nv = Field::coerce(v, type, size, name);
+    cellOfValue(nv, type, c, m_rec);
+    m_made[size_t(column)] = 0;   // made from its cell when read
+    return true;
 }
 
 QVariant Dataset::rowValue(int row, int field) const
@@ -985,7 +1044,13 @@ void Dataset::insert()
         beforeScroll(*this);
     d->m_insertRow = d->m_appending ? recordCount() : qMax(d->m_row, 0);
     d->m_appending = false;
-    clearRecord();
+    if (d->m_source->takesCells()) {
+        d->blankCells(*d->m_source);
+        if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
+            d->m_calc.fill(QVariant(), d->m_calcCount);
+    } else {
+        clearRecord();
+    }
     if (!d->m_oldBuffer.isEmpty())
         d->m_oldBuffer.clear();   // a new record has no stored values
     d->m_state = DataSetState::Insert;
@@ -1038,6 +1103,7 @@ void Dataset::post()
     const bool inserting = d->m_state == DataSetState::Insert;
     int row = d->m_row;
     qint64 insertedId = -1;
+    bool byCells = false;   // the record was written as its cells
     {
         // A next number is taken, and the in-write checks are made, inside the
         // write transaction of the row (the caller's, when one is open). A
@@ -1051,6 +1117,8 @@ void Dataset::post()
             tx.emplace(*wdb);
         if (inserting) {
             auto* table = nextKeys ? qobject_cast<Table*>(this) : nullptr;
+            if (table)
+                d->makeAll();   // the numbers are put in the record's values
             for (Field* f : std::as_const(d->m_fieldList)) {
                 if (!table)
                     break;
@@ -1066,7 +1134,12 @@ void Dataset::post()
             }
             if (whileWriting)
                 whileWriting(*this);
-            insertedId = d->m_source->insertRow(d->m_insertRow, d->m_buffer);
+            if (d->m_fromCells) {
+                insertedId = d->m_source->insertCells(d->m_insertRow, d->m_rec);
+                byCells = true;
+            } else {
+                insertedId = d->m_source->insertRow(d->m_insertRow, d->m_buffer);
+            }
             row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
         } else {
             QList<bool> changed;
@@ -1089,7 +1162,9 @@ void Dataset::post()
     d->m_insertRow = -1;
     d->m_row = row;
     d->m_bof = d->m_eof = false;
-    if (inserting && d->m_source->keepsWritten(d->m_buffer, insertedId)) {
+    if (byCells) {
+        loadCurrent();   // the row kept: the cells written, with the new Record
+    } else if (inserting && d->m_source->keepsWritten(d->m_buffer, insertedId)) {
         // the row kept is the record as written, with its new Record: nothing to read
         d->m_fromCells = false;
         if (d->m_calcCount > 0 || !d->m_calc.isEmpty())

@@ -103,6 +103,24 @@ struct Dataset::Private {
         }
     }
     mutable bool m_fromCells = false;
+    // A new record kept as the cells it will be written as (a source that
+    // takes cells): all null, each value made from its cell when read.
+    void blankCells(const RowSource& src)
+    {
+        const QList<ColumnInfo>& cols = src.columns();
+        const size_t n = size_t(cols.size());
+        m_rec.setNulls(qsizetype(n));
+        if (m_buffer.size() != qsizetype(n))
+            m_buffer.resize(qsizetype(n));
+        if (m_types.size() != n) {
+            m_types.clear();
+            for (const ColumnInfo& c : cols)
+                m_types.push_back(c.type);
+        }
+        newRecord(n);
+        m_fromCells = true;
+    }
+    bool storeCell(int column, FieldType type, int size, const QString& name, const QVariant& v);
     std::vector<FieldType> m_types;   // of the source's columns (made at open)
     QVariantList m_oldBuffer;     // as stored, during an edit
     QVariantList m_spareBuffer;   // a record's list let go while it shares a row's (new records)

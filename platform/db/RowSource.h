@@ -112,6 +112,13 @@ public:
     // row id, which `written` then gets (the record needs no read); false when
     // the row must be read (a query reads back what the file made of it).
     virtual bool keepsWritten(QVariantList& /*written*/, qint64 /*id*/) const { return false; }
+    // A source that writes a row from its cells (takesCells) inserts the cells
+    // of a record as insertRow would the values they were made of (cellOfValue
+    // of each value with its column's type), and keeps them as the stored row:
+    // `cells` then gets storage to use again. A failed insert leaves them as
+    // they were.
+    virtual bool takesCells() const { return false; }
+    virtual qint64 insertCells(int /*row*/, RowCells& /*cells*/) { return -1; }
     virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void emptyAll() = 0;

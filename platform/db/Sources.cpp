@@ -1420,10 +1420,34 @@ bool TableSource::refetch(int row)
 qint64 TableSource::insertRow(int row, const QVariantList& values)
 {
     settle(-1);   // the dataset settles first; positions are needed here
+    // The row's cells as it will be kept are made first, and its texts are
+    // bound from their UTF-8 there, which the engine neither copies nor frees
+    // (the statement is the source's own and every insert binds every
+    // parameter again): a text is converted once.
+    makeCells(m_written, values);
+    const qint64 id = insertWritten(row, m_written);
+    if (m_written.bytes.capacity() > 1 << 20)   // a long memo's: not kept
+        m_written = RowCells();
+    return id;
+}
+
+qint64 TableSource::insertCells(int row, RowCells& cells)
+{
+    settle(-1);
+    if (cells.cells.size() != size_t(m_cols.size()))
+        throw EngineError(QStringLiteral("Table %1: a row of %2 columns written to %3").arg(m_table).arg(cells.cells.size()).arg(m_cols.size()));
+    const qint64 id = insertWritten(row, cells);
+    if (cells.bytes.capacity() > 1 << 20)
+        cells = RowCells();
+    return id;
+}
+
+// Inserts the row of these cells (a Value cell binds its value) at `row` and
+// keeps them as the stored row; `written` gets the storage of the slot used.
+qint64 TableSource::insertWritten(int row, RowCells& written)
+{
     const qsizetype nc = m_cols.size();
-    static const QVariant none;
-    auto valueAt = [&](qsizetype c) -> const QVariant& { return c < values.size() ? values.at(c) : none; };
-    const bool withAutoInc = m_autoCol >= 0 && !valueAt(m_autoCol).isNull();
+    const bool withAutoInc = m_autoCol >= 0 && written.cells[size_t(m_autoCol)].kind != Cell::Null;
     Prepared& kept = m_insertStmt[withAutoInc ? 1 : 0];
     QString sql;
     if (kept.isNull()) {
@@ -1440,20 +1464,15 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     }
     {
         Stmt st(*m_db, kept, sql);
-        // The row's cells as it will be kept are made first, and its texts are
-        // bound from their UTF-8 there, which the engine neither copies nor
-        // frees (the statement is the source's own and every insert binds every
-        // parameter again): a text is converted once.
-        makeCells(m_written, values);
         int i = 0;
         for (qsizetype c = 0; c < nc; ++c) {
             if (c == m_autoCol && !withAutoInc)
                 continue;
             // each cell binds what bindValue would bind for its value
-            const Cell& cell = m_written.cells[size_t(c)];
+            const Cell& cell = written.cells[size_t(c)];
             switch (cell.kind) {
             case Cell::Text:
-                sqlite3_bind_text(st.get(), ++i, m_written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
+                sqlite3_bind_text(st.get(), ++i, written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
                 break;
             case Cell::Integer:
                 sqlite3_bind_int64(st.get(), ++i, cell.i);
@@ -1464,8 +1483,11 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
             case Cell::Null:
                 sqlite3_bind_null(st.get(), ++i);
                 break;
-            default:
-                bindValue(st.get(), ++i, valueAt(c));
+            case Cell::Bytes:
+                sqlite3_bind_blob(st.get(), ++i, written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
+                break;
+            case Cell::Value:
+                bindValue(st.get(), ++i, written.values.value(qsizetype(cell.i)));
                 break;
             }
         }
@@ -1496,11 +1518,9 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     // the stored row is what was written, plus its new row id
     RowCells& stored = slotFor(row, false);
     // the slot's storage is used for the next insert
-    stored.cells.swap(m_written.cells);
-    stored.bytes.swap(m_written.bytes);
-    stored.values.swap(m_written.values);
-    if (m_written.bytes.capacity() > 1 << 20)   // a long memo's: not kept
-        m_written = RowCells();
+    stored.cells.swap(written.cells);
+    stored.bytes.swap(written.bytes);
+    stored.values.swap(written.values);
     if (m_autoCol >= 0 && !withAutoInc) {
         Cell& c = stored.cells[size_t(m_autoCol)];
         c.kind = Cell::Integer;

@@ -196,4 +196,57 @@ TEST_F(StoredValuesTest, RowsWrittenReadBackAsTheFileHoldsThem)
     EXPECT_EQ(record(t), file.at(2));
 }
 
+// A new record reads as it was given while it is inserted and after a refused
+// post, and after its post as the file holds it: whether its fields took their
+// values straight (no handler) or one has a handler to run; a text given twice,
+// a value cleared after it was given, numbers given as text.
+TEST_F(StoredValuesTest, ANewRecordReadsAsGivenWhileInsertedAndAsTheFileHoldsItAfterThePost)
+{
+    Table t(db.get(), QStringLiteral("Svi"));
+    t.open();
+    for (const bool handler : {false, true}) {
+        SCOPED_TRACE(handler ? "a handler on one field" : "no handler");
+        int changes = 0;
+        if (handler)
+            t["Koef"].onChange = [&](Field&) { ++changes; };
+        t.append();
+        EXPECT_TRUE(t["Naziv"].isNull());
+        t["Record"] = 3;   // taken: the post is refused
+        t["Naziv"] = QStringLiteral("prvi");
+        t["Naziv"] = QStringLiteral("Ђурђевић 𝄞 čćž");
+        t["Broj"] = qint64(-7);
+        t["Deo"] = QStringLiteral(" 12 ");
+        t["Koef"] = 2.5;
+        t["Iznos"] = 123.45678;
+        t["Datum"] = QDate(2025, 12, 31);
+        t["Vreme"] = QTime(7, 5, 3, 250);
+        t["Trenutak"] = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600));
+        t["Da"] = true;
+        t["Opis"] = QStringLiteral("opis");
+        t["Opis"].clear();
+        t["Podaci"] = QByteArray("\x00\xff", 2);
+        EXPECT_EQ(changes, handler ? 1 : 0);
+        EXPECT_EQ(t["Naziv"].value(), QVariant(QStringLiteral("Ђурђевић 𝄞 čćž")));
+        EXPECT_EQ(t["Broj"].asInteger(), -7);
+        EXPECT_EQ(t["Deo"].asInteger(), 12);
+        EXPECT_EQ(t["Iznos"].asCurrency(), core::Currency::fromRaw(1234568));
+        EXPECT_EQ(t["Vreme"].asTime(), QTime(7, 5, 3));
+        EXPECT_TRUE(t["Opis"].isNull());
+        EXPECT_EQ(t["Podaci"].value().toByteArray(), QByteArray("\x00\xff", 2));
+        QStringList given = record(t);
+        EXPECT_THROW(t.post(), KeyViolation);
+        EXPECT_EQ(t.state(), DataSetState::Insert);
+        EXPECT_EQ(record(t), given);
+        t["Record"].clear();
+        t.post();
+        const QStringList posted = record(t);
+        const QList<QStringList> file = reference();
+        ASSERT_EQ(file.size(), handler ? 7 : 6);
+        EXPECT_EQ(posted, file.last());
+        // the record as given is the record as stored, but for its new Record
+        given.removeFirst();
+        EXPECT_EQ(posted.mid(1), given);
+    }
+}
+
 } // namespace
