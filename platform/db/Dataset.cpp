@@ -589,30 +589,34 @@ void Dataset::clearRecord()
 
 void Dataset::loadCurrent()
 {
-    if (!d->m_source || d->m_row < 0 || d->m_row >= d->m_source->count()) {
+    Private& p = *d;
+    RowSource* src = p.m_source.get();
+    const int row = p.m_row;
+    if (!src || row < 0 || row >= src->count()) {
         clearRecord();
         return;
     }
-    if (d->m_source->readCells(d->m_row, d->m_rec)) {
+    if (src->readCells(row, p.m_rec)) {
         // values are made from the row's cells as fields read them
-        const size_t n = d->m_rec.cells.size();
-        if (d->m_buffer.size() != qsizetype(n))
-            d->m_buffer.resize(qsizetype(n));
-        if (d->m_types.size() != n) {
-            d->m_types.clear();
-            for (const ColumnInfo& c : d->m_source->columns())
-                d->m_types.push_back(c.type);
-            d->m_types.resize(n, FieldType::Alpha);
+        const size_t n = p.m_rec.cells.size();
+        if (p.m_buffer.size() != qsizetype(n))
+            p.m_buffer.resize(qsizetype(n));
+        if (p.m_types.size() != n) {
+            p.m_types.clear();
+            for (const ColumnInfo& c : src->columns())
+                p.m_types.push_back(c.type);
+            p.m_types.resize(n, FieldType::Alpha);
         }
-        d->newRecord(n);
-        d->m_fromCells = true;
-        if (isEditing())
-            d->makeAll();
+        p.newRecord(n);
+        p.m_fromCells = true;
+        if (p.m_state == DataSetState::Edit || p.m_state == DataSetState::Insert)
+            p.makeAll();
     } else {
-        d->m_fromCells = false;
-        d->m_source->readInto(d->m_row, d->m_buffer);
+        p.m_fromCells = false;
+        src->readInto(row, p.m_buffer);
     }
-    computeCalc(d->m_calc, d->m_buffer);
+    if (p.m_calcCount > 0 || !p.m_calc.isEmpty())   // (most datasets calculate nothing)
+        computeCalc(p.m_calc, p.m_buffer);
 }
 
 void Dataset::open()
@@ -772,7 +776,9 @@ void Dataset::doScrollTo(int row)
     loadCurrent();
     if (afterScroll)
         afterScroll(*this);
-    notifyScroll();
+    // (a walk with nothing listening, nothing cached and nothing held back passes by)
+    if (!d->m_calcCache.isEmpty() || d->m_controlsDisabled > 0 || d->m_listened)
+        notifyScroll();
 }
 
 static void requireActive(const Dataset& ds)
@@ -820,8 +826,10 @@ static int walkOn(RowSource* src, int row, int way)
 void Dataset::next()
 {
     requireActive(*this);
-    checkBrowseMode();
-    if (const int w = walkOn(d->m_source.get(), d->m_row, 1); w >= 0) {
+    if (isEditing())
+        checkBrowseMode();
+    RowSource* src = d->m_source.get();
+    if (const int w = walkOn(src, d->m_row, 1); w >= 0) {
         if (w > 0) {
             doScrollTo(d->m_row + 1);
             d->m_bof = false;
@@ -829,8 +837,9 @@ void Dataset::next()
         d->m_eof = w == 0;
         return;
     }
-    settleRows();
-    if (d->m_row + 1 < recordCount()) {
+    if (src->provisional())
+        settleRows();
+    if (d->m_row + 1 < src->count()) {
         doScrollTo(d->m_row + 1);
         d->m_bof = false;
         d->m_eof = false;
@@ -844,7 +853,8 @@ void Dataset::next()
 void Dataset::prior()
 {
     requireActive(*this);
-    checkBrowseMode();
+    if (isEditing())
+        checkBrowseMode();
     if (const int w = walkOn(d->m_source.get(), d->m_row, -1); w >= 0) {
         if (w > 0) {
             doScrollTo(d->m_row - 1);

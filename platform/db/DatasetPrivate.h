@@ -12,12 +12,15 @@
 
 namespace db {
 
+// The value of a field not bound (made once: a read takes no guard).
+inline const QVariant noValue;
+
 struct Dataset::Private {
     // A field's value where it is kept (the record, or the one being
     // calculated), for reads that need no copy; null when not bound.
     const QVariant& valueOf(int column, FieldKind kind) const
     {
-        static const QVariant none;
+        const QVariant& none = noValue;
         if (column < 0)
             return none;
         const bool calc = m_state == DataSetState::CalcFields;
@@ -33,9 +36,8 @@ struct Dataset::Private {
     // row's cells is made at its first read.
     const QVariant& recordValue(int column) const
     {
-        static const QVariant none;
         if (column < 0 || column >= m_buffer.size())
-            return none;
+            return noValue;
         if (m_fromCells && m_made[size_t(column)] != m_madeMark)
             make(column);
         return m_buffer.at(column);

@@ -314,6 +314,13 @@ static bool intoText(QString& s, const char* t, int n)
             return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(b, zero));
     }
+    if (i < n && n >= 8) {   // the rest: the last eight bytes, overlapping those done
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + n - 8));
+        if (_mm_movemask_epi8(b) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + n - 8), _mm_unpacklo_epi8(b, zero));
+        return true;
+    }
 #endif
     unsigned char high = 0;
     for (; i < n; ++i) {
@@ -425,7 +432,9 @@ void cellInto(RowRef row, qsizetype column, FieldType type, QVariant& out)
             out = fromText(type, QString::fromUtf8(t, n));
             return;
         }
-        if (out.typeId() == QMetaType::QString && intoText(*static_cast<QString*>(out.data()), t, n))
+        // (a value no one else holds: its text is written over without a detach)
+        if (out.typeId() == QMetaType::QString && out.isDetached() &&
+            intoText(*const_cast<QString*>(static_cast<const QString*>(out.constData())), t, n))
             return;
         out.setValue(QString::fromUtf8(t, n));
         return;

@@ -249,4 +249,48 @@ TEST_F(StoredValuesTest, ANewRecordReadsAsGivenWhileInsertedAndAsTheFileHoldsItA
     }
 }
 
+// A text made over the last row's text in place (a walk reads each row's text
+// into the value the record kept): every length, a letter beyond ASCII at the
+// start, in the middle, at the end or nowhere, walking both ways.
+TEST_F(StoredValuesTest, TextsOfEveryLengthReadOverTheLastRowsTextStayExact)
+{
+    QStringList texts;
+    for (int n = 1; n <= 20; ++n)
+        for (int at : {-1, 0, -1, n / 2, -1, n - 1, -1}) {   // (each read over a text as long)
+            QString s(n, QLatin1Char('a' + n % 26));
+            if (at >= 0)
+                s[at] = QChar(0x17E);   // ž
+            texts << s;
+        }
+    texts << QStringLiteral("kratko") << QString(40, QLatin1Char('x')) << QStringLiteral("č");
+    {
+        Transaction tx(*db);
+        for (const QString& s : texts)
+            db->exec(QStringLiteral("INSERT INTO Svi (Naziv) VALUES (:n)"), {{QStringLiteral("n"), s}});
+        tx.commit();
+    }
+    Table t(db.get(), QStringLiteral("Svi"));
+    t.setFilter(QStringLiteral("[Record] > 5"));
+    for (bool filtered : {false, true}) {
+        t.setFiltered(filtered);
+        t.open();
+        // a copy of its own: the record's text is no one else's when the next row is read
+        auto text = [&] {
+            const QString v = t["Naziv"].value().toString();
+            return QString(v.constData(), v.size());
+        };
+        QStringList got;
+        for (t.first(); !t.eof(); t.next())
+            if (t["Record"].asInteger() > 5)
+                got << text();
+        EXPECT_EQ(got, texts) << filtered;
+        got.clear();
+        for (t.last(); !t.bof(); t.prior())
+            if (t["Record"].asInteger() > 5)
+                got.prepend(text());
+        EXPECT_EQ(got, texts) << filtered;
+        t.close();
+    }
+}
+
 } // namespace
