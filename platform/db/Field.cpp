@@ -129,18 +129,9 @@ QString Field::displayText() const
     return asString();
 }
 
-qint64 Field::asInteger() const
+// A made value as an integer (apart: the reads from a cell stay short).
+[[gnu::noinline]] static qint64 integerOf(const QVariant& v)
 {
-    // a number not yet made a value is read from its cell as the value would be
-    if (const Cell* c = m_owner->d->cellOf(m_column, m_kind)) {
-        switch (c->kind) {
-        case Cell::Null: return 0;
-        case Cell::Integer: return m_owner->d->m_types[size_t(m_column)] == FieldType::Logical ? (c->i != 0 ? 1 : 0) : c->i;
-        case Cell::Real: return qint64(std::nearbyint(c->d));
-        default: break;
-        }
-    }
-    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
     if (v.isNull() || !v.isValid())
         return 0;
     switch (v.typeId()) {
@@ -157,17 +148,24 @@ qint64 Field::asInteger() const
     }
 }
 
-double Field::asFloat() const
+qint64 Field::asInteger() const
 {
-    if (const Cell* c = m_owner->d->cellOf(m_column, m_kind)) {
+    // a number not yet made a value is read from its cell as the value would be
+    const Dataset::Private& p = *m_owner->d;
+    if (const Cell* c = p.cellOf(m_column, m_kind)) {
         switch (c->kind) {
         case Cell::Null: return 0;
-        case Cell::Integer: return m_owner->d->m_types[size_t(m_column)] == FieldType::Logical ? (c->i != 0 ? 1 : 0) : double(c->i);
-        case Cell::Real: return c->d;
+        case Cell::Integer: return p.m_types[size_t(m_column)] == FieldType::Logical ? (c->i != 0 ? 1 : 0) : c->i;
+        case Cell::Real: return qint64(std::nearbyint(c->d));
         default: break;
         }
     }
-    const QVariant& v = m_owner->d->valueOf(m_column, m_kind);
+    return integerOf(p.valueOf(m_column, m_kind));
+}
+
+// A made value as a number (apart, as integerOf).
+[[gnu::noinline]] static double floatOf(const QVariant& v)
+{
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == QMetaType::QString) {
@@ -178,6 +176,20 @@ double Field::asFloat() const
         throw EngineError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
     }
     return v.toDouble();
+}
+
+double Field::asFloat() const
+{
+    const Dataset::Private& p = *m_owner->d;
+    if (const Cell* c = p.cellOf(m_column, m_kind)) {
+        switch (c->kind) {
+        case Cell::Null: return 0;
+        case Cell::Integer: return p.m_types[size_t(m_column)] == FieldType::Logical ? (c->i != 0 ? 1 : 0) : double(c->i);
+        case Cell::Real: return c->d;
+        default: break;
+        }
+    }
+    return floatOf(p.valueOf(m_column, m_kind));
 }
 
 core::Currency Field::asCurrency() const

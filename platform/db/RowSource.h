@@ -61,10 +61,16 @@ struct RowCells {
     RowRef ref() const { return {cells.data(), bytes.data(), bytes.size(), &values}; }
     void assign(RowRef from, qsizetype columns)
     {
+        if (from.cells == cells.data())   // itself
+            return;
         if (cells.size() != size_t(columns))
             cells.resize(size_t(columns));
         std::memcpy(cells.data(), from.cells, size_t(columns) * sizeof(Cell));
-        bytes.assign(from.bytes, from.byteCount);
+        // (the bytes of rows of one table are mostly of one length: no new size to take)
+        if (bytes.size() != from.byteCount)
+            bytes.resize(from.byteCount);
+        if (from.byteCount > 0)
+            std::memcpy(bytes.data(), from.bytes, from.byteCount);
         letGoOfRoom();
         if (from.values && !from.values->isEmpty())
             values = *from.values;
