@@ -922,10 +922,10 @@ QVariantList TableSource::storedKey(qint64 id, const QVariantList& key) const
         return key;
     QVariantList stored;
     for (qsizetype i = 0; i < m_orderCols.size(); ++i) {
+        stored << st.storedValue(int(i));   // (first: a blob read as text is held as a text)
         const QVariant read = st.value(int(i), m_cols.at(m_orderCols.at(i)).type);
         if (read.isNull() != key.at(i).isNull() || read != key.at(i))
             return key;
-        stored << st.value(int(i));
     }
     stored << key.last();
     return stored;
@@ -1057,9 +1057,9 @@ int TableSource::walkFrom(bool fromLast)
             const qint64 id = st.int64(m_idCell);
             m_walked.insert(id);
             m_ids.push_back(id);
-            readRow(st, slotFor(int(m_ids.size()) - 1, got == 1));
             if (got == asked)   // a full block: the walk reads on from its last row
                 frontFrom(st);
+            readRow(st, slotFor(int(m_ids.size()) - 1, got == 1));
         }
     } else {
         m_walk = -1;
@@ -1075,9 +1075,9 @@ int TableSource::walkFrom(bool fromLast)
             if (m_walkLo == 0 || !m_walked.insert(id))
                 break;   // not in one read: cannot happen
             m_ids[size_t(--m_walkLo)] = id;
-            readRow(st, slotFor(m_walkLo, got == 1));
             if (got == asked)
                 frontFrom(st);
+            readRow(st, slotFor(m_walkLo, got == 1));
         }
         if (got > 0 && (m_ids.empty() || (got < asked && m_walkLo > 0))) {
             settle(-1);
@@ -1104,14 +1104,16 @@ void TableSource::walkDone()
 
 // Where the walk reads on from: the order values and the id of the last row of
 // a full block, as the file holds them (read as the field reads it, a value
-// stored otherwise than its column says, a logical of -1 or an integer of a
-// fraction, would compare elsewhere in the order than it stands). An edit of
+// stored otherwise than its column says, a logical of -1, an integer of a
+// fraction, a blob in a text column or a text of bytes that are no UTF-8,
+// would compare elsewhere in the order than it stands). Read before the row's
+// cells: reading a blob as text makes the engine hold it as a text. An edit of
 // the row afterwards does not move the walk.
 void TableSource::frontFrom(const Stmt& st)
 {
     m_front.clear();
     for (int c : std::as_const(m_orderCols))
-        m_front << st.value(c + m_firstCell);
+        m_front << st.storedValue(c + m_firstCell);
     m_front << QVariant::fromValue(st.int64(m_idCell));
 }
 

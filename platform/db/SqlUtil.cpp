@@ -218,6 +218,18 @@ QVariant Stmt::value(int col) const
     }
 }
 
+QVariant Stmt::storedValue(int col) const
+{
+    if (sqlite3_column_type(m_stmt, col) != SQLITE_TEXT)
+        return value(col);
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    QString s = QString::fromUtf8(t, n);
+    if (s.toUtf8() != QByteArrayView(t, n))
+        return QVariant::fromValue(StoredText{QByteArray(t, n)});
+    return s;
+}
+
 // A stored date, time or date-time text as the field reads it: the value, or
 // the text itself when it is not one.
 static QVariant fromText(FieldType type, const QString& t)
@@ -647,6 +659,11 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     }
     default:
         break;
+    }
+    if (v.metaType() == QMetaType::fromType<StoredText>()) {
+        const QByteArray& b = static_cast<const StoredText*>(v.constData())->bytes;
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
     }
     if (v.metaType() == QMetaType::fromType<core::Currency>()) {
         sqlite3_bind_double(st, i, v.value<core::Currency>().toDouble());

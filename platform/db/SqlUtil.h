@@ -68,6 +68,9 @@ public:
     void reset();
     int columnCount() const { return sqlite3_column_count(m_stmt); }
     QVariant value(int col) const;                  // by storage class
+    // By storage class, a text exactly as stored: one whose bytes are no
+    // valid UTF-8 (another program wrote them) as a StoredText.
+    QVariant storedValue(int col) const;
     QVariant value(int col, FieldType type) const;  // converted to a field type
     // The n columns from `first` as cells, each read as `how` says (see Cell),
     // their bytes appended to bytes (a cell counts where they start from base).
@@ -97,6 +100,14 @@ private:
     Database* m_db = nullptr;   // set when this scope began the read transaction
 };
 
+// A text the file holds whose bytes are no valid UTF-8 (written by another
+// program): bound again as these bytes, it compares where the stored text
+// stands in an order (its reading as a QString would not).
+struct StoredText {
+    QByteArray bytes;
+    bool operator==(const StoredText&) const = default;
+};
+
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
 // Declared column type of a field type ("VARCHAR(20)", "CURRENCY", ...).
@@ -108,3 +119,5 @@ QString isoDate(const QDate& d);
 QString isoDateTime(const QDateTime& dt);
 
 } // namespace db
+
+Q_DECLARE_METATYPE(db::StoredText)
