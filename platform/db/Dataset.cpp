@@ -470,40 +470,7 @@ bool Dataset::Private::storeCell(int column, FieldType type, int size, const QSt
     Cell& c = m_rec.cells[size_t(column)];
     if (c.kind == Cell::Text || c.kind == Cell::Bytes || c.kind == Cell::Value)
         return false;
-    const bool integer = type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-        if (integer) {
-            c.kind = Cell::Integer;
-            c.i = *static_cast<const int*>(v.constData());
-            m_made[size_t(column)] = 0;
-            return true;
-        }
-        break;
-    case QMetaType::LongLong:
-        if (integer) {
-            c.kind = Cell::Integer;
-            c.i = *static_cast<const qlonglong*>(v.constData());
-            m_made[size_t(column)] = 0;
-            return true;
-        }
-        break;
-    case QMetaType::QString:
-        if (type == FieldType::Alpha || type == FieldType::Memo) {
-            // a text kept as it is (not blank, not cut) is written as given
-            const QString& text = *static_cast<const QString*>(v.constData());
-            if (!text.isEmpty() && !(type == FieldType::Alpha && size > 0 && text.size() > size)) {
-                cellOfValue(v, type, c, m_rec);
-                m_made[size_t(column)] = 0;
-                return true;
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    const QVariant nv = Field::coerce(v, type, size, name);
-    cellOfValue(nv, type, c, m_rec);
+    Field::coerceCell(v, type, size, name, c, m_rec);
     m_made[size_t(column)] = 0;   // made from its cell when read
     return true;
 }
@@ -1114,6 +1081,7 @@ void Dataset::post()
     int row = d->m_row;
     qint64 insertedId = -1;
     bool byCells = false;   // the record was written as its cells
+    bool keptCells = false; // and they are the row kept, its new Record in
     {
         // A next number is taken, and the in-write checks are made, inside the
         // write transaction of the row (the caller's, when one is open). A
@@ -1145,7 +1113,7 @@ void Dataset::post()
             if (whileWriting)
                 whileWriting(*this);
             if (d->m_fromCells) {
-                insertedId = d->m_source->insertCells(d->m_insertRow, d->m_rec);
+                insertedId = d->m_source->insertCells(d->m_insertRow, d->m_rec, keptCells);
                 byCells = true;
             } else {
                 insertedId = d->m_source->insertRow(d->m_insertRow, d->m_buffer);
@@ -1172,8 +1140,13 @@ void Dataset::post()
     d->m_insertRow = -1;
     d->m_row = row;
     d->m_bof = d->m_eof = false;
-    if (byCells) {
-        loadCurrent();   // the row kept: the cells written, with the new Record
+    if (byCells && keptCells) {
+        // the record is the row kept: the cells written, with the new Record
+        d->newRecord(d->m_rec.cells.size());
+        if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
+            computeCalc(d->m_calc, d->m_buffer);
+    } else if (byCells) {
+        loadCurrent();   // the row as the file made it
     } else if (inserting && d->m_source->keepsWritten(d->m_buffer, insertedId)) {
         // the row kept is the record as written, with its new Record: nothing to read
         d->m_fromCells = false;

@@ -112,6 +112,7 @@ struct Dataset::Private {
         const QList<ColumnInfo>& cols = src.columns();
         const size_t n = size_t(cols.size());
         m_rec.setNulls(qsizetype(n));
+        m_rec.letGoOfRoom();   // a long memo's, given to the last record
         if (m_buffer.size() != qsizetype(n))
             m_buffer.resize(qsizetype(n));
         if (m_types.size() != n) {

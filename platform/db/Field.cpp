@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowSource.h"
 
 namespace db {
 
@@ -317,6 +318,58 @@ void Field::coerceInto(const QVariant& v, FieldType type, int size, const QStrin
         break;
     }
     out = coerce(v, type, size, fieldName);
+}
+
+// The forms coerce gives at once for what code passes most, as their cells.
+void Field::coerceCell(const QVariant& v, FieldType type, int size, const QString& fieldName, Cell& c, RowCells& row)
+{
+    const bool integer = type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        if (integer) {
+            c.kind = Cell::Integer;
+            c.i = *static_cast<const int*>(v.constData());
+            return;
+        }
+        break;
+    case QMetaType::LongLong:
+        if (integer) {
+            c.kind = Cell::Integer;
+            c.i = *static_cast<const qlonglong*>(v.constData());
+            return;
+        }
+        break;
+    case QMetaType::QString:
+        if (type == FieldType::Alpha || type == FieldType::Memo) {
+            // a text kept as it is (not blank, not cut) is written as given
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (!text.isEmpty() && !(type == FieldType::Alpha && size > 0 && text.size() > size)) {
+                cellOfValue(v, type, c, row);
+                return;
+            }
+        }
+        break;
+    case QMetaType::Double: {
+        const double d = *static_cast<const double*>(v.constData());
+        if (type == FieldType::Number && std::fabs(d) < NumberLimit) {   // false for NaN
+            c.kind = Cell::Real;
+            c.d = d;
+            return;
+        }
+        if (type == FieldType::Money && std::fabs(d) < double(MoneyLimitRaw / core::Currency::Scale)) {
+            const core::Currency m = core::Currency::fromDouble(d);
+            if (m.raw() < MoneyLimitRaw && m.raw() > -MoneyLimitRaw) {
+                c.kind = Cell::Real;
+                c.d = m.toDouble();
+                return;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    cellOfValue(coerce(v, type, size, fieldName), type, c, row);
 }
 
 QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QString& fieldName)

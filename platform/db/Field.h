@@ -16,6 +16,8 @@
 namespace db {
 
 class Dataset;
+struct Cell;
+struct RowCells;
 
 enum class FieldKind { Data, Calculated, Lookup };
 
@@ -115,6 +117,9 @@ public:
     static QVariant coerce(const QVariant& v, FieldType type, int size, const QString& fieldName);
     // The same into a value kept (the record's): out is left as it was when v is refused.
     static void coerceInto(const QVariant& v, FieldType type, int size, const QString& fieldName, QVariant& out);
+    // The same as the cell the value is written as (what cellOfValue makes of
+    // the coerced value), its bytes or value added to the row's.
+    static void coerceCell(const QVariant& v, FieldType type, int size, const QString& fieldName, Cell& c, RowCells& row);
 
 private:
     friend class Dataset;

@@ -120,11 +120,13 @@ public:
     virtual bool keepsWritten(QVariantList& /*written*/, qint64 /*id*/) const { return false; }
     // A source that writes a row from its cells (takesCells) inserts the cells
     // of a record as insertRow would the values they were made of (cellOfValue
-    // of each value with its column's type), and keeps them as the stored row:
-    // `cells` then gets storage to use again. A failed insert leaves them as
-    // they were.
+    // of each value with its column's type), and keeps a copy as the stored
+    // row. `kept`: true when the row kept is the cells written, the new row id
+    // put in the auto-increment cell of both; false when the file's row was
+    // read back (a trigger wrote more than the row): the caller reads it. A
+    // failed insert leaves the cells as they were.
     virtual bool takesCells() const { return false; }
-    virtual qint64 insertCells(int /*row*/, RowCells& /*cells*/) { return -1; }
+    virtual qint64 insertCells(int /*row*/, RowCells& /*cells*/, bool& kept) { kept = false; return -1; }
     virtual void updateRow(int row, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void deleteRow(int row) = 0;
     virtual void emptyAll() = 0;

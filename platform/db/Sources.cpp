@@ -1427,26 +1427,27 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
     // (the statement is the source's own and every insert binds every
     // parameter again): a text is converted once.
     makeCells(m_written, values);
-    const qint64 id = insertWritten(row, m_written);
+    const qint64 id = insertWritten(row, m_written, false);
     if (m_written.bytes.capacity() > 1 << 20)   // a long memo's: not kept
         m_written = RowCells();
     return id;
 }
 
-qint64 TableSource::insertCells(int row, RowCells& cells)
+qint64 TableSource::insertCells(int row, RowCells& cells, bool& kept)
 {
     settle(-1);
     if (cells.cells.size() != size_t(m_cols.size()))
         throw EngineError(QStringLiteral("Table %1: a row of %2 columns written to %3").arg(m_table).arg(cells.cells.size()).arg(m_cols.size()));
-    const qint64 id = insertWritten(row, cells);
-    if (cells.bytes.capacity() > 1 << 20)
-        cells = RowCells();
+    const qint64 id = insertWritten(row, cells, true);
+    kept = m_insertKept;
     return id;
 }
 
 // Inserts the row of these cells (a Value cell binds its value) at `row` and
-// keeps them as the stored row; `written` gets the storage of the slot used.
-qint64 TableSource::insertWritten(int row, RowCells& written)
+// keeps them as the stored row: a copy, the new row id put in the
+// auto-increment cell of both, or (not copy) the cells themselves, `written`
+// getting the storage of the slot used.
+qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
 {
     const qsizetype nc = m_cols.size();
     const bool withAutoInc = m_autoCol >= 0 && written.cells[size_t(m_autoCol)].kind != Cell::Null;
@@ -1519,14 +1520,22 @@ qint64 TableSource::insertWritten(int row, RowCells& written)
         m_sorted = false;
     // the stored row is what was written, plus its new row id
     RowCells& stored = slotFor(row, false);
-    // the slot's storage is used for the next insert
-    stored.cells.swap(written.cells);
-    stored.bytes.swap(written.bytes);
-    stored.values.swap(written.values);
+    if (copy) {
+        stored.assign(written.ref(), nc);
+    } else {
+        // the slot's storage is used for the next insert
+        stored.cells.swap(written.cells);
+        stored.bytes.swap(written.bytes);
+        stored.values.swap(written.values);
+    }
     if (m_autoCol >= 0 && !withAutoInc) {
-        Cell& c = stored.cells[size_t(m_autoCol)];
-        c.kind = Cell::Integer;
-        c.i = id;
+        for (RowCells* r : {&stored, copy ? &written : nullptr}) {
+            if (!r)
+                continue;
+            Cell& c = r->cells[size_t(m_autoCol)];
+            c.kind = Cell::Integer;
+            c.i = id;
+        }
     }
     if (!m_insertKept) {
         dropRow(row);

@@ -55,7 +55,7 @@ public:
     qint64 insertRow(int row, const QVariantList& values) override;
     bool keepsWritten(QVariantList& written, qint64 id) const override;
     bool takesCells() const override { return true; }
-    qint64 insertCells(int row, RowCells& cells) override;
+    qint64 insertCells(int row, RowCells& cells, bool& kept) override;
     void updateRow(int row, const QVariantList& values, const QList<bool>& changed) override;
     void deleteRow(int row) override;
     void emptyAll() override;
@@ -176,7 +176,7 @@ private:
     void storeRow(int row, RowCells& cells, bool asked = false);   // takes cells (swapped)
     RowCells& storeValues(int row, const QVariantList& values);    // a row as written
     void makeCells(RowCells& into, const QVariantList& values) const;
-    qint64 insertWritten(int row, RowCells& written);
+    qint64 insertWritten(int row, RowCells& written, bool copy);
     void clearEarly();
     void storeGone(int row);
     void dropRow(int row);
