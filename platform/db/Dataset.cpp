@@ -822,7 +822,8 @@ void Dataset::prior()
     requireActive(*this);
     if (isEditing())
         checkBrowseMode();
-    if (const int w = walkOn(d->m_source.get(), d->m_row, -1); w >= 0) {
+    RowSource* src = d->m_source.get();
+    if (const int w = walkOn(src, d->m_row, -1); w >= 0) {
         if (w > 0) {
             doScrollTo(d->m_row - 1);
             d->m_eof = false;
@@ -830,7 +831,8 @@ void Dataset::prior()
         d->m_bof = w == 0;
         return;
     }
-    settleRows();
+    if (src->provisional())
+        settleRows();
     if (d->m_row > 0) {
         doScrollTo(d->m_row - 1);
         d->m_bof = false;
