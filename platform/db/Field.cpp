@@ -32,7 +32,14 @@ void Field::setVisible(bool v)
     emit m_owner->rowsReset();   // grids rebuild their columns
 }
 
-QVariant Field::value() const { return m_owner->d->valueOf(m_column, m_kind); }
+QVariant Field::value() const
+{
+    // a stored field of the record (not one being calculated): straight from it
+    const Dataset::Private& p = *m_owner->d;
+    if (m_kind == FieldKind::Data && p.m_state != DataSetState::CalcFields)
+        return p.recordValue(m_column);
+    return p.valueOf(m_column, m_kind);
+}
 
 QVariant Field::oldValue() const
 {
