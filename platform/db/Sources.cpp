@@ -288,15 +288,6 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
 constexpr int WindowMax = 512;    // consecutive rows kept while walking or scrolling
 constexpr int SideMax = 4096;     // rows kept away from the window (jumps, locate, writes)
 
-TableSource::Slot& TableSource::Window::pushBack()
-{
-    if (size_t(m_count) == m_slots.size())
-        grow();
-    Slot& s = m_slots[index(m_count)];
-    ++m_count;
-    return s;
-}
-
 TableSource::Slot& TableSource::Window::pushFront()
 {
     if (size_t(m_count) == m_slots.size())
@@ -676,18 +667,24 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     st.bind({}, values);
     // the row id, when a column is the row id, is taken from its cell (an integer, never null)
     const bool idInCells = m_firstCell == 0 && m_reads[size_t(m_idCell)] == CellRead::Integer;
+    // the cells' array grows by many rows at a time (the room made, else
+    // doubled), and is cut to the rows read at the end
+    size_t used = 0;
     while (st.step()) {
         if (int(early.size()) >= m_earlyMax) {
             early.push_back(st.int64(m_idCell));
             break;
         }
-        const size_t at = m_earlyCells.size(), base = m_earlyBytes.size();
-        m_earlyCells.resize(at + size_t(nc));
+        const size_t at = used, base = m_earlyBytes.size();
+        used += size_t(nc);
+        if (used > m_earlyCells.size())
+            m_earlyCells.resize(std::max({m_earlyCells.capacity(), 2 * m_earlyCells.size(), used + 63 * size_t(nc)}));
         st.cellsInto(m_firstCell, m_reads.data(), nc, m_earlyCells.data() + at, m_earlyBytes, base);
         const Cell& idc = m_earlyCells[at + size_t(m_idCell)];
         early.push_back(idInCells && idc.kind == Cell::Integer ? idc.i : st.int64(m_idCell));
         m_earlyBase.push_back(m_earlyBytes.size());
     }
+    m_earlyCells.resize(used);
     if (sql.size() <= KeptTextMax) {
         if (sizes.size() >= 256)
             sizes.clear();

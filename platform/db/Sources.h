@@ -91,7 +91,14 @@ private:
         const Slot& at(int i) const { return m_slots[index(i)]; }
         void reset(int start) { m_count = 0; m_head = 0; m_start = start; }
         void shift(int rows) { m_start += rows; }
-        Slot& pushBack();
+        Slot& pushBack()
+        {
+            if (size_t(m_count) == m_slots.size())
+                grow();
+            Slot& s = m_slots[index(m_count)];
+            ++m_count;
+            return s;
+        }
         Slot& pushFront();
         void popFront() { m_head = index(1); --m_count; ++m_start; }
         void popBack() { --m_count; }
