@@ -63,6 +63,9 @@ struct DatabasePrivate {
     QStringList attached;
     QList<Dataset*> datasets;
     QList<std::function<void()>> transactionEndTasks;   // whenTransactionEnds
+    // Tests (testing::OtherWorkstation::afterNextReadOf): runs once when a
+    // statement of this connection that reads rows has read its last.
+    std::function<void()> afterReadForTests;
 };
 
 } // namespace db

@@ -551,7 +551,9 @@ int TableSource::keysetRead(bool forwards, const QVariantList& key, int rows, Ta
         run(m_keyStmt[way], KeyPart::Row, key.size());
         return got;
     }
-    // both in one read of the file (its lock taken and its header checked once)
+    // both in one read of the file (its lock taken and its header checked
+    // once; a row another workstation gives the key's value in between is not
+    // passed by both)
     const ReadScope reads(m_db);
     if (!run(m_tieStmt[way], KeyPart::Ties, 2) || got >= rows)
         return got;

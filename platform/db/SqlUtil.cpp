@@ -192,8 +192,14 @@ bool Stmt::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        if (DatabasePrivate& p = DatabasePrivate::of(m_db); p.afterReadForTests && sqlite3_column_count(m_stmt) > 0) [[unlikely]] {
+            const std::function<void()> f = std::move(p.afterReadForTests);
+            p.afterReadForTests = nullptr;
+            f();
+        }
         return false;
+    }
     sqlite3_reset(m_stmt);
     throwSqlite(nativeHandle(m_db), rc, m_prepared ? m_prepared->m_sql : m_sql);
 }

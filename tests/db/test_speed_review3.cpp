@@ -108,3 +108,193 @@ TEST_F(ReviewTest, AWalkOverOrderValuesOfEveryStoredFormMeetsEveryRowOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Every field of the current record, as the field reads it.
+QStringList recordOf(const Dataset& ds)
+{
+    QStringList out;
+    for (const Field* f : ds.fields())
+        out << f->fieldName() + QLatin1Char('=') + QString::fromLatin1(f->value().typeName() ? f->value().typeName() : "-") +
+                   QLatin1Char(':') + f->value().toString();
+    return out;
+}
+
+// Gives a new record values of other types than its columns' (a number to a
+// text, a double to an integer, a currency to money, texts to numbers and
+// dates) and of their own, as code without handlers does.
+void giveValues(Dataset& t, const QString& sifra)
+{
+    t[QStringLiteral("Sifra")] = sifra;
+    t[QStringLiteral("Prezime")] = qint64(42);
+    t[QStringLiteral("Sif zapos.")] = QStringLiteral("Ђурђевић");   // cut to 5 characters
+    t[QStringLiteral("godina")] = 2.7;
+    t[QStringLiteral("deo")] = QStringLiteral(" 12 ");
+    t[QStringLiteral("Iznos")] = QVariant::fromValue(core::Currency::fromRaw(1234567));
+    t[QStringLiteral("Koef")] = QStringLiteral("1,25");
+    t[QStringLiteral("Datum")] = QStringLiteral("05.03.2024");
+    t[QStringLiteral("sindikat")] = false;
+    t[QStringLiteral("Opis (sastav)")] = QString(5000, QChar(0x0416));
+}
+
+} // namespace
+
+// A new record refused by the file half-way (a trigger's RAISE, a taken code,
+// another workstation's write lock, a check inside the write) stays as it was
+// given, in insert; posted again once the cause is gone, unchanged or mended,
+// it is stored once, and reads after the post as the file holds it.
+TEST_F(ReviewTest, ARefusedInsertStaysAsGivenAndIsStoredOnceWhenPostedAgain)
+{
+    fillNumbered(3);
+    db->exec(QStringLiteral("CREATE TRIGGER zap_ne BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'ne' BEGIN "
+                            "SELECT RAISE(ABORT, 'odbijeno'); END"));
+    Database::setBusyTimeoutMsForTests(200);
+    Database here(QStringLiteral("Godina"), DatabaseKind::Godina, &session);
+    here.setFolder(dir.path());
+    ASSERT_TRUE(here.connect());
+    Database::setBusyTimeoutMsForTests(0);
+    db::testing::OtherWorkstation other(here);
+    enum How { Trigger, TakenCode, Busy, InWrite };
+    for (const How how : {Trigger, TakenCode, Busy, InWrite}) {
+        SCOPED_TRACE(int(how));
+        Table t(&here, QStringLiteral("Zaposleni"));
+        bool refuse = how == InWrite;
+        t.whileWriting = [&](Dataset&) {
+            if (refuse)
+                throw Refused(QStringLiteral("odbijeno u upisu"));
+        };
+        t.open();
+        const int rows = t.recordCount();
+        t.last();
+        t.append();
+        giveValues(t, how == TakenCode ? QStringLiteral("S0002") : QStringLiteral("N%1").arg(int(how)));
+        if (how == Trigger)
+            t[QStringLiteral("Vrsta")] = QStringLiteral("ne");
+        if (how == Busy)
+            other.holdWriteLock();
+        const QStringList given = recordOf(t);
+        EXPECT_ANY_THROW(t.post());
+        EXPECT_EQ(t.state(), DataSetState::Insert);
+        EXPECT_EQ(recordOf(t), given);
+        EXPECT_EQ(t.recordCount(), rows);
+        EXPECT_EQ(here.scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), rows);
+        // the cause gone: posted as it stands, or mended
+        switch (how) {
+        case Trigger: t[QStringLiteral("Vrsta")] = QStringLiteral("da"); break;
+        case TakenCode: t[QStringLiteral("Sifra")] = QStringLiteral("N1"); break;
+        case Busy: other.releaseWriteLock(); break;
+        case InWrite: refuse = false; break;
+        }
+        const QStringList mended = recordOf(t);
+        t.post();
+        EXPECT_EQ(t.state(), DataSetState::Browse);
+        EXPECT_EQ(t.recordCount(), rows + 1);
+        const qint64 rec = t[QStringLiteral("Record")].asInteger();
+        EXPECT_EQ(rec, here.scalar(QStringLiteral("SELECT max(Record) FROM Zaposleni")).toLongLong());
+        QStringList posted = recordOf(t);
+        EXPECT_EQ(posted.mid(1), mended.mid(1));
+        // as the file holds it, read again
+        t.refresh();
+        ASSERT_TRUE(t.locate(QStringLiteral("Record"), rec));
+        EXPECT_EQ(recordOf(t), posted);
+        EXPECT_EQ(t[QStringLiteral("Sif zapos.")].asString(), QStringLiteral("Ђурђе"));
+        EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 3);
+        EXPECT_EQ(t[QStringLiteral("deo")].asInteger(), 12);
+        EXPECT_EQ(t[QStringLiteral("Datum")].asDate(), QDate(2024, 3, 5));
+        EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency().raw(), 1234567);
+    }
+    EXPECT_EQ(here.scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 7);
+}
+
+// Rows inserted before the current one (the navigator's Insert) and appended,
+// many in one transaction: every bookmark finds its own row, record numbers
+// follow the rows' places, a walk meets them where they were put; a rollback
+// takes every one of them away and the rows before it keep their bookmarks.
+TEST_F(ReviewTest, InsertsBeforeAndAppendsKeepBookmarksAndNumbersAndARollbackTakesThemAll)
+{
+    fillNumbered(40);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.setRecNo(20);
+    const Bookmark before = t.bookmark();
+    const QString code = t[QStringLiteral("Sifra")].asString();
+    QList<QString> expected = column(t, QStringLiteral("Sifra"));   // the rows' places
+    QList<std::pair<Bookmark, QString>> marks;
+    {
+        db::Transaction tx(*db);
+        for (int i = 0; i < 600; ++i) {
+            const QString s = QStringLiteral("N%1").arg(i);
+            int at;   // the place the new row takes
+            if (i % 3 == 0) {
+                t.append();
+                at = int(expected.size());
+            } else {
+                t.setRecNo(1 + (i * 37) % t.recordCount());
+                at = t.recNo() - 1;
+                t.insert();
+            }
+            t[QStringLiteral("Sifra")] = s;
+            t[QStringLiteral("Prezime")] = QStringLiteral("P ") + s;
+            t.post();
+            expected.insert(at, s);
+            ASSERT_EQ(t.recNo(), at + 1) << i;
+            ASSERT_EQ(t[QStringLiteral("Sifra")].asString(), s);
+            marks.append({t.bookmark(), s});
+        }
+        EXPECT_EQ(t.recordCount(), 640);
+        EXPECT_EQ(column(t, QStringLiteral("Sifra")), expected);
+        for (const auto& [mark, s] : std::as_const(marks)) {
+            t.gotoBookmark(mark);
+            ASSERT_EQ(t[QStringLiteral("Sifra")].asString(), s);
+            ASSERT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P ") + s);
+            ASSERT_EQ(expected.at(t.recNo() - 1), s);
+        }
+        t.gotoBookmark(before);
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), code);
+    }   // rolled back
+    EXPECT_EQ(t.recordCount(), 40);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 40);
+    QStringList left = column(t, QStringLiteral("Sifra"));
+    EXPECT_EQ(left.size(), 40);
+    EXPECT_FALSE(left.contains(QStringLiteral("N1")));
+    t.gotoBookmark(before);
+    EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), code);
+    EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P%1").arg(code.mid(1).toInt()));
+}
+
+// Another workstation gives a row ahead of a walk the order value the walk
+// stands at, between the statements that read the walk's next block (the
+// ties of that value, then the rows beyond it). The block is one read of the
+// file: the row is met once, where the file had it.
+TEST_F(ReviewTest, ARowAnotherWorkstationMovesWhileABlockIsReadIsMetOnce)
+{
+    db::inTransaction(*db, [&] {
+        for (int i = 1; i <= 101; ++i)
+            addRow(sifra(i), QStringLiteral("P"), {}, 2024, {}, 0, i <= 70 ? QStringLiteral("A") : QStringLiteral("C"));
+    });
+    Database::setBusyTimeoutMsForTests(100);
+    db::testing::OtherWorkstation other(*db);
+    Database::setBusyTimeoutMsForTests(0);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setIndexName(QStringLiteral("SZ"));
+    t.open();
+    QList<qint64> met;
+    for (t.first(); !t.eof(); t.next()) {
+        met << t[QStringLiteral("Record")].asInteger();
+        if (met.size() == 64)   // the last row of the first block: the next block is read next
+            other.afterNextReadOf(*db, [](Database& o) {
+                o.exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = 'A' WHERE Record = 101"));
+            });
+        ASSERT_LE(met.size(), 102);
+    }
+    EXPECT_EQ(met.size(), 101);
+    // the write waited for the read (here refused after its short wait): the row is where the walk met it
+    EXPECT_FALSE(other.takeError().isEmpty());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT \"Sif zapos.\" FROM Zaposleni WHERE Record = 101")).toString(), QStringLiteral("C"));
+    std::sort(met.begin(), met.end());
+    QList<qint64> all;
+    for (qint64 i = 1; i <= 101; ++i)
+        all << i;
+    EXPECT_EQ(met, all);
+}

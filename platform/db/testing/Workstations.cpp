@@ -1,5 +1,6 @@
 #include "platform/db/testing/Workstations.h"
 
+#include "platform/db/DatabasePrivate.h"
 #include "platform/db/Errors.h"
 
 namespace db::testing {
@@ -16,6 +17,8 @@ OtherWorkstation::~OtherWorkstation()
 {
     if (m_watched)
         m_watched->beforeWriteLock = nullptr;
+    if (m_reading)
+        DatabasePrivate::of(*m_reading).afterReadForTests = nullptr;
     releaseWriteLock();
 }
 
@@ -32,6 +35,24 @@ void OtherWorkstation::atNextWriteOf(Database& here, std::function<void(Database
         self->m_watched = nullptr;
         run(*self->m_db);
     };
+}
+
+void OtherWorkstation::afterNextReadOf(Database& here, std::function<void(Database&)> step)
+{
+    m_reading = &here;
+    DatabasePrivate::of(here).afterReadForTests = [this, step = std::move(step)] {
+        m_reading = nullptr;
+        try {
+            step(*m_db);
+        } catch (const Error& e) {
+            m_error = e.message();
+        }
+    };
+}
+
+QString OtherWorkstation::takeError()
+{
+    return std::exchange(m_error, QString());
 }
 
 void OtherWorkstation::holdWriteLock()

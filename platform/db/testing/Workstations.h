@@ -34,6 +34,14 @@ public:
     // takes the write lock of its next transaction. Pending when the object
     // goes, it is dropped.
     void atNextWriteOf(Database& here, std::function<void(Database&)> step);
+    // Runs step on this workstation's connection once, right after a
+    // statement of `here` that reads rows has read its last (outside a transaction its
+    // read of the file is over then): between two statements of one read.
+    // A step that cannot write then (the file is read in one transaction)
+    // throws; the exception is kept for takeError().
+    void afterNextReadOf(Database& here, std::function<void(Database&)> step);
+    // The error the last step of afterNextReadOf threw (empty: none), taken.
+    QString takeError();
     // Takes the write lock of the folder and keeps it until releaseWriteLock()
     // (or the end of the object): a long write of another computer.
     void holdWriteLock();
@@ -43,6 +51,8 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<Database> m_db;
     Database* m_watched = nullptr;
+    Database* m_reading = nullptr;
+    QString m_error;
     bool m_holding = false;
 };
 
