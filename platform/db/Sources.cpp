@@ -24,6 +24,20 @@ constexpr int BlockMax = 256;   // a walk that goes on reads blocks up to this s
 
 bool textType(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
 
+// The value a field of each type stores (Field::coerce), whose cell a written
+// row makes at once; any other value takes the general way (cellOfValue).
+enum WriteAs : quint8 { WriteOther, WriteText, WriteInteger, WriteReal };
+
+quint8 writeAsOf(FieldType t)
+{
+    switch (t) {
+    case FieldType::Alpha: case FieldType::Memo: return WriteText;
+    case FieldType::Long: case FieldType::Short: case FieldType::AutoInc: return WriteInteger;
+    case FieldType::Number: case FieldType::Money: return WriteReal;
+    default: return WriteOther;
+    }
+}
+
 bool valueMatches(const QVariant& have, const QVariant& want, FieldType type, bool ci, bool partial)
 {
     if (want.isNull() || !want.isValid())
@@ -264,8 +278,10 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
     m_schemaVersion = shape->version;
     m_sqlName = shape->sqlName;
     m_cols = shape->cols;
-    for (const ColumnInfo& c : std::as_const(m_cols))
+    for (const ColumnInfo& c : std::as_const(m_cols)) {
         m_reads.push_back(cellReadOf(c.type));
+        m_writes.push_back(writeAsOf(c.type));
+    }
     m_selectList = shape->selectList;
     m_rowList = shape->rowList;
     m_idCell = shape->idCell;
@@ -408,17 +424,67 @@ RowCells& TableSource::storeValues(int row, const QVariantList& values)
     return into;
 }
 
+// The cell of a value of the form a field of the column stores (WriteAs),
+// made at once; false for any other value (cellOfValue makes its cell).
+static inline bool writtenCell(const QVariant& x, quint8 how, Cell& cell, std::string& bytes)
+{
+    if (!hasType(x)) {
+        cell.kind = Cell::Null;
+        return true;
+    }
+    switch (how) {
+    case WriteInteger:
+        if (!holdsExactly<qlonglong>(x))
+            return false;
+        cell.kind = Cell::Integer;
+        cell.i = *static_cast<const qlonglong*>(x.constData());
+        return true;
+    case WriteReal:
+        if (!holdsExactly<double>(x))
+            return false;
+        cell.kind = Cell::Real;
+        cell.d = *static_cast<const double*>(x.constData());
+        return true;
+    case WriteText: {
+        if (!holdsExactly<QString>(x))
+            return false;
+        const QString& t = *static_cast<const QString*>(x.constData());
+        if (t.isNull()) {
+            cell.kind = Cell::Null;
+            return true;
+        }
+        const size_t at = bytes.size();
+        if (!appendUtf8(bytes, t))
+            return false;
+        cell.kind = Cell::Text;
+        cell.at = at;
+        cell.size = quint32(bytes.size() - at);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // The cells of a row written with these values (what the file holds after the write).
 void TableSource::makeCells(RowCells& into, const QVariantList& values) const
 {
     const qsizetype nc = m_cols.size();
-    into.cells.resize(size_t(nc));
+    if (into.cells.size() != size_t(nc))
+        into.cells.resize(size_t(nc));
     into.bytes.clear();
     if (!into.values.isEmpty())
         into.values.clear();
-    static const QVariant none;
-    for (qsizetype c = 0; c < nc; ++c)
-        cellOfValue(c < values.size() ? values.at(c) : none, m_cols.at(c).type, into.cells[size_t(c)], into);
+    const qsizetype nv = std::min(nc, values.size());
+    const QVariant* v = values.constData();
+    Cell* cells = into.cells.data();
+    for (qsizetype c = 0; c < nc; ++c) {
+        Cell& cell = cells[c];
+        if (c >= nv)
+            cell.kind = Cell::Null;
+        else if (!writtenCell(v[c], m_writes[size_t(c)], cell, into.bytes))
+            cellOfValue(v[c], m_cols.at(c).type, cell, into);
+    }
 }
 
 // Keeps the rows at the side below SideMax: when it is full the oldest goes.
@@ -1422,7 +1488,8 @@ bool TableSource::refetch(int row)
 
 qint64 TableSource::insertRow(int row, const QVariantList& values)
 {
-    settle(-1);   // the dataset settles first; positions are needed here
+    if (provisional())
+        settle(-1);   // the dataset settles first; positions are needed here
     // The row's cells as it will be kept are made first, and its texts are
     // bound from their UTF-8 there, which the engine neither copies nor frees
     // (the statement is the source's own and every insert binds every
@@ -1436,12 +1503,27 @@ qint64 TableSource::insertRow(int row, const QVariantList& values)
 
 qint64 TableSource::insertCells(int row, RowCells& cells, bool& kept)
 {
-    settle(-1);
+    if (provisional())
+        settle(-1);
     if (cells.cells.size() != size_t(m_cols.size()))
         throw EngineError(QStringLiteral("Table %1: a row of %2 columns written to %3").arg(m_table).arg(cells.cells.size()).arg(m_cols.size()));
     const qint64 id = insertWritten(row, cells, true);
     kept = m_insertKept;
     return id;
+}
+
+QString TableSource::insertSql(bool withAutoInc) const
+{
+    QStringList cols, ph;
+    for (int c = 0; c < m_cols.size(); ++c) {
+        if (c == m_autoCol && !withAutoInc)
+            continue;
+        cols << quoteIdent(m_cols.at(c).name);
+        ph << QStringLiteral("?");
+    }
+    return cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_sqlName)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_sqlName, cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
 }
 
 // Inserts the row of these cells (a Value cell binds its value) at `row` and
@@ -1453,51 +1535,54 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
     const qsizetype nc = m_cols.size();
     const bool withAutoInc = m_autoCol >= 0 && written.cells[size_t(m_autoCol)].kind != Cell::Null;
     Prepared& kept = m_insertStmt[withAutoInc ? 1 : 0];
-    QString sql;
-    if (kept.isNull()) {
-        QStringList cols, ph;
-        for (int c = 0; c < m_cols.size(); ++c) {
-            if (c == m_autoCol && !withAutoInc)
-                continue;
-            cols << quoteIdent(m_cols.at(c).name);
-            ph << QStringLiteral("?");
-        }
-        sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_sqlName)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_sqlName, cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
-    }
+    sqlite3* h = nativeHandle(*m_db);
+    if (!h)
+        throw EngineError(QStringLiteral("Database %1 is not connected.").arg(m_db->name()));
+    if (kept.isNull())
+        kept.prepare(*m_db, insertSql(withAutoInc));
     {
-        Stmt st(*m_db, kept, sql);
+        // the source's own statement, stepped here and reset when the insert
+        // ends; every insert binds every parameter
+        sqlite3_stmt* const ins = kept.get();
+        struct Reset {
+            sqlite3_stmt* st;
+            ~Reset() { sqlite3_reset(st); }
+        } reset{ins};
+        const Cell* cells = written.cells.data();
+        const char* bytes = written.bytes.data();
         int i = 0;
         for (qsizetype c = 0; c < nc; ++c) {
             if (c == m_autoCol && !withAutoInc)
                 continue;
             // each cell binds what bindValue would bind for its value
-            const Cell& cell = written.cells[size_t(c)];
+            const Cell& cell = cells[c];
             switch (cell.kind) {
             case Cell::Text:
-                sqlite3_bind_text(st.get(), ++i, written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
+                sqlite3_bind_text(ins, ++i, bytes + cell.at, int(cell.size), SQLITE_STATIC);
                 break;
             case Cell::Integer:
-                sqlite3_bind_int64(st.get(), ++i, cell.i);
+                sqlite3_bind_int64(ins, ++i, cell.i);
                 break;
             case Cell::Real:
-                sqlite3_bind_double(st.get(), ++i, cell.d);
+                sqlite3_bind_double(ins, ++i, cell.d);
                 break;
             case Cell::Null:
-                sqlite3_bind_null(st.get(), ++i);
+                sqlite3_bind_null(ins, ++i);
                 break;
             case Cell::Bytes:
-                sqlite3_bind_blob(st.get(), ++i, written.bytes.data() + cell.at, int(cell.size), SQLITE_STATIC);
+                sqlite3_bind_blob(ins, ++i, bytes + cell.at, int(cell.size), SQLITE_STATIC);
                 break;
             case Cell::Value:
-                bindValue(st.get(), ++i, written.values.value(qsizetype(cell.i)));
+                bindValue(ins, ++i, written.values.value(qsizetype(cell.i)));
                 break;
             }
         }
-        sqlite3* h = nativeHandle(*m_db);
         const sqlite3_int64 before = sqlite3_total_changes64(h);
-        st.step();
+        Stmt::beforeWrite(*m_db);
+        if (const int rc = sqlite3_step(ins); rc != SQLITE_DONE) {
+            sqlite3_reset(ins);
+            throwSqlite(h, rc, kept.sql());
+        }
         // a trigger of the file that ignores the row stores nothing: not a new row
         if (sqlite3_changes(h) == 0)
             throw EngineError(QStringLiteral("The row was not stored: a trigger of table %1 ignored it.").arg(m_table));
@@ -1505,22 +1590,30 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
         // what the file made of the row is read back, not the values written.
         m_insertKept = sqlite3_total_changes64(h) - before == 1;
     }
-    const qint64 id = m_db->lastInsertRowId();
-    row = qBound(0, row, count());
-    const bool atEnd = row == count();
-    // rows from the new one on move down one place
-    if (row < m_win.start())
-        m_win.shift(1);
-    else if (row < m_win.end())
-        m_win.insertAt(row - m_win.start()).id = id;
-    if (row < int(m_earlyIds.size()))
-        clearEarly();
-    m_ids.insert(m_ids.begin() + row, id);
-    if (m_sorted && ((row > 0 && m_ids[size_t(row - 1)] > id) ||
-                     (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
-        m_sorted = false;
-    // the stored row is what was written, plus its new row id
-    RowCells& stored = slotFor(row, false);
+    const qint64 id = sqlite3_last_insert_rowid(h);
+    const int n = count();
+    row = qBound(0, row, n);
+    const bool atEnd = row == n;
+    if (atEnd) {   // an append: nothing moves
+        if (m_sorted && n > 0 && m_ids.back() > id)
+            m_sorted = false;
+        m_ids.push_back(id);
+    } else {
+        placeInserted(row, id);
+    }
+    // the stored row is what was written, plus its new row id; an append next
+    // to the window extends it (as slotFor does)
+    RowCells* keptRow;
+    if (atEnd && row == m_win.end() && !m_win.empty() && m_side.isEmpty()) {
+        if (m_win.size() >= WindowMax)
+            m_win.popFront();
+        Slot& slot = m_win.pushBack();
+        slot.id = id;
+        keptRow = &slot.row;
+    } else {
+        keptRow = &slotFor(row, false);
+    }
+    RowCells& stored = *keptRow;
     if (copy) {
         stored.assign(written.ref(), nc);
     } else {
@@ -1542,9 +1635,11 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
         dropRow(row);
         fetchOne(row);
     }
-    if (m_posValid && atEnd && m_posDense.empty())
+    if (!m_posValid)
+        return id;
+    if (atEnd && m_posDense.empty()) {
         m_pos.insert(id, row);
-    else if (m_posValid && atEnd && id >= m_posBase && id - m_posBase < qint64(m_posDense.size()) + 1024) {
+    } else if (atEnd && id >= m_posBase && id - m_posBase < qint64(m_posDense.size()) + 1024) {
         if (id - m_posBase >= qint64(m_posDense.size()))
             m_posDense.resize(size_t(id - m_posBase + 1), -1);
         m_posDense[size_t(id - m_posBase)] = row;
@@ -1552,6 +1647,20 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
         m_posValid = false;
     }
     return id;
+}
+
+// A row inserted before the end: the rows from it on move down one place.
+void TableSource::placeInserted(int row, qint64 id)
+{
+    if (row < m_win.start())
+        m_win.shift(1);
+    else if (row < m_win.end())
+        m_win.insertAt(row - m_win.start()).id = id;
+    if (row < int(m_earlyIds.size()))
+        clearEarly();
+    m_ids.insert(m_ids.begin() + row, id);
+    if (m_sorted && ((row > 0 && m_ids[size_t(row - 1)] > id) || (row + 1 < count() && m_ids[size_t(row + 1)] < id)))
+        m_sorted = false;
 }
 
 // The row kept by insertRow is made from the values written, the auto-increment
@@ -1562,7 +1671,7 @@ bool TableSource::keepsWritten(QVariantList& written, qint64 id) const
         return false;
     if (m_autoCol >= 0) {
         const QVariant& given = written.at(m_autoCol);
-        if (!given.isValid() || (given.typeId() != QMetaType::LongLong && given.isNull()))
+        if (!hasType(given) || (!holdsExactly<qlonglong>(given) && given.typeId() != QMetaType::LongLong && given.isNull()))
             written[m_autoCol] = QVariant(qlonglong(id));
     }
     return true;

@@ -152,6 +152,7 @@ private:
     bool m_keyset = false;
     QList<ColumnInfo> m_cols;
     std::vector<CellRead> m_reads;   // how each column is read into a cell
+    std::vector<quint8> m_writes;    // which value of a field each column's cell is made from at once (WriteAs)
     QString m_selectList;
     // What a row's read selects: the row id and the columns, or the columns
     // alone when one of them is the row id; where the id and the columns are.
@@ -184,6 +185,8 @@ private:
     RowCells& storeValues(int row, const QVariantList& values);    // a row as written
     void makeCells(RowCells& into, const QVariantList& values) const;
     qint64 insertWritten(int row, RowCells& written, bool copy);
+    QString insertSql(bool withAutoInc) const;
+    void placeInserted(int row, qint64 id);
     void clearEarly();
     void storeGone(int row);
     void dropRow(int row);

@@ -184,6 +184,12 @@ void Stmt::bind(const QVariantMap& params, const QVariantList& positional)
 
 void Stmt::bindAt(int index, const QVariant& v) { bindValue(m_stmt, index, v); }
 
+void Stmt::beforeWrite(Database& db)
+{
+    if (db.inTransaction())
+        db.requireLiveTransaction();
+}
+
 bool Stmt::step()
 {
     // inside a transaction that the engine rolled back, a write would commit on its own
@@ -475,11 +481,54 @@ QVariant cellValue(RowRef row, qsizetype column, FieldType type)
 
 static char* utf8Into(char* out, const char16_t* u, qsizetype n);
 
+bool appendUtf8(std::string& bytes, const QString& s)
+{
+    const qsizetype n = s.size();
+    const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+    const size_t at = bytes.size();
+    bytes.resize(at + size_t(n));   // room for ASCII, the usual text
+    char* o = bytes.data() + at;
+    qsizetype k = 0;
+#ifdef __SSE2__
+    // eight units at a time while they are ASCII, their low bytes packed; the
+    // last eight of a text of eight or more again where they end (units before
+    // them were ASCII: each unit's byte stands at its own index)
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const auto ascii8 = [&](qsizetype from) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + from));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, high), _mm_setzero_si128())) != 0xFFFF)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + (from - k)), _mm_packus_epi16(x, x));
+        return true;
+    };
+    for (; k + 8 <= n && ascii8(k); k += 8)
+        o += 8;
+    if (k < n && n >= 8 && k + 8 > n && ascii8(n - 8)) {
+        o += n - k;
+        k = n;
+    }
+#endif
+    for (; k < n && u[k] < 0x80; ++k)
+        *o++ = char(u[k]);
+    if (k == n)
+        return true;
+    // the rest takes up to three bytes a unit
+    const size_t done = size_t(o - bytes.data());
+    bytes.resize(done + size_t(n - k) * 3);
+    char* end = utf8Into(bytes.data() + done, u + k, n - k);
+    if (!end) {
+        bytes.resize(at);
+        return false;
+    }
+    bytes.resize(size_t(end - bytes.data()));
+    return true;
+}
+
 // The forms fields store for each type become cells as a read of the file
 // would make them; any other value is kept as it was written.
 void cellOfValue(const QVariant& v, FieldType type, Cell& c, RowCells& row)
 {
-    const int t = v.typeId();
+    const int t = variantType(v);
     switch (t) {
     case QMetaType::UnknownType:
         c.kind = Cell::Null;
@@ -491,17 +540,14 @@ void cellOfValue(const QVariant& v, FieldType type, Cell& c, RowCells& row)
                 c.kind = Cell::Null;
                 return;
             }
-            std::string& bytes = row.bytes;
-            const size_t at = bytes.size();
-            bytes.resize(at + size_t(s.size()) * 3);
-            if (char* end = utf8Into(bytes.data() + at, reinterpret_cast<const char16_t*>(s.constData()), s.size())) {
-                bytes.resize(size_t(end - bytes.data()));
+            const size_t at = row.bytes.size();
+            if (appendUtf8(row.bytes, s)) {
                 c.kind = Cell::Text;
                 c.at = at;
-                c.size = quint32(bytes.size() - at);
+                c.size = quint32(row.bytes.size() - at);
                 return;
             }
-            bytes.resize(at);   // not valid UTF-16: kept as written
+            // not valid UTF-16: kept as written
         }
         break;
     case QMetaType::LongLong:

@@ -1,5 +1,6 @@
 #pragma once
 // Internal helpers around the SQLite C API: statements, binding, conversions.
+#include <string>
 #include <sqlite3.h>
 #include <QString>
 #include <QVariant>
@@ -40,6 +41,10 @@ public:
     Prepared& operator=(const Prepared&) = delete;
     bool isNull() const { return m_stmt == nullptr; }
     void prepare(Database& db, const QString& sql);   // throws as Stmt does
+    // For an owner that steps it itself (as Stmt does: every parameter bound each
+    // time, reset when done, an error thrown with throwSqlite after a reset).
+    sqlite3_stmt* get() const { return m_stmt; }
+    const QString& sql() const { return m_sql; }
     void clear();
 private:
     friend class Stmt;
@@ -76,6 +81,9 @@ public:
     // their bytes appended to bytes (a cell counts where they start from base).
     void cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base = 0) const;
     qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    // What step() checks before a write that an owner steps itself: inside a
+    // transaction the engine rolled back, the write would commit on its own.
+    static void beforeWrite(Database& db);
 private:
     Database& m_db;
     QString m_sql;
@@ -107,6 +115,28 @@ struct StoredText {
     QByteArray bytes;
     bool operator==(const StoredText&) const = default;
 };
+// A value's type id, read from its type without a call into the library (a
+// type of the library's own knows its id; others are asked).
+inline int variantType(const QVariant& v)
+{
+    const QtPrivate::QMetaTypeInterface* t = v.data_ptr().typeInterface();
+    if (!t)
+        return QMetaType::UnknownType;
+    const int id = t->typeId.loadRelaxed();
+    return id ? id : v.typeId();
+}
+// Whether a value holds anything (QVariant::isValid without a call).
+inline bool hasType(const QVariant& v) { return v.data_ptr().typeInterface() != nullptr; }
+// Whether a value holds a T (a quick test: false may still be one, as the
+// general conversion then finds).
+template <typename T>
+inline bool holdsExactly(const QVariant& v)
+{
+    return v.data_ptr().typeInterface() == QMetaType::fromType<T>().iface();
+}
+// A text's UTF-8 appended to bytes; false at an unpaired surrogate (bytes
+// then as they were), whose form QString::toUtf8 decides.
+bool appendUtf8(std::string& bytes, const QString& s);
 
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);

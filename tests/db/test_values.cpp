@@ -157,11 +157,44 @@ TEST_F(DbTest, StatementsStoreFieldValuesTyped)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT Prezime FROM Kopija")).toString(), QStringLiteral("05.03.2024"));
 }
 
+// A row's texts are bound from the bytes of the row the dataset keeps: a long
+// text that makes those bytes move binds the texts before it again.
+TEST_F(DbTest, EveryTextOfAnInsertIsStoredWhenALaterOneOutgrowsTheRoom)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QString sifra = QStringLiteral("R%1").arg(i), prezime = QStringLiteral("Prezime %1 ").arg(i).repeated(3).left(30);
+        QString opis;
+        for (int k = 0; opis.size() < 60 * (i * 10 + 1); ++k)
+            opis += QStringLiteral("red %1; ").arg(k);
+        t.append();
+        t[QStringLiteral("Sifra")] = sifra;
+        t[QStringLiteral("Prezime")] = prezime;
+        t[QStringLiteral("Opis (sastav)")] = opis;
+        t.post();
+        Query q(db.get());
+        q.setSql({QStringLiteral("select Sifra, Prezime, \"Opis (sastav)\" from Zaposleni where Record = :r")});
+        q.setParam(QStringLiteral("r"), t[QStringLiteral("Record")].value());
+        q.open();
+        EXPECT_EQ(q[QStringLiteral("Sifra")].asString(), sifra);
+        EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), prezime);
+        EXPECT_EQ(q[QStringLiteral("Opis (sastav)")].asString(), opis);
+    }
+}
+
 // Texts of any script go into the file as their UTF-8 (what QString::toUtf8
 // makes of them, an unpaired surrogate included), through a dataset's insert
 // and through a statement, and read back as they were.
 TEST_F(DbTest, TextsOfEveryScriptAreStoredAsTheirUtf8)
 {
+    const auto ascii = [](int n, int from) {   // n different characters
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QChar(0x21 + (from + i * 7) % 94);
+        return s;
+    };
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // a pair of UTF-16 units
     const QString longNonAscii = QString(4096, QChar(0x10D));      // the longest kept in the bind buffer
     struct Case { QString text; bool valid; };
@@ -180,6 +213,18 @@ TEST_F(DbTest, TextsOfEveryScriptAreStoredAsTheirUtf8)
         {QStringLiteral("x") + QChar(0xD83D), false},
         {QChar(0xD83D) + QStringLiteral("x"), false},
         {QChar(0xDE00) + QStringLiteral("y"), false},
+        // ASCII in runs of eight units and less, and what follows such a run
+        {ascii(8, 0), true},
+        {ascii(9, 1), true},
+        {ascii(23, 2), true},
+        {ascii(16, 3) + QChar(0x17E), true},
+        {ascii(8, 4) + QChar(0x17E) + ascii(8, 5), true},
+        {ascii(7, 6) + emoji + ascii(8, 7), true},   // the pair across a run's end
+        {ascii(13, 8) + QChar(0x402), true},
+        {ascii(12, 9) + emoji, true},
+        {ascii(9, 10) + QChar(0xD83D), false},
+        {ascii(8, 11) + QChar(0xDE00) + ascii(1, 12), false},
+        {ascii(20, 13) + QChar(0xD83D) + ascii(3, 14), false},
     };
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
@@ -211,6 +256,17 @@ TEST_F(DbTest, TextsOfEveryScriptAreStoredAsTheirUtf8)
     t.post();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"Opis (sastav)\" FROM Zaposleni WHERE Sifra = 'K99'")).toString(),
               QString::fromUtf8("Žuta kuća"));
+    // the rows the dataset kept of its inserts read as they were written
+    n = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        bool number = false;
+        const int k = t[QStringLiteral("Sifra")].asString().mid(1).toInt(&number);
+        if (!number || k < 1 || k > int(std::size(cases)))
+            continue;
+        EXPECT_EQ(t[QStringLiteral("Opis (sastav)")].value().toString(), cases[k - 1].text) << k;
+        ++n;
+    }
+    EXPECT_EQ(n, int(std::size(cases)));
     t.refresh();
     n = 0;
     for (const Case& c : cases) {
