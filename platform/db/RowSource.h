@@ -69,8 +69,17 @@ struct RowCells {
         // (the bytes of rows of one table are mostly of one length: no new size to take)
         if (bytes.size() != from.byteCount)
             bytes.resize(from.byteCount);
-        if (from.byteCount > 0)
-            std::memcpy(bytes.data(), from.bytes, from.byteCount);
+        const size_t n = from.byteCount;
+        if (n >= 8 && n <= 16) {   // (a short text or two, as most rows hold: no call)
+            char* o = bytes.data();
+            quint64 head, tail;
+            std::memcpy(&head, from.bytes, 8);
+            std::memcpy(&tail, from.bytes + n - 8, 8);
+            std::memcpy(o, &head, 8);
+            std::memcpy(o + n - 8, &tail, 8);
+        } else if (n > 0) {
+            std::memcpy(bytes.data(), from.bytes, n);
+        }
         letGoOfRoom();
         if (from.values && !from.values->isEmpty())
             values = *from.values;
