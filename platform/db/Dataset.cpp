@@ -376,25 +376,29 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
 {
     // A stored field of a record being edited, with nothing to run or follow
     // (no handler, no calculated field): only the value changes.
-    if ((d->m_state == DataSetState::Insert || d->m_state == DataSetState::Edit) && f.m_kind == FieldKind::Data &&
+    Private& p = *d;
+    if ((p.m_state == DataSetState::Insert || p.m_state == DataSetState::Edit) && f.m_kind == FieldKind::Data &&
         !f.m_readOnly && f.m_column >= 0 && !f.onValidate && !f.onChange &&
-        (d->m_calcCount == 0 || d->m_calcDisabled > 0)) {
-        if (d->m_fromCells) {   // a new record kept as cells
-            if (d->storeCell(f.m_column, f.m_type, f.m_size, f.m_name, v)) {
-                f.m_nextKey = false;
-                d->m_modified = true;
-                if (d->m_controlsDisabled > 0 || d->m_listened)
-                    notifyData(&f);
-                return;
+        (p.m_calcCount == 0 || p.m_calcDisabled > 0)) {
+        if (p.m_fromCells) {   // a new record kept as cells
+            // A column given a text, a blob or another value once already
+            // makes the record values (its bytes are not used again).
+            Cell& c = p.m_rec.cells[size_t(f.m_column)];
+            if (c.kind > Cell::Real) {
+                p.makeAll();
+            } else {
+                Field::coerceCell(v, f.m_type, f.m_size, f.m_name, c, p.m_rec);
+                p.m_made[size_t(f.m_column)] = 0;   // made from its cell when read
             }
-            d->makeAll();
         }
-        // the record's own list (it is after a blank or an edit's read) is written in place
-        QVariant& slot = d->m_buffer.isDetached() ? const_cast<QVariant&>(d->m_buffer.at(f.m_column)) : d->m_buffer[f.m_column];
-        Field::coerceInto(v, f.m_type, f.m_size, f.m_name, slot);
+        if (!p.m_fromCells) {
+            // the record's own list (it is after a blank or an edit's read) is written in place
+            QVariant& slot = p.m_buffer.isDetached() ? const_cast<QVariant&>(p.m_buffer.at(f.m_column)) : p.m_buffer[f.m_column];
+            Field::coerceInto(v, f.m_type, f.m_size, f.m_name, slot);
+        }
         f.m_nextKey = false;
-        d->m_modified = true;
-        if (d->m_controlsDisabled > 0 || d->m_listened)
+        p.m_modified = true;
+        if (p.m_controlsDisabled > 0 || p.m_listened)
             notifyData(&f);
         return;
     }
@@ -459,20 +463,6 @@ void Dataset::storeFieldValueChecked(Field& f, const QVariant& v)
             lf->onChange(*lf);
         notifyData(lf);
     }
-}
-
-// A value given to a field of a new record kept as cells, as the cell it is
-// written as (what the source's cellOfValue makes of the coerced value); false
-// when the record is to become values first: a column given a text, a blob or
-// another value a second time (its bytes are not used again).
-bool Dataset::Private::storeCell(int column, FieldType type, int size, const QString& name, const QVariant& v)
-{
-    Cell& c = m_rec.cells[size_t(column)];
-    if (c.kind == Cell::Text || c.kind == Cell::Bytes || c.kind == Cell::Value)
-        return false;
-    Field::coerceCell(v, type, size, name, c, m_rec);
-    m_made[size_t(column)] = 0;   // made from its cell when read
-    return true;
 }
 
 QVariant Dataset::rowValue(int row, int field) const

@@ -123,7 +123,6 @@ struct Dataset::Private {
         newRecord(n);
         m_fromCells = true;
     }
-    bool storeCell(int column, FieldType type, int size, const QString& name, const QVariant& v);
     std::vector<FieldType> m_types;   // of the source's columns (made at open)
     QVariantList m_oldBuffer;     // as stored, during an edit
     QVariantList m_spareBuffer;   // a record's list let go while it shares a row's (new records)
