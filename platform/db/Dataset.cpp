@@ -1003,15 +1003,23 @@ void Dataset::edit()
 
 void Dataset::insert()
 {
-    requireActive(*this);
-    checkBrowseMode();
-    settleRows();
-    requireModifiable(*this, d->m_source.get());
+    // (each check's test made here: most inserts pass them all)
+    if (d->m_state == DataSetState::Inactive)
+        requireActive(*this);
+    if (isEditing())
+        checkBrowseMode();
+    RowSource* src = d->m_source.get();
+    if (src && src->provisional())
+        settleRows();
+    if (d->m_readOnly || !src || !src->canModify())
+        requireModifiable(*this, src);
+    const bool handlers = beforeInsert || beforeScroll;
     if (beforeInsert)
         beforeInsert(*this);
     if (beforeScroll)
         beforeScroll(*this);
-    d->m_insertRow = d->m_appending ? recordCount() : qMax(d->m_row, 0);
+    // a handler may have read the rows again
+    d->m_insertRow = d->m_appending ? (handlers ? recordCount() : src->count()) : qMax(d->m_row, 0);
     d->m_appending = false;
     if (d->m_source->takesCells()) {
         d->blankCells(*d->m_source);

@@ -111,8 +111,14 @@ struct Dataset::Private {
     {
         const QList<ColumnInfo>& cols = src.columns();
         const size_t n = size_t(cols.size());
-        m_rec.setNulls(qsizetype(n));
+        if (m_rec.cells.size() != n)
+            m_rec.cells.resize(n);
+        for (Cell& c : m_rec.cells)
+            c.kind = Cell::Null;
+        m_rec.bytes.clear();
         m_rec.letGoOfRoom();   // a long memo's, given to the last record
+        if (!m_rec.values.isEmpty())
+            m_rec.values.clear();
         if (m_buffer.size() != qsizetype(n))
             m_buffer.resize(qsizetype(n));
         if (m_types.size() != n) {
