@@ -1082,6 +1082,7 @@ void Dataset::post()
     qint64 insertedId = -1;
     bool byCells = false;   // the record was written as its cells
     bool keptCells = false; // and they are the row kept, its new Record in
+    std::vector<Cell> cellsBefore;
     {
         // A next number is taken, and the in-write checks are made, inside the
         // write transaction of the row (the caller's, when one is open). A
@@ -1113,6 +1114,9 @@ void Dataset::post()
             if (whileWriting)
                 whileWriting(*this);
             if (d->m_fromCells) {
+                // the new Record goes into the cells: their state before, for a commit that fails
+                if (tx)
+                    cellsBefore = d->m_rec.cells;
                 insertedId = d->m_source->insertCells(d->m_insertRow, d->m_rec, keptCells);
                 byCells = true;
             } else {
@@ -1129,8 +1133,15 @@ void Dataset::post()
             d->m_source->updateRow(d->m_row, d->m_buffer, changed);
             row = d->m_row;   // the handler may have read the order: a position now
         }
-        if (tx)
-            tx->commit();
+        if (tx) {
+            try {
+                tx->commit();
+            } catch (...) {
+                if (!cellsBefore.empty())
+                    d->m_rec.cells = cellsBefore;   // the record as it was
+                throw;
+            }
+        }
     }
     if (nextKeys)
         for (Field* f : std::as_const(d->m_fieldList))

@@ -293,4 +293,32 @@ TEST_F(StoredValuesTest, TextsOfEveryLengthReadOverTheLastRowsTextStayExact)
     }
 }
 
+// A post whose own transaction fails at its commit (a deferred check of the
+// file) leaves the new record as it was given, without a Record: once mended it
+// is stored once, with the number the file gives it then.
+TEST_F(StoredValuesTest, ANewRecordWhoseCommitFailsIsLeftAsGiven)
+{
+    db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db->exec(QStringLiteral("CREATE TABLE Roditelj (Id INTEGER PRIMARY KEY)"));
+    db->exec(QStringLiteral("INSERT INTO Roditelj (Id) VALUES (1)"));
+    db->exec(QStringLiteral("CREATE TABLE Dete (Record INTEGER PRIMARY KEY AUTOINCREMENT, Naziv TEXT, "
+                            "Roditelj INTEGER REFERENCES Roditelj (Id) DEFERRABLE INITIALLY DEFERRED)"));
+    Table t(db.get(), QStringLiteral("Dete"));
+    t.whileWriting = [](Dataset&) {};   // the post writes in a transaction of its own
+    t.open();
+    t.append();
+    t["Naziv"] = QStringLiteral("Ђурђа");
+    t["Roditelj"] = 2;   // no such parent: refused at the commit
+    EXPECT_ANY_THROW(t.post());
+    ASSERT_EQ(t.state(), DataSetState::Insert);
+    EXPECT_TRUE(t["Record"].isNull());
+    EXPECT_EQ(t["Naziv"].value(), QVariant(QStringLiteral("Ђурђа")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Dete")).toInt(), 0);
+    t["Roditelj"] = 1;
+    t.post();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Dete")).toInt(), 1);
+    EXPECT_EQ(t["Record"].asInteger(), db->scalar(QStringLiteral("SELECT Record FROM Dete")).toLongLong());
+    EXPECT_EQ(t["Naziv"].value(), QVariant(QStringLiteral("Ђурђа")));
+}
+
 } // namespace
