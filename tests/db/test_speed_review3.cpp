@@ -2,6 +2,7 @@
 // order values of every stored form (empty texts, texts that are no valid
 // UTF-8, blobs, numbers at the ends of the integers) in runs longer than a
 // block, the rows' values by typed reads, and posts refused half-way.
+#include <random>
 #include <QSet>
 #include "DbFixture.h"
 #include "platform/db/testing/Workstations.h"
@@ -13,6 +14,15 @@ namespace {
 
 class ReviewTest : public DbTest {
 protected:
+    // The seeds of random runs (RULENDO_REVIEW_SEEDS=n runs n of them, to search wider).
+    static QList<unsigned> seeds()
+    {
+        const int n = qMax(4, qEnvironmentVariableIntValue("RULENDO_REVIEW_SEEDS"));
+        QList<unsigned> out;
+        for (int i = 1; i <= n; ++i)
+            out << unsigned(i);
+        return out;
+    }
     // The ids met equal those wanted; else where they part, and with what.
     ::testing::AssertionResult sameRows(const QList<qint64>& got, const QList<qint64>& want)
     {
@@ -34,10 +44,13 @@ protected:
     // The row ids in the file's order of `orderSql` (", rowid" added), or its reverse.
     QList<qint64> fileOrder(const QString& orderSql, bool backwards)
     {
-        QString sql = QStringLiteral("SELECT Record FROM Zaposleni ORDER BY %1 %2, rowid %2")
-                          .arg(orderSql, backwards ? QStringLiteral("DESC") : QString());
+        QStringList by = orderSql.split(QStringLiteral(", "));
+        by << QStringLiteral("rowid");
+        if (backwards)
+            for (QString& b : by)
+                b += QStringLiteral(" DESC");
         QList<qint64> out;
-        for (const Row& r : db->select(sql))
+        for (const Row& r : db->select(QStringLiteral("SELECT Record FROM Zaposleni ORDER BY ") + by.join(QStringLiteral(", "))))
             out << r.value(0).toLongLong();
         return out;
     }
@@ -297,4 +310,164 @@ TEST_F(ReviewTest, ARowAnotherWorkstationMovesWhileABlockIsReadIsMetOnce)
     for (qint64 i = 1; i <= 101; ++i)
         all << i;
     EXPECT_EQ(met, all);
+}
+
+// Random runs of what users and other workstations do to one table in the
+// order of a code of few values (runs longer than a block, nulls among
+// them): walks either way from anywhere, jumps, searches, bookmarks, appends
+// and inserts, edits of the code, deletes, another workstation's inserts,
+// deletes and new codes. The current record always shows its own row as the
+// file holds it, and after a refresh a walk either way meets the file's order.
+TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwnValues)
+{
+    const QStringList codes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString(), QStringLiteral("D")};
+    db::inTransaction(*db, [&] {
+        for (int i = 1; i <= 400; ++i)
+            addRow(sifra(i), QStringLiteral("P%1").arg(i), {}, 2000 + i, {}, i / 4.0, codes.at(i * 7 % codes.size()));
+    });
+    db::testing::OtherWorkstation other(*db);
+    int added = 0, addedElsewhere = 0;   // numbers of new codes
+    const QStringList cols{QStringLiteral("Sifra"), QStringLiteral("Prezime"), QStringLiteral("Sif zapos."),
+                           QStringLiteral("godina"), QStringLiteral("Iznos")};
+    auto fileRow = [&](Database& d, qint64 id) {
+        QStringList out;
+        const QList<Row> rows = d.select(QStringLiteral("SELECT Sifra, Prezime, \"Sif zapos.\", godina, Iznos FROM Zaposleni WHERE Record = :r"),
+                                         {{QStringLiteral("r"), id}});
+        if (rows.isEmpty())
+            return out;
+        for (int k = 0; k < cols.size(); ++k)
+            out << rows.first().value(k).toString();
+        return out;
+    };
+    struct Order {
+        const char* fields;   // setIndexFieldNames
+        const char* sql;
+    };
+    for (const Order order : {Order{"Sif zapos.", "\"Sif zapos.\""}, Order{"Sif zapos.;godina", "\"Sif zapos.\", godina"}})
+    for (const unsigned seed : seeds()) {
+        SCOPED_TRACE(QStringLiteral("%1, seed %2").arg(QString::fromLatin1(order.fields)).arg(seed).toStdString());
+        const QString orderSql = QString::fromLatin1(order.sql);
+        std::mt19937 rnd(seed);
+        auto pick = [&](int n) { return int(rnd() % unsigned(n)); };
+        Table t(db.get(), QStringLiteral("Zaposleni"));
+        t.setIndexFieldNames(QString::fromLatin1(order.fields));
+        t.open();
+        QList<Bookmark> marks;
+        bool changedElsewhere = false;   // rows held may show values changed since (seen at the next refresh)
+        for (int step = 0; step < 300; ++step) {
+            const int op = pick(15);
+            SCOPED_TRACE(QStringLiteral("step %1 op %2").arg(step).arg(op).toStdString());
+            switch (op) {
+            case 0: t.first(); break;
+            case 1: t.last(); break;
+            case 2: case 3: for (int k = pick(150); k > 0 && !t.eof(); --k) t.next(); break;
+            case 4: for (int k = pick(150); k > 0 && !t.bof(); --k) t.prior(); break;
+            case 5: if (t.recordCount() > 0) t.setRecNo(1 + pick(t.recordCount())); break;
+            case 6: t.locate(QStringLiteral("Sifra"), sifra(1 + pick(400))); break;
+            case 7:
+                if (!t.isEmpty())
+                    marks << t.bookmark();
+                if (!marks.isEmpty()) {
+                    const Bookmark& b = marks.at(pick(int(marks.size())));
+                    if (t.bookmarkValid(b))
+                        t.gotoBookmark(b);
+                }
+                break;
+            case 8: {
+                pick(2) ? t.append() : t.insert();
+                ++added;
+                t[QStringLiteral("Sifra")] = QStringLiteral("N%1").arg(added);
+                t[QStringLiteral("Prezime")] = QStringLiteral("Nov %1").arg(added);
+                const QString c = codes.at(pick(int(codes.size())));
+                if (!c.isEmpty())
+                    t[QStringLiteral("Sif zapos.")] = c;
+                t[QStringLiteral("godina")] = qint64(added);
+                t.post();
+                break;
+            }
+            case 9:
+                if (!t.isEmpty()) {
+                    const qint64 id = t[QStringLiteral("Record")].asInteger();
+                    try {
+                        t.edit();
+                        t[QStringLiteral("Sif zapos.")] = codes.at(pick(int(codes.size())));
+                        t.post();
+                    } catch (const EngineError&) {   // deleted elsewhere: said so, nothing changed
+                        ASSERT_TRUE(fileRow(*db, id).isEmpty());
+                        ASSERT_EQ(t.state(), DataSetState::Browse);
+                    }
+                }
+                break;
+            case 10:
+                if (!t.isEmpty() && t.recordCount() > 50)
+                    t.deleteRecord();
+                break;
+            case 11: {
+                const int what = pick(3);
+                if (what == 0) {
+                    other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\") VALUES (:s, 'Drugi', :z)"),
+                               {{QStringLiteral("s"), QStringLiteral("O%1").arg(++addedElsewhere)},
+                                {QStringLiteral("z"), codes.at(pick(int(codes.size())))}});
+                } else if (what == 1) {
+                    other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record = (SELECT Record FROM Zaposleni ORDER BY Record LIMIT 1 OFFSET :o)"),
+                               {{QStringLiteral("o"), pick(200)}});
+                } else {
+                    changedElsewhere = true;
+                    other.exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = :z, Prezime = Prezime || '+' "
+                                              "WHERE Record % 23 = :m"),
+                               {{QStringLiteral("z"), codes.at(pick(int(codes.size())))}, {QStringLiteral("m"), pick(23)}});
+                }
+                break;
+            }
+            case 12: t.refresh(); changedElsewhere = false; break;
+            case 14: {
+                // writes of a transaction rolled back: none of them stays, in the file or the dataset
+                const int before = db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt();
+                {
+                    db::Transaction tx(*db);
+                    for (int k = pick(5); k >= 0; --k) {
+                        t.append();
+                        t[QStringLiteral("Sifra")] = QStringLiteral("R%1").arg(++added);
+                        t[QStringLiteral("Sif zapos.")] = codes.at(pick(int(codes.size())));
+                        t.post();
+                        if (pick(2) && t.recordCount() > 1) {
+                            t.prior();
+                            try {
+                                t.edit();
+                                t[QStringLiteral("Prezime")] = QStringLiteral("vraceno");
+                                t.post();
+                            } catch (const EngineError&) {   // deleted elsewhere
+                            }
+                        }
+                    }
+                }
+                ASSERT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), before);
+                ASSERT_EQ(t.recordCount(), before);
+                break;
+            }
+            case 13: {
+                // a whole walk of a table opened again meets the file's order
+                const bool back = pick(2);
+                Table w(db.get(), QStringLiteral("Zaposleni"));
+                w.setIndexFieldNames(QString::fromLatin1(order.fields));
+                w.open();
+                EXPECT_TRUE(sameRows(walk(w, back), fileOrder(orderSql, back)));
+                break;
+            }
+            }
+            if (t.isEmpty() || t.eof() || t.bof())
+                continue;
+            const qint64 id = t[QStringLiteral("Record")].asInteger();
+            QStringList shown;
+            for (const QString& c : cols)
+                shown << t[c].value().toString();
+            const QStringList file = fileRow(*db, id);
+            if (!file.isEmpty() && !changedElsewhere) {
+                ASSERT_EQ(shown, file) << "row " << id;
+            }
+        }
+        t.refresh();
+        EXPECT_EQ(t.recordCount(), db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt());
+        EXPECT_TRUE(sameRows(walk(t, false), fileOrder(orderSql, false)));
+    }
 }
