@@ -1536,9 +1536,9 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
     const bool withAutoInc = m_autoCol >= 0 && written.cells[size_t(m_autoCol)].kind != Cell::Null;
     Prepared& kept = m_insertStmt[withAutoInc ? 1 : 0];
     sqlite3* h = nativeHandle(*m_db);
-    if (!h)
+    if (!h) [[unlikely]]
         throw EngineError(QStringLiteral("Database %1 is not connected.").arg(m_db->name()));
-    if (kept.isNull())
+    if (kept.isNull()) [[unlikely]]
         kept.prepare(*m_db, insertSql(withAutoInc));
     {
         // the source's own statement, stepped here and reset when the insert
@@ -1572,14 +1572,14 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
             case Cell::Bytes:
                 sqlite3_bind_blob(ins, ++i, bytes + cell.at, int(cell.size), SQLITE_STATIC);
                 break;
-            case Cell::Value:
+            case Cell::Value: [[unlikely]]
                 bindValue(ins, ++i, written.values.value(qsizetype(cell.i)));
                 break;
             }
         }
         const sqlite3_int64 before = sqlite3_total_changes64(h);
         Stmt::beforeWrite(*m_db);
-        if (const int rc = sqlite3_step(ins); rc != SQLITE_DONE) {
+        if (const int rc = sqlite3_step(ins); rc != SQLITE_DONE) [[unlikely]] {
             sqlite3_reset(ins);
             throwSqlite(h, rc, kept.sql());
         }
@@ -1594,7 +1594,7 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
     const int n = count();
     row = qBound(0, row, n);
     const bool atEnd = row == n;
-    if (atEnd) {   // an append: nothing moves
+    if (atEnd) [[likely]] {   // an append: nothing moves
         if (m_sorted && n > 0 && m_ids.back() > id)
             m_sorted = false;
         m_ids.push_back(id);
@@ -1631,12 +1631,19 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
             c.i = id;
         }
     }
-    if (!m_insertKept) {
+    if (!m_insertKept) [[unlikely]] {
         dropRow(row);
         fetchOne(row);
     }
-    if (!m_posValid)
-        return id;
+    if (m_posValid) [[unlikely]]
+        notePosition(id, row, atEnd);
+    return id;
+}
+
+// Positions by id kept while rows are appended; any other insert lets them go
+// (they are made again when asked for).
+void TableSource::notePosition(qint64 id, int row, bool atEnd)
+{
     if (atEnd && m_posDense.empty()) {
         m_pos.insert(id, row);
     } else if (atEnd && id >= m_posBase && id - m_posBase < qint64(m_posDense.size()) + 1024) {
@@ -1646,7 +1653,6 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
     } else {
         m_posValid = false;
     }
-    return id;
 }
 
 // A row inserted before the end: the rows from it on move down one place.

@@ -187,6 +187,7 @@ private:
     qint64 insertWritten(int row, RowCells& written, bool copy);
     QString insertSql(bool withAutoInc) const;
     void placeInserted(int row, qint64 id);
+    void notePosition(qint64 id, int row, bool atEnd);
     void clearEarly();
     void storeGone(int row);
     void dropRow(int row);
