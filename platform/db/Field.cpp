@@ -9,6 +9,7 @@
 #include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/RowSource.h"
+#include "platform/db/SqlUtil.h"
 
 namespace db {
 
@@ -327,11 +328,18 @@ void Field::coerceInto(const QVariant& v, FieldType type, int size, const QStrin
     out = coerce(v, type, size, fieldName);
 }
 
+// Any other value given to a cell: coerced, then made a cell.
+[[gnu::noinline]] static void coercedCell(const QVariant& v, FieldType type, int size, const QString& fieldName, Cell& c,
+                                          RowCells& row)
+{
+    cellOfValue(Field::coerce(v, type, size, fieldName), type, c, row);
+}
+
 // The forms coerce gives at once for what code passes most, as their cells.
 void Field::coerceCell(const QVariant& v, FieldType type, int size, const QString& fieldName, Cell& c, RowCells& row)
 {
     const bool integer = type == FieldType::Long || type == FieldType::Short || type == FieldType::AutoInc;
-    switch (v.typeId()) {
+    switch (variantType(v)) {
     case QMetaType::Int:
         if (integer) {
             c.kind = Cell::Integer;
@@ -348,11 +356,16 @@ void Field::coerceCell(const QVariant& v, FieldType type, int size, const QStrin
         break;
     case QMetaType::QString:
         if (type == FieldType::Alpha || type == FieldType::Memo) {
-            // a text kept as it is (not blank, not cut) is written as given
+            // a text kept as it is (not blank, not cut) is written as given, as its UTF-8
             const QString& text = *static_cast<const QString*>(v.constData());
             if (!text.isEmpty() && !(type == FieldType::Alpha && size > 0 && text.size() > size)) {
-                cellOfValue(v, type, c, row);
-                return;
+                const size_t at = row.bytes.size();
+                if (appendUtf8(row.bytes, text)) {
+                    c.kind = Cell::Text;
+                    c.at = at;
+                    c.size = quint32(row.bytes.size() - at);
+                    return;
+                }
             }
         }
         break;
@@ -376,7 +389,7 @@ void Field::coerceCell(const QVariant& v, FieldType type, int size, const QStrin
     default:
         break;
     }
-    cellOfValue(coerce(v, type, size, fieldName), type, c, row);
+    coercedCell(v, type, size, fieldName, c, row);
 }
 
 QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QString& fieldName)
