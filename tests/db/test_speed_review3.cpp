@@ -471,3 +471,52 @@ TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwn
         EXPECT_TRUE(sameRows(walk(t, false), fileOrder(orderSql, false)));
     }
 }
+
+// Triggers of the file on an insert: one that completes the row (and writes a
+// log elsewhere), one that ignores the row. The record after the post shows
+// the row as the file made it, and a row ignored is said so and stays in
+// insert; rows appended after them read their own values.
+TEST_F(ReviewTest, TriggersOfTheFileOnAnInsertShowInTheRecordAfterThePost)
+{
+    db->exec(QStringLiteral("CREATE TABLE dnevnik (x TEXT)"));
+    db->exec(QStringLiteral("CREATE TRIGGER zap_dopuna AFTER INSERT ON Zaposleni WHEN NEW.Vrsta = 'dopuni' BEGIN "
+                            "UPDATE Zaposleni SET Prezime = 'dopunjeno ' || NEW.Sifra, godina = 77 WHERE rowid = NEW.rowid; "
+                            "INSERT INTO dnevnik VALUES (NEW.Sifra); END"));
+    db->exec(QStringLiteral("CREATE TRIGGER zap_ignor BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'ignorisi' BEGIN "
+                            "SELECT RAISE(IGNORE); END"));
+    fillNumbered(70);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.last();
+    for (int i = 0; i < 130; ++i) {
+        const QString s = QStringLiteral("T%1").arg(i);
+        t.append();
+        t[QStringLiteral("Sifra")] = s;
+        t[QStringLiteral("Prezime")] = QStringLiteral("dato ") + s;
+        t[QStringLiteral("godina")] = i;
+        const int kind = i % 5;   // 0: completed by the trigger, 1: ignored, else plain
+        if (kind < 2)
+            t[QStringLiteral("Vrsta")] = kind == 0 ? QStringLiteral("dopuni") : QStringLiteral("ignorisi");
+        if (kind == 1) {
+            EXPECT_THROW(t.post(), EngineError);
+            ASSERT_EQ(t.state(), DataSetState::Insert);
+            EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("dato ") + s);
+            t.cancel();
+            continue;
+        }
+        t.post();
+        const qint64 rec = t[QStringLiteral("Record")].asInteger();
+        ASSERT_EQ(rec, db->scalar(QStringLiteral("SELECT Record FROM Zaposleni WHERE Sifra = :s"), {{QStringLiteral("s"), s}}).toLongLong());
+        EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), kind == 0 ? QStringLiteral("dopunjeno ") + s : QStringLiteral("dato ") + s);
+        EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), kind == 0 ? 77 : i);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM dnevnik")).toInt(), 26);
+    // every row, read by a walk back through the rows kept, as the file holds it
+    int rows = 0;
+    for (t.last(); !t.bof(); t.prior(), ++rows) {
+        const QString s = t[QStringLiteral("Sifra")].asString();
+        ASSERT_EQ(t[QStringLiteral("Prezime")].asString(),
+                  db->scalar(QStringLiteral("SELECT Prezime FROM Zaposleni WHERE Sifra = :s"), {{QStringLiteral("s"), s}}).toString()) << s.toStdString();
+    }
+    EXPECT_EQ(rows, 70 + 104);
+}
