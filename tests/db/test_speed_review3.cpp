@@ -520,3 +520,40 @@ TEST_F(ReviewTest, TriggersOfTheFileOnAnInsertShowInTheRecordAfterThePost)
     }
     EXPECT_EQ(rows, 70 + 104);
 }
+
+// Two workstations append to one table, each new record numbered in its
+// after-insert handler, its other fields given straight: another
+// workstation's row taking the number at the moment of the write makes the
+// post take the next, and the record keeps everything else it was given.
+TEST_F(ReviewTest, NextNumbersOfNewRecordsAreTakenAgainInsideTheWriteOnTwoWorkstations)
+{
+    db::testing::OtherWorkstation other(*db);
+    Table here(db.get(), QStringLiteral("Zaposleni"));
+    Table there(&other.db(), QStringLiteral("Zaposleni"));
+    for (Table* t : {&here, &there}) {
+        t->afterInsert = [](Dataset& ds) { ds[QStringLiteral("godina")].assignNextKey(); };
+        t->open();
+    }
+    for (int i = 0; i < 60; ++i) {
+        Table& t = i % 2 ? there : here;
+        t.append();
+        const qint64 shown = t[QStringLiteral("godina")].asInteger();
+        t[QStringLiteral("Sifra")] = QStringLiteral("W%1").arg(i);
+        t[QStringLiteral("Prezime")] = QStringLiteral("Prezime %1").arg(i);
+        t[QStringLiteral("Iznos")] = 1.5 * i;
+        if (i % 6 == 0)   // the other side writes the number shown here first
+            other.atNextWriteOf(*db, [shown, i](Database& o) {
+                o.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, godina) VALUES (:s, :g)"),
+                       {{QStringLiteral("s"), QStringLiteral("X%1").arg(i)}, {QStringLiteral("g"), shown}});
+            });
+        t.post();
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), shown + (i % 6 == 0 ? 1 : 0));
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("W%1").arg(i));
+        EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("Prezime %1").arg(i));
+        EXPECT_EQ(t[QStringLiteral("Iznos")].asFloat(), 1.5 * i);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), 70);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT godina) FROM Zaposleni")).toInt(), 70);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT max(godina) FROM Zaposleni")).toInt(), 70);
+}
