@@ -1012,9 +1012,13 @@ void TableSource::noteWalkKey(int row)
 {
     if (m_walk == 0 || row < m_walkLo || row >= count() || m_walkKeys.contains(m_ids[size_t(row)]))
         return;
-    QVariantList key = orderKey(row);
+    // as the file holds them while it holds the row as met (a value stored
+    // otherwise than its column says, read as the field reads it, would
+    // compare elsewhere in the order than it stands)
+    const qint64 id = m_ids[size_t(row)];
+    const QVariantList key = orderKey(row);
     if (!key.isEmpty())
-        m_walkKeys.insert(m_ids[size_t(row)], std::move(key));
+        m_walkKeys.insert(id, storedKey(id, key));
 }
 
 // Leaves the provisional numbers (or the positions of a walk): the rows read

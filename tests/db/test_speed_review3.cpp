@@ -557,3 +557,54 @@ TEST_F(ReviewTest, NextNumbersOfNewRecordsAreTakenAgainInsideTheWriteOnTwoWorkst
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT godina) FROM Zaposleni")).toInt(), 70);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT max(godina) FROM Zaposleni")).toInt(), 70);
 }
+
+// A walk that edits the rows it passes (another field than the order's) over
+// order values stored otherwise than their column says (texts that are no
+// valid UTF-8, blobs in a text column, logicals of -1 and 2, fractions and
+// texts in an integer column), the order read on an edited row of each
+// value: the rest of the order is the file's rows beyond where the walk met it.
+TEST_F(ReviewTest, AWalkEditingRowsOfOddOrderValuesKeepsEveryRowWhenTheOrderIsRead)
+{
+    struct Case {
+        const char* column;
+        QStringList values;   // in the order's sense
+    };
+    const Case cases[] = {
+        {"Sif zapos.", {QStringLiteral("'a'"), QStringLiteral("CAST(x'80' AS TEXT)"), QStringLiteral("CAST(x'c3' AS TEXT)"),
+                        QStringLiteral("'Ž'"), QStringLiteral("x'00'"), QStringLiteral("x'ff'")}},
+        {"sindikat", {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}},
+        {"godina", {QStringLiteral("2"), QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("'x5'")}},
+    };
+    constexpr int Each = 100;
+    for (const Case& c : cases) {
+        const QString col = QString::fromLatin1(c.column);
+        const int rows = Each * int(c.values.size());
+        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+        db::inTransaction(*db, [&] {
+            for (int i = 0; i < rows; ++i)
+                db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, %1) VALUES (:s, %2)").arg(quoteIdent(col), c.values.at(i / Each)),
+                         {{QStringLiteral("s"), sifra(i)}});
+        });
+        for (const bool backwards : {false, true}) {
+            const QList<qint64> want = fileOrder(quoteIdent(col), backwards);
+            for (int countAt = 10; countAt < rows; countAt += Each) {   // a row of each value
+                SCOPED_TRACE(QStringLiteral("%1 %2, count at %3").arg(col, backwards ? "back" : "on").arg(countAt).toStdString());
+                Table t(db.get(), QStringLiteral("Zaposleni"));
+                t.setIndexFieldNames(col);
+                t.open();
+                db::Transaction tx(*db);   // (the edits written at once, none kept)
+                QList<qint64> got;
+                for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                    got << t[QStringLiteral("Record")].asInteger();
+                    t.edit();
+                    t[QStringLiteral("Prezime")] = QStringLiteral("prošao %1").arg(got.size());
+                    t.post();
+                    if (got.size() == countAt)
+                        t.recordCount();
+                    ASSERT_LE(got.size(), rows);
+                }
+                EXPECT_TRUE(sameRows(got, want));
+            }
+        }
+    }
+}
