@@ -1516,6 +1516,9 @@ qint64 TableSource::insertCells(int row, RowCells& cells, bool& kept)
     return id;
 }
 
+// A dataset's writes say OR ABORT: a key of the file's own table declared to
+// replace (or ignore) the row it meets would delete a row the dataset still
+// shows, or store nothing; they are refused as key violations instead.
 QString TableSource::insertSql(bool withAutoInc) const
 {
     QStringList cols, ph;
@@ -1526,8 +1529,8 @@ QString TableSource::insertSql(bool withAutoInc) const
         ph << QStringLiteral("?");
     }
     return cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_sqlName)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_sqlName, cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
+        ? QStringLiteral("INSERT OR ABORT INTO %1 DEFAULT VALUES").arg(m_sqlName)
+        : QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)").arg(m_sqlName, cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
 }
 
 // Inserts the row of these cells (a Value cell binds its value) at `row` and
@@ -1703,7 +1706,7 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
     if (sets.isEmpty())
         return;
     vals << id;
-    Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
+    Stmt st(*m_db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
     st.bind({}, vals);
     sqlite3* h = nativeHandle(*m_db);
     const sqlite3_int64 before = sqlite3_total_changes64(h);
@@ -2242,8 +2245,8 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values)
         vals << values.value(c);
     }
     const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
+        ? QStringLiteral("INSERT OR ABORT INTO %1 DEFAULT VALUES").arg(quoteIdent(m_table))
+        : QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(m_table), cols.join(QLatin1Char(',')), ph.join(QLatin1Char(',')));
     {
         Stmt st(*m_db, sql);
         st.bind({}, vals);
@@ -2292,7 +2295,7 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
     const qint64 id = m_ids.at(size_t(row));
     if (!sets.isEmpty()) {
         vals << id;
-        Stmt st(*m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
+        Stmt st(*m_db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
         st.bind({}, vals);
         st.step();
         if (sqlite3_changes(nativeHandle(*m_db)) == 0)
