@@ -286,6 +286,8 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
     m_rowList = shape->rowList;
     m_idCell = shape->idCell;
     m_firstCell = shape->firstCell;
+    if (m_firstCell == 0 && m_reads[size_t(m_idCell)] == CellRead::Integer)
+        m_idAt = m_idCell;
     m_autoCol = shape->autoCol;
     m_keyset = keysetReads;
     QStringList desc;
@@ -560,6 +562,31 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
     into.letGoOfRoom();
 }
 
+// A row whose id was read from the statement already: the cell that is the
+// row id (an integer, never null) takes it without a second read.
+void TableSource::readRow(const Stmt& st, RowCells& into, qint64 id) const
+{
+    const int k = m_idAt;
+    if (k < 0) {
+        readRow(st, into);
+        return;
+    }
+    const qsizetype nc = m_cols.size();
+    if (into.cells.size() != size_t(nc))
+        into.cells.resize(size_t(nc));
+    into.bytes.clear();
+    if (!into.values.isEmpty())
+        into.values.clear();
+    Cell* const out = into.cells.data();
+    if (k > 0)
+        st.cellsInto(0, m_reads.data(), k, out, into.bytes);
+    out[k].i = id;
+    out[k].kind = Cell::Integer;
+    if (k + 1 < nc)
+        st.cellsInto(k + 1, m_reads.data() + k + 1, nc - k - 1, out + k + 1, into.bytes);
+    into.letGoOfRoom();
+}
+
 // Reads the rows next to a row already read with one index seek, as a walk or a
 // grid reads on: forwards the rows after row-1 ((order columns, rowid) > those
 // of row-1), backwards the rows before row+1. Rows are accepted only while they
@@ -577,9 +604,12 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
     const int step = forwards ? 1 : -1;
     int r = row;
     keysetRead(forwards, key, rows, [&](const Stmt& st) {
-        if (r < m_walkLo || r >= n || st.int64(m_idCell) != m_ids[size_t(r)])
+        if (r < m_walkLo || r >= n)
             return false;
-        readRow(st, slotFor(r, r == row));
+        const qint64 id = m_ids[size_t(r)];
+        if (st.int64(m_idCell) != id)
+            return false;
+        readRow(st, slotFor(r, r == row), id);
         r += step;
         return true;
     });
@@ -1130,7 +1160,7 @@ int TableSource::walkFrom(bool fromLast)
             m_ids.push_back(id);
             if (got == asked)   // a full block: the walk reads on from its last row
                 frontFrom(st);
-            readRow(st, slotFor(int(m_ids.size()) - 1, got == 1));
+            readRow(st, slotFor(int(m_ids.size()) - 1, got == 1), id);
         }
     } else {
         m_walk = -1;
@@ -1148,7 +1178,7 @@ int TableSource::walkFrom(bool fromLast)
             m_ids[size_t(--m_walkLo)] = id;
             if (got == asked)
                 frontFrom(st);
-            readRow(st, slotFor(m_walkLo, got == 1));
+            readRow(st, slotFor(m_walkLo, got == 1), id);
         }
         if (got > 0 && (m_ids.empty() || (got < asked && m_walkLo > 0))) {
             settle(-1);
@@ -1223,14 +1253,14 @@ int TableSource::readOn(int way)
             return true;   // met before, moved ahead by another workstation: read on after it
         if (forwards) {
             m_ids.push_back(id);
-            readRow(st, slotFor(count() - 1, placed++ == 0));
+            readRow(st, slotFor(count() - 1, placed++ == 0), id);
         } else {
             if (m_walkLo == 0) {
                 more = true;   // the file holds more rows than when the walk began
                 return false;
             }
             m_ids[size_t(--m_walkLo)] = id;
-            readRow(st, slotFor(m_walkLo, placed++ == 0));
+            readRow(st, slotFor(m_walkLo, placed++ == 0), id);
         }
         return true;
     });

@@ -142,6 +142,7 @@ private:
     void fetchByIds(int asked, int from, int to);
     void fetchOne(int row);
     void readRow(const Stmt& st, RowCells& into) const;
+    void readRow(const Stmt& st, RowCells& into, qint64 id) const;
     void makeSideRoom();
     Database* m_db;
     QString m_table;
@@ -159,6 +160,7 @@ private:
     QString m_rowList;
     int m_idCell = 0;
     int m_firstCell = 1;
+    int m_idAt = -1;   // the cell that is the row id, read as an integer; -1: none
     int m_autoCol = -1;       // the auto-increment column (the file's own key), -1: none
     QString m_cond;
     QVariantList m_condValues;
