@@ -600,6 +600,58 @@ TEST_P(RowReadTest, SearchesInIndexOrderThenWalksAndGridReadsGiveEveryRowItsValu
         ASSERT_TRUE(rowMatches(t->recNo() - 1, true));
 }
 
+// A table whose auto-increment key stands between other columns: a walk
+// either way (blocks read by key, growing) gives every row the values of the
+// columns before and after the key, nulls and texts outside ASCII among them.
+TEST_F(DbTest, WalksOfATableWhoseKeyStandsAmongItsColumnsGiveEveryRowItsValues)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Sredina"))
+                        .alpha(QStringLiteral("Naziv"), 30)
+                        .autoInc()
+                        .money(QStringLiteral("Iznos"))
+                        .alpha(QStringLiteral("Oznaka"), 10)
+                        .primaryKey({QStringLiteral("Record")})
+                        .index(QStringLiteral("Oz"), {QStringLiteral("Oznaka")}));
+    const int n = 1500;
+    db->exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < :n) "
+                            "INSERT INTO Sredina (Naziv, Iznos, Oznaka) "
+                            "SELECT CASE x % 5 WHEN 0 THEN NULL WHEN 1 THEN 'Šumić ' || x ELSE 'N' || x END, "
+                            "CASE x % 7 WHEN 0 THEN NULL ELSE x / 4.0 END, printf('%04d', (x * 37) % 700) FROM c"),
+             {{QStringLiteral("n"), n}});
+    QHash<qint64, QVariantList> byId;
+    QList<qint64> order;
+    for (const Row& r : db->select(QStringLiteral("SELECT Record, Naziv, Iznos, Oznaka FROM Sredina ORDER BY Oznaka, rowid"))) {
+        byId.insert(r.value(0).toLongLong(), {r.value(1), r.value(2), r.value(3)});
+        order << r.value(0).toLongLong();
+    }
+    auto check = [&](Table& t) {
+        const qint64 id = t[QStringLiteral("Record")].asInteger();
+        const QVariantList& want = byId.value(id);
+        if (want.isEmpty())
+            return ::testing::AssertionFailure() << "no row " << id;
+        const QVariant naziv = t[QStringLiteral("Naziv")].value(), iznos = t[QStringLiteral("Iznos")].value();
+        if (naziv.isNull() != want.at(0).isNull() || naziv.toString() != want.at(0).toString() ||
+            iznos.isNull() != want.at(1).isNull() || iznos.toDouble() != want.at(1).toDouble() ||
+            t[QStringLiteral("Oznaka")].asString() != want.at(2).toString())
+            return ::testing::AssertionFailure() << "row " << id << " reads " << naziv.toString().toStdString() << ", "
+                                                 << iznos.toString().toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    for (bool back : {false, true}) {
+        Table t(db.get(), QStringLiteral("Sredina"));
+        t.setIndexName(QStringLiteral("Oz"));
+        t.open();
+        QList<qint64> met;
+        for (back ? t.last() : t.first(); !(back ? t.bof() : t.eof()); back ? t.prior() : t.next()) {
+            ASSERT_TRUE(check(t));
+            met << t[QStringLiteral("Record")].asInteger();
+        }
+        if (back)
+            std::reverse(met.begin(), met.end());
+        EXPECT_EQ(met, order) << (back ? "backwards" : "forwards");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RowReadTest, ::testing::Values(100, 100000),
                          [](const ::testing::TestParamInfo<int>& p) { return "Rows" + std::to_string(p.param); });
 
