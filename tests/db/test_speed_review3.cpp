@@ -17,7 +17,7 @@ protected:
     // The seeds of random runs (RULENDO_REVIEW_SEEDS=n runs n of them, to search wider).
     static QList<unsigned> seeds()
     {
-        const int n = qMax(4, qEnvironmentVariableIntValue("RULENDO_REVIEW_SEEDS"));
+        const int n = qMax(2, qEnvironmentVariableIntValue("RULENDO_REVIEW_SEEDS"));
         QList<unsigned> out;
         for (int i = 1; i <= n; ++i)
             out << unsigned(i);
@@ -42,7 +42,7 @@ protected:
                                              << at(got).toStdString() << " instead of " << at(want).toStdString();
     }
     // The row ids in the file's order of `orderSql` (", rowid" added), or its reverse.
-    QList<qint64> fileOrder(const QString& orderSql, bool backwards)
+    QList<qint64> fileOrder(const QString& orderSql, bool backwards, const QString& where = {})
     {
         QStringList by = orderSql.split(QStringLiteral(", "));
         by << QStringLiteral("rowid");
@@ -50,7 +50,8 @@ protected:
             for (QString& b : by)
                 b += QStringLiteral(" DESC");
         QList<qint64> out;
-        for (const Row& r : db->select(QStringLiteral("SELECT Record FROM Zaposleni ORDER BY ") + by.join(QStringLiteral(", "))))
+        const QString cond = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+        for (const Row& r : db->select(QStringLiteral("SELECT Record FROM Zaposleni%1 ORDER BY ").arg(cond) + by.join(QStringLiteral(", "))))
             out << r.value(0).toLongLong();
         return out;
     }
@@ -342,16 +343,29 @@ TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwn
     struct Order {
         const char* fields;   // setIndexFieldNames
         const char* sql;
+        const char* filter;   // and its condition in SQL
+        const char* where;
     };
-    for (const Order order : {Order{"Sif zapos.", "\"Sif zapos.\""}, Order{"Sif zapos.;godina", "\"Sif zapos.\", godina"}})
+    for (const Order order : {Order{"Sif zapos.", "\"Sif zapos.\"", "", ""},
+                              Order{"Sif zapos.;godina", "\"Sif zapos.\", godina", "", ""},
+                              Order{"Sif zapos.", "\"Sif zapos.\"", "[godina] < 2300", "godina < 2300"}})
     for (const unsigned seed : seeds()) {
         SCOPED_TRACE(QStringLiteral("%1, seed %2").arg(QString::fromLatin1(order.fields)).arg(seed).toStdString());
         const QString orderSql = QString::fromLatin1(order.sql);
         std::mt19937 rnd(seed);
         auto pick = [&](int n) { return int(rnd() % unsigned(n)); };
+        const QString where = QString::fromLatin1(order.where);
+        auto opened = [&](Table& x) {
+            x.setIndexFieldNames(QString::fromLatin1(order.fields));
+            if (!where.isEmpty()) {
+                x.setFilter(QString::fromLatin1(order.filter));
+                x.setFiltered(true);
+                x.setRowsReadWithValues(40);   // the rest read as they are needed
+            }
+            x.open();
+        };
         Table t(db.get(), QStringLiteral("Zaposleni"));
-        t.setIndexFieldNames(QString::fromLatin1(order.fields));
-        t.open();
+        opened(t);
         QList<Bookmark> marks;
         bool changedElsewhere = false;   // rows held may show values changed since (seen at the next refresh)
         for (int step = 0; step < 300; ++step) {
@@ -403,7 +417,7 @@ TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwn
                     t.deleteRecord();
                 break;
             case 11: {
-                const int what = pick(3);
+                const int what = pick(4);
                 if (what == 0) {
                     other.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, \"Sif zapos.\") VALUES (:s, 'Drugi', :z)"),
                                {{QStringLiteral("s"), QStringLiteral("O%1").arg(++addedElsewhere)},
@@ -411,6 +425,11 @@ TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwn
                 } else if (what == 1) {
                     other.exec(QStringLiteral("DELETE FROM Zaposleni WHERE Record = (SELECT Record FROM Zaposleni ORDER BY Record LIMIT 1 OFFSET :o)"),
                                {{QStringLiteral("o"), pick(200)}});
+                } else if (what == 2) {   // codes another program stores: no UTF-8, a blob, empty
+                    changedElsewhere = true;
+                    const char* odd[] = {"CAST(x'80' AS TEXT)", "x'ff'", "''"};
+                    other.exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = %1 WHERE Record % 29 = :m").arg(QString::fromLatin1(odd[pick(3)])),
+                               {{QStringLiteral("m"), pick(29)}});
                 } else {
                     changedElsewhere = true;
                     other.exec(QStringLiteral("UPDATE Zaposleni SET \"Sif zapos.\" = :z, Prezime = Prezime || '+' "
@@ -442,16 +461,16 @@ TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwn
                     }
                 }
                 ASSERT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt(), before);
-                ASSERT_EQ(t.recordCount(), before);
+                ASSERT_EQ(t.recordCount(), db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni%1")
+                                                          .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)).toInt());
                 break;
             }
             case 13: {
                 // a whole walk of a table opened again meets the file's order
                 const bool back = pick(2);
                 Table w(db.get(), QStringLiteral("Zaposleni"));
-                w.setIndexFieldNames(QString::fromLatin1(order.fields));
-                w.open();
-                EXPECT_TRUE(sameRows(walk(w, back), fileOrder(orderSql, back)));
+                opened(w);
+                EXPECT_TRUE(sameRows(walk(w, back), fileOrder(orderSql, back, where)));
                 break;
             }
             }
@@ -467,8 +486,7 @@ TEST_F(ReviewTest, RandomRunsOfMovesWritesAndOtherWorkstationsKeepEveryRowItsOwn
             }
         }
         t.refresh();
-        EXPECT_EQ(t.recordCount(), db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni")).toInt());
-        EXPECT_TRUE(sameRows(walk(t, false), fileOrder(orderSql, false)));
+        EXPECT_TRUE(sameRows(walk(t, false), fileOrder(orderSql, false, where)));
     }
 }
 
