@@ -1021,7 +1021,7 @@ void Dataset::insert()
     // a handler may have read the rows again
     d->m_insertRow = d->m_appending ? (handlers ? recordCount() : src->count()) : qMax(d->m_row, 0);
     d->m_appending = false;
-    if (d->m_source->takesCells()) {
+    if (d->m_source && d->m_source->takesCells()) {
         d->blankCells(*d->m_source);
         if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
             d->m_calc.fill(QVariant(), d->m_calcCount);
@@ -1072,8 +1072,8 @@ void Dataset::post()
         return;
     bool nextKeys = false;   // a field takes the next number
     for (Field* f : std::as_const(d->m_fieldList)) {
-        if (f->m_kind == FieldKind::Data && f->m_required && f->m_type != FieldType::AutoInc &&
-            d->valueOf(f->m_column, FieldKind::Data).isNull())
+        // (isNull: a cell not yet made a value is looked at as it is)
+        if (f->m_kind == FieldKind::Data && f->m_required && f->m_type != FieldType::AutoInc && f->isNull())
             throw RequiredFieldMissing(f->m_name);
         nextKeys = nextKeys || f->m_nextKey;
     }
