@@ -626,3 +626,81 @@ TEST_F(ReviewTest, AWalkEditingRowsOfOddOrderValuesKeepsEveryRowWhenTheOrderIsRe
         }
     }
 }
+
+// The same values given to a new record kept as cells (no handler, nothing
+// calculated) and to one kept as values (a calculated field makes every
+// assignment take the checked way), once or after another value: each value
+// refused or stored alike, the records alike while inserted and after the
+// post, the file's rows alike.
+TEST_F(ReviewTest, ANewRecordKeptAsCellsStoresWhatOneKeptAsValuesStores)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Svi"))
+                        .autoInc()
+                        .alpha(QStringLiteral("Naziv"), 6)
+                        .integer(QStringLiteral("Broj"))
+                        .shortInt(QStringLiteral("Deo"))
+                        .number(QStringLiteral("Koef"))
+                        .money(QStringLiteral("Iznos"))
+                        .date(QStringLiteral("Datum"))
+                        .time(QStringLiteral("Vreme"))
+                        .dateTime(QStringLiteral("Trenutak"))
+                        .logical(QStringLiteral("Da"))
+                        .memo(QStringLiteral("Opis"))
+                        .blob(QStringLiteral("Podaci"))
+                        .primaryKey({QStringLiteral("Record")}));
+    const QVariantList values{
+        QVariant(), QString(), QStringLiteral(""), QStringLiteral(" "), QStringLiteral("  7 "), QStringLiteral("1.234,5"),
+        QStringLiteral("05.03.2024"), QStringLiteral("2024-03-05"), QStringLiteral("08:30:15"), QStringLiteral("Ђурђевић𝄞"),
+        QStringLiteral("x"), QString(QChar(0xD800)) + QStringLiteral("a"), 0, -7, 70000, qint64(1) << 40, 2.5, -0.0, 1e300,
+        std::nan(""), 549755813888.0, QVariant::fromValue(core::Currency::fromRaw(-12345678)), true, false,
+        QDate(2025, 12, 31), QTime(7, 5, 3, 250), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600)), QByteArray(),
+        QByteArray(""), QByteArray("\x00\xff", 2),
+    };
+    Table cells(db.get(), QStringLiteral("Svi")), valued(db.get(), QStringLiteral("Svi"));
+    valued.addCalculated(QStringLiteral("Zbir"), FieldType::Number);
+    valued.onCalcFields = [](Dataset& ds) { ds[QStringLiteral("Zbir")] = ds[QStringLiteral("Koef")].asFloat() + 1; };
+    cells.open();
+    valued.open();
+    const QStringList columns{QStringLiteral("Naziv"), QStringLiteral("Broj"), QStringLiteral("Deo"), QStringLiteral("Koef"),
+                              QStringLiteral("Iznos"), QStringLiteral("Datum"), QStringLiteral("Vreme"), QStringLiteral("Trenutak"),
+                              QStringLiteral("Da"), QStringLiteral("Opis"), QStringLiteral("Podaci")};
+    auto shown = [&](Dataset& ds) {
+        QStringList out;
+        for (const QString& c : columns)
+            out << c + QLatin1Char('=') + QString::fromLatin1(ds[c].value().typeName() ? ds[c].value().typeName() : "-") +
+                       QLatin1Char(':') + ds[c].value().toString() + QLatin1Char('|') + QString::number(ds[c].isNull());
+        return out;
+    };
+    for (const bool twice : {false, true})   // each column given a text or a number first
+    for (const QVariant& v : values) {
+        SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(QString::fromLatin1(v.typeName() ? v.typeName() : "-"), v.toString(),
+                                                   twice ? QStringLiteral(", given twice") : QString()).toStdString());
+        QList<qint64> ids;
+        QList<QStringList> records;
+        for (Table* t : {&cells, &valued}) {
+            t->append();
+            QString refused;
+            for (const QString& c : columns) {
+                try {
+                    if (twice)
+                        (*t)[c] = c.size() % 2 ? QVariant(QStringLiteral("9")) : QVariant(9);
+                    (*t)[c] = v;
+                } catch (const Error&) {
+                    refused += c + QLatin1Char(' ');
+                }
+            }
+            const QStringList given = shown(*t);
+            t->post();
+            records << (QStringList(given) << refused) + shown(*t);
+            ids << (*t)[QStringLiteral("Record")].asInteger();
+        }
+        EXPECT_EQ(records.at(0), records.at(1));
+        const QString row = QStringLiteral("SELECT quote(Naziv), quote(Broj), quote(Deo), quote(Koef), quote(Iznos), quote(Datum), "
+                                           "quote(Vreme), quote(Trenutak), quote(Da), quote(Opis), quote(Podaci) FROM Svi WHERE Record = :r");
+        const QList<Row> a = db->select(row, {{QStringLiteral("r"), ids.at(0)}}), b = db->select(row, {{QStringLiteral("r"), ids.at(1)}});
+        ASSERT_EQ(a.size(), 1);
+        ASSERT_EQ(b.size(), 1);
+        for (int k = 0; k < columns.size(); ++k)
+            EXPECT_EQ(a.first().value(k).toString(), b.first().value(k).toString()) << columns.at(k).toStdString();
+    }
+}
