@@ -2,6 +2,7 @@
 // and after its post against what the file holds, posts refused and tried
 // again, and walks over rows appended in many ways.
 #include <cmath>
+#include <QSet>
 #include "DbFixture.h"
 #include "platform/core/Currency.h"
 #include "platform/db/testing/Workstations.h"
@@ -246,4 +247,214 @@ TEST_F(InsertReview, AnInsertOrEditMeetingAKeyThatWouldReplaceARowIsRefused)
     EXPECT_THROW(u.post(), db::KeyViolation);
     EXPECT_EQ(u.state(), DataSetState::Insert);
 }
+// Many appends (more rows than a window keeps), a record inserted before the
+// current one and one appended then edited or deleted: walks either way,
+// record numbers and bookmarks meet every row once, with its own values, as
+// the file holds them; another dataset of the table sees them at refresh.
+TEST_F(InsertReview, WalksBookmarksAndRecordNumbersOverManyAppendedRows)
+{
+    fillNumbered(5);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    Table other(db.get(), QStringLiteral("Zaposleni"));
+    other.open();
+    t.last();
+    std::vector<std::pair<db::Bookmark, QString>> marks;
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i)
+        expected << sifra(i);
+    db::inTransaction(*db, [&] {
+        for (int i = 6; i <= 1300; ++i) {
+            t.append();
+            t[kSifra] = sifra(i);
+            t[QStringLiteral("godina")] = 2000 + i;
+            t[QStringLiteral("Prezime")] = QStringLiteral("P%1").arg(i);
+            t.post();
+            ASSERT_EQ(t.recNo(), i);
+            if (i % 97 == 0)
+                marks.emplace_back(t.bookmark(), sifra(i));
+            expected << sifra(i);
+        }
+    });
+    // one before the current row, in the middle
+    t.setRecNo(700);
+    t.insert();
+    t[kSifra] = QStringLiteral("X0700");
+    t[QStringLiteral("godina")] = 1;
+    t.post();
+    EXPECT_EQ(t.recNo(), 700);
+    EXPECT_EQ(t[kSifra].asString(), QStringLiteral("X0700"));
+    expected.insert(699, QStringLiteral("X0700"));
+    // appended, edited, then another appended and deleted
+    t.append();
+    t[kSifra] = QStringLiteral("E1");
+    t.post();
+    t.edit();
+    t[QStringLiteral("Prezime")] = QStringLiteral("izmenjen");
+    t.post();
+    EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("izmenjen"));
+    expected << QStringLiteral("E1");
+    t.append();
+    t[kSifra] = QStringLiteral("D1");
+    t.post();
+    t.deleteRecord();
+    EXPECT_EQ(t[kSifra].asString(), QStringLiteral("E1"));
+    EXPECT_EQ(walkBoth(t), expected);
+    for (int r : {1, 5, 6, 512, 513, 699, 700, 701, 1024, 1301, 1302}) {
+        t.setRecNo(r);
+        EXPECT_EQ(t[kSifra].asString(), expected.at(r - 1)) << r;
+    }
+    for (const auto& [mark, code] : marks) {
+        t.gotoBookmark(mark);
+        EXPECT_EQ(t[kSifra].asString(), code);
+        const int i = code.mid(1).toInt();
+        EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), 2000 + i);
+        EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("P%1").arg(i));
+    }
+    other.refresh();
+    EXPECT_EQ(other.recordCount(), 1302);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 1302);
+    EXPECT_TRUE(other.locate(kSifra, QStringLiteral("E1")));
+    EXPECT_EQ(other[QStringLiteral("Prezime")].asString(), QStringLiteral("izmenjen"));
+    EXPECT_FALSE(other.locate(kSifra, QStringLiteral("D1")));
+}
+
+// Appends in a dataset ordered by an index and in a filtered one whose filter
+// the new row does not match: the row is shown where it was put until the
+// rows are read again, each walk meets every row once, and a refresh shows
+// the file's order and filter.
+TEST_F(InsertReview, AppendsInAnOrderedOrFilteredDatasetMeetEveryRowOnce)
+{
+    fillNumbered(4);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.setIndexName(QStringLiteral("SifraIdx"));
+    t.setFilter(QStringLiteral("[godina] > 2001"));
+    t.setFiltered(true);
+    t.open();
+    EXPECT_EQ(walkBoth(t), (QStringList{sifra(2), sifra(3), sifra(4)}));
+    t.first();
+    t.insert();
+    t[kSifra] = QStringLiteral("Z9");
+    t[QStringLiteral("godina")] = 2100;
+    t.post();
+    t.append();
+    t[kSifra] = QStringLiteral("A0");
+    t[QStringLiteral("godina")] = 1990;   // not in the filter
+    t.post();
+    EXPECT_EQ(t[kSifra].asString(), QStringLiteral("A0"));
+    const QStringList shown = walkBoth(t);
+    EXPECT_EQ(shown.size(), 5);
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 5);
+    t.refresh();
+    EXPECT_EQ(walkBoth(t), (QStringList{sifra(2), sifra(3), sifra(4), QStringLiteral("Z9")}));
+}
+
+// A rollback of the program's transaction after many appends leaves the
+// dataset as it was (count, bookmarks, values); the rows appended after it
+// (the file may give their numbers again) are read right.
+TEST_F(InsertReview, AppendsRolledBackLeaveNothingAndTheNextAppendsReadRight)
+{
+    fillNumbered(3);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.last();
+    const db::Bookmark last = t.bookmark();
+    {
+        db::Transaction tx(*db);
+        for (int i = 0; i < 600; ++i) {
+            t.append();
+            t[kSifra] = QStringLiteral("R%1").arg(i);
+            t[QStringLiteral("godina")] = i;
+            t.post();
+        }
+        t.append();
+        t[kSifra] = sifra(1);   // taken: refused inside the transaction
+        EXPECT_THROW(t.post(), db::KeyViolation);
+        t.cancel();
+    }   // not committed
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(walkBoth(t), (QStringList{sifra(1), sifra(2), sifra(3)}));
+    t.gotoBookmark(last);
+    EXPECT_EQ(t[kSifra].asString(), sifra(3));
+    for (int i = 0; i < 5; ++i) {
+        t.append();
+        t[kSifra] = QStringLiteral("N%1").arg(i);
+        t[QStringLiteral("godina")] = 100 + i;
+        t.post();
+        EXPECT_EQ(fileRow(t[QStringLiteral("Record")].asInteger()), recordTexts(t));
+    }
+    EXPECT_EQ(walkBoth(t), (QStringList{sifra(1), sifra(2), sifra(3), "N0", "N1", "N2", "N3", "N4"}));
+    for (int r = 1; r <= 8; ++r) {
+        t.setRecNo(r);
+        EXPECT_EQ(t.recNo(), r);
+    }
+}
+
+// Next numbers taken by two workstations on one data root, each inside its
+// own insert's write: no number twice, every row stored.
+TEST_F(InsertReview, NextNumbersOfTwoWorkstationsAreTakenAgainInsideTheWrite)
+{
+    db::Database::setBusyTimeoutMsForTests(2000);
+    db::Session s2(QStringLiteral("Druga"));
+    db::Database there(QStringLiteral("Godina"), db::DatabaseKind::Godina, &s2);
+    there.setFolder(dir.path());
+    there.open();
+    db::Database::setBusyTimeoutMsForTests(0);
+    Table a(db.get(), QStringLiteral("Zaposleni"));
+    Table b(&there, QStringLiteral("Zaposleni"));
+    a.open();
+    b.open();
+    for (int i = 0; i < 20; ++i) {
+        // both take a number before either posts
+        a.append();
+        a[QStringLiteral("godina")].assignNextKey();
+        b.append();
+        b[QStringLiteral("godina")].assignNextKey();
+        a[kSifra] = QStringLiteral("A%1").arg(i);
+        b[kSifra] = QStringLiteral("B%1").arg(i);
+        if (i % 2) {
+            a.post();
+            b.post();
+        } else {
+            b.post();
+            a.post();
+        }
+        EXPECT_NE(a[QStringLiteral("godina")].asInteger(), b[QStringLiteral("godina")].asInteger());
+        EXPECT_EQ(recordTexts(a), fileRow(a[QStringLiteral("Record")].asInteger()));
+        EXPECT_EQ(recordTexts(b), fileRow(b[QStringLiteral("Record")].asInteger()));
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(DISTINCT godina) FROM Zaposleni")).toInt(), 40);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(godina) FROM Zaposleni")).toInt(), 40);
+}
+
+// Datasets that are not a table take the general way: a query of a table and
+// a memory table store and read back what was given.
+TEST_F(InsertReview, AQueryAndAMemoryTableInsertAsBefore)
+{
+    db::Query q(db.get());
+    q.setSqlText(QStringLiteral("SELECT * FROM Zaposleni"));
+    q.setRequestLive(true);
+    q.open();
+    q.append();
+    q[kSifra] = QStringLiteral("Q1");
+    q[QStringLiteral("Iznos")] = 1.23455;
+    q[QStringLiteral("Prezime")] = QString::fromUtf8("Ћирић");
+    q.post();
+    EXPECT_EQ(q[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromRaw(12346));
+    EXPECT_EQ(recordTexts(q), fileRow(q[QStringLiteral("Record")].asInteger()));
+    db::MemTable m;
+    m.addField(kSifra, db::FieldType::Alpha, 4);
+    m.addField(QStringLiteral("Iznos"), db::FieldType::Money);
+    m.open();
+    for (int i = 0; i < 3; ++i) {
+        m.append();
+        m[kSifra] = QStringLiteral("MM%1xx").arg(i);   // cut at its size
+        m[QStringLiteral("Iznos")] = 0.00015 * (i + 1);
+        m.post();
+    }
+    EXPECT_EQ(column(m, kSifra), (QStringList{"MM0x", "MM1x", "MM2x"}));
+    m.last();
+    EXPECT_EQ(m[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromDouble(0.00015 * 3));
+}
+
 } // namespace
