@@ -457,4 +457,79 @@ TEST_F(InsertReview, AQueryAndAMemoryTableInsertAsBefore)
     EXPECT_EQ(m[QStringLiteral("Iznos")].asCurrency(), core::Currency::fromDouble(0.00015 * 3));
 }
 
+// A rollback of the program's transaction while a record is being inserted
+// keeps the values given (texts, numbers, money, a memo); posted afterwards,
+// they are what is stored.
+TEST_F(InsertReview, ARollbackWhileARecordIsInsertedKeepsItsValues)
+{
+    fillNumbered(2);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    for (const bool handler : {false, true}) {
+        SCOPED_TRACE(handler);
+        t[QStringLiteral("Koef")].onChange = handler ? std::function<void(db::Field&)>([](db::Field&) {}) : nullptr;
+        QStringList given;
+        {
+            db::Transaction tx(*db);
+            t.append();
+            t[kSifra] = QStringLiteral("T%1").arg(handler);
+            t.post();
+            t.append();
+            t[kSifra] = QStringLiteral("K%1").arg(handler);
+            t[QStringLiteral("Prezime")] = QString::fromUtf8("Ђорђевић");
+            t[QStringLiteral("godina")] = 1999;
+            t[QStringLiteral("Iznos")] = 12.3456;
+            t[QStringLiteral("Koef")] = 0.5;
+            t[QStringLiteral("Opis (sastav)")] = QString(5000, QChar(0x161));
+            given = recordTexts(t);
+        }   // rolled back
+        EXPECT_EQ(t.state(), DataSetState::Insert);
+        EXPECT_EQ(recordTexts(t), given);
+        t.post();
+        EXPECT_EQ(recordTexts(t).mid(1), given.mid(1));
+        EXPECT_EQ(recordTexts(t), fileRow(t[QStringLiteral("Record")].asInteger()));
+    }
+    EXPECT_EQ(walkBoth(t), (QStringList{sifra(1), sifra(2), QStringLiteral("K0"), QStringLiteral("K1")}));
+}
+
+// Inside the program's transaction, a post a trigger aborts leaves the rows
+// appended before it; one whose trigger rolls the whole transaction back
+// leaves none of them once the transaction ends, and the record as given.
+TEST_F(InsertReview, ATriggerRefusingAPostInsideTheProgramsTransaction)
+{
+    fillNumbered(2);
+    db->exec(QStringLiteral("CREATE TRIGGER zap_ne BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'NE' BEGIN "
+                            "SELECT RAISE(ABORT, 'ne'); END"));
+    db->exec(QStringLiteral("CREATE TRIGGER zap_sve BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'SVE' BEGIN "
+                            "SELECT RAISE(ROLLBACK, 'sve'); END"));
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    for (const char* vrsta : {"NE", "SVE"}) {
+        SCOPED_TRACE(vrsta);
+        QStringList given;
+        try {
+            db::inTransaction(*db, [&] {
+                for (int i = 0; i < 3; ++i) {
+                    t.append();
+                    t[kSifra] = QStringLiteral("%1%2").arg(QString::fromLatin1(vrsta)).arg(i);
+                    t.post();
+                }
+                t.append();
+                t[kSifra] = QStringLiteral("X");
+                t[QStringLiteral("Vrsta")] = QString::fromLatin1(vrsta);
+                given = recordTexts(t);
+                EXPECT_ANY_THROW(t.post());
+                EXPECT_EQ(t.state(), DataSetState::Insert);
+                EXPECT_EQ(recordTexts(t), given);
+                t.cancel();
+            });
+        } catch (const db::Error&) {
+            EXPECT_STREQ(vrsta, "SVE");   // the transaction was lost
+        }
+        EXPECT_FALSE(db->inTransaction());
+    }
+    EXPECT_EQ(walkBoth(t), (QStringList{sifra(1), sifra(2), "NE0", "NE1", "NE2"}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 5);
+}
+
 } // namespace
