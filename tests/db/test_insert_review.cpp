@@ -532,4 +532,62 @@ TEST_F(InsertReview, ATriggerRefusingAPostInsideTheProgramsTransaction)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 5);
 }
 
+// Every typed read of a new record's field gives the same whether the field
+// took its value's cell in place or the record's values were made (a handler
+// on the field), before the post and after it.
+TEST_F(InsertReview, TypedReadsOfANewRecordAreTheSameOnEitherWay)
+{
+    struct Case { const char* field; QVariant value; };
+    const Case cases[] = {
+        {"godina", 7}, {"godina", qlonglong(-1)}, {"godina", QVariant()}, {"godina", QStringLiteral(" 12 ")},
+        {"deo", true}, {"Iznos", 12.5}, {"Iznos", -0.99995}, {"Iznos", 2.5}, {"Iznos", QVariant()},
+        {"Koef", 2.5}, {"Koef", -3.5}, {"Koef", 999999999999999.0}, {"Koef", 7},
+        {"Prezime", QStringLiteral("12")}, {"Prezime", QStringLiteral("1")}, {"Prezime", QStringLiteral("Da")},
+        {"Prezime", QStringLiteral("2024-01-02")}, {"Vrsta", QStringLiteral("12,5")},
+        {"Datum", QDate(2025, 1, 31)}, {"Datum", QStringLiteral("31.12.2025")},
+        {"sindikat", true}, {"sindikat", false}, {"sindikat", QVariant()},
+    };
+    const auto reads = [](db::Field& f) {
+        QStringList out;
+        const auto read = [&](const std::function<QString()>& r) {
+            try {
+                out << r();
+            } catch (const db::Error&) {
+                out << QStringLiteral("refused");
+            }
+        };
+        read([&] { return QString::number(f.isNull()); });
+        read([&] { return QString(f.asString()); });
+        read([&] { return QString::number(f.asFloat(), 'g', 17); });
+        read([&] { return f.asCurrency().toPlainString(); });
+        read([&] { return f.asDate().toString(Qt::ISODate); });
+        read([&] { return f.asDateTime().toString(Qt::ISODate); });
+        read([&] { return QString::number(f.asBoolean()); });
+        read([&] { return f.value().toString(); });
+        read([&] { return QString::number(f.asInteger()); });
+        return out;
+    };
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.field);
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(name, c.value.toString()).toStdString());
+        QStringList seen[2][2];
+        for (const bool handler : {false, true}) {
+            t[name].onChange = handler ? std::function<void(db::Field&)>([](db::Field&) {}) : nullptr;
+            t.append();
+            t[kSifra] = QStringLiteral("T%1").arg(++n);
+            t[name] = c.value;
+            seen[handler][0] = reads(t[name]);
+            t.post();
+            seen[handler][1] = reads(t[name]);
+        }
+        t[name].onChange = nullptr;
+        EXPECT_EQ(seen[0][0], seen[1][0]);
+        EXPECT_EQ(seen[0][1], seen[1][1]);
+        EXPECT_EQ(seen[0][0], seen[0][1]);
+    }
+}
+
 } // namespace
