@@ -590,4 +590,21 @@ TEST_F(InsertReview, TypedReadsOfANewRecordAreTheSameOnEitherWay)
     }
 }
 
+// A view is read like a table and refuses a dataset's insert before anything
+// is given (the row of a view is no row of the file).
+TEST_F(InsertReview, AViewIsReadAndRefusesAnInsert)
+{
+    fillNumbered(3);
+    db->exec(QStringLiteral("CREATE VIEW Pogled AS SELECT Record, Sifra, Prezime FROM Zaposleni WHERE godina > 2001"));
+    db->exec(QStringLiteral("CREATE TRIGGER pogled_unos INSTEAD OF INSERT ON Pogled BEGIN "
+                            "INSERT INTO Zaposleni (Sifra, Prezime, godina) VALUES (NEW.Sifra, NEW.Prezime, 2050); END"));
+    Table v(db.get(), QStringLiteral("Pogled"));
+    v.open();
+    EXPECT_EQ(walkBoth(v), (QStringList{sifra(2), sifra(3)}));
+    EXPECT_THROW(v.append(), db::Error);
+    EXPECT_EQ(v.state(), DataSetState::Browse);
+    EXPECT_EQ(v.recordCount(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 3);
+}
+
 } // namespace
