@@ -72,7 +72,8 @@ protected:
 };
 
 // Order columns holding what other programs store there, each value held by
-// more rows than a block reads, and nulls: in a text column empty texts,
+// more rows than a block reads, and nulls (alone and after a first order
+// field): in a text column empty texts,
 // texts that are no valid UTF-8 (bytes above and below the replacement
 // character's), a text with a zero inside, blobs (an empty one too); in an
 // integer column the ends of the integers, doubles beyond them and between
@@ -84,12 +85,15 @@ TEST_F(ReviewTest, AWalkOverOrderValuesOfEveryStoredFormMeetsEveryRowOnce)
     struct Case {
         const char* column;
         QStringList values;
+        bool afterAKind = false;   // ordered by a kind of two values first ("Vrsta;<column>")
     };
+    const QStringList texts{QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("CAST(x'80' AS TEXT)"),
+                            QStringLiteral("CAST(x'61ff' AS TEXT)"), QStringLiteral("CAST(x'c3' AS TEXT)"),
+                            QStringLiteral("'a' || char(0) || 'b'"), QStringLiteral("'b'"), QStringLiteral("x''"),
+                            QStringLiteral("x'00'"), QStringLiteral("x'ff'"), QStringLiteral("'Ž'")};
     const Case cases[] = {
-        {"Sif zapos.",
-         {QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("CAST(x'80' AS TEXT)"),
-          QStringLiteral("CAST(x'61ff' AS TEXT)"), QStringLiteral("CAST(x'c3' AS TEXT)"), QStringLiteral("'a' || char(0) || 'b'"),
-          QStringLiteral("'b'"), QStringLiteral("x''"), QStringLiteral("x'00'"), QStringLiteral("x'ff'"), QStringLiteral("'Ž'")}},
+        {"Sif zapos.", texts},
+        {"Sif zapos.", texts, true},
         {"godina",
          {QStringLiteral("NULL"), QStringLiteral("-9223372036854775808"), QStringLiteral("-1e300"), QStringLiteral("-0.0"),
           QStringLiteral("0"), QStringLiteral("0.5"), QStringLiteral("9007199254740993"), QStringLiteral("9007199254740992.0"),
@@ -107,13 +111,16 @@ TEST_F(ReviewTest, AWalkOverOrderValuesOfEveryStoredFormMeetsEveryRowOnce)
                              .arg(quoteIdent(col), c.values.at((i * 7) % c.values.size())),
                          {{QStringLiteral("s"), sifra(i)}});
         });
+        db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = CASE WHEN Record % 3 = 0 THEN 'B' ELSE 'A' END"));
+        const QString fields = c.afterAKind ? QStringLiteral("Vrsta;") + col : col;
+        const QString orderSql = c.afterAKind ? QStringLiteral("Vrsta, ") + quoteIdent(col) : quoteIdent(col);
         for (const bool backwards : {false, true}) {
-            const QList<qint64> want = fileOrder(quoteIdent(col), backwards);
+            const QList<qint64> want = fileOrder(orderSql, backwards);
             ASSERT_EQ(want.size(), rows);
             for (int countAt = 0; countAt < rows; countAt += countAt == 0 ? 10 : Each) {
-                SCOPED_TRACE(QStringLiteral("%1 %2, count at %3").arg(col, backwards ? "back" : "on").arg(countAt).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 %2, count at %3").arg(fields, backwards ? "back" : "on").arg(countAt).toStdString());
                 Table t(db.get(), QStringLiteral("Zaposleni"));
-                t.setIndexFieldNames(col);
+                t.setIndexFieldNames(fields);
                 t.open();
                 EXPECT_TRUE(sameRows(walk(t, backwards, countAt, rows), want));
             }
@@ -586,10 +593,13 @@ TEST_F(ReviewTest, AWalkEditingRowsOfOddOrderValuesKeepsEveryRowWhenTheOrderIsRe
     struct Case {
         const char* column;
         QStringList values;   // in the order's sense
+        bool afterAKind = false;   // ordered by a kind of two values first ("Vrsta;<column>")
     };
+    const QStringList texts{QStringLiteral("'a'"), QStringLiteral("CAST(x'80' AS TEXT)"), QStringLiteral("CAST(x'c3' AS TEXT)"),
+                            QStringLiteral("'Ž'"), QStringLiteral("x'00'"), QStringLiteral("x'ff'")};
     const Case cases[] = {
-        {"Sif zapos.", {QStringLiteral("'a'"), QStringLiteral("CAST(x'80' AS TEXT)"), QStringLiteral("CAST(x'c3' AS TEXT)"),
-                        QStringLiteral("'Ž'"), QStringLiteral("x'00'"), QStringLiteral("x'ff'")}},
+        {"Sif zapos.", texts},
+        {"Sif zapos.", texts, true},
         {"sindikat", {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}},
         {"godina", {QStringLiteral("2"), QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("'x5'")}},
     };
@@ -603,12 +613,14 @@ TEST_F(ReviewTest, AWalkEditingRowsOfOddOrderValuesKeepsEveryRowWhenTheOrderIsRe
                 db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, %1) VALUES (:s, %2)").arg(quoteIdent(col), c.values.at(i / Each)),
                          {{QStringLiteral("s"), sifra(i)}});
         });
+        db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = CASE WHEN Record % 3 = 0 THEN 'B' ELSE 'A' END"));
+        const QString fields = c.afterAKind ? QStringLiteral("Vrsta;") + col : col;
         for (const bool backwards : {false, true}) {
-            const QList<qint64> want = fileOrder(quoteIdent(col), backwards);
+            const QList<qint64> want = fileOrder(c.afterAKind ? QStringLiteral("Vrsta, ") + quoteIdent(col) : quoteIdent(col), backwards);
             for (int countAt = 10; countAt < rows; countAt += Each) {   // a row of each value
-                SCOPED_TRACE(QStringLiteral("%1 %2, count at %3").arg(col, backwards ? "back" : "on").arg(countAt).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 %2, count at %3").arg(fields, backwards ? "back" : "on").arg(countAt).toStdString());
                 Table t(db.get(), QStringLiteral("Zaposleni"));
-                t.setIndexFieldNames(col);
+                t.setIndexFieldNames(fields);
                 t.open();
                 db::Transaction tx(*db);   // (the edits written at once, none kept)
                 QList<qint64> got;
