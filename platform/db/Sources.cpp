@@ -301,20 +301,7 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
     m_orderDesc = desc.join(QStringLiteral(", "));
 }
 
-// Few rows are kept while walking: a large window of values read once crowds
-// the engine's pages out of the processor's caches and slows every read.
-constexpr int WindowMax = 512;    // consecutive rows kept while walking or scrolling
 constexpr int SideMax = 4096;     // rows kept away from the window (jumps, locate, writes)
-
-TableSource::Slot& TableSource::Window::pushFront()
-{
-    if (size_t(m_count) == m_slots.size())
-        grow();
-    m_head = m_head == 0 ? m_slots.size() - 1 : m_head - 1;
-    ++m_count;
-    --m_start;
-    return m_slots[m_head];
-}
 
 // A full ring takes twice the slots, its rows first in them.
 void TableSource::Window::grow()
@@ -371,7 +358,7 @@ RowRef TableSource::cachedRow(int row, bool* gone) const
     return it->ref();
 }
 
-RowCells& TableSource::slotFor(int row, bool asked)
+RowCells& TableSource::slotForAny(int row, bool asked)
 {
     const qint64 id = m_ids[size_t(row)];
     if (!m_side.isEmpty()) {   // (found first: a walk past a row kept at the side copies no hash)
@@ -635,7 +622,7 @@ int TableSource::keysetRead(bool forwards, const QVariantList& key, int rows, Ta
         bind << (rows - got);
         Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards, part) : QString());
         st.bind({}, bind);
-        while (got < rows && st.step()) {
+        while (got < rows && st.stepRead()) {
             ++got;
             if (!take(st))
                 return false;

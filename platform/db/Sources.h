@@ -99,7 +99,15 @@ private:
             ++m_count;
             return s;
         }
-        Slot& pushFront();
+        Slot& pushFront()
+        {
+            if (size_t(m_count) == m_slots.size())
+                grow();
+            m_head = m_head == 0 ? m_slots.size() - 1 : m_head - 1;
+            ++m_count;
+            --m_start;
+            return m_slots[m_head];
+        }
         void popFront() { m_head = index(1); --m_count; ++m_start; }
         void popBack() { --m_count; }
         Slot& insertAt(int i);
@@ -180,9 +188,35 @@ private:
     // file no longer held it.
     RowRef cachedRow(int row, bool* gone = nullptr) const;
     RowRef cells(int row);   // read when needed
+    // Few rows are kept while walking: a large window of values read once crowds
+    // the engine's pages out of the processor's caches and slows every read.
+    static constexpr int WindowMax = 512;   // consecutive rows kept while walking or scrolling
     // Where a row read is kept: `asked`, the row a read asked for, moves the
     // window to it; a row next to the window extends it; others go to the side.
-    RowCells& slotFor(int row, bool asked);
+    // A walk's next row at an end of the window (nothing kept at the side, not
+    // a row read at load) is placed here without a call.
+    RowCells& slotFor(int row, bool asked)
+    {
+        if (m_side.isEmpty() && size_t(row) >= m_earlyIds.size() && !m_win.empty()) {
+            const int end = m_win.end();
+            Slot* s = nullptr;
+            if (row == end) {
+                if (m_win.size() >= WindowMax)
+                    m_win.popFront();
+                s = &m_win.pushBack();
+            } else if (row == m_win.start() - 1) {
+                if (m_win.size() >= WindowMax)
+                    m_win.popBack();
+                s = &m_win.pushFront();
+            }
+            if (s) {
+                s->id = m_ids[size_t(row)];
+                return s->row;
+            }
+        }
+        return slotForAny(row, asked);
+    }
+    RowCells& slotForAny(int row, bool asked);
     void storeRow(int row, RowCells& cells, bool asked = false);   // takes cells (swapped)
     RowCells& storeValues(int row, const QVariantList& values);    // a row as written
     void makeCells(RowCells& into, const QVariantList& values) const;

@@ -196,8 +196,12 @@ bool Stmt::step()
     if (m_db.inTransaction() && !sqlite3_stmt_readonly(m_stmt))
         m_db.requireLiveTransaction();
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
+    return rc == SQLITE_ROW || stepEnded(rc);
+}
+
+// A step that gave no row: done (false), else the error thrown.
+bool Stmt::stepEnded(int rc)
+{
     if (rc == SQLITE_DONE) {
         if (DatabasePrivate& p = DatabasePrivate::of(m_db); p.afterReadForTests && sqlite3_column_count(m_stmt) > 0) [[unlikely]] {
             const std::function<void()> f = std::move(p.afterReadForTests);

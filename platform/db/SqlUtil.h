@@ -70,6 +70,13 @@ public:
     void bind(const QVariantMap& params, const QVariantList& positional = {});
     void bindAt(int index, const QVariant& v);
     bool step();        // true: a row is ready; false: done. Throws on error.
+    // step() of a statement that only reads (a SELECT), without the check
+    // before a write: a row is taken at once, the end and errors as step() does.
+    bool stepRead()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        return rc == SQLITE_ROW || stepEnded(rc);
+    }
     void reset();
     int columnCount() const { return sqlite3_column_count(m_stmt); }
     QVariant value(int col) const;                  // by storage class
@@ -85,6 +92,7 @@ public:
     // transaction the engine rolled back, the write would commit on its own.
     static void beforeWrite(Database& db);
 private:
+    bool stepEnded(int rc);
     Database& m_db;
     QString m_sql;
     const Prepared* m_prepared = nullptr;   // a kept statement: its text is there
