@@ -2,6 +2,7 @@
 // and after its post against what the file holds, posts refused and tried
 // again, and walks over rows appended in many ways.
 #include <cmath>
+#include <limits>
 #include <QSet>
 #include "DbFixture.h"
 #include "platform/core/Currency.h"
@@ -605,6 +606,80 @@ TEST_F(InsertReview, AViewIsReadAndRefusesAnInsert)
     EXPECT_EQ(v.state(), DataSetState::Browse);
     EXPECT_EQ(v.recordCount(), 2);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 3);
+}
+
+// A value a field refuses (a text into a number, money out of range, NaN)
+// leaves the value given before it, on either way, and that value is stored.
+TEST_F(InsertReview, AValueRefusedLeavesTheOneGivenBefore)
+{
+    struct Case { const char* field; QVariant first, refused; };
+    const Case cases[] = {
+        {"godina", 5, QStringLiteral("abc")},
+        {"godina", QVariant(), QStringLiteral("1.5.")},
+        {"Iznos", 1.5, QStringLiteral("x")},
+        {"Iznos", 2.25, 1e300},
+        {"Iznos", 3.0, std::nan("")},
+        {"Koef", 0.5, std::numeric_limits<double>::infinity()},
+        {"Datum", QDate(2024, 5, 6), QStringLiteral("32.13.2024")},
+        {"deo", 3, QStringLiteral("tri")},
+    };
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    int n = 0;
+    for (const bool handler : {false, true}) {
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.field);
+            SCOPED_TRACE(QStringLiteral("%1 %2 handler %3").arg(name).arg(n).arg(handler).toStdString());
+            t[name].onChange = handler ? std::function<void(db::Field&)>([](db::Field&) {}) : nullptr;
+            t.append();
+            t[kSifra] = QStringLiteral("R%1").arg(++n);
+            t[name] = c.first;
+            const QVariant before = t[name].value();
+            EXPECT_THROW(t[name] = c.refused, db::Error);
+            EXPECT_EQ(t[name].value(), before);
+            t.post();
+            EXPECT_EQ(t[name].value(), before);
+            EXPECT_EQ(recordTexts(t), fileRow(t[QStringLiteral("Record")].asInteger()));
+            t[name].onChange = nullptr;
+        }
+    }
+}
+
+// Two workstations appending to one table in turn: each dataset walks its own
+// rows and its appended ones, with their values; refreshed, both show every
+// row of the file once.
+TEST_F(InsertReview, TwoWorkstationsAppendingInTurnEachSeeTheirRowsAndAllAfterARefresh)
+{
+    fillNumbered(2);
+    db::Session s2(QStringLiteral("Druga"));
+    db::Database there(QStringLiteral("Godina"), db::DatabaseKind::Godina, &s2);
+    there.setFolder(dir.path());
+    there.open();
+    Table a(db.get(), QStringLiteral("Zaposleni"));
+    Table b(&there, QStringLiteral("Zaposleni"));
+    a.open();
+    b.open();
+    a.last();
+    b.last();
+    QStringList all{sifra(1), sifra(2)}, mineA = all, mineB = all;
+    for (int i = 0; i < 700; ++i) {
+        Table& t = i % 3 ? a : b;
+        const QString code = QStringLiteral("%1%2").arg(i % 3 ? QStringLiteral("A") : QStringLiteral("B")).arg(i);
+        t.append();
+        t[kSifra] = code;
+        t[QStringLiteral("godina")] = i;
+        t.post();
+        (i % 3 ? mineA : mineB) << code;
+        all << code;
+    }
+    EXPECT_EQ(walkBoth(a), mineA);
+    EXPECT_EQ(walkBoth(b), mineB);
+    for (Table* t : {&a, &b}) {
+        t->refresh();
+        EXPECT_EQ(walkBoth(*t), all);
+        t->setRecNo(500);
+        EXPECT_EQ((*t)[QStringLiteral("godina")].asInteger(), 497);
+    }
 }
 
 } // namespace
