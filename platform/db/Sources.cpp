@@ -995,12 +995,16 @@ QVariantList TableSource::orderKey(int row) const
 // otherwise than its column says then compares where it stands. Else key.
 QVariantList TableSource::storedKey(qint64 id, const QVariantList& key) const
 {
-    QStringList cols;
-    for (int c : std::as_const(m_orderCols))
-        cols << quoteIdent(m_cols.at(c).name);
-    if (cols.isEmpty())
+    if (m_orderCols.isEmpty())
         return key;
-    Stmt st(*m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), m_sqlName));
+    QString sql;
+    if (m_storedKeyStmt.isNull()) {
+        QStringList cols;
+        for (int c : std::as_const(m_orderCols))
+            cols << quoteIdent(m_cols.at(c).name);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), m_sqlName);
+    }
+    Stmt st(*m_db, m_storedKeyStmt, sql);
     sqlite3_bind_int64(st.get(), 1, id);
     if (!st.step())
         return key;

@@ -241,6 +241,7 @@ private:
     int m_runWay = 0;         // its direction: 1 forwards, -1 backwards, 0 a jump
     // statements kept for the source's life (those with the condition until the next load)
     Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
+    mutable Prepared m_storedKeyStmt;   // a row's order values by its id (storedKey)
     Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
     Prepared m_keyStmt[2];    // forwards, backwards: beyond the key
     Prepared m_tieStmt[2];    // the same: the ties of a one-column order's key
