@@ -682,4 +682,95 @@ TEST_F(InsertReview, TwoWorkstationsAppendingInTurnEachSeeTheirRowsAndAllAfterAR
     }
 }
 
+// A move, a search or a reading again while a record is inserted posts it
+// first (or leaves it as given): its values are never lost nor mixed with
+// the row it lands on.
+TEST_F(InsertReview, AMoveOrAReadingAgainWhileInsertingPostsTheRecordAsGiven)
+{
+    fillNumbered(3);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    t.first();
+    const db::Bookmark first = t.bookmark();
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"next", [&] { t.next(); }},
+        {"prior", [&] { t.prior(); }},
+        {"first", [&] { t.first(); }},
+        {"last", [&] { t.last(); }},
+        {"recNo", [&] { t.setRecNo(2); }},
+        {"bookmark", [&] { t.gotoBookmark(first); }},
+        {"locate", [&] { t.locate(kSifra, sifra(3)); }},
+        {"refresh", [&] { t.refresh(); }},
+        {"filter", [&] { t.setFilter(QStringLiteral("[godina] > 0")); t.setFiltered(true); }},
+        {"append", [&] { t.append(); t.cancel(); }},
+    };
+    int n = 0;
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        const QString code = QStringLiteral("G%1").arg(++n);
+        t.append();
+        t[kSifra] = code;
+        t[QStringLiteral("Prezime")] = QString::fromUtf8("Жарко %1").arg(n);
+        t[QStringLiteral("godina")] = 3000 + n;
+        t[QStringLiteral("Iznos")] = 0.0001 * n;
+        try {
+            move();
+        } catch (const db::Error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        if (t.state() == DataSetState::Insert) {
+            EXPECT_EQ(t[kSifra].asString(), code);
+            t.post();
+        }
+        EXPECT_EQ(t.state(), DataSetState::Browse);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni WHERE Sifra = :s AND godina = :g AND Prezime = :p AND CAST(round(Iznos * 10000) AS INTEGER) = :i"),
+                             {{QStringLiteral("s"), code}, {QStringLiteral("g"), 3000 + n},
+                              {QStringLiteral("p"), QString::fromUtf8("Жарко %1").arg(n)}, {QStringLiteral("i"), n}}).toInt(), 1);
+        // the row met shows its own values
+        const QString at = t[kSifra].asString();
+        const qint64 id = t[QStringLiteral("Record")].asInteger();
+        EXPECT_EQ(recordTexts(t), fileRow(id)) << at.toStdString();
+    }
+    t.setFiltered(false);
+    EXPECT_EQ(walkBoth(t).size(), 3 + n);
+}
+
+// Appends made while the rows kept are far from the end (the first rows, the
+// middle after a jump): each appended row is read with its own values on a
+// walk to it from either side.
+TEST_F(InsertReview, AppendsFarFromTheRowsKeptReadTheirOwnValues)
+{
+    fillNumbered(1500);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    QStringList expected;
+    for (int i = 1; i <= 1500; ++i)
+        expected << sifra(i);
+    int n = 0;
+    const std::function<void()> places[] = {
+        [&] { t.first(); },
+        [&] { t.setRecNo(750); t.next(); t.next(); },
+        [&] { t.last(); t.prior(); },
+        [&] { t.first(); t.next(); },
+    };
+    for (const auto& place : places) {
+        for (int k = 0; k < 3; ++k) {
+            place();
+            t.append();
+            const QString code = QStringLiteral("F%1").arg(++n);
+            t[kSifra] = code;
+            t[QStringLiteral("godina")] = -n;
+            t.post();
+            expected << code;
+            EXPECT_EQ(t.recNo(), expected.size());
+        }
+    }
+    EXPECT_EQ(walkBoth(t), expected);
+    for (t.last(); t[kSifra].asString().startsWith(QLatin1Char('F')); t.prior())
+        EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), -t[kSifra].asString().mid(1).toInt());
+    t.setRecNo(1501);
+    EXPECT_EQ(t[kSifra].asString(), QStringLiteral("F1"));
+    EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), -1);
+}
+
 } // namespace
