@@ -757,7 +757,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     // the cells' array grows by many rows at a time (the room made, else
     // doubled), and is cut to the rows read at the end
     size_t used = 0;
-    while (st.step()) {
+    while (st.stepRead()) {
         if (int(early.size()) >= m_earlyMax) {
             early.push_back(st.int64(m_idCell));
             break;
@@ -1144,7 +1144,7 @@ int TableSource::walkFrom(bool fromLast)
     if (!fromLast) {
         m_walk = 1;
         m_walkLo = 0;
-        while (st.step()) {
+        while (st.stepRead()) {
             ++got;
             const qint64 id = st.int64(m_idCell);
             m_walked.insert(id);
@@ -1155,7 +1155,7 @@ int TableSource::walkFrom(bool fromLast)
         }
     } else {
         m_walk = -1;
-        while (st.step()) {
+        while (st.stepRead()) {
             if (got++ == 0) {
                 const qint64 n = st.int64(m_firstCell + nc);
                 if (n < 1 || n >= std::numeric_limits<int>::max())

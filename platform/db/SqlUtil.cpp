@@ -402,6 +402,18 @@ void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std
             o.d = sqlite3_column_double(st, col);
             o.kind = o.d == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Real;
             continue;
+        case CellRead::Text: {
+            // A text (a number or a blob made one, as the engine converts
+            // it); only no text at all can be a null.
+            sqlite3_value* sv = sqlite3_column_value(st, col);
+            if (const unsigned char* t = sqlite3_value_text(sv))
+                keep(o, t, sqlite3_value_bytes(sv), Cell::Text);
+            else if (sqlite3_value_type(sv) == SQLITE_NULL)
+                o.kind = Cell::Null;
+            else
+                keep(o, nullptr, 0, Cell::Text);   // (no memory for its text)
+            continue;
+        }
         default:
             break;
         }
