@@ -773,4 +773,56 @@ TEST_F(InsertReview, AppendsFarFromTheRowsKeptReadTheirOwnValues)
     EXPECT_EQ(t[QStringLiteral("godina")].asInteger(), -1);
 }
 
+// A required field left empty refuses the post whatever made it empty (never
+// given, a blank text, cleared after a value); the record stays as given.
+// Calculated and lookup fields of a new record follow its values before and
+// after the post, also while calculation is held off.
+TEST_F(InsertReview, RequiredCalculatedAndLookupFieldsOfANewRecord)
+{
+    fillNumbered(2);
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    for (const auto& empty : std::vector<std::function<void()>>{
+             [] {}, [&] { t[kSifra] = QStringLiteral(""); }, [&] { t[kSifra] = QStringLiteral("X"); t[kSifra].clear(); },
+             [&] { t[kSifra] = QStringLiteral("X"); t[kSifra] = QVariant(); }}) {
+        t.open();
+        t.append();
+        t[QStringLiteral("Prezime")] = QStringLiteral("bez šifre");
+        empty();
+        EXPECT_THROW(t.post(), db::RequiredFieldMissing);
+        EXPECT_EQ(t.state(), DataSetState::Insert);
+        EXPECT_EQ(t[QStringLiteral("Prezime")].asString(), QStringLiteral("bez šifre"));
+        t.cancel();
+        t.close();
+    }
+    Table names(db.get(), QStringLiteral("Zaposleni"));
+    names.open();
+    Table c(db.get(), QStringLiteral("Zaposleni"));
+    c.addCalculated(QStringLiteral("Opis"), db::FieldType::Alpha, 60);
+    c.addLookup(QStringLiteral("Ime prvog"), db::FieldType::Alpha, 30, &names, QStringLiteral("Sif zapos."),
+                QStringLiteral("Sifra"), QStringLiteral("Prezime"));
+    c.onCalcFields = [](db::Dataset& ds) {
+        ds[QStringLiteral("Opis")] = ds[QStringLiteral("Prezime")].asString() + QStringLiteral("/") +
+                                     QString::number(ds[QStringLiteral("godina")].asInteger());
+    };
+    c.open();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        if (held)
+            c.disableCalcFields();
+        c.append();
+        c[kSifra] = QStringLiteral("C%1").arg(held);
+        c[QStringLiteral("Prezime")] = QString::fromUtf8("Đurić");
+        c[QStringLiteral("godina")] = 1977;
+        c[QStringLiteral("Sif zapos.")] = sifra(2);
+        if (held)
+            c.enableCalcFields();
+        EXPECT_EQ(c[QStringLiteral("Opis")].asString(), QString::fromUtf8("Đurić/1977"));
+        EXPECT_EQ(c[QStringLiteral("Ime prvog")].asString(), QStringLiteral("P2"));
+        c.post();
+        EXPECT_EQ(c[QStringLiteral("Opis")].asString(), QString::fromUtf8("Đurić/1977"));
+        EXPECT_EQ(c[QStringLiteral("Ime prvog")].asString(), QStringLiteral("P2"));
+        EXPECT_EQ(c[kSifra].asString(), QStringLiteral("C%1").arg(held));
+    }
+}
+
 } // namespace
