@@ -1123,6 +1123,9 @@ void Dataset::post()
                 insertedId = d->m_source->insertRow(d->m_insertRow, d->m_buffer);
             }
             row = qBound(0, d->m_insertRow, d->m_source->count() - 1);
+            // the source let go of a row before it, deleted elsewhere, whose id the file gave the new row
+            if (d->m_source->rowId(row) != insertedId) [[unlikely]]
+                row = d->m_source->rowOf(insertedId);
         } else {
             QList<bool> changed;
             for (int c = 0; c < d->m_buffer.size(); ++c)

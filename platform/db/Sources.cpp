@@ -704,6 +704,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         p.clear();
     clearCache();
     forgetPositions();
+    m_ceilingKnown = false;
     m_nextVictim = 0;
     m_walk = 0;
     m_walkLo = 0;
@@ -1619,6 +1620,16 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
         m_insertKept = sqlite3_total_changes64(h) - before == 1;
     }
     const qint64 id = sqlite3_last_insert_rowid(h);
+    // The id may name a row held already: a table without an auto-increment
+    // key gives a new row the largest row id plus one, so the id of a last
+    // row deleted since the rows were read (on another workstation, or by a
+    // statement) comes back, and so may an id given with the row. That row is
+    // gone from the file: it goes from the rows held, the id is the new row's.
+    if (const int stale = heldStale(id); stale >= 0) [[unlikely]] {
+        forgetRow(stale);
+        if (stale < row)
+            --row;
+    }
     const int n = count();
     row = qBound(0, row, n);
     const bool atEnd = row == n;
@@ -1681,6 +1692,39 @@ void TableSource::notePosition(qint64 id, int row, bool atEnd)
     } else {
         m_posValid = false;
     }
+}
+
+// Where the rows held name the id the file gave a new row; -1 when nowhere
+// (as a rule: an id above every id held, looked at once).
+int TableSource::heldStale(qint64 id)
+{
+    if (!m_ceilingKnown) {   // once after each read of the rows (inserts keep it)
+        m_idCeiling = m_ids.empty() ? std::numeric_limits<qint64>::min() : *std::max_element(m_ids.begin(), m_ids.end());
+        m_ceilingKnown = true;
+    }
+    if (id > m_idCeiling) [[likely]] {
+        m_idCeiling = id;
+        return -1;
+    }
+    if (m_sorted || m_posValid)
+        return rowOf(id);
+    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+    return it != m_ids.end() ? int(it - m_ids.begin()) : -1;
+}
+
+// A row let go of (deleted, here or elsewhere): the rows after it move up one place.
+void TableSource::forgetRow(int row)
+{
+    m_side.remove(m_ids[size_t(row)]);
+    const int i = row - m_win.start();
+    if (i < 0)
+        m_win.shift(-1);
+    else if (i < m_win.size())
+        m_win.eraseAt(i);
+    if (row < int(m_earlyIds.size()))
+        clearEarly();
+    m_ids.erase(m_ids.begin() + row);
+    m_posValid = false;
 }
 
 // A row inserted before the end: the rows from it on move down one place.
@@ -1746,17 +1790,7 @@ void TableSource::deleteRow(int row)
     Stmt st(*m_db, m_deleteStmt, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
     st.bind({}, {id});
     st.step();
-    m_side.remove(id);
-    // rows after it move up one place
-    const int i = row - m_win.start();
-    if (i < 0)
-        m_win.shift(-1);
-    else if (i < m_win.size())
-        m_win.eraseAt(i);
-    if (row < int(m_earlyIds.size()))
-        clearEarly();
-    m_ids.erase(m_ids.begin() + row);
-    m_posValid = false;
+    forgetRow(row);
 }
 
 void TableSource::emptyAll()

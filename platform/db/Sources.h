@@ -173,6 +173,10 @@ private:
     QString m_cond;
     QVariantList m_condValues;
     std::vector<qint64> m_ids;
+    // No row id held is above it (known once an insert looked, until the rows
+    // are read again): an id the file gives a new row above it is no row's held.
+    qint64 m_idCeiling = 0;
+    bool m_ceilingKnown = false;
     mutable QHash<qint64, int> m_pos;          // positions by id (sparse ids)
     mutable std::vector<int> m_posDense;       // positions by id - m_posBase (dense ids)
     mutable qint64 m_posBase = 0;
@@ -223,6 +227,8 @@ private:
     qint64 insertWritten(int row, RowCells& written, bool copy);
     QString insertSql(bool withAutoInc) const;
     void placeInserted(int row, qint64 id);
+    int heldStale(qint64 id);
+    void forgetRow(int row);
     void notePosition(qint64 id, int row, bool atEnd);
     void clearEarly();
     void storeGone(int row);
