@@ -135,6 +135,7 @@ TableShape readShape(Database* db, const QString& name)
     Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"));
     st.bind({}, {table, schema});
     int keyColumns = 0, integerKey = -1;
+    bool autoInteger = false;   // the auto-increment column is a key declared INTEGER
     QList<ColumnInfo>& cols = shape.cols;
     while (st.step()) {
         ColumnInfo c;
@@ -159,13 +160,18 @@ TableShape readShape(Database* db, const QString& name)
         }
         if (c.autoInc) {
             c.type = FieldType::AutoInc;
-            if (shape.autoCol < 0)
+            if (shape.autoCol < 0) {
                 shape.autoCol = int(cols.size());
+                autoInteger = st.int64(2) > 0 && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
         }
         cols << c;
     }
     if (cols.isEmpty())
         throw EngineError(QStringLiteral("Table does not exist: %1").arg(name));
+    // Only a lone key declared INTEGER is the row id; another (INT, one of
+    // several key columns) holds what the file makes of a row without it.
+    shape.autoIsRowid = autoInteger && keyColumns == 1;
     QStringList sel;
     for (int i = 0; i < cols.size(); ++i)
         sel << quoteIdent(cols.at(i).name);
@@ -289,6 +295,7 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
     if (m_firstCell == 0 && m_reads[size_t(m_idCell)] == CellRead::Integer)
         m_idAt = m_idCell;
     m_autoCol = shape->autoCol;
+    m_autoIsRowid = shape->autoIsRowid;
     m_keyset = keysetReads;
     QStringList desc;
     for (const QString& oc : orderColumns) {
@@ -1618,6 +1625,10 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
         // A trigger of the file (or a key's action) wrote more than this row:
         // what the file made of the row is read back, not the values written.
         m_insertKept = sqlite3_total_changes64(h) - before == 1;
+        // an auto-increment column that is not the row id, not given: the
+        // file's row says what it holds
+        if (m_autoCol >= 0 && !withAutoInc && !m_autoIsRowid) [[unlikely]]
+            m_insertKept = false;
     }
     const qint64 id = sqlite3_last_insert_rowid(h);
     // The id may name a row held already: a table without an auto-increment

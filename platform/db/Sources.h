@@ -25,6 +25,7 @@ struct TableShape {
     QList<ColumnInfo> cols;
     QString selectList, rowList;
     int idCell = 0, firstCell = 1, autoCol = -1;
+    bool autoIsRowid = false;  // the auto-increment column is the row id (a lone INTEGER PRIMARY KEY)
 };
 std::shared_ptr<const TableShape> tableShape(Database* db, const QString& name);
 
@@ -170,6 +171,7 @@ private:
     int m_firstCell = 1;
     int m_idAt = -1;   // the cell that is the row id, read as an integer; -1: none
     int m_autoCol = -1;       // the auto-increment column (the file's own key), -1: none
+    bool m_autoIsRowid = false;   // it is the row id: an insert without it is given the new row id
     QString m_cond;
     QVariantList m_condValues;
     std::vector<qint64> m_ids;

@@ -825,4 +825,45 @@ TEST_F(InsertReview, RequiredCalculatedAndLookupFieldsOfANewRecord)
     }
 }
 
+// A table of the file's own making whose key is an integer but not the row id
+// (declared INT, or the first of two key columns): a new record that does not
+// give it shows what the file holds, not the row id.
+TEST_F(InsertReview, AnIntegerKeyThatIsNotTheRowIdShowsWhatTheFileHolds)
+{
+    db->exec(QStringLiteral("CREATE TABLE Kurs (Broj INT PRIMARY KEY, Naziv TEXT)"));
+    db->exec(QStringLiteral("CREATE TABLE Stavka (Godina INTEGER, Broj INTEGER, Naziv TEXT, PRIMARY KEY (Godina, Broj))"));
+    db->exec(QStringLiteral("CREATE TABLE Sam (Broj INTEGER PRIMARY KEY, Naziv TEXT)"));
+    for (const char* table : {"Kurs", "Stavka", "Sam"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        Table t(db.get(), name);
+        t.open();
+        t.append();
+        t[QStringLiteral("Naziv")] = QStringLiteral("bez broja");
+        if (name == QLatin1String("Stavka"))
+            t[QStringLiteral("Broj")] = 7;
+        t.post();
+        t.append();
+        t[QStringLiteral("Naziv")] = QStringLiteral("sa brojem");
+        t[t.field(0).fieldName()] = 40;
+        if (name == QLatin1String("Stavka"))
+            t[QStringLiteral("Broj")] = 8;
+        t.post();
+        db::Query q(db.get());
+        q.setSqlText(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(name));
+        q.open();
+        QList<QStringList> file;
+        for (q.first(); !q.eof(); q.next())
+            file << recordTexts(q);
+        QList<QStringList> shown;
+        for (t.first(); !t.eof(); t.next())
+            shown << recordTexts(t);
+        EXPECT_EQ(shown, file);
+        t.last();
+        EXPECT_EQ(t[t.field(0).fieldName()].asInteger(), 40);
+        t.first();
+        EXPECT_EQ(t[t.field(0).fieldName()].isNull(), name != QLatin1String("Sam"));
+    }
+}
+
 } // namespace
