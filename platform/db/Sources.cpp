@@ -2334,6 +2334,16 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values)
                 stored[c] = one.value(0, m_cols.at(c).type);
         }
     }
+    // a row deleted elsewhere whose id the file gave the new row (a table
+    // without an auto-increment key) goes: the id is the new row's
+    if (const int stale = rowOf(id); stale >= 0) [[unlikely]] {
+        if (m_lazy && !m_rows[size_t(stale)].isEmpty())
+            --m_held;
+        m_rows.erase(m_rows.begin() + stale);
+        m_ids.erase(m_ids.begin() + stale);
+        if (stale < row)
+            --row;
+    }
     row = qBound(0, row, count());
     m_indexCol = -1;
     if (m_lazy)

@@ -125,6 +125,8 @@ protected:
         const int at = t->recNo();
         QStringList rows = grid();
         other.exec(QStringLiteral("DELETE FROM %1 WHERE Sifra = 'C'").arg(name));
+        if (!onFirst)   // a handler: the record is written as values, not as its cells
+            t->beforePost = [](db::Dataset&) {};
         t->insert();
         (*t)[QStringLiteral("Sifra")] = QStringLiteral("N");
         t->post();
@@ -276,3 +278,43 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Tables, GivenIds,
                          ::testing::Values(Case{"Sa", true, "", ""}, Case{"Sa", true, "Naz", ""}, Case{"Sa", true, "Naz", "Broj = 1"}),
                          caseName);
+
+// A live query over the table without an auto-increment key, in row order and
+// in Naziv order (C first): an append and an insert before the first row.
+TEST_F(DbTest, ALiveQueryListsARowGivenAFreedIdOnce)
+{
+    db->ensureTable(reuseDef(QStringLiteral("Bez"), false));
+    for (const char* order : {"", " order by Naziv"}) {
+        for (const bool append : {true, false}) {
+            SCOPED_TRACE(std::string(order) + (append ? " append" : " insert"));
+            db->exec(QStringLiteral("DELETE FROM Bez"));
+            for (const auto& [s, n] : {std::pair{"A", "b"}, std::pair{"B", "c"}, std::pair{"C", "a"}})
+                db->exec(QStringLiteral("INSERT INTO Bez (Sifra, Naziv, Broj) VALUES (:s, :n, 1)"),
+                         {{QStringLiteral("s"), QString::fromLatin1(s)}, {QStringLiteral("n"), QString::fromLatin1(n)}});
+            db::Query q(db.get());
+            q.setSql({QStringLiteral("select * from Bez b") + QString::fromLatin1(order)});
+            q.setRequestLive(true);
+            q.setUpdateTable(QStringLiteral("Bez"));
+            q.open();
+            q.last();
+            db::testing::OtherWorkstation other(*db);
+            other.exec(QStringLiteral("DELETE FROM Bez WHERE Sifra = 'C'"));
+            if (append) {
+                q.append();
+            } else {
+                q.first();
+                q.insert();
+            }
+            q[QStringLiteral("Sifra")] = QStringLiteral("N");
+            q[QStringLiteral("Naziv")] = QStringLiteral("z");
+            q.post();
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT rowid FROM Bez WHERE Sifra = 'N'")).toInt(), 3);
+            EXPECT_EQ(q[QStringLiteral("Sifra")].asString(), QStringLiteral("N"));
+            const QStringList rows = append ? QStringList{"A", "B", "N"} : QStringList{"N", "A", "B"};
+            EXPECT_EQ(q.recNo(), int(rows.indexOf(QStringLiteral("N"))) + 1);
+            EXPECT_EQ(q.recordCount(), 3);
+            EXPECT_EQ(column(q, QStringLiteral("Sifra")).join(QLatin1Char(' ')).toStdString(),
+                      rows.join(QLatin1Char(' ')).toStdString());
+        }
+    }
+}
