@@ -2318,6 +2318,10 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values)
         st.bind({}, vals);
         st.step();
     }
+    // a trigger of the file that ignores the row stores nothing (the last row
+    // id is then another insert's)
+    if (sqlite3_changes(nativeHandle(*m_db)) == 0)
+        throw EngineError(QStringLiteral("The row was not stored: a trigger of table %1 ignored it.").arg(m_table));
     const qint64 id = m_db->lastInsertRowId();
     QVariantList stored;
     if (!reread(id, stored)) {

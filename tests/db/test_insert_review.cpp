@@ -866,4 +866,29 @@ TEST_F(InsertReview, AnIntegerKeyThatIsNotTheRowIdShowsWhatTheFileHolds)
     }
 }
 
+// A live query's insert that a trigger of the file ignores is refused and
+// adds no row: before, the row written last was shown again as the new one.
+TEST_F(InsertReview, AQuerysInsertATriggerIgnoresIsRefusedAndShowsNoOtherRow)
+{
+    db->exec(QStringLiteral("CREATE TRIGGER zap_tiho BEFORE INSERT ON Zaposleni WHEN NEW.Prezime = 'tiho' BEGIN "
+                            "SELECT RAISE(IGNORE); END"));
+    db::Query q(db.get());
+    q.setSqlText(QStringLiteral("SELECT * FROM Zaposleni"));
+    q.setRequestLive(true);
+    q.open();
+    q.append();
+    q[kSifra] = QStringLiteral("Q1");
+    q.post();
+    q.append();
+    q[kSifra] = QStringLiteral("Q2");
+    q[QStringLiteral("Prezime")] = QStringLiteral("tiho");
+    EXPECT_THROW(q.post(), db::Error);
+    EXPECT_EQ(q.state(), DataSetState::Insert);
+    EXPECT_EQ(q[kSifra].asString(), QStringLiteral("Q2"));
+    q.cancel();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(walkBoth(q), QStringList{QStringLiteral("Q1")});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 1);
+}
+
 } // namespace
