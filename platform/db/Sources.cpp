@@ -1717,10 +1717,9 @@ int TableSource::heldStale(qint64 id)
         m_idCeiling = id;
         return -1;
     }
-    if (m_sorted || m_posValid)
-        return rowOf(id);
-    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
-    return it != m_ids.end() ? int(it - m_ids.begin()) : -1;
+    // (the positions by id, made once, serve the appends that follow: rows
+    // deleted at the end by a statement and written again, an import)
+    return rowOf(id);
 }
 
 // A row let go of (deleted, here or elsewhere): the rows after it move up one place.

@@ -318,3 +318,45 @@ TEST_F(DbTest, ALiveQueryListsARowGivenAFreedIdOnce)
         }
     }
 }
+
+// Rows deleted at the end by a statement of this workstation and written again
+// through a dataset opened before (an import of the month again): every row
+// the file gives a freed id is listed once, in either order.
+TEST_F(DbTest, RowsWrittenAgainAfterAStatementDeletedTheLastOnes)
+{
+    const int rows = 2000, again = 500;
+    db->ensureTable(reuseDef(QStringLiteral("Bez"), false));
+    db::inTransaction(*db, [&] {
+        for (int i = 1; i <= rows; ++i)
+            db->exec(QStringLiteral("INSERT INTO Bez (Sifra, Naziv, Broj) VALUES (:s, :n, :b)"),
+                     {{QStringLiteral("s"), sifra(i)}, {QStringLiteral("n"), QStringLiteral("N%1").arg(rows - i, 5, 10, QLatin1Char('0'))},
+                      {QStringLiteral("b"), i}});
+    });
+    for (const char* index : {"", "Naz"}) {
+        SCOPED_TRACE(index);
+        db::Table t(db.get(), QStringLiteral("Bez"));
+        t.setIndexName(QString::fromLatin1(index));
+        t.open();
+        ASSERT_EQ(t.recordCount(), rows);
+        db->exec(QStringLiteral("DELETE FROM Bez WHERE Broj > :b"), {{QStringLiteral("b"), rows - again}});
+        db::inTransaction(*db, [&] {
+            for (int i = rows - again + 1; i <= rows; ++i) {
+                t.append();
+                t[QStringLiteral("Sifra")] = sifra(i);
+                t[QStringLiteral("Naziv")] = QStringLiteral("M%1").arg(i);
+                t[QStringLiteral("Broj")] = i;
+                t.post();
+            }
+        });
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(rowid) FROM Bez")).toInt(), rows);   // the ids came back
+        EXPECT_EQ(t.recordCount(), rows);
+        QSet<QString> seen;
+        int n = 0;
+        for (t.first(); !t.eof(); t.next(), ++n)
+            seen.insert(t[QStringLiteral("Sifra")].asString());
+        EXPECT_EQ(n, rows);
+        EXPECT_EQ(seen.size(), rows);
+        EXPECT_TRUE(t.locate(QStringLiteral("Sifra"), sifra(rows)));
+        EXPECT_EQ(t[QStringLiteral("Naziv")].asString(), QStringLiteral("M%1").arg(rows));
+    }
+}
