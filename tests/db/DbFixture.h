@@ -31,6 +31,40 @@ inline db::TableDef zaposleniDef()
         .index(QStringLiteral("SifraIdx"), {QStringLiteral("Sifra")}, true);
 }
 
+// Svi: one field of every type, the text of the given width.
+inline db::TableDef everyTypeDef(int textWidth)
+{
+    return db::TableDef::named(QStringLiteral("Svi"))
+        .autoInc()
+        .alpha(QStringLiteral("Naziv"), textWidth)
+        .integer(QStringLiteral("Broj"))
+        .shortInt(QStringLiteral("Deo"))
+        .number(QStringLiteral("Koef"))
+        .money(QStringLiteral("Iznos"))
+        .date(QStringLiteral("Datum"))
+        .time(QStringLiteral("Vreme"))
+        .dateTime(QStringLiteral("Trenutak"))
+        .logical(QStringLiteral("Da"))
+        .memo(QStringLiteral("Opis"))
+        .blob(QStringLiteral("Podaci"))
+        .primaryKey({QStringLiteral("Record")});
+}
+
+// Another workstation: another user's connection to the same data folder,
+// opened with the given wait for a lock (0: the program's own).
+struct Workstation {
+    Workstation(const QString& user, const QString& folder, int busyMs = 0)
+        : session(user), database(QStringLiteral("Godina"), db::DatabaseKind::Godina, &session)
+    {
+        db::Database::setBusyTimeoutMsForTests(busyMs);
+        database.setFolder(folder);
+        database.open();
+        db::Database::setBusyTimeoutMsForTests(0);
+    }
+    db::Session session;
+    db::Database database;
+};
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -151,12 +151,8 @@ TEST_F(InsertReview, APostRefusedLeavesEverythingAsItWasAndIsPostedAgainRight)
                             "SELECT RAISE(ABORT, 'ne'); END"));
     db->exec(QStringLiteral("CREATE TRIGGER zap_dopuna AFTER INSERT ON Zaposleni WHEN NEW.Vrsta = 'DOPUNI' BEGIN "
                             "UPDATE Zaposleni SET Prezime = 'dopunjeno', deo = NEW.Record WHERE Record = NEW.Record; END"));
-    db::Database::setBusyTimeoutMsForTests(200);
-    db::Session s2(QStringLiteral("Treca"));
-    db::Database here(QStringLiteral("Godina"), db::DatabaseKind::Godina, &s2);
-    here.setFolder(dir.path());
-    here.open();
-    db::Database::setBusyTimeoutMsForTests(0);
+    dbtest::Workstation s2(QStringLiteral("Treca"), dir.path(), 200);
+    db::Database& here = s2.database;
     db::testing::OtherWorkstation other(here);
     Table t(&here, QStringLiteral("Zaposleni"));
     t.open();
@@ -395,12 +391,8 @@ TEST_F(InsertReview, AppendsRolledBackLeaveNothingAndTheNextAppendsReadRight)
 // own insert's write: no number twice, every row stored.
 TEST_F(InsertReview, NextNumbersOfTwoWorkstationsAreTakenAgainInsideTheWrite)
 {
-    db::Database::setBusyTimeoutMsForTests(2000);
-    db::Session s2(QStringLiteral("Druga"));
-    db::Database there(QStringLiteral("Godina"), db::DatabaseKind::Godina, &s2);
-    there.setFolder(dir.path());
-    there.open();
-    db::Database::setBusyTimeoutMsForTests(0);
+    dbtest::Workstation s2(QStringLiteral("Druga"), dir.path(), 2000);
+    db::Database& there = s2.database;
     Table a(db.get(), QStringLiteral("Zaposleni"));
     Table b(&there, QStringLiteral("Zaposleni"));
     a.open();
@@ -651,10 +643,8 @@ TEST_F(InsertReview, AValueRefusedLeavesTheOneGivenBefore)
 TEST_F(InsertReview, TwoWorkstationsAppendingInTurnEachSeeTheirRowsAndAllAfterARefresh)
 {
     fillNumbered(2);
-    db::Session s2(QStringLiteral("Druga"));
-    db::Database there(QStringLiteral("Godina"), db::DatabaseKind::Godina, &s2);
-    there.setFolder(dir.path());
-    there.open();
+    dbtest::Workstation s2(QStringLiteral("Druga"), dir.path());
+    db::Database& there = s2.database;
     Table a(db.get(), QStringLiteral("Zaposleni"));
     Table b(&there, QStringLiteral("Zaposleni"));
     a.open();

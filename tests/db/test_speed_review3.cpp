@@ -646,20 +646,7 @@ TEST_F(ReviewTest, AWalkEditingRowsOfOddOrderValuesKeepsEveryRowWhenTheOrderIsRe
 // post, the file's rows alike.
 TEST_F(ReviewTest, ANewRecordKeptAsCellsStoresWhatOneKeptAsValuesStores)
 {
-    db->ensureTable(TableDef::named(QStringLiteral("Svi"))
-                        .autoInc()
-                        .alpha(QStringLiteral("Naziv"), 6)
-                        .integer(QStringLiteral("Broj"))
-                        .shortInt(QStringLiteral("Deo"))
-                        .number(QStringLiteral("Koef"))
-                        .money(QStringLiteral("Iznos"))
-                        .date(QStringLiteral("Datum"))
-                        .time(QStringLiteral("Vreme"))
-                        .dateTime(QStringLiteral("Trenutak"))
-                        .logical(QStringLiteral("Da"))
-                        .memo(QStringLiteral("Opis"))
-                        .blob(QStringLiteral("Podaci"))
-                        .primaryKey({QStringLiteral("Record")}));
+    db->ensureTable(dbtest::everyTypeDef(6));
     const QVariantList values{
         QVariant(), QString(), QStringLiteral(""), QStringLiteral(" "), QStringLiteral("  7 "), QStringLiteral("1.234,5"),
         QStringLiteral("05.03.2024"), QStringLiteral("2024-03-05"), QStringLiteral("08:30:15"), QStringLiteral("Ђурђевић𝄞"),

@@ -10,24 +10,7 @@ using dbtest::DbTest;
 
 namespace {
 
-TableDef sviDef()
-{
-    return TableDef::named(QStringLiteral("Svi"))
-        .autoInc()
-        .alpha(QStringLiteral("Naziv"), 40)
-        .integer(QStringLiteral("Broj"))
-        .shortInt(QStringLiteral("Deo"))
-        .number(QStringLiteral("Koef"))
-        .money(QStringLiteral("Iznos"))
-        .date(QStringLiteral("Datum"))
-        .time(QStringLiteral("Vreme"))
-        .dateTime(QStringLiteral("Trenutak"))
-        .logical(QStringLiteral("Da"))
-        .memo(QStringLiteral("Opis"))
-        .blob(QStringLiteral("Podaci"))
-        .primaryKey({QStringLiteral("Record")})
-        .index(QStringLiteral("BR"), {QStringLiteral("Broj")});
-}
+TableDef sviDef() { return dbtest::everyTypeDef(40).index(QStringLiteral("BR"), {QStringLiteral("Broj")}); }
 
 // What one field gives by each way of reading it.
 QString reading(const Field& f)

@@ -89,12 +89,8 @@ TEST_F(InWrite, ARefusalInsideACallersTransactionLeavesItsOtherRowsToTheCaller)
 
 TEST_F(InWrite, AWriteThatMeetsAHeldLockWaitsTheBusyTimeAndSaysSoInSerbian)
 {
-    db::Database::setBusyTimeoutMsForTests(300);
-    db::Session s2(QStringLiteral("Treca"));
-    db::Database here(QStringLiteral("Godina"), db::DatabaseKind::Godina, &s2);
-    here.setFolder(dir.path());
-    here.open();
-    db::Database::setBusyTimeoutMsForTests(0);
+    dbtest::Workstation s2(QStringLiteral("Treca"), dir.path(), 300);
+    db::Database& here = s2.database;
     db::testing::OtherWorkstation other(here);
     other.holdWriteLock();
     db::Table t(&here, QStringLiteral("Zaposleni"));
