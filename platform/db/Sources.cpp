@@ -134,7 +134,7 @@ TableShape readShape(Database* db, const QString& name)
     const std::optional<TableDef> def = db->tableDef(table);
     Stmt st(*db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"));
     st.bind({}, {table, schema});
-    int keyColumns = 0, integerKey = -1;
+    int keyColumns = 0, integerKey = -1, integerKeyDecl = -1;
     bool autoInteger = false;   // the auto-increment column is a key declared INTEGER
     QList<ColumnInfo>& cols = shape.cols;
     while (st.step()) {
@@ -144,6 +144,9 @@ TableShape readShape(Database* db, const QString& name)
         c.type = typeOfDecl(decl, c.size);
         if (st.int64(2) > 0) {
             ++keyColumns;
+            shape.keyCols << int(cols.size());
+            if (decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                integerKeyDecl = int(cols.size());
             // declared auto-increment: made INTEGER PRIMARY KEY AUTOINCREMENT
             const FieldDef* f = def ? def->field(c.name) : nullptr;
             if (f && f->type == FieldType::AutoInc && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
@@ -172,6 +175,28 @@ TableShape readShape(Database* db, const QString& name)
     // Only a lone key declared INTEGER is the row id; another (INT, one of
     // several key columns) holds what the file makes of a row without it.
     shape.autoIsRowid = autoInteger && keyColumns == 1;
+    if (keyColumns == 1 && integerKeyDecl >= 0)   // a lone INTEGER key is the row id
+        shape.keyCols.clear();
+    // the key a table declares is kept by a unique index of its own
+    if (keyColumns == 0 && def) {
+        for (const IndexDef& ix : def->indexes) {
+            if (!ix.primary)
+                continue;
+            for (const QString& f : ix.fields) {
+                const FieldDef* fd = def->field(f);
+                int at = -1;
+                for (int i = 0; i < cols.size() && at < 0; ++i)
+                    if (cols.at(i).name.compare(f, Qt::CaseInsensitive) == 0)
+                        at = i;
+                if (!fd || fd->type == FieldType::AutoInc || at < 0) {   // the row id itself (or not in the file)
+                    shape.keyCols.clear();
+                    break;
+                }
+                shape.keyCols << at;
+            }
+            break;
+        }
+    }
     QStringList sel;
     for (int i = 0; i < cols.size(); ++i)
         sel << quoteIdent(cols.at(i).name);
@@ -296,6 +321,7 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
         m_idAt = m_idCell;
     m_autoCol = shape->autoCol;
     m_autoIsRowid = shape->autoIsRowid;
+    m_keyCols = shape->keyCols;
     m_keyset = keysetReads;
     QStringList desc;
     for (const QString& oc : orderColumns) {
@@ -1509,13 +1535,48 @@ bool TableSource::readCells(int row, RowCells& out)
     return true;
 }
 
+QVariantList TableSource::heldKey(int row) const
+{
+    QVariantList key;
+    if (m_keyCols.isEmpty())
+        return key;
+    const RowRef r = cachedRow(row);
+    if (!r)
+        return key;
+    for (const int c : m_keyCols) {
+        const Cell& cell = r.cells[c];
+        switch (cell.kind) {
+        case Cell::Null: key << QVariant(); break;
+        case Cell::Integer: key << QVariant(qlonglong(cell.i)); break;
+        case Cell::Real: key << QVariant(cell.d); break;
+        case Cell::Text: key << QVariant(QString::fromUtf8(r.bytes + cell.at, qsizetype(cell.size))); break;
+        case Cell::Bytes: key << QVariant(QByteArray(r.bytes + cell.at, qsizetype(cell.size))); break;
+        case Cell::Value: key << r.values->at(qsizetype(cell.i)); break;
+        }
+    }
+    return key;
+}
+
+// IS: a key held as null matches only a null key.
+QString TableSource::keyCondition(const QVariantList& key) const
+{
+    QString where;
+    for (qsizetype k = 0; k < key.size(); ++k)
+        where += QStringLiteral(" AND %1 IS ?").arg(quoteIdent(m_cols.at(m_keyCols.at(k)).name));
+    return where;
+}
+
 bool TableSource::refetch(int row)
 {
     if (row < 0 || row >= count())
         return false;
+    const QVariantList key = heldKey(row);
     noteWalkKey(row);
     dropRow(row);
     fetchOne(row);
+    // the row read under the id is another: the one held was deleted elsewhere
+    if (!key.isEmpty() && heldKey(row) != key)
+        return false;
     return bool(cachedRow(row));
 }
 
@@ -1776,12 +1837,13 @@ void TableSource::updateRow(int row, const QVariantList& values, const QList<boo
         vals << values.value(c);
     }
     const qint64 id = m_ids.at(size_t(row));
+    const QVariantList key = heldKey(row);
     noteWalkKey(row);
     dropRow(row);
     if (sets.isEmpty())
         return;
-    vals << id;
-    Stmt st(*m_db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid=?").arg(m_sqlName, sets.join(QLatin1Char(','))));
+    vals << id << key;
+    Stmt st(*m_db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid=?%3").arg(m_sqlName, sets.join(QLatin1Char(',')), keyCondition(key)));
     st.bind({}, vals);
     sqlite3* h = nativeHandle(*m_db);
     const sqlite3_int64 before = sqlite3_total_changes64(h);
@@ -1797,9 +1859,23 @@ void TableSource::deleteRow(int row)
 {
     settle(-1);
     const qint64 id = m_ids.at(size_t(row));
-    Stmt st(*m_db, m_deleteStmt, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
-    st.bind({}, {id});
-    st.step();
+    const QVariantList key = heldKey(row);
+    if (!key.isEmpty()) [[unlikely]] {
+        Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?%2").arg(m_sqlName, keyCondition(key)));
+        st.bind({}, QVariantList{id} << key);
+        st.step();
+        if (sqlite3_changes(nativeHandle(*m_db)) == 0) {
+            // deleted elsewhere: gone as before, unless the id was given to another row since
+            Stmt held(*m_db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(m_sqlName));
+            held.bind({}, {id});
+            if (held.step())
+                throw EngineError(QStringLiteral("Record/Key deleted."));
+        }
+    } else {
+        Stmt st(*m_db, m_deleteStmt, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_sqlName));
+        st.bind({}, {id});
+        st.step();
+    }
     forgetRow(row);
 }
 

@@ -26,6 +26,7 @@ struct TableShape {
     QString selectList, rowList;
     int idCell = 0, firstCell = 1, autoCol = -1;
     bool autoIsRowid = false;  // the auto-increment column is the row id (a lone INTEGER PRIMARY KEY)
+    QList<int> keyCols;        // the declared key's columns when the key is not the row id
 };
 std::shared_ptr<const TableShape> tableShape(Database* db, const QString& name);
 
@@ -172,6 +173,7 @@ private:
     int m_idAt = -1;   // the cell that is the row id, read as an integer; -1: none
     int m_autoCol = -1;       // the auto-increment column (the file's own key), -1: none
     bool m_autoIsRowid = false;   // it is the row id: an insert without it is given the new row id
+    QList<int> m_keyCols;         // the declared key when it is not the row id (a freed id comes back)
     QString m_cond;
     QVariantList m_condValues;
     std::vector<qint64> m_ids;
@@ -193,6 +195,11 @@ private:
     // The cells of a row read; null when not read or, with *gone set, when the
     // file no longer held it.
     RowRef cachedRow(int row, bool* gone = nullptr) const;
+    // The declared key's values of a row as held (none: no such key, or not
+    // held): a write by row id names them too, so that a row another
+    // workstation deleted is not taken for the row the file gave its id since.
+    QVariantList heldKey(int row) const;
+    QString keyCondition(const QVariantList& key) const;
     RowRef cells(int row);   // read when needed
     // Few rows are kept while walking: a large window of values read once crowds
     // the engine's pages out of the processor's caches and slows every read.

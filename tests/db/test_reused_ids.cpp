@@ -360,3 +360,109 @@ TEST_F(DbTest, RowsWrittenAgainAfterAStatementDeletedTheLastOnes)
         EXPECT_EQ(t[QStringLiteral("Naziv")].asString(), QStringLiteral("M%1").arg(rows));
     }
 }
+
+// A delete or an edit of a row that another workstation deleted and whose id
+// the file gave that workstation's next row (D). With a declared key that is
+// not the row id (a code; a code and a number), the write names the key as
+// held: it is refused and D stays as written. With an auto-increment key D is
+// given a new id: the delete lets the deleted row go, as it always did.
+TEST_F(DbTest, AWriteOfARowDeletedElsewhereLeavesTheRowGivenItsId)
+{
+    struct Table {
+        const char* name;
+        QStringList key;   // empty: auto-increment
+    };
+    const Table tables[] = {{"Kod", {QStringLiteral("Sifra")}},
+                            {"Dva", {QStringLiteral("Broj"), QStringLiteral("Sifra")}},
+                            {"Sa", {}}};
+    enum Step { Delete, Edit, PostAfter, DeleteGone, DeleteHeld, EditHeld };
+    for (const Table& tb : tables) {
+        for (const Step step : {Delete, Edit, PostAfter, DeleteGone, DeleteHeld, EditHeld}) {
+            const QString name = QString::fromLatin1(tb.name);
+            SCOPED_TRACE(std::string(tb.name) + ' ' + std::to_string(int(step)));
+            db::TableDef def = db::TableDef::named(name);
+            if (tb.key.isEmpty())
+                def.autoInc();
+            def.alpha(QStringLiteral("Sifra"), 10).alpha(QStringLiteral("Naziv"), 30).integer(QStringLiteral("Broj"));
+            def.primaryKey(tb.key.isEmpty() ? QStringList{QStringLiteral("Record")} : tb.key);
+            db->ensureTable(def);
+            db->exec(QStringLiteral("DELETE FROM %1").arg(name));
+            db->exec(QStringLiteral("INSERT INTO %1 (Sifra, Naziv, Broj) VALUES ('A', 'a', 1), ('B', 'b', 1), ('C', 'c', 1)").arg(name));
+            const QString dump = QStringLiteral("SELECT group_concat(rowid || Sifra || Naziv, ' ') FROM (SELECT rowid, * FROM %1 ORDER BY rowid)").arg(name);
+            const qint64 base = db->scalar(QStringLiteral("SELECT MIN(rowid) FROM %1").arg(name)).toLongLong();
+            auto row = [&](int k, const char* rest) { return QString::number(base + k) + QString::fromLatin1(rest); };
+            db::Table t(db.get(), name);
+            t.open();
+            ASSERT_TRUE(t.locate(QStringLiteral("Sifra"), QStringLiteral("C")));
+            if (step == PostAfter) {
+                t.edit();
+                t[QStringLiteral("Naziv")] = QStringLiteral("x");
+            }
+            db::testing::OtherWorkstation other(*db);
+            if (step != DeleteHeld && step != EditHeld)
+                other.exec(QStringLiteral("DELETE FROM %1 WHERE Sifra = 'C'").arg(name));
+            if (step != DeleteGone && step != DeleteHeld && step != EditHeld)
+                other.exec(QStringLiteral("INSERT INTO %1 (Sifra, Naziv, Broj) VALUES ('D', 'd', 1)").arg(name));
+            const QString withD = QStringList{row(0, "Aa"), row(1, "Bb"), tb.key.isEmpty() ? row(3, "Dd") : row(2, "Dd")}.join(QLatin1Char(' '));
+            switch (step) {
+            case Delete:
+                if (tb.key.isEmpty())
+                    EXPECT_NO_THROW(t.deleteRecord());
+                else
+                    EXPECT_THROW(t.deleteRecord(), db::EngineError);   // "Record/Key deleted."
+                EXPECT_EQ(db->scalar(dump).toString().toStdString(), withD.toStdString());
+                break;
+            case Edit:
+                EXPECT_THROW(t.edit(), db::EngineError);
+                EXPECT_FALSE(t.isEditing());
+                EXPECT_EQ(db->scalar(dump).toString().toStdString(), withD.toStdString());
+                break;
+            case PostAfter:
+                EXPECT_THROW(t.post(), db::EngineError);
+                EXPECT_EQ(db->scalar(dump).toString().toStdString(), withD.toStdString());
+                t.cancel();
+                break;
+            case DeleteGone:   // deleted elsewhere, the id not given again: it goes
+                EXPECT_NO_THROW(t.deleteRecord());
+                EXPECT_EQ(t.recordCount(), 2);
+                EXPECT_EQ(db->scalar(dump).toString().toStdString(), (row(0, "Aa") + QLatin1Char(' ') + row(1, "Bb")).toStdString());
+                break;
+            case DeleteHeld:
+                t.deleteRecord();
+                EXPECT_EQ(t.recordCount(), 2);
+                EXPECT_EQ(db->scalar(dump).toString().toStdString(), (row(0, "Aa") + QLatin1Char(' ') + row(1, "Bb")).toStdString());
+                break;
+            case EditHeld:   // the key itself changed too
+                t.edit();
+                t[QStringLiteral("Sifra")] = QStringLiteral("E");
+                t[QStringLiteral("Naziv")] = QStringLiteral("e");
+                t.post();
+                t.edit();
+                t[QStringLiteral("Naziv")] = QStringLiteral("f");
+                t.post();
+                EXPECT_EQ(db->scalar(dump).toString().toStdString(),
+                          QStringList({row(0, "Aa"), row(1, "Bb"), row(2, "Ef")}).join(QLatin1Char(' ')).toStdString());
+                break;
+            }
+        }
+    }
+    // a key held as null: the row is found by it, and not taken for D
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused);
+        db->exec(QStringLiteral("DELETE FROM Kod"));
+        db->exec(QStringLiteral("INSERT INTO Kod (Sifra, Naziv, Broj) VALUES ('A', 'a', 1), (NULL, 'n', 1)"));
+        db::Table t(db.get(), QStringLiteral("Kod"));
+        t.open();
+        ASSERT_TRUE(t.locate(QStringLiteral("Naziv"), QStringLiteral("n")));
+        db::testing::OtherWorkstation other(*db);
+        if (reused) {
+            other.exec(QStringLiteral("DELETE FROM Kod WHERE Sifra IS NULL"));
+            other.exec(QStringLiteral("INSERT INTO Kod (Sifra, Naziv, Broj) VALUES ('D', 'd', 1)"));
+            EXPECT_THROW(t.deleteRecord(), db::EngineError);
+        } else {
+            t.deleteRecord();
+        }
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(Sifra, ' ') FROM Kod")).toString(),
+                  reused ? QStringLiteral("A D") : QStringLiteral("A"));
+    }
+}
