@@ -1861,7 +1861,7 @@ void TableSource::deleteRow(int row)
     const qint64 id = m_ids.at(size_t(row));
     const QVariantList key = heldKey(row);
     if (!key.isEmpty()) [[unlikely]] {
-        Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?%2").arg(m_sqlName, keyCondition(key)));
+        Stmt st(*m_db, m_deleteKeyStmt, QStringLiteral("DELETE FROM %1 WHERE rowid=?%2").arg(m_sqlName, keyCondition(key)));
         st.bind({}, QVariantList{id} << key);
         st.step();
         if (sqlite3_changes(nativeHandle(*m_db)) == 0) {

@@ -255,7 +255,7 @@ private:
     int m_runBlock = 64;      // rows of the last block read on (grows while a walk goes on)
     int m_runWay = 0;         // its direction: 1 forwards, -1 backwards, 0 a jump
     // statements kept for the source's life (those with the condition until the next load)
-    Prepared m_oneStmt, m_idsStmt, m_deleteStmt;
+    Prepared m_oneStmt, m_idsStmt, m_deleteStmt, m_deleteKeyStmt;
     mutable Prepared m_storedKeyStmt;   // a row's order values by its id (storedKey)
     Prepared m_firstStmt{true};   // shared: opening the table again prepares nothing
     Prepared m_keyStmt[2];    // forwards, backwards: beyond the key
