@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <optional>
 #include <QMap>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Filter.h"
 #include "platform/db/SqlUtil.h"
+#include "platform/db/Transaction.h"
 
 namespace db {
 
@@ -2369,6 +2371,32 @@ QString QuerySource::tableColumnOf(int c)
     return {};
 }
 
+bool QuerySource::heldIsGone(int row, const QVariantList& now)
+{
+    const QVariantList& held = m_rows[size_t(row)];
+    if (held.isEmpty() || now.size() != held.size())
+        return false;
+    const std::shared_ptr<const TableShape> shape = tableShape(m_db, m_table);
+    if (!shape || shape->keyCols.isEmpty())
+        return false;
+    for (const int k : shape->keyCols) {
+        const QString& key = shape->cols.at(k).name;
+        for (int c = 0; c < m_cols.size(); ++c)
+            if (tableColumnOf(c).compare(key, Qt::CaseInsensitive) == 0 && held.at(c) != now.at(c))
+                return true;
+    }
+    return false;
+}
+
+// (a row the query no longer lists under the id is not compared: written by the id alone)
+bool QuerySource::heldIsGone(int row)
+{
+    if (m_rows[size_t(row)].isEmpty())
+        return false;
+    QVariantList now;
+    return reread(m_ids.at(size_t(row)), now) && heldIsGone(row, now);
+}
+
 qint64 QuerySource::insertRow(int row, const QVariantList& values)
 {
     if (!m_live)
@@ -2449,12 +2477,19 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
     }
     const qint64 id = m_ids.at(size_t(row));
     if (!sets.isEmpty()) {
+        std::optional<Transaction> tx;   // the check and the write in one
+        if (!m_db->inTransaction())
+            tx.emplace(*m_db);
+        if (heldIsGone(row))
+            throw EngineError(QStringLiteral("Record/Key deleted."));
         vals << id;
         Stmt st(*m_db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid=?").arg(quoteIdent(m_table), sets.join(QLatin1Char(','))));
         st.bind({}, vals);
         st.step();
         if (sqlite3_changes(nativeHandle(*m_db)) == 0)
             throw EngineError(QStringLiteral("Record/Key deleted."));
+        if (tx)
+            tx->commit();
     }
     if (m_lazy && m_rows[size_t(row)].isEmpty())
         ++m_held;
@@ -2467,9 +2502,16 @@ void QuerySource::deleteRow(int row)
 {
     if (!m_live)
         throw EngineError(QStringLiteral("Cannot modify a read-only dataset."));
+    std::optional<Transaction> tx;   // the check and the write in one
+    if (!m_db->inTransaction())
+        tx.emplace(*m_db);
+    if (heldIsGone(row))
+        throw EngineError(QStringLiteral("Record/Key deleted."));
     Stmt st(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(m_table)));
     st.bind({}, {m_ids.at(size_t(row))});
     st.step();
+    if (tx)
+        tx->commit();
     m_indexCol = -1;
     if (m_lazy && !m_rows[size_t(row)].isEmpty())
         --m_held;
@@ -2495,7 +2537,7 @@ bool QuerySource::refetch(int row)
     if (!m_live)
         return true;
     QVariantList stored;
-    if (!reread(m_ids.at(size_t(row)), stored))
+    if (!reread(m_ids.at(size_t(row)), stored) || heldIsGone(row, stored))
         return false;
     if (m_lazy && m_rows[size_t(row)].isEmpty())
         ++m_held;

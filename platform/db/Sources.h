@@ -362,6 +362,10 @@ private:
     int m_indexCol = -1;
     QStringList tableColumns();
     QString tableColumnOf(int column);
+    // The row now in the file under the id of `row` is another than the one
+    // held (its declared key differs): a row deleted elsewhere, its id given again.
+    bool heldIsGone(int row, const QVariantList& now);
+    bool heldIsGone(int row);
     Database* m_db;
     QString m_sql;
     QVariantMap m_params;

@@ -466,3 +466,46 @@ TEST_F(DbTest, AWriteOfARowDeletedElsewhereLeavesTheRowGivenItsId)
                   reused ? QStringLiteral("A D") : QStringLiteral("A"));
     }
 }
+
+// The same through a live query over the table with a code key.
+TEST_F(DbTest, ALiveQuerysWriteOfARowDeletedElsewhereLeavesTheRowGivenItsId)
+{
+    db->ensureTable(db::TableDef::named(QStringLiteral("Kod"))
+                        .alpha(QStringLiteral("Sifra"), 10)
+                        .alpha(QStringLiteral("Naziv"), 30)
+                        .integer(QStringLiteral("Broj"))
+                        .primaryKey({QStringLiteral("Sifra")}));
+    for (const int step : {0, 1, 2, 3}) {   // delete, edit, post after, delete of the row as held
+        SCOPED_TRACE(step);
+        db->exec(QStringLiteral("DELETE FROM Kod"));
+        db->exec(QStringLiteral("INSERT INTO Kod (Sifra, Naziv, Broj) VALUES ('A', 'a', 1), ('C', 'c', 1)"));
+        db::Query q(db.get());
+        q.setSql({QStringLiteral("select * from Kod")});
+        q.setRequestLive(true);
+        q.setUpdateTable(QStringLiteral("Kod"));
+        q.open();
+        q.last();
+        if (step == 2) {
+            q.edit();
+            q[QStringLiteral("Naziv")] = QStringLiteral("x");
+        }
+        db::testing::OtherWorkstation other(*db);
+        if (step != 3) {
+            other.exec(QStringLiteral("DELETE FROM Kod WHERE Sifra = 'C'"));
+            other.exec(QStringLiteral("INSERT INTO Kod (Sifra, Naziv, Broj) VALUES ('D', 'd', 1)"));
+            ASSERT_EQ(db->scalar(QStringLiteral("SELECT rowid FROM Kod WHERE Sifra = 'D'")).toInt(), 2);
+        }
+        const QString dump = QStringLiteral("SELECT group_concat(Sifra || Naziv, ' ') FROM (SELECT * FROM Kod ORDER BY rowid)");
+        if (step == 0)
+            EXPECT_THROW(q.deleteRecord(), db::EngineError);
+        else if (step == 1)
+            EXPECT_THROW(q.edit(), db::EngineError);
+        else if (step == 2)
+            EXPECT_THROW(q.post(), db::EngineError);
+        else
+            q.deleteRecord();
+        EXPECT_EQ(db->scalar(dump).toString(), step == 3 ? QStringLiteral("Aa") : QStringLiteral("Aa Dd"));
+        if (q.isEditing())
+            q.cancel();
+    }
+}
