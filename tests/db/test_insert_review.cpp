@@ -49,6 +49,24 @@ protected:
         EXPECT_EQ(fwd, back);
         return fwd;
     }
+    // For each case a new record of t, coded prefix and a running number, given
+    // to check: once with no change handler on the case's field, once with one.
+    template <class Case, size_t N, class Check>
+    void eachNewRecord(Table& t, const Case (&cases)[N], const char* prefix, Check check)
+    {
+        int n = 0;
+        for (const bool handler : {false, true}) {
+            for (const Case& c : cases) {
+                const QString name = QString::fromUtf8(c.field);
+                SCOPED_TRACE(QStringLiteral("%1 %2 handler %3").arg(name).arg(n).arg(handler).toStdString());
+                t[name].onChange = handler ? std::function<void(db::Field&)>([](db::Field&) {}) : nullptr;
+                t.append();
+                t[kSifra] = QLatin1String(prefix) + QString::number(++n);
+                check(c, name);
+                t[name].onChange = nullptr;
+            }
+        }
+    }
 };
 
 // Values of every kind given to a new record read the same before the post,
@@ -86,29 +104,21 @@ TEST_F(InsertReview, ValuesGivenReadTheSameBeforeAndAfterThePostAndFromTheFile)
     };
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
-    int n = 0;
-    for (const bool handler : {false, true}) {
-        for (const Case& c : cases) {
-            const QString name = QString::fromUtf8(c.field);
-            SCOPED_TRACE(QStringLiteral("%1 %2 handler %3").arg(name).arg(n).arg(handler).toStdString());
-            t[name].onChange = handler ? std::function<void(db::Field&)>([](db::Field&) {}) : nullptr;
-            t.append();
-            t[kSifra] = QStringLiteral("V%1").arg(++n);
-            t[name] = c.value;   // given twice (a text's cell is then made again)
-            t[name] = c.value;
-            const QVariant given = t[name].value();
-            if (c.expected.typeId() == QMetaType::Double)
-                EXPECT_DOUBLE_EQ(given.toDouble(), c.expected.toDouble()) << given.toString().toStdString();
-            else
-                EXPECT_EQ(given, c.expected) << given.toString().toStdString();
-            EXPECT_EQ(t[name].isNull(), c.expected.isNull());
-            const QStringList before = recordTexts(t);
-            t.post();
-            const QStringList after = recordTexts(t);
-            EXPECT_EQ(after.mid(1), before.mid(1));
-            EXPECT_EQ(after, fileRow(t[QStringLiteral("Record")].asInteger()));
-        }
-    }
+    eachNewRecord(t, cases, "V", [&](const Case& c, const QString& name) {
+        t[name] = c.value;   // given twice (a text's cell is then made again)
+        t[name] = c.value;
+        const QVariant given = t[name].value();
+        if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(given.toDouble(), c.expected.toDouble()) << given.toString().toStdString();
+        else
+            EXPECT_EQ(given, c.expected) << given.toString().toStdString();
+        EXPECT_EQ(t[name].isNull(), c.expected.isNull());
+        const QStringList before = recordTexts(t);
+        t.post();
+        const QStringList after = recordTexts(t);
+        EXPECT_EQ(after.mid(1), before.mid(1));
+        EXPECT_EQ(after, fileRow(t[QStringLiteral("Record")].asInteger()));
+    });
 }
 
 // Money read back from a new record as what a plain read of the file gives,
@@ -617,24 +627,15 @@ TEST_F(InsertReview, AValueRefusedLeavesTheOneGivenBefore)
     };
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
-    int n = 0;
-    for (const bool handler : {false, true}) {
-        for (const Case& c : cases) {
-            const QString name = QString::fromUtf8(c.field);
-            SCOPED_TRACE(QStringLiteral("%1 %2 handler %3").arg(name).arg(n).arg(handler).toStdString());
-            t[name].onChange = handler ? std::function<void(db::Field&)>([](db::Field&) {}) : nullptr;
-            t.append();
-            t[kSifra] = QStringLiteral("R%1").arg(++n);
-            t[name] = c.first;
-            const QVariant before = t[name].value();
-            EXPECT_THROW(t[name] = c.refused, db::Error);
-            EXPECT_EQ(t[name].value(), before);
-            t.post();
-            EXPECT_EQ(t[name].value(), before);
-            EXPECT_EQ(recordTexts(t), fileRow(t[QStringLiteral("Record")].asInteger()));
-            t[name].onChange = nullptr;
-        }
-    }
+    eachNewRecord(t, cases, "R", [&](const Case& c, const QString& name) {
+        t[name] = c.first;
+        const QVariant before = t[name].value();
+        EXPECT_THROW(t[name] = c.refused, db::Error);
+        EXPECT_EQ(t[name].value(), before);
+        t.post();
+        EXPECT_EQ(t[name].value(), before);
+        EXPECT_EQ(recordTexts(t), fileRow(t[QStringLiteral("Record")].asInteger()));
+    });
 }
 
 // Two workstations appending to one table in turn: each dataset walks its own

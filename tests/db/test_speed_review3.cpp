@@ -42,6 +42,19 @@ protected:
                                              << at(got).toStdString() << " instead of " << at(want).toStdString();
     }
     // The row ids in the file's order of `orderSql` (", rowid" added), or its reverse.
+    // Zaposleni anew: rows whose column holds one of the given SQL values (row
+    // i the value pick(i) names), every third of kind B, the others of kind A.
+    template <class Pick>
+    void fillValues(const QString& col, const QStringList& values, int rows, Pick pick)
+    {
+        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
+        db::inTransaction(*db, [&] {
+            for (int i = 0; i < rows; ++i)
+                db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, %1) VALUES (:s, %2)").arg(quoteIdent(col), values.at(pick(i))),
+                         {{QStringLiteral("s"), sifra(i)}});
+        });
+        db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = CASE WHEN Record % 3 = 0 THEN 'B' ELSE 'A' END"));
+    }
     QList<qint64> fileOrder(const QString& orderSql, bool backwards, const QString& where = {})
     {
         QStringList by = orderSql.split(QStringLiteral(", "));
@@ -104,14 +117,7 @@ TEST_F(ReviewTest, AWalkOverOrderValuesOfEveryStoredFormMeetsEveryRowOnce)
     for (const Case& c : cases) {
         const QString col = QString::fromLatin1(c.column);
         const int rows = Each * int(c.values.size());
-        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
-        db::inTransaction(*db, [&] {
-            for (int i = 0; i < rows; ++i)
-                db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, %1) VALUES (:s, %2)")
-                             .arg(quoteIdent(col), c.values.at((i * 7) % c.values.size())),
-                         {{QStringLiteral("s"), sifra(i)}});
-        });
-        db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = CASE WHEN Record % 3 = 0 THEN 'B' ELSE 'A' END"));
+        fillValues(col, c.values, rows, [&](int i) { return (i * 7) % c.values.size(); });
         const QString fields = c.afterAKind ? QStringLiteral("Vrsta;") + col : col;
         const QString orderSql = c.afterAKind ? QStringLiteral("Vrsta, ") + quoteIdent(col) : quoteIdent(col);
         for (const bool backwards : {false, true}) {
@@ -607,13 +613,7 @@ TEST_F(ReviewTest, AWalkEditingRowsOfOddOrderValuesKeepsEveryRowWhenTheOrderIsRe
     for (const Case& c : cases) {
         const QString col = QString::fromLatin1(c.column);
         const int rows = Each * int(c.values.size());
-        db->exec(QStringLiteral("DELETE FROM Zaposleni"));
-        db::inTransaction(*db, [&] {
-            for (int i = 0; i < rows; ++i)
-                db->exec(QStringLiteral("INSERT INTO Zaposleni (Sifra, %1) VALUES (:s, %2)").arg(quoteIdent(col), c.values.at(i / Each)),
-                         {{QStringLiteral("s"), sifra(i)}});
-        });
-        db->exec(QStringLiteral("UPDATE Zaposleni SET Vrsta = CASE WHEN Record % 3 = 0 THEN 'B' ELSE 'A' END"));
+        fillValues(col, c.values, rows, [](int i) { return i / Each; });
         const QString fields = c.afterAKind ? QStringLiteral("Vrsta;") + col : col;
         for (const bool backwards : {false, true}) {
             const QList<qint64> want = fileOrder(c.afterAKind ? QStringLiteral("Vrsta, ") + quoteIdent(col) : quoteIdent(col), backwards);
