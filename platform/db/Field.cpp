@@ -358,15 +358,9 @@ void Field::coerceCell(const QVariant& v, FieldType type, int size, const QStrin
         if (type == FieldType::Alpha || type == FieldType::Memo) {
             // a text kept as it is (not blank, not cut) is written as given, as its UTF-8
             const QString& text = *static_cast<const QString*>(v.constData());
-            if (!text.isEmpty() && !(type == FieldType::Alpha && size > 0 && text.size() > size)) {
-                const size_t at = row.bytes.size();
-                if (appendUtf8(row.bytes, text)) {
-                    c.kind = Cell::Text;
-                    c.at = at;
-                    c.size = quint32(row.bytes.size() - at);
-                    return;
-                }
-            }
+            if (!text.isEmpty() && !(type == FieldType::Alpha && size > 0 && text.size() > size) &&
+                textCell(text, c, row.bytes))
+                return;
         }
         break;
     case QMetaType::Double: {

@@ -477,13 +477,7 @@ static inline bool writtenCell(const QVariant& x, quint8 how, Cell& cell, std::s
             cell.kind = Cell::Null;
             return true;
         }
-        const size_t at = bytes.size();
-        if (!appendUtf8(bytes, t))
-            return false;
-        cell.kind = Cell::Text;
-        cell.at = at;
-        cell.size = quint32(bytes.size() - at);
-        return true;
+        return textCell(t, cell, bytes);
     }
     default:
         return false;

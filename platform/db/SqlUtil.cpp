@@ -556,13 +556,8 @@ void cellOfValue(const QVariant& v, FieldType type, Cell& c, RowCells& row)
                 c.kind = Cell::Null;
                 return;
             }
-            const size_t at = row.bytes.size();
-            if (appendUtf8(row.bytes, s)) {
-                c.kind = Cell::Text;
-                c.at = at;
-                c.size = quint32(row.bytes.size() - at);
+            if (textCell(s, c, row.bytes))
                 return;
-            }
             // not valid UTF-16: kept as written
         }
         break;

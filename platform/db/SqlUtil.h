@@ -145,6 +145,17 @@ inline bool holdsExactly(const QVariant& v)
 // A text's UTF-8 appended to bytes; false at an unpaired surrogate (bytes
 // then as they were), whose form QString::toUtf8 decides.
 bool appendUtf8(std::string& bytes, const QString& s);
+// A text cell: the text's UTF-8 appended to bytes; false as appendUtf8 is.
+inline bool textCell(const QString& s, Cell& c, std::string& bytes)
+{
+    const size_t at = bytes.size();
+    if (!appendUtf8(bytes, s))
+        return false;
+    c.kind = Cell::Text;
+    c.at = at;
+    c.size = quint32(bytes.size() - at);
+    return true;
+}
 
 // Storage form of a value for SQLite: dates as ISO text, booleans as 0/1.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
