@@ -177,10 +177,11 @@ void assignRow(Dataset& t, int i, int v)
 }
 
 // How a dataset over the table is opened.
-enum class Opened { Whole, ByTies, Restricted };
+enum class Opened { Whole, ByTies, Restricted, LiveQuery };
+const Opened EveryWay[] = {Opened::Whole, Opened::ByTies, Opened::Restricted, Opened::LiveQuery};
 const char* nameOf(Opened o)
 {
-    return o == Opened::Whole ? "whole" : o == Opened::ByTies ? "by an index of ties" : "restricted";
+    return o == Opened::Whole ? "whole" : o == Opened::ByTies ? "by an index of ties" : o == Opened::Restricted ? "restricted" : "a live query";
 }
 
 class ViewReview : public DbTest {
@@ -204,15 +205,23 @@ public:
             out << unsigned(i);
         return out;
     }
-    static void setUp(Table& t, Opened how)
+    std::unique_ptr<Dataset> dataset(Opened how) const
     {
-        if (how == Opened::ByTies)
-            t.setIndexName(QStringLiteral("DeoIdx"));
-        if (how == Opened::Restricted) {
-            t.setFilter(QStringLiteral("[Broj] > 0"));
-            t.setFiltered(true);
-            t.setRowsReadWithValues(300);   // the first 300 with their values, the rest on demand
+        if (how == Opened::LiveQuery) {   // (its row ids at open, values on demand)
+            auto q = std::make_unique<Query>(db.get());
+            q->setSqlText(QStringLiteral("select * from Pregled p order by Broj"));
+            q->setRequestLive(true);
+            return q;
         }
+        auto t = std::make_unique<Table>(db.get(), T);
+        if (how == Opened::ByTies)
+            t->setIndexName(QStringLiteral("DeoIdx"));
+        if (how == Opened::Restricted) {
+            t->setFilter(QStringLiteral("[Broj] > 0"));
+            t->setFiltered(true);
+            t->setRowsReadWithValues(300);   // the first 300 with their values, the rest on demand
+        }
+        return t;
     }
     // The row the dataset stands on (by its held row id, not its cells).
     static int current(const Dataset& t) { return int(t.bookmark().id); }
@@ -278,51 +287,51 @@ TEST_F(ViewReview, TheRecordStaysItsRowWhateverElseReadsTheRowsOfItsSource)
     enum Reach { Walked, WalkedBack, Jumped, Found };
     struct Disturb {
         const char* name;
-        std::function<void(ViewReview&, Table&, int row)> run;
+        std::function<void(ViewReview&, Dataset&, int row)> run;
     };
     const Disturb disturbs[] = {
-        {"a grid far ahead", [](ViewReview& f, Table& t, int row) { ASSERT_TRUE(f.gridRows(t, row + 300, row + 800)); }},
-        {"a grid far behind, backwards", [](ViewReview& f, Table& t, int row) { ASSERT_TRUE(f.gridRows(t, row - 300, row - 900)); }},
+        {"a grid far ahead", [](ViewReview& f, Dataset& t, int row) { ASSERT_TRUE(f.gridRows(t, row + 300, row + 800)); }},
+        {"a grid far behind, backwards", [](ViewReview& f, Dataset& t, int row) { ASSERT_TRUE(f.gridRows(t, row - 300, row - 900)); }},
         {"a grid over the row and past the window both ways",
-         [](ViewReview& f, Table& t, int row) {
+         [](ViewReview& f, Dataset& t, int row) {
              ASSERT_TRUE(f.gridRows(t, row - 5, row + 700));
              ASSERT_TRUE(f.gridRows(t, row + 5, row - 700));
          }},
         {"the row's block read anew",
-         [](ViewReview& f, Table& t, int row) {
+         [](ViewReview& f, Dataset& t, int row) {
              ASSERT_TRUE(f.gridRows(t, Rows - 1, Rows - 1));
              ASSERT_TRUE(f.gridRows(t, row - 10, row - 10));
              ASSERT_TRUE(f.gridRows(t, row + 1, row + 1));
          }},
         {"searches without moving (lookups) of every row",
-         [](ViewReview&, Table& t, int) {
+         [](ViewReview&, Dataset& t, int) {
              for (int n = 0; n < Rows; ++n) {
                  const int id = 1 + (n * 733) % Rows;
                  ASSERT_EQ(t.lookup(QStringLiteral("Broj"), id, QStringLiteral("Naziv")).toString(), naziv(id, 0).toString());
              }
          }},
         {"searches by a field of ties and by a text",
-         [](ViewReview&, Table& t, int) {
+         [](ViewReview&, Dataset& t, int) {
              for (int n = 0; n < 50; ++n)
                  ASSERT_FALSE(t.lookup(QStringLiteral("Deo"), n, QStringLiteral("Record")).isNull());
              ASSERT_EQ(t.lookup(QStringLiteral("Naziv"), naziv(1003, 0), QStringLiteral("Broj")).toInt(), 1003);
          }},
         {"counts, numbers and bookmarks asked",
-         [](ViewReview&, Table& t, int) {
+         [](ViewReview&, Dataset& t, int) {
              ASSERT_EQ(t.recordCount(), Rows);
              ASSERT_GT(t.recNo(), 0);
              ASSERT_TRUE(t.bookmarkValid(Bookmark{Rows / 2}));
              ASSERT_FALSE(t.bookmarkValid(Bookmark{Rows + 5}));
          }},
     };
-    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+    for (const Opened how : EveryWay) {
         for (const Reach reach : {Walked, WalkedBack, Jumped, Found}) {
             for (const Disturb& dist : disturbs) {
                 for (const int at : {3, 140, 600}) {
                     SCOPED_TRACE(QStringLiteral("%1, reached %2 at %3, then %4").arg(QLatin1String(nameOf(how))).arg(int(reach)).arg(at)
                                      .arg(QLatin1String(dist.name)).toStdString());
-                    Table t(db.get(), T);
-                    setUp(t, how);
+                    const auto ds = dataset(how);
+                    Dataset& t = *ds;
                     t.open();
                     int row = 0;
                     if (reach == Walked) {
@@ -366,11 +375,11 @@ TEST_F(ViewReview, TheRecordStaysItsRowWhateverElseReadsTheRowsOfItsSource)
 TEST_F(ViewReview, AnotherWorkstationsWritesShowAtRefreshNeverHalfOfThemBefore)
 {
     db::testing::OtherWorkstation other(*db);
-    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+    for (const Opened how : EveryWay) {
         for (const int at : {0, 2, 250, 700}) {
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(nameOf(how))).arg(at).toStdString());
-            Table t(db.get(), T);
-            setUp(t, how);
+            const auto ds = dataset(how);
+            Dataset& t = *ds;
             t.open();
             t.first();
             for (int n = 0; n < at; ++n)
@@ -422,12 +431,12 @@ TEST_F(ViewReview, AnotherWorkstationsWritesShowAtRefreshNeverHalfOfThemBefore)
 // every row a bookmark goes back to.
 TEST_F(ViewReview, WritesOnAndBeforeTheRowOfAWalkLeaveEveryRowItsOwn)
 {
-    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+    for (const Opened how : EveryWay) {
         for (const bool backwards : {false, true}) {
             for (const int at : {1, 130, 520}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2 at %3").arg(QLatin1String(nameOf(how)), backwards ? "back" : "on").arg(at).toStdString());
-                Table t(db.get(), T);
-                setUp(t, how);
+                const auto ds = dataset(how);
+                Dataset& t = *ds;
                 t.open();
                 backwards ? t.last() : t.first();
                 for (int n = 0; n < at; ++n)
@@ -489,10 +498,10 @@ TEST_F(ViewReview, WritesOnAndBeforeTheRowOfAWalkLeaveEveryRowItsOwn)
 // as it was taken while the dataset walks on, edits, refreshes and closes.
 TEST_F(ViewReview, ValuesTakenFromFieldsStayWhenTheDatasetMovesOn)
 {
-    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+    for (const Opened how : EveryWay) {
         SCOPED_TRACE(nameOf(how));
-        Table t(db.get(), T);
-        setUp(t, how);
+        const auto ds = dataset(how);
+        Dataset& t = *ds;
         t.open();
         struct Held {
             int id;
@@ -539,13 +548,13 @@ TEST_F(ViewReview, ValuesTakenFromFieldsStayWhenTheDatasetMovesOn)
 // its own.
 TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
 {
-    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+    for (const Opened how : EveryWay) {
         for (const int variant : {0, 1, 2, 3}) {
             const bool backwards = variant & 1, calculated = variant & 2;
             SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(QLatin1String(nameOf(how)), backwards ? "back" : "on",
                                                         calculated ? " calculated" : "").toStdString());
-            Table t(db.get(), T);
-            setUp(t, how);
+            const auto ds = dataset(how);
+            Dataset& t = *ds;
             if (calculated) {
                 t.addCalculated(QStringLiteral("Daleko"), FieldType::Alpha, 200);
                 // the row whose Broj is this row's Deo, found in the dataset itself
@@ -621,13 +630,13 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
 TEST_F(ViewReview, RandomRunsKeepTheRecordOneReadingOfItsOwnRow)
 {
     db::testing::OtherWorkstation other(*db);
-    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+    for (const Opened how : EveryWay) {
         for (const unsigned seed : seeds()) {
             SCOPED_TRACE(QStringLiteral("%1, seed %2").arg(QLatin1String(nameOf(how))).arg(seed).toStdString());
             std::mt19937 rng(seed * 7919 + unsigned(how));
             auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-            Table t(db.get(), T);
-            setUp(t, how);
+            const auto ds = dataset(how);
+            Dataset& t = *ds;
             t.open();
             QList<Bookmark> marks;
             int reading = -1;   // the version the record was read at; -1: not known since it was read
