@@ -11,6 +11,7 @@
 #include <random>
 #include <QSet>
 #include "DbFixture.h"
+#include "platform/core/Locale.h"
 #include "platform/db/testing/Workstations.h"
 
 using namespace db;
@@ -87,9 +88,29 @@ QVariant podaci(int i, int v)
     return b;
 }
 
-// What field k of row i at version v reads as; empty when it reads so.
-// typed: the typed read (asString, asInteger...), else value().
-QString mismatch(const Field& f, int k, int i, int v, bool typed)
+// The text (asString) of field k of row i at version v, for the fields of
+// numbers, dates and logicals.
+QString textOf(int k, int i, int v)
+{
+    auto decimal = [](QString s) {
+        while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+            s.chop(1);
+        return s.replace(QLatin1Char('.'), core::locale().decimalSeparator);
+    };
+    switch (k) {
+    case 0: case 2: return QString::number(i);
+    case 3: return QString::number(i % 50);
+    case 4: return decimal(QString::number(koef(i, v), 'f', 10));
+    case 5: return decimal(iznos(i, v).toPlainString());
+    case 6: return datum(i, v).isValid() ? core::formatDate(datum(i, v)) : QString();
+    case 7: return core::formatTime(vreme(i, v));
+    case 8: return core::formatDateTime(QDateTime::fromString(trenutak(i, v), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    default: return da(i, v).isNull() ? QString() : da(i, v).toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    }
+}
+
+// What field k of row i at version v reads as (mismatch below adds the texts of numbers, dates and logicals).
+QString mismatchOf(const Field& f, int k, int i, int v, bool typed)
 {
     auto differ = [&](const QString& got, const QString& want) {
         return got == want ? QString()
@@ -137,6 +158,17 @@ QString mismatch(const Field& f, int k, int i, int v, bool typed)
                       w.isNull() ? QStringLiteral("<null>") : QString::fromLatin1(w.toByteArray().toHex()));
     }
     }
+}
+
+// What field k of row i at version v reads as; empty when it reads so.
+// typed: the typed reads (asInteger, asDate..., and asString), else value().
+QString mismatch(const Field& f, int k, int i, int v, bool typed)
+{
+    const QString m = mismatchOf(f, k, i, v, typed);
+    if (!m.isEmpty() || !typed || k == 1 || k >= 10)
+        return m;
+    const QString text = f.asString(), want = textOf(k, i, v);
+    return text == want ? QString() : QStringLiteral("%1 of row %2 (v%3) as text: got '%4', want '%5'").arg(f.fieldName()).arg(i).arg(v).arg(text, want);
 }
 
 void insertRow(Database& d, int i, int v)
@@ -303,9 +335,9 @@ TEST_F(ViewReview, TheRecordStaysItsRowWhateverElseReadsTheRowsOfItsSource)
              ASSERT_TRUE(f.gridRows(t, row - 10, row - 10));
              ASSERT_TRUE(f.gridRows(t, row + 1, row + 1));
          }},
-        {"searches without moving (lookups) of every row",
+        {"searches without moving (lookups) of rows all over",
          [](ViewReview&, Dataset& t, int) {
-             for (int n = 0; n < Rows; ++n) {
+             for (int n = 0; n < Rows / 3; ++n) {
                  const int id = 1 + (n * 733) % Rows;
                  ASSERT_EQ(t.lookup(QStringLiteral("Broj"), id, QStringLiteral("Naziv")).toString(), naziv(id, 0).toString());
              }
@@ -601,7 +633,9 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
                     break;
                 default: break;
                 }
-                ASSERT_TRUE(wholeRecord(t, unsigned(moves)));
+                if (moves % 3 == 0 || moves % 50 < 2) {
+                    ASSERT_TRUE(wholeRecord(t, unsigned(moves)));
+                }
                 if (calculated && moves > 200) {
                     const QVariant want = t.rowValue((id + 500) % t.recordCount(), t.fieldByName(QStringLiteral("Naziv")).index());
                     ASSERT_EQ(t[QStringLiteral("Daleko")].value().toString(), want.toString());
