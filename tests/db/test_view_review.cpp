@@ -255,6 +255,7 @@ public:
         }
         return t;
     }
+    static int recordField(const Dataset& t) { return t.fieldByName(QStringLiteral("Record")).index(); }
     // The row the dataset stands on (by its held row id, not its cells).
     static int current(const Dataset& t) { return int(t.bookmark().id); }
     // Every field of the record (in an order of `seed`, typed and value reads
@@ -429,8 +430,8 @@ TEST_F(ViewReview, AnotherWorkstationsWritesShowAtRefreshNeverHalfOfThemBefore)
             ASSERT_TRUE(wholeRecord(t, unsigned(at) + 1)) << "the record changed before it was read again";
             // rows before and after it deleted there, and a row added
             ++version[size_t(id)];
-            const int prev = row > 0 ? int(t.rowValue(row - 1, 0).toLongLong()) : -1;
-            const int after = int(t.rowValue(row + 1, 0).toLongLong());
+            const int prev = row > 0 ? int(t.rowValue(row - 1, recordField(t)).toLongLong()) : -1;
+            const int after = int(t.rowValue(row + 1, recordField(t)).toLongLong());
             for (const int gone : {prev, after})
                 if (gone > 0)
                     other.exec(QStringLiteral("DELETE FROM Pregled WHERE Record = :r"), {{QStringLiteral("r"), gone}});
@@ -594,7 +595,7 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
                             QStringLiteral("Opis"));
             }
             t.open();
-            int before = 0, after = 0, calc = 0, heard = 0, changed = 0, moves = 0;
+            int before = 0, after = 0, calc = 0, heard = 0, resets = 0, changed = 0, moves = 0;
             std::unique_ptr<DataSource> control;
             for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
                 ++moves;
@@ -622,9 +623,12 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
                 case 350:
                     control = std::make_unique<DataSource>(&t);
                     QObject::connect(control.get(), &DataSource::scrolled, [&](int) { ++heard; });
+                    QObject::connect(control.get(), &DataSource::rowsReset, [&] { ++resets; });
                     break;
                 case 400: t[QStringLiteral("Naziv")].onChange = [&](Field&) { ++changed; }; break;
                 case 450: t.beforeScroll = nullptr; break;
+                case 600: t.disableControls(); break;
+                case 700: t.enableControls(); break;   // everything changed, once
                 case 500:
                     t.edit();
                     t[QStringLiteral("Naziv")] = naziv(id, ++version[size_t(id)]);
@@ -649,9 +653,50 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
             EXPECT_EQ(moves, Rows);
             EXPECT_EQ(after, 300 - 100);
             EXPECT_EQ(before, 450 - 150);
-            EXPECT_GE(heard, Rows - 350);
+            // every move from its attaching on but those while controls were held back, and one at the end of that
+            EXPECT_EQ(heard, (600 - 350) + (Rows - 700) + 1);
+            EXPECT_EQ(resets, 1);
             EXPECT_EQ(changed, 2);   // the two assignments of the edit
             EXPECT_GE(calc, calculated ? Rows - 200 : 0);
+        }
+    }
+}
+
+// A grid reading a calculated field of every row (each computed from its
+// own row while the record stands) leaves the record and its own calculated
+// field its row's, before and after the cursor moves on.
+TEST_F(ViewReview, AGridOfACalculatedFieldLeavesTheRecordItsOwn)
+{
+    auto oznaka = [](int i) {
+        return QStringLiteral("%1#%2#%3").arg(naziv(i, 0).toString()).arg(i).arg(opis(i, 0).toString().left(12));
+    };
+    for (const Opened how : EveryWay) {
+        SCOPED_TRACE(nameOf(how));
+        const auto ds = dataset(how);
+        Dataset& t = *ds;
+        t.addCalculated(QStringLiteral("Oznaka"), FieldType::Memo);
+        t.onCalcFields = [](Dataset& d) {
+            d[QStringLiteral("Oznaka")] = QStringLiteral("%1#%2#%3").arg(QString(d[QStringLiteral("Naziv")].asString()))
+                                              .arg(d[QStringLiteral("Broj")].asInteger())
+                                              .arg(QString(d[QStringLiteral("Opis")].asString()).left(12));
+        };
+        t.open();
+        const int calc = t.fieldByName(QStringLiteral("Oznaka")).index();
+        for (const int at : {1, 400, Rows - 2}) {
+            t.setRecNo(at);
+            t[QStringLiteral("Deo")].asInteger();
+            for (const bool backwards : {false, true})
+                for (int r = 0; r < Rows; ++r) {
+                    const int row = backwards ? Rows - 1 - r : r;
+                    const int id = int(t.rowValue(row, recordField(t)).toLongLong());
+                    ASSERT_EQ(t.rowValue(row, calc).toString(), oznaka(id)) << row;
+                }
+            ASSERT_TRUE(wholeRecord(t, unsigned(at)));
+            ASSERT_EQ(t[QStringLiteral("Oznaka")].value().toString(), oznaka(current(t)));
+            t.next();
+            ASSERT_TRUE(wholeRecord(t));
+            ASSERT_EQ(t[QStringLiteral("Oznaka")].value().toString(), oznaka(current(t)));
+            ASSERT_EQ(t.rowValue(t.recNo() - 2, calc).toString(), oznaka(int(t.rowValue(t.recNo() - 2, recordField(t)).toLongLong())));
         }
     }
 }
