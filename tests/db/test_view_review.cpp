@@ -616,7 +616,10 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
                         ++calc;
                         // reads other rows of the same dataset while the record is computed
                         const int far = (current(ds) + 500) % ds.recordCount();   // a row number
-                        ds[QStringLiteral("Daleko")] = ds.rowValue(far, ds.fieldByName(QStringLiteral("Naziv")).index());
+                        const QString there = ds.rowValue(far, ds.fieldByName(QStringLiteral("Naziv")).index()).toString();
+                        // and then its own fields, not yet made
+                        ds[QStringLiteral("Daleko")] = there + QStringLiteral("|") + QString(ds[QStringLiteral("Opis")].asString()).left(10) +
+                                                        QStringLiteral("|") + QString(ds[QStringLiteral("Iznos")].asString());
                     };
                     break;
                 case 300: t.afterScroll = nullptr; break;
@@ -642,7 +645,9 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
                 }
                 if (calculated && moves > 200) {
                     const QVariant want = t.rowValue((id + 500) % t.recordCount(), t.fieldByName(QStringLiteral("Naziv")).index());
-                    ASSERT_EQ(t[QStringLiteral("Daleko")].value().toString(), want.toString());
+                    ASSERT_EQ(t[QStringLiteral("Daleko")].value().toString(), want.toString() + QStringLiteral("|") +
+                                                                                  opis(id, version[size_t(id)]).toString().left(10) +
+                                                                                  QStringLiteral("|") + textOf(5, id, version[size_t(id)]));
                 }
                 const int deo = id % 50;   // Broj is the row id: the row of Broj deo
                 if (calculated) {
