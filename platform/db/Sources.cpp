@@ -570,36 +570,46 @@ void TableSource::clearCache()
 void TableSource::readRow(const Stmt& st, RowCells& into) const
 {
     const qsizetype nc = m_cols.size();
-    into.cells.resize(size_t(nc));
-    into.bytes.clear();
-    if (!into.values.isEmpty())
-        into.values.clear();
-    st.cellsInto(m_firstCell, m_reads.data(), nc, into.cells.data(), into.bytes);
-    into.letGoOfRoom();
-}
-
-// A row whose id was read from the statement already: the cell that is the
-// row id (an integer, never null) takes it without a second read.
-void TableSource::readRow(const Stmt& st, RowCells& into, qint64 id) const
-{
-    const int k = m_idAt;
-    if (k < 0) {
-        readRow(st, into);
-        return;
-    }
-    const qsizetype nc = m_cols.size();
     if (into.cells.size() != size_t(nc))
         into.cells.resize(size_t(nc));
     into.bytes.clear();
     if (!into.values.isEmpty())
         into.values.clear();
     Cell* const out = into.cells.data();
-    if (k > 0)
-        st.cellsInto(0, m_reads.data(), k, out, into.bytes);
+    const CellRead* const how = m_reads.data();
+    const int first = m_firstCell;
+    for (qsizetype c = 0; c < nc; ++c)
+        st.cellAt(first + int(c), how[c], out[c], into.bytes);
+    into.letGoOfRoom();
+}
+
+// A row whose id was read from the statement already: the cell that is the
+// row id (an integer, never null) takes it without a second read. Inlined in
+// the loops that read a block (its rows, one after another, call nothing of
+// their own but the engine's reads).
+[[gnu::always_inline]] inline void TableSource::readRow(const Stmt& st, RowCells& into, qint64 id) const
+{
+    const int k = m_idAt;
+    if (k < 0) {
+        readRow(st, into);
+        return;
+    }
+    const int nc = int(m_reads.size());
+    if (into.cells.size() != size_t(nc))
+        into.cells.resize(size_t(nc));
+    std::string& bytes = into.bytes;
+    bytes.clear();
+    if (!into.values.isEmpty())
+        into.values.clear();
+    Cell* const out = into.cells.data();
+    const CellRead* const how = m_reads.data();
+    // (the id is a cell of its own only when the row list is the columns: they start at 0)
+    for (int c = 0; c < k; ++c)
+        st.cellAt(c, how[c], out[c], bytes);
     out[k].i = id;
     out[k].kind = Cell::Integer;
-    if (k + 1 < nc)
-        st.cellsInto(k + 1, m_reads.data() + k + 1, nc - k - 1, out + k + 1, into.bytes);
+    for (int c = k + 1; c < nc; ++c)
+        st.cellAt(c, how[c], out[c], bytes);
     into.letGoOfRoom();
 }
 

@@ -93,7 +93,7 @@ private:
         const Slot& at(int i) const { return m_slots[index(i)]; }
         void reset(int start) { m_count = 0; m_head = 0; m_start = start; }
         void shift(int rows) { m_start += rows; }
-        Slot& pushBack()
+        [[gnu::always_inline]] Slot& pushBack()
         {
             if (size_t(m_count) == m_slots.size())
                 grow();
@@ -101,7 +101,7 @@ private:
             ++m_count;
             return s;
         }
-        Slot& pushFront()
+        [[gnu::always_inline]] Slot& pushFront()
         {
             if (size_t(m_count) == m_slots.size())
                 grow();
@@ -208,7 +208,7 @@ private:
     // window to it; a row next to the window extends it; others go to the side.
     // A walk's next row at an end of the window (nothing kept at the side, not
     // a row read at load) is placed here without a call.
-    RowCells& slotFor(int row, bool asked)
+    [[gnu::always_inline]] RowCells& slotFor(int row, bool asked)
     {
         if (m_side.isEmpty() && size_t(row) >= m_earlyIds.size() && !m_win.empty()) {
             const int end = m_win.end();

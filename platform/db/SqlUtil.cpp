@@ -380,71 +380,48 @@ CellRead cellReadOf(FieldType type)
 
 void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base) const
 {
-    sqlite3_stmt* const st = m_stmt;
-    auto keep = [&](Cell& o, const void* p, int size, Cell::Kind kind) {
+    for (qsizetype c = 0; c < n; ++c)
+        cellAt(first + int(c), how[c], out[c], bytes, base);
+}
+
+// A cell cellAt does not read itself: a null text (or one the engine had no
+// memory for), a blob, a date.
+void Stmt::otherCellAt(int col, CellRead how, Cell& o, std::string& bytes, size_t base) const
+{
+    auto keep = [&](const void* p, int size, Cell::Kind kind) {
         o.kind = kind;
         o.at = bytes.size() - base;
         o.size = quint32(size);
         if (size > 0)
             bytes.append(static_cast<const char*>(p), size_t(size));
     };
-    for (qsizetype c = 0; c < n; ++c) {
-        const int col = first + int(c);
-        Cell& o = out[c];
-        // A number is read with one call, as the engine converts it (a stored
-        // double truncated, a text's number); only a zero can be a null.
-        switch (how[c]) {
-        case CellRead::Integer:
-            o.i = sqlite3_column_int64(st, col);
-            o.kind = o.i == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Integer;
-            continue;
-        case CellRead::Real:
-            o.d = sqlite3_column_double(st, col);
-            o.kind = o.d == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Real;
-            continue;
-        case CellRead::Text: {
-            // A text (a number or a blob made one, as the engine converts
-            // it); only no text at all can be a null.
-            sqlite3_value* sv = sqlite3_column_value(st, col);
-            if (const unsigned char* t = sqlite3_value_text(sv))
-                keep(o, t, sqlite3_value_bytes(sv), Cell::Text);
-            else if (sqlite3_value_type(sv) == SQLITE_NULL)
-                o.kind = Cell::Null;
-            else
-                keep(o, nullptr, 0, Cell::Text);   // (no memory for its text)
-            continue;
-        }
-        default:
-            break;
-        }
-        sqlite3_value* sv = sqlite3_column_value(st, col);
-        const int ct = sqlite3_value_type(sv);
-        if (ct == SQLITE_NULL) {
-            o.kind = Cell::Null;
-            continue;
-        }
-        CellRead h = how[c];
-        if (h == CellRead::AsStored)   // a date: its text, else the value as stored
-            h = ct == SQLITE_TEXT ? CellRead::Text : ct == SQLITE_INTEGER ? CellRead::Integer
-                : ct == SQLITE_FLOAT ? CellRead::Real : CellRead::Bytes;
-        switch (h) {
-        case CellRead::Integer:
-            o.kind = Cell::Integer;
-            o.i = sqlite3_value_int64(sv);
-            break;
-        case CellRead::Real:
-            o.kind = Cell::Real;
-            o.d = sqlite3_value_double(sv);
-            break;
-        case CellRead::Text: {
-            const unsigned char* t = sqlite3_value_text(sv);
-            keep(o, t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);
-            break;
-        }
-        default:
-            keep(o, sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes);
-            break;
-        }
+    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
+    const int ct = sqlite3_value_type(sv);
+    if (ct == SQLITE_NULL) {
+        o.kind = Cell::Null;
+        return;
+    }
+    CellRead h = how;
+    if (h == CellRead::AsStored)   // a date: its text, else the value as stored
+        h = ct == SQLITE_TEXT ? CellRead::Text : ct == SQLITE_INTEGER ? CellRead::Integer
+            : ct == SQLITE_FLOAT ? CellRead::Real : CellRead::Bytes;
+    switch (h) {
+    case CellRead::Integer:
+        o.kind = Cell::Integer;
+        o.i = sqlite3_value_int64(sv);
+        break;
+    case CellRead::Real:
+        o.kind = Cell::Real;
+        o.d = sqlite3_value_double(sv);
+        break;
+    case CellRead::Text: {
+        const unsigned char* t = sqlite3_value_text(sv);
+        keep(t, t ? sqlite3_value_bytes(sv) : 0, Cell::Text);   // (no memory for its text: an empty one)
+        break;
+    }
+    default:
+        keep(sqlite3_value_blob(sv), sqlite3_value_bytes(sv), Cell::Bytes);
+        break;
     }
 }
 

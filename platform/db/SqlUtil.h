@@ -87,12 +87,49 @@ public:
     // The n columns from `first` as cells, each read as `how` says (see Cell),
     // their bytes appended to bytes (a cell counts where they start from base).
     void cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base = 0) const;
+    // One column as a cell, as cellsInto reads it: numbers and texts here (a
+    // row's loop reads them without a call of its own), the rest out of line.
+    [[gnu::always_inline]] void cellAt(int col, CellRead how, Cell& o, std::string& bytes, size_t base = 0) const
+    {
+        sqlite3_stmt* const st = m_stmt;
+        // A number is read with one call, as the engine converts it (a stored
+        // double truncated, a text's number); only a zero can be a null.
+        switch (how) {
+        case CellRead::Integer:
+            o.i = sqlite3_column_int64(st, col);
+            o.kind = o.i == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Integer;
+            return;
+        case CellRead::Real:
+            o.d = sqlite3_column_double(st, col);
+            o.kind = o.d == 0 && sqlite3_column_type(st, col) == SQLITE_NULL ? Cell::Null : Cell::Real;
+            return;
+        case CellRead::Text: {
+            // A text (a number or a blob made one, as the engine converts
+            // it); only no text at all can be a null.
+            sqlite3_value* sv = sqlite3_column_value(st, col);
+            if (const unsigned char* t = sqlite3_value_text(sv)) {
+                const int size = sqlite3_value_bytes(sv);
+                o.kind = Cell::Text;
+                o.at = bytes.size() - base;
+                o.size = quint32(size);
+                if (size > 0)
+                    bytes.append(reinterpret_cast<const char*>(t), size_t(size));
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        otherCellAt(col, how, o, bytes, base);
+    }
     qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
     // What step() checks before a write that an owner steps itself: inside a
     // transaction the engine rolled back, the write would commit on its own.
     static void beforeWrite(Database& db);
 private:
     bool stepEnded(int rc);
+    void otherCellAt(int col, CellRead how, Cell& o, std::string& bytes, size_t base) const;
     Database& m_db;
     QString m_sql;
     const Prepared* m_prepared = nullptr;   // a kept statement: its text is there
