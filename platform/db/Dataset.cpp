@@ -777,7 +777,7 @@ void Dataset::last() { scrollToEnd(true); }
 // source does not know (the rows are settled).
 static int walkOn(RowSource* src, int row, int way)
 {
-    return src->walking() && row >= 0 ? src->walkOn(row, way) : -1;
+    return src->walkStep(row, way);
 }
 
 void Dataset::next()

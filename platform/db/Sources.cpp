@@ -305,6 +305,7 @@ TableSource::TableSource(Database* db, const std::shared_ptr<const TableShape>& 
                          const QStringList& orderColumns, bool keysetReads)
     : m_db(db), m_table(shape->table), m_order(orderBy)
 {
+    m_walkRows = &m_ids;
     if (shape->view)
         throw EngineError(QStringLiteral("%1 is a view, not a table.").arg(shape->table));
     m_schema = shape->schema;

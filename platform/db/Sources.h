@@ -283,7 +283,8 @@ private:
     QHash<qint64, int> m_handleOf;
     int m_keep = -1;
     int m_nextVictim = 0;
-    // The order read as a walk goes: 1 from the first row on (m_ids its
+    // The order read as a walk goes (m_walk, m_walkLo, m_walkRows: the base's,
+    // m_walkRows the numbered ids m_ids): 1 from the first row on (m_ids its
     // start), -1 from the last row back (m_ids as many as the table held when
     // the walk began, rows from m_walkLo on known, the others Unknown); 0: not
     // walking. m_walked: the ids known, so that a row another workstation moved
@@ -312,8 +313,6 @@ private:
         std::vector<quint64> m_bits;
         QSet<qint64> m_other;
     };
-    int m_walk = 0;
-    int m_walkLo = 0;
     IdSet m_walked;
     QVariantList m_front;   // what the walk reads on from (frontFrom)
     // The order values and the id the walk met a row with, of rows the
