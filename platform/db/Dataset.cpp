@@ -383,11 +383,12 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
         if (p.m_fromCells) {   // a new record kept as cells
             // A column given a text, a blob or another value once already
             // makes the record values (its bytes are not used again).
-            Cell& c = p.m_rec.cells[size_t(f.m_column)];
+            RowCells& own = p.m_rec.owned();
+            Cell& c = own.cells[size_t(f.m_column)];
             if (c.kind > Cell::Real) {
                 p.makeAll();
             } else {
-                Field::coerceCell(v, f.m_type, f.m_size, f.m_name, c, p.m_rec);
+                Field::coerceCell(v, f.m_type, f.m_size, f.m_name, c, own);
                 p.m_made[size_t(f.m_column)] = 0;   // made from its cell when read
             }
         }
@@ -528,6 +529,7 @@ void Dataset::applyFilterAndLoad()
 void Dataset::clearRecord()
 {
     d->m_fromCells = false;
+    d->m_rec.drop();
     const int n = d->m_source ? int(d->m_source->columns().size()) : 0;
     // a record read last shares its row's list: the list kept aside is blanked instead
     if (!d->m_buffer.isDetached() && d->m_spareBuffer.isDetached() && d->m_spareBuffer.size() == n)
@@ -553,9 +555,9 @@ void Dataset::loadCurrent()
         clearRecord();
         return;
     }
-    if (src->readCells(row, p.m_rec)) {
+    if (src->viewCells(row, p.m_rec)) {
         // values are made from the row's cells as fields read them
-        const size_t n = p.m_rec.cells.size();
+        const size_t n = p.m_rec.view ? size_t(p.m_rec.viewed) : p.m_rec.own.cells.size();
         if (p.m_buffer.size() != qsizetype(n))
             p.m_buffer.resize(qsizetype(n));
         if (p.m_types.size() != n) {
@@ -623,6 +625,7 @@ void Dataset::close()
         return;
     if (beforeClose)
         beforeClose(*this);
+    d->m_rec.drop();
     d->m_source.reset();
     d->m_state = DataSetState::Inactive;
     d->m_row = -1;
@@ -1115,9 +1118,10 @@ void Dataset::post()
                 whileWriting(*this);
             if (d->m_fromCells) {
                 // the new Record goes into the cells: their state before, for a commit that fails
+                RowCells& own = d->m_rec.owned();   // (a new record's cells are its own)
                 if (tx)
-                    cellsBefore = d->m_rec.cells;
-                insertedId = d->m_source->insertCells(d->m_insertRow, d->m_rec, keptCells);
+                    cellsBefore = own.cells;
+                insertedId = d->m_source->insertCells(d->m_insertRow, own, keptCells);
                 byCells = true;
             } else {
                 insertedId = d->m_source->insertRow(d->m_insertRow, d->m_buffer);
@@ -1141,7 +1145,7 @@ void Dataset::post()
                 tx->commit();
             } catch (...) {
                 if (!cellsBefore.empty())
-                    d->m_rec.cells = cellsBefore;   // the record as it was
+                    d->m_rec.own.cells = cellsBefore;   // the record as it was
                 throw;
             }
         }
@@ -1156,7 +1160,7 @@ void Dataset::post()
     d->m_bof = d->m_eof = false;
     if (byCells && keptCells) {
         // the record is the row kept: the cells written, with the new Record
-        d->newRecord(d->m_rec.cells.size());
+        d->newRecord(d->m_rec.own.cells.size());
         if (d->m_calcCount > 0 || !d->m_calc.isEmpty())
             computeCalc(d->m_calc, d->m_buffer);
     } else if (byCells) {

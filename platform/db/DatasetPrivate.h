@@ -49,7 +49,7 @@ struct Dataset::Private {
         if (!m_fromCells || kind != FieldKind::Data || column < 0 || column >= m_buffer.size() ||
             m_made[size_t(column)] == m_madeMark || (m_state == DataSetState::CalcFields && m_calcData && m_calcData != &m_buffer))
             return nullptr;
-        return &m_rec.cells[size_t(column)];
+        return m_rec.cells() + column;
     }
     void make(int column) const
     {
@@ -66,7 +66,9 @@ struct Dataset::Private {
             if (m_made[size_t(c)] != m_madeMark)
                 make(int(c));
         m_fromCells = false;
+        m_rec.drop();
     }
+    ~Private() { m_source.reset(); }   // (a source lets go of the record's view of its rows)
 
     Database* m_database = nullptr;
     std::unique_ptr<RowSource> m_source;
@@ -90,10 +92,11 @@ struct Dataset::Private {
     bool m_filtered = false;
     FilterOptions m_filterOptions;
     // Data columns of the current / edited record. A record read in browse
-    // keeps its row's cells (m_rec) and makes each value when it is first read
-    // (m_made); while m_fromCells, m_buffer holds only those made.
+    // keeps its row's cells (m_rec: a view of them where the source keeps
+    // them, or its own) and makes each value when it is first read (m_made);
+    // while m_fromCells, m_buffer holds only those made.
     mutable QVariantList m_buffer;
-    RowCells m_rec;
+    mutable RecordCells m_rec;   // (makeAll lets its view go)
     // a column is made when its mark is the record's (each record read takes a new one)
     mutable std::vector<quint32> m_made;
     quint32 m_madeMark = 0;
@@ -111,14 +114,16 @@ struct Dataset::Private {
     {
         const QList<ColumnInfo>& cols = src.columns();
         const size_t n = size_t(cols.size());
-        if (m_rec.cells.size() != n)
-            m_rec.cells.resize(n);
-        for (Cell& c : m_rec.cells)
+        m_rec.drop();
+        RowCells& own = m_rec.own;
+        if (own.cells.size() != n)
+            own.cells.resize(n);
+        for (Cell& c : own.cells)
             c.kind = Cell::Null;
-        m_rec.bytes.clear();
-        m_rec.letGoOfRoom();   // a long memo's, given to the last record
-        if (!m_rec.values.isEmpty())
-            m_rec.values.clear();
+        own.bytes.clear();
+        own.letGoOfRoom();   // a long memo's, given to the last record
+        if (!own.values.isEmpty())
+            own.values.clear();
         if (m_buffer.size() != qsizetype(n))
             m_buffer.resize(qsizetype(n));
         if (m_types.size() != n) {

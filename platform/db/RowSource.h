@@ -96,6 +96,33 @@ struct RowCells {
     }
 };
 
+// A dataset's record as cells: while it is only browsed, a view of its row's
+// cells where the source keeps them (view, set by RowSource::viewCells); its
+// own cells otherwise (own). The source that gave the view copies the cells
+// to the record's own (spill) before it changes, uses again or moves their
+// storage, and when it goes: the record's values stay those of its row as it
+// was read. The record lets the view go (drop) when it takes other cells, and
+// changes only its own (owned).
+struct RecordCells {
+    RowCells own;
+    RowRef view;              // set: the record's cells are these
+    qsizetype viewed = 0;     // how many cells the view has
+    RowRef ref() const { return view ? view : own.ref(); }
+    const Cell* cells() const { return view ? view.cells : own.cells.data(); }
+    void spill()
+    {
+        own.assign(view, viewed);
+        view = {};
+    }
+    void drop() { view = {}; }
+    RowCells& owned()
+    {
+        if (view)
+            spill();
+        return own;
+    }
+};
+
 // The value a field of the type reads from a row's cell (what
 // Stmt::value(col, type) gives for the same stored value). Into: over a value
 // kept by the caller, a text of the same kind in place.
@@ -120,6 +147,13 @@ public:
     // The row's cells copied into out (nulls for a row the file no longer
     // holds); false when the source keeps its rows as values (then readInto).
     virtual bool readCells(int /*row*/, RowCells& /*out*/) { return false; }
+    // The same for the record: a source that keeps cells may have it view
+    // the row's cells where it keeps them (RecordCells), else copies them.
+    virtual bool viewCells(int row, RecordCells& out)
+    {
+        out.drop();
+        return readCells(row, out.own);
+    }
     // Writes. insert returns the new row's id; the row is placed at `row`.
     virtual bool canModify() const = 0;
     virtual qint64 insertRow(int row, const QVariantList& values) = 0;

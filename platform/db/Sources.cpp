@@ -345,6 +345,8 @@ void TableSource::Window::grow()
     std::rotate(m_slots.begin(), m_slots.begin() + qsizetype(m_head), m_slots.end());
     m_head = 0;
     m_slots.resize(std::max<size_t>(16, 2 * m_slots.size()));
+    m_cap = m_slots.size();
+    m_mask = m_cap - 1;
 }
 
 // A slot (not read) at i, the rows from i on one further.
@@ -373,18 +375,17 @@ RowRef TableSource::cachedRow(int row, bool* gone) const
         *gone = false;
     const qint64 id = m_ids[size_t(row)];
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
-        return {m_earlyCells.data() + size_t(row) * size_t(m_cols.size()), m_earlyBytes.data() + m_earlyBase[size_t(row)],
-                m_earlyBase[size_t(row) + 1] - m_earlyBase[size_t(row)]};
-    const int i = row - m_win.start();
-    if (i >= 0 && i < m_win.size()) {
-        const Slot& s = m_win.at(i);
+        return earlyRow(row);
+    const int i = row - m_win->start();
+    if (i >= 0 && i < m_win->size()) {
+        const Slot& s = m_win->at(i);
         if (s.id == id && !s.row.cells.empty())
             return s.row.ref();
     }
-    if (m_side.isEmpty())
+    if (m_side->isEmpty())
         return {};
-    const auto it = m_side.constFind(id);
-    if (it == m_side.constEnd())
+    const auto it = m_side->constFind(id);
+    if (it == m_side->constEnd())
         return {};
     if (it->cells.empty()) {
         if (gone)
@@ -397,43 +398,44 @@ RowRef TableSource::cachedRow(int row, bool* gone) const
 RowCells& TableSource::slotForAny(int row, bool asked)
 {
     const qint64 id = m_ids[size_t(row)];
-    if (!m_side.isEmpty()) {   // (found first: a walk past a row kept at the side copies no hash)
-        const auto it = m_side.constFind(id);
-        if (it != m_side.constEnd())
-            m_side.erase(it);
+    if (!m_side->isEmpty()) {   // (found first: a walk past a row kept at the side copies no hash)
+        const auto it = m_side->constFind(id);
+        if (it != m_side->constEnd())
+            m_side.change().erase(it);
     }
     // a row read at load read again: kept with the rows read since
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         m_earlyIds[size_t(row)] = -1;
-    const int start = m_win.start(), end = m_win.end();
+    Window& win = m_win.change();
+    const int start = win.start(), end = win.end();
     if (row >= start && row < end) {
-        Slot& s = m_win.at(row - start);
+        Slot& s = win.at(row - start);
         s.id = id;
         return s.row;
     }
-    if (m_win.empty() || (asked && row != end && row != start - 1)) {
-        m_win.reset(row);
-        Slot& s = m_win.pushBack();
+    if (win.empty() || (asked && row != end && row != start - 1)) {
+        win.reset(row);
+        Slot& s = win.pushBack();
         s.id = id;
         return s.row;
     }
     if (row == end) {
-        if (m_win.size() >= WindowMax)
-            m_win.popFront();
-        Slot& s = m_win.pushBack();
+        if (win.size() >= WindowMax)
+            win.popFront();
+        Slot& s = win.pushBack();
         s.id = id;
         return s.row;
     }
     if (row == start - 1) {
-        if (m_win.size() >= WindowMax)
-            m_win.popBack();
-        Slot& s = m_win.pushFront();
+        if (win.size() >= WindowMax)
+            win.popBack();
+        Slot& s = win.pushFront();
         s.id = id;
         return s.row;
     }
     makeSideRoom();
     m_sideOrder.push_back(id);
-    return m_side[id];
+    return m_side.change()[id];
 }
 
 void TableSource::storeRow(int row, RowCells& cells, bool asked)
@@ -513,18 +515,21 @@ void TableSource::makeSideRoom()
 {
     if (m_sideOrder.size() > 2 * size_t(SideMax)) {
         m_sideOrder.clear();
-        for (auto it = m_side.keyBegin(); it != m_side.keyEnd(); ++it)
+        for (auto it = m_side->keyBegin(); it != m_side->keyEnd(); ++it)
             m_sideOrder.push_back(*it);
     }
-    while (m_side.size() >= SideMax && !m_sideOrder.empty()) {
-        const auto it = m_side.find(m_sideOrder.front());
+    if (m_side->size() < SideMax)
+        return;
+    QHash<qint64, RowCells>& side = m_side.change();
+    while (side.size() >= SideMax && !m_sideOrder.empty()) {
+        const auto it = side.find(m_sideOrder.front());
         m_sideOrder.pop_front();
-        if (it == m_side.end())
+        if (it == side.end())
             continue;
-        m_side.erase(it);
+        side.erase(it);
     }
-    if (m_side.size() >= SideMax) {
-        m_side.clear();
+    if (side.size() >= SideMax) {
+        side.clear();
         m_sideOrder.clear();
     }
 }
@@ -535,19 +540,20 @@ void TableSource::storeGone(int row)
 {
     dropRow(row);
     makeSideRoom();
-    m_side[m_ids[size_t(row)]].cells.clear();
+    m_side.change()[m_ids[size_t(row)]].cells.clear();
     m_sideOrder.push_back(m_ids[size_t(row)]);
 }
 
 void TableSource::dropRow(int row)
 {
     const qint64 id = m_ids[size_t(row)];
-    const int i = row - m_win.start();
-    if (i >= 0 && i < m_win.size() && m_win.at(i).id == id)
-        m_win.at(i).row.cells.clear();
+    const int i = row - m_win->start();
+    if (i >= 0 && i < m_win->size() && m_win->at(i).id == id)
+        m_win.change().at(i).row.cells.clear();
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         m_earlyIds[size_t(row)] = -1;
-    m_side.remove(id);
+    if (m_side->contains(id))
+        m_side.change().remove(id);
 }
 
 // Rows moved by an insert or delete among the rows read at load: those values
@@ -555,16 +561,17 @@ void TableSource::dropRow(int row)
 void TableSource::clearEarly()
 {
     m_earlyIds.clear();
-    m_earlyCells.clear();
-    m_earlyBytes.clear();
-    m_earlyBase.clear();
+    EarlyRows& early = m_early.change();
+    early.cells.clear();
+    early.bytes.clear();
+    early.base.clear();
 }
 
 void TableSource::clearCache()
 {
-    m_win.reset(0);
+    m_win.change().reset(0);
     clearEarly();
-    m_side.clear();
+    m_side.change().clear();
     m_sideOrder.clear();
 }
 
@@ -782,15 +789,16 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     // As many rows as the same statement read the last time are made room for
     // at once (a dataset opened or read again: a window, a detail), not grown
     // into row by row.
+    EarlyRows& kept = m_early.change();
     QHash<QString, DatabasePrivate::EarlyRows>& sizes = DatabasePrivate::of(*m_db).earlyRows;
     if (const auto it = sizes.constFind(sql); it != sizes.constEnd()) {
         const size_t rows = size_t(qMin(it->rows, m_earlyMax)) + 1;
         early.reserve(rows);
-        m_earlyCells.reserve(rows * size_t(nc));
-        m_earlyBase.reserve(rows + 1);
-        m_earlyBytes.reserve(qMin(it->bytes, size_t(64) << 20));
+        kept.cells.reserve(rows * size_t(nc));
+        kept.base.reserve(rows + 1);
+        kept.bytes.reserve(qMin(it->bytes, size_t(64) << 20));
     }
-    m_earlyBase.push_back(0);
+    kept.base.push_back(0);
     Stmt st(*m_db, sql);
     st.bind({}, values);
     // the row id, when a column is the row id, is taken from its cell (an integer, never null)
@@ -803,27 +811,27 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             early.push_back(st.int64(m_idCell));
             break;
         }
-        const size_t at = used, base = m_earlyBytes.size();
+        const size_t at = used, base = kept.bytes.size();
         used += size_t(nc);
-        if (used > m_earlyCells.size())
-            m_earlyCells.resize(std::max({m_earlyCells.capacity(), 2 * m_earlyCells.size(), used + 63 * size_t(nc)}));
-        st.cellsInto(m_firstCell, m_reads.data(), nc, m_earlyCells.data() + at, m_earlyBytes, base);
-        const Cell& idc = m_earlyCells[at + size_t(m_idCell)];
+        if (used > kept.cells.size())
+            kept.cells.resize(std::max({kept.cells.capacity(), 2 * kept.cells.size(), used + 63 * size_t(nc)}));
+        st.cellsInto(m_firstCell, m_reads.data(), nc, kept.cells.data() + at, kept.bytes, base);
+        const Cell& idc = kept.cells[at + size_t(m_idCell)];
         early.push_back(idInCells && idc.kind == Cell::Integer ? idc.i : st.int64(m_idCell));
-        m_earlyBase.push_back(m_earlyBytes.size());
+        kept.base.push_back(kept.bytes.size());
     }
-    m_earlyCells.resize(used);
+    kept.cells.resize(used);
     if (sql.size() <= KeptTextMax) {
         if (sizes.size() >= 256)
             sizes.clear();
-        sizes.insert(sql, DatabasePrivate::EarlyRows{int(early.size()), m_earlyBytes.size()});
+        sizes.insert(sql, DatabasePrivate::EarlyRows{int(early.size()), kept.bytes.size()});
     }
     // Room made for a much larger read (the statement's last one, or this
     // dataset's own before) is not held by a small one for as long as it is open.
     giveBackRoom(early);
-    giveBackRoom(m_earlyCells);
-    giveBackRoom(m_earlyBase);
-    giveBackRoom(m_earlyBytes);
+    giveBackRoom(kept.cells);
+    giveBackRoom(kept.base);
+    giveBackRoom(kept.bytes);
     if (int(early.size()) <= m_earlyMax) {
         m_ids.swap(early);
         m_sorted = std::is_sorted(m_ids.begin(), m_ids.end());
@@ -1004,14 +1012,17 @@ void TableSource::placeKept(qint64 keep)
 {
     if (keep < 0)
         return;
-    const auto it = m_side.find(keep);
+    const auto found = m_side->constFind(keep);
     const int r = rowOf(keep);
-    if (r >= 0 && it != m_side.end() && !it->cells.empty()) {
-        m_win.reset(r);
-        Slot& s = m_win.pushBack();
+    if (r >= 0 && found != m_side->constEnd() && !found->cells.empty()) {
+        QHash<qint64, RowCells>& side = m_side.change();
+        const auto it = side.find(keep);
+        Window& win = m_win.change();
+        win.reset(r);
+        Slot& s = win.pushBack();
         s.id = keep;
         std::swap(s.row, *it);
-        m_side.erase(it);
+        side.erase(it);
         m_lastFetch = r;
     }
 }
@@ -1087,15 +1098,16 @@ void TableSource::noteWalkKey(int row)
 // so far stay, kept by id at the side.
 void TableSource::leaveNumbers()
 {
-    for (int i = 0; i < m_win.size(); ++i) {
-        Slot& s = m_win.at(i);
-        if (!s.row.cells.empty() && !m_side.contains(s.id)) {
+    Window& win = m_win.change();
+    for (int i = 0; i < win.size(); ++i) {
+        Slot& s = win.at(i);
+        if (!s.row.cells.empty() && !m_side->contains(s.id)) {
             makeSideRoom();
-            std::swap(m_side[s.id], s.row);
+            std::swap(m_side.change()[s.id], s.row);
             m_sideOrder.push_back(s.id);
         }
     }
-    m_win.reset(0);
+    win.reset(0);
     forgetPositions();
 }
 
@@ -1518,28 +1530,35 @@ QVariant TableSource::value(int row, int column)
 
 bool TableSource::readCells(int row, RowCells& out)
 {
-    // a row read at load or one of the window (a walk's, a grid's), found
-    // without a call: as cachedRow
-    const qint64 id = m_ids[size_t(row)];
-    if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
-        out.assign({m_earlyCells.data() + size_t(row) * size_t(m_cols.size()), m_earlyBytes.data() + m_earlyBase[size_t(row)],
-                    m_earlyBase[size_t(row) + 1] - m_earlyBase[size_t(row)]},
-                   m_cols.size());
-        return true;
-    }
-    const int i = row - m_win.start();
-    if (i >= 0 && i < m_win.size()) {
-        const Slot& s = m_win.at(i);
-        if (s.id == id && !s.row.cells.empty()) {
-            out.assign(s.row.ref(), m_cols.size());
-            return true;
-        }
-    }
-    if (const RowRef v = cells(row))
+    RowRef v = nearRow(row);
+    if (!v)
+        v = cells(row);
+    if (v)
         out.assign(v, m_cols.size());
     else
         out.setNulls(m_cols.size());
     return true;
+}
+
+// viewCells of a row not near: read (the record views nothing meanwhile).
+bool TableSource::viewRead(int row, RecordCells& out)
+{
+    m_viewer.record = nullptr;
+    if (const RowRef v = cells(row)) {
+        out.view = v;
+        out.viewed = m_cols.size();
+        m_viewer.record = &out;
+    } else {
+        out.own.setNulls(m_cols.size());
+    }
+    return true;
+}
+
+void TableSource::Viewer::spillNow()
+{
+    if (record->view)
+        record->spill();
+    record = nullptr;
 }
 
 QVariantList TableSource::heldKey(int row) const
@@ -1722,10 +1741,11 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
     // the stored row is what was written, plus its new row id; an append next
     // to the window extends it (as slotFor does)
     RowCells* keptRow;
-    if (atEnd && row == m_win.end() && !m_win.empty() && m_side.isEmpty()) {
-        if (m_win.size() >= WindowMax)
-            m_win.popFront();
-        Slot& slot = m_win.pushBack();
+    if (atEnd && row == m_win->end() && !m_win->empty() && m_side->isEmpty()) {
+        Window& win = m_win.change();
+        if (win.size() >= WindowMax)
+            win.popFront();
+        Slot& slot = win.pushBack();
         slot.id = id;
         keptRow = &slot.row;
     } else {
@@ -1793,12 +1813,13 @@ int TableSource::heldStale(qint64 id)
 // A row let go of (deleted, here or elsewhere): the rows after it move up one place.
 void TableSource::forgetRow(int row)
 {
-    m_side.remove(m_ids[size_t(row)]);
-    const int i = row - m_win.start();
+    Window& win = m_win.change();
+    m_side.change().remove(m_ids[size_t(row)]);
+    const int i = row - win.start();
     if (i < 0)
-        m_win.shift(-1);
-    else if (i < m_win.size())
-        m_win.eraseAt(i);
+        win.shift(-1);
+    else if (i < win.size())
+        win.eraseAt(i);
     if (row < int(m_earlyIds.size()))
         clearEarly();
     m_ids.erase(m_ids.begin() + row);
@@ -1808,10 +1829,11 @@ void TableSource::forgetRow(int row)
 // A row inserted before the end: the rows from it on move down one place.
 void TableSource::placeInserted(int row, qint64 id)
 {
-    if (row < m_win.start())
-        m_win.shift(1);
-    else if (row < m_win.end())
-        m_win.insertAt(row - m_win.start()).id = id;
+    Window& win = m_win.change();
+    if (row < win.start())
+        win.shift(1);
+    else if (row < win.end())
+        win.insertAt(row - win.start()).id = id;
     if (row < int(m_earlyIds.size()))
         clearEarly();
     m_ids.insert(m_ids.begin() + row, id);

@@ -52,7 +52,21 @@ public:
     int rowOf(qint64 id) const override;
     QVariantList values(int row) override;
     QVariant value(int row, int column) override;
+    ~TableSource() override { m_viewer.spill(); }
     bool readCells(int row, RowCells& out) override;
+    bool viewCells(int row, RecordCells& out) override
+    {
+        // the row viewed before is let go without a copy; the new one is
+        // viewed where it is kept, read first when it is not
+        if (m_viewer.record != &out) [[unlikely]]
+            m_viewer.spill();
+        out.view = nearRow(row);
+        if (!out.view) [[unlikely]]
+            return viewRead(row, out);
+        out.viewed = m_cols.size();
+        m_viewer.record = &out;
+        return true;
+    }
     bool canModify() const override { return true; }
     qint64 insertRow(int row, const QVariantList& values) override;
     bool keepsWritten(QVariantList& written, qint64 id) const override;
@@ -95,7 +109,7 @@ private:
         void shift(int rows) { m_start += rows; }
         [[gnu::always_inline]] Slot& pushBack()
         {
-            if (size_t(m_count) == m_slots.size())
+            if (size_t(m_count) == m_cap)
                 grow();
             Slot& s = m_slots[index(m_count)];
             ++m_count;
@@ -103,9 +117,9 @@ private:
         }
         [[gnu::always_inline]] Slot& pushFront()
         {
-            if (size_t(m_count) == m_slots.size())
+            if (size_t(m_count) == m_cap)
                 grow();
-            m_head = m_head == 0 ? m_slots.size() - 1 : m_head - 1;
+            m_head = (m_head - 1) & m_mask;
             ++m_count;
             --m_start;
             return m_slots[m_head];
@@ -115,13 +129,12 @@ private:
         Slot& insertAt(int i);
         void eraseAt(int i);
     private:
-        size_t index(int i) const
-        {
-            const size_t k = m_head + size_t(i);
-            return k >= m_slots.size() ? k - m_slots.size() : k;
-        }
+        // (the ring's slots are a power of two: grow doubles them)
+        size_t index(int i) const { return (m_head + size_t(i)) & m_mask; }
         void grow();
         std::vector<Slot> m_slots;
+        size_t m_cap = 0;    // m_slots.size()
+        size_t m_mask = 0;   // m_cap - 1
         size_t m_head = 0;
         int m_count = 0;
         int m_start = 0;
@@ -210,17 +223,18 @@ private:
     // a row read at load) is placed here without a call.
     [[gnu::always_inline]] RowCells& slotFor(int row, bool asked)
     {
-        if (m_side.isEmpty() && size_t(row) >= m_earlyIds.size() && !m_win.empty()) {
-            const int end = m_win.end();
+        Window& win = m_win.change();   // (the slot handed out is written)
+        if (m_side->isEmpty() && size_t(row) >= m_earlyIds.size() && !win.empty()) {
+            const int end = win.end();
             Slot* s = nullptr;
             if (row == end) {
-                if (m_win.size() >= WindowMax)
-                    m_win.popFront();
-                s = &m_win.pushBack();
-            } else if (row == m_win.start() - 1) {
-                if (m_win.size() >= WindowMax)
-                    m_win.popBack();
-                s = &m_win.pushFront();
+                if (win.size() >= WindowMax)
+                    win.popFront();
+                s = &win.pushBack();
+            } else if (row == win.start() - 1) {
+                if (win.size() >= WindowMax)
+                    win.popBack();
+                s = &win.pushFront();
             }
             if (s) {
                 s->id = m_ids[size_t(row)];
@@ -230,6 +244,29 @@ private:
         return slotForAny(row, asked);
     }
     RowCells& slotForAny(int row, bool asked);
+    bool viewRead(int row, RecordCells& out);
+    // The cells of a row read at load (its id checked by the caller).
+    RowRef earlyRow(int row) const
+    {
+        const EarlyRows& e = *m_early;
+        const size_t r = size_t(row);
+        return {e.cells.data() + r * size_t(m_cols.size()), e.bytes.data() + e.base[r], e.base[r + 1] - e.base[r]};
+    }
+    // A row read at load or one of the window (a walk's, a grid's), found
+    // without a call (as cachedRow); null otherwise.
+    RowRef nearRow(int row) const
+    {
+        const qint64 id = m_ids[size_t(row)];
+        if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
+            return earlyRow(row);
+        const int i = row - m_win->start();
+        if (i >= 0 && i < m_win->size()) {
+            const Slot& s = m_win->at(i);
+            if (s.id == id && !s.row.cells.empty())
+                return s.row.ref();
+        }
+        return {};
+    }
     void storeRow(int row, RowCells& cells, bool asked = false);   // takes cells (swapped)
     RowCells& storeValues(int row, const QVariantList& values);    // a row as written
     void makeCells(RowCells& into, const QVariantList& values) const;
@@ -243,12 +280,45 @@ private:
     void storeGone(int row);
     void dropRow(int row);
     void clearCache();
-    Window m_win;
+    // The record that views a row kept here (viewCells). The kept rows (the
+    // window, the rows read at load, those at the side) are changed only
+    // through Viewed::change, which first copies the record's view to its own
+    // cells (spill): no write, reuse or move of a kept row's storage is ever
+    // under a view.
+    struct Viewer {
+        RecordCells* record = nullptr;
+        void spill()
+        {
+            if (record) [[unlikely]]
+                spillNow();
+        }
+        void spillNow();
+    };
+    template <class T>
+    class Viewed {
+    public:
+        explicit Viewed(Viewer& viewer) : m_viewer(viewer) {}
+        const T& operator*() const { return m_kept; }
+        const T* operator->() const { return &m_kept; }
+        T& change()
+        {
+            m_viewer.spill();
+            return m_kept;
+        }
+    private:
+        Viewer& m_viewer;
+        T m_kept;
+    };
+    struct EarlyRows {
+        std::vector<Cell> cells;     // row after row
+        std::string bytes;           // their texts' bytes,
+        std::vector<size_t> base;    // where each row's bytes start (and the last end)
+    };
+    Viewer m_viewer;
+    Viewed<Window> m_win{m_viewer};
     std::vector<qint64> m_earlyIds;    // rows 0.. read at load (-1: let go)
-    std::vector<Cell> m_earlyCells;    // their cells, row after row
-    std::string m_earlyBytes;          // and their texts' bytes,
-    std::vector<size_t> m_earlyBase;   // where each row's bytes start (and the last end)
-    QHash<qint64, RowCells> m_side;
+    Viewed<EarlyRows> m_early{m_viewer};   // their cells
+    Viewed<QHash<qint64, RowCells>> m_side{m_viewer};
     std::deque<qint64> m_sideOrder;   // ids of the side in the order they came
     std::vector<RowCells> m_scratch;  // rows of a read by ids before they are kept
     int m_lastFetch = -1;
