@@ -706,6 +706,42 @@ TEST_F(ViewReview, AGridOfACalculatedFieldLeavesTheRecordItsOwn)
     }
 }
 
+// Rows found in a whole table before its order is read (searches by a
+// unique index, each row kept apart from the window), then the order read:
+// a bookmark goes back to each of them, one after another with grid reads
+// and searches between, and the record is that row's, every field.
+TEST_F(ViewReview, RowsFoundBeforeTheOrderIsReadAreTheirOwnWhenGoneBackTo)
+{
+    for (const int found : {3, 40, 300}) {   // (more than a table keeps numbered before its order)
+        SCOPED_TRACE(found);
+        Table t(db.get(), T);
+        t.open();
+        QList<Bookmark> marks;
+        for (int n = 0; n < found; ++n) {
+            ASSERT_TRUE(t.locate(QStringLiteral("Broj"), 1 + (n * 389) % Rows));
+            if (n % 7 == 0) {
+                ASSERT_TRUE(wholeRecord(t, unsigned(n)));
+            }
+            marks << t.bookmark();
+        }
+        ASSERT_EQ(t.recordCount(), Rows);   // the order read
+        ASSERT_TRUE(wholeRecord(t));
+        for (int n = 0; n < marks.size(); ++n) {
+            const Bookmark& b = marks.at(marks.size() - 1 - n);
+            t.gotoBookmark(b);
+            ASSERT_EQ(current(t), b.id);
+            t[QStringLiteral("Broj")].asInteger();
+            if (n % 3 == 0) {
+                ASSERT_TRUE(gridRows(t, (n * 97) % Rows, (n * 97) % Rows + 100));
+            } else {
+                const int id = 1 + (n * 53) % Rows;
+                ASSERT_EQ(t.lookup(QStringLiteral("Broj"), id, QStringLiteral("Opis")).toString(), opis(id, 0).toString());
+            }
+            ASSERT_TRUE(wholeRecord(t, unsigned(n)));
+        }
+    }
+}
+
 // Random runs of moves, jumps, searches, bookmarks, grid reads far and near,
 // lookups, counts, refreshes, edits and another workstation's writes, with a
 // few fields of the record read after each and the others later: every
