@@ -528,9 +528,9 @@ void TFinDM::installHeaderRules()
         ds[QStringLiteral("Pocetno_stanje")].setAsInteger(pocetno ? 1 : 0);
         if (ds.state() == db::DataSetState::Insert && !ds[QStringLiteral("Datum")].isNull() &&
             podaci.Godina
-                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"Datum\" > :d"),
+                    ->scalar(QStringLiteral("SELECT 1 FROM finglava WHERE \"Datum\" > :d AND \"Datum\" <> '' LIMIT 1"),
                              {{QStringLiteral("d"), ds[QStringLiteral("Datum")].value()}})
-                    .toInt() > 0)
+                    .isValid())
             ui::interaction().information(QStringLiteral(
                 "Upozorenje: Datum knjizenja ne bi trebalo da bude stariji od datuma prethodnog knjizenja!"));
         if (ds.state() == db::DataSetState::Edit) {

@@ -49,7 +49,13 @@ TableDef finglava()
         .number(QStringLiteral("SumPot4"))
         // Two entries never share a number: the engine refuses the second.
         .index(QStringLiteral("BrojKnj"), {QStringLiteral("Broj knjizenja")}, true)
-        .index(QStringLiteral("Dok"), {QStringLiteral("Sifra dokumenta"), QStringLiteral("Broj")}, true);
+        .index(QStringLiteral("Dok"), {QStringLiteral("Sifra dokumenta"), QStringLiteral("Broj")}, true)
+        // The new entry's check for a later-dated one seeks here instead of
+        // reading every entry. Partial, so that only a statement naming its
+        // condition uses it: a plain index on the date would have the reports
+        // start their joins from the dates and read the lines out of order.
+        .index(QStringLiteral("Datum"), {QStringLiteral("Datum")})
+        .partial(QStringLiteral("\"Datum\" <> ''"));
     return t;
 }
 

@@ -669,7 +669,7 @@ void Database::ensureTable(const TableDef& def)
                                         indexSqlName(def.name, ix.primary ? QString() : ix.name),
                                         quoteIdent(def.name), cols.join(QStringLiteral(", ")));
         try {
-            exec(create);
+            exec(ix.where.isEmpty() ? create : create + QStringLiteral(" WHERE ") + ix.where);
         } catch (const KeyViolation&) {
             // Rows made before the index was declared break it: the database
             // opens without it (only this statement was undone), and says so.

@@ -45,6 +45,9 @@ struct IndexDef {
     bool primary = false;  // the table's key (unique)
     bool caseInsensitive = false;   // every column NOCASE
     QList<Collation> collations;    // per field; missing: Binary (NoCase when caseInsensitive)
+    // A partial index: only the rows meeting this SQL condition. The planner
+    // uses it only for a statement that states the same condition.
+    QString where;
 
     bool operator==(const IndexDef&) const = default;
 
@@ -92,11 +95,18 @@ struct TableDef {
     TableDef& memo(const QString& n) { fields.append({n, FieldType::Memo, 0, false}); return *this; }
     TableDef& blob(const QString& n) { fields.append({n, FieldType::Blob, 0, false}); return *this; }
     TableDef& autoInc(const QString& n = QStringLiteral("Record")) { fields.append({n, FieldType::AutoInc, 0, false}); return *this; }
-    TableDef& primaryKey(const QStringList& f) { indexes.append({QString(), f, true, true, false, {}}); return *this; }
-    TableDef& index(const QString& n, const QStringList& f, bool unique = false) { indexes.append({n, f, unique, false, false, {}}); return *this; }
+    TableDef& primaryKey(const QStringList& f) { indexes.append({QString(), f, true, true, false, {}, {}}); return *this; }
+    TableDef& index(const QString& n, const QStringList& f, bool unique = false) { indexes.append({n, f, unique, false, false, {}, {}}); return *this; }
     // The index declared last orders these of its fields (all when empty) by c:
     // .index("Naziv", {"Sifrarnik", "Naziv"}).collate(Collation::Serbian, {"Naziv"})
     TableDef& collate(Collation c, const QStringList& fields = {});
+    // The index declared last holds only the rows meeting `condition` (SQL).
+    TableDef& partial(const QString& condition)
+    {
+        if (!indexes.isEmpty())
+            indexes.last().where = condition;
+        return *this;
+    }
     TableDef& trigger(const QString& n, const QString& sql, const QString& fill = {})
     {
         triggers.append({n, sql, fill});

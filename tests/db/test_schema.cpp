@@ -129,3 +129,43 @@ TEST(Schema, ADatabaseAppliesTheSchemaCurrentWhenItWasMade)
     EXPECT_TRUE(inB.tableExists(QStringLiteral("SamoB")));
     EXPECT_FALSE(inB.tableExists(QStringLiteral("SamoA")));
 }
+
+TEST(Schema, APartialIndexIsMadeWithItsConditionAndServesOnlyStatementsNamingIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Schema before, after;
+    const auto table = [] {
+        return TableDef::named(QStringLiteral("Dani")).autoInc().date(QStringLiteral("Datum")).integer(QStringLiteral("X"));
+    };
+    Schema::setCurrent(&before);
+    registerTable(DatabaseKind::Godina, table());
+    {
+        Database old(QStringLiteral("Godina"), DatabaseKind::Godina);
+        old.setFolder(dir.path());
+        old.connect(OpenMode::Create);
+        old.exec(QStringLiteral("INSERT INTO Dani (Datum, X) VALUES ('2024-01-02', 1), ('', 2), (NULL, 3)"));
+    }
+    // a file made before the index was declared gets it when opened
+    Schema::setCurrent(&after);
+    registerTable(DatabaseKind::Godina,
+                  table().index(QStringLiteral("D"), {QStringLiteral("Datum")}).partial(QStringLiteral("\"Datum\" <> ''")));
+    Database g(QStringLiteral("Godina"), DatabaseKind::Godina);
+    g.setFolder(dir.path());
+    g.connect(OpenMode::Existing);
+    Schema::setCurrent(nullptr);
+    EXPECT_EQ(g.scalar(QStringLiteral("SELECT partial FROM pragma_index_list('Dani') WHERE name LIKE '%D'")).toInt(), 1);
+    const auto plan = [&](const QString& where) {
+        QStringList steps;
+        for (const Row& r : g.select(QStringLiteral("EXPLAIN QUERY PLAN SELECT X FROM Dani WHERE ") + where,
+                                     {{QStringLiteral("d"), QStringLiteral("2024-01-01")}}))
+            steps << r.value(3).toString();
+        return steps.join(QLatin1Char(';'));
+    };
+    EXPECT_TRUE(plan(QStringLiteral("Datum > :d AND Datum <> ''")).contains(QStringLiteral("INDEX")));
+    EXPECT_FALSE(plan(QStringLiteral("Datum > :d")).contains(QStringLiteral("INDEX")));
+    EXPECT_EQ(g.scalar(QStringLiteral("SELECT group_concat(X) FROM Dani WHERE Datum > :d AND Datum <> ''"),
+                       {{QStringLiteral("d"), QStringLiteral("2024-01-01")}})
+                  .toString(),
+              QStringLiteral("1"));
+}

@@ -148,6 +148,20 @@ TEST_F(JournalRules, NumberingPerYearAndPerKind)
     newEntry(QStringLiteral("001"), QDate(2024, 1, 5));
     EXPECT_TRUE(ask().asked().last().text.startsWith(QStringLiteral("Upozorenje: Datum knjizenja")));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 4);
+    // Only a later entry warns, one written by plain SQL (another workstation) too.
+    const auto warned = [&](const QDate& d) {
+        ask().clear();
+        ask().button(1);
+        newEntry(QStringLiteral("001"), d);
+        return !ask().asked().isEmpty();
+    };
+    EXPECT_FALSE(warned(QDate(2024, 3, 1)));   // the day of the latest
+    EXPECT_FALSE(warned(QDate(2024, 3, 2)));
+    godina().exec(QStringLiteral("UPDATE finglava SET \"Datum\" = '2024-09-30' WHERE \"Record\" = 1"));
+    EXPECT_TRUE(warned(QDate(2024, 9, 29)));
+    EXPECT_FALSE(warned(QDate(2024, 9, 30)));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 8);
+    ask().clear();
 }
 
 TEST_F(JournalRules, LineFieldRules)
