@@ -383,7 +383,7 @@ void Dataset::storeFieldValue(Field& f, const QVariant& v)
         if (p.m_fromCells) {   // a new record kept as cells
             // A column given a text, a blob or another value once already
             // makes the record values (its bytes are not used again).
-            RowCells& own = p.m_rec.owned();
+            RowCells& own = p.m_rec.fresh();
             Cell& c = own.cells[size_t(f.m_column)];
             if (c.kind > Cell::Real) {
                 p.makeAll();
@@ -1118,7 +1118,7 @@ void Dataset::post()
                 whileWriting(*this);
             if (d->m_fromCells) {
                 // the new Record goes into the cells: their state before, for a commit that fails
-                RowCells& own = d->m_rec.owned();   // (a new record's cells are its own)
+                RowCells& own = d->m_rec.fresh();
                 if (tx)
                     cellsBefore = own.cells;
                 insertedId = d->m_source->insertCells(d->m_insertRow, own, keptCells);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include "platform/core/Invariant.h"
 #include "platform/db/Schema.h"
 
 namespace db {
@@ -102,7 +103,7 @@ struct RowCells {
 // to the record's own (spill) before it changes, uses again or moves their
 // storage, and when it goes: the record's values stay those of its row as it
 // was read. The record lets the view go (drop) when it takes other cells, and
-// changes only its own (owned).
+// changes only its own (a new record's, fresh).
 struct RecordCells {
     RowCells own;
     RowRef view;              // set: the record's cells are these
@@ -114,11 +115,11 @@ struct RecordCells {
         own.assign(view, viewed);
         view = {};
     }
-    void drop() { view = {}; }
-    RowCells& owned()
+    void drop() { view.cells = nullptr; }
+    // The cells of a new record: its own from its blank on, never a view.
+    RowCells& fresh()
     {
-        if (view)
-            spill();
+        RULENDO_INVARIANT(!view, "a new record's cells are its own");
         return own;
     }
 };

@@ -342,6 +342,7 @@ constexpr int SideMax = 4096;     // rows kept away from the window (jumps, loca
 // A full ring takes twice the slots, its rows first in them.
 void TableSource::Window::grow()
 {
+    m_viewer.spill();   // (every slot moves)
     std::rotate(m_slots.begin(), m_slots.begin() + qsizetype(m_head), m_slots.end());
     m_head = 0;
     m_slots.resize(std::max<size_t>(16, 2 * m_slots.size()));
@@ -352,18 +353,20 @@ void TableSource::Window::grow()
 // A slot (not read) at i, the rows from i on one further.
 TableSource::Slot& TableSource::Window::insertAt(int i)
 {
+    m_viewer.spill();   // (the slots from i on move)
     pushBack();
     for (int k = m_count - 1; k > i; --k)
-        std::swap(at(k), at(k - 1));
-    Slot& s = at(i);
+        std::swap(m_slots[index(k)], m_slots[index(k - 1)]);
+    Slot& s = m_slots[index(i)];
     s.row.cells.clear();
     return s;
 }
 
 void TableSource::Window::eraseAt(int i)
 {
+    m_viewer.spill();
     for (int k = i; k + 1 < m_count; ++k)
-        std::swap(at(k), at(k + 1));
+        std::swap(m_slots[index(k)], m_slots[index(k + 1)]);
     --m_count;
 }
 
@@ -376,9 +379,9 @@ RowRef TableSource::cachedRow(int row, bool* gone) const
     const qint64 id = m_ids[size_t(row)];
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         return earlyRow(row);
-    const int i = row - m_win->start();
-    if (i >= 0 && i < m_win->size()) {
-        const Slot& s = m_win->at(i);
+    const int i = row - m_win.start();
+    if (i >= 0 && i < m_win.size()) {
+        const Slot& s = m_win.at(i);
         if (s.id == id && !s.row.cells.empty())
             return s.row.ref();
     }
@@ -406,10 +409,10 @@ RowCells& TableSource::slotForAny(int row, bool asked)
     // a row read at load read again: kept with the rows read since
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         m_earlyIds[size_t(row)] = -1;
-    Window& win = m_win.change();
+    Window& win = m_win;
     const int start = win.start(), end = win.end();
     if (row >= start && row < end) {
-        Slot& s = win.at(row - start);
+        Slot& s = win.write(row - start);
         s.id = id;
         return s.row;
     }
@@ -547,9 +550,9 @@ void TableSource::storeGone(int row)
 void TableSource::dropRow(int row)
 {
     const qint64 id = m_ids[size_t(row)];
-    const int i = row - m_win->start();
-    if (i >= 0 && i < m_win->size() && m_win->at(i).id == id)
-        m_win.change().at(i).row.cells.clear();
+    const int i = row - m_win.start();
+    if (i >= 0 && i < m_win.size() && m_win.at(i).id == id)
+        m_win.write(i).row.cells.clear();
     if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
         m_earlyIds[size_t(row)] = -1;
     if (m_side->contains(id))
@@ -569,7 +572,7 @@ void TableSource::clearEarly()
 
 void TableSource::clearCache()
 {
-    m_win.change().reset(0);
+    m_win.reset(0);
     clearEarly();
     m_side.change().clear();
     m_sideOrder.clear();
@@ -1017,7 +1020,7 @@ void TableSource::placeKept(qint64 keep)
     if (r >= 0 && found != m_side->constEnd() && !found->cells.empty()) {
         QHash<qint64, RowCells>& side = m_side.change();
         const auto it = side.find(keep);
-        Window& win = m_win.change();
+        Window& win = m_win;
         win.reset(r);
         Slot& s = win.pushBack();
         s.id = keep;
@@ -1098,12 +1101,12 @@ void TableSource::noteWalkKey(int row)
 // so far stay, kept by id at the side.
 void TableSource::leaveNumbers()
 {
-    Window& win = m_win.change();
+    Window& win = m_win;
     for (int i = 0; i < win.size(); ++i) {
-        Slot& s = win.at(i);
+        const Slot& s = win.at(i);
         if (!s.row.cells.empty() && !m_side->contains(s.id)) {
             makeSideRoom();
-            std::swap(m_side.change()[s.id], s.row);
+            std::swap(m_side.change()[s.id], win.write(i).row);
             m_sideOrder.push_back(s.id);
         }
     }
@@ -1530,7 +1533,8 @@ QVariant TableSource::value(int row, int column)
 
 bool TableSource::readCells(int row, RowCells& out)
 {
-    RowRef v = nearRow(row);
+    const void* in = nullptr;
+    RowRef v = nearRow(row, in);
     if (!v)
         v = cells(row);
     if (v)
@@ -1540,25 +1544,36 @@ bool TableSource::readCells(int row, RowCells& out)
     return true;
 }
 
-// viewCells of a row not near: read (the record views nothing meanwhile).
+// viewCells of a row not near: read (the record views nothing meanwhile),
+// then viewed where it is kept, or copied when it is kept at the side (whose
+// rows move as it changes).
 bool TableSource::viewRead(int row, RecordCells& out)
 {
     m_viewer.record = nullptr;
-    if (const RowRef v = cells(row)) {
-        out.view = v;
+    m_viewer.in = nullptr;
+    const RowRef v = cells(row);
+    if (!v) {
+        out.own.setNulls(m_cols.size());
+        return true;
+    }
+    const void* in = nullptr;
+    if (const RowRef near = nearRow(row, in)) {
+        out.view = near;
         out.viewed = m_cols.size();
         m_viewer.record = &out;
+        m_viewer.in = in;
     } else {
-        out.own.setNulls(m_cols.size());
+        out.own.assign(v, m_cols.size());
     }
     return true;
 }
 
 void TableSource::Viewer::spillNow()
 {
-    if (record->view)
+    if (record && record->view)
         record->spill();
     record = nullptr;
+    in = nullptr;
 }
 
 QVariantList TableSource::heldKey(int row) const
@@ -1741,8 +1756,8 @@ qint64 TableSource::insertWritten(int row, RowCells& written, bool copy)
     // the stored row is what was written, plus its new row id; an append next
     // to the window extends it (as slotFor does)
     RowCells* keptRow;
-    if (atEnd && row == m_win->end() && !m_win->empty() && m_side->isEmpty()) {
-        Window& win = m_win.change();
+    if (atEnd && row == m_win.end() && !m_win.empty() && m_side->isEmpty()) {
+        Window& win = m_win;
         if (win.size() >= WindowMax)
             win.popFront();
         Slot& slot = win.pushBack();
@@ -1813,7 +1828,7 @@ int TableSource::heldStale(qint64 id)
 // A row let go of (deleted, here or elsewhere): the rows after it move up one place.
 void TableSource::forgetRow(int row)
 {
-    Window& win = m_win.change();
+    Window& win = m_win;
     m_side.change().remove(m_ids[size_t(row)]);
     const int i = row - win.start();
     if (i < 0)
@@ -1829,7 +1844,7 @@ void TableSource::forgetRow(int row)
 // A row inserted before the end: the rows from it on move down one place.
 void TableSource::placeInserted(int row, qint64 id)
 {
-    Window& win = m_win.change();
+    Window& win = m_win;
     if (row < win.start())
         win.shift(1);
     else if (row < win.end())

@@ -60,11 +60,13 @@ public:
         // viewed where it is kept, read first when it is not
         if (m_viewer.record != &out) [[unlikely]]
             m_viewer.spill();
-        out.view = nearRow(row);
+        const void* in = nullptr;
+        out.view = nearRow(row, in);
         if (!out.view) [[unlikely]]
             return viewRead(row, out);
         out.viewed = m_cols.size();
         m_viewer.record = &out;
+        m_viewer.in = in;
         return true;
     }
     bool canModify() const override { return true; }
@@ -89,6 +91,43 @@ public:
     int walkOn(int row, int way) override;
 
 private:
+    // The record that views a row kept here (viewCells) and the storage it
+    // views: a slot of the window or the rows read at load (a row at the side,
+    // whose storage moves as the side changes, is copied). Every write, reuse
+    // or move of that storage first copies the view to the record's own cells
+    // (spill): the window's slots are written only through the window's own
+    // calls, each of which checks the slot it hands out (a move of slots spills
+    // any view), and the other kept rows only through Viewed::change.
+    struct Viewer {
+        RecordCells* record = nullptr;
+        const void* in = nullptr;   // null: no view
+        void spillIf(const void* storage)
+        {
+            if (in == storage) [[unlikely]]
+                spillNow();
+        }
+        void spill()
+        {
+            if (in) [[unlikely]]
+                spillNow();
+        }
+        void spillNow();
+    };
+    template <class T>
+    class Viewed {
+    public:
+        explicit Viewed(Viewer& viewer) : m_viewer(viewer) {}
+        const T& operator*() const { return m_kept; }
+        const T* operator->() const { return &m_kept; }
+        T& change()
+        {
+            m_viewer.spillIf(&m_kept);
+            return m_kept;
+        }
+    private:
+        Viewer& m_viewer;
+        T m_kept;
+    };
     // A kept row: its id and its cells (none: not read, or at the side, the
     // file no longer holds it).
     struct Slot {
@@ -99,19 +138,34 @@ private:
     // used again as the window moves (a walk allocates nothing per row).
     class Window {
     public:
+        explicit Window(Viewer& viewer) : m_viewer(viewer) {}
         int start() const { return m_start; }
         int size() const { return m_count; }
         int end() const { return m_start + m_count; }
         bool empty() const { return m_count == 0; }
-        Slot& at(int i) { return m_slots[index(i)]; }
         const Slot& at(int i) const { return m_slots[index(i)]; }
-        void reset(int start) { m_count = 0; m_head = 0; m_start = start; }
+        // A slot to write (the record's view of it copied out first).
+        Slot& write(int i)
+        {
+            Slot& s = m_slots[index(i)];
+            m_viewer.spillIf(&s.row);
+            return s;
+        }
+        // Empty from start: its slots from the first not in use on (a slot a
+        // record views is the last to be used again).
+        void reset(int start)
+        {
+            m_head = index(m_count);
+            m_count = 0;
+            m_start = start;
+        }
         void shift(int rows) { m_start += rows; }
         [[gnu::always_inline]] Slot& pushBack()
         {
             if (size_t(m_count) == m_cap)
                 grow();
             Slot& s = m_slots[index(m_count)];
+            m_viewer.spillIf(&s.row);
             ++m_count;
             return s;
         }
@@ -122,7 +176,9 @@ private:
             m_head = (m_head - 1) & m_mask;
             ++m_count;
             --m_start;
-            return m_slots[m_head];
+            Slot& s = m_slots[m_head];
+            m_viewer.spillIf(&s.row);
+            return s;
         }
         void popFront() { m_head = index(1); --m_count; ++m_start; }
         void popBack() { --m_count; }
@@ -132,6 +188,7 @@ private:
         // (the ring's slots are a power of two: grow doubles them)
         size_t index(int i) const { return (m_head + size_t(i)) & m_mask; }
         void grow();
+        Viewer& m_viewer;
         std::vector<Slot> m_slots;
         size_t m_cap = 0;    // m_slots.size()
         size_t m_mask = 0;   // m_cap - 1
@@ -223,7 +280,7 @@ private:
     // a row read at load) is placed here without a call.
     [[gnu::always_inline]] RowCells& slotFor(int row, bool asked)
     {
-        Window& win = m_win.change();   // (the slot handed out is written)
+        Window& win = m_win;
         if (m_side->isEmpty() && size_t(row) >= m_earlyIds.size() && !win.empty()) {
             const int end = win.end();
             Slot* s = nullptr;
@@ -244,7 +301,7 @@ private:
         return slotForAny(row, asked);
     }
     RowCells& slotForAny(int row, bool asked);
-    bool viewRead(int row, RecordCells& out);
+    [[gnu::noinline]] bool viewRead(int row, RecordCells& out);
     // The cells of a row read at load (its id checked by the caller).
     RowRef earlyRow(int row) const
     {
@@ -254,16 +311,21 @@ private:
     }
     // A row read at load or one of the window (a walk's, a grid's), found
     // without a call (as cachedRow); null otherwise.
-    RowRef nearRow(int row) const
+    // `in`: the storage that holds it (Viewer::in).
+    RowRef nearRow(int row, const void*& in) const
     {
         const qint64 id = m_ids[size_t(row)];
-        if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id)
+        if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
+            in = &*m_early;
             return earlyRow(row);
-        const int i = row - m_win->start();
-        if (i >= 0 && i < m_win->size()) {
-            const Slot& s = m_win->at(i);
-            if (s.id == id && !s.row.cells.empty())
+        }
+        const int i = row - m_win.start();
+        if (i >= 0 && i < m_win.size()) {
+            const Slot& s = m_win.at(i);
+            if (s.id == id && !s.row.cells.empty()) {
+                in = &s.row;
                 return s.row.ref();
+            }
         }
         return {};
     }
@@ -280,42 +342,13 @@ private:
     void storeGone(int row);
     void dropRow(int row);
     void clearCache();
-    // The record that views a row kept here (viewCells). The kept rows (the
-    // window, the rows read at load, those at the side) are changed only
-    // through Viewed::change, which first copies the record's view to its own
-    // cells (spill): no write, reuse or move of a kept row's storage is ever
-    // under a view.
-    struct Viewer {
-        RecordCells* record = nullptr;
-        void spill()
-        {
-            if (record) [[unlikely]]
-                spillNow();
-        }
-        void spillNow();
-    };
-    template <class T>
-    class Viewed {
-    public:
-        explicit Viewed(Viewer& viewer) : m_viewer(viewer) {}
-        const T& operator*() const { return m_kept; }
-        const T* operator->() const { return &m_kept; }
-        T& change()
-        {
-            m_viewer.spill();
-            return m_kept;
-        }
-    private:
-        Viewer& m_viewer;
-        T m_kept;
-    };
     struct EarlyRows {
         std::vector<Cell> cells;     // row after row
         std::string bytes;           // their texts' bytes,
         std::vector<size_t> base;    // where each row's bytes start (and the last end)
     };
     Viewer m_viewer;
-    Viewed<Window> m_win{m_viewer};
+    Window m_win{m_viewer};
     std::vector<qint64> m_earlyIds;    // rows 0.. read at load (-1: let go)
     Viewed<EarlyRows> m_early{m_viewer};   // their cells
     Viewed<QHash<qint64, RowCells>> m_side{m_viewer};
