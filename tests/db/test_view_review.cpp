@@ -317,6 +317,20 @@ public:
 // read anew its kept rows; then every field of the record is its row's.
 TEST_F(ViewReview, TheRecordStaysItsRowWhateverElseReadsTheRowsOfItsSource)
 {
+    // what the rows are expected to hold is what a plain read of the file gives
+    int rows = 0;
+    for (const Row& r : db->select(QStringLiteral("SELECT Record, Naziv, hex(Podaci), Opis, Iznos, Datum, Trenutak, Da FROM Pregled"))) {
+        const int i = r.value(0).toInt();
+        ++rows;
+        ASSERT_EQ(r.value(1).toString(), naziv(i, 0).toString()) << i;
+        ASSERT_EQ(r.value(2).toString(), QString::fromLatin1(podaci(i, 0).toByteArray().toHex().toUpper())) << i;
+        ASSERT_EQ(r.value(3).toString(), opis(i, 0).toString()) << i;
+        ASSERT_EQ(core::Currency::fromDouble(r.value(4).toDouble()), iznos(i, 0)) << i;
+        ASSERT_EQ(r.value(5).toString(), datum(i, 0).isValid() ? datum(i, 0).toString(Qt::ISODate) : QString()) << i;
+        ASSERT_EQ(r.value(6).toString(), trenutak(i, 0)) << i;
+        ASSERT_EQ(r.value(7), da(i, 0).isNull() ? QVariant() : QVariant(da(i, 0).toBool() ? 1 : 0)) << i;
+    }
+    ASSERT_EQ(rows, Rows);
     enum Reach { Walked, WalkedBack, Jumped, Found };
     struct Disturb {
         const char* name;
@@ -740,6 +754,60 @@ TEST_F(ViewReview, RowsFoundBeforeTheOrderIsReadAreTheirOwnWhenGoneBackTo)
             ASSERT_TRUE(wholeRecord(t, unsigned(n)));
         }
     }
+}
+
+// A memory table whose rows went in through the dataset (kept as they were
+// written, dates and times as values): the record stays its row's while grids
+// and searches read others, walking either way, after jumps and bookmarks.
+TEST_F(ViewReview, AMemoryTableFilledThroughItsFieldsKeepsTheRecordItsRow)
+{
+    MemTable m;
+    m.addField(QStringLiteral("Record"), FieldType::Long);
+    m.addField(QStringLiteral("Naziv"), FieldType::Alpha, 200);
+    m.addField(QStringLiteral("Broj"), FieldType::Long);
+    m.addField(QStringLiteral("Deo"), FieldType::Short);
+    m.addField(QStringLiteral("Koef"), FieldType::Number);
+    m.addField(QStringLiteral("Iznos"), FieldType::Money);
+    m.addField(QStringLiteral("Datum"), FieldType::Date);
+    m.addField(QStringLiteral("Vreme"), FieldType::Time);
+    m.addField(QStringLiteral("Trenutak"), FieldType::DateTime);
+    m.addField(QStringLiteral("Da"), FieldType::Logical);
+    m.addField(QStringLiteral("Opis"), FieldType::Memo);
+    m.addField(QStringLiteral("Podaci"), FieldType::Blob);
+    m.open();
+    constexpr int N = 700;
+    for (int i = 1; i <= N; ++i) {
+        m.append();
+        m[QStringLiteral("Record")] = i;
+        m[QStringLiteral("Broj")] = i;
+        m[QStringLiteral("Deo")] = i % 50;
+        assignRow(m, i, 0);
+        m.post();
+        if (i % 50 == 0) {
+            ASSERT_TRUE(wholeRecord(m, unsigned(i)));
+        }
+    }
+    ASSERT_EQ(m.recordCount(), N);
+    for (const int at : {1, 5, 300, N - 1, 150, N}) {
+        SCOPED_TRACE(at);
+        m.setRecNo(at);
+        m[QStringLiteral("Deo")].asInteger();
+        ASSERT_TRUE(gridRows(m, at + 200, at + 650));
+        ASSERT_TRUE(gridRows(m, at - 1, 0));
+        ASSERT_EQ(m.lookup(QStringLiteral("Broj"), N + 1 - at, QStringLiteral("Naziv")), naziv(N + 1 - at, 0));
+        ASSERT_TRUE(wholeRecord(m, unsigned(at)));
+        const Bookmark b = m.bookmark();
+        m.setRecNo(N + 1 - at);
+        m.gotoBookmark(b);
+        ASSERT_TRUE(wholeRecord(m));
+    }
+    m.beforeScroll = [&](Dataset& ds) { ASSERT_TRUE(wholeRecord(ds)); };
+    int met = 0;
+    for (m.last(); !m.bof(); m.prior())
+        ++met;
+    for (m.first(); !m.eof(); m.next())
+        ++met;
+    EXPECT_EQ(met, 2 * N);
 }
 
 // Random runs of moves, jumps, searches, bookmarks, grid reads far and near,
