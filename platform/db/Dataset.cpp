@@ -555,7 +555,21 @@ void Dataset::loadCurrent()
         clearRecord();
         return;
     }
-    if (src->viewCells(row, p.m_rec)) {
+    bool cells = false;
+    try {
+        cells = src->viewCells(row, p.m_rec);
+        if (!cells) {
+            p.m_fromCells = false;
+            src->readInto(row, p.m_buffer);
+        }
+    } catch (...) {
+        // a row that could not be read (an error of the file, a lock held
+        // too long) shows nothing, never the values of a row read before
+        if (!isEditing())
+            clearRecord();
+        throw;
+    }
+    if (cells) {
         // values are made from the row's cells as fields read them
         const size_t n = p.m_rec.view ? size_t(p.m_rec.viewed) : p.m_rec.own.cells.size();
         if (p.m_buffer.size() != qsizetype(n))
@@ -570,9 +584,6 @@ void Dataset::loadCurrent()
         p.m_fromCells = true;
         if (p.m_state == DataSetState::Edit || p.m_state == DataSetState::Insert)
             p.makeAll();
-    } else {
-        p.m_fromCells = false;
-        src->readInto(row, p.m_buffer);
     }
     if (p.m_calcCount > 0 || !p.m_calc.isEmpty())   // (most datasets calculate nothing)
         computeCalc(p.m_calc, p.m_buffer);

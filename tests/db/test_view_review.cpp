@@ -810,6 +810,58 @@ TEST_F(ViewReview, AMemoryTableFilledThroughItsFieldsKeepsTheRecordItsRow)
     EXPECT_EQ(met, 2 * N);
 }
 
+// A move whose read of its row fails (another workstation renamed the table
+// away; as an error of the file or a lock held too long would) reports the
+// error; the record then is its row's or shows nothing, never the values of
+// the row it left or of one read before. With the table back, a refresh
+// shows the row.
+TEST_F(ViewReview, AReadThatFailsShowsNoOtherRowsValues)
+{
+    db::testing::OtherWorkstation other(*db);
+    enum Move { Jump, Next, Prior, Back, Last };
+    for (const Opened how : {Opened::Whole, Opened::ByTies, Opened::Restricted}) {
+        for (const Move move : {Jump, Next, Prior, Back, Last}) {
+            SCOPED_TRACE(QStringLiteral("%1, move %2").arg(QLatin1String(nameOf(how))).arg(int(move)).toStdString());
+            const auto ds = dataset(how);
+            Dataset& t = *ds;
+            t.open();
+            t.setRecNo(900);   // a row read far away and let go, then the row stood on
+            t[QStringLiteral("Naziv")].value();
+            const Bookmark far = t.bookmark();
+            t.setRecNo(600);
+            t.setRecNo(330);
+            for (int n = 0; n < 3; ++n)
+                t.next();
+            t[QStringLiteral("Opis")].value();
+            const int was = current(t);
+            other.exec(QStringLiteral("ALTER TABLE Pregled RENAME TO Pregled2"));
+            bool failed = false;
+            try {
+                switch (move) {
+                case Jump: t.setRecNo(1100); break;
+                case Next: for (int n = 0; n < 300; ++n) t.next(); break;
+                case Prior: for (int n = 0; n < 300; ++n) t.prior(); break;
+                case Back: t.gotoBookmark(far); break;
+                case Last: t.last(); break;
+                }
+            } catch (const Error&) {
+                failed = true;
+            }
+            EXPECT_TRUE(failed);
+            QStringList shown;
+            for (const QString& f : Fields)
+                if (!t.fieldByName(f).isNull())
+                    shown << f;
+            if (!shown.isEmpty()) {   // then they are its own row's
+                ASSERT_TRUE(wholeRecord(t)) << "the record stands on " << current(t) << " (was on " << was << ")";
+            }
+            other.exec(QStringLiteral("ALTER TABLE Pregled2 RENAME TO Pregled"));
+            t.refresh();
+            ASSERT_TRUE(wholeRecord(t));
+        }
+    }
+}
+
 // Random runs of moves, jumps, searches, bookmarks, grid reads far and near,
 // lookups, counts, refreshes, edits and another workstation's writes, with a
 // few fields of the record read after each and the others later: every
