@@ -208,26 +208,26 @@ public:
     // next to `row` that way (1 or -1) exists, reading on: 1 it does, 0 the walk
     // is at the end, -1 the dataset must settle (the order read so far no
     // longer fits the file, or what is needed to read on is not known).
-    virtual bool walking() const { return false; }
+    bool walking() const { return m_walk != 0; }
     virtual int walkFrom(bool /*fromLast*/) { return -2; }
     virtual int walkOn(int /*row*/, int /*way*/) { return -1; }
     // walkOn's answer when walking (else -1), given without a call where the
     // row next to `row` that way is one the walk has numbered already (1).
     int walkStep(int row, int way)
     {
-        if (m_walk != 0 && m_walkRows) {
-            const int n = int(m_walkRows->size());
-            const int to = row + way;
-            if (row >= m_walkLo && row < n && to >= m_walkLo && to < n)
-                return 1;
-        }
-        return walking() && row >= 0 ? walkOn(row, way) : -1;
+        if (m_walk == 0)
+            return -1;
+        const int n = int(m_walkRows->size());
+        const int to = row + way;
+        if (row >= m_walkLo && row < n && to >= m_walkLo && to < n)
+            return 1;
+        return row >= 0 ? walkOn(row, way) : -1;
     }
 
 protected:
-    // A walk's state, for walkStep: 1 from the first row on, -1 from the last
-    // back, 0 not walking; the rows from m_walkLo on are known, as many as
-    // *m_walkRows holds (the source's numbered row ids).
+    // A walk's state: 1 from the first row on, -1 from the last back, 0 not
+    // walking; the rows from m_walkLo on are known, as many as *m_walkRows
+    // holds (the source's numbered row ids; a source that walks sets it).
     int m_walk = 0;
     int m_walkLo = 0;
     const std::vector<qint64>* m_walkRows = nullptr;

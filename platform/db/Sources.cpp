@@ -809,6 +809,8 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     // the cells' array grows by many rows at a time (the room made, else
     // doubled), and is cut to the rows read at the end
     size_t used = 0;
+    const CellRead* const how = m_reads.data();
+    const int first = m_firstCell;
     while (st.stepRead()) {
         if (int(early.size()) >= m_earlyMax) {
             early.push_back(st.int64(m_idCell));
@@ -818,7 +820,9 @@ void TableSource::load(const QString& condition, const QVariantList& values)
         used += size_t(nc);
         if (used > kept.cells.size())
             kept.cells.resize(std::max({kept.cells.capacity(), 2 * kept.cells.size(), used + 63 * size_t(nc)}));
-        st.cellsInto(m_firstCell, m_reads.data(), nc, kept.cells.data() + at, kept.bytes, base);
+        Cell* const out = kept.cells.data() + at;
+        for (int c = 0; c < nc; ++c)
+            st.cellAt(first + c, how[c], out[c], kept.bytes, base);
         const Cell& idc = kept.cells[at + size_t(m_idCell)];
         early.push_back(idInCells && idc.kind == Cell::Integer ? idc.i : st.int64(m_idCell));
         kept.base.push_back(kept.bytes.size());

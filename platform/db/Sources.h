@@ -86,7 +86,6 @@ public:
     bool provisional() const override { return m_provisional || m_walk != 0; }
     void settle(qint64 keep) override;
     void keepRow(int row) override { m_keep = row; }
-    bool walking() const override { return m_walk != 0; }
     int walkFrom(bool fromLast) override;
     int walkOn(int row, int way) override;
 
