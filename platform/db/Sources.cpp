@@ -589,8 +589,9 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
     Cell* const out = into.cells.data();
     const CellRead* const how = m_reads.data();
     const int first = m_firstCell;
+    sqlite3_stmt* const h = st.get();
     for (qsizetype c = 0; c < nc; ++c)
-        st.cellAt(first + int(c), how[c], out[c], into.bytes);
+        Stmt::cellAt(h, first + int(c), how[c], out[c], into.bytes);
     into.letGoOfRoom();
 }
 
@@ -614,13 +615,14 @@ void TableSource::readRow(const Stmt& st, RowCells& into) const
         into.values.clear();
     Cell* const out = into.cells.data();
     const CellRead* const how = m_reads.data();
+    sqlite3_stmt* const h = st.get();
     // (the id is a cell of its own only when the row list is the columns: they start at 0)
     for (int c = 0; c < k; ++c)
-        st.cellAt(c, how[c], out[c], bytes);
+        Stmt::cellAt(h, c, how[c], out[c], bytes);
     out[k].i = id;
     out[k].kind = Cell::Integer;
     for (int c = k + 1; c < nc; ++c)
-        st.cellAt(c, how[c], out[c], bytes);
+        Stmt::cellAt(h, c, how[c], out[c], bytes);
     into.letGoOfRoom();
 }
 
@@ -811,6 +813,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
     size_t used = 0;
     const CellRead* const how = m_reads.data();
     const int first = m_firstCell;
+    sqlite3_stmt* const h = st.get();
     while (st.stepRead()) {
         if (int(early.size()) >= m_earlyMax) {
             early.push_back(st.int64(m_idCell));
@@ -822,7 +825,7 @@ void TableSource::load(const QString& condition, const QVariantList& values)
             kept.cells.resize(std::max({kept.cells.capacity(), 2 * kept.cells.size(), used + 63 * size_t(nc)}));
         Cell* const out = kept.cells.data() + at;
         for (int c = 0; c < nc; ++c)
-            st.cellAt(first + c, how[c], out[c], kept.bytes, base);
+            Stmt::cellAt(h, first + c, how[c], out[c], kept.bytes, base);
         const Cell& idc = kept.cells[at + size_t(m_idCell)];
         early.push_back(idInCells && idc.kind == Cell::Integer ? idc.i : st.int64(m_idCell));
         kept.base.push_back(kept.bytes.size());

@@ -380,13 +380,14 @@ CellRead cellReadOf(FieldType type)
 
 void Stmt::cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base) const
 {
+    sqlite3_stmt* const st = m_stmt;
     for (qsizetype c = 0; c < n; ++c)
-        cellAt(first + int(c), how[c], out[c], bytes, base);
+        cellAt(st, first + int(c), how[c], out[c], bytes, base);
 }
 
 // A cell cellAt does not read itself: a null text (or one the engine had no
 // memory for), a blob, a date.
-void Stmt::otherCellAt(int col, CellRead how, Cell& o, std::string& bytes, size_t base) const
+void Stmt::otherCellAt(sqlite3_stmt* st, int col, CellRead how, Cell& o, std::string& bytes, size_t base)
 {
     auto keep = [&](const void* p, int size, Cell::Kind kind) {
         o.kind = kind;
@@ -395,7 +396,7 @@ void Stmt::otherCellAt(int col, CellRead how, Cell& o, std::string& bytes, size_
         if (size > 0)
             bytes.append(static_cast<const char*>(p), size_t(size));
     };
-    sqlite3_value* sv = sqlite3_column_value(m_stmt, col);
+    sqlite3_value* sv = sqlite3_column_value(st, col);
     const int ct = sqlite3_value_type(sv);
     if (ct == SQLITE_NULL) {
         o.kind = Cell::Null;

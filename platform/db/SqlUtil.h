@@ -87,11 +87,12 @@ public:
     // The n columns from `first` as cells, each read as `how` says (see Cell),
     // their bytes appended to bytes (a cell counts where they start from base).
     void cellsInto(int first, const CellRead* how, qsizetype n, Cell* out, std::string& bytes, size_t base = 0) const;
-    // One column as a cell, as cellsInto reads it: numbers and texts here (a
-    // row's loop reads them without a call of its own), the rest out of line.
-    [[gnu::always_inline]] void cellAt(int col, CellRead how, Cell& o, std::string& bytes, size_t base = 0) const
+    // One column of the statement's row as a cell, as cellsInto reads it:
+    // numbers and texts here (a row's loop, the statement held in a register,
+    // reads them without a call of its own), the rest out of line.
+    [[gnu::always_inline]] static void cellAt(sqlite3_stmt* st, int col, CellRead how, Cell& o, std::string& bytes,
+                                              size_t base = 0)
     {
-        sqlite3_stmt* const st = m_stmt;
         // A number is read with one call, as the engine converts it (a stored
         // double truncated, a text's number); only a zero can be a null.
         switch (how) {
@@ -121,7 +122,7 @@ public:
         default:
             break;
         }
-        otherCellAt(col, how, o, bytes, base);
+        otherCellAt(st, col, how, o, bytes, base);
     }
     qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
     // What step() checks before a write that an owner steps itself: inside a
@@ -129,7 +130,7 @@ public:
     static void beforeWrite(Database& db);
 private:
     bool stepEnded(int rc);
-    void otherCellAt(int col, CellRead how, Cell& o, std::string& bytes, size_t base) const;
+    static void otherCellAt(sqlite3_stmt* st, int col, CellRead how, Cell& o, std::string& bytes, size_t base);
     Database& m_db;
     QString m_sql;
     const Prepared* m_prepared = nullptr;   // a kept statement: its text is there
