@@ -546,6 +546,34 @@ void Dataset::clearRecord()
         d->m_calc.fill(QVariant(), d->m_calcCount);
 }
 
+void Dataset::Private::setSource(std::unique_ptr<RowSource> source)
+{
+    m_source = std::move(source);
+    m_table = dynamic_cast<TableSource*>(m_source.get());
+}
+
+template <class Source>
+[[gnu::always_inline]] inline void Dataset::Private::readRecord(Source& src, int row)
+{
+    if (src.viewCells(row, m_rec)) {
+        // values are made from the row's cells as fields read them
+        const size_t n = m_rec.view ? size_t(m_rec.viewed) : m_rec.own.cells.size();
+        if (m_buffer.size() != qsizetype(n))
+            m_buffer.resize(qsizetype(n));
+        if (m_types.size() != n) {
+            m_types.clear();
+            for (const ColumnInfo& c : src.columns())
+                m_types.push_back(c.type);
+            m_types.resize(n, FieldType::Alpha);
+        }
+        newRecord(n);
+        m_fromCells = true;
+    } else {
+        m_fromCells = false;
+        src.readInto(row, m_buffer);
+    }
+}
+
 void Dataset::loadCurrent()
 {
     Private& p = *d;
@@ -555,13 +583,11 @@ void Dataset::loadCurrent()
         clearRecord();
         return;
     }
-    bool cells = false;
     try {
-        cells = src->viewCells(row, p.m_rec);
-        if (!cells) {
-            p.m_fromCells = false;
-            src->readInto(row, p.m_buffer);
-        }
+        if (p.m_table)
+            p.readRecord(*p.m_table, row);
+        else
+            p.readRecord(*src, row);
     } catch (...) {
         // a row that could not be read (an error of the file, a lock held
         // too long) shows nothing, never the values of a row read before
@@ -569,24 +595,31 @@ void Dataset::loadCurrent()
             clearRecord();
         throw;
     }
-    if (cells) {
-        // values are made from the row's cells as fields read them
-        const size_t n = p.m_rec.view ? size_t(p.m_rec.viewed) : p.m_rec.own.cells.size();
-        if (p.m_buffer.size() != qsizetype(n))
-            p.m_buffer.resize(qsizetype(n));
-        if (p.m_types.size() != n) {
-            p.m_types.clear();
-            for (const ColumnInfo& c : src->columns())
-                p.m_types.push_back(c.type);
-            p.m_types.resize(n, FieldType::Alpha);
-        }
-        p.newRecord(n);
-        p.m_fromCells = true;
-        if (p.m_state == DataSetState::Edit || p.m_state == DataSetState::Insert)
-            p.makeAll();
-    }
+    if (p.m_fromCells && (p.m_state == DataSetState::Edit || p.m_state == DataSetState::Insert))
+        p.makeAll();
     if (p.m_calcCount > 0 || !p.m_calc.isEmpty())   // (most datasets calculate nothing)
         computeCalc(p.m_calc, p.m_buffer);
+}
+
+// A move of a quiet dataset (Private::quiet, no scroll handler) to a row the
+// source holds: what doScrollTo and loadCurrent do for it, the record read and
+// nothing more.
+[[gnu::always_inline]] inline void Dataset::moveQuietly(int row)
+{
+    Private& p = *d;
+    p.m_row = row;
+    try {
+        if (TableSource* t = p.m_table) {
+            if (row < t->count())
+                return p.readRecord(*t, row);
+        } else if (row < p.m_source->count()) {
+            return p.readRecord(*p.m_source, row);
+        }
+    } catch (...) {
+        clearRecord();   // (as loadCurrent: a row not read shows nothing)
+        throw;
+    }
+    clearRecord();
 }
 
 void Dataset::open()
@@ -600,7 +633,7 @@ void Dataset::open()
     try {
         {
             const ReadScope reads(readScopeOf(*this, d->m_database));
-            d->m_source = createSource();
+            d->setSource(createSource());
             applyFilterAndLoad();
         }
         bindFields();
@@ -611,7 +644,7 @@ void Dataset::open()
         d->m_eof = d->m_source->count() == 0;
         loadCurrent();
     } catch (...) {
-        d->m_source.reset();
+        d->setSource(nullptr);
         d->m_state = DataSetState::Inactive;
         d->m_row = -1;
         throw;
@@ -637,7 +670,7 @@ void Dataset::close()
     if (beforeClose)
         beforeClose(*this);
     d->m_rec.drop();
-    d->m_source.reset();
+    d->setSource(nullptr);
     d->m_state = DataSetState::Inactive;
     d->m_row = -1;
     d->m_bof = d->m_eof = true;
@@ -666,7 +699,7 @@ void Dataset::reopenKeepingPosition()
         return;
     checkBrowseMode();
     const qint64 id = (d->m_row >= 0) ? d->m_source->rowId(d->m_row) : -1;
-    d->m_source = createSource();
+    d->setSource(createSource());
     applyFilterAndLoad();
     bindFields();
     const int r = id >= 0 ? d->m_source->rowOf(id) : -1;
@@ -788,59 +821,82 @@ void Dataset::last() { scrollToEnd(true); }
 
 // Whether the row next to the current one that way exists, when the source
 // reads its order as a walk goes: 1 it does, 0 the walk is at its end, -1 the
-// source does not know (the rows are settled).
-static int walkOn(RowSource* src, int row, int way)
+// source does not know (the rows are settled). A table's source is called
+// directly.
+static int walkOn(RowSource* src, TableSource* table, int row, int way)
 {
-    return src->walkStep(row, way);
+    return table ? table->walkStep(row, way) : src->walkStep(row, way);
 }
 
 void Dataset::next()
 {
-    requireActive(*this);
-    if (isEditing())
-        checkBrowseMode();
-    RowSource* src = d->m_source.get();
-    if (const int w = walkOn(src, d->m_row, 1); w >= 0) {
+    Private& p = *d;
+    // a quiet browse (most walks) only reads each record; a dataset with
+    // anything to run at a move takes the whole path
+    const bool quiet = p.quiet() && !beforeScroll && !afterScroll;
+    if (!quiet) {
+        requireActive(*this);
+        if (isEditing())
+            checkBrowseMode();
+    }
+    RowSource* src = p.m_source.get();
+    if (const int w = walkOn(src, p.m_table, p.m_row, 1); w >= 0) {
         if (w > 0) {
-            doScrollTo(d->m_row + 1);
-            d->m_bof = false;
+            if (quiet)
+                moveQuietly(p.m_row + 1);
+            else
+                doScrollTo(p.m_row + 1);
+            p.m_bof = false;
         }
-        d->m_eof = w == 0;
+        p.m_eof = w == 0;
         return;
     }
     if (src->provisional())
         settleRows();
-    if (d->m_row + 1 < src->count()) {
-        doScrollTo(d->m_row + 1);
-        d->m_bof = false;
-        d->m_eof = false;
+    if (p.m_row + 1 < src->count()) {
+        if (quiet)
+            moveQuietly(p.m_row + 1);
+        else
+            doScrollTo(p.m_row + 1);
+        p.m_bof = false;
+        p.m_eof = false;
     } else {
-        d->m_eof = true;
+        p.m_eof = true;
         if (recordCount() == 0)
-            d->m_bof = true;
+            p.m_bof = true;
     }
 }
 
 void Dataset::prior()
 {
-    requireActive(*this);
-    if (isEditing())
-        checkBrowseMode();
-    RowSource* src = d->m_source.get();
-    if (const int w = walkOn(src, d->m_row, -1); w >= 0) {
+    Private& p = *d;
+    const bool quiet = p.quiet() && !beforeScroll && !afterScroll;   // as in next
+    if (!quiet) {
+        requireActive(*this);
+        if (isEditing())
+            checkBrowseMode();
+    }
+    RowSource* src = p.m_source.get();
+    if (const int w = walkOn(src, p.m_table, p.m_row, -1); w >= 0) {
         if (w > 0) {
-            doScrollTo(d->m_row - 1);
-            d->m_eof = false;
+            if (quiet)
+                moveQuietly(p.m_row - 1);
+            else
+                doScrollTo(p.m_row - 1);
+            p.m_eof = false;
         }
-        d->m_bof = w == 0;
+        p.m_bof = w == 0;
         return;
     }
     if (src->provisional())
         settleRows();
-    if (d->m_row > 0) {
-        doScrollTo(d->m_row - 1);
-        d->m_bof = false;
-        d->m_eof = false;
+    if (p.m_row > 0) {
+        if (quiet)
+            moveQuietly(p.m_row - 1);
+        else
+            doScrollTo(p.m_row - 1);
+        p.m_bof = false;
+        p.m_eof = false;
     } else {
         d->m_bof = true;
         if (recordCount() == 0)

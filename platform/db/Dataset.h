@@ -227,6 +227,7 @@ private:
     void bindFields();
     void applyFilterAndLoad();
     void doScrollTo(int row);
+    void moveQuietly(int row);
     void rereadAfterRollback();
 
     // The dataset's state lives in a private implementation (DatasetPrivate.h):

@@ -12,6 +12,8 @@
 
 namespace db {
 
+class TableSource;
+
 // The value of a field not bound (made once: a read takes no guard).
 inline const QVariant noValue;
 
@@ -72,6 +74,21 @@ struct Dataset::Private {
 
     Database* m_database = nullptr;
     std::unique_ptr<RowSource> m_source;
+    // m_source when it is a table's: the moves call it without a virtual call
+    TableSource* m_table = nullptr;
+    void setSource(std::unique_ptr<RowSource> source);
+    // The current row's record read from the source (the source's type
+    // chosen at the call: a table's is called directly).
+    template <class Source>
+    void readRecord(Source& src, int row);
+    // Nothing to do at a move but read the record: a browse with nothing
+    // listening or held back, nothing calculated or cached (the dataset
+    // checks its own handlers).
+    bool quiet() const
+    {
+        return m_state == DataSetState::Browse && !m_listened && m_controlsDisabled <= 0 && m_calcCount == 0 &&
+               m_calc.isEmpty() && m_calcCache.isEmpty();
+    }
     DataSetState m_state = DataSetState::Inactive;
     QList<Field*> m_fieldList;
     // m_fieldList by case-folded name and by the name as declared (the first
@@ -102,10 +119,13 @@ struct Dataset::Private {
     quint32 m_madeMark = 0;
     void newRecord(size_t columns)
     {
-        if (m_made.size() != columns || ++m_madeMark == 0) {
-            m_made.assign(columns, 0);
-            m_madeMark = 1;
-        }
+        if (m_made.size() != columns || ++m_madeMark == 0) [[unlikely]]
+            marksAnew(columns);
+    }
+    [[gnu::noinline]] void marksAnew(size_t columns)
+    {
+        m_made.assign(columns, 0);
+        m_madeMark = 1;
     }
     mutable bool m_fromCells = false;
     // A new record kept as the cells it will be written as (a source that

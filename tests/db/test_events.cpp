@@ -302,3 +302,63 @@ TEST_F(DbTest, ANumberTakenAgainAtThePostFiresItsChangeEvent)
     t.post();
     EXPECT_EQ(changes, 0);
 }
+
+// A walk with nothing to run at a move only reads each record; what is set in
+// the middle of it (a scroll handler, a listener, controls held back) runs
+// from the next move on, whatever the source: a whole table reading its order
+// as it goes, a filtered table, a query.
+TEST_F(DbTest, HandlersAndListenersSetInTheMiddleOfAWalkRunFromTheNextMove)
+{
+    fillNumbered(300);
+    enum Kind { Whole, Filtered, AQuery };
+    for (const Kind kind : {Whole, Filtered, AQuery}) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(kind)).arg(backwards ? "back" : "on").toStdString());
+            std::unique_ptr<Dataset> owned;
+            if (kind == AQuery) {
+                auto q = std::make_unique<Query>(db.get());
+                q->setSqlText(QStringLiteral("select * from Zaposleni order by Sifra"));
+                owned = std::move(q);
+            } else {
+                auto t = std::make_unique<Table>(db.get(), QStringLiteral("Zaposleni"));
+                t->setIndexName(QStringLiteral("SifraIdx"));
+                if (kind == Filtered) {
+                    t->setFilter(QStringLiteral("godina > 2000"));
+                    t->setFiltered(true);
+                }
+                owned = std::move(t);
+            }
+            Dataset& ds = *owned;
+            ds.open();
+            int before = 0, after = 0, scrolls = 0, lastScrolled = -1, moves = 0;
+            QObject listener;
+            for (backwards ? ds.last() : ds.first(); !(backwards ? ds.bof() : ds.eof()); backwards ? ds.prior() : ds.next()) {
+                const int i = backwards ? 300 - moves : moves + 1;
+                ASSERT_EQ(ds[QStringLiteral("Record")].asInteger(), i);
+                ASSERT_EQ(QString(ds[QStringLiteral("Sifra")].asString()), sifra(i));
+                ASSERT_EQ(ds[QStringLiteral("Prezime")].value(), QVariant(QStringLiteral("P%1").arg(i)));
+                ++moves;
+                if (moves == 50)
+                    ds.afterScroll = [&](Dataset&) { ++after; };
+                if (moves == 100)
+                    ds.beforeScroll = [&](Dataset&) { ++before; };
+                if (moves == 150)
+                    QObject::connect(&ds, &Dataset::scrolled, &listener, [&](int row) { ++scrolls; lastScrolled = row; });
+                if (moves == 200)
+                    ds.disableControls();
+                if (moves == 250) {
+                    EXPECT_EQ(scrolls, 50);
+                    ds.enableControls();   // the moves held back: one notice
+                    EXPECT_EQ(scrolls, 51);
+                    ds.afterScroll = nullptr;
+                    ds.beforeScroll = nullptr;
+                }
+            }
+            EXPECT_EQ(moves, 300);
+            EXPECT_EQ(after, 250 - 50);
+            EXPECT_EQ(before, 250 - 100);
+            EXPECT_EQ(scrolls, 51 + 50);
+            EXPECT_EQ(lastScrolled, backwards ? 0 : 299);
+        }
+    }
+}
