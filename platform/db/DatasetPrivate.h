@@ -117,7 +117,7 @@ struct Dataset::Private {
     // a column is made when its mark is the record's (each record read takes a new one)
     mutable std::vector<quint32> m_made;
     quint32 m_madeMark = 0;
-    void newRecord(size_t columns)
+    [[gnu::always_inline]] void newRecord(size_t columns)
     {
         if (m_made.size() != columns || ++m_madeMark == 0) [[unlikely]]
             marksAnew(columns);
