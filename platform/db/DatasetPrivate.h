@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/RowSource.h"
+#include "platform/db/SqlUtil.h"
 
 namespace db {
 
@@ -38,18 +39,61 @@ struct Dataset::Private {
     // row's cells is made at its first read.
     const QVariant& recordValue(int column) const
     {
-        if (column < 0 || column >= m_buffer.size())
+        if (qsizetype(unsigned(column)) >= m_buffer.size())   // (a column < 0 too)
             return noValue;
         if (m_fromCells && m_made[size_t(column)] != m_madeMark)
             make(column);
         return m_buffer.at(column);
     }
+    // A column of the record read from its row's cells whose value is not yet made.
+    bool unmade(int column) const
+    {
+        return m_fromCells && qsizetype(unsigned(column)) < m_buffer.size() && m_made[size_t(column)] != m_madeMark;
+    }
+    // The record's value of a column when it is a text that can be given as
+    // a text (no copy through its type): one made before, or a text cell of
+    // plain ASCII (of a column not read as a date or a time) written over the
+    // record's text in place, made so. Null for any other (nothing changes
+    // but a text not made, written over in part: the general path makes it).
+    // No call, so that the reads around it need no registers of their own.
+    const QString* recordText(int column) const
+    {
+        if (qsizetype(unsigned(column)) >= m_buffer.size())
+            return nullptr;
+        const QVariant& kept = m_buffer.at(column);
+        const bool text = holdsText(kept) && !kept.data_ptr().is_null;
+        if (!m_fromCells || m_made[size_t(column)] == m_madeMark)
+            return text ? static_cast<const QString*>(kept.constData()) : nullptr;
+        const Cell& c = m_rec.cells()[column];
+        const FieldType type = m_types[size_t(column)];
+        if (!text || c.kind != Cell::Text || type == FieldType::Date || type == FieldType::Time ||
+            type == FieldType::DateTime || !m_buffer.isDetached() || !kept.isDetached())
+            return nullptr;
+        QString& s = *const_cast<QString*>(static_cast<const QString*>(kept.constData()));
+        if (!intoText(s, m_rec.bytes() + c.at, int(c.size)))
+            return nullptr;
+        m_made[size_t(column)] = m_madeMark;
+        return &s;
+    }
+    // A field's value, by the general path (out of line: the short reads
+    // call it last).
+    [[gnu::noinline]] QVariant valueCopy(int column, FieldKind kind) const
+    {
+        if (kind == FieldKind::Data && m_state != DataSetState::CalcFields) {
+            const QVariant& v = recordValue(column);
+            if (holdsText(v) && !v.data_ptr().is_null)
+                return QVariant(*static_cast<const QString*>(v.constData()));
+            return v;
+        }
+        return valueOf(column, kind);
+    }
+    [[gnu::noinline]] const QVariant& keptValue(int column, FieldKind kind) const { return valueOf(column, kind); }
     // The cell of a data field not yet made a value (typed reads take numbers
     // from it); null otherwise.
     const Cell* cellOf(int column, FieldKind kind) const
     {
-        if (!m_fromCells || kind != FieldKind::Data || column < 0 || column >= m_buffer.size() ||
-            m_made[size_t(column)] == m_madeMark || (m_state == DataSetState::CalcFields && m_calcData && m_calcData != &m_buffer))
+        if (kind != FieldKind::Data || !unmade(column) ||
+            (m_state == DataSetState::CalcFields && m_calcData && m_calcData != &m_buffer))
             return nullptr;
         return m_rec.cells() + column;
     }

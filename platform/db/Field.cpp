@@ -35,11 +35,13 @@ void Field::setVisible(bool v)
 
 QVariant Field::value() const
 {
-    // a stored field of the record (not one being calculated): straight from it
+    // a stored field's text (not one being calculated) straight from the
+    // record, as a text; any other value by the general path
     const Dataset::Private& p = *m_owner->d;
     if (m_kind == FieldKind::Data && p.m_state != DataSetState::CalcFields)
-        return p.recordValue(m_column);
-    return p.valueOf(m_column, m_kind);
+        if (const QString* s = p.recordText(m_column))
+            return QVariant(*s);
+    return p.valueCopy(m_column, m_kind);
 }
 
 QVariant Field::oldValue() const
@@ -169,7 +171,7 @@ qint64 Field::asInteger() const
         default: break;
         }
     }
-    return integerOf(p.valueOf(m_column, m_kind));
+    return integerOf(p.keptValue(m_column, m_kind));
 }
 
 // A made value as a number (apart, as integerOf).
@@ -198,7 +200,7 @@ double Field::asFloat() const
         default: break;
         }
     }
-    return floatOf(p.valueOf(m_column, m_kind));
+    return floatOf(p.keptValue(m_column, m_kind));
 }
 
 core::Currency Field::asCurrency() const

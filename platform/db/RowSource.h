@@ -110,6 +110,7 @@ struct RecordCells {
     qsizetype viewed = 0;     // how many cells the view has
     RowRef ref() const { return view ? view : own.ref(); }
     const Cell* cells() const { return view ? view.cells : own.cells.data(); }
+    const char* bytes() const { return view ? view.bytes : own.bytes.data(); }
     void spill()
     {
         own.assign(view, viewed);

@@ -322,43 +322,6 @@ QVariant Stmt::value(int col, FieldType type) const
     return value(col);
 }
 
-// Text of plain ASCII written over a text no one else holds, in its own
-// storage when it is large enough (a row read into a list used before): no
-// allocation per row. False: the caller makes a new text.
-static bool intoText(QString& s, const char* t, int n)
-{
-    if (!s.isDetached() || s.capacity() < n)
-        return false;
-    if (s.size() != n)   // (texts of a column are mostly of one length)
-        s.resize(n);
-    char16_t* o = reinterpret_cast<char16_t*>(s.data());
-    int i = 0;
-#ifdef __SSE2__
-    // eight bytes at a time: widened to UTF-16 units, a byte with its high bit set ends it
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + i));
-        if (_mm_movemask_epi8(b) != 0)
-            return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(b, zero));
-    }
-    if (i < n && n >= 8) {   // the rest: the last eight bytes, overlapping those done
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + n - 8));
-        if (_mm_movemask_epi8(b) != 0)
-            return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + n - 8), _mm_unpacklo_epi8(b, zero));
-        return true;
-    }
-#endif
-    unsigned char high = 0;
-    for (; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(t[i]);
-        high |= b;
-        o[i] = char16_t(b);
-    }
-    return high < 0x80;   // else the caller makes the text anew
-}
-
 CellRead cellReadOf(FieldType type)
 {
     switch (type) {
@@ -450,11 +413,7 @@ void cellInto(RowRef row, qsizetype column, FieldType type, QVariant& out)
             out = fromText(type, QString::fromUtf8(t, n));
             return;
         }
-        // (a value no one else holds: its text is written over without a detach)
-        if (out.typeId() == QMetaType::QString && out.isDetached() &&
-            intoText(*const_cast<QString*>(static_cast<const QString*>(out.constData())), t, n))
-            return;
-        out.setValue(QString::fromUtf8(t, n));
+        textInto(out, t, n);
         return;
     }
     case Cell::Bytes:
@@ -464,6 +423,11 @@ void cellInto(RowRef row, qsizetype column, FieldType type, QVariant& out)
         out = row.values ? row.values->value(qsizetype(c.i)) : QVariant();
         return;
     }
+}
+
+void newTextInto(QVariant& out, const char* t, int n)
+{
+    out.setValue(QString::fromUtf8(t, n));
 }
 
 QVariant cellValue(RowRef row, qsizetype column, FieldType type)

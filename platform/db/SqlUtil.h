@@ -1,6 +1,9 @@
 #pragma once
 // Internal helpers around the SQLite C API: statements, binding, conversions.
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sqlite3.h>
 #include <QString>
 #include <QVariant>
@@ -161,6 +164,8 @@ struct StoredText {
     QByteArray bytes;
     bool operator==(const StoredText&) const = default;
 };
+// A text of the UTF-8 bytes made anew as the value kept (textInto's rare path).
+void newTextInto(QVariant& out, const char* t, int n);
 // A value's type id, read from its type without a call into the library (a
 // type of the library's own knows its id; others are asked).
 inline int variantType(const QVariant& v)
@@ -170,6 +175,63 @@ inline int variantType(const QVariant& v)
         return QMetaType::UnknownType;
     const int id = t->typeId.loadRelaxed();
     return id ? id : v.typeId();
+}
+// Whether a value holds a text (its type asked without a call).
+inline bool holdsText(const QVariant& v)
+{
+    const QtPrivate::QMetaTypeInterface* t = v.data_ptr().typeInterface();
+    return t && t->typeId.loadRelaxed() == QMetaType::QString;
+}
+
+// Text of plain ASCII written over a text no one else holds, in its own
+// storage when it is large enough (a row read into a list used before): no
+// allocation per row. False: the caller makes a new text.
+inline bool intoText(QString& s, const char* t, int n)
+{
+    QString::DataPointer& d = s.data_ptr();
+    // room for n units and the terminating null after them (which Qt's
+    // storage always has past its capacity), as QString::resize sees it
+    if (d.needsDetach() || n > d.size + d.freeSpaceAtEnd())
+        return false;
+    if (d.size != n) {   // (texts of a column are mostly of one length)
+        d.size = n;
+        d.data()[n] = u'\0';
+    }
+    char16_t* o = d.data();
+    int i = 0;
+#ifdef __SSE2__
+    // eight bytes at a time: widened to UTF-16 units, a byte with its high bit set ends it
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + i));
+        if (_mm_movemask_epi8(b) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(b, zero));
+    }
+    if (i < n && n >= 8) {   // the rest: the last eight bytes, overlapping those done
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + n - 8));
+        if (_mm_movemask_epi8(b) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + n - 8), _mm_unpacklo_epi8(b, zero));
+        return true;
+    }
+#endif
+    unsigned char high = 0;
+    for (; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(t[i]);
+        high |= b;
+        o[i] = char16_t(b);
+    }
+    return high < 0x80;   // else the caller makes the text anew
+}
+
+// A text cell's bytes (UTF-8) as the value kept by the caller: written over
+// its text when that is no one else's, else made anew (a text either way).
+inline void textInto(QVariant& out, const char* t, int n)
+{
+    if (holdsText(out) && !out.data_ptr().is_null && out.isDetached() && intoText(*const_cast<QString*>(static_cast<const QString*>(out.constData())), t, n))
+        return;
+    newTextInto(out, t, n);
 }
 // Whether a value holds anything (QVariant::isValid without a call).
 inline bool hasType(const QVariant& v) { return v.data_ptr().typeInterface() != nullptr; }

@@ -276,6 +276,52 @@ TEST_F(StoredValuesTest, TextsOfEveryLengthReadOverTheLastRowsTextStayExact)
     }
 }
 
+// A record's text is written over in place only while no one holds it: the
+// values a caller keeps from every row (and the texts in them) stay that
+// row's, each read of a row gives its text again, with its terminating null,
+// texts growing and shrinking from row to row, ASCII or not, either way.
+TEST_F(StoredValuesTest, TextsKeptFromEveryRowStayTheirRowsAsTheRecordMovesOn)
+{
+    const QStringList texts = {QStringLiteral("abcdefghijklmnopqrstu"), QStringLiteral("abc"), QStringLiteral("abcdefgh"),
+                               QStringLiteral("šabc"), QStringLiteral("x"), QStringLiteral("abcdefghijklmnopqrstuvwxyz0123"),
+                               QStringLiteral("ab"), QStringLiteral("abcdefghiž"), QStringLiteral("abcdefghi")};
+    {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("DELETE FROM Svi"));
+        for (const QString& s : texts)
+            db->exec(QStringLiteral("INSERT INTO Svi (Naziv) VALUES (:n)"), {{QStringLiteral("n"), s}});
+        tx.commit();
+    }
+    Table t(db.get(), QStringLiteral("Svi"));
+    t.open();
+    for (const bool keep : {false, true})
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(keep ? "kept" : "copied", backwards ? "back" : "on").toStdString());
+            QVariantList kept;
+            QStringList got;
+            for (backwards ? t.last() : t.first(); !(backwards ? t.bof() : t.eof()); backwards ? t.prior() : t.next()) {
+                if (keep)
+                    kept << t["Naziv"].value();
+                {
+                    const QString v = t["Naziv"].value().toString();
+                    ASSERT_EQ(v.utf16()[v.size()], 0);
+                    got << QString(v.constData(), v.size());   // (a copy of its own)
+                }
+                ASSERT_EQ(QString(t["Naziv"].asString()), got.last());
+            }
+            if (backwards) {
+                std::reverse(kept.begin(), kept.end());
+                std::reverse(got.begin(), got.end());
+            }
+            EXPECT_EQ(got, texts);
+            if (keep) {
+                ASSERT_EQ(kept.size(), texts.size());
+                for (qsizetype i = 0; i < texts.size(); ++i)
+                    EXPECT_EQ(kept.at(i), QVariant(texts.at(i))) << i;
+            }
+        }
+}
+
 // A post whose own transaction fails at its commit (a deferred check of the
 // file) leaves the new record as it was given, without a Record: once mended it
 // is stored once, with the number the file gives it then.
