@@ -260,11 +260,14 @@ public:
     static int current(const Dataset& t) { return int(t.bookmark().id); }
     // Every field of the record (in an order of `seed`, typed and value reads
     // mixed) is row `current`'s at its version.
-    ::testing::AssertionResult wholeRecord(const Dataset& t, unsigned seed = 0) const
+    // atVersion: the record read before another workstation's writes of the
+    // row (-1: at the row's last version).
+    ::testing::AssertionResult wholeRecord(const Dataset& t, unsigned seed = 0, int atVersion = -1) const
     {
         const int i = current(t);
         if (i < 1 || i > Rows)
             return ::testing::AssertionFailure() << "on no row (" << i << ")";
+        const int v = atVersion >= 0 ? atVersion : version[size_t(i)];
         QList<int> order;
         for (int k = 0; k < Fields.size(); ++k)
             order << k;
@@ -274,7 +277,7 @@ public:
         QStringList bad;
         for (const int k : order)
             for (const bool typed : {(rng() & 1) != 0, (rng() & 1) == 0}) {
-                const QString m = mismatch(t.fieldByName(Fields.at(k)), k, i, version[size_t(i)], typed);
+                const QString m = mismatch(t.fieldByName(Fields.at(k)), k, i, v, typed);
                 if (!m.isEmpty())
                     bad << m;
             }
@@ -879,6 +882,8 @@ TEST_F(ViewReview, RandomRunsKeepTheRecordOneReadingOfItsOwnRow)
             Dataset& t = *ds;
             t.open();
             QList<Bookmark> marks;
+            int scrolledTo = -1, heardAt = -1;   // where the handler and the control last heard of a move
+            std::unique_ptr<DataSource> control;
             int reading = -1;   // the version the record was read at; -1: not known since it was read
             int readingOf = -1;
             auto checkSome = [&](int fields) -> ::testing::AssertionResult {
@@ -916,9 +921,11 @@ TEST_F(ViewReview, RandomRunsKeepTheRecordOneReadingOfItsOwnRow)
             };
             const int steps = 260;
             for (int s = 0; s < steps; ++s) {
-                const int op = pick(16);
+                const int op = pick(18);
                 SCOPED_TRACE(QStringLiteral("step %1 op %2 on %3").arg(s).arg(op).arg(current(t)).toStdString());
                 bool moved = true;
+                const int from = current(t);
+                scrolledTo = heardAt = -1;
                 switch (op) {
                 case 0: t.next(); if (t.eof()) t.first(); break;
                 case 1: t.prior(); if (t.bof()) t.last(); break;
@@ -969,10 +976,40 @@ TEST_F(ViewReview, RandomRunsKeepTheRecordOneReadingOfItsOwnRow)
                     break;
                 }
                 case 14: t.refreshRecord(); reading = -1; break;
+                case 16:   // a handler set or cleared between moves
+                    moved = false;
+                    if (t.afterScroll)
+                        t.afterScroll = nullptr;
+                    else
+                        t.afterScroll = [&](Dataset& d) {
+                            scrolledTo = current(d);
+                            // every field of one reading of the row (the version its Koef tells)
+                            const int v = int(std::lround((d[QStringLiteral("Koef")].asFloat() - scrolledTo / 8.0) / 1000));
+                            EXPECT_TRUE(v >= 0 && v <= version[size_t(scrolledTo)]) << v;
+                            EXPECT_TRUE(wholeRecord(d, unsigned(scrolledTo), v));
+                        };
+                    break;
+                case 17:   // a control attached or gone
+                    moved = false;
+                    if (control) {
+                        control.reset();
+                    } else {
+                        control = std::make_unique<DataSource>(&t);
+                        QObject::connect(control.get(), &DataSource::scrolled, [&](int) { heardAt = current(t); });
+                    }
+                    break;
                 default: moved = false; break;   // only reads
                 }
                 if (moved)
                     readingOf = -1;
+                if (moved && current(t) != from && op != 8 && op != 13 && op != 14) {   // a move to another row
+                    if (t.afterScroll) {
+                        ASSERT_EQ(scrolledTo, current(t));
+                    }
+                    if (control) {
+                        ASSERT_EQ(heardAt, current(t));
+                    }
+                }
                 ASSERT_TRUE(checkSome(1 + pick(4)));
             }
             t.refresh();
