@@ -1298,26 +1298,36 @@ int TableSource::readOn(int way)
     const QVariantList key = m_front;   // (frontFrom sets m_front anew)
     int got = 0, placed = 0;
     bool more = false;
-    keysetRead(forwards, key, asked, [&](const Stmt& st) {
-        // a full block: the walk reads on from its last row, met before or not
-        if (++got == asked)
-            frontFrom(st);
-        const qint64 id = st.int64(m_idCell);
-        if (!m_walked.insert(id))
-            return true;   // met before, moved ahead by another workstation: read on after it
-        if (forwards) {
-            m_ids.push_back(id);
-            readRow(st, slotFor(count() - 1, placed++ == 0), id);
-        } else {
+    // Each way its own loop (a block's rows call nothing of their own). A full
+    // block: the walk reads on from its last row, met before or not; a row met
+    // before, moved ahead by another workstation: read on after it.
+    if (forwards) {
+        keysetRead(true, key, asked, [&](const Stmt& st) {
+            if (++got == asked)
+                frontFrom(st);
+            const qint64 id = st.int64(m_idCell);
+            if (m_walked.insert(id)) {
+                m_ids.push_back(id);
+                readRow(st, slotFor(count() - 1, placed++ == 0), id);
+            }
+            return true;
+        });
+    } else {
+        keysetRead(false, key, asked, [&](const Stmt& st) {
+            if (++got == asked)
+                frontFrom(st);
+            const qint64 id = st.int64(m_idCell);
+            if (!m_walked.insert(id))
+                return true;
             if (m_walkLo == 0) {
                 more = true;   // the file holds more rows than when the walk began
                 return false;
             }
             m_ids[size_t(--m_walkLo)] = id;
             readRow(st, slotFor(m_walkLo, placed++ == 0), id);
-        }
-        return true;
-    });
+            return true;
+        });
+    }
     if (more)
         return -1;
     m_lastFetch = forwards ? count() - 1 : m_walkLo;
