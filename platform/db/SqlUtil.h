@@ -189,11 +189,13 @@ inline bool holdsText(const QVariant& v)
 inline bool intoText(QString& s, const char* t, int n)
 {
     QString::DataPointer& d = s.data_ptr();
-    // room for n units and the terminating null after them (which Qt's
-    // storage always has past its capacity), as QString::resize sees it
-    if (d.needsDetach() || n > d.size + d.freeSpaceAtEnd())
+    if (d.needsDetach())
         return false;
     if (d.size != n) {   // (texts of a column are mostly of one length)
+        // room for n units and the terminating null after them (which Qt's
+        // storage always has past its capacity), as QString::resize sees it
+        if (n > d.size + d.freeSpaceAtEnd())
+            return false;
         d.size = n;
         d.data()[n] = u'\0';
     }
