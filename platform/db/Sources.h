@@ -311,13 +311,11 @@ private:
     // A row read at load or one of the window (a walk's, a grid's), found
     // without a call (as cachedRow); null otherwise.
     // `in`: the storage that holds it (Viewer::in).
+    // (a row is kept in one of them: one put in the window is no longer
+    // taken from the rows read at load)
     RowRef nearRow(int row, const void*& in) const
     {
         const qint64 id = m_ids[size_t(row)];
-        if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
-            in = &*m_early;
-            return earlyRow(row);
-        }
         const int i = row - m_win.start();
         if (i >= 0 && i < m_win.size()) {
             const Slot& s = m_win.at(i);
@@ -325,6 +323,10 @@ private:
                 in = &s.row;
                 return s.row.ref();
             }
+        }
+        if (row < int(m_earlyIds.size()) && m_earlyIds[size_t(row)] == id) {
+            in = &*m_early;
+            return earlyRow(row);
         }
         return {};
     }
