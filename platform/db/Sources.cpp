@@ -642,7 +642,7 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
     const int n = count();
     const int step = forwards ? 1 : -1;
     int r = row;
-    keysetRead(forwards, key, rows, [&](const Stmt& st) {
+    keysetRead(forwards, key, rows, [&](const Stmt& st, bool) {
         if (r < m_walkLo || r >= n)
             return false;
         const qint64 id = m_ids[size_t(r)];
@@ -656,27 +656,39 @@ bool TableSource::fetchByKey(int row, bool forwards, int rows)
 }
 
 // Reads the rows after (forwards) or before the order values and row id of
-// key, in the order's sense, at most `rows` of them, each handed to take
-// (false: no more). One order column K: first the rows equal to the key's
-// value beyond its row id (K = ? AND rowid > ?), then the rows beyond the value
-// (K > ?), which the engine reads as a range of the index from one seek with
-// no test per row (a test of the pair, K > ? OR rowid > ?, is paid on every
-// row). Several columns: the rows beyond the row value of the key. Returns
-// how many rows came.
+// key, in the order's sense, at most `rows` of them, each handed to take with
+// whether it is the last of them (take says false: no more). One order column
+// K: first the rows equal to the key's value beyond its row id (K = ? AND
+// rowid > ?), then the rows beyond the value (K > ?), which the engine reads
+// as a range of the index from one seek with no test per row (a test of the
+// pair, K > ? OR rowid > ?, is paid on every row). Several columns: the rows
+// beyond the row value of the key. Returns how many rows came.
 template <typename Take>
 int TableSource::keysetRead(bool forwards, const QVariantList& key, int rows, Take&& take)
 {
     int got = 0;
     auto run = [&](Prepared& kept, KeyPart part, qsizetype keyValues) {
-        QVariantList bind = m_condValues;
-        for (qsizetype i = 0; i < keyValues; ++i)
-            bind << key.at(i);
-        bind << (rows - got);
         Stmt st(*m_db, kept, kept.isNull() ? keySql(forwards, part) : QString());
-        st.bind({}, bind);
+        // the condition's values, the key's and the number of rows, each a '?'
+        // (bound in place, no list made; a statement of other parameters as Stmt::bind does)
+        const int n = int(m_condValues.size() + keyValues) + 1;
+        if (sqlite3_bind_parameter_count(st.get()) == n) {
+            int at = 0;
+            for (const QVariant& v : std::as_const(m_condValues))
+                st.bindAt(++at, v);
+            for (qsizetype i = 0; i < keyValues; ++i)
+                st.bindAt(++at, key.at(i));
+            sqlite3_bind_int(st.get(), n, rows - got);
+        } else {
+            QVariantList bind = m_condValues;
+            for (qsizetype i = 0; i < keyValues; ++i)
+                bind << key.at(i);
+            bind << (rows - got);
+            st.bind({}, bind);
+        }
         while (got < rows && st.stepRead()) {
             ++got;
-            if (!take(st))
+            if (!take(st, got == rows))
                 return false;
         }
         return true;
@@ -1302,8 +1314,8 @@ int TableSource::readOn(int way)
     // block: the walk reads on from its last row, met before or not; a row met
     // before, moved ahead by another workstation: read on after it.
     if (forwards) {
-        keysetRead(true, key, asked, [&](const Stmt& st) {
-            if (++got == asked)
+        got = keysetRead(true, key, asked, [&](const Stmt& st, bool last) {
+            if (last)
                 frontFrom(st);
             const qint64 id = st.int64(m_idCell);
             if (m_walked.insert(id)) {
@@ -1313,8 +1325,8 @@ int TableSource::readOn(int way)
             return true;
         });
     } else {
-        keysetRead(false, key, asked, [&](const Stmt& st) {
-            if (++got == asked)
+        got = keysetRead(false, key, asked, [&](const Stmt& st, bool last) {
+            if (last)
                 frontFrom(st);
             const qint64 id = st.int64(m_idCell);
             if (!m_walked.insert(id))
