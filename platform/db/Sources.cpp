@@ -2232,55 +2232,80 @@ QVariantList QuerySource::readValues(const Stmt& st)
     return out;
 }
 
+const QVariantList* QuerySource::heldOf(int row) const
+{
+    if (!m_lazy)
+        return &m_rows.at(size_t(row));
+    const auto it = m_heldRows.constFind(m_ids.at(size_t(row)));
+    return it == m_heldRows.cend() ? nullptr : &*it;
+}
+
+void QuerySource::hold(int row, const QVariantList& values)
+{
+    if (m_lazy)
+        m_heldRows.insert(m_ids.at(size_t(row)), values);
+    else
+        m_rows.at(size_t(row)) = values;
+}
+
+// before the row's id goes from m_ids
+void QuerySource::letGo(int row)
+{
+    if (m_lazy)
+        m_heldRows.remove(m_ids.at(size_t(row)));
+    else
+        m_rows.erase(m_rows.begin() + row);
+}
+
 const QVariantList& QuerySource::held(int row)
 {
-    QVariantList& r = m_rows.at(size_t(row));
-    if (!m_lazy || !r.isEmpty())
-        return r;
+    if (!m_lazy)
+        return m_rows.at(size_t(row));
+    const qint64 id = m_ids.at(size_t(row));
+    if (const auto it = m_heldRows.constFind(id); it != m_heldRows.cend())
+        return *it;
     const int n = count();
-    if (m_held >= kHeld) {
+    if (m_heldRows.size() >= kHeld) {
         // let go of all but the rows around this one (a walk reads on from here)
-        for (int i = 0; i < n; ++i)
-            if ((i < row - kQueryBlock || i > row + kQueryBlock) && !m_rows[size_t(i)].isEmpty()) {
-                m_rows[size_t(i)] = QVariantList();
-                --m_held;
-            }
+        QHash<qint64, QVariantList> kept;
+        for (int i = qMax(0, row - kQueryBlock); i <= qMin(n - 1, row + kQueryBlock); ++i)
+            if (const auto it = m_heldRows.constFind(m_ids[size_t(i)]); it != m_heldRows.cend())
+                kept.insert(it.key(), *it);
+        m_heldRows.swap(kept);
     }
     // the block from this row on; the block before it when the next row is held (a walk back)
     int from = row, to = qMin(n, row + kQueryBlock);
-    if (row + 1 < n && !m_rows[size_t(row + 1)].isEmpty()) {
+    if (row + 1 < n && m_heldRows.contains(m_ids[size_t(row + 1)])) {
         from = qMax(0, row - kQueryBlock + 1);
         to = row + 1;
     }
     QVariantList ids;
-    QHash<qint64, int> at;
-    for (int i = from; i < to; ++i)
-        if (m_rows[size_t(i)].isEmpty()) {
-            ids << m_ids[size_t(i)];
-            at.insert(m_ids[size_t(i)], i);
+    QSet<qint64> at;
+    for (int i = from; i < to; ++i) {
+        const qint64 want = m_ids[size_t(i)];
+        if (!m_heldRows.contains(want) && !at.contains(want)) {
+            ids << want;
+            at.insert(want);
         }
+    }
     QString marks = QStringLiteral("?");
     for (qsizetype i = 1; i < ids.size(); ++i)
         marks += QStringLiteral(",?");
     Stmt st(*m_db, QStringLiteral("SELECT * FROM (\n%1\n) WHERE \"__rowid\" IN (%2)").arg(m_sql, marks), false);
     st.bind(m_params, ids);
     while (st.step()) {
-        const auto it = at.constFind(st.int64(m_ridCol));
-        if (it == at.cend())
-            continue;
-        m_rows[size_t(*it)] = readValues(st);
-        ++m_held;
-        at.erase(it);
+        const qint64 got = st.int64(m_ridCol);
+        if (at.remove(got))
+            m_heldRows.insert(got, readValues(st));
     }
     // rows the file no longer holds (deleted on another workstation) read as nulls until the next refresh
-    for (const int i : std::as_const(at)) {
+    for (const qint64 gone : std::as_const(at)) {
         QVariantList nulls;
         for (qsizetype c = 0; c < m_cols.size(); ++c)
             nulls << QVariant();
-        m_rows[size_t(i)] = nulls;
-        ++m_held;
+        m_heldRows.insert(gone, nulls);
     }
-    return r;
+    return *m_heldRows.constFind(id);
 }
 
 QString QuerySource::columnExpr(int column) const { return quoteIdent(m_cols.at(column).name); }
@@ -2312,9 +2337,10 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
             while (st.step())
                 ids.push_back(st.int64(m_ridCol));
         }
-        m_rows.assign(ids.size(), QVariantList());
+        ids.shrink_to_fit();
+        std::vector<QVariantList>().swap(m_rows);
+        m_heldRows = {};
         m_ids.swap(ids);
-        m_held = 0;
         m_indexCol = -1;
         return;
     }
@@ -2356,6 +2382,7 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
         } else if (s & 1) { ci.type = FieldType::Long; ci.size = 0; }
     }
     m_rows.swap(rows);
+    m_heldRows = {};
     m_ids.swap(ids);
     m_nextOrdinal = ordinal;
     m_indexCol = -1;
@@ -2444,9 +2471,10 @@ QString QuerySource::tableColumnOf(int c)
 
 bool QuerySource::heldIsGone(int row, const QVariantList& now)
 {
-    const QVariantList& held = m_rows[size_t(row)];
-    if (held.isEmpty() || now.size() != held.size())
+    const QVariantList* h = heldOf(row);
+    if (!h || h->isEmpty() || now.size() != h->size())
         return false;
+    const QVariantList& held = *h;
     const std::shared_ptr<const TableShape> shape = tableShape(m_db, m_table);
     if (!shape || shape->keyCols.isEmpty())
         return false;
@@ -2462,7 +2490,7 @@ bool QuerySource::heldIsGone(int row, const QVariantList& now)
 // (a row the query no longer lists under the id is not compared: written by the id alone)
 bool QuerySource::heldIsGone(int row)
 {
-    if (m_rows[size_t(row)].isEmpty())
+    if (const QVariantList* h = heldOf(row); !h || h->isEmpty())
         return false;
     QVariantList now;
     return reread(m_ids.at(size_t(row)), now) && heldIsGone(row, now);
@@ -2515,9 +2543,7 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values)
     // a row deleted elsewhere whose id the file gave the new row (a table
     // without an auto-increment key) goes: the id is the new row's
     if (const int stale = rowOf(id); stale >= 0) [[unlikely]] {
-        if (m_lazy && !m_rows[size_t(stale)].isEmpty())
-            --m_held;
-        m_rows.erase(m_rows.begin() + stale);
+        letGo(stale);
         m_ids.erase(m_ids.begin() + stale);
         if (stale < row)
             --row;
@@ -2525,8 +2551,9 @@ qint64 QuerySource::insertRow(int row, const QVariantList& values)
     row = qBound(0, row, count());
     m_indexCol = -1;
     if (m_lazy)
-        ++m_held;
-    m_rows.insert(m_rows.begin() + row, stored);
+        m_heldRows.insert(id, stored);
+    else
+        m_rows.insert(m_rows.begin() + row, stored);
     m_ids.insert(m_ids.begin() + row, id);
     return id;
 }
@@ -2562,9 +2589,7 @@ void QuerySource::updateRow(int row, const QVariantList& values, const QList<boo
         if (tx)
             tx->commit();
     }
-    if (m_lazy && m_rows[size_t(row)].isEmpty())
-        ++m_held;
-    m_rows[size_t(row)] = values;
+    hold(row, values);
     m_indexCol = -1;
     refetch(row);
 }
@@ -2584,9 +2609,7 @@ void QuerySource::deleteRow(int row)
     if (tx)
         tx->commit();
     m_indexCol = -1;
-    if (m_lazy && !m_rows[size_t(row)].isEmpty())
-        --m_held;
-    m_rows.erase(m_rows.begin() + row);
+    letGo(row);
     m_ids.erase(m_ids.begin() + row);
 }
 
@@ -2597,8 +2620,8 @@ void QuerySource::emptyAll()
     m_db->exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(m_table)));
     m_indexCol = -1;
     m_rows.clear();
+    m_heldRows.clear();
     m_ids.clear();
-    m_held = 0;
 }
 
 bool QuerySource::refetch(int row)
@@ -2610,9 +2633,7 @@ bool QuerySource::refetch(int row)
     QVariantList stored;
     if (!reread(m_ids.at(size_t(row)), stored) || heldIsGone(row, stored))
         return false;
-    if (m_lazy && m_rows[size_t(row)].isEmpty())
-        ++m_held;
-    m_rows[size_t(row)] = stored;
+    hold(row, stored);
     m_indexCol = -1;
     return true;
 }

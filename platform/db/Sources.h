@@ -433,7 +433,7 @@ public:
     QuerySource(Database* db, const QString& sql, const QVariantMap& params, bool live, const QString& updateTable);
     void load(const QString& condition, const QVariantList& values) override;
     const QList<ColumnInfo>& columns() const override { return m_cols; }
-    int count() const override { return int(m_rows.size()); }
+    int count() const override { return int(m_ids.size()); }
     qint64 rowId(int row) const override { return m_ids.at(size_t(row)); }
     int rowOf(qint64 id) const override;
     QVariantList values(int row) override { return held(row); }
@@ -454,13 +454,16 @@ private:
     // A live query of one table whose columns all have a declared type, and whose
     // statement finds a row by its id, keeps only the row ids at load: values are
     // read on demand, a block of rows at a time, and at most kHeld rows are held
-    // (an empty list: not read). Other queries hold every row read at load.
+    // (by row id, beside the ids). Other queries hold every row read at load.
     bool lazyLookups();
     bool plainScan(const QString& sql);
     const QVariantList& held(int row);
+    // the values held of `row` (null: not read), and their replacing and letting go
+    const QVariantList* heldOf(int row) const;
+    void hold(int row, const QVariantList& values);
+    void letGo(int row);
     QVariantList readValues(const Stmt& st);
     bool m_lazy = false;
-    int m_held = 0;
     QHash<QString, int> m_index;   // first row per value of m_indexCol (lookups)
     int m_indexCol = -1;
     QStringList tableColumns();
@@ -477,7 +480,8 @@ private:
     QList<ColumnInfo> m_cols;
     QList<bool> m_typed;       // column type known from its declaration
     int m_ridCol = -1;         // raw column of the row id (live)
-    std::vector<QVariantList> m_rows;
+    std::vector<QVariantList> m_rows;          // every row's values, in order (not lazy)
+    QHash<qint64, QVariantList> m_heldRows;    // the values of the rows read, by row id (lazy)
     std::vector<qint64> m_ids;
     qint64 m_nextOrdinal = 0;
     QStringList m_tableCols;
