@@ -642,6 +642,15 @@ TEST_F(DbTest, ALargeLiveQueryReadsItsRowsOnDemandWithTheirOwnValues)
         EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("Izmenjen"));
         q.deleteRecord();
         EXPECT_EQ(q.recordCount(), n);
+        if (!ordered) {
+            // the rows after the one deleted moved up one place, each with its own values
+            q.setRecNo(4242);
+            EXPECT_EQ(q[QStringLiteral("Record")].asInteger(), 4243);
+            q.prior();
+            EXPECT_EQ(q[QStringLiteral("Sifra")].asString(), QStringLiteral("S4241"));
+            q.setRecNo(n);
+            EXPECT_EQ(q[QStringLiteral("Sifra")].asString(), QStringLiteral("NOVI0"));
+        }
         db->exec(QStringLiteral("INSERT INTO Zaposleni (Record, Sifra, Prezime, godina, Iznos) "
                                 "VALUES (4242, 'S4242', 'P4242', 2000 + 4242 % 7, 4242 * 0.25)"));
         db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Sifra LIKE 'NOVI%'"));
