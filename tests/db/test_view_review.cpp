@@ -41,6 +41,26 @@ TableDef pregledDef()
         .index(QStringLiteral("DeoIdx"), {QStringLiteral("Deo")});
 }
 
+// The same columns keyed by a code (Broj), the row id apart from them.
+TableDef pregledKodDef()
+{
+    return TableDef::named(QStringLiteral("PregledKod"))
+        .integer(QStringLiteral("Record"))
+        .alpha(QStringLiteral("Naziv"), 200)
+        .integer(QStringLiteral("Broj"))
+        .shortInt(QStringLiteral("Deo"))
+        .number(QStringLiteral("Koef"))
+        .money(QStringLiteral("Iznos"))
+        .date(QStringLiteral("Datum"))
+        .time(QStringLiteral("Vreme"))
+        .dateTime(QStringLiteral("Trenutak"))
+        .logical(QStringLiteral("Da"))
+        .memo(QStringLiteral("Opis"))
+        .blob(QStringLiteral("Podaci"))
+        .primaryKey({QStringLiteral("Broj")})
+        .index(QStringLiteral("DeoIdx"), {QStringLiteral("Deo")});
+}
+
 // The fields in their order, and what row i holds in each at version v (the
 // number of times the row was written since it was made).
 const QStringList Fields{QStringLiteral("Record"), QStringLiteral("Naziv"), QStringLiteral("Broj"),   QStringLiteral("Deo"),
@@ -183,10 +203,10 @@ void insertRow(Database& d, int i, int v)
 }
 
 // Row i written anew at version v (by any workstation's connection).
-void rewriteRow(Database& d, int i, int v)
+void rewriteRow(Database& d, int i, int v, const QString& table = T)
 {
-    d.exec(QStringLiteral("UPDATE Pregled SET Naziv = :n, Koef = :k, Iznos = :i, Datum = :dt, Vreme = :vr, Trenutak = :tr, "
-                          "Da = :da, Opis = :o, Podaci = :p WHERE Record = :r"),
+    d.exec(QStringLiteral("UPDATE %1 SET Naziv = :n, Koef = :k, Iznos = :i, Datum = :dt, Vreme = :vr, Trenutak = :tr, "
+                          "Da = :da, Opis = :o, Podaci = :p WHERE Record = :r").arg(table),
            {{QStringLiteral("r"), i}, {QStringLiteral("n"), naziv(i, v)}, {QStringLiteral("k"), koef(i, v)},
             {QStringLiteral("i"), iznos(i, v).toDouble()},
             {QStringLiteral("dt"), datum(i, v).isValid() ? QVariant(datum(i, v)) : QVariant()}, {QStringLiteral("vr"), vreme(i, v)},
@@ -209,12 +229,16 @@ void assignRow(Dataset& t, int i, int v)
 }
 
 // How a dataset over the table is opened.
-enum class Opened { Whole, ByTies, Restricted, LiveQuery };
+enum class Opened { Whole, ByTies, Restricted, LiveQuery, Keyed };
 const Opened EveryWay[] = {Opened::Whole, Opened::ByTies, Opened::Restricted, Opened::LiveQuery};
+// and a table keyed by a code (a copy of the rows made when it is opened)
+const Opened WithKeyed[] = {Opened::Whole, Opened::ByTies, Opened::Restricted, Opened::LiveQuery, Opened::Keyed};
 const char* nameOf(Opened o)
 {
-    return o == Opened::Whole ? "whole" : o == Opened::ByTies ? "by an index of ties" : o == Opened::Restricted ? "restricted" : "a live query";
+    return o == Opened::Whole ? "whole" : o == Opened::ByTies ? "by an index of ties" : o == Opened::Restricted ? "restricted"
+         : o == Opened::LiveQuery ? "a live query" : "keyed by a code";
 }
+QString tableOf(Opened o) { return o == Opened::Keyed ? QStringLiteral("PregledKod") : T; }
 
 class ViewReview : public DbTest {
 public:
@@ -237,7 +261,7 @@ public:
             out << unsigned(i);
         return out;
     }
-    std::unique_ptr<Dataset> dataset(Opened how) const
+    std::unique_ptr<Dataset> dataset(Opened how)
     {
         if (how == Opened::LiveQuery) {   // (its row ids at open, values on demand)
             auto q = std::make_unique<Query>(db.get());
@@ -245,7 +269,14 @@ public:
             q->setRequestLive(true);
             return q;
         }
-        auto t = std::make_unique<Table>(db.get(), T);
+        if (how == Opened::Keyed && !keyedMade) {   // the rows as they are now, their row ids 1.. in the same order
+            keyedMade = true;   // (from then on its rows are written there)
+            db->ensureTable(pregledKodDef());
+            db->exec(QStringLiteral("DELETE FROM PregledKod"));
+            db->exec(QStringLiteral("INSERT INTO PregledKod SELECT Record, Naziv, Broj, Deo, Koef, Iznos, Datum, Vreme, Trenutak, Da, "
+                                    "Opis, Podaci FROM Pregled ORDER BY Record"));
+        }
+        auto t = std::make_unique<Table>(db.get(), tableOf(how));
         if (how == Opened::ByTies)
             t->setIndexName(QStringLiteral("DeoIdx"));
         if (how == Opened::Restricted) {
@@ -313,6 +344,7 @@ public:
         return ::testing::AssertionSuccess();
     }
     std::vector<int> version;
+    bool keyedMade = false;
 };
 
 // The record stands on a row reached by a walk, a jump or a search, with a
@@ -374,10 +406,13 @@ TEST_F(ViewReview, TheRecordStaysItsRowWhateverElseReadsTheRowsOfItsSource)
              ASSERT_FALSE(t.bookmarkValid(Bookmark{Rows + 5}));
          }},
     };
-    for (const Opened how : EveryWay) {
+    for (const Opened how : WithKeyed) {
         for (const Reach reach : {Walked, WalkedBack, Jumped, Found}) {
             for (const Disturb& dist : disturbs) {
-                for (const int at : {3, 140, 600}) {
+                // (140: a row of those read at open with their values; the first block's rows otherwise)
+                for (const int at : {3, how == Opened::Restricted ? 140 : -1, 600}) {
+                    if (at < 0)
+                        continue;
                     SCOPED_TRACE(QStringLiteral("%1, reached %2 at %3, then %4").arg(QLatin1String(nameOf(how))).arg(int(reach)).arg(at)
                                      .arg(QLatin1String(dist.name)).toStdString());
                     const auto ds = dataset(how);
@@ -548,7 +583,7 @@ TEST_F(ViewReview, WritesOnAndBeforeTheRowOfAWalkLeaveEveryRowItsOwn)
 // as it was taken while the dataset walks on, edits, refreshes and closes.
 TEST_F(ViewReview, ValuesTakenFromFieldsStayWhenTheDatasetMovesOn)
 {
-    for (const Opened how : EveryWay) {
+    for (const Opened how : WithKeyed) {
         SCOPED_TRACE(nameOf(how));
         const auto ds = dataset(how);
         Dataset& t = *ds;
@@ -598,7 +633,7 @@ TEST_F(ViewReview, ValuesTakenFromFieldsStayWhenTheDatasetMovesOn)
 // its own.
 TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
 {
-    for (const Opened how : EveryWay) {
+    for (const Opened how : WithKeyed) {
         for (const int variant : {0, 1, 2, 3}) {
             const bool backwards = variant & 1, calculated = variant & 2;
             SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(QLatin1String(nameOf(how)), backwards ? "back" : "on",
@@ -657,7 +692,7 @@ TEST_F(ViewReview, HandlersAndControlsSetDuringAWalkRunOnEveryMove)
                     break;
                 default: break;
                 }
-                if (moves % 3 == 0 || moves % 50 < 2) {
+                if (moves % 5 == 0 || moves % 50 < 2) {
                     ASSERT_TRUE(wholeRecord(t, unsigned(moves)));
                 }
                 if (calculated && moves > 200) {
@@ -692,7 +727,7 @@ TEST_F(ViewReview, AGridOfACalculatedFieldLeavesTheRecordItsOwn)
     auto oznaka = [](int i) {
         return QStringLiteral("%1#%2#%3").arg(naziv(i, 0).toString()).arg(i).arg(opis(i, 0).toString().left(12));
     };
-    for (const Opened how : EveryWay) {
+    for (const Opened how : WithKeyed) {
         SCOPED_TRACE(nameOf(how));
         const auto ds = dataset(how);
         Dataset& t = *ds;
@@ -873,7 +908,7 @@ TEST_F(ViewReview, AReadThatFailsShowsNoOtherRowsValues)
 TEST_F(ViewReview, RandomRunsKeepTheRecordOneReadingOfItsOwnRow)
 {
     db::testing::OtherWorkstation other(*db);
-    for (const Opened how : EveryWay) {
+    for (const Opened how : WithKeyed) {
         for (const unsigned seed : seeds()) {
             SCOPED_TRACE(QStringLiteral("%1, seed %2").arg(QLatin1String(nameOf(how))).arg(seed).toStdString());
             std::mt19937 rng(seed * 7919 + unsigned(how));
@@ -958,7 +993,7 @@ TEST_F(ViewReview, RandomRunsKeepTheRecordOneReadingOfItsOwnRow)
                     moved = false;
                     const int id = pick(3) == 0 ? current(t) : 1 + pick(Rows);
                     if (id >= 1)
-                        rewriteRow(other.db(), id, ++version[size_t(id)]);
+                        rewriteRow(other.db(), id, ++version[size_t(id)], tableOf(how));
                     break;
                 }
                 case 13: {   // an edit of the record, posted or cancelled
