@@ -296,7 +296,7 @@ public:
     ::testing::AssertionResult wholeRecord(const Dataset& t, unsigned seed = 0, int atVersion = -1) const
     {
         const int i = current(t);
-        if (i < 1 || i > Rows)
+        if (i < 1 || i >= int(version.size()))
             return ::testing::AssertionFailure() << "on no row (" << i << ")";
         const int v = atVersion >= 0 ? atVersion : version[size_t(i)];
         QList<int> order;
@@ -324,7 +324,7 @@ public:
             if (r < 0 || r >= t.recordCount())
                 continue;
             const int id = int(t.rowValue(r, t.fieldByName(QStringLiteral("Record")).index()).toLongLong());
-            if (id < 1 || id > Rows)
+            if (id < 1 || id >= int(version.size()))
                 return ::testing::AssertionFailure() << "row " << r << " read as id " << id;
             for (const int k : {1, 10, 11, 5}) {
                 const QVariant got = t.rowValue(r, t.fieldByName(Fields.at(k)).index());
@@ -898,6 +898,41 @@ TEST_F(ViewReview, AReadThatFailsShowsNoOtherRowsValues)
             ASSERT_TRUE(wholeRecord(t));
         }
     }
+}
+
+// A live query over more rows than it holds values of at once: grids and a
+// walk past them let go of rows and read them again while the record stays
+// its row's.
+TEST_F(ViewReview, ALargeLiveQueryKeepsTheRecordItsRowAsItLetsGoOfRows)
+{
+    constexpr int Many = 5000;
+    db::inTransaction(*db, [&] {
+        for (int i = Rows + 1; i <= Many; ++i)
+            insertRow(*db, i, 0);
+    });
+    version.assign(Many + 1, 0);
+    const auto ds = dataset(Opened::LiveQuery);
+    Dataset& t = *ds;
+    t.open();
+    for (const int at : {2500, 10, Many - 3}) {
+        SCOPED_TRACE(at);
+        t.setRecNo(at);
+        t[QStringLiteral("Deo")].asInteger();
+        ASSERT_TRUE(gridRows(t, 0, Many - 1));
+        ASSERT_TRUE(gridRows(t, Many - 1, 0));
+        ASSERT_TRUE(wholeRecord(t, unsigned(at)));
+        t.next();
+        ASSERT_TRUE(wholeRecord(t));
+    }
+    t.beforeScroll = [&](Dataset& d) {
+        if (current(d) % 7 == 0) {
+            ASSERT_TRUE(wholeRecord(d));
+        }
+    };
+    int met = 0;
+    for (t.first(); !t.eof(); t.next())
+        ++met;
+    EXPECT_EQ(met, Many);
 }
 
 // Random runs of moves, jumps, searches, bookmarks, grid reads far and near,
