@@ -32,11 +32,10 @@ inline db::TableDef zaposleniDef()
 }
 
 // Svi: one field of every type, the text of the given width.
-inline db::TableDef everyTypeDef(int textWidth)
+// Every field type after the key a table starts with (its first text textWidth wide).
+inline db::TableDef withEveryType(db::TableDef def, int textWidth)
 {
-    return db::TableDef::named(QStringLiteral("Svi"))
-        .autoInc()
-        .alpha(QStringLiteral("Naziv"), textWidth)
+    return def.alpha(QStringLiteral("Naziv"), textWidth)
         .integer(QStringLiteral("Broj"))
         .shortInt(QStringLiteral("Deo"))
         .number(QStringLiteral("Koef"))
@@ -46,8 +45,23 @@ inline db::TableDef everyTypeDef(int textWidth)
         .dateTime(QStringLiteral("Trenutak"))
         .logical(QStringLiteral("Da"))
         .memo(QStringLiteral("Opis"))
-        .blob(QStringLiteral("Podaci"))
+        .blob(QStringLiteral("Podaci"));
+}
+
+inline db::TableDef everyTypeDef(int textWidth)
+{
+    return withEveryType(db::TableDef::named(QStringLiteral("Svi")).autoInc(), textWidth)
         .primaryKey({QStringLiteral("Record")});
+}
+
+// The seeds of random runs (RULENDO_REVIEW_SEEDS=n runs n of them, to search wider).
+inline QList<unsigned> reviewSeeds()
+{
+    const int n = qMax(2, qEnvironmentVariableIntValue("RULENDO_REVIEW_SEEDS"));
+    QList<unsigned> out;
+    for (int i = 1; i <= n; ++i)
+        out << unsigned(i);
+    return out;
 }
 
 // Another workstation: another user's connection to the same data folder,

@@ -15,14 +15,7 @@ namespace {
 class ReviewTest : public DbTest {
 protected:
     // The seeds of random runs (RULENDO_REVIEW_SEEDS=n runs n of them, to search wider).
-    static QList<unsigned> seeds()
-    {
-        const int n = qMax(2, qEnvironmentVariableIntValue("RULENDO_REVIEW_SEEDS"));
-        QList<unsigned> out;
-        for (int i = 1; i <= n; ++i)
-            out << unsigned(i);
-        return out;
-    }
+    static QList<unsigned> seeds() { return dbtest::reviewSeeds(); }
     // The ids met equal those wanted; else where they part, and with what.
     ::testing::AssertionResult sameRows(const QList<qint64>& got, const QList<qint64>& want)
     {

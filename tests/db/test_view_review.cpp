@@ -23,19 +23,7 @@ const QString T = QStringLiteral("Pregled");
 
 TableDef pregledDef()
 {
-    return TableDef::named(T)
-        .autoInc()
-        .alpha(QStringLiteral("Naziv"), 200)
-        .integer(QStringLiteral("Broj"))
-        .shortInt(QStringLiteral("Deo"))
-        .number(QStringLiteral("Koef"))
-        .money(QStringLiteral("Iznos"))
-        .date(QStringLiteral("Datum"))
-        .time(QStringLiteral("Vreme"))
-        .dateTime(QStringLiteral("Trenutak"))
-        .logical(QStringLiteral("Da"))
-        .memo(QStringLiteral("Opis"))
-        .blob(QStringLiteral("Podaci"))
+    return dbtest::withEveryType(TableDef::named(T).autoInc(), 200)
         .primaryKey({QStringLiteral("Record")})
         .index(QStringLiteral("BrojIdx"), {QStringLiteral("Broj")}, true)
         .index(QStringLiteral("DeoIdx"), {QStringLiteral("Deo")});
@@ -44,19 +32,7 @@ TableDef pregledDef()
 // The same columns keyed by a code (Broj), the row id apart from them.
 TableDef pregledKodDef()
 {
-    return TableDef::named(QStringLiteral("PregledKod"))
-        .integer(QStringLiteral("Record"))
-        .alpha(QStringLiteral("Naziv"), 200)
-        .integer(QStringLiteral("Broj"))
-        .shortInt(QStringLiteral("Deo"))
-        .number(QStringLiteral("Koef"))
-        .money(QStringLiteral("Iznos"))
-        .date(QStringLiteral("Datum"))
-        .time(QStringLiteral("Vreme"))
-        .dateTime(QStringLiteral("Trenutak"))
-        .logical(QStringLiteral("Da"))
-        .memo(QStringLiteral("Opis"))
-        .blob(QStringLiteral("Podaci"))
+    return dbtest::withEveryType(TableDef::named(QStringLiteral("PregledKod")).integer(QStringLiteral("Record")), 200)
         .primaryKey({QStringLiteral("Broj")})
         .index(QStringLiteral("DeoIdx"), {QStringLiteral("Deo")});
 }
@@ -253,14 +229,7 @@ public:
         });
         version.assign(Rows + 1, 0);
     }
-    static QList<unsigned> seeds()
-    {
-        const int n = qMax(2, qEnvironmentVariableIntValue("RULENDO_REVIEW_SEEDS"));
-        QList<unsigned> out;
-        for (int i = 1; i <= n; ++i)
-            out << unsigned(i);
-        return out;
-    }
+    static QList<unsigned> seeds() { return dbtest::reviewSeeds(); }
     std::unique_ptr<Dataset> dataset(Opened how)
     {
         if (how == Opened::LiveQuery) {   // (its row ids at open, values on demand)
