@@ -29,6 +29,13 @@ QStringList recordTexts(db::Dataset& t)
 
 class InsertReview : public DbTest {
 protected:
+    // A trigger that refuses the insert of a row of the given kind (Vrsta) with RAISE(how).
+    void refuseKind(const QString& name, const QString& vrsta, const QString& how)
+    {
+        db->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = '%2' BEGIN "
+                                "SELECT RAISE(%3); END")
+                     .arg(name, vrsta, how));
+    }
     QStringList fileRow(qint64 record)
     {
         db::Query q(db.get());
@@ -157,8 +164,7 @@ TEST_F(InsertReview, MoneyOfANewRecordIsWhatTheFileHolds)
 TEST_F(InsertReview, APostRefusedLeavesEverythingAsItWasAndIsPostedAgainRight)
 {
     fillNumbered(3);
-    db->exec(QStringLiteral("CREATE TRIGGER zap_ne BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'NE' BEGIN "
-                            "SELECT RAISE(ABORT, 'ne'); END"));
+    refuseKind(QStringLiteral("zap_ne"), QStringLiteral("NE"), QStringLiteral("ABORT, 'ne'"));
     db->exec(QStringLiteral("CREATE TRIGGER zap_dopuna AFTER INSERT ON Zaposleni WHEN NEW.Vrsta = 'DOPUNI' BEGIN "
                             "UPDATE Zaposleni SET Prezime = 'dopunjeno', deo = NEW.Record WHERE Record = NEW.Record; END"));
     dbtest::Workstation s2(QStringLiteral("Treca"), dir.path(), 200);
@@ -501,10 +507,8 @@ TEST_F(InsertReview, ARollbackWhileARecordIsInsertedKeepsItsValues)
 TEST_F(InsertReview, ATriggerRefusingAPostInsideTheProgramsTransaction)
 {
     fillNumbered(2);
-    db->exec(QStringLiteral("CREATE TRIGGER zap_ne BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'NE' BEGIN "
-                            "SELECT RAISE(ABORT, 'ne'); END"));
-    db->exec(QStringLiteral("CREATE TRIGGER zap_sve BEFORE INSERT ON Zaposleni WHEN NEW.Vrsta = 'SVE' BEGIN "
-                            "SELECT RAISE(ROLLBACK, 'sve'); END"));
+    refuseKind(QStringLiteral("zap_ne"), QStringLiteral("NE"), QStringLiteral("ABORT, 'ne'"));
+    refuseKind(QStringLiteral("zap_sve"), QStringLiteral("SVE"), QStringLiteral("ROLLBACK, 'sve'"));
     Table t(db.get(), QStringLiteral("Zaposleni"));
     t.open();
     for (const char* vrsta : {"NE", "SVE"}) {
