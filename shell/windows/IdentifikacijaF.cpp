@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
 #include "shell/Passwords.h"
@@ -177,10 +178,21 @@ void TIdentifikacijaF::BitBtn1Click()
         shell::WriteLog(QStringLiteral("Pogresna sifra! Korisnicko ime: ")
                         + (DBGrid1->currentItem() ? DBGrid1->currentItem()->text() : QString()));
         ui::wipeLineEdit(Edit1);
+        // Said before the next try, so that a mistyped password is not taken
+        // for a window that did nothing.
         if (m_failures >= 3) {
+            ui::interaction().warning(QStringLiteral("Šifra nije tačna. Posle tri netačne šifre program se zatvara."),
+                                      windowTitle());
             shell::WriteLog(QStringLiteral("Izlaz iz programa, posle 3 netacne sifre"));
             m_signedIn = false;
             done(QDialog::Rejected);
+        } else {
+            ui::interaction().warning(QStringLiteral("Šifra nije tačna za korisnika \"%1\". Pokušajte ponovo "
+                                                     "(preostalo pokušaja: %2).")
+                                          .arg(DBGrid1->currentItem() ? DBGrid1->currentItem()->text() : QString())
+                                          .arg(3 - m_failures),
+                                      windowTitle());
+            Edit1->setFocus();
         }
         return;
     }

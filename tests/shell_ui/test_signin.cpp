@@ -102,10 +102,17 @@ TEST_F(SignIn, EmptySupervisorPasswordNeverMatches)
 {
     data.supervisor.clear();
     // Ana has a password; an empty typed one is wrong for her and is no supervisor.
+    // Each wrong one is said before the next try, the last one says the program ends.
+    ask().button(1).button(1).button(1);
     EXPECT_FALSE(signIn({{QStringLiteral("Ana"), QString()}, {QStringLiteral("Ana"), QString()},
                          {QStringLiteral("Ana"), QString()}}));
     EXPECT_EQ(main->signIn()->failures(), 3);
     EXPECT_FALSE(shell::CurrentUser().signedIn);
+    ASSERT_EQ(ask().asked().size(), 3);
+    EXPECT_EQ(ask().asked()[0].text,
+              QStringLiteral("Šifra nije tačna za korisnika \"Ana\". Pokušajte ponovo (preostalo pokušaja: 2)."));
+    EXPECT_TRUE(ask().asked()[1].text.endsWith(QStringLiteral("(preostalo pokušaja: 1).")));
+    EXPECT_EQ(ask().asked()[2].text, QStringLiteral("Šifra nije tačna. Posle tri netačne šifre program se zatvara."));
 }
 
 TEST_F(SignIn, UserWithoutPasswordSignsInWithEmptyField)
@@ -118,6 +125,7 @@ TEST_F(SignIn, UserWithoutPasswordSignsInWithEmptyField)
 
 TEST_F(SignIn, FailuresCountPerRunAcrossTheExitDialog)
 {
+    ask().button(1).button(1).button(1);
     ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("x1")},
                         {QStringLiteral("Ana"), QStringLiteral("x2")},
                         {QStringLiteral("Ana"), QStringLiteral("ana1")}}));
@@ -370,6 +378,7 @@ TEST_F(SignIn, APlainPasswordThatLooksLikeAHashStillMatches)
 TEST_F(SignIn, TypedPasswordsAreWipedAfterUse)
 {
     // A wrong and then a right password in the sign-in window.
+    ask().button(1);   // the wrong one is said
     bool result = false;
     ui::testing::runModal([&] { result = main->signIn()->Run(); }, [&](QWidget* w) {
         auto* s = qobject_cast<TIdentifikacijaF*>(w);
@@ -539,6 +548,7 @@ TEST_F(SignIn, NoCopyOfTheTypedPasswordStaysInMemory)
             QTest::keyClick(e, search.needle(2 * which)[k]);
     };
     bool result = false;
+    ask().button(1);   // the wrong one is said
     ui::testing::runModal([&] { result = main->signIn()->Run(); }, [&](QWidget* w) {
         auto* s = qobject_cast<TIdentifikacijaF*>(w);
         s->selectUser(QStringLiteral("Ana"));
