@@ -66,12 +66,20 @@ void setReferenceDate(TPayrollDM& dm, const QDate& d)
     dm.podaci().ReferenceDate = d;   // the register counts service to it
 }
 
-qint64 calculatedRows(db::Database& firma, int year, int month, const QDate& start)
+// Rows of a calculation of the period [s, e) of the month: its part (1 when it
+// starts on the 1st, else 2), or rows whose own period meets it. A row's Od is
+// the later of the period's start and the employee's, so it cannot tell the run.
+// A row with Od = Do (employed from the period's end) is no calculation.
+qint64 calculatedRows(db::Database& firma, int year, int month, int deo, const QDate& s, const QDate& e)
 {
     return firma
         .scalar(QStringLiteral("select count(*) from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and "
-                               "\"Od\" = :s and \"Od\" <> \"Do\""),
-                {{QStringLiteral("g"), year}, {QStringLiteral("m"), month}, {QStringLiteral("s"), start}})
+                               "\"Od\" <> \"Do\" and (\"Deo\" = :p or (\"Od\" < :e and \"Do\" > :s))"),
+                {{QStringLiteral("g"), year},
+                 {QStringLiteral("m"), month},
+                 {QStringLiteral("p"), deo},
+                 {QStringLiteral("s"), s},
+                 {QStringLiteral("e"), e}})
         .toLongLong();
 }
 
@@ -142,7 +150,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
 
     if (dm.MonthKonstRecord(prm.month, year) == 0)
         refuse(2062);
-    if (calculatedRows(firma, year, prm.month, s) > 0)
+    if (calculatedRows(firma, year, prm.month, deo, s, e) > 0)
         refuse(2082);
 
     db::Table* stalT = qobject_cast<db::Table*>(p.DataSet(QStringLiteral("ZaposleniStal")));
@@ -161,7 +169,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         const qint64 konst = dm.MonthKonstRecord(prm.month, year);
         if (konst == 0)
             refuse(2062);
-        if (calculatedRows(firma, year, prm.month, s) > 0)
+        if (calculatedRows(firma, year, prm.month, deo, s, e) > 0)
             refuse(2082);
         dm.PayrollRunActive = true;
         dm.DialogOwnAmount = prm.ownAmount;

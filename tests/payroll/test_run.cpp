@@ -190,22 +190,52 @@ TEST_F(RunTest, AnErrorHalfWayLeavesNothing)
 
 TEST_F(RunTest, TwoWorkstationsStartingTheSamePeriod)
 {
-    db::testing::OtherWorkstation other(firma());
-    // the other workstation's run commits its first row right before this one takes the lock
-    other.atNextWriteOf(firma(), [](db::Database& f) {
-        f.exec(QStringLiteral("insert into ObraunStal (\"Godina\", \"Mesec\", \"Deo\", \"St\", \"Od\", \"Do\", "
-                              "\"Sif zaposlenog\") values (2024, 4, 1, '1', '2024-04-01', '2024-05-01', '001')"));
-    });
+    // the other workstation's run commits its first row right before this one
+    // takes the lock; the period is known by its part and dates, not by the row's Od
+    struct Case { const char* od; const char* doo; int deo; bool refused; const char* what; };
+    const Case cases[] = {
+        {"2024-04-01", "2024-05-01", 1, true, "the same whole month"},
+        {"2024-04-03", "2024-05-01", 1, true, "its employee started on the 3rd"},
+        {"2024-04-16", "2024-05-01", 2, true, "a second part of the month"},
+        {"2024-05-01", "2024-05-01", 1, false, "only an employee who starts on the period's end"},
+    };
+    for (const Case& c : cases) {
+        db::testing::OtherWorkstation other(firma());
+        other.atNextWriteOf(firma(), [&c](db::Database& f) {
+            f.exec(QStringLiteral("insert into ObraunStal (\"Godina\", \"Mesec\", \"Deo\", \"St\", \"Od\", \"Do\", "
+                                  "\"Sif zaposlenog\") values (2024, 4, :p, '2', :o, :d, '009')"),
+                   {{QStringLiteral("p"), c.deo}, {QStringLiteral("o"), QString::fromLatin1(c.od)},
+                    {QStringLiteral("d"), QString::fromLatin1(c.doo)}});
+        });
+        try {
+            payroll::RunMonthlyPayroll(april(2));
+            EXPECT_FALSE(c.refused) << "both ran: " << c.what;
+        } catch (const RunRefused& e) {
+            EXPECT_TRUE(c.refused) << c.what;
+            EXPECT_EQ(e.number(), 2082);
+            EXPECT_EQ(all("ObraunStal"), 1) << c.what;
+            EXPECT_EQ(all("ObraunStalPoStarom"), 0);
+            EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 0);
+        }
+        EXPECT_TRUE(flagsClear());
+        firma().exec(QStringLiteral("delete from ObraunStal where \"Sif zaposlenog\" = '009'"));
+    }
+}
+
+TEST_F(RunTest, AMonthInWhichEveryoneStartedLateCannotRunTwice)
+{
+    firma().exec(QStringLiteral("update Zaposleni set \"Pocetak radnog odnosa\" = '2024-04-08'"));
+    stal().refresh();
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 1);
+    ASSERT_EQ(rowOf(QStringLiteral("001")), QStringLiteral("08.04-01.05 1/1 Obracun zarada 1"));
     try {
         payroll::RunMonthlyPayroll(april(2));
-        ADD_FAILURE() << "both ran";
+        ADD_FAILURE() << "ran twice";
     } catch (const RunRefused& e) {
         EXPECT_EQ(e.number(), 2082);
     }
     EXPECT_EQ(all("ObraunStal"), 1);
-    EXPECT_EQ(all("ObraunStalPoStarom"), 0);
-    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 0);
-    EXPECT_TRUE(flagsClear());
+    EXPECT_EQ(godinaCount(QStringLiteral("select count(*) from XmlExportIsib")), 2);
 }
 
 TEST_F(RunTest, DeletingTheLatestRunTakesOnlyItsOwnRowsAndGivesLoansBack)
