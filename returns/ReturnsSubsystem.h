@@ -1,5 +1,6 @@
 #pragma once
-// Statutory payroll returns as a subsystem of the shell: the return menus.
+// Statutory payroll returns as a subsystem of the shell: the work tables of the
+// returns, their fills and workbooks, and the return menus.
 #include "shell/Subsystem.h"
 
 namespace returns {
@@ -7,6 +8,7 @@ namespace returns {
 class ReturnsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Obrasci"); }
+    void declareTables() override;
     void installMenus(TGlavnaF& main) override;
 };
 
