@@ -1202,9 +1202,25 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
 
 // ---------------------------------------------------------------- post and delete
 
+CalculatedFieldsHeld::CalculatedFieldsHeld(TPayrollDM& dm) : m_dm(dm)
+{
+    m_dm.ObracStal->disableCalcFields();
+    m_dm.tblObracStalPoStarom->disableCalcFields();
+}
+
+CalculatedFieldsHeld::~CalculatedFieldsHeld()
+{
+    try {
+        m_dm.tblObracStalPoStarom->enableCalcFields();
+        m_dm.ObracStal->enableCalcFields();
+    } catch (...) {   // a calculated field that cannot be read shows nothing
+    }
+}
+
 void TPayrollDM::PostPayroll(bool withTwin)
 {
     {
+        CalculatedFieldsHeld held(*this);
         YearAttached year(m_podaci);   // the draft check of the row's write, under the year's lock
         db::Transaction tx(*m_firma);
         const bool inserting = ObracStal->state() == db::DataSetState::Insert;

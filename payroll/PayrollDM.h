@@ -168,6 +168,20 @@ private:
     std::map<const db::Dataset*, std::unique_ptr<FieldCache>> m_fieldCaches;   // RanijeIsplaceno by employee, year, month and part
 };
 
+// Holds back the calculated fields of the payroll rows and their twins (the
+// grid's names and sums) while the rules write them: no rule of a post reads
+// them, and every value a calculation writes would compute them all again.
+// Counted; they follow once when the last holder ends.
+class CalculatedFieldsHeld {
+public:
+    explicit CalculatedFieldsHeld(TPayrollDM& dm);
+    ~CalculatedFieldsHeld();
+    CalculatedFieldsHeld(const CalculatedFieldsHeld&) = delete;
+    CalculatedFieldsHeld& operator=(const CalculatedFieldsHeld&) = delete;
+private:
+    TPayrollDM& m_dm;
+};
+
 // The payroll data module of the running program, when there is one.
 TPayrollDM* PayrollDM();
 

@@ -175,6 +175,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         dm.DialogOwnAmount = prm.ownAmount;
         dm.RunKonstRecord = dm.DuplicateKonst(konst);
 
+        CalculatedFieldsHeld held(dm);   // the rows' names and sums follow once, after the run
         const int total = stal.recordCount();
         int done = 0;
         // the service of every employee as of the reference date: the register's

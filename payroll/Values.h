@@ -18,7 +18,26 @@ struct NameKey {
     QString name;
     friend bool operator==(const NameKey& a, const NameKey& b)
     {
-        return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+        // column names are ASCII: compared here letter by letter, the rest by Qt
+        const qsizetype n = a.name.size();
+        if (n != b.name.size())
+            return false;
+        const QChar* x = a.name.constData();
+        const QChar* y = b.name.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t c = x[i].unicode(), d = y[i].unicode();
+            if (c == d)
+                continue;
+            if (c >= 0x80 || d >= 0x80)
+                return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            if (d >= u'A' && d <= u'Z')
+                d = char16_t(d + 32);
+            if (c != d)
+                return false;
+        }
+        return true;
     }
 };
 size_t qHash(const NameKey& k, size_t seed = 0) noexcept;

@@ -1,0 +1,243 @@
+#pragma once
+// The bare twins of the benchmarks: the same rows written or read with the
+// SQLite C API alone (a statement prepared once, values bound, one
+// transaction), nothing of the program's layers. A twin writes into a file of
+// its own whose tables have the program's columns and indexes (not its
+// triggers: those are the program's rules), opened as the data layer opens its
+// files (a rollback journal, full sync, the same page cache), so that the
+// commit costs both sides alike.
+#include <sqlite3.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVariantMap>
+#include "platform/db/Database.h"
+#include "platform/db/SqlUtil.h"
+
+namespace bare {
+
+[[noreturn]] inline void fail(sqlite3* h, const char* what)
+{
+    std::fprintf(stderr, "bare twin: %s: %s\n", what, sqlite3_errmsg(h));
+    std::abort();
+}
+
+inline void exec(sqlite3* h, const char* sql)
+{
+    if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(h, sql);
+}
+
+// The program's own connection of a database, for a twin that reads its file.
+inline sqlite3* handleOf(const db::Database& d) { return db::nativeHandle(d); }
+
+// Processor time of this thread (what other work on the machine disturbs least).
+inline double cpuSeconds(const std::function<void()>& f)
+{
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
+}
+
+// A statement prepared once and finalized with the object.
+class Statement {
+public:
+    Statement(sqlite3* h, const QString& sql) : m_h(h)
+    {
+        const QByteArray s = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, s.constData(), int(s.size()), &m_st, nullptr) != SQLITE_OK)
+            fail(h, s.constData());
+    }
+    ~Statement() { sqlite3_finalize(m_st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return m_st; }
+
+    void bindInt(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
+    void bindDouble(int i, double v) { sqlite3_bind_double(m_st, i, v); }
+    void bindNull(int i) { sqlite3_bind_null(m_st, i); }
+    void bindText(int i, const QString& v)
+    {
+        const QByteArray b = v.toUtf8();
+        sqlite3_bind_text(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    void bindDate(int i, const QDate& d)
+    {
+        if (!d.isValid())
+            return bindNull(i);
+        char b[16];
+        const int n = std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        sqlite3_bind_text(m_st, i, b, n, SQLITE_TRANSIENT);
+    }
+    // A value as a statement of the program would give it (numbers, texts, dates).
+    void bind(int i, const QVariant& v)
+    {
+        if (v.isNull() || !v.isValid())
+            return bindNull(i);
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: return bindInt(i, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: return bindDouble(i, v.toDouble());
+        case QMetaType::QDate: return bindDate(i, v.toDate());
+        default: return bindText(i, v.toString());
+        }
+    }
+    // Named parameters (":name") from a map of the program's parameters.
+    void bindNamed(const QVariantMap& params)
+    {
+        for (auto it = params.begin(); it != params.end(); ++it) {
+            const QByteArray name = ':' + it.key().toUtf8();
+            if (const int i = sqlite3_bind_parameter_index(m_st, name.constData()))
+                bind(i, it.value());
+        }
+    }
+    // Steps a write to its end and resets the statement for the next row.
+    void run()
+    {
+        if (sqlite3_step(m_st) != SQLITE_DONE)
+            fail(m_h, sqlite3_sql(m_st));
+        sqlite3_reset(m_st);
+    }
+    // Steps a read: true while a row is ready; reset at the end.
+    bool next()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(m_h, sqlite3_sql(m_st));
+        sqlite3_reset(m_st);
+        return false;
+    }
+
+private:
+    sqlite3* m_h;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+// Rows as a file holds them, each value a copy of what was stored.
+class Rows {
+public:
+    Rows() = default;
+    Rows(Rows&& o) noexcept : columns(std::move(o.columns)), m_rows(std::move(o.m_rows)) {}
+    ~Rows()
+    {
+        for (auto& r : m_rows)
+            for (sqlite3_value* v : r)
+                sqlite3_value_free(v);
+    }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    QStringList columns;
+    size_t size() const { return m_rows.size(); }
+    const std::vector<sqlite3_value*>& at(size_t i) const { return m_rows[i]; }
+    void append(std::vector<sqlite3_value*> r) { m_rows.push_back(std::move(r)); }
+
+private:
+    std::vector<std::vector<sqlite3_value*>> m_rows;
+};
+
+// Every row of `table` in the file of `h` (optionally those of a where clause).
+inline Rows readRows(sqlite3* h, const QString& table, const QString& where = {})
+{
+    Rows out;
+    Statement st(h, QStringLiteral("SELECT * FROM \"%1\" %2").arg(table, where));
+    const int n = sqlite3_column_count(st.get());
+    for (int c = 0; c < n; ++c)
+        out.columns << QString::fromUtf8(sqlite3_column_name(st.get(), c));
+    while (st.next()) {
+        std::vector<sqlite3_value*> r(size_t(n), nullptr);
+        for (int c = 0; c < n; ++c)
+            r[size_t(c)] = sqlite3_value_dup(sqlite3_column_value(st.get(), c));
+        out.append(std::move(r));
+    }
+    return out;
+}
+
+// The INSERT of every column of `columns` into `table`, with '?' marks.
+inline QString insertOf(const QString& table, const QStringList& columns)
+{
+    QStringList cols, marks;
+    for (const QString& c : columns) {
+        cols << QLatin1Char('"') + c + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// A database file of the twin's own.
+class File {
+public:
+    File()
+    {
+        const QByteArray path = m_dir.filePath(QStringLiteral("bare.sqlite")).toUtf8();
+        if (sqlite3_open_v2(path.constData(), &m_h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            fail(m_h, "open");
+        sqlite3_busy_timeout(m_h, 10000);
+        exec(m_h, "PRAGMA journal_mode=DELETE");
+        exec(m_h, "PRAGMA synchronous=FULL");
+        exec(m_h, "PRAGMA cache_size=-32768");
+    }
+    ~File() { sqlite3_close_v2(m_h); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    sqlite3* handle() const { return m_h; }
+
+    // Table `table` of the file of `from` made here empty, with its columns and
+    // indexes as declared there (its triggers left out).
+    void cloneTable(sqlite3* from, const QString& table)
+    {
+        Statement st(from, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND "
+                                          "type IN ('table', 'index') AND sql IS NOT NULL ORDER BY type = 'index'"));
+        st.bindText(1, table);
+        std::vector<QByteArray> sqls;
+        while (st.next())
+            sqls.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+        if (sqls.empty())
+            fail(from, qPrintable(QStringLiteral("no table ") + table));
+        for (const QByteArray& s : sqls)
+            exec(m_h, s.constData());
+    }
+    void empty(const QString& table) { exec(m_h, qPrintable(QStringLiteral("DELETE FROM \"%1\"").arg(table))); }
+
+    // The rows inserted into `table` by one prepared statement in one transaction.
+    void insert(const QString& table, const Rows& rows)
+    {
+        exec(m_h, "BEGIN IMMEDIATE");
+        insertInTransaction(table, rows);
+        exec(m_h, "COMMIT");
+    }
+    void insertInTransaction(const QString& table, const Rows& rows)
+    {
+        Statement ins(m_h, insertOf(table, rows.columns));
+        const int n = int(rows.columns.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const std::vector<sqlite3_value*>& row = rows.at(r);
+            for (int c = 0; c < n; ++c)
+                sqlite3_bind_value(ins.get(), c + 1, row[size_t(c)]);
+            ins.run();
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    sqlite3* m_h = nullptr;
+};
+
+} // namespace bare
