@@ -22,6 +22,7 @@
 #include <QVariantMap>
 #include "platform/db/Database.h"
 #include "platform/db/SqlUtil.h"
+#include "platform/db/Values.h"
 
 namespace bare {
 
@@ -129,6 +130,28 @@ private:
     sqlite3* m_h;
     sqlite3_stmt* m_st = nullptr;
 };
+
+// Every row of a statement read with the C API on the connection of `d` (its
+// SQL functions registered), each column taken by its storage class; the
+// number of rows.
+inline qint64 selectAll(const db::Database& d, const QString& sql, const db::Params& params = {})
+{
+    Statement st(handleOf(d), sql);
+    st.bindNamed(params);
+    qint64 n = 0;
+    const int cols = sqlite3_column_count(st.get());
+    while (st.next()) {
+        ++n;
+        for (int c = 0; c < cols; ++c)
+            switch (sqlite3_column_type(st.get(), c)) {
+            case SQLITE_INTEGER: n += sqlite3_column_int64(st.get(), c) & 0; break;
+            case SQLITE_FLOAT: n += qint64(sqlite3_column_double(st.get(), c)) & 0; break;
+            case SQLITE_TEXT: n += sqlite3_column_bytes(st.get(), c) & 0; break;
+            default: break;
+            }
+    }
+    return n;
+}
 
 // Rows as a file holds them, each value a copy of what was stored.
 class Rows {

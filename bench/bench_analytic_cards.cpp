@@ -5,6 +5,7 @@
 // search by name, a move onto it by code and by name, the card of one project and the card summed per project
 // laid out, the sums against the bare aggregate.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include <QApplication>
 #include "LedgerProgram.h"
 #include "LedgerYear.h"
@@ -58,7 +59,7 @@ void AccountList(benchmark::State& st)
 void BareAccountList(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().program.godina(), QStringLiteral(
             "select \"Sifra konta\" from finstavke where Dug <> 0 or Potrazivanje <> 0 group by 1")));
 }
 // The analytics of the busiest account with their names, as its grid reads them.
@@ -78,7 +79,7 @@ void AnalyticsOfTheBusiestAccount(benchmark::State& st)
 void BareAnalyticsOfTheBusiestAccount(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().program.godina(), QStringLiteral(
             "select SifProj, SifVrstaAnalitike from finstavke where \"Sifra konta\" = '241111' "
             "and SifProj is not null group by 1, 2")));
 }
@@ -141,7 +142,7 @@ void Sums(benchmark::State& st)
 void BareSums(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().program.godina(), QStringLiteral(
             "select s.SifVrstaAnalitike, s.SifProj, sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
             "join finglava d on d.Record = s.RecGla where s.\"Sifra konta\" = '241111' and s.SifProj is not null "
             "and d.Datum >= '2024-01-01' and d.Datum <= '2024-12-31' group by 1, 2")));

@@ -4,6 +4,7 @@
 // report of the kind (200,000 lines) laid out and written to a workbook, and
 // the line report of one project laid out.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include "LedgerProgram.h"
 #include "LedgerYear.h"
 #include "OffscreenMain.h"
@@ -59,7 +60,7 @@ void PerAnalytic(benchmark::State& st)
 void BarePerAnalytic(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().program.godina(), QStringLiteral(
             "select s.SifProj, s.\"Sifra konta\", sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
             "join finglava g on g.Record = s.RecGla where g.Datum >= '2024-01-01' and g.Datum < '2025-01-01' "
             "and s.SifVrstaAnalitike = '012X3' group by 1, 2")));
@@ -73,7 +74,7 @@ void PerAccount(benchmark::State& st)
 void BarePerAccount(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().program.godina().select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().program.godina(), QStringLiteral(
             "select s.\"Sifra konta\", sum(s.Dug), sum(s.Potrazivanje) from finstavke s "
             "join finglava g on g.Record = s.RecGla where g.Datum >= '2024-01-01' and g.Datum < '2025-01-01' "
             "and s.SifVrstaAnalitike = '012X3' group by +s.\"Sifra konta\"")));   // its best plan, as the report's

@@ -1,10 +1,12 @@
 // Benefit runs: a run of sick leave over 30 days for 1,000 employees (each line
 // calculated in its posts, two union dues and a loan instalment each, the
 // constants copy and the two requests, one transaction) against storing the
-// same header, lines, deductions and requests bare in one transaction; and the
+// same header, lines, deductions and requests with the SQLite C API in one
+// transaction, into tables of the same columns and indexes; and the
 // average of earlier pay of every one of 10,000 employees over a year of
 // their payroll rows against the bare grouped statement of the same rows.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -98,30 +100,6 @@ double median(std::vector<double> v)
 
 constexpr int kPairs = 5;
 
-// The rows of `table` (of database `from`) stored bare into Bare<table> of `f`; the time of the inserts.
-struct BareCopy {
-    QString insert;
-    QList<db::Row> rows;
-};
-BareCopy prepareBare(db::Database& f, db::Database& from, db::DatabaseKind kind, const char* table)
-{
-    const QString name = QString::fromLatin1(table);
-    const db::TableDef* def = db::declaredTable(kind, name);
-    QStringList cols, marks;
-    for (const db::FieldDef& c : def->fields) {
-        cols << QLatin1Char('"') + c.name + QLatin1Char('"');
-        marks << QStringLiteral(":c%1").arg(marks.size());
-    }
-    BareCopy b;
-    b.rows = from.select(QStringLiteral("select %1 from %2").arg(cols.join(QLatin1Char(',')), name));
-    QStringList decl;
-    for (const QString& c : cols)
-        decl << c;
-    f.exec(QStringLiteral("create table Bare%1 (%2)").arg(name, decl.join(QLatin1Char(','))));
-    b.insert = QStringLiteral("insert into Bare%1 (%2) values (%3)").arg(name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    return b;
-}
-
 void BM_BenefitRun(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -135,20 +113,20 @@ void BM_BenefitRun(benchmark::State& state)
         const hr::BenefitRunParams prm{hr::BenefitKindText(hr::BenefitKind::SickOver30), 3, QDate(2024, 3, 1),
                                        QDate(2024, 4, 1), QDate(2024, 4, 10)};
         runTime = seconds([&] { lines = hr::RunBenefit(prm).lines; });
-        std::vector<BareCopy> copies;
-        for (const char* t : {"ObracunPrimanjaNaknadeGlavna", "ObracunPrimanjaNaknadeStavke", "ObracunPrimanjaNaknadeOdbitci"})
-            copies.push_back(prepareBare(f, f, db::DatabaseKind::Firma, t));
-        copies.push_back(prepareBare(f, *p.podaci->Godina, db::DatabaseKind::Godina, "XmlExportIsib"));
+        // the stored rows, copied with the C API into tables of the same columns and indexes
+        bare::File twin;
+        std::vector<std::pair<QString, bare::Rows>> copies;
+        for (const char* t : {"ObracunPrimanjaNaknadeGlavna", "ObracunPrimanjaNaknadeStavke", "ObracunPrimanjaNaknadeOdbitci"}) {
+            twin.cloneTable(bare::handleOf(f), QString::fromLatin1(t));
+            copies.emplace_back(QString::fromLatin1(t), bare::readRows(bare::handleOf(f), QString::fromLatin1(t)));
+        }
+        twin.cloneTable(bare::handleOf(*p.podaci->Godina), QStringLiteral("XmlExportIsib"));
+        copies.emplace_back(QStringLiteral("XmlExportIsib"), bare::readRows(bare::handleOf(*p.podaci->Godina), QStringLiteral("XmlExportIsib")));
         bareTime = seconds([&] {
-            db::inTransaction(f, [&] {
-                for (const BareCopy& b : copies)
-                    for (const db::Row& r : b.rows) {
-                        db::Params ps;
-                        for (int i = 0; i < r.size(); ++i)
-                            ps.insert(QStringLiteral("c%1").arg(i), r.at(i));
-                        f.exec(b.insert, ps);
-                    }
-            });
+            bare::exec(twin.handle(), "BEGIN IMMEDIATE");
+            for (const auto& [table, rows] : copies)
+                twin.insertInTransaction(table, rows);
+            bare::exec(twin.handle(), "COMMIT");
         });
         ratios.push_back(runTime / bareTime);
       }
@@ -163,7 +141,7 @@ BENCHMARK(BM_BenefitRun)->Arg(qEnvironmentVariableIntValue("RULENDO_BENEFIT_LINE
 void BM_EarlierPayAverage(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    double ours = 0, bare = 0;
+    double ours = 0, bareTime = 0;
     double checksum = 0, bareChecksum = 0;
     std::vector<double> ratios;
     for (auto _ : state) {
@@ -182,7 +160,7 @@ void BM_EarlierPayAverage(benchmark::State& state)
                                 {QStringLiteral("a"), 50000 + (i % 89) * 17.31},
                                 {QStringLiteral("b"), 1200 + m}});
         });
-        // the same months grouped by the statement alone, read as they come
+        // the same months grouped by the statement alone with the C API, read as they come
         const QString sql = QStringLiteral(
             "select \"godina\", \"mesec\", sum(\"8\" * (100.0 / (100 + \"7a\")) + \"16\" * (100.0 / (100 + \"7a\"))), sum(\"11s\") "
             "from ObraunStal where \"Sif zaposlenog\" = :c and \"godina\" <= 2024 and not (\"godina\" = 2024 and \"mesec\" = 3) "
@@ -197,14 +175,15 @@ void BM_EarlierPayAverage(benchmark::State& state)
         };
         const auto bareSide = [&] {
             bareChecksum = 0;
-            bare = seconds([&] {
+            bareTime = seconds([&] {
+                bare::Statement st(bare::handleOf(f), sql);
                 for (int i = 1; i <= n; ++i) {
                     int counted = 0;
-                    for (const db::Row& r : f.select(sql, {{QStringLiteral("c"), code(i)}})) {
-                        if (counted == 12)
-                            break;
-                        if (r.at(2).toDouble() > 0 && r.at(3).toDouble() > 0) {
-                            bareChecksum += std::round(r.at(2).toDouble() * 100) / 100;
+                    st.bindText(1, code(i));
+                    while (st.next()) {
+                        const double amount = sqlite3_column_double(st.get(), 2), hours = sqlite3_column_double(st.get(), 3);
+                        if (counted < 12 && amount > 0 && hours > 0) {
+                            bareChecksum += std::round(amount * 100) / 100;
                             ++counted;
                         }
                     }
@@ -219,12 +198,12 @@ void BM_EarlierPayAverage(benchmark::State& state)
                 oursSide();
                 bareSide();
             }
-            ratios.push_back(ours / bare);
+            ratios.push_back(ours / bareTime);
         }
     }
     state.counters["employees"] = n;
     state.counters["average_s"] = ours;
-    state.counters["bare_aggregate_s"] = bare;
+    state.counters["bare_aggregate_s"] = bareTime;
     state.counters["average_ratio_median"] = median(ratios);
     state.counters["checksum_diff"] = checksum - bareChecksum;
 }

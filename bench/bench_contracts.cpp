@@ -4,10 +4,11 @@
 // The query's side closes, opens and walks the report's query, reading a total
 // of each row, with its calculated fields (the person's name, composed by the
 // report's rules) held back: the bare side, the same statement with the same
-// parameters through Database::select, every row's values read, has none. The
+// parameters through the SQLite C API, every row's values read, has none. The
 // report's own figure with them is printed beside the pairs.
 #include <cstdio>
 #include <benchmark/benchmark.h>
+#include "Bare.h"
 #include <QTemporaryDir>
 #include <QApplication>
 #include "Pairs.h"
@@ -152,10 +153,7 @@ void runQuery(benchmark::State& state, const char* name, const db::Params& param
     dm().AttachSources();
     for (auto _ : state) {
         if (bare) {
-            const auto rows = p.Godina->select(q->sql().join(QLatin1Char('\n')), params);
-            benchmark::DoNotOptimize(rows.size());
-            for (const auto& r : rows)
-                benchmark::DoNotOptimize(r.value(0));
+            benchmark::DoNotOptimize(bare::selectAll(*p.Godina, q->sql().join(QLatin1Char('\n')), params));
         } else {
             q->close();
             for (auto it = params.begin(); it != params.end(); ++it)

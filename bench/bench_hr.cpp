@@ -4,6 +4,7 @@
 // the attendance window of one employee, and the service totals of every
 // employee against the bare SQL aggregate of the same sums in the same run.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include <cstdio>
 #include <memory>
 #include <QApplication>
@@ -173,16 +174,17 @@ void RegisterTotals(benchmark::State& state)
     state.counters["sum"] = double(sum);
 }
 
-// The bare SQL aggregate of the same sums, every employee.
+// The bare SQL aggregate of the same sums, every employee, with the C API.
 void BareAggregate(benchmark::State& state)
 {
     db::Database& f = *PodaciF()->Firma;
     double sum = 0;
     for (auto _ : state) {
         sum = 0;
-        for (const db::Row& r : f.select(hr::TZaposleniDM::ServiceSumsStatement(),
-                                         {{QStringLiteral("st"), QStringLiteral("stalno zaposlen")}}))
-            sum += r.value(6).toDouble() + r.value(9).toDouble();
+        bare::Statement st(bare::handleOf(f), hr::TZaposleniDM::ServiceSumsStatement());
+        st.bindNamed({{QStringLiteral("st"), QStringLiteral("stalno zaposlen")}});
+        while (st.next())
+            sum += sqlite3_column_double(st.get(), 6) + sqlite3_column_double(st.get(), 9);
     }
     state.counters["sum"] = sum;
 }

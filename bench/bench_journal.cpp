@@ -7,6 +7,7 @@
 // twins, the same statement over the kept sums run bare (the floor: one read of
 // what the window shows).
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include "bench/LedgerProgram.h"
 #include "bench/Pairs.h"
 #include <cstdio>
@@ -130,7 +131,7 @@ void BM_EntryTotalsBare(benchmark::State& state)
     db::Database& g = *program().podaci->Godina;
     qint64 r = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g.select(QStringLiteral("SELECT sum(\"Dug\" * \"Kurs\"), sum(\"Potrazivanje\" * \"Kurs\") "
+        benchmark::DoNotOptimize(bare::selectAll(g, QStringLiteral("SELECT sum(\"Dug\" * \"Kurs\"), sum(\"Potrazivanje\" * \"Kurs\") "
                                                          "FROM finstavke WHERE \"RecGla\" = :r"),
                                           {{QStringLiteral("r"), r}}));
         r = r % Entries + 1;
@@ -158,7 +159,7 @@ void BM_UnbalancedEntriesBare(benchmark::State& state)
 {
     db::Database& g = *program().podaci->Godina;
     for (auto _ : state)
-        benchmark::DoNotOptimize(g.select(QStringLiteral("select count(*) from FinGlava fg ") +
+        benchmark::DoNotOptimize(bare::selectAll(g, QStringLiteral("select count(*) from FinGlava fg ") +
                                           QString::fromLatin1(kUnbalanced)));
 }
 
@@ -167,7 +168,7 @@ void BM_UnbalancedEntriesByGroupingTheLines(benchmark::State& state)
 {
     db::Database& g = *program().podaci->Godina;
     for (auto _ : state)
-        benchmark::DoNotOptimize(g.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(g, QStringLiteral(
             "select count(*) from FinGlava fg where fg.\"Record\" in (select s.\"RecGla\" from finstavke s group by "
             "s.\"RecGla\" having cast(round((money_sum(s.\"Dug\") - money_sum(s.\"Potrazivanje\")) * 10000) as integer) "
             "/ 100 <> 0)")));

@@ -1,10 +1,14 @@
 // Importing journal lines from a file of the journal-voucher export (format A)
 // into one entry, through the journal-line rules in one write transaction,
-// against inserting the same rows bare (one prepared statement per row, no
-// datasets, no rules) in one transaction, at 2,000, 6,000 and 20,000 lines.
+// against its bare twin: the same lines parsed and inserted with the SQLite C
+// API (one prepared statement, bound values, one transaction) into a table
+// with the columns and indexes of finstavke, at 2,000, 6,000 and 20,000
+// lines; pairs interleaved, processor time (bench/Pairs.h), goal 3.
 // Also the re-checks of posting a draft: posting 10,000 lines with and
 // without the checks made inside its transaction (bench_ledger has the rest).
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
+#include "bench/Pairs.h"
 #include "bench/LedgerProgram.h"
 #include <QApplication>
 #include <QDate>
@@ -69,27 +73,51 @@ void emptyEntry()
     return ledger::ImportLines(ledger::ImportFormat::A, lines);
 }
 
-[[gnu::noinline]] void insertBare(db::Database& g, const QStringList& lines)
+// The twin's file, with a table of the columns and indexes of finstavke.
+bare::File& twin()
 {
-    db::Transaction tx(g);
-    for (const QString& line : lines) {
-        const QStringList f = line.split(QLatin1Char('~'));
-        g.exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Vrsta stavke\", \"Potrazivanje\", "
-                              "\"Dug\", \"Opis\", \"Kurs\", \"SifProj\", \"VezniDokument\", \"Datum_Stari\", "
-                              "\"Konto_Stari\") VALUES (1, :k, :v, :p, :d, :o, :ku, :pr, :vez, :ds, :ks)"),
-               {{QStringLiteral("k"), f[0]}, {QStringLiteral("v"), f[2]},
-                {QStringLiteral("p"), QString(f[3]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()},
-                {QStringLiteral("d"), QString(f[4]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()},
-                {QStringLiteral("o"), f[5]}, {QStringLiteral("ku"), f[8].toDouble()}, {QStringLiteral("pr"), f[9]},
-                {QStringLiteral("vez"), f[13]}, {QStringLiteral("ds"), QDate::fromString(f[17], QStringLiteral("dd.MM.yyyy"))},
-                {QStringLiteral("ks"), f[18]}});
+    static std::unique_ptr<bare::File> f;
+    if (!f) {
+        f = std::make_unique<bare::File>();
+        f->cloneTable(bare::handleOf(program().godina()), QStringLiteral("finstavke"));
     }
-    tx.commit();
+    return *f;
 }
 
-void BM_Import(benchmark::State& state)
+double number(const QString& s)
 {
-    const QStringList lines = fileLines(int(state.range(0)));
+    return QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+[[gnu::noinline]] void insertBare(const QStringList& lines)
+{
+    sqlite3* h = twin().handle();
+    bare::exec(h, "BEGIN IMMEDIATE");
+    {
+        bare::Statement ins(h, QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Vrsta stavke\", "
+                                              "\"Potrazivanje\", \"Dug\", \"Opis\", \"Kurs\", \"SifProj\", \"VezniDokument\", "
+                                              "\"Datum_Stari\", \"Konto_Stari\") VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QString& line : lines) {
+            const QStringList f = line.split(QLatin1Char('~'));
+            ins.bindText(1, f[0]);
+            ins.bindText(2, f[2]);
+            ins.bindDouble(3, number(f[3]));
+            ins.bindDouble(4, number(f[4]));
+            ins.bindText(5, f[5]);
+            ins.bindDouble(6, f[8].toDouble());
+            ins.bindText(7, f[9]);
+            ins.bindText(8, f[13]);
+            ins.bindDate(9, QDate::fromString(f[17], QStringLiteral("dd.MM.yyyy")));
+            ins.bindText(10, f[18]);
+            ins.run();
+        }
+    }
+    bare::exec(h, "COMMIT");
+}
+
+void import(benchmark::State& state, int n)
+{
+    const QStringList lines = fileLines(n);
     program();
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,25 +127,22 @@ void BM_Import(benchmark::State& state)
         if (!r.startsWith(QStringLiteral("Uneseno")))
             state.SkipWithError(qPrintable(r));
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The same rows, their fields already converted, inserted by one kept statement.
-void BM_ImportBare(benchmark::State& state)
+// The same lines parsed and inserted by one kept statement of the C API.
+void importBare(benchmark::State& state, int n)
 {
-    const QStringList lines = fileLines(int(state.range(0)));
-    db::Database& g = program().godina();
+    const QStringList lines = fileLines(n);
+    twin();
     for (auto _ : state) {
         state.PauseTiming();
-        emptyEntry();
+        twin().empty(QStringLiteral("finstavke"));
         state.ResumeTiming();
-        insertBare(g, lines);
+        insertBare(lines);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * n);
 }
-
-BENCHMARK(BM_Import)->Arg(2000)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportBare)->Arg(2000)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -127,7 +152,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<benchpairs::Pair> pairs;
+    for (int n : {2000, 6000, 20000})
+        pairs.push_back({"BM_Import/" + std::to_string(n), [n](benchmark::State& s) { import(s, n); },
+                         "BM_ImportBare/" + std::to_string(n), [n](benchmark::State& s) { importBare(s, n); }, 3.0, 3});
+    benchpairs::Run(pairs);
     benchmark::Shutdown();
     g_program.reset();
     return 0;

@@ -1,10 +1,11 @@
 // Posting a voucher draft of 10,000 lines and closing classes 4 and 7 over a
 // year that already holds RULENDO_BENCH_SIZE journal lines (100k, 1m or 3m;
 // bench/Pairs.h) in entries of 20 lines, with the journal's entries open at the
-// last one as the journal window holds them. Each against its bare twin: the
-// same statements run through the statement layer in one transaction, with no
-// datasets, no rules and no re-checks: what the database must do for the same
-// rows, the floor of any posting. Pairs interleaved, processor time.
+// last one as the journal window holds them. Each against a twin through the
+// program's statement layer (named so: *StatementLayer), not the bare C API:
+// the same statements in one transaction, with no datasets, no rules and no
+// re-checks, what the database must do for the same rows plus the layer's
+// binding. Pairs interleaved, processor time.
 #include <benchmark/benchmark.h>
 #include "bench/LedgerProgram.h"
 #include "bench/Pairs.h"
@@ -93,7 +94,7 @@ void BM_PostDraft(benchmark::State& state)
     }
 }
 
-void BM_PostDraftBare(benchmark::State& state)
+void BM_PostDraftStatementLayer(benchmark::State& state)
 {
     db::Database& g = program().godina();
     for (auto _ : state) {
@@ -204,7 +205,7 @@ void BM_Close47(benchmark::State& state)
 }
 
 // The same grouped queries and line inserts, with the header by a statement.
-void BM_Close47Bare(benchmark::State& state)
+void BM_Close47StatementLayer(benchmark::State& state)
 {
     bigYear();
     db::Database& g = program().godina();
@@ -256,8 +257,8 @@ int main(int argc, char** argv)
     ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
     bigYear();
-    benchpairs::Run({{"BM_PostDraft", BM_PostDraft, "BM_PostDraftBare", BM_PostDraftBare, 1.5},
-                     {"BM_Close47", BM_Close47, "BM_Close47Bare", BM_Close47Bare, 0}},
+    benchpairs::Run({{"BM_PostDraft", BM_PostDraft, "BM_PostDraftStatementLayer", BM_PostDraftStatementLayer, 1.5},
+                     {"BM_Close47", BM_Close47, "BM_Close47StatementLayer", BM_Close47StatementLayer, 0}},
                     {{"BM_PostingRechecks", BM_PostingRechecks, 0, 1, benchmark::kMillisecond, 0},
                      {"BM_PostingAccountCheck", BM_PostingAccountCheck, 0, 1, benchmark::kMillisecond, 0}});
     benchmark::Shutdown();

@@ -14,6 +14,7 @@
 // bare statement, laid out and written as PDF; the year's ledger export and
 // journal filled and saved as xlsx.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include <chrono>
 #include <QTemporaryDir>
 #include "LedgerYear.h"
@@ -83,7 +84,7 @@ void TrialBalanceLevel3(benchmark::State& st)
 void BareLevel3(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select substr(s.\"Sifra konta\", 1, 3), sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
             "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
             "sum(case when d.Pocetno_stanje is not 1 then s.Dug end), sum(case when d.Pocetno_stanje is not 1 then s.Potrazivanje end) "
@@ -100,7 +101,7 @@ void TrialBalancePerAnalytic(benchmark::State& st)
 void BarePerAnalytic(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select s.\"Sifra konta\", s.SifProj, s.SifVrstaAnalitike, s.Tabela, s.Filteri, "
             "sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
             "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
@@ -118,7 +119,7 @@ void BareAllLevels(benchmark::State& st)
     // One grouped pass over the lines by account: every level's figures are sums
     // of these few hundred groups, which cost nothing beside the pass.
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select s.\"Sifra konta\", sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
             "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
             "sum(case when d.Pocetno_stanje is not 1 and d.Datum <= :d then s.Dug end), "
@@ -133,7 +134,7 @@ void Form5(benchmark::State& st)
 void BareForm5(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select substr(s.\"Sifra konta\", 1, 4), s.Sifra_izvora_finan, s.Sifra_podizvora_finan, sum(s.Potrazivanje), sum(s.Dug) "
             "from finstavke s join finglava d on d.Record = s.RecGla where d.Datum between :a and :b "
             "and substr(s.\"Sifra konta\", 1, 1) in ('4','5','6','7','8','9') group by 1, 2, 3"),
@@ -166,7 +167,7 @@ void AccountReportAllClasses(benchmark::State& st)
 void BareAccountReport(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select s.\"Sifra konta\", sum(case when d.Pocetno_stanje = 1 then s.Dug end), "
             "sum(case when d.Pocetno_stanje = 1 then s.Potrazivanje end), "
             "sum(case when d.Pocetno_stanje is not 1 and d.Datum >= :a and d.Datum < :b then s.Dug end), "
@@ -200,7 +201,7 @@ void AllCardsRead(benchmark::State& st)
 void BareAllCards(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select s.\"Sifra konta\", d.Datum, d.\"Broj knjizenja\", d.Broj, d.\"Sifra dokumenta\", s.Opis, s.Dug, "
             "s.Potrazivanje from finglava d cross join finstavke s on d.Record = s.RecGla "
             "where d.Datum >= :a and d.Datum < :b order by s.\"Sifra konta\", d.Datum, d.\"Broj knjizenja\", s.Record"),

@@ -5,6 +5,7 @@
 // beside the bare SQL of the same figures (plain sum(), no names, no
 // calculated fields) where there is one.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include "LedgerYear.h"
@@ -109,11 +110,11 @@ void CustomerBalances(benchmark::State& st)
 void BareCustomerBalances(benchmark::State& st)
 {
     for (auto _ : st) {
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select s.SifProj, sum(s.Potrazivanje) from finstavke s join finglava g on g.Record = s.RecGla "
             "where s.Tabela = 'ImenikFirme' and s.SifVrstaAnalitike = '006X3' and s.Potrazivanje <> 0 "
             "group by s.SifProj")));
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select g.\"Sifra partnera\", sum(s.Kolicina * s.\"Prodajna cena\" * (100 - s.Rabat) / 100 "
             "* (100 + coalesce((select sum(p.Procenat - p.Procenat * p.Oslobodjenje) from racporezi p "
             "where p.RecSta = s.Record), 0)) / 100) "
@@ -130,7 +131,7 @@ void OpenItems(benchmark::State& st)
 void BareOpenItems(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "with d as (select g.\"Sifra partnera\" as sp, g.Broj as brIF, g.Datum as datumIF, "
             "sum(s.Kolicina * s.\"Prodajna cena\" * (100 - s.Rabat) / 100 "
             "* (100 + coalesce((select sum(p.Procenat - p.Procenat * p.Oslobodjenje) from racporezi p "
@@ -151,7 +152,7 @@ void Turnover(benchmark::State& st)
 void BareTurnover(benchmark::State& st)
 {
     for (auto _ : st)
-        benchmark::DoNotOptimize(year().godina.select(QStringLiteral(
+        benchmark::DoNotOptimize(bare::selectAll(year().godina, QStringLiteral(
             "select k.Konto, sum(s.Potrazivanje - s.Dug) from finstavke s join Konta k on s.\"Sifra konta\" = k.Konto "
             "join finglava d on d.Record = s.RecGla where k.EvidentiranjePrometa = 1 "
             "and d.Datum between '2024-01-01' and '2024-12-31' and s.Sifra_podekonomske_klas = '91' group by k.Konto")));

@@ -1,9 +1,10 @@
 // The payroll engine over a fresh data root: a month's run of 10,000 employees
 // (each row calculated, its deductions rebuilt, posted twice, its old-rules twin
 // calculated and posted, all in one transaction) against storing the same
-// computed rows bare in one transaction; and one post of a row with its twin
+// computed rows with the SQLite C API in one transaction; and one post of a row with its twin
 // and deduction rebuild, by the regular and by the correction calculation.
 #include <benchmark/benchmark.h>
+#include "bench/Bare.h"
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -73,8 +74,8 @@ double seconds(const std::function<void()>& f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The run against storing the rows it computed bare, in one transaction, with
-// the data layer's statements.
+// The run against storing the rows it computed with the SQLite C API, in one
+// transaction.
 void runOfEmployees(benchmark::State& state, bool correction)
 {
     const int n = int(state.range(0));
@@ -85,32 +86,20 @@ void runOfEmployees(benchmark::State& state, bool correction)
         runTime = seconds([&] { p.run(); });
         p.dm->PayrollCorrection = false;
         db::Database& f = *p.podaci->Firma;
-        // the computed rows, read back, stored again bare
-        bareTime = 0;
+        // the computed rows, read back, stored again with the C API into tables
+        // of the same columns and indexes, in one transaction
+        bare::File twin;
+        std::vector<std::pair<QString, bare::Rows>> copies;
         for (const char* table : {"ObraunStal", "ObraunStalPoStarom"}) {
-            const QString t = QString::fromLatin1(table);
-            const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, t);
-            QStringList cols, marks;
-            for (const db::FieldDef& c : def->fields)
-                if (c.type != db::FieldType::AutoInc) {
-                    cols << QLatin1Char('"') + c.name + QLatin1Char('"');
-                    marks << QStringLiteral(":c%1").arg(marks.size());
-                }
-            const QList<db::Row> rows = f.select(QStringLiteral("select %1 from %2").arg(cols.join(QLatin1Char(',')), t));
-            f.exec(QStringLiteral("create table Bare%1 as select * from %1 where 0").arg(t));
-            const QString insert =
-                QStringLiteral("insert into Bare%1 (%2) values (%3)").arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            bareTime += seconds([&] {
-                db::inTransaction(f, [&] {
-                    for (const db::Row& r : rows) {
-                        db::Params ps;
-                        for (int i = 0; i < r.size(); ++i)
-                            ps.insert(QStringLiteral("c%1").arg(i), r.at(i));
-                        f.exec(insert, ps);
-                    }
-                });
-            });
+            twin.cloneTable(bare::handleOf(f), QString::fromLatin1(table));
+            copies.emplace_back(QString::fromLatin1(table), bare::readRows(bare::handleOf(f), QString::fromLatin1(table)));
         }
+        bareTime = seconds([&] {
+            bare::exec(twin.handle(), "BEGIN IMMEDIATE");
+            for (const auto& [table, rows] : copies)
+                twin.insertInTransaction(table, rows);
+            bare::exec(twin.handle(), "COMMIT");
+        });
         ratio = runTime / bareTime;
         benchmark::DoNotOptimize(ratio);
     }
@@ -185,7 +174,7 @@ void BM_OneBarePostOfARow(benchmark::State& state)
 }
 BENCHMARK(BM_OneBarePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// For scale: one bare update of the row in its own transaction (the commit's
+// For scale: one update of the row with the C API in its own transaction (the commit's
 // writes to disk are most of a post's elapsed time).
 void BM_BareCommitOfARow(benchmark::State& state)
 {
@@ -194,11 +183,15 @@ void BM_BareCommitOfARow(benchmark::State& state)
     db::Database& f = *p.podaci->Firma;
     const qint64 rec = f.scalar(QStringLiteral("select min(\"Record\") from ObraunStal")).toLongLong();
     double v = 0;
-    for (auto _ : state)
-        db::inTransaction(f, [&] {
-            f.exec(QStringLiteral("update ObraunStal set \"27\" = :v where \"Record\" = :r"),
-                   {{QStringLiteral("v"), v += 1}, {QStringLiteral("r"), rec}});
-        });
+    sqlite3* h = bare::handleOf(f);
+    bare::Statement up(h, QStringLiteral("update ObraunStal set \"27\" = ? where \"Record\" = ?"));
+    for (auto _ : state) {
+        bare::exec(h, "BEGIN IMMEDIATE");
+        up.bindDouble(1, v += 1);
+        up.bindInt(2, rec);
+        up.run();
+        bare::exec(h, "COMMIT");
+    }
 }
 BENCHMARK(BM_BareCommitOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
