@@ -1,0 +1,246 @@
+#include "payroll_reports/Sheets.h"
+
+#include "codelists/IzvSifF.h"
+#include "payroll_reports/PayrollReportsDM.h"
+#include "platform/core/Locale.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "shell/Messages.h"
+#include "shell/PodaciF.h"
+
+namespace payroll_reports {
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+QString quoted(const QString& column) { return QLatin1Char('"') + column + QLatin1Char('"'); }
+
+QStringList columnsOf(db::Database& db, const QString& table)
+{
+    QStringList cols = db.columnNames(table);
+    return cols;
+}
+
+QString selectList(const QStringList& cols)
+{
+    QStringList q;
+    q.reserve(cols.size());
+    for (const QString& c : cols)
+        q << quoted(c);
+    return q.join(QLatin1Char(','));
+}
+
+core::Currency moneyOf(const QVariant& v)
+{
+    return v.isNull() ? core::Currency() : core::Currency::fromDouble(v.toDouble());
+}
+
+} // namespace
+
+FirmHeader ProgramFirmHeader()
+{
+    const codelists::PrintHeading h = codelists::PrintHeading::fromProgram();
+    FirmHeader f;
+    f.naziv = h.firm;
+    f.adresa = h.address;
+    f.mesto = h.place;
+    f.telefoni = h.phones;
+    f.footer = h.footer;
+    if (TPodaciF* p = PodaciF(); p && p->AktFirma && p->AktFirma->active() && !p->AktFirma->isEmpty()) {
+        const auto text = [p](const char* name) {
+            db::Field* fl = p->AktFirma->findField(QString::fromLatin1(name));
+            return fl ? QString(fl->asString()) : QString();
+        };
+        f.delatnost = text("Sifra delatnosti");
+        f.pib = text("PIB");
+        f.maticni = text("Maticni broj");
+        f.racun = text("Ziro racun");
+    }
+    return f;
+}
+
+QString printedAtText(const report::Context& c)
+{
+    return u("Datum (vreme) štampanja: ") + core::formatDate(c.printedAt().date()) + QStringLiteral(" (")
+           + core::formatTime(c.printedAt().time()) + QLatin1Char(')');
+}
+
+void addFirmBlock(report::Band& b, const FirmHeader& f, double width, double top)
+{
+    using namespace report;
+    b.add(label(f.naziv).at(0, top, width * 0.6, 16).font(10, true).underline().named(QStringLiteral("FirmaNaziv")));
+    b.add(expr(printedAtText).at(width * 0.6, top, width * 0.4, 14).font(7).right());
+    b.add(label(u("Adresa: ") + f.adresa + QStringLiteral(", ") + f.mesto).at(0, top + 17, width, 14).font(8));
+    b.add(label(u("Telefoni: ") + f.telefoni).at(0, top + 31, width, 14).font(8));
+}
+
+report::Band footerBand(const FirmHeader& f, double width, const QString& name)
+{
+    using namespace report;
+    Band b = band(BandKind::PageFooter, name, 20);
+    b.add(hline().at(0, 0, width, 2));
+    b.add(label(f.footer).at(0, 4, width - 120, 14).font(7).named(QStringLiteral("QRLabelFooter")));
+    b.add(sys(SystemData::PageNumber, QStringLiteral("Strana %1")).at(width - 110, 4, 110, 14).font(7).right());
+    return b;
+}
+
+const QStringList& EmployeeFieldNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Sifra"),          QStringLiteral("KomNaz1"),       QStringLiteral("JMBG"),
+        QStringLiteral("Kucna adresa"),   QStringLiteral("Naziv rad mesta"), QStringLiteral("radgod"),
+        QStringLiteral("radmes"),         QStringLiteral("raddan"),        QStringLiteral("radgod_stari"),
+        QStringLiteral("radmes_stari"),   QStringLiteral("raddan_stari"),  QStringLiteral("Isplata"),
+        QStringLiteral("Nacin isplate"),  QStringLiteral("Tekuci racun"),  QStringLiteral("Partija"),
+        QStringLiteral("Naziv banke"),    QStringLiteral("Sifra radne jedinice"), QStringLiteral("Invalid")};
+    return names;
+}
+
+EmployeeFields CurrentEmployee(db::Dataset& reg)
+{
+    EmployeeFields e;
+    if (!reg.active() || reg.isEmpty())
+        return e;
+    for (const QString& n : EmployeeFieldNames())
+        if (db::Field* f = reg.findField(n))
+            e.insert(n, f->value());
+    return e;
+}
+
+QHash<QString, EmployeeFields> ReadEmployees(db::Dataset& reg, const QSet<QString>& codes)
+{
+    QHash<QString, EmployeeFields> out;
+    if (!reg.active() || reg.isEmpty())
+        return out;
+    const db::Bookmark mark = reg.bookmark();
+    for (reg.first(); !reg.eof(); reg.next()) {
+        const QString code = QString(reg.fieldByName(QStringLiteral("Sifra")).asString());
+        if (!codes.isEmpty() && !codes.contains(code))
+            continue;
+        out.insert(code, CurrentEmployee(reg));
+    }
+    if (reg.bookmarkValid(mark))
+        reg.gotoBookmark(mark);
+    return out;
+}
+
+core::Currency Sheet::money(const QString& column) const { return moneyOf(values.value(column)); }
+
+QHash<QString, QVariant> MonthConstants(db::Database& firma, int month, int year)
+{
+    QHash<QString, QVariant> k;
+    const qint64 record =
+        firma
+            .scalar(QStringLiteral("select min(\"Record\") from Sifrarnici where \"Sifrarnik\" = 'Konstante' and "
+                                   "coalesce(\"Konstante\", '') = '' and \"Mesec\" = :m and \"Godina\" = :g and "
+                                   "\"BlnKopija\" is not true"),
+                    {{QStringLiteral("m"), month}, {QStringLiteral("g"), year}})
+            .toLongLong();
+    if (record == 0)
+        return k;
+    const QStringList cols = columnsOf(firma, QStringLiteral("Sifrarnici"));
+    const QList<db::Row> rows =
+        firma.select(QStringLiteral("select %1 from Sifrarnici where \"Record\" = :r").arg(selectList(cols)),
+                     {{QStringLiteral("r"), record}});
+    if (rows.isEmpty())
+        return k;
+    for (int i = 0; i < cols.size(); ++i)
+        k.insert(cols[i], rows.first().value(i));
+    return k;
+}
+
+QList<Sheet> ReadSheets(db::Database& firma, const QList<qint64>& records,
+                        const QHash<QString, EmployeeFields>& employees)
+{
+    QList<Sheet> out;
+    out.reserve(records.size());
+    const QStringList cols = columnsOf(firma, QStringLiteral("ObraunStal"));
+    const QString rowSql = QStringLiteral("select %1 from ObraunStal where \"Record\" = :r").arg(selectList(cols));
+    QHash<qint64, QHash<QString, QVariant>> konst;   // by year * 100 + month
+    for (qint64 record : records) {
+        const QList<db::Row> rows = firma.select(rowSql, {{QStringLiteral("r"), record}});
+        if (rows.isEmpty())
+            continue;
+        Sheet s;
+        const QString code = rows.first().value(cols.indexOf(QStringLiteral("Sif zaposlenog"))).toString();
+        for (auto it = employees.value(code).cbegin(), end = employees.value(code).cend(); it != end; ++it)
+            s.values.insert(it.key(), it.value());
+        for (int i = 0; i < cols.size(); ++i)
+            s.values.insert(cols[i], rows.first().value(i));
+        for (const char* d : {"Od", "Do", "Datum isplate"}) {
+            const QString name = QString::fromLatin1(d);
+            const QVariant v = s.values.value(name);
+            if (!v.isNull())
+                s.values.insert(name, v.toDate());
+        }
+        const int month = s.values.value(QStringLiteral("Mesec")).toInt();
+        const int year = s.values.value(QStringLiteral("Godina")).toInt();
+        const qint64 key = qint64(year) * 100 + month;
+        if (!konst.contains(key))
+            konst.insert(key, MonthConstants(firma, month, year));
+        const QHash<QString, QVariant>& k = konst[key];
+        // A form without its month's constants would print another month's
+        // percentages and price of work.
+        if (k.isEmpty())
+            throw db::Refused(shell::NumberedMessageText(2062));
+        for (auto it = k.cbegin(); it != k.cend(); ++it)
+            s.values.insert(QStringLiteral("K:") + it.key(), it.value());
+
+        const auto m = [&s](const char* c) { return s.money(QString::fromLatin1(c)); };
+        s.values.insert(QStringLiteral("dblDoprPosl"), (m("DblPIOPosl") + m("Zdrav") + m("DblZapoPosl")).toDouble());
+        s.values.insert(QStringLiteral("dblDoprPosl_B"), (m("DblPIO_BPosl") + m("Zdrav_B") + m("Zapo_B")).toDouble());
+        s.values.insert(QStringLiteral("dblDoprPosl_S"), (m("DblPIO_SPosl") + m("Zdrav_SO") + m("Zapo_SO")).toDouble());
+        const int part = s.values.value(QStringLiteral("Deo")).toInt();
+        const core::Currency earlier = moneyOf(firma.scalar(
+            QStringLiteral("select money_sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s and "
+                           "\"Godina\" = :g and \"Mesec\" = :m and \"Deo\" < :d"),
+            {{QStringLiteral("s"), code}, {QStringLiteral("g"), year}, {QStringLiteral("m"), month},
+             {QStringLiteral("d"), part}}));
+        s.values.insert(QStringLiteral("RanijeIsplaceno"), earlier.toDouble());
+        s.values.insert(QStringLiteral("ukupno"), (earlier + m("27")).toDouble());
+        const QString period = QStringLiteral(" (") + core::formatDate(s.values.value(QStringLiteral("Od")).toDate())
+                               + QLatin1Char('-') + core::formatDate(s.values.value(QStringLiteral("Do")).toDate())
+                               + QLatin1Char(')');
+        s.values.insert(QStringLiteral("komnaz"), MonthName(month) + period + QLatin1Char(' ')
+                                                      + QString::number(month == 0 ? year - 1 : year)
+                                                      + QStringLiteral(". godine"));
+        // the advance's period text
+        s.values.insert(QStringLiteral("KomNaz2"), MonthName(month) + (month == 0 ? QStringLiteral(" ") : QStringLiteral("  "))
+                                                       + QString::number(month == 0 ? year - 1 : year)
+                                                       + QStringLiteral(". godine (Akontacija)"));
+        for (const db::Row& d : firma.select(QStringLiteral("select \"Opis\", \"Iznos\" from ObraunStalOdb where "
+                                                            "\"RecGla\" = :r order by \"Record\""),
+                                             {{QStringLiteral("r"), record}}))
+            s.deductions.append({d.value(0).toString(), d.value(1)});
+        out.append(std::move(s));
+    }
+    return out;
+}
+
+QVariant SheetSource::value(int row, const QString& field) const
+{
+    return row >= 0 && row < count() ? m_sheets[row].values.value(field) : QVariant();
+}
+
+QVariant CurrentSheet::value(int, const QString& field) const
+{
+    const Sheet* s = m_s.current();
+    return s ? s->values.value(field) : QVariant();
+}
+
+QVariant SheetDeductions::value(int row, const QString& field) const
+{
+    const Sheet* s = m_s.current();
+    if (!s || row < 0 || row >= s->deductions.size())
+        return {};
+    if (field == QLatin1String("Opis"))
+        return s->deductions[row].first;
+    if (field == QLatin1String("Iznos"))
+        return s->deductions[row].second;
+    return {};
+}
+
+} // namespace payroll_reports

@@ -1,0 +1,204 @@
+#include "payroll_reports/windows/OzPage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "hr/HrData.h"
+#include "ledger/windows/Izvestaji1F.h"
+#include "payroll/PayrollDM.h"
+#include "payroll_reports/ObrOZ.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/report/Show.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Errors.h"
+#include "platform/ui/Grid.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/Messages.h"
+#include "shell/PodaciF.h"
+
+namespace payroll_reports {
+
+using ledger::TIzvestaji1F;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kPage = "30";
+
+// The employee's service fields follow the program's reference date while a
+// form is laid out; afterwards it is today again.
+struct ReferenceDate {
+    explicit ReferenceDate(TPodaciF& p, const QDate& d) : podaci(p) { podaci.ReferenceDate = d; }
+    ~ReferenceDate() { podaci.ReferenceDate = QDate::currentDate(); }
+    TPodaciF& podaci;
+};
+
+db::DataSource* sourceOf(db::Dataset* ds, QObject* owner) { return ds ? new db::DataSource(ds, owner) : nullptr; }
+
+void buildPage(TIzvestaji1F& w)
+{
+    QWidget* p = w.Page(QString::fromLatin1(kPage));
+    if (!p || p->findChild<QPushButton*>(QStringLiteral("BitBtn31")))
+        return;
+    auto* grid = new QGridLayout(p);
+    auto* heading = new QLabel(u("Izveštaj: Obrazac OZ"), p);
+    heading->setObjectName(QStringLiteral("Label125"));
+    auto* who = new QLabel(u("Za zaposlenog:"), p);
+    who->setObjectName(QStringLiteral("Label152"));
+    auto* employees = new ui::DBGrid(p);
+    employees->setObjectName(QStringLiteral("DBGrid20"));
+    employees->setReadOnly(true);
+    if (db::DataSource* s = sourceOf(TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal")), employees)) {
+        employees->setDataSource(s);
+        employees->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50},
+                               {QStringLiteral("KomNaz1"), u("Ime (ime oca) prezime"), 220}});
+    }
+    auto* rows = new ui::DBGrid(p);
+    rows->setObjectName(QStringLiteral("DBGrid21"));
+    rows->setReadOnly(true);
+    if (db::DataSource* s = sourceOf(TIzvestaji1F::Shared(QStringLiteral("ObracStal")), rows)) {
+        rows->setDataSource(s);
+        rows->setColumns({{QStringLiteral("komnaz"), u("Plata za..."), 240},
+                          {QStringLiteral("Deo"), u("Deo"), 30},
+                          {QStringLiteral("StrVrsta"), u("Vrsta obracuna"), 110}});
+    }
+    auto* unitLabel = new QLabel(u("Radna jedinica:"), p);
+    unitLabel->setObjectName(QStringLiteral("Label211"));
+    unitLabel->hide();
+    auto* units = new ui::DBGrid(p);
+    units->setObjectName(QStringLiteral("DBGrid45"));
+    units->setReadOnly(true);
+    units->hide();
+    if (db::Dataset* radJed = TIzvestaji1F::Shared(QStringLiteral("RadJed"))) {
+        auto* s = new db::DataSource(radJed, units);
+        units->setDataSource(s);
+        units->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50}, {QStringLiteral("Naziv"), u("Naziv"), 200}});
+        // By work units the employees are those of the chosen unit.
+        QObject::connect(s, &db::DataSource::dataChanged, &w, [&w, radJed] {
+            if (w.ReportVariant != u("Obrazac OZ RJ") || !radJed->active())
+                return;
+            db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+            if (!stal)
+                return;
+            stal->setFilter(QStringLiteral("([Status]=:st) and ([Sifra radne jedinice]=:rj)"),
+                            {{QStringLiteral("st"), u("stalno zaposlen")},
+                             {QStringLiteral("rj"), radJed->fieldByName(QStringLiteral("Sifra")).value()}});
+            stal->setFiltered(true);
+        });
+    }
+    auto* title = new QLineEdit(u("Obracun sredstava za isplatu zarada i drugih primanja zaposlenih"), p);
+    title->setObjectName(QStringLiteral("Edit35"));
+    auto* own = new QCheckBox(u("sa sopstvenim izvorima"), p);
+    own->setObjectName(QStringLiteral("CheckBox13"));
+    auto* print = new QPushButton(u("Ispis"), p);
+    print->setObjectName(QStringLiteral("BitBtn31"));
+    print->setDefault(true);
+    auto* all = new QPushButton(u("Ispis za sve zaposlene"), p);
+    all->setObjectName(QStringLiteral("BitBtn37"));
+    all->setEnabled(false);   // the forms of all employees are not built yet
+    grid->addWidget(heading, 0, 0, 1, 3);
+    grid->addWidget(unitLabel, 1, 0, 1, 3);
+    grid->addWidget(units, 2, 0, 1, 3);
+    grid->addWidget(who, 3, 0, 1, 3);
+    grid->addWidget(employees, 4, 0, 1, 3);
+    grid->addWidget(rows, 5, 0, 1, 3);
+    grid->addWidget(new QLabel(u("Naslov:"), p), 6, 0);
+    grid->addWidget(title, 6, 1, 1, 2);
+    grid->addWidget(own, 7, 0, 1, 3);
+    grid->addWidget(all, 8, 1);
+    grid->addWidget(print, 8, 2);
+    grid->setRowStretch(4, 2);
+    grid->setRowStretch(5, 1);
+    QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintOzPage(w); }); });
+}
+
+// The date the payroll row was calculated for: its "G", "M", "D", else its period end.
+QDate rowDate(db::Dataset& row)
+{
+    const db::Field& g = row.fieldByName(QStringLiteral("G"));
+    if (!g.isNull())
+        return QDate(int(g.asInteger()), int(row.fieldByName(QStringLiteral("M")).asInteger()),
+                     int(row.fieldByName(QStringLiteral("D")).asInteger()));
+    return row.fieldByName(QStringLiteral("Do")).asDate();
+}
+
+void printSingle(TIzvestaji1F& w)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active() || stal->isEmpty())
+        return;
+    std::unique_ptr<OzReport> oz;
+    {
+        ui::BusyCursor busy;
+        OzOptions o;
+        if (auto* title = w.findChild<QLineEdit*>(QStringLiteral("Edit35")))
+            o.title = title->text();
+        if (w.ReportVariant == u("Obrazac OZ RJ"))
+            if (db::Dataset* radJed = TIzvestaji1F::Shared(QStringLiteral("RadJed")); radJed && radJed->active())
+                o.title += QStringLiteral("   (") + QString(radJed->fieldByName(QStringLiteral("KomNaz")).asString())
+                           + QLatin1Char(')');
+        auto* own = w.findChild<QCheckBox*>(QStringLiteral("CheckBox13"));
+        o.showOwnSources = own && own->isChecked();
+        o.advance = QString(row->fieldByName(QStringLiteral("StrVrsta")).asString()) == u("Akontacija");
+        const qint64 record = row->fieldByName(QStringLiteral("Record")).asInteger();
+        if (MonthConstants(*p->Firma, int(row->fieldByName(QStringLiteral("Mesec")).asInteger()),
+                           int(row->fieldByName(QStringLiteral("Godina")).asInteger()))
+                .isEmpty()) {
+            shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
+            return;
+        }
+        ReferenceDate at(*p, rowDate(*row));
+        stal->refresh();   // the service fields as of that date
+        const EmployeeFields e = CurrentEmployee(*stal);
+        QList<Sheet> sheets = ReadSheets(*p->Firma, {record}, {{e.value(QStringLiteral("Sifra")).toString(), e}});
+        if (sheets.isEmpty())
+            return;
+        oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o);
+    }
+    ReferenceDate at(*p, QDate::currentDate());
+    w.ShowPreview([&] { report::preview(*oz->report); });
+}
+
+TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits)
+{
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Obrazac OZ"), QString::fromLatin1(kPage), byUnits ? 0 : 116);
+    if (!w)
+        return nullptr;
+    buildPage(*w);
+    w->ReportVariant = variant;
+    for (const char* name : {"Label211", "DBGrid45"})
+        if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name)))
+            c->setVisible(byUnits);
+    if (!byUnits)
+        if (db::Dataset* rows = TIzvestaji1F::Shared(QStringLiteral("ObracStal"))) {
+            const QVariant year = PodaciF()->Option(QStringLiteral("Tren akt god"));
+            rows->setFilter(QStringLiteral("([godina]=%1)").arg(year.toInt()));
+            rows->setFiltered(true);
+        }
+    return w;
+}
+
+} // namespace
+
+void PrintOzPage(TIzvestaji1F& w)
+{
+    if (w.windowTitle() == u("Obrazac OZ"))
+        printSingle(w);
+}
+
+void InstallOzCommands(TGlavnaF& main)
+{
+    main.SetCommand(QStringLiteral("ObrazacOZ1"), [&main] { openOz(main, u("Obrazac OZ"), false); });
+    main.SetCommand(QStringLiteral("ObrazacOZporadnimjedinicama1"),
+                    [&main] { openOz(main, u("Obrazac OZ RJ"), true); });
+}
+
+} // namespace payroll_reports

@@ -1,0 +1,18 @@
+#pragma once
+// Page "30" of the report window: form OZ of the chosen employee's payroll
+// row (the advance statement for an advance row), with or without the budget
+// and own-sources columns; opened by the payroll menu's "Obrazac OZ" and by the
+// payroll window's print action.
+class TGlavnaF;
+
+namespace ledger { class TIzvestaji1F; }
+
+namespace payroll_reports {
+
+// "Ispis" of page 30 (BitBtn31): dispatches on the window's caption.
+void PrintOzPage(ledger::TIzvestaji1F& w);
+
+// The payroll menu's commands of form OZ.
+void InstallOzCommands(TGlavnaF& main);
+
+} // namespace payroll_reports

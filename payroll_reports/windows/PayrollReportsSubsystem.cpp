@@ -1,0 +1,21 @@
+#include "payroll_reports/PayrollReportsSubsystem.h"
+
+#include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/windows/OzPage.h"
+#include "shell/PodaciF.h"
+
+namespace payroll_reports {
+
+std::vector<std::unique_ptr<QObject>> PayrollReportsSubsystem::createDataModules(TPodaciF& podaci)
+{
+    std::vector<std::unique_ptr<QObject>> modules;
+    modules.push_back(std::make_unique<TPayrollReportsDM>(podaci));
+    return modules;
+}
+
+void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
+{
+    InstallOzCommands(main);
+}
+
+} // namespace payroll_reports
