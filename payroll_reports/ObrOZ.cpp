@@ -236,8 +236,8 @@ std::unique_ptr<OzReport> ObrOzBsReport(QList<Sheet> sheets, const FirmHeader& f
     h.add(label(adv ? u("Izveštaj o isplacenoj akontaciji zarade") : o.title).at(0, 104, kColumn, 28).font(9, true).underline().wrap(false).named(QStringLiteral("QRLabelNaslov")));
     const auto value = [&h](const QString& caption, const QString& col, double x, double y, double w = 160,
                             const QString& mask = {}) {
-        h.add(label(caption).at(x, y, 100, 13).font(7));
-        h.add(field(col, mask).at(x + 102, y, w, 13).font(7, true));
+        h.add(label(caption).at(x, y, 110, 13).font(7));
+        h.add(field(col, mask).at(x + 112, y, w, 13).font(7, true));
     };
     value(u("Isplata za mesec"), adv ? QStringLiteral("KomNaz2") : QStringLiteral("komnaz"), 0, 136, 400);
     if (adv)
@@ -250,19 +250,19 @@ std::unique_ptr<OzReport> ObrOzBsReport(QList<Sheet> sheets, const FirmHeader& f
     value(u("Radno mesto:"), QStringLiteral("Naziv rad mesta"), 0, 224, 400);
     value(u("Bruto cena rada:"), QStringLiteral("CenaRada"), 0, 234, 150, kMoney);
     h.elements.back().named(QStringLiteral("CenaRada"));
-    h.add(field(QStringLiteral("K:Cena rada za nejjedn rad"), kMoney).at(102, 234, 150, 13).font(7, true)
+    h.add(field(QStringLiteral("K:Cena rada za nejjedn rad"), kMoney).at(112, 234, 150, 13).font(7, true)
               .named(QStringLiteral("CenaRadaKonst")).hidden());
     value(u("Koeficijent:"), QStringLiteral("UkKoef"), 270, 234, 150, QStringLiteral("#,##0.00"));
     value(u("Neto cena rada:"), QStringLiteral("DblNetoCenaCasaNova"), 0, 248, 150, kMoney);
     value(u("PBO:"), QStringLiteral("Najniza osnovica"), 270, 248, 150, kMoney);
-    h.add(label(u("Minuli rad:")).at(0, 262, 100, 13).font(7));
+    h.add(label(u("Minuli rad:")).at(0, 262, 110, 13).font(7));
     const std::pair<const char*, const char*> service[] = {{"radgod", "radgod_stari"}, {"radmes", "radmes_stari"},
                                                            {"raddan", "raddan_stari"}};
     const char* const units[] = {"god.", "mes.", "dana"};
     for (int i = 0; i < 3; ++i) {
         h.add(expr([own, adv, s = service[i]](const Context& c) { return serviceText(c, own, adv, s.first, s.second); })
-                  .at(102 + i * 52, 262, 22, 13).font(7, true).right());
-        h.add(label(l1(units[i])).at(126 + i * 52, 262, 26, 13).font(7));
+                  .at(112 + i * 52, 262, 22, 13).font(7, true).right());
+        h.add(label(l1(units[i])).at(136 + i * 52, 262, 26, 13).font(7));
     }
     value(u("Neoporezivi iznos:"), QStringLiteral("DblNeoporeziviIznos"), 270, 262, 150, kMoney);
     h.beforePrint = [ozp](Context& c) {
