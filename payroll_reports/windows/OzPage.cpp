@@ -169,7 +169,7 @@ void printSingle(TIzvestaji1F& w)
 
 TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits)
 {
-    TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Obrazac OZ"), QString::fromLatin1(kPage), byUnits ? 0 : 116);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Obrazac OZ"), QString::fromLatin1(kPage), 116);
     if (!w)
         return nullptr;
     buildPage(*w);

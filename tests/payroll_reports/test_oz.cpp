@@ -52,6 +52,9 @@ QString layOutSheet(const QHash<QString, QVariant>& values, bool own)
     return report::layOut(*oz->report).text();
 }
 
+// The layout alone, over sheets made in the test.
+class OzLayout : public ui::testing::WindowTest {};
+
 } // namespace
 
 TEST_F(OzPage, PrintsTheChosenRowWithItsFiguresAndWithoutItsEmptyLines)
@@ -132,7 +135,7 @@ TEST_F(OzPage, ARowWhoseMonthHasNoConstantsIsRefusedInsteadOfPrintingAnotherMont
     EXPECT_EQ(data().ReferenceDate, QDate::currentDate());
 }
 
-TEST(OzLayout, SupplementGroupsCloseUpOverTheirZeroLines)
+TEST_F(OzLayout, SupplementGroupsCloseUpOverTheirZeroLines)
 {
     // only 9a and 9c: two lines, 9a first; the percentages go with their lines
     QHash<QString, QVariant> v{{QStringLiteral("9a"), 100.0}, {QStringLiteral("9c"), 200.0},
@@ -153,7 +156,7 @@ TEST(OzLayout, SupplementGroupsCloseUpOverTheirZeroLines)
     EXPECT_TRUE(layOutSheet(v, false).contains(u("-300,00")));
 }
 
-TEST(OzLayout, ServiceYearsByTheOlderCountingBeforeSeptember2014)
+TEST_F(OzLayout, ServiceYearsByTheOlderCountingBeforeSeptember2014)
 {
     using payroll_reports::OldServiceYears;
     using payroll_reports::OldServiceYearsAdvance;
