@@ -1,5 +1,5 @@
 #include "contracts/LineCalc.h"
-#include <algorithm>
+#include "payroll/PayrollCalc.h"
 #include "platform/core/Rounding.h"
 
 namespace contracts {
@@ -51,18 +51,6 @@ Currency percentOf(Currency a, Currency p)
 {
     // a.raw * p.raw is in 1e-8; / 100 percent; to hundredths: / 1e8.
     return cents(roundDiv(i128(a.raw()) * p.raw(), i128(100) * 1000000));
-}
-
-Currency measuresReduction(Currency net)
-{
-    const Currency low = Currency::fromUnits(60000), high = Currency::fromUnits(100000);
-    if (net <= low)
-        return {};
-    Currency d;
-    d += cents(roundDiv(i128((std::min(net, high) - low).raw()) * 2, 10 * 100));   // x 0.2
-    if (net > high)
-        d += cents(roundDiv(i128((net - high).raw()) * 25, 100 * 100));           // x 0.25
-    return d;
 }
 
 LineResult calculateLine(const LineInput& in)
@@ -133,7 +121,7 @@ LineResult calculateLine(const LineInput& in)
     // 8. Government measures, always from the net just computed.
     r.reduction = Currency();
     if (in.measures && !in.exempt) {
-        r.reduction = measuresReduction(r.net);
+        r.reduction = payroll::MeasuresReduction(core::Num::fromCurrency(r.net)).toCurrency();
         r.net -= r.reduction;
     }
     return r;

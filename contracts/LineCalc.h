@@ -1,7 +1,8 @@
 #pragma once
 // The calculation of one contract line: gross, normalized costs, taxable
 // income, income tax, contributions, net and the reduction of the net under
-// the government measures, from the amount entered and the way it is meant.
+// the government measures (the payroll's MeasuresReduction), from the amount
+// entered and the way it is meant.
 // Pure functions over typed values; every rounding is R(x) = x to two
 // decimals, ties to even, decided on the exact decimal value.
 #include <stdexcept>
@@ -62,8 +63,5 @@ core::Currency percentOf(core::Currency a, core::Currency p);
 core::Currency R(core::Currency x);
 
 LineResult calculateLine(const LineInput& in);
-
-// The reduction of the net under the government measures (0 up to 60000).
-core::Currency measuresReduction(core::Currency net);
 
 } // namespace contracts

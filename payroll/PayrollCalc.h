@@ -68,4 +68,9 @@ Num AmountOfPercent(const Num& base, const Num& percent);       // "6" from "5" 
 Num OwnPercent(const Num& amount, const Num& base8a);           // "7a" from "6a" and "8a"
 Num OwnAmount(const Num& base8a, const Num& percent);           // "6a" from "8a" and "7a"
 
+// The reduction of a net salary or fee under the government measures: 20 % of
+// what lies between 60,000 and 100,000 and 25 % of what lies above, each
+// rounded to the para; 0 up to 60,000.
+Num MeasuresReduction(const Num& net);
+
 } // namespace payroll

@@ -1150,11 +1150,7 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
                                                 "and \"Godina\" = :y and \"Mesec\" = :m and \"Deo\" = 1"),
                                  P({{"c", code}, {"y", year}, {"m", month}}))
                         .toDouble());
-            if (base > 60000) {
-                Num amount = ((base < Num(100000) ? base : Num(100000)) - 60000) * Num::fraction(2, 10);
-                amount = amount.round2();
-                if (base > 100000)
-                    amount += ((base - 100000) * Num::fraction(25, 100)).round2();
+            if (const Num amount = MeasuresReduction(base); !amount.isZero()) {
                 const QString jmbg = m_firma
                                          ->scalar(QStringLiteral("select \"JMBG\" from Zaposleni where \"Sifra\" = :c and "
                                                                  "\"Status\" = 'stalno zaposlen'"),

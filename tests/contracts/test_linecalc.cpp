@@ -2,6 +2,7 @@
 // directions, the rounding, the reductions of the government measures.
 #include <gtest/gtest.h>
 #include "contracts/LineCalc.h"
+#include "payroll/PayrollCalc.h"
 
 namespace core {
 // Amounts as numbers in the messages of failed checks.
@@ -154,7 +155,7 @@ TEST(ContractLineCalc, GovernmentMeasures)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.net);
-        EXPECT_EQ(contracts::measuresReduction(c(k.net)), c(k.reduction));
+        EXPECT_EQ(payroll::MeasuresReduction(core::Num::fromCurrency(c(k.net))).toCurrency(), c(k.reduction));
         LineInput in = base(Kind::Author, kN, kG, 0, k.net / 0.8, false);   // net = 80 % of the gross
         in.measures = true;
         const LineResult r = contracts::calculateLine(in);
