@@ -2,7 +2,9 @@
 //   rulendo-make-data-root --program <program folder> --demo <data root>
 // The data root gets the marker, the permanent data, the firm and year templates
 // and firm number 1 with its business year of the current calendar year, filled
-// with the demo chart, sources of financing, document kinds and January's vouchers; the
+// with the demo chart, sources of financing, document kinds and January's vouchers,
+// and what a first month of the employee records, payroll, cash desk and
+// contracts needs (each subsystem's DemoData.h); the
 // program folder gets the protected tables pointing at that data root, with one
 // administrator without a password and the protectable components: the main
 // window's buttons and menu items and the subsystems' windows. Every subsystem's
@@ -12,7 +14,12 @@
 #include <QDate>
 #include <QDir>
 #include "app/Subsystems.h"
+#include "contracts/DemoData.h"
+#include "hr/DemoData.h"
 #include "ledger/DemoData.h"
+#include "payments/DemoData.h"
+#include "payroll/DemoData.h"
+#include "shell/DemoFill.h"
 #include "platform/core/Paths.h"
 #include "shell/DataRoot.h"
 #include "shell/windows/GlavnaF.h"
@@ -67,6 +74,15 @@ int main(int argc, char** argv)
         // Something to work with at once: a chart, sources, document kinds, a month of vouchers.
         if (!ledger::FillDemoData(demo, firm, year, &error))
             return fail(error);
+        if (!shell::FillDemo(demo, firm, year,
+                             [](shell::DemoFill& d) {
+                                 hr::FillDemoData(d);
+                                 payroll::FillDemoData(d);
+                                 payments::FillDemoData(d);
+                                 contracts::FillDemoData(d);
+                             },
+                             &error))
+            return fail(error);
         std::printf("data root: %s (firm %d, year %d)\n", qPrintable(demo), firm, year);
     }
     if (!program.isEmpty()) {
@@ -79,7 +95,8 @@ int main(int argc, char** argv)
             shell::InstallMenus(main, app::Subsystems());
             components = shell::ComponentRows(main, app::Subsystems());
         }
-        if (!shell::MakeProgramFolder(program, demo, firm, year, components, &error))
+        if (!shell::MakeProgramFolder(program, demo, firm, year, components, &error,
+                                      demo.isEmpty() ? QVariantMap() : payroll::DemoOptions()))
             return fail(error);
         std::printf("program folder: %s (%lld components)\n", qPrintable(program),
                     static_cast<long long>(components.size()));

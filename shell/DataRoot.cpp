@@ -136,7 +136,7 @@ int MakeDemoFirm(const QString& dataRoot, int year, QString* error)
 }
 
 bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, int firm, int year,
-                       const QList<KomponRow>& components, QString* error)
+                       const QList<KomponRow>& components, QString* error, const QVariantMap& empty)
 {
     RegisterShellTables();
     if (!QDir().mkpath(programFolder))
@@ -181,6 +181,9 @@ bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, in
         r.exec(QStringLiteral("UPDATE Opcije SET \"Put do podataka\" = :root, \"Tren akt fir br\" = :f, "
                               "\"Tren akt god\" = :g, \"StrTrenAktGodSuf\" = NULL"),
                {{QStringLiteral("root"), root}, {QStringLiteral("f"), firm}, {QStringLiteral("g"), year}});
+        for (auto it = empty.cbegin(); it != empty.cend(); ++it)
+            r.exec(QStringLiteral("UPDATE Opcije SET \"%1\" = coalesce(\"%1\", :v)").arg(it.key()),
+                   {{QStringLiteral("v"), it.value()}});
         if (r.scalar(QStringLiteral("SELECT COUNT(*) FROM Korisnici")).toLongLong() == 0)
             r.exec(QStringLiteral("INSERT INTO Korisnici (\"Korisnicko ime\", \"Ime i prezime korisnika\", "
                                   "\"Administrator\") VALUES ('Administrator', 'Administrator programa', 1)"));

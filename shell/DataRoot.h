@@ -4,6 +4,7 @@
 // business year, and the protected tables of the program folder.
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace db {
 class Database;
@@ -30,9 +31,11 @@ int MakeDemoFirm(const QString& dataRoot, int year, QString* error = nullptr);
 // The protected tables in the program folder and rulendo.ini beside them: the
 // options record pointing at dataRoot with the given firm and year, one
 // administrator "Administrator" with an empty password (when there is no user),
-// and the protectable components.
+// and the protectable components. Options of `empty` (column, value) are written
+// where the record holds none (the demo's payroll bases).
 bool MakeProgramFolder(const QString& programFolder, const QString& dataRoot, int firm, int year,
-                       const QList<KomponRow>& components, QString* error = nullptr);
+                       const QList<KomponRow>& components, QString* error = nullptr,
+                       const QVariantMap& empty = {});
 
 // Brings Kompon.db of the connected program-folder database up to date with
 // rows, in one transaction: rows are matched by kind and name without regard to

@@ -1,13 +1,23 @@
 // The demo data root as scripts/run lays it out: the program starts on it, its
-// reports show figures at once, a first voucher can be booked, and a new firm's
-// chart chooser offers the demo chart.
+// reports show figures at once, a first voucher can be booked, a first month
+// runs in payroll, the cash desk and contracts, and a new firm's chart chooser
+// offers the demo chart.
 #include <QDate>
 #include <QDir>
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QProcess>
 #include <QTemporaryDir>
 #include "app/Subsystems.h"
+#include "contracts/ContractsDM.h"
+#include "contracts/LineCalc.h"
+#include "ledger/VoucherDrafts.h"
+#include "payments/CashDesk.h"
+#include "payments/windows/BlagF.h"
+#include "payroll/windows/Frame15.h"
+#include "payroll/windows/NovObraF.h"
+#include "payroll/windows/ObracunF.h"
 #include "ledger/windows/BalancePage.h"
 #include "ledger/DemoData.h"
 #include "ledger/windows/FinanF.h"
@@ -157,6 +167,126 @@ TEST_F(Demo, TheReportsShowTheMonthAndAFirstVoucherIsBooked)
     EXPECT_EQ(starting(lines, "Ukupno:"), QStringLiteral("Ukupno: | 0,00 | 0,00 | 1.440.305,40 | 1.440.305,40 | "
                                                          "1.440.305,40 | 1.440.305,40 | 0,00"));
     EXPECT_NE(starting(lines, "Ukupno:"), before);
+}
+
+TEST_F(Demo, AFirstMonthRunsInPayrollCashDeskAndContractsWithoutAskingForSetup)
+{
+    const QDate today = QDate::currentDate();
+    const int month = today.month();
+
+    // The month's payroll from "Novi" of the payroll window, to the 1st of the next month.
+    main->SwitchModule(nullptr, QStringLiteral("Kadrovska"));
+    payroll::OpenObracunZarada(*main);
+    auto* pw = qobject_cast<payroll::TObracunF*>(main->ActiveChild());
+    ASSERT_NE(pw, nullptr);
+    const bool shown = ui::testing::runModal([&] { ASSERT_TRUE(ui::testing::click(pw, "BitBtn1")); }, [&](QWidget* m) {
+        auto* d = qobject_cast<TNovObraF*>(m);
+        ASSERT_NE(d, nullptr);
+        d->ComboBox1->setCurrentIndex(month);
+        d->ComboBox1Change();
+        d->ComboBox2->setCurrentIndex(d->ComboBox2->count() - 1);
+        d->BitBtn1->click();
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(ask().asked().isEmpty()) << ask().asked().first().title.toStdString() << ": "
+                                         << ask().asked().first().text.toStdString();
+    db::Database& firma = *startup->Podaci()->Firma;
+    const auto rowOf = [&](const char* code, const char* column) {
+        return firma
+            .scalar(QStringLiteral("SELECT \"%1\" FROM ObraunStal WHERE \"Sif zaposlenog\" = :c AND \"Mesec\" = :m")
+                        .arg(QString::fromLatin1(column)),
+                    {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("m"), month}})
+            .toDouble();
+    };
+    EXPECT_EQ(firma.scalar(QStringLiteral("SELECT COUNT(*) FROM ObraunStal WHERE \"Mesec\" = :m"),
+                           {{QStringLiteral("m"), month}})
+                  .toInt(),
+              3);
+    for (const char* code : {"001", "002", "003"})
+        EXPECT_GT(rowOf(code, "25"), 0.0) << code;   // every one has a net salary
+    EXPECT_EQ(rowOf("003", "1s") * 2, rowOf("001", "1s"));   // half a working day, all month
+    EXPECT_EQ(rowOf("002", "124s"), 24.0);                       // the annual leave
+    // The loan's instalment is deducted, 120.000,00 in 24.
+    EXPECT_EQ(firma.scalar(QStringLiteral("SELECT money_sum(o.\"Iznos\") FROM ObraunStalOdb o JOIN ObraunStal s ON "
+                                          "s.\"Record\" = o.\"RecGla\" WHERE s.\"Sif zaposlenog\" = '001' AND "
+                                          "o.\"Kadr_Zapo_Kred_Id_int\" > 0"))
+                  .toDouble(),
+              5000.0);
+    // An employee's sheet: the part-time employee's row on the payroll sheet, with her name and net pay.
+    ASSERT_TRUE(pw->Employees()->locate(QStringLiteral("Sifra"), QStringLiteral("003")));
+    ui::testing::processEvents();
+    EXPECT_TRUE(pw->Frame151->LabelZaposleni->text().contains(QString::fromUtf8("Petrović")))
+        << pw->Frame151->LabelZaposleni->text().toStdString();
+    ASSERT_NE(pw->Frame151->editOf(QStringLiteral("25")), nullptr);
+    EXPECT_EQ(pw->Frame151->editOf(QStringLiteral("25"))->text(),
+              pw->Rows()->fieldByName(QStringLiteral("25")).displayText());
+    EXPECT_GT(pw->Rows()->fieldByName(QStringLiteral("25")).asFloat(), 0.0);
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT_PAYROLL"))   // for a look at the sheet
+        main->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT_PAYROLL"));
+    main->mdiArea()->closeAllSubWindows();
+    ui::testing::processEvents();
+
+    // A cash sheet with a receipt and a payout, booked into a voucher draft, and the draft posted.
+    main->SwitchModule(nullptr, QStringLiteral("Blaga"));
+    payments::TBlagajnaDM& cash = *payments::BlagajnaDM();
+    payments::OpenCashDesk(*main, false);
+    db::Table& g = *cash.BlagGlava;
+    g.append();
+    g[QStringLiteral("Sif dokumenta")] = QStringLiteral("B01");
+    ASSERT_TRUE(cash.Store(g));
+    struct Item { QString kind; double amount; const char* change; };
+    for (const Item& i : {Item{payments::kReceipt, 6000.00, "001"}, Item{payments::kPayout, 2450.50, "002"}}) {
+        db::Table& s = *cash.BlagStavke;
+        s.append();
+        s[QStringLiteral("Vrsta dokumenta")] = i.kind;
+        s[QStringLiteral("Iznos")].setValue(i.amount);
+        s[QStringLiteral("SifraPromene")] = QString::fromLatin1(i.change);
+        ASSERT_TRUE(cash.Store(s)) << i.change;
+    }
+    qint64 draft = 0;
+    ASSERT_EQ(cash.MakeVoucher(QStringLiteral("01"), QStringLiteral("01"), &draft), payments::TBlagajnaDM::Voucher::Made);
+    ledger::TTemDM& drafts = *ledger::TemDM();
+    ASSERT_TRUE(drafts.TemG->locate(QStringLiteral("Record"), draft));
+    EXPECT_TRUE(drafts.AccountsMissingFromChart(draft).isEmpty());
+    const qint64 entry = drafts.PostCurrentDraft(today);
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Sifra dokumenta\" FROM finglava WHERE \"Record\" = :r"),
+                              {{QStringLiteral("r"), entry}})
+                  .toString(),
+              QStringLiteral("B01"));
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT money_sum(\"Dug\") FROM finstavke WHERE \"RecGla\" = :r AND "
+                                             "\"Sifra konta\" = '121311'"),
+                              {{QStringLiteral("r"), entry}})
+                  .toDouble(),
+              6000.00);
+    EXPECT_TRUE(ask().asked().isEmpty()) << ask().asked().first().text.toStdString();
+    main->mdiArea()->closeAllSubWindows();
+    ui::testing::processEvents();
+
+    // A contract of a person under contract, calculated as its line is stored.
+    contracts::TUgovoriDM& con = *contracts::UgovoriDM();
+    main->ContractKind = QStringLiteral("delo");
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(con.ugovoriGlTable), static_cast<db::Dataset*>(con.UgovoriStavkeTable)})
+        if (!ds->active())
+            ds->open();
+    db::Table& h = *con.ugovoriGlTable;
+    h.append();
+    if (h[QStringLiteral("Vrsta obracuna")].isNull())
+        h[QStringLiteral("Vrsta obracuna")].setValue(QStringLiteral("normirani"));
+    h[QStringLiteral("Datum isplate")].setValue(today);
+    h.post();
+    db::Table& l = *con.UgovoriStavkeTable;
+    l.append();
+    l[QStringLiteral("Sifra zaposlenog")].setValue(QStringLiteral("001"));
+    l[QStringLiteral("Broj ugovora")].setValue(QStringLiteral("U-1"));
+    l[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromDouble(10000));
+    l[QStringLiteral("Vrsta isplate")].setValue(QString::fromUtf8(contracts::kModeGross));
+    l[QStringLiteral("SifraPodekonomKlas")].setValue(QStringLiteral("01"));
+    l.post();
+    EXPECT_EQ(l[QStringLiteral("Bruto")].asCurrency(), core::Currency::fromDouble(10000));
+    EXPECT_GT(l[QStringLiteral("Neto")].asCurrency(), core::Currency());
+    EXPECT_LT(l[QStringLiteral("Neto")].asCurrency(), core::Currency::fromDouble(10000));
+    EXPECT_TRUE(ask().asked().isEmpty()) << ask().asked().first().text.toStdString();
 }
 
 TEST_F(Demo, ANewFirmIsOfferedTheDemoChartAndGetsIt)
