@@ -59,10 +59,17 @@ Handed saveForUser(Workbook& wb, const QString& folder, const QString& fileName,
     if (target.compare(templates, Qt::CaseInsensitive) == 0 || target.startsWith(templates + u'/', Qt::CaseInsensitive))
         throw Error(QStringLiteral("U fasciklu obrazaca \"%1\" se ne čuvaju radne sveske").arg(templates));
     if (!QDir().mkpath(target)) throw Error(QStringLiteral("Fascikla \"%1\" ne može da se napravi").arg(target));
+
+    const QString path = freePath(target, fileName);
+    if (biff5 && path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) wb.saveBiff5(path);
+    else wb.save(path);
+    return handOver(path);
+}
+
+Handed handOver(const QString& path)
+{
     Handed h;
-    h.path = freePath(target, fileName);
-    if (biff5 && h.path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) wb.saveBiff5(h.path);
-    else wb.save(h.path);
+    h.path = path;
     ui::announceSaved(h.path);
     if (!openForUser()) return h;
     const bool ok = g_opener ? g_opener(h.path) : QDesktopServices::openUrl(QUrl::fromLocalFile(h.path));

@@ -37,4 +37,9 @@ struct Handed {
 // means no program opened it: the caller tells the user, naming the saved file.
 Handed saveForUser(Workbook& wb, const QString& folder, const QString& fileName, bool biff5 = false);
 
+// The last step of saveForUser for a workbook already saved at `path` (a form whose file
+// name is fixed and replaces the earlier one): names it in the status line and opens it
+// unless turned off.
+Handed handOver(const QString& path);
+
 } // namespace workbook

@@ -3,6 +3,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "returns/ReturnsSubsystem.h"
+#include "returns/windows/PppPdCommands.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -91,6 +92,7 @@ void ReturnsSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("ppp"), kPpp);
     shell::BuildMenuTree(main, QStringLiteral("ObrazacPPP"), kObrazacPPP);
     shell::BuildMenuTree(main, QStringLiteral("ObrM4"), kObrM4);
+    InstallPppPdCommands(main);   // also the PPP-PD items of the staff and contract menus
 }
 
 } // namespace returns

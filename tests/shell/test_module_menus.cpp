@@ -233,6 +233,12 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("Zatvaranjeklase012i31"),    QStringLiteral("Otvaranjepocetnogstanja1"),
         QStringLiteral("Otvaranjepocetnogstanja2"), QStringLiteral("Storniranjegodine1"),
         QStringLiteral("Automatskiprenoskoeficijenata1"),   // the operation chooser first
+        // the PPP-PD returns: the period dialog first
+        QStringLiteral("PPPPDPlate1"), QStringLiteral("PPPPDPlate2"),
+        QStringLiteral("PPPPDPorodiljskoodsustvo2"), QStringLiteral("PPPPDPorodiljskoodsustvo3"),
+        QStringLiteral("PPPPDBolovanjepreko30dana2"), QStringLiteral("PPPPDBolovanjepreko30dana3"),
+        QStringLiteral("PPPPDUgovori2"), QStringLiteral("PPPPDUgovori3"), QStringLiteral("PPPPDUgovori4"),
+        QStringLiteral("PPPPDUgovori5"),
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {

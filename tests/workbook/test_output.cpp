@@ -34,6 +34,12 @@ TEST(WorkbookOutput, SavedUnderAFreeNameAndOpened)
     EXPECT_EQ(Workbook::open(second.path).sheet(1).cell(1, 1).text, "drugi");
     EXPECT_EQ(freePath(out, QStringLiteral("dnevnik GLAVNE knjige.xlsx")), out + QStringLiteral("/dnevnik GLAVNE knjige (3).xlsx"));
 
+    // a workbook saved under its own fixed name is handed over as it is
+    const Handed fixed = handOver(first.path);
+    EXPECT_EQ(fixed.path, first.path);
+    EXPECT_EQ(fixed.opened, Opened::Yes);
+    EXPECT_EQ(opened.last(), first.path);
+
     setOpener([](const QString&) { return false; });
     const Handed third = saveForUser(wb, out, QStringLiteral("izvoz.xls"), true);
     EXPECT_EQ(third.opened, Opened::Failed);

@@ -1,0 +1,156 @@
+#include "returns/PppPdWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include "platform/core/Paths.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/workbook/Output.h"
+#include "platform/workbook/Workbook.h"
+#include "shell/PodaciF.h"
+
+namespace returns {
+
+namespace {
+
+using workbook::Sheet;
+
+constexpr int kFirstRow = 17;
+
+QString firmText(TPodaciF& podaci, const char* column)
+{
+    db::Table* a = podaci.AktFirma;
+    if (!a || !a->active() || a->isEmpty())
+        return {};
+    db::Field* f = a->findField(QString::fromLatin1(column));
+    return f ? QString(f->asString()).trimmed() : QString();
+}
+
+// The set summed per person and receipt kind, in the order of the names.
+QString groupsSql()
+{
+    QStringList sums{QStringLiteral("sum(\"IntBrojDana\")"), QStringLiteral("sum(\"IntBrojSati\")"),
+                     QStringLiteral("sum(\"IntFondSati\")")};
+    for (const char* c : {"DblBruto", "DblOsnPorez", "DblPorez", "DblOsnDopr", "DblPIO", "DblZdr", "DblZapo", "DblPIOBenef"})
+        sums << QStringLiteral("money_sum(\"%1\")").arg(QLatin1String(c));
+    for (int i = 1; i <= 12; ++i)
+        sums << QStringLiteral("money_sum(\"Mfp%1\")").arg(i, 2, 10, QLatin1Char('0'));
+    const QString keys = QStringLiteral("\"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", "
+                                        "\"StrPrebivaliste\", \"StrSifraVrstaPrimanja\"");
+    return QStringLiteral("select %1, %2 from PPP_PD where \"IntVrsta\" = :v group by %1 "
+                          "order by \"StrPrezime\" collate serbian, \"StrIme\" collate serbian, \"StrSifraVrstaPrimanja\"")
+        .arg(keys, sums.join(QStringLiteral(", ")));
+}
+
+double amount(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : core::RoundTo(core::Currency::fromDouble(v.toDouble()), -2).toDouble();
+}
+
+qint64 whole(const QVariant& v) { return v.isNull() ? 0 : core::RoundBankers(v.toDouble()); }
+
+void text(Sheet& s, int r, int c, const QVariant& v) { s.setText(r, c, v.isNull() ? QString() : v.toString()); }
+
+} // namespace
+
+PppPdPlaces DefaultPppPdPlaces()
+{
+    return {workbook::templatesFolder(), core::joinPath(core::programFolder(), QStringLiteral("PPP_PD"))};
+}
+
+QString PppPdDayFolder(const PppPdPlaces& places, const QDate& today)
+{
+    return core::joinPath(places.output, today.toString(QStringLiteral("yyyyMMdd")));
+}
+
+QString PppPdTemplateMissing(const PppPdPlaces& places)
+{
+    const QString path = core::joinPath(places.templates, QString::fromLatin1(kPppPdTemplate));
+    if (QFileInfo(core::resolvePath(path)).isFile())
+        return {};
+    return QStringLiteral("Nije pronađen obrazac PPP-PD \"%1\". Ništa nije popunjeno.").arg(QDir::toNativeSeparators(path));
+}
+
+QString PppPdFileName(const PppPdLayout& l, const QDate& today)
+{
+    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+    if (l.byMonth)
+        return QStringLiteral("za_mesec_%1_%2_%3.xlsx").arg(l.month, 2, 10, QLatin1Char('0')).arg(l.set).arg(day);
+    return QStringLiteral("za_datum_placanja_%1_%2_%3.xlsx")
+        .arg(l.paymentDate.toString(QStringLiteral("dd-MM-yyyy")))
+        .arg(l.set)
+        .arg(day);
+}
+
+QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdPlaces& places, const QDate& today)
+{
+    if (const QString missing = PppPdTemplateMissing(places); !missing.isEmpty())
+        throw workbook::Error(missing);
+    const QString source = core::resolvePath(core::joinPath(places.templates, QString::fromLatin1(kPppPdTemplate)));
+    const QString folder = PppPdDayFolder(places, today);
+    if (!QDir().mkpath(folder))
+        throw workbook::Error(QStringLiteral("Fascikla \"%1\" ne može da se napravi.").arg(QDir::toNativeSeparators(folder)));
+    const QString target = core::joinPath(folder, PppPdFileName(l, today));
+    // a fresh copy of the template replaces the file of the same name
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        throw workbook::Error(QStringLiteral("Radna sveska \"%1\" ne može da se zameni (otvorena je?).")
+                                  .arg(QDir::toNativeSeparators(target)));
+    if (!QFile::copy(source, target))
+        throw workbook::Error(QStringLiteral("Obrazac \"%1\" ne može da se kopira u \"%2\".")
+                                  .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+
+    db::Database& g = *podaci.Godina;
+    const db::Params set{{QStringLiteral("v"), l.set}};
+    const qint64 lowest =
+        g.scalar(QStringLiteral("select count(*) from PPP_PD where \"IntVrsta\" = :v and \"IntNajnizaOsnovica\" = 1"), set)
+            .toLongLong();
+    const qint64 persons =
+        g.scalar(QStringLiteral("select count(distinct \"StrIdentifikacijaLica\") from PPP_PD where \"IntVrsta\" = :v"), set)
+            .toLongLong();
+    const QList<db::Row> groups = g.select(groupsSql(), set);
+
+    workbook::Workbook wb = workbook::Workbook::open(target);
+    Sheet& s = wb.sheet(1);
+    s.setText(4, 1, QStringLiteral("1"));
+    s.setText(4, 3, QStringLiteral("%1-%2").arg(l.year, 4, 10, QLatin1Char('0')).arg(l.month, 2, 10, QLatin1Char('0')));
+    s.setText(4, 4, l.finalPayment ? QStringLiteral("K") : QString());
+    s.setText(4, 5, QString());
+    s.setText(4, 6, l.paymentDate.toString(QStringLiteral("yyyy-MM-dd")));
+    for (const auto& [row, col] : {std::pair{3, 15}, {4, 12}, {4, 16}, {4, 19}, {9, 15}})   // O3, L4, P4, S4, O9
+        s.clear(row, col);
+    s.setInteger(7, 19, lowest);
+    s.setText(9, 5, QStringLiteral("2"));
+    s.setText(9, 8, firmText(podaci, "PIB"));
+    s.setInteger(9, 11, persons);
+    s.setText(11, 5, firmText(podaci, "Maticni broj"));
+    s.setText(11, 8, firmText(podaci, "Naziv firme"));
+    s.setText(11, 15, firmText(podaci, "Sifra opstine"));
+    s.setText(12, 5, firmText(podaci, "Telefoni"));
+    s.setText(12, 8, firmText(podaci, "Adresa sedista"));
+    s.setText(12, 15, firmText(podaci, "Email"));
+
+    int r = kFirstRow;
+    for (const db::Row& g : groups) {
+        s.setInteger(r, 2, whole(g[0]));                 // B: kind of identifier
+        for (int c = 1; c <= 5; ++c)                      // C, E, F, G, H: texts (D is left alone)
+            text(s, r, c == 1 ? 3 : c + 3, g[c]);
+        for (int k = 0; k < 3; ++k)                       // I, J, K: days, hours, fund
+            s.setInteger(r, 9 + k, whole(g[6 + k]));
+        for (int k = 0; k < 14; ++k)                      // L .. Y: amounts, Mfp01 .. Mfp06
+            s.setNumber(r, 12 + k, amount(g[9 + k]));
+        for (int k = 0; k < 4; ++k)                       // Z .. AC: Mfp07 .. Mfp10, whole numbers
+            s.setInteger(r, 26 + k, whole(g[23 + k]));
+        for (int k = 0; k < 2; ++k)                       // AD, AE: Mfp11, Mfp12
+            s.setNumber(r, 30 + k, amount(g[27 + k]));
+        ++r;
+    }
+    wb.save(target);
+    workbook::handOver(target);
+    return target;
+}
+
+} // namespace returns

@@ -1,0 +1,194 @@
+#include "returns/windows/PppPdCommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include "payroll/PayrollDM.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/Widgets.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Interaction.h"
+#include "platform/workbook/Address.h"
+#include "returns/PppPdSalaries.h"
+#include "returns/PppPdTable.h"
+#include "returns/PppPdWorkbook.h"
+#include "shell/PodaciF.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/windows/HelperUnosF.h"
+#include "shell/windows/MenuTree.h"
+
+namespace returns {
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+const char* const kFailed = "Doslo je do greske. Kontaktirajte podrsku.";
+
+QString failure(const QString& why, bool tableKept)
+{
+    QString text = u(kFailed) + u'\n' + why;
+    if (tableKept)
+        text += QStringLiteral("\nPodaci za PPP-PD su ostali kakvi su bili pre popunjavanja.");
+    return text;
+}
+
+// The month and part, the payment date and, for the salaries, "ukljuci naknade".
+struct SalaryAnswer {
+    PppPdPeriod period;
+    int part = -1;        // 0 "Prvi deo", 1 "Drugi deo", 2 "Oba dela ili plata iz jednog dela"
+    bool benefits = false;
+};
+
+std::optional<SalaryAnswer> askPeriod(bool salaries)
+{
+    TfrmHelperUnos& d = *frmHelperUnos();
+    const QString mode = d.Mode, box = d.CheckBox1->text();
+    d.setWindowTitle(salaries ? u("PPP PD Plate") : u("PPP PD"));
+    d.Panel3->setVisible(true);
+    for (QWidget* w : {static_cast<QWidget*>(d.Label2), static_cast<QWidget*>(d.ComboBox1),
+                       static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2)})
+        w->setVisible(true);
+    for (QWidget* w : {static_cast<QWidget*>(d.CheckBox2), static_cast<QWidget*>(d.CheckBox3),
+                       static_cast<QWidget*>(d.Label4), static_cast<QWidget*>(d.Edit1),
+                       static_cast<QWidget*>(d.Label5), static_cast<QWidget*>(d.Edit2)})
+        w->setVisible(false);
+    d.ComboBox1->setCurrentIndex(QDate::currentDate().month() - 1);
+    d.Panel1->setVisible(true);
+    d.DateTimePicker1->setValue(QDate::currentDate());
+    d.Label1->setText(u("Datum placanja:"));
+    d.CheckBox1->setText(u("ukljuci naknade"));
+    d.CheckBox1->setChecked(salaries);
+    d.CheckBox1->setVisible(salaries);
+    d.Mode.clear();
+    const bool accepted = d.Execute();
+    SalaryAnswer a;
+    a.benefits = d.CheckBox1->isChecked();
+    d.CheckBox1->setVisible(false);
+    d.CheckBox1->setChecked(false);
+    d.CheckBox1->setText(box);
+    d.Mode = mode;
+    if (!accepted)
+        return std::nullopt;
+    const int month = d.ComboBox1->currentIndex();
+    a.period.month = month >= 12 ? 12 : month + 1;
+    a.period.previousDecember = month >= 12;
+    a.period.paymentDate = d.DateTimePicker1->date();
+    a.period.year = PodaciF() ? PodaciF()->ActivatedYear() : QDate::currentDate().year();
+    a.part = d.ComboBox2->currentIndex();
+    return a;
+}
+
+// The payroll constants stand on the row of the period (when there is one);
+// their receipt-kind elements are read from the row they stand on.
+PayrollElements payrollElements(const PppPdPeriod& period)
+{
+    PayrollElements e;
+    TPodaciF* p = PodaciF();
+    db::Dataset* konst = p ? p->DataSet(QStringLiteral("Konst")) : nullptr;
+    if (!konst || !konst->active())
+        return e;
+    if (payroll::TPayrollDM* dm = payroll::PayrollDM())
+        if (const qint64 rec = dm->MonthKonstRecord(period.payrollMonth(), period.year); rec > 0)
+            konst->locate(QStringLiteral("Record"), rec);
+    if (konst->isEmpty())
+        return e;
+    const auto text = [konst](const char* f) {
+        db::Field* field = konst->findField(QString::fromLatin1(f));
+        return field ? QString(field->asString()).trimmed() : QString();
+    };
+    e.salary = text("StrOVPZarada");
+    e.maternity = text("StrOVPPor");
+    e.sickLeave = text("StrOVPBolPeko30");
+    return e;
+}
+
+// The fill, then its workbook; every failure told, the template checked first.
+void fillAndLayOut(const std::function<void()>& fill, const PppPdLayout& layout,
+                   const std::function<void(const PppPdPlaces&)>& after = {})
+{
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return;
+    const PppPdPlaces places = DefaultPppPdPlaces();
+    if (const QString missing = PppPdTemplateMissing(places); !missing.isEmpty()) {
+        ui::interaction().error(missing);
+        return;
+    }
+    ui::BusyCursor busy;
+    try {
+        fill();
+    } catch (const db::Error& e) {
+        ui::interaction().error(failure(db::userMessage(e), true));
+        return;
+    }
+    try {
+        ExportPppPdWorkbook(*p, layout, places);
+        if (after)
+            after(places);
+    } catch (const db::Error& e) {
+        ui::interaction().error(failure(db::userMessage(e), false));
+    } catch (const workbook::Error& e) {
+        ui::interaction().error(failure(e.message(), false));
+    }
+}
+
+void runSalaryFill(const SalaryAnswer& a, SalaryFill fill, const PayrollElements& elements)
+{
+    PppPdLayout layout;
+    layout.month = a.period.month;
+    layout.year = a.period.periodYear();
+    layout.paymentDate = a.period.paymentDate;
+    layout.set = kSetPayroll;
+    layout.finalPayment = FinalPayment(fill);
+    fillAndLayOut([&] { FillPppPdSalaries(*PodaciF(), a.period, fill, a.benefits, elements); }, layout);
+}
+
+const char* const kNoPart = "Morate izabrati deo za koji je obracunata plata";
+
+void askBenefitFill(SalaryFill fill)
+{
+    const std::optional<SalaryAnswer> a = askPeriod(false);
+    if (!a)
+        return;
+    const PayrollElements elements = payrollElements(a->period);
+    if (a->part < 0) {
+        ui::interaction().information(u(kNoPart));
+        return;
+    }
+    if (a->part == 2)   // the parts alone run nothing
+        runSalaryFill(*a, fill, elements);
+}
+
+} // namespace
+
+void AskPppPdSalaryFill()
+{
+    const std::optional<SalaryAnswer> a = askPeriod(true);
+    if (!a)
+        return;
+    const PayrollElements elements = payrollElements(a->period);
+    if (a->part < 0) {
+        ui::interaction().information(u(kNoPart));
+        return;
+    }
+    const SalaryFill fill = a->part == 0 ? SalaryFill::Part1 : a->part == 1 ? SalaryFill::Part2 : SalaryFill::BothParts;
+    runSalaryFill(*a, fill, elements);
+}
+
+void AskPppPdMaternityFill() { askBenefitFill(SalaryFill::Maternity); }
+
+void AskPppPdSickLeaveFill() { askBenefitFill(SalaryFill::SickLeave); }
+
+void InstallPppPdCommands(TGlavnaF& main)
+{
+    shell::SetCommands(main, {"PPPPDPlate1", "PPPPDPlate2"}, [] { AskPppPdSalaryFill(); });
+    shell::SetCommands(main, {"PPPPDPorodiljskoodsustvo2", "PPPPDPorodiljskoodsustvo3"}, [] { AskPppPdMaternityFill(); });
+    shell::SetCommands(main, {"PPPPDBolovanjepreko30dana2", "PPPPDBolovanjepreko30dana3"}, [] { AskPppPdSickLeaveFill(); });
+}
+
+} // namespace returns

@@ -1,0 +1,18 @@
+#pragma once
+// The PPP-PD commands of the menus: the period dialogs (the shared entry dialog
+// frmHelperUnos), the fills and the workbook. Each command shows its refusals
+// and failures itself; a fill that fails leaves the work table as it was.
+class TGlavnaF;
+
+namespace returns {
+
+// "PPP PD Plate": month, payment date, part and "ukljuci naknade".
+void AskPppPdSalaryFill();
+// "PPP PD Porodiljsko odsustvo" and "PPP PD Bolovanje preko 30 dana".
+void AskPppPdMaternityFill();
+void AskPppPdSickLeaveFill();
+
+// Installs the commands of the PPP-PD items of every menu that holds them.
+void InstallPppPdCommands(TGlavnaF& main);
+
+} // namespace returns
