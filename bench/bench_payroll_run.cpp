@@ -220,7 +220,7 @@ void bindRow(bare::Statement& st, const QStringList& cols, const std::vector<db:
             continue;
         }
         switch (types[size_t(i)]) {
-        case db::FieldType::Money:
+        case db::FieldType::Money: st.bindDouble(k, row.num(n).toCurrency().toDouble()); break;
         case db::FieldType::Number: st.bindDouble(k, row.num(n).toDouble()); break;
         case db::FieldType::Long:
         case db::FieldType::Short:

@@ -78,17 +78,16 @@ private:
 
 namespace {
 
-// Reads every data field of the current record.
+// Reads every data field of the current record; a null one is left out (a
+// name not set reads as null).
 Values readFields(const db::Dataset& ds)
 {
     Values v;
     v.reserve(ds.fieldCount());
     v.setLoading(true);
     for (const db::Field* f : ds.fields()) {
-        if (f->isNull()) {
-            v.setNull(f->fieldName());
+        if (f->isNull())
             continue;
-        }
         switch (f->dataType()) {
         case db::FieldType::Money: v.set(f->fieldName(), Num::fromCurrency(f->asCurrency())); break;
         case db::FieldType::Number: v.set(f->fieldName(), Num::fromDouble(f->asFloat())); break;
@@ -684,12 +683,22 @@ void TPayrollDM::checkCache() const
 {
     // what the file holds is read again once anything was committed to it
     const auto stamp = m_firma->changeStamp();
-    if (stamp != m_cacheStamp) {
+    if (stamp == m_cacheStamp)
+        return;
+    // Inside a run's write, read there, only the run's own rows changed since:
+    // it holds the file's write lock (no one else commits) and writes none of
+    // what is kept (a constants copy is a new row, the employees and their
+    // work places stay, its rows are of one part, later than the parts paid before).
+    const bool inRun = NewRowsRun && m_firma->inTransaction();
+    if (inRun && m_cacheInRun && stamp.first == m_cacheStamp.first) {
         m_cacheStamp = stamp;
-        m_konstCache.clear();
-        m_employeeCache.clear();
-        m_earlierPaid.clear();
+        return;
     }
+    m_cacheStamp = stamp;
+    m_cacheInRun = inRun;
+    m_konstCache.clear();
+    m_employeeCache.clear();
+    m_earlierPaid.clear();
 }
 
 Values TPayrollDM::konstValues(qint64 record) const

@@ -67,6 +67,7 @@ public:
     bool PayrollCorrection = false;        // posts run CalculatePayrollCorrection instead
     bool RefreshPayrollInputs = false;     // the next calculation re-reads hours and copies the constants
     bool PayrollRunActive = false;         // a run or repeat: the twelve-month average is computed
+    bool NewRowsRun = false;               // a run inserting one part's new rows in one write (the kept inputs hold)
     qint64 RunKonstRecord = 0;             // the constants copy of a run, stored in new rows
     bool UseManualTwelveMonthAverage = false;
     double ManualTwelveMonthAverage = 0;
@@ -161,6 +162,7 @@ private:
     std::optional<FirstPartMark> m_firstPartMark;
     // the constants rows and the register's stored values as the file held them
     mutable std::pair<qint64, qint64> m_cacheStamp{-1, -1};
+    mutable bool m_cacheInRun = false;   // read inside the write of a NewRowsRun
     mutable QHash<qint64, Values> m_konstCache;
     mutable QHash<QString, Values> m_employeeCache;
     mutable QHash<QString, Num> m_earlierPaid;

@@ -46,6 +46,7 @@ struct RunFlags {
     ~RunFlags()
     {
         dm.PayrollRunActive = false;
+        dm.NewRowsRun = false;
         dm.RunKonstRecord = 0;
         dm.RebuildPayrollDeductions = false;
         dm.RefreshPayrollInputs = false;
@@ -172,6 +173,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         if (calculatedRows(firma, year, prm.month, deo, s, e) > 0)
             refuse(2082);
         dm.PayrollRunActive = true;
+        dm.NewRowsRun = true;
         dm.DialogOwnAmount = prm.ownAmount;
         dm.RunKonstRecord = dm.DuplicateKonst(konst);
 

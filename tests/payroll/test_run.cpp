@@ -51,7 +51,7 @@ protected:
     qint64 all(const char* table) { return count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))); }
     bool flagsClear() const
     {
-        return !dm->PayrollRunActive && dm->RunKonstRecord == 0 && !dm->ObracStal->isEditing() &&
+        return !dm->PayrollRunActive && !dm->NewRowsRun && dm->RunKonstRecord == 0 && !dm->ObracStal->isEditing() &&
                !dm->tblObracStalPoStarom->isEditing();
     }
 };
@@ -306,4 +306,24 @@ TEST_F(RunTest, AnEmployeeStartingOnTheEndAndDecemberOfTheYearBefore)
     const payroll::PeriodProposal dec = payroll::ProposePeriod(0, kYear);
     EXPECT_EQ(dec.start, QDate(kYear - 1, 12, 1));
     EXPECT_EQ(dec.ends, (QStringList{QStringLiteral("Akontacija"), QStringLiteral("16.12.2023"), QStringLiteral("01.01.2024")}));
+}
+
+// What a run keeps of the employees and constants while it writes is read
+// again for the next run: a coefficient changed between two runs counts.
+TEST_F(RunTest, ARunAfterAChangeOfTheRegisterReadsTheChangedValues)
+{
+    addEmployee(QStringLiteral("002"), 10);
+    const auto gross = [&](const char* code) {
+        return firma()
+            .scalar(QStringLiteral("select \"8\" from ObraunStal where \"Sif zaposlenog\" = :c"), {{QStringLiteral("c"), QString::fromLatin1(code)}})
+            .toDouble();
+    };
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 2);
+    EXPECT_DOUBLE_EQ(gross("001"), gross("002"));
+    payroll::DeletePayrollRun(*payroll::LatestRun());
+    firma().exec(QStringLiteral("update Zaposleni set \"OsnKoef_flt\" = 20 where \"Sifra\" = '002'"));
+    stal().refresh();
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 2);
+    EXPECT_GT(gross("002"), gross("001") * 1.5);
+    EXPECT_TRUE(flagsClear());
 }
