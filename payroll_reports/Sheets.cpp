@@ -110,6 +110,20 @@ EmployeeFields CurrentEmployee(db::Dataset& reg)
     return e;
 }
 
+QList<EmployeeFields> ReadEmployeeList(db::Dataset& reg, const std::function<bool(const db::Dataset&)>& keep)
+{
+    QList<EmployeeFields> out;
+    if (!reg.active() || reg.isEmpty())
+        return out;
+    const db::Bookmark mark = reg.bookmark();
+    for (reg.first(); !reg.eof(); reg.next())
+        if (!keep || keep(reg))
+            out.append(CurrentEmployee(reg));
+    if (reg.bookmarkValid(mark))
+        reg.gotoBookmark(mark);
+    return out;
+}
+
 QHash<QString, EmployeeFields> ReadEmployees(db::Dataset& reg, const QSet<QString>& codes)
 {
     QHash<QString, EmployeeFields> out;
@@ -152,70 +166,124 @@ QHash<QString, QVariant> MonthConstants(db::Database& firma, int month, int year
     return k;
 }
 
+SheetReader::SheetReader(db::Database& firma)
+    : m_firma(firma), m_cols(columnsOf(firma, QStringLiteral("ObraunStal"))),
+      m_rowSql(QStringLiteral("select %1 from ObraunStal where \"Record\" = :r").arg(selectList(m_cols)))
+{
+}
+
+const QHash<QString, QVariant>& SheetReader::constants(int month, int year)
+{
+    const qint64 key = qint64(year) * 100 + month;
+    auto it = m_konst.find(key);
+    if (it == m_konst.end())
+        it = m_konst.insert(key, MonthConstants(m_firma, month, year));
+    return *it;
+}
+
+Sheet SheetReader::withoutRow(const EmployeeFields& employee, int month, int year)
+{
+    Sheet s;
+    for (auto it = employee.cbegin(); it != employee.cend(); ++it)
+        s.values.insert(it.key(), it.value());
+    const QHash<QString, QVariant>& k = constants(month, year);
+    for (auto it = k.cbegin(); it != k.cend(); ++it)
+        s.values.insert(QStringLiteral("K:") + it.key(), it.value());
+    return s;
+}
+
+std::optional<Sheet> SheetReader::read(qint64 record, const EmployeeFields& employee)
+{
+    const QList<db::Row> rows = m_firma.select(m_rowSql, {{QStringLiteral("r"), record}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    Sheet s;
+    for (auto it = employee.cbegin(); it != employee.cend(); ++it)
+        s.values.insert(it.key(), it.value());
+    for (int i = 0; i < m_cols.size(); ++i)
+        s.values.insert(m_cols[i], rows.first().value(i));
+    for (const char* d : {"Od", "Do", "Datum isplate"}) {
+        const QString name = QString::fromLatin1(d);
+        const QVariant v = s.values.value(name);
+        if (!v.isNull())
+            s.values.insert(name, v.toDate());
+    }
+    const QString code = s.values.value(QStringLiteral("Sif zaposlenog")).toString();
+    const int month = s.values.value(QStringLiteral("Mesec")).toInt();
+    const int year = s.values.value(QStringLiteral("Godina")).toInt();
+    const QHash<QString, QVariant>& k = constants(month, year);
+    // A form without its month's constants would print another month's
+    // percentages and price of work.
+    if (k.isEmpty())
+        throw db::Refused(shell::NumberedMessageText(2062));
+    for (auto it = k.cbegin(); it != k.cend(); ++it)
+        s.values.insert(QStringLiteral("K:") + it.key(), it.value());
+
+    const auto m = [&s](const char* c) { return s.money(QString::fromLatin1(c)); };
+    s.values.insert(QStringLiteral("dblDoprPosl"), (m("DblPIOPosl") + m("Zdrav") + m("DblZapoPosl")).toDouble());
+    s.values.insert(QStringLiteral("dblDoprPosl_B"), (m("DblPIO_BPosl") + m("Zdrav_B") + m("Zapo_B")).toDouble());
+    s.values.insert(QStringLiteral("dblDoprPosl_S"), (m("DblPIO_SPosl") + m("Zdrav_SO") + m("Zapo_SO")).toDouble());
+    const int part = s.values.value(QStringLiteral("Deo")).toInt();
+    const core::Currency earlier = moneyOf(m_firma.scalar(
+        QStringLiteral("select money_sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s and "
+                       "\"Godina\" = :g and \"Mesec\" = :m and \"Deo\" < :d"),
+        {{QStringLiteral("s"), code}, {QStringLiteral("g"), year}, {QStringLiteral("m"), month},
+         {QStringLiteral("d"), part}}));
+    s.values.insert(QStringLiteral("RanijeIsplaceno"), earlier.toDouble());
+    s.values.insert(QStringLiteral("ukupno"), (earlier + m("27")).toDouble());
+    const QString period = QStringLiteral(" (") + core::formatDate(s.values.value(QStringLiteral("Od")).toDate())
+                           + QLatin1Char('-') + core::formatDate(s.values.value(QStringLiteral("Do")).toDate())
+                           + QLatin1Char(')');
+    const QString y = QString::number(month == 0 ? year - 1 : year);
+    s.values.insert(QStringLiteral("komnaz"), MonthName(month) + period + QLatin1Char(' ') + y + QStringLiteral(". godine"));
+    // the advance's period text
+    s.values.insert(QStringLiteral("KomNaz2"), MonthName(month) + (month == 0 ? QStringLiteral(" ") : QStringLiteral("  "))
+                                                   + y + QStringLiteral(". godine (Akontacija)"));
+    for (const db::Row& d : m_firma.select(QStringLiteral("select \"Opis\", \"Iznos\" from ObraunStalOdb where "
+                                                          "\"RecGla\" = :r order by \"Record\""),
+                                           {{QStringLiteral("r"), record}}))
+        s.deductions.append({d.value(0).toString(), d.value(1)});
+    return s;
+}
+
 QList<Sheet> ReadSheets(db::Database& firma, const QList<qint64>& records,
                         const QHash<QString, EmployeeFields>& employees)
 {
+    SheetReader reader(firma);
     QList<Sheet> out;
     out.reserve(records.size());
-    const QStringList cols = columnsOf(firma, QStringLiteral("ObraunStal"));
-    const QString rowSql = QStringLiteral("select %1 from ObraunStal where \"Record\" = :r").arg(selectList(cols));
-    QHash<qint64, QHash<QString, QVariant>> konst;   // by year * 100 + month
     for (qint64 record : records) {
-        const QList<db::Row> rows = firma.select(rowSql, {{QStringLiteral("r"), record}});
-        if (rows.isEmpty())
-            continue;
-        Sheet s;
-        const QString code = rows.first().value(cols.indexOf(QStringLiteral("Sif zaposlenog"))).toString();
-        for (auto it = employees.value(code).cbegin(), end = employees.value(code).cend(); it != end; ++it)
-            s.values.insert(it.key(), it.value());
-        for (int i = 0; i < cols.size(); ++i)
-            s.values.insert(cols[i], rows.first().value(i));
-        for (const char* d : {"Od", "Do", "Datum isplate"}) {
-            const QString name = QString::fromLatin1(d);
-            const QVariant v = s.values.value(name);
-            if (!v.isNull())
-                s.values.insert(name, v.toDate());
-        }
-        const int month = s.values.value(QStringLiteral("Mesec")).toInt();
-        const int year = s.values.value(QStringLiteral("Godina")).toInt();
-        const qint64 key = qint64(year) * 100 + month;
-        if (!konst.contains(key))
-            konst.insert(key, MonthConstants(firma, month, year));
-        const QHash<QString, QVariant>& k = konst[key];
-        // A form without its month's constants would print another month's
-        // percentages and price of work.
-        if (k.isEmpty())
-            throw db::Refused(shell::NumberedMessageText(2062));
-        for (auto it = k.cbegin(); it != k.cend(); ++it)
-            s.values.insert(QStringLiteral("K:") + it.key(), it.value());
+        const QString code = firma
+                                 .scalar(QStringLiteral("select \"Sif zaposlenog\" from ObraunStal where \"Record\" = :r"),
+                                         {{QStringLiteral("r"), record}})
+                                 .toString();
+        if (std::optional<Sheet> s = reader.read(record, employees.value(code)))
+            out.append(std::move(*s));
+    }
+    return out;
+}
 
-        const auto m = [&s](const char* c) { return s.money(QString::fromLatin1(c)); };
-        s.values.insert(QStringLiteral("dblDoprPosl"), (m("DblPIOPosl") + m("Zdrav") + m("DblZapoPosl")).toDouble());
-        s.values.insert(QStringLiteral("dblDoprPosl_B"), (m("DblPIO_BPosl") + m("Zdrav_B") + m("Zapo_B")).toDouble());
-        s.values.insert(QStringLiteral("dblDoprPosl_S"), (m("DblPIO_SPosl") + m("Zdrav_SO") + m("Zapo_SO")).toDouble());
-        const int part = s.values.value(QStringLiteral("Deo")).toInt();
-        const core::Currency earlier = moneyOf(firma.scalar(
-            QStringLiteral("select money_sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s and "
-                           "\"Godina\" = :g and \"Mesec\" = :m and \"Deo\" < :d"),
-            {{QStringLiteral("s"), code}, {QStringLiteral("g"), year}, {QStringLiteral("m"), month},
-             {QStringLiteral("d"), part}}));
-        s.values.insert(QStringLiteral("RanijeIsplaceno"), earlier.toDouble());
-        s.values.insert(QStringLiteral("ukupno"), (earlier + m("27")).toDouble());
-        const QString period = QStringLiteral(" (") + core::formatDate(s.values.value(QStringLiteral("Od")).toDate())
-                               + QLatin1Char('-') + core::formatDate(s.values.value(QStringLiteral("Do")).toDate())
-                               + QLatin1Char(')');
-        s.values.insert(QStringLiteral("komnaz"), MonthName(month) + period + QLatin1Char(' ')
-                                                      + QString::number(month == 0 ? year - 1 : year)
-                                                      + QStringLiteral(". godine"));
-        // the advance's period text
-        s.values.insert(QStringLiteral("KomNaz2"), MonthName(month) + (month == 0 ? QStringLiteral(" ") : QStringLiteral("  "))
-                                                       + QString::number(month == 0 ? year - 1 : year)
-                                                       + QStringLiteral(". godine (Akontacija)"));
-        for (const db::Row& d : firma.select(QStringLiteral("select \"Opis\", \"Iznos\" from ObraunStalOdb where "
-                                                            "\"RecGla\" = :r order by \"Record\""),
-                                             {{QStringLiteral("r"), record}}))
-            s.deductions.append({d.value(0).toString(), d.value(1)});
-        out.append(std::move(s));
+QList<Sheet> ReadMonthSheets(db::Database& firma, const QList<EmployeeFields>& staff, int year, int month, int part,
+                             const std::function<void()>& step)
+{
+    QHash<QString, qint64> records;
+    for (const db::Row& r : firma.select(QStringLiteral("select \"Sif zaposlenog\", min(\"Record\") from ObraunStal "
+                                                        "where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d "
+                                                        "group by \"Sif zaposlenog\""),
+                                         {{QStringLiteral("g"), year}, {QStringLiteral("m"), month},
+                                          {QStringLiteral("d"), part}}))
+        records.insert(r.value(0).toString(), r.value(1).toLongLong());
+    SheetReader reader(firma);
+    QList<Sheet> out;
+    out.reserve(staff.size());
+    for (const EmployeeFields& e : staff) {
+        const auto it = records.constFind(e.value(QStringLiteral("Sifra")).toString());
+        std::optional<Sheet> s;
+        if (it != records.cend())
+            s = reader.read(*it, e);
+        out.append(s ? std::move(*s) : reader.withoutRow(e, month, year));
+        if (step)
+            step();
     }
     return out;
 }

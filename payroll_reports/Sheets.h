@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include "platform/core/Currency.h"
 #include "platform/report/Report.h"
 
@@ -40,6 +41,10 @@ using EmployeeFields = QHash<QString, QVariant>;
 const QStringList& EmployeeFieldNames();
 // The fields of the register's current employee.
 EmployeeFields CurrentEmployee(db::Dataset& register_);
+// The fields of the employees the register shows, in its order; `keep`
+// chooses (all when empty).
+QList<EmployeeFields> ReadEmployeeList(db::Dataset& register_,
+                                       const std::function<bool(const db::Dataset&)>& keep = {});
 // The fields of the given employees (all visible ones when `codes` is empty),
 // walking the register once; its cursor is put back.
 QHash<QString, EmployeeFields> ReadEmployees(db::Dataset& register_, const QSet<QString>& codes = {});
@@ -57,11 +62,34 @@ struct Sheet {
 // when the month has none.
 QHash<QString, QVariant> MonthConstants(db::Database& firma, int month, int year);
 
-// Reads the payroll rows `records` of ObraunStal (in that order) with their
-// deductions, the employee's fields and the month's constants. A row whose
-// month has no constants row is refused with message 2062.
+// Reads payroll rows of ObraunStal as sheets, with their deductions, the
+// employee's fields and the month's constants (read once per month).
+class SheetReader {
+public:
+    explicit SheetReader(db::Database& firma);
+    // The row `record`; none when it is gone. A row whose month has no
+    // constants row is refused with message 2062.
+    std::optional<Sheet> read(qint64 record, const EmployeeFields& employee);
+    // The sheet of an employee without a row of the month: his fields and the
+    // month's constants, the amounts empty.
+    Sheet withoutRow(const EmployeeFields& employee, int month, int year);
+private:
+    const QHash<QString, QVariant>& constants(int month, int year);
+    db::Database& m_firma;
+    QStringList m_cols;
+    QString m_rowSql;
+    QHash<qint64, QHash<QString, QVariant>> m_konst;   // by year * 100 + month
+};
+
+// The rows `records` (in that order) as sheets.
 QList<Sheet> ReadSheets(db::Database& firma, const QList<qint64>& records,
                         const QHash<QString, EmployeeFields>& employees);
+
+// The sheets of a month and part for the employees in their order: each
+// employee's payroll row of year, month and part, or a sheet without one.
+// `step` runs after each employee (a progress bar).
+QList<Sheet> ReadMonthSheets(db::Database& firma, const QList<EmployeeFields>& staff, int year, int month, int part,
+                             const std::function<void()>& step = {});
 
 // The sheets as the master rows of a layout; the current sheet is the one the
 // engine last made current.

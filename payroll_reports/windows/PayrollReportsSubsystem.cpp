@@ -2,6 +2,7 @@
 
 #include "payroll_reports/PayrollReportsDM.h"
 #include "payroll_reports/windows/OzPage.h"
+#include "payroll_reports/windows/PayListPage.h"
 #include "shell/PodaciF.h"
 
 namespace payroll_reports {
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<QObject>> PayrollReportsSubsystem::createDataModules
 void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
 {
     InstallOzCommands(main);
+    InstallPayListCommands(main);
 }
 
 } // namespace payroll_reports

@@ -1,0 +1,319 @@
+#include "payroll_reports/windows/PayListPage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "ledger/windows/Izvestaji1F.h"
+#include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/PlatSpisak.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/report/Show.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Errors.h"
+#include "platform/ui/Grid.h"
+#include "shell/Messages.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/PodaciF.h"
+
+namespace payroll_reports {
+
+using ledger::TIzvestaji1F;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kPayList = "Izveštaj: Platni spisak";
+const char* const kPayList2 = "Izveštaj: Platni spisak (var. 2)";
+const char* const kBelowCaption = "Spisak lica sa platama ispod propisane stope";
+const char* const kBelow = "Izveštaj: Spisak lica sa platama ispod propisane stope";
+
+template <class T>
+T* child(TIzvestaji1F& w, const char* name)
+{
+    return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+ui::DBGrid* runGrid(QWidget* p, const char* name)
+{
+    auto* g = new ui::DBGrid(p);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setReadOnly(true);
+    if (db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"))) {
+        g->setDataSource(new db::DataSource(od, g));
+        g->setColumns({{QStringLiteral("strVrsta"), u("Vrsta obracuna"), 110},
+                       {QStringLiteral("Raz"), u("Knj.obr."), 50},
+                       {QStringLiteral("Raz1"), u("Knj.isp."), 50},
+                       {QStringLiteral("datum isplate"), u("Datum isplate"), 80},
+                       {QStringLiteral("deo"), u("Deo"), 30},
+                       {QStringLiteral("komnazmesec"), u("Mesec"), 80},
+                       {QStringLiteral("godina"), u("Godina"), 50}});
+    }
+    return g;
+}
+
+void buildPages(TIzvestaji1F& w)
+{
+    QWidget* p = w.Page(QStringLiteral("31"));
+    if (p && !p->findChild<QPushButton*>(QStringLiteral("BitBtn32"))) {
+        auto* grid = new QGridLayout(p);
+        auto* heading = new QLabel(u("Izveštaj: Obrazac PP OD"), p);
+        heading->setObjectName(QStringLiteral("Label129"));
+        auto* runs = new QLabel(u("Plata za..."), p);
+        runs->setObjectName(QStringLiteral("Label185"));
+        auto* titleLabel = new QLabel(u("Naslov:"), p);
+        titleLabel->setObjectName(QStringLiteral("Label137"));
+        auto* title = new QLineEdit(u("Platni spisak"), p);
+        title->setObjectName(QStringLiteral("Edit41"));
+        auto* both = new QCheckBox(u("za oba dela"), p);
+        both->setObjectName(QStringLiteral("CheckBox17"));
+        auto* note = new QLabel(u("Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
+                                  "konfiguracije i količine unetih podataka."), p);
+        note->setObjectName(QStringLiteral("Label122"));
+        note->setWordWrap(true);
+        auto* print = new QPushButton(u("Ispis"), p);
+        print->setObjectName(QStringLiteral("BitBtn32"));
+        print->setDefault(true);
+        for (QWidget* hidden : std::initializer_list<QWidget*>{titleLabel, title, both})
+            hidden->hide();
+        grid->addWidget(heading, 0, 0, 1, 3);
+        grid->addWidget(runs, 1, 0, 1, 3);
+        grid->addWidget(runGrid(p, "DBGrid22"), 2, 0, 1, 3);
+        grid->addWidget(titleLabel, 3, 0);
+        grid->addWidget(title, 3, 1, 1, 2);
+        grid->addWidget(both, 4, 0, 1, 3);
+        grid->addWidget(note, 5, 0, 1, 3);
+        grid->addWidget(print, 6, 2);
+        grid->setRowStretch(2, 1);
+        QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage31(w); }); });
+    }
+    p = w.Page(QStringLiteral("50"));
+    if (p && !p->findChild<QPushButton*>(QStringLiteral("BitBtn54"))) {
+        auto* grid = new QGridLayout(p);
+        auto* heading = new QLabel(u("Izveštaj: Obrazac PP OD"), p);
+        heading->setObjectName(QStringLiteral("Label206"));
+        auto* runs = new QLabel(u("Plata za ..."), p);
+        runs->setObjectName(QStringLiteral("Label207"));
+        auto* unitLabel = new QLabel(u("za radnu jedinicu:"), p);
+        unitLabel->setObjectName(QStringLiteral("Label209"));
+        auto* units = new ui::DBGrid(p);
+        units->setObjectName(QStringLiteral("DBGrid44"));
+        units->setReadOnly(true);
+        if (db::Dataset* radJed = TIzvestaji1F::Shared(QStringLiteral("RadJed"))) {
+            units->setDataSource(new db::DataSource(radJed, units));
+            units->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50}, {QStringLiteral("Naziv"), u("Naziv"), 200}});
+        }
+        auto* note = new QLabel(u("Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
+                                  "konfiguracije i količine unetih podataka."), p);
+        note->setObjectName(QStringLiteral("Label208"));
+        note->setWordWrap(true);
+        auto* oldRules = new QCheckBox(u("Bez unanjenja"), p);
+        oldRules->setObjectName(QStringLiteral("CheckBox19"));
+        oldRules->hide();
+        auto* print = new QPushButton(u("Ispis"), p);
+        print->setObjectName(QStringLiteral("BitBtn54"));
+        print->setDefault(true);
+        grid->addWidget(heading, 0, 0, 1, 3);
+        grid->addWidget(runs, 1, 0, 1, 3);
+        grid->addWidget(runGrid(p, "DBGrid43"), 2, 0, 1, 3);
+        grid->addWidget(unitLabel, 3, 0, 1, 3);
+        grid->addWidget(units, 4, 0, 1, 3);
+        grid->addWidget(note, 5, 0, 1, 3);
+        grid->addWidget(oldRules, 6, 0, 1, 2);
+        grid->addWidget(print, 6, 2);
+        grid->setRowStretch(2, 1);
+        grid->setRowStretch(4, 1);
+        QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage50(w); }); });
+    }
+}
+
+// The chosen run: the current row of the run list.
+struct Run {
+    int year = 0, month = 0, part = 1, st = 1;
+    QString monthName;
+};
+std::optional<Run> currentRun()
+{
+    db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"));
+    if (!od || !od->active() || od->isEmpty())
+        return std::nullopt;
+    Run r;
+    r.year = int(od->fieldByName(QStringLiteral("godina")).asInteger());
+    r.month = int(od->fieldByName(QStringLiteral("mesec")).asInteger());
+    r.part = int(od->fieldByName(QStringLiteral("deo")).asInteger());
+    r.st = QString(od->fieldByName(QStringLiteral("ST")).asString()).trimmed().toInt();
+    r.monthName = MonthName(r.month);
+    return r;
+}
+
+int activeYear() { return PodaciF()->Option(QStringLiteral("Tren akt god")).toInt(); }
+
+// The service years of the list run to the run's date while it is read.
+struct ServiceDate {
+    ServiceDate(TPodaciF& p, const QDate& d) : podaci(p)
+    {
+        podaci.ReferenceDate = d;
+        if (db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal")); stal && stal->active())
+            stal->refresh();
+    }
+    ~ServiceDate() { podaci.ReferenceDate = QDate::currentDate(); }
+    TPodaciF& podaci;
+};
+
+QHash<QString, EmployeeFields> employees()
+{
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    return stal ? ReadEmployees(*stal) : QHash<QString, EmployeeFields>{};
+}
+
+// The month's constants, or message 2062 and none.
+std::optional<MonthRates> rates(TPodaciF& p, const Run& run)
+{
+    const QHash<QString, QVariant> k = MonthConstants(*p.Firma, run.month, run.year);
+    if (k.isEmpty()) {
+        shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
+        return std::nullopt;
+    }
+    return RatesOf(k);
+}
+
+void printPayList(TIzvestaji1F& w, const std::optional<QString>& unit, const QString& unitName)
+{
+    TPodaciF* p = PodaciF();
+    const std::optional<Run> run = currentRun();
+    if (!p || !run)
+        return;
+    std::unique_ptr<PayListReport> pl;
+    {
+        ui::BusyCursor busy;
+        const std::optional<MonthRates> r = rates(*p, *run);
+        if (!r)
+            return;
+        ServiceDate at(*p, ServiceLengthDate(run->year, run->month, run->part));
+        const QHash<QString, EmployeeFields> staff = employees();
+        auto* both = child<QCheckBox>(w, "CheckBox17");
+        const bool bothParts = !unit && both && both->isVisible() && both->isChecked();
+        const bool second = !unit && child<QLabel>(w, "Label129")->text() == u(kPayList2);
+        PayListOptions o;
+        o.title = child<QLineEdit>(w, "Edit41")->text();
+        o.cenaRada = r->cenaRada;
+        o.period = PeriodLabel(run->monthName, activeYear(), run->part, bothParts);
+        if (unit)
+            o.period += QStringLiteral("   (") + unitName + QLatin1Char(')');
+        const QList<PayLine> lines = bothParts ? PayListBothParts(*p->Firma, run->year, run->month, *r, staff)
+                                               : PayList(*p->Firma, {run->year, run->month, run->part, unit}, *r, staff);
+        pl = second ? PlatSpisak1Report(lines, staff, ProgramFirmHeader(), o.period)
+                    : PlatSpisakReport(lines, ProgramFirmHeader(), o);
+    }
+    w.ShowPreview([&] { report::preview(*pl->report); });
+}
+
+void printBelowMinimum(TIzvestaji1F& w, const std::optional<QString>& unit, const QString& unitName)
+{
+    TPodaciF* p = PodaciF();
+    const std::optional<Run> run = currentRun();
+    if (!p || !run)
+        return;
+    std::unique_ptr<PayListReport> pl;
+    {
+        ui::BusyCursor busy;
+        PayListOptions o;
+        o.title = child<QLineEdit>(w, "Edit41")->text();
+        o.period = PeriodLabel(run->monthName, activeYear(), run->part, false);
+        if (unit)
+            o.period += QStringLiteral("   (") + unitName + QLatin1Char(')');
+        const QList<BelowMinimum> lines =
+            BelowMinimumList(*p->Firma, {run->year, run->month, run->part, unit}, employees());
+        pl = IspMinReport(lines, ProgramFirmHeader(), o);
+    }
+    w.ShowPreview([&] { report::preview(*pl->report); });
+}
+
+TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const QString& page, int help)
+{
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, page, help);
+    if (!w)
+        return nullptr;
+    buildPages(*w);
+    if (db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"))) {
+        od->close();
+        od->open();
+    }
+    return w;
+}
+
+void openPayList(TGlavnaF& main, const char* label)
+{
+    TIzvestaji1F* w = open(main, u("Platni spisak"), QStringLiteral("31"), 109);
+    if (!w)
+        return;
+    child<QLabel>(*w, "Label129")->setText(u(label));
+    for (const char* c : {"Label137", "Edit41", "CheckBox17"})
+        child<QWidget>(*w, c)->show();
+    child<QWidget>(*w, "Label122")->hide();
+}
+
+void openBelowMinimum(TGlavnaF& main)
+{
+    TIzvestaji1F* w = open(main, u(kBelowCaption), QStringLiteral("31"), 120);
+    if (!w)
+        return;
+    child<QLabel>(*w, "Label129")->setText(u(kBelow));
+    for (const char* c : {"Label137", "Edit41"})
+        child<QWidget>(*w, c)->show();
+    child<QLineEdit>(*w, "Edit41")->setText(u(kBelowCaption));
+}
+
+// The page-50 commands; they keep the help topic of their page-31 twins.
+void openByUnits(TGlavnaF& main, const char* caption, const char* label, int help)
+{
+    TIzvestaji1F* w = open(main, u(caption), QStringLiteral("50"), help);
+    if (!w)
+        return;
+    w->ByWorkUnits = true;
+    child<QLabel>(*w, "Label206")->setText(u(label));
+    if (u(caption) == u(kBelowCaption))
+        child<QLineEdit>(*w, "Edit41")->setText(u(kBelowCaption));
+}
+
+} // namespace
+
+void PrintPage31(TIzvestaji1F& w)
+{
+    const QString label = child<QLabel>(w, "Label129")->text();
+    if (label == u(kBelow))
+        printBelowMinimum(w, std::nullopt, {});
+    else if (label == u(kPayList) || label == u(kPayList2))
+        printPayList(w, std::nullopt, {});
+}
+
+void PrintPage50(TIzvestaji1F& w)
+{
+    db::Dataset* radJed = TIzvestaji1F::Shared(QStringLiteral("RadJed"));
+    if (!radJed || !radJed->active() || radJed->isEmpty())
+        return;
+    const QString unit = QString(radJed->fieldByName(QStringLiteral("Sifra")).asString());
+    const QString name = QString(radJed->fieldByName(QStringLiteral("KomNaz")).asString());
+    if (w.windowTitle() == u("Platni spisak"))
+        printPayList(w, unit, name);
+    else if (w.windowTitle() == u(kBelowCaption))
+        printBelowMinimum(w, unit, name);
+}
+
+void InstallPayListCommands(TGlavnaF& main)
+{
+    main.SetCommand(QStringLiteral("Platnispisak1"), [&main] { openPayList(main, kPayList); });
+    main.SetCommand(QStringLiteral("Platnispisakvar21"), [&main] { openPayList(main, kPayList2); });
+    main.SetCommand(QStringLiteral("Spisaklicasaplatamaispodpropisanestope1"), [&main] { openBelowMinimum(main); });
+    main.SetCommand(QStringLiteral("Platnispisakporadnimjedinicama1"),
+                    [&main] { openByUnits(main, "Platni spisak", kPayList, 109); });
+    main.SetCommand(QStringLiteral("Spisaklicasaplatamaispodpropisanestopeporadnimjedinicama1"),
+                    [&main] { openByUnits(main, kBelowCaption, kBelow, 120); });
+}
+
+} // namespace payroll_reports
