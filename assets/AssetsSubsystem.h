@@ -10,6 +10,9 @@ public:
     QString name() const override { return QStringLiteral("OsnovnaSredstva"); }
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
+    QList<shell::ModuleButton> moduleButtons() const override;
+    QList<shell::RightsModule> rightsModules() const override;
     QList<shell::ActivatedDataset> datasets() const override;
 };
 

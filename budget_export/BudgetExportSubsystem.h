@@ -11,6 +11,10 @@ public:
     QString name() const override { return QStringLiteral("Isib"); }
     void declareTables() override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
+    QList<shell::ModuleButton> moduleButtons() const override;
+    QList<shell::Shortcut> shortcuts() const override;
+    QList<shell::RightsModule> rightsModules() const override;
 };
 
 // The kind of request the export window works on (1 commitment request, 2

@@ -15,6 +15,8 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
+    QList<shell::ModuleButton> moduleButtons() const override;
     QList<shell::ActivatedDataset> datasets() const override;
     QList<shell::FormInfo> forms() const override;
 };

@@ -13,6 +13,9 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
+    QList<shell::ModuleButton> moduleButtons() const override;
+    QList<shell::RightsModule> rightsModules() const override;
     void firmYearActivated(TPodaciF& podaci) override;
     void started(TGlavnaF& main, TPodaciF& podaci) override;
     QList<shell::ActivatedDataset> datasets() const override;

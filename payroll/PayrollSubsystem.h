@@ -19,6 +19,9 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
+    QList<shell::ModuleButton> moduleButtons() const override;
+    QList<shell::Shortcut> shortcuts() const override;
     QList<shell::ActivatedDataset> datasets() const override;
     QList<shell::OptionRule> optionRules() const override { return PayrollOptionRules(); }
     void started(TGlavnaF& main, TPodaciF& podaci) override;

@@ -10,6 +10,7 @@ public:
     QString name() const override { return QStringLiteral("Obrasci"); }
     void declareTables() override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
 };
 
 } // namespace returns

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
+class TGlavnaF;
 class TPodaciF;
 namespace db {
 class Dataset;
@@ -54,6 +56,52 @@ struct FirmCodePick {
     QString page;      // its page of the code-list window
     QString dataset;   // the list's qualified name ("TdmDorvDataModule.OrgKlas")
     QString mode;      // the picker's mode ("sifra")
+};
+
+// ---- what a subsystem brings to the main window ----
+// Places order what several subsystems add to one list of the main window: by
+// ascending place, equal places in the order declared.
+
+// A main menu: the top-level menus that one side-panel button (or what its
+// chooser picks) puts in the menu bar, filled by the subsystem's installMenus.
+// Its items are rows of the rights catalogue under the module key.
+struct MainMenu {
+    QString name;        // "Finans": TGlavnaF::mainMenu(name)
+    QString moduleKey = {};   // rights module of its items ("Kadrovska" for "Naknade"); the name when empty
+    int place = 0;       // among the main menus (the catalogue lists their items in this order)
+};
+
+// A side-panel button. A plain one installs its main menu and sets the main
+// window's help context (when positive); one with `click` runs that instead
+// (a chooser asked first, then TGlavnaF::SwitchModule).
+struct ModuleButton {
+    QString name;        // component name, "BitBtn10"
+    QString caption;     // "Finansijsko"; "\n" breaks the line
+    int place = 0;       // top first; the shell's "Servis programa" 130, "Izlaz iz programa" 140
+    QString menu = {};   // the main menu a plain button installs
+    int helpContext = 0;
+    std::function<void(TGlavnaF& main, QAbstractButton& button)> click = {};
+};
+
+// A keyboard shortcut of the main window, whatever control has the focus. It
+// runs the side-panel button named `target`, or else the command installed
+// under `target` (TGlavnaF::SetCommand); a denied right of `sameRightAs` (the
+// menu item or button that does the same; the target when empty) makes it do
+// nothing. A data-changing one refuses in a locked year and asks first.
+struct Shortcut {
+    QString action;        // its name ("kadrovi")
+    QString key;           // portable text ("Ctrl+K", "F2", "Ctrl+Alt+T")
+    QString target;        // "BitBtn3", "PosPartn"
+    QString sameRightAs = {};
+    bool changesData = false;
+};
+
+// A module of the rights window: its menu items and windows (Kompon.db rows
+// whose Modul is the key) listed under the caption.
+struct RightsModule {
+    QString key;       // "Finans"
+    QString caption;   // "Finansijsko"
+    int place = 0;     // in the rights window's list; the shell's "Servis programa" 100
 };
 
 } // namespace shell

@@ -48,6 +48,8 @@ public:
     // ---- sign-in ----
     SignedInUser user;
     QList<RightRow> rights;   // the signed-in user's rows (none after a supervisor sign-in)
+    // The modules of the rights window its subsystems declared (shell::ModuleKeys()).
+    QList<RightsModule> rightsModules;
 
     // ---- firm and year ----
     // The firm and year of the last activation (also while it runs); 0 before any.

@@ -1,4 +1,5 @@
 #include "shell/Rights.h"
+#include <algorithm>
 #include <QAction>
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -62,27 +63,41 @@ QSet<QString> ApplyRights(const std::function<QObject*(const QString& name)>& fi
     return disabled;
 }
 
-const QStringList& ModuleKeys()
+namespace {
+// The shell's own module; the subsystems' are declared.
+const RightsModule kServiceModule{QStringLiteral("ServisPrograma"), QStringLiteral("Servis programa"), 100};
+
+QList<RightsModule> modules()
 {
-    static const QStringList k{QStringLiteral("Finans"),      QStringLiteral("Stavke"),
-                               QStringLiteral("Blaga"),       QStringLiteral("Porez"),
-                               QStringLiteral("Fakturisanje"), QStringLiteral("Robno"),
-                               QStringLiteral("Proizvodnja"), QStringLiteral("Kadrovska"),
-                               QStringLiteral("Sifrarnici"),  QStringLiteral("ServisPrograma"),
-                               // the modules whose menus came later: their items are chosen here too
-                               QStringLiteral("OsnovnaSredstva"), QStringLiteral("Isib"), QStringLiteral("Prevoz")};
+    QList<RightsModule> all = CurrentProgram().rightsModules;
+    if (std::none_of(all.cbegin(), all.cend(), [](const RightsModule& m) { return m.key == kServiceModule.key; }))
+        all.append(kServiceModule);
+    std::stable_sort(all.begin(), all.end(), [](const RightsModule& a, const RightsModule& b) { return a.place < b.place; });
+    return all;
+}
+} // namespace
+
+void DeclareRightsModules(const QList<RightsModule>& declared)
+{
+    QList<RightsModule>& list = CurrentProgram().rightsModules;
+    for (const RightsModule& m : declared)
+        if (std::none_of(list.cbegin(), list.cend(), [&m](const RightsModule& k) { return k.key == m.key; }))
+            list.append(m);
+}
+
+QStringList ModuleKeys()
+{
+    QStringList k;
+    for (const RightsModule& m : modules())
+        k.append(m.key);
     return k;
 }
 
-const QStringList& ModuleCaptions()
+QStringList ModuleCaptions()
 {
-    static const QStringList c{QStringLiteral("Finansijsko"),       QStringLiteral("Kupci i dobavljaci"),
-                               QStringLiteral("Blagajna"),          QStringLiteral("Obracun poreza"),
-                               QStringLiteral("Fakturisanje"),      QStringLiteral("Robno-materijalno"),
-                               QStringLiteral("Proizvodnja"),       QStringLiteral("Kadrvoska evidencija"),
-                               QStringLiteral("Sifrarnici"),        QStringLiteral("Servis programa"),
-                               QStringLiteral("Osnovna sredstva"),  QStringLiteral("ISIB"),
-                               QStringLiteral("Prevoz")};
+    QStringList c;
+    for (const RightsModule& m : modules())
+        c.append(m.caption);
     return c;
 }
 
@@ -90,10 +105,11 @@ QString ComponentFilter(int category, int module)
 {
     if (category == 0)
         return QStringLiteral("[Tip]='TBitBtn'");
-    if (module < 0 || module >= ModuleKeys().size())
+    const QStringList keys = ModuleKeys();
+    if (module < 0 || module >= keys.size())
         return category == 1 ? QStringLiteral("[Tip]='TMenuItem'") : QStringLiteral("[Tip]='TForm'");
     return (category == 1 ? QStringLiteral("([Tip]='TMenuItem') ") : QStringLiteral("([Tip]='TForm') "))
-           + QStringLiteral("and ([Modul]='") + ModuleKeys().at(module) + QStringLiteral("')");
+           + QStringLiteral("and ([Modul]='") + keys.at(module) + QStringLiteral("')");
 }
 
 void InstallRightsRules(db::Table& ppris, db::Table& kompon, db::DataSource& korisniciS)

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include "shell/Declarations.h"
 
 class QObject;
 
@@ -100,11 +101,14 @@ RightRow FormRights(const QString& formName);
 // The filter of the rights window's component list for a category (0 modules,
 // 1 menus, 2 functions) and module index (-1: all windows of "Funkcije").
 QString ComponentFilter(int category, int module);
-// Module keys of the rights window, by position of its module list: the ten of
-// the original list, then the modules whose menus it lacked (fixed assets, ISIB,
-// transport), so that every menu item of every module can be granted and denied.
-const QStringList& ModuleKeys();
-const QStringList& ModuleCaptions();
+// The modules of the rights window, by position of its module list: the
+// shell's own ("ServisPrograma") and those the subsystems declare
+// (shell::Subsystem::rightsModules), by place.
+QStringList ModuleKeys();
+QStringList ModuleCaptions();
+// Adds the subsystems' modules to the current program's list; a key declared
+// already keeps its first entry.
+void DeclareRightsModules(const QList<RightsModule>& modules);
 
 // Rules of the rights tables: a new rights row takes the current component's
 // name and kind with all flags false; a posted row without any flag is

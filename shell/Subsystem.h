@@ -27,7 +27,7 @@ namespace shell {
 struct FormInfo {
     QString name;      // the window's component name, its object name ("FinanF")
     QString caption;   // shown in the rights window
-    QString modul;     // module key: "Finans", "Stavke", "Blaga", ... (shell::ModuleKeys())
+    QString modul;     // module key of the rights window (shell::ModuleKeys(), RightsModule)
 };
 
 class Subsystem {
@@ -78,10 +78,22 @@ public:
     // subsystem registered it.
     virtual QStringList refreshedModules() const { return {}; }
 
-    // Fills the subsystem's menus of the main window and installs their
-    // commands (TGlavnaF::AddMenuItem, TGlavnaF::SetCommand). Runs while the
-    // main window is built, before any data module exists: commands reach the
-    // data modules when they run (PodaciF()).
+    // What the subsystem brings to the main window, each at its place among
+    // those of the other subsystems (shell/Declarations.h): its main menus,
+    // the side-panel buttons that install them (with the chooser a button
+    // asks first), its keyboard shortcuts and its modules of the rights
+    // window. The shell adds them before installMenus runs; it names none.
+    virtual QList<MainMenu> mainMenus() const { return {}; }
+    virtual QList<ModuleButton> moduleButtons() const { return {}; }
+    virtual QList<Shortcut> shortcuts() const { return {}; }
+    virtual QList<RightsModule> rightsModules() const { return {}; }
+
+    // Fills the subsystem's menus of the main window (its own main menus, or
+    // another subsystem's that it adds to) and installs their commands
+    // (TGlavnaF::AddMenuItem, TGlavnaF::SetCommand, shell::BuildMenuTree).
+    // Runs while the main window is built, after every subsystem's main menus
+    // exist and before any data module does: commands reach the data modules
+    // when they run (PodaciF()).
     virtual void installMenus(TGlavnaF& main) { (void)main; }
 
     // The subsystem's windows that honour function rights.

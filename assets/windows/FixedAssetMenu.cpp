@@ -61,4 +61,25 @@ void AssetsSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("OsnovnaSredstva"), kOsnovnaSredstva);
 }
 
+QList<shell::MainMenu> AssetsSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("OsnovnaSredstva"), QString(), 170},
+    };
+}
+
+QList<shell::ModuleButton> AssetsSubsystem::moduleButtons() const
+{
+    return {
+        {QStringLiteral("BitBtn13"), QStringLiteral("Osnovna sredstva"), 100, QStringLiteral("OsnovnaSredstva"), 10},
+    };
+}
+
+QList<shell::RightsModule> AssetsSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("OsnovnaSredstva"), QStringLiteral("Osnovna sredstva"), 110},
+    };
+}
+
 } // namespace assets

@@ -55,4 +55,32 @@ void BudgetExportSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("Isib"), kIsib);
 }
 
+QList<shell::MainMenu> BudgetExportSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Isib"), QString(), 180},
+    };
+}
+
+QList<shell::ModuleButton> BudgetExportSubsystem::moduleButtons() const
+{
+    return {
+        {QStringLiteral("BitBtn8"), QStringLiteral("ISIB"), 110, QStringLiteral("Isib"), 11},
+    };
+}
+
+QList<shell::Shortcut> BudgetExportSubsystem::shortcuts() const
+{
+    return {
+        {QStringLiteral("stv"), QStringLiteral("Ctrl+D"), QStringLiteral("BitBtn8")},
+    };
+}
+
+QList<shell::RightsModule> BudgetExportSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("Isib"), QStringLiteral("ISIB"), 120},
+    };
+}
+
 } // namespace budget_export

@@ -120,4 +120,35 @@ QList<shell::FirmCodePick> CodeListsSubsystem::firmCodePicks() const
 // datasets other subsystems keep in it.
 QStringList CodeListsSubsystem::refreshedModules() const { return {QStringLiteral("TdmDorvDataModule")}; }
 
+QList<shell::MainMenu> CodeListsSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Sifrarnici"), QString(), 10},
+    };
+}
+
+QList<shell::ModuleButton> CodeListsSubsystem::moduleButtons() const
+{
+    return {
+        {QStringLiteral("BitBtn2"), QStringLiteral("Šifrarnici"), 120, QStringLiteral("Sifrarnici"), 11},
+    };
+}
+
+QList<shell::Shortcut> CodeListsSubsystem::shortcuts() const
+{
+    return {
+        {QStringLiteral("sifrar"), QStringLiteral("Ctrl+S"), QStringLiteral("BitBtn2")},
+        {QStringLiteral("PosPartn"), QStringLiteral("F2"), QStringLiteral("PosPartn"), QStringLiteral("Pravnalicafirme1")},
+        {QStringLiteral("Cenovnik"), QStringLiteral("F3"), QStringLiteral("Cenovnik"),
+         QStringLiteral("Cenovnikartikalaiusluga1")},
+    };
+}
+
+QList<shell::RightsModule> CodeListsSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("Sifrarnici"), QStringLiteral("Sifrarnici"), 90},
+    };
+}
+
 } // namespace codelists

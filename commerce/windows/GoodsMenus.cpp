@@ -77,4 +77,48 @@ void CommerceSubsystem::installMenus(TGlavnaF& main)
     InstallInvoicingMenus(main);
 }
 
+QList<shell::MainMenu> CommerceSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Fakturisanje"), QString(), 60},
+        {QStringLiteral("Robno"), QString(), 70},
+        {QStringLiteral("Proizvodnja"), QString(), 80},
+        {QStringLiteral("Porez"), QString(), 90},
+    };
+}
+
+QList<shell::ModuleButton> CommerceSubsystem::moduleButtons() const
+{
+    return {
+        {QStringLiteral("BitBtn9"), QStringLiteral("Obracun PDV"), 30, QStringLiteral("Porez"), 4},
+        {QStringLiteral("BitBtn4"), QStringLiteral("Fakturisanje"), 40, QStringLiteral("Fakturisanje"), 5},
+        {QStringLiteral("BitBtn6"), QStringLiteral("Robno-materijalno"), 50, QStringLiteral("Robno"), 6},
+        {QStringLiteral("BitBtn7"), QStringLiteral("Proizvodnja"), 60, QStringLiteral("Proizvodnja"), 7},
+    };
+}
+
+QList<shell::Shortcut> CommerceSubsystem::shortcuts() const
+{
+    return {
+        {QStringLiteral("fakture"), QStringLiteral("Ctrl+A"), QStringLiteral("BitBtn4")},
+        {QStringLiteral("RobMate"), QStringLiteral("Ctrl+R"), QStringLiteral("BitBtn6")},
+        {QStringLiteral("Proizv"), QStringLiteral("Ctrl+P"), QStringLiteral("BitBtn7")},
+        {QStringLiteral("Pore"), QStringLiteral("Ctrl+O"), QStringLiteral("BitBtn9")},
+        {QStringLiteral("niv"), QStringLiteral("Ctrl+Alt+T"), QStringLiteral("niv"), QStringLiteral("BitBtn6"), true},
+        {QStringLiteral("rmps"), QStringLiteral("Ctrl+Alt+R"), QStringLiteral("rmps"),
+         QStringLiteral("Otvaranjepocetnogstanjazarobnomaterijalno1")},
+        {QStringLiteral("FunkcOv"), QStringLiteral("Ctrl+Alt+F"), QStringLiteral("FunkcOv"), QStringLiteral("BitBtn6"), true},
+    };
+}
+
+QList<shell::RightsModule> CommerceSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("Porez"), QStringLiteral("Obracun poreza"), 40},
+        {QStringLiteral("Fakturisanje"), QStringLiteral("Fakturisanje"), 50},
+        {QStringLiteral("Robno"), QStringLiteral("Robno-materijalno"), 60},
+        {QStringLiteral("Proizvodnja"), QStringLiteral("Proizvodnja"), 70},
+    };
+}
+
 } // namespace commerce

@@ -8,6 +8,9 @@
 #include "contracts/ContractsDM.h"
 #include "contracts/LineCalc.h"
 #include "contracts/windows/UnosAutoriF.h"
+#include <QAbstractButton>
+#include "shell/windows/Help.h"
+#include "shell/windows/IzborComboF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -170,6 +173,51 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
 QList<shell::FormInfo> ContractsSubsystem::forms() const
 {
     return {{QStringLiteral("UnosAutoriF"), QStringLiteral("Obracun autorskih honorara"), QStringLiteral("Kadrovska")}};
+}
+
+QList<shell::MainMenu> ContractsSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Ugovori"), QStringLiteral("Kadrovska"), 130},
+        {QStringLiteral("UgovorDelo"), QStringLiteral("Kadrovska"), 140},
+        {QStringLiteral("ugovorAngazovanje"), QStringLiteral("Kadrovska"), 150},
+    };
+}
+
+QList<shell::ModuleButton> ContractsSubsystem::moduleButtons() const
+{
+    // The kind of contract first: it picks the main menu and the kind the
+    // contract windows and commands work with.
+    return {{QStringLiteral("BitBtn12"), QStringLiteral("Primanja fizickih lica"), 80, QString(), 0,
+             [](TGlavnaF& main, QAbstractButton& button) {
+                 TIzborComboF& chooser = *main.comboChooser();
+                 chooser.setChoices(QStringLiteral("Vrsta ugovora"),
+                                    {QStringLiteral("Autorski honorar"), QStringLiteral("Ugovor o delu"),
+                                     QStringLiteral("Ugovor o angazovanju"),
+                                     QStringLiteral("Pojedinacna poreska prijava")},
+                                    main.ContractKindIndex);
+                 const std::optional<TIzborComboF::Choice> choice = chooser.Execute();
+                 if (choice && button.isEnabled()) {
+                     struct Kind { const char* text; const char* menu; const char* kind; int help; };
+                     static const Kind kinds[] = {
+                         {"Autorski honorar", "Ugovori", kKindAuthor, 9},
+                         {"Ugovor o delu", "UgovorDelo", kKindService, 152},
+                         {"Ugovor o angazovanju", "ugovorAngazovanje", kKindEngagement, 154},
+                         {"Pojedinacna poreska prijava", "ppp", "ppp", 0},
+                     };
+                     for (const Kind& k : kinds) {
+                         if (choice->text != QLatin1String(k.text))
+                             continue;
+                         main.SwitchModule(&button, QLatin1String(k.menu));
+                         main.ContractKind = QLatin1String(k.kind);
+                         if (k.help > 0)
+                             shell::SetHelpContext(&main, k.help);
+                         button.setFocus();
+                         break;
+                     }
+                 }
+                 main.ContractKindIndex = chooser.index();
+             }}};
 }
 
 } // namespace contracts

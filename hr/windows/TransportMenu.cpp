@@ -89,4 +89,26 @@ void HrSubsystem::installMenus(TGlavnaF& main)
     installTransportCommands(main);
 }
 
+QList<shell::MainMenu> HrSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Prevoz"), QString(), 190},
+    };
+}
+
+QList<shell::ModuleButton> HrSubsystem::moduleButtons() const
+{
+    return {
+        {QStringLiteral("BitBtn15"), QStringLiteral("Prevoz"), 90, QStringLiteral("Prevoz"), 0},
+    };
+}
+
+QList<shell::RightsModule> HrSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("Kadrovska"), QStringLiteral("Kadrvoska evidencija"), 80},
+        {QStringLiteral("Prevoz"), QStringLiteral("Prevoz"), 130},
+    };
+}
+
 } // namespace hr

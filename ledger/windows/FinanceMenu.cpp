@@ -111,4 +111,33 @@ void LedgerSubsystem::installMenus(TGlavnaF& main)
     });
 }
 
+QList<shell::MainMenu> LedgerSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Finans"), QString(), 100},
+    };
+}
+
+QList<shell::ModuleButton> LedgerSubsystem::moduleButtons() const
+{
+    return {
+        {QStringLiteral("BitBtn10"), QStringLiteral("Finansijsko"), 10, QStringLiteral("Finans"), 1},
+    };
+}
+
+QList<shell::Shortcut> LedgerSubsystem::shortcuts() const
+{
+    return {
+        {QStringLiteral("finan"), QStringLiteral("Ctrl+F"), QStringLiteral("BitBtn10")},
+    };
+}
+
+QList<shell::RightsModule> LedgerSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("Finans"), QStringLiteral("Finansijsko"), 10},
+        {QStringLiteral("Stavke"), QStringLiteral("Kupci i dobavljaci"), 20},
+    };
+}
+
 } // namespace ledger

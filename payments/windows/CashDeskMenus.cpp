@@ -2,6 +2,8 @@
 // and their commands: the cash-desk window in its two modes and the printouts.
 // The change kinds are a list of the code-list catalogue.
 #include "payments/windows/BlagF.h"
+#include "payments/windows/IzborBlagajne.h"
+#include <QAbstractButton>
 #include "payments/CashDeskReports.h"
 #include "payments/PaymentsSubsystem.h"
 #include "shell/windows/GlavnaF.h"
@@ -58,11 +60,44 @@ void PaymentsSubsystem::installMenus(TGlavnaF& main)
     set("Uplatniisplatninalogblagajnecekova1", [m] { OpenCashOrder(*m, true); });
     set("Zbirnaspecifikacijacekovanaloga1", [m] { OpenPayoutCheques(*m); });
     set("Specifikacijasvihnenaplacenihcekova1", [m] { OpenUnpaidCheques(*m); });
-    // The side-panel choice of the cash desk filters the sheets of its kind.
-    main.onCashDeskChosen = [](const QString& kind) {
-        if (TBlagajnaDM* dm = BlagajnaDM())
-            dm->SetKind(kind);
+}
+
+QList<shell::MainMenu> PaymentsSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Blaga"), QString(), 110},
+        {QStringLiteral("cekovi"), QStringLiteral("Blaga"), 120},
     };
+}
+
+QList<shell::Shortcut> PaymentsSubsystem::shortcuts() const
+{
+    return {
+        {QStringLiteral("Bla"), QStringLiteral("Ctrl+B"), QStringLiteral("BitBtn11")},
+    };
+}
+
+QList<shell::RightsModule> PaymentsSubsystem::rightsModules() const
+{
+    return {
+        {QStringLiteral("Blaga"), QStringLiteral("Blagajna"), 30},
+    };
+}
+
+QList<shell::ModuleButton> PaymentsSubsystem::moduleButtons() const
+{
+    // "Blagajna" asks which cash desk first; the choice filters the sheets of its kind.
+    return {{QStringLiteral("BitBtn11"), QStringLiteral("Blagajna"), 20, QString(), 0,
+             [](TGlavnaF& main, QAbstractButton& button) {
+                 const std::optional<int> chosen = MainWindowDialog<TIzborBlagajne>(main).Execute();
+                 if (!chosen || !button.isEnabled())
+                     return;
+                 const bool cheques = *chosen == 1;
+                 main.SwitchModule(&button, cheques ? QStringLiteral("cekovi") : QStringLiteral("Blaga"));
+                 main.CashDeskKind = cheques ? kChequeDesk : QString();
+                 if (TBlagajnaDM* dm = BlagajnaDM())
+                     dm->SetKind(main.CashDeskKind);
+             }}};
 }
 
 } // namespace payments

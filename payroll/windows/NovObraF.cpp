@@ -15,7 +15,7 @@
 #include "platform/ui/DataAware.h"
 #include "platform/ui/core/Interaction.h"
 #include "shell/windows/GlavnaF.h"
-#include "shell/windows/IzborComboF.h"
+#include "payroll/windows/IzborObracunF.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include "shell/windows/IzborComboF.h"
+#include "payroll/windows/IzborObracunF.h"
 
 namespace payroll {
 

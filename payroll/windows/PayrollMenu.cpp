@@ -5,6 +5,9 @@
 #include "payroll/windows/KonstanteF.h"
 #include "payroll/windows/PayrollWorkbookCommands.h"
 #include "payroll/windows/ObracunF.h"
+#include "payroll/windows/IzborObracunF.h"
+#include <QAbstractButton>
+#include <QDate>
 #include <QAction>
 #include <QMenu>
 #include "shell/windows/GlavnaF.h"
@@ -138,6 +141,45 @@ void PayrollSubsystem::installMenus(TGlavnaF& main)
     // the contract menus' item "Konstante potrebne za obracun"
     for (const char* item : {"KOnstantepotrebnezaobracun1", "MenuItem8", "MenuItem22"})
         main.SetCommand(QString::fromLatin1(item), [&main] { OpenKonstanteAutori(main); });
+}
+
+QList<shell::MainMenu> PayrollSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("Kadrovska"), QString(), 20},
+        {QStringLiteral("Naknade"), QStringLiteral("Kadrovska"), 30},
+    };
+}
+
+QList<shell::Shortcut> PayrollSubsystem::shortcuts() const
+{
+    return {
+        {QStringLiteral("kadrovi"), QStringLiteral("Ctrl+K"), QStringLiteral("BitBtn3")},
+    };
+}
+
+QList<shell::ModuleButton> PayrollSubsystem::moduleButtons() const
+{
+    // The month and the kind of calculation first; the kind picks the main menu.
+    return {{QStringLiteral("BitBtn3"), QStringLiteral("Kadrovska evidencija\ni obracun zarada"), 70, QString(), 0,
+             [](TGlavnaF& main, QAbstractButton& button) {
+                 if (!button.isEnabled())
+                     return;
+                 TfrmIzborObracun& chooser = MainWindowDialog<TfrmIzborObracun>(main);
+                 chooser.setMonth(QDate::currentDate().month());
+                 chooser.setKinds(QStringLiteral("Vrsta obracuna"),
+                                  {QStringLiteral("Obracun licnih dohodaka"),
+                                   QStringLiteral("Obracun naknada na racun drugih isplatioca"),
+                                   QStringLiteral("Obrazac PPP"), QStringLiteral("Obrazac M4/M4K")},
+                                  0);
+                 if (!chooser.Execute())
+                     return;
+                 static const QStringList menus{QStringLiteral("Kadrovska"), QStringLiteral("Naknade"),
+                                                QStringLiteral("ObrazacPPP"), QStringLiteral("ObrM4")};
+                 main.PayrollMonth = chooser.month();
+                 main.SwitchModule(&button, menus.value(chooser.kind(), menus.first()));
+                 shell::SetHelpContext(&main, 8);
+             }}};
 }
 
 } // namespace payroll

@@ -95,4 +95,13 @@ void ReturnsSubsystem::installMenus(TGlavnaF& main)
     InstallPppPdCommands(main);   // also the PPP-PD items of the staff and contract menus
 }
 
+QList<shell::MainMenu> ReturnsSubsystem::mainMenus() const
+{
+    return {
+        {QStringLiteral("ObrazacPPP"), QStringLiteral("Kadrovska"), 40},
+        {QStringLiteral("ObrM4"), QStringLiteral("Kadrovska"), 50},
+        {QStringLiteral("ppp"), QStringLiteral("Kadrovska"), 160},
+    };
+}
+
 } // namespace returns

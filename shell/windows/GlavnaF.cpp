@@ -1,4 +1,5 @@
 #include "shell/windows/GlavnaF.h"
+#include <algorithm>
 #include <QAction>
 #include <QActionEvent>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include "shell/Errors.h"
 #include "shell/windows/Help.h"
 #include "shell/windows/IdentifikacijaF.h"
-#include "shell/windows/IzborBlagajne.h"
 #include "shell/windows/IzborComboF.h"
 #include "shell/windows/IzlazF.h"
 #include "shell/Messages.h"
@@ -42,31 +42,8 @@ namespace {
 
 const QColor kActiveButton(0xCA, 0x9C, 0x00);   // $00009CCA
 
-// Names of the twenty main menus.
-const QStringList kMenuNames{
-    QStringLiteral("ServisPrograma"), QStringLiteral("Sifrarnici"),   QStringLiteral("Kadrovska"),
-    QStringLiteral("Naknade"),        QStringLiteral("ObrazacPPP"),   QStringLiteral("ObrM4"),
-    QStringLiteral("Fakturisanje"),   QStringLiteral("Robno"),        QStringLiteral("Proizvodnja"),
-    QStringLiteral("Porez"),          QStringLiteral("Finans"),       QStringLiteral("Blaga"),
-    QStringLiteral("cekovi"),         QStringLiteral("Ugovori"),      QStringLiteral("UgovorDelo"),
-    QStringLiteral("ugovorAngazovanje"), QStringLiteral("ppp"),       QStringLiteral("OsnovnaSredstva"),
-    QStringLiteral("Isib"),           QStringLiteral("Prevoz")};
-
-// Module key of the rights catalogue for the items of a main menu.
-QString moduleKeyOfMenu(const QString& menu)
-{
-    static const QHash<QString, QString> keys{
-        {QStringLiteral("cekovi"), QStringLiteral("Blaga")},
-        {QStringLiteral("Naknade"), QStringLiteral("Kadrovska")},
-        {QStringLiteral("ObrazacPPP"), QStringLiteral("Kadrovska")},
-        {QStringLiteral("ObrM4"), QStringLiteral("Kadrovska")},
-        {QStringLiteral("Ugovori"), QStringLiteral("Kadrovska")},
-        {QStringLiteral("UgovorDelo"), QStringLiteral("Kadrovska")},
-        {QStringLiteral("ugovorAngazovanje"), QStringLiteral("Kadrovska")},
-        {QStringLiteral("ppp"), QStringLiteral("Kadrovska")},
-    };
-    return keys.value(menu, menu);
-}
+// The shell's own main menu, side-panel buttons and module of the rights.
+const QString kServiceMenu = QStringLiteral("ServisPrograma");
 
 QString plainCaption(QString text)
 {
@@ -190,24 +167,6 @@ TGlavnaF::TGlavnaF(QWidget* parent)
     SupervisorLabel->hide();
     side->addWidget(SupervisorLabel);
 
-    BitBtn10 = addModuleButton(QStringLiteral("BitBtn10"), QStringLiteral("Finansijsko"), &TGlavnaF::BitBtn10Click);
-    BitBtn11 = addModuleButton(QStringLiteral("BitBtn11"), QStringLiteral("Blagajna"), &TGlavnaF::BitBtn11Click);
-    BitBtn9 = addModuleButton(QStringLiteral("BitBtn9"), QStringLiteral("Obracun PDV"), &TGlavnaF::BitBtn9Click);
-    BitBtn4 = addModuleButton(QStringLiteral("BitBtn4"), QStringLiteral("Fakturisanje"), &TGlavnaF::BitBtn4Click);
-    BitBtn6 = addModuleButton(QStringLiteral("BitBtn6"), QStringLiteral("Robno-materijalno"), &TGlavnaF::BitBtn6Click);
-    BitBtn7 = addModuleButton(QStringLiteral("BitBtn7"), QStringLiteral("Proizvodnja"), &TGlavnaF::BitBtn7Click);
-    BitBtn3 = addModuleButton(QStringLiteral("BitBtn3"), QStringLiteral("Kadrovska evidencija\ni obracun zarada"),
-                              &TGlavnaF::BitBtn3Click);
-    BitBtn12 = addModuleButton(QStringLiteral("BitBtn12"), QStringLiteral("Primanja fizickih lica"),
-                               &TGlavnaF::BitBtn12Click);
-    BitBtn15 = addModuleButton(QStringLiteral("BitBtn15"), QStringLiteral("Prevoz"), &TGlavnaF::BitBtn15Click);
-    BitBtn13 = addModuleButton(QStringLiteral("BitBtn13"), QStringLiteral("Osnovna sredstva"), &TGlavnaF::BitBtn13Click);
-    BitBtn8 = addModuleButton(QStringLiteral("BitBtn8"), QStringLiteral("ISIB"), &TGlavnaF::BitBtn8Click);
-    BitBtn2 = addModuleButton(QStringLiteral("BitBtn2"), QStringLiteral("Šifrarnici"), &TGlavnaF::BitBtn2Click);
-    BitBtn1 = addModuleButton(QStringLiteral("BitBtn1"), QStringLiteral("Servis programa"), &TGlavnaF::BitBtn1Click);
-    BitBtn5 = addModuleButton(QStringLiteral("BitBtn5"), QStringLiteral("Izlaz iz programa"), &TGlavnaF::BitBtn5Click);
-    BitBtn3->setMinimumHeight(40);
-
     TipsLabel = new QLabel(SidePanel);
     TipsLabel->setObjectName(QStringLiteral("Label3"));
     TipsLabel->setWordWrap(true);
@@ -222,6 +181,8 @@ TGlavnaF::TGlavnaF(QWidget* parent)
     TipsLabel->hide();
     side->addWidget(TipsLabel, 1);
     side->addStretch(0);
+    BitBtn1 = addButton({QStringLiteral("BitBtn1"), QStringLiteral("Servis programa"), 130}, [this] { BitBtn1Click(); });
+    BitBtn5 = addButton({QStringLiteral("BitBtn5"), QStringLiteral("Izlaz iz programa"), 140}, [this] { BitBtn5Click(); });
     body->addWidget(SidePanel);
     outer->addLayout(body, 1);
     setCentralWidget(central);
@@ -230,8 +191,7 @@ TGlavnaF::TGlavnaF(QWidget* parent)
     ui::setStatusHandler([this](const QString& text) { statusBar()->showMessage(text); });
 
     // Main menus; none is installed until a module button is pressed.
-    for (const QString& n : kMenuNames)
-        m_menus.insert(n, new TMainMenu(n, this));
+    AddMainMenu({kServiceMenu, kServiceMenu, 0});
     buildServiceMenu();
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
     menuBar()->hide();
@@ -243,16 +203,13 @@ TGlavnaF::TGlavnaF(QWidget* parent)
 
     // Keyboard preview: the shortcuts work whatever control has the focus.
     m_keys = new ui::KeyPreview(this);
-    for (const Shortcut& s : Shortcuts()) {
-        const QString a = s.action;
-        m_keys->add(s.key, [this, a] { RunShortcut(a); });
-    }
+    for (const auto& [action, key] : {std::pair{"OsvezBaza", "F5"}, {"SerProg", "Ctrl+E"}, {"Izlaz", "Ctrl+I"},
+                                      {"SlaganjeProzora", "F12"}, {"Help", "F1"}})
+        AddShortcut({QString::fromLatin1(action), QString::fromLatin1(key), QString::fromLatin1(action)});
 
     m_signIn = new TIdentifikacijaF(this);
     m_exit = new TIzlazF(this);
-    m_cashChooser = new TIzborBlagajne(this);
     m_comboChooser = new TIzborComboF(this);
-    m_payrollChooser = new TfrmIzborObracun(this);
 }
 
 TGlavnaF::~TGlavnaF()
@@ -264,15 +221,80 @@ TGlavnaF::~TGlavnaF()
 
 TGlavnaF* TGlavnaF::instance() { return qobject_cast<TGlavnaF*>(shell::CurrentProgram().mainWindow.data()); }
 
-QPushButton* TGlavnaF::addModuleButton(const QString& name, const QString& caption, void (TGlavnaF::*handler)())
+QPushButton* TGlavnaF::addButton(const shell::ModuleButton& b, std::function<void()> click)
 {
-    auto* b = new ui::PushButton(caption, SidePanel);
-    b->setObjectName(name);
-    b->setMinimumHeight(26);
-    b->setFocusPolicy(Qt::TabFocus);
-    ui::onClickGuarded(b, this, handler);
-    static_cast<QVBoxLayout*>(SidePanel->layout())->addWidget(b);
-    return b;
+    auto* button = new ui::PushButton(b.caption, SidePanel);
+    button->setObjectName(b.name);
+    button->setMinimumHeight(b.caption.contains(QLatin1Char('\n')) ? 40 : 26);
+    button->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(button, &QAbstractButton::clicked, this, [click] { ui::guarded(click); });
+    // After the picture and the supervisor label, among the buttons by place.
+    int index = 2;
+    for (auto it = m_buttonPlaces.cbegin(); it != m_buttonPlaces.cend(); ++it)
+        index += it.value() <= b.place;
+    m_buttonPlaces.insert(b.name, b.place);
+    static_cast<QVBoxLayout*>(SidePanel->layout())->insertWidget(index, button);
+    return button;
+}
+
+QPushButton* TGlavnaF::AddModuleButton(const shell::ModuleButton& b)
+{
+    if (QPushButton* existing = ModuleButton(b.name))
+        return existing;
+    std::function<void()> click;
+    if (b.click) {
+        click = [this, f = b.click, name = b.name] {
+            if (QPushButton* own = ModuleButton(name))
+                f(*this, *own);
+        };
+    } else {
+        click = [this, name = b.name, menu = b.menu, help = b.helpContext] {
+            QPushButton* own = ModuleButton(name);
+            if (help > 0)
+                shell::SetHelpContext(this, help);
+            if (own && own->isEnabled())
+                SwitchModule(own, menu);
+        };
+    }
+    return addButton(b, std::move(click));
+}
+
+QList<QPushButton*> TGlavnaF::sideButtons() const
+{
+    QList<QPushButton*> out;
+    QLayout* side = SidePanel->layout();
+    for (int i = 0; i < side->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(side->itemAt(i)->widget()))
+            out.append(b);
+    return out;
+}
+
+QPushButton* TGlavnaF::ModuleButton(const QString& name) const
+{
+    if (!m_buttonPlaces.contains(name))
+        return nullptr;
+    return SidePanel->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TGlavnaF::AddMainMenu(const shell::MainMenu& menu)
+{
+    if (mainMenu(menu.name))
+        return;
+    int index = 0;
+    while (index < m_menus.size() && m_menus.at(index).place <= menu.place)
+        ++index;
+    m_menus.insert(index, {new TMainMenu(menu.name, this), menu.moduleKey.isEmpty() ? menu.name : menu.moduleKey,
+                           menu.place});
+}
+
+void TGlavnaF::AddShortcut(const shell::Shortcut& shortcut)
+{
+    for (const shell::Shortcut& s : std::as_const(m_shortcuts))
+        if (s.action == shortcut.action)
+            return;
+    m_shortcuts.append(shortcut);
+    const QString a = shortcut.action;
+    m_keys->add(QKeySequence::fromString(shortcut.key, QKeySequence::PortableText), [this, a] { RunShortcut(a); });
 }
 
 QAction* TGlavnaF::addItem(QMenu* menu, const QString& name, const QString& caption)
@@ -345,8 +367,8 @@ QList<QAction*> TGlavnaF::menuActions() const
                 walk(a->menu());
         }
     };
-    for (const QString& n : kMenuNames)
-        for (QMenu* m : m_menus.value(n)->menus()) {
+    for (const Menu& mm : m_menus)
+        for (QMenu* m : mm.menu->menus()) {
             out.append(m->menuAction());
             walk(m);
         }
@@ -368,7 +390,7 @@ QObject* TGlavnaF::OwnComponent(const QString& name) const
 
 void TGlavnaF::buildServiceMenu()
 {
-    TMainMenu* mm = m_menus.value(QStringLiteral("ServisPrograma"));
+    TMainMenu* mm = mainMenu(kServiceMenu);
     QMenu* servis = mm->addMenu(QStringLiteral("Servisprograma1"), QStringLiteral("Servis programa"));
     addItem(servis, QStringLiteral("Promenaaktivnefirmeiposlovnegodine1"),
             QStringLiteral("Promena aktivne firme i poslovne godine"));
@@ -526,7 +548,13 @@ void TGlavnaF::YearLockStateChange(db::DataSource& source)
 
 // ---------------------------------------------------------------- modules
 
-TMainMenu* TGlavnaF::mainMenu(const QString& name) const { return m_menus.value(name); }
+TMainMenu* TGlavnaF::mainMenu(const QString& name) const
+{
+    for (const Menu& m : m_menus)
+        if (m.menu->objectName() == name)
+            return m.menu;
+    return nullptr;
+}
 
 void TGlavnaF::SwitchModule(QAbstractButton* button, const QString& menuName)
 {
@@ -535,7 +563,7 @@ void TGlavnaF::SwitchModule(QAbstractButton* button, const QString& menuName)
         p.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
         b->setPalette(p);
     }
-    if (TMainMenu* mm = m_menus.value(menuName)) {
+    if (TMainMenu* mm = mainMenu(menuName)) {
         // Items named after they were added get their state from their commands now.
         for (QAction* a : menuActions())
             if (!a->menu() && a->property("rulendoBound").toBool())
@@ -576,7 +604,7 @@ void TGlavnaF::runCommand(const QString& name)
 QList<ComponentInfo> TGlavnaF::Components() const
 {
     QList<ComponentInfo> out;
-    for (QPushButton* b : SidePanel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    for (QPushButton* b : sideButtons())
         out.append({b->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), QStringLiteral("TBitBtn"),
                     b->objectName(), QString()});
     std::function<void(QMenu*, const QString&, const QString&)> walk =
@@ -590,12 +618,11 @@ QList<ComponentInfo> TGlavnaF::Components() const
                     walk(a->menu(), top, key);
             }
         };
-    for (const QString& n : kMenuNames) {
-        const QString key = moduleKeyOfMenu(n);
-        for (QMenu* m : m_menus.value(n)->menus()) {
+    for (const Menu& mm : m_menus) {
+        for (QMenu* m : mm.menu->menus()) {
             const QString top = plainCaption(m->title());
-            out.append({top, QStringLiteral("TMenuItem"), m->menuAction()->objectName(), key});
-            walk(m, top, key);
+            out.append({top, QStringLiteral("TMenuItem"), m->menuAction()->objectName(), mm.moduleKey});
+            walk(m, top, mm.moduleKey);
         }
     }
     return out;
@@ -615,117 +642,16 @@ QStringList TGlavnaF::ComponentNames()
     return names;
 }
 
-void TGlavnaF::moduleButton(QPushButton* button, const QString& menu, int helpContext)
+void TGlavnaF::BitBtn1Click()
 {
-    if (helpContext > 0)
-        shell::SetHelpContext(this, helpContext);
-    if (button->isEnabled())
-        SwitchModule(button, menu);
+    shell::SetHelpContext(this, 12);
+    if (BitBtn1->isEnabled())
+        SwitchModule(BitBtn1, kServiceMenu);
 }
 
-void TGlavnaF::BitBtn10Click() { moduleButton(BitBtn10, QStringLiteral("Finans"), 1); }
-void TGlavnaF::BitBtn9Click() { moduleButton(BitBtn9, QStringLiteral("Porez"), 4); }
-void TGlavnaF::BitBtn4Click() { moduleButton(BitBtn4, QStringLiteral("Fakturisanje"), 5); }
-void TGlavnaF::BitBtn6Click() { moduleButton(BitBtn6, QStringLiteral("Robno"), 6); }
-void TGlavnaF::BitBtn7Click() { moduleButton(BitBtn7, QStringLiteral("Proizvodnja"), 7); }
-void TGlavnaF::BitBtn15Click() { moduleButton(BitBtn15, QStringLiteral("Prevoz"), 0); }
-void TGlavnaF::BitBtn13Click() { moduleButton(BitBtn13, QStringLiteral("OsnovnaSredstva"), 10); }
-void TGlavnaF::BitBtn8Click() { moduleButton(BitBtn8, QStringLiteral("Isib"), 11); }
-void TGlavnaF::BitBtn2Click() { moduleButton(BitBtn2, QStringLiteral("Sifrarnici"), 11); }
-void TGlavnaF::BitBtn1Click() { moduleButton(BitBtn1, QStringLiteral("ServisPrograma"), 12); }
 void TGlavnaF::BitBtn5Click() { Exit(); }
 
-void TGlavnaF::BitBtn11Click()
-{
-    const std::optional<int> chosen = m_cashChooser->Execute();
-    if (!chosen)
-        return;
-    if (!BitBtn11->isEnabled())
-        return;
-    const bool cheques = *chosen == 1;
-    SwitchModule(BitBtn11, cheques ? QStringLiteral("cekovi") : QStringLiteral("Blaga"));
-    CashDeskKind = cheques ? QStringLiteral("cekovi") : QString();
-    if (onCashDeskChosen)
-        onCashDeskChosen(CashDeskKind);
-}
-
-void TGlavnaF::BitBtn3Click()
-{
-    if (!BitBtn3->isEnabled())
-        return;
-    m_payrollChooser->setMonth(QDate::currentDate().month());
-    m_payrollChooser->setKinds(QStringLiteral("Vrsta obracuna"),
-                               {QStringLiteral("Obracun licnih dohodaka"),
-                                QStringLiteral("Obracun naknada na racun drugih isplatioca"),
-                                QStringLiteral("Obrazac PPP"), QStringLiteral("Obrazac M4/M4K")},
-                               0);
-    if (!m_payrollChooser->Execute())
-        return;
-    static const QStringList menus{QStringLiteral("Kadrovska"), QStringLiteral("Naknade"),
-                                   QStringLiteral("ObrazacPPP"), QStringLiteral("ObrM4")};
-    PayrollMonth = m_payrollChooser->month();
-    SwitchModule(BitBtn3, menus.value(m_payrollChooser->kind(), menus.first()));
-    shell::SetHelpContext(this, 8);
-}
-
-void TGlavnaF::BitBtn12Click()
-{
-    m_comboChooser->setChoices(QStringLiteral("Vrsta ugovora"),
-                               {QStringLiteral("Autorski honorar"), QStringLiteral("Ugovor o delu"),
-                                QStringLiteral("Ugovor o angazovanju"), QStringLiteral("Pojedinacna poreska prijava")},
-                               ContractKindIndex);
-    const std::optional<TIzborComboF::Choice> choice = m_comboChooser->Execute();
-    if (choice && BitBtn12->isEnabled()) {
-        struct Kind { const char* text; const char* menu; const char* kind; int help; };
-        static const Kind kinds[] = {
-            {"Autorski honorar", "Ugovori", "autor", 9},
-            {"Ugovor o delu", "UgovorDelo", "delo", 152},
-            {"Ugovor o angazovanju", "ugovorAngazovanje", "angazovanje", 154},
-            {"Pojedinacna poreska prijava", "ppp", "ppp", 0},
-        };
-        for (const Kind& k : kinds) {
-            if (choice->text != QLatin1String(k.text))
-                continue;
-            SwitchModule(BitBtn12, QLatin1String(k.menu));
-            ContractKind = QLatin1String(k.kind);
-            if (k.help > 0)
-                shell::SetHelpContext(this, k.help);
-            BitBtn12->setFocus();
-            if (onContractKindChosen)
-                onContractKindChosen(ContractKind);
-            break;
-        }
-    }
-    ContractKindIndex = m_comboChooser->index();
-}
-
 // ---------------------------------------------------------------- shortcuts
-
-const QList<TGlavnaF::Shortcut>& TGlavnaF::Shortcuts()
-{
-    static const QList<Shortcut> s{
-        {QStringLiteral("OsvezBaza"), QKeySequence(Qt::Key_F5)},
-        {QStringLiteral("SerProg"), QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {QStringLiteral("Izlaz"), QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {QStringLiteral("SlaganjeProzora"), QKeySequence(Qt::Key_F12)},
-        {QStringLiteral("Help"), QKeySequence(Qt::Key_F1)},
-        {QStringLiteral("sifrar"), QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {QStringLiteral("PosPartn"), QKeySequence(Qt::Key_F2)},
-        {QStringLiteral("kadrovi"), QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {QStringLiteral("fakture"), QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {QStringLiteral("RobMate"), QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {QStringLiteral("Proizv"), QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {QStringLiteral("Cenovnik"), QKeySequence(Qt::Key_F3)},
-        {QStringLiteral("stv"), QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {QStringLiteral("Pore"), QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {QStringLiteral("finan"), QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {QStringLiteral("Bla"), QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {QStringLiteral("niv"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
-        {QStringLiteral("rmps"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
-        {QStringLiteral("FunkcOv"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)},
-    };
-    return s;
-}
 
 void TGlavnaF::RunShortcut(const QString& action)
 {
@@ -734,52 +660,35 @@ void TGlavnaF::RunShortcut(const QString& action)
 
 void TGlavnaF::runShortcut(const QString& action)
 {
-    static const QHash<QString, void (TGlavnaF::*)()> handlers{
+    const auto s = std::find_if(m_shortcuts.cbegin(), m_shortcuts.cend(),
+                                [&action](const shell::Shortcut& k) { return k.action == action; });
+    if (s == m_shortcuts.cend())
+        return;
+    // A shortcut honours the right of the button or menu item that does the
+    // same: a denied one does nothing, as its disabled item or button would.
+    if (deniedByRights(s->sameRightAs.isEmpty() ? s->target : s->sameRightAs))
+        return;
+    static const QHash<QString, void (TGlavnaF::*)()> own{
         {QStringLiteral("OsvezBaza"), &TGlavnaF::ObnavljanjeRefreshbaza1Click},
         {QStringLiteral("SerProg"), &TGlavnaF::BitBtn1Click},
         {QStringLiteral("Izlaz"), &TGlavnaF::BitBtn5Click},
         {QStringLiteral("SlaganjeProzora"), &TGlavnaF::SlaganjeProzora},
         {QStringLiteral("Help"), &TGlavnaF::ShowHelpTopic},
-        {QStringLiteral("sifrar"), &TGlavnaF::BitBtn2Click},
-        {QStringLiteral("kadrovi"), &TGlavnaF::BitBtn3Click},
-        {QStringLiteral("fakture"), &TGlavnaF::BitBtn4Click},
-        {QStringLiteral("RobMate"), &TGlavnaF::BitBtn6Click},
-        {QStringLiteral("Proizv"), &TGlavnaF::BitBtn7Click},
-        {QStringLiteral("stv"), &TGlavnaF::BitBtn8Click},
-        {QStringLiteral("Pore"), &TGlavnaF::BitBtn9Click},
-        {QStringLiteral("finan"), &TGlavnaF::BitBtn10Click},
-        {QStringLiteral("Bla"), &TGlavnaF::BitBtn11Click},
     };
-    // A shortcut honours the right of the button or menu item that does the
-    // same: a denied one does nothing, as its disabled item or button would.
-    static const QHash<QString, QString> sameRightAs{
-        {QStringLiteral("SerProg"), QStringLiteral("BitBtn1")},
-        {QStringLiteral("sifrar"), QStringLiteral("BitBtn2")},
-        {QStringLiteral("kadrovi"), QStringLiteral("BitBtn3")},
-        {QStringLiteral("fakture"), QStringLiteral("BitBtn4")},
-        {QStringLiteral("RobMate"), QStringLiteral("BitBtn6")},
-        {QStringLiteral("Proizv"), QStringLiteral("BitBtn7")},
-        {QStringLiteral("stv"), QStringLiteral("BitBtn8")},
-        {QStringLiteral("Pore"), QStringLiteral("BitBtn9")},
-        {QStringLiteral("finan"), QStringLiteral("BitBtn10")},
-        {QStringLiteral("Bla"), QStringLiteral("BitBtn11")},   // before its cash-desk question
-        {QStringLiteral("PosPartn"), QStringLiteral("Pravnalicafirme1")},
-        {QStringLiteral("Cenovnik"), QStringLiteral("Cenovnikartikalaiusluga1")},
-        {QStringLiteral("rmps"), QStringLiteral("Otvaranjepocetnogstanjazarobnomaterijalno1")},
-        {QStringLiteral("niv"), QStringLiteral("BitBtn6")},       // goods jobs without an item: the goods module's
-        {QStringLiteral("FunkcOv"), QStringLiteral("BitBtn6")},
-    };
-    if (deniedByRights(sameRightAs.value(action)))
-        return;
-    if (auto h = handlers.value(action)) {
+    if (auto h = own.value(s->target)) {
         (this->*h)();
         return;
     }
-    if (action == QLatin1String("niv") || action == QLatin1String("FunkcOv")) {
-        dataChangingShortcut(action);
+    if (QPushButton* b = ModuleButton(s->target)) {
+        // the button's own handler, also where its click would not reach it
+        emit b->clicked();
         return;
     }
-    runCommand(action);   // PosPartn, Cenovnik, rmps: the commands of their menu items
+    if (s->changesData) {
+        dataChangingShortcut(s->target);
+        return;
+    }
+    runCommand(s->target);   // the command of its menu item
 }
 
 // Whether the rights deny a component: a button, or a menu item itself or any

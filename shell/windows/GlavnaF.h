@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include "platform/ui/ChildWindows.h"
+#include "shell/Declarations.h"
 #include "shell/Rights.h"
 
 class QAbstractButton;
@@ -21,10 +22,8 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class TIdentifikacijaF;
-class TIzborBlagajne;
 class TIzborComboF;
 class TIzlazF;
-class TfrmIzborObracun;
 class TGlavnaF;
 
 namespace db {
@@ -112,7 +111,16 @@ public:
     void setYearClosed(bool closed);
 
     // ---- modules and menus
-    TMainMenu* mainMenu(const QString& name) const;     // one of the 20 main menus
+    // What the subsystems bring (shell::Subsystem; shell::InstallMenus adds
+    // them before their menus are filled): main menus, side-panel buttons and
+    // shortcuts, each at its place. A name added already keeps its first one.
+    void AddMainMenu(const shell::MainMenu& menu);
+    QPushButton* AddModuleButton(const shell::ModuleButton& button);
+    void AddShortcut(const shell::Shortcut& shortcut);
+    // A main menu by name: the shell's "ServisPrograma" or an added one; nullptr if none.
+    TMainMenu* mainMenu(const QString& name) const;
+    // A side-panel button by its component name; nullptr if none.
+    QPushButton* ModuleButton(const QString& name) const;
     QString currentMenuName() const { return m_currentMenu; }
     void SwitchModule(QAbstractButton* button, const QString& menuName);
     // Command of a menu item or shortcut, by its component name; an item whose
@@ -159,15 +167,12 @@ public:
     // Sign-in and the dialogs the window owns.
     TIdentifikacijaF* signIn() const { return m_signIn; }
     TIzlazF* exitDialog() const { return m_exit; }
-    TIzborBlagajne* cashDeskChooser() const { return m_cashChooser; }
+    // The general chooser of one entry of a list, kept with its last values.
     TIzborComboF* comboChooser() const { return m_comboChooser; }
-    TfrmIzborObracun* payrollChooser() const { return m_payrollChooser; }
 
     // Hooks of neighbouring windows and data modules, set by start-up.
     std::function<void()> onFirmYearWindow;        // the firm and business-year window
     std::function<void()> onSyncFirmYear;          // AktFirma/AktGodina to the active firm and year
-    std::function<void(const QString& kind)> onCashDeskChosen;   // filters of BlagGlava, Cekuplata
-    std::function<void(const QString& kind)> onContractKindChosen; // VirmaniGl, Virmani, ugovoriGlTable
     std::function<void()> onRunBackup;             // archive now (backup window: open, archive, close)
 
     // Fields read by the windows of several subsystems.
@@ -183,40 +188,14 @@ public:
     QLabel* Slika;             // Image1
     QLabel* SupervisorLabel;   // Label2
     QLabel* TipsLabel;         // Label3
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
-    QPushButton* BitBtn4;
-    QPushButton* BitBtn5;
-    QPushButton* BitBtn6;
-    QPushButton* BitBtn7;
-    QPushButton* BitBtn8;
-    QPushButton* BitBtn9;
-    QPushButton* BitBtn10;
-    QPushButton* BitBtn11;
-    QPushButton* BitBtn12;
-    QPushButton* BitBtn13;
-    QPushButton* BitBtn15;
+    QPushButton* BitBtn1;      // "Servis programa"
+    QPushButton* BitBtn5;      // "Izlaz iz programa"
 
-    // Side-panel button handlers; the shortcuts run the same ones.
-    void BitBtn10Click();   // Finansijsko
-    void BitBtn11Click();   // Blagajna
-    void BitBtn9Click();    // Obracun PDV
-    void BitBtn4Click();    // Fakturisanje
-    void BitBtn6Click();    // Robno-materijalno
-    void BitBtn7Click();    // Proizvodnja
-    void BitBtn3Click();    // Kadrovska evidencija i obracun zarada
-    void BitBtn12Click();   // Primanja fizickih lica
-    void BitBtn15Click();   // Prevoz
-    void BitBtn13Click();   // Osnovna sredstva
-    void BitBtn8Click();    // ISIB
-    void BitBtn2Click();    // Sifrarnici
     void BitBtn1Click();    // Servis programa
     void BitBtn5Click();    // Izlaz iz programa
 
-    // The shortcut actions (list "Skracenice"): component name -> key.
-    struct Shortcut { QString action; QKeySequence key; };
-    static const QList<Shortcut>& Shortcuts();
+    // The shortcut actions (list "Skracenice"): the shell's own and the added ones.
+    QList<shell::Shortcut> Shortcuts() const { return m_shortcuts; }
     void RunShortcut(const QString& action);
 
 protected:
@@ -225,8 +204,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* addModuleButton(const QString& name, const QString& caption, void (TGlavnaF::*handler)());
-    void moduleButton(QPushButton* button, const QString& menu, int helpContext);
+    QPushButton* addButton(const shell::ModuleButton& b, std::function<void()> click);
+    QList<QPushButton*> sideButtons() const;   // in the panel's order
     void buildServiceMenu();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
     void runCommand(const QString& name);
@@ -245,7 +224,14 @@ private:
     QMdiArea* m_mdi;
     shell::ShellData* m_data = nullptr;
     bool m_ending = false;
-    QHash<QString, TMainMenu*> m_menus;
+    struct Menu {
+        TMainMenu* menu;
+        QString moduleKey;
+        int place;
+    };
+    QList<Menu> m_menus;                  // by place
+    QHash<QString, int> m_buttonPlaces;   // side-panel buttons by name
+    QList<shell::Shortcut> m_shortcuts;
     QString m_currentMenu;
     QHash<QString, std::function<void()>> m_commands;
     QHash<QString, std::function<void(const QVariant&)>> m_selectors;
@@ -257,24 +243,27 @@ private:
     ui::KeyPreview* m_keys;
     TIdentifikacijaF* m_signIn;
     TIzlazF* m_exit;
-    TIzborBlagajne* m_cashChooser;
     TIzborComboF* m_comboChooser;
-    TfrmIzborObracun* m_payrollChooser;
 };
 
 // The one dialog of its kind that a command keeps with its last values: a child
-// of the current program's main window, found there by its type, so each main
-// window keeps its own and makes it again once that window (and with it the
-// dialog) is gone; with no main window yet it is a window of its own that goes
-// with the application.
+// of the main window, found there by its type, so each main window keeps its
+// own and makes it again once that window (and with it the dialog) is gone.
+template <class D>
+D& MainWindowDialog(TGlavnaF& main)
+{
+    if (D* d = main.findChild<D*>(QString(), Qt::FindDirectChildrenOnly))
+        return *d;
+    return *new D(&main);
+}
+
+// The same for the current program's main window; with no main window yet it
+// is a window of its own that goes with the application.
 template <class D>
 D& MainWindowDialog()
 {
-    if (TGlavnaF* main = TGlavnaF::instance()) {
-        if (D* d = main->findChild<D*>(QString(), Qt::FindDirectChildrenOnly))
-            return *d;
-        return *new D(main);
-    }
+    if (TGlavnaF* main = TGlavnaF::instance())
+        return MainWindowDialog<D>(*main);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (D* d = qobject_cast<D*>(w); d && !d->parentWidget())
             return *d;

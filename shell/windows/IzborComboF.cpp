@@ -5,9 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void makeButtons(QDialog* d, QPushButton*& ok, QPushButton*& cancel, QBoxLayout* into)
+void AddChooserButtons(QDialog* d, QPushButton*& ok, QPushButton*& cancel, QBoxLayout* into)
 {
     ok = new QPushButton(QStringLiteral("Prihvati"), d);
     ok->setObjectName(QStringLiteral("BitBtn1"));
@@ -28,8 +26,6 @@ void makeButtons(QDialog* d, QPushButton*& ok, QPushButton*& cancel, QBoxLayout*
     into->addLayout(row);
 }
 
-} // namespace
-
 TIzborComboF::TIzborComboF(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("IzborComboF"));
@@ -46,7 +42,7 @@ TIzborComboF::TIzborComboF(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ComboBox1);
-    makeButtons(this, BitBtn1, BitBtn2, layout);
+    AddChooserButtons(this, BitBtn1, BitBtn2, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -77,53 +73,3 @@ void TIzborComboF::setWidths(int dialogWidth, int listWidth)
 }
 
 int TIzborComboF::index() const { return ComboBox1->currentIndex(); }
-
-const QStringList& PayrollMonthNames()
-{
-    static const QStringList m{
-        QStringLiteral("Decembar (prosle godine)"), QStringLiteral("Januar"), QStringLiteral("Februar"),
-        QStringLiteral("Mart"), QStringLiteral("April"), QStringLiteral("Maj"), QStringLiteral("Jun"),
-        QStringLiteral("Jul"), QStringLiteral("Avgust"), QStringLiteral("Septembar"),
-        QStringLiteral("Oktobar"), QStringLiteral("Novembar"), QStringLiteral("Decembar")};
-    return m;
-}
-
-TfrmIzborObracun::TfrmIzborObracun(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("frmIzborObracun"));
-    setWindowTitle(QStringLiteral("Izbor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    lblMesec = new QLabel(QStringLiteral("Mesec:"), this);
-    cbMesec = new QComboBox(this);
-    cbMesec->setObjectName(QStringLiteral("cbMesec"));
-    cbMesec->addItems(PayrollMonthNames());
-    cbMesec->setMinimumWidth(300);
-    lblVrsta = new QLabel(QStringLiteral("Vrsta obracuna"), this);
-    cbVrsta = new QComboBox(this);
-    cbVrsta->setObjectName(QStringLiteral("cbVrsta"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblMesec);
-    layout->addWidget(cbMesec);
-    layout->addWidget(lblVrsta);
-    layout->addWidget(cbVrsta);
-    makeButtons(this, btnPrihvati, btnOdustani, layout);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-bool TfrmIzborObracun::Execute()
-{
-    cbMesec->setFocus();
-    return exec() == QDialog::Accepted;
-}
-
-void TfrmIzborObracun::setKinds(const QString& label, const QStringList& kinds, int selected)
-{
-    lblVrsta->setText(label);
-    cbVrsta->clear();
-    cbVrsta->addItems(kinds);
-    cbVrsta->setCurrentIndex(selected);
-}
-
-void TfrmIzborObracun::setMonth(int index) { cbMesec->setCurrentIndex(index); }
-int TfrmIzborObracun::month() const { return cbMesec->currentIndex(); }
-int TfrmIzborObracun::kind() const { return cbVrsta->currentIndex(); }

@@ -1,10 +1,11 @@
 #pragma once
-// General chooser of one entry of a list (TIzborComboF), and the payroll
-// chooser of month and kind (TfrmIzborObracun).
+// General chooser of one entry of a list (TIzborComboF), and the buttons of
+// every chooser.
 #include <optional>
 #include <QDialog>
 #include <QStringList>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -36,25 +37,6 @@ public:
     QPushButton* BitBtn2;   // "Odustani"
 };
 
-// The payroll chooser: the month (index 0 = December of the previous year) and
-// the kind of calculation.
-class TfrmIzborObracun : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmIzborObracun(QWidget* parent = nullptr);
-    bool Execute();
-    void setKinds(const QString& label, const QStringList& kinds, int selected);
-    void setMonth(int index);
-    int month() const;
-    int kind() const;
-
-    QLabel* lblMesec;
-    QComboBox* cbMesec;
-    QLabel* lblVrsta;
-    QComboBox* cbVrsta;
-    QPushButton* btnPrihvati;
-    QPushButton* btnOdustani;
-};
-
-// Month names of the payroll lists; the position is the month index.
-const QStringList& PayrollMonthNames();
+// "Prihvati" (default, accepts) and "Odustani" (rejects), BitBtn1 and BitBtn2,
+// right-aligned below the rest of a chooser.
+void AddChooserButtons(QDialog* d, QPushButton*& ok, QPushButton*& cancel, QBoxLayout* into);

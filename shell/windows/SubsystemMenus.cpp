@@ -1,11 +1,22 @@
 #include "shell/windows/SubsystemMenus.h"
 
+#include "shell/Rights.h"
 #include "shell/windows/GlavnaF.h"
 
 namespace shell {
 
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems)
 {
+    // Every main menu first: a subsystem may fill another's.
+    for (Subsystem* s : subsystems) {
+        for (const MainMenu& m : s->mainMenus())
+            main.AddMainMenu(m);
+        for (const ModuleButton& b : s->moduleButtons())
+            main.AddModuleButton(b);
+        for (const Shortcut& k : s->shortcuts())
+            main.AddShortcut(k);
+        DeclareRightsModules(s->rightsModules());
+    }
     for (Subsystem* s : subsystems)
         s->installMenus(main);
 }

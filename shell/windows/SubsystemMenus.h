@@ -8,7 +8,8 @@ class TGlavnaF;
 
 namespace shell {
 
-// Each subsystem's menus on the main window.
+// What each subsystem brings to the main window (main menus, side-panel
+// buttons, shortcuts, rights modules), then each one's menus.
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems);
 // The rows of Kompon.db: the main window's side-panel buttons and menu items as
 // built, then the windows of every subsystem.

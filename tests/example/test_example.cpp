@@ -123,7 +123,7 @@ TEST_F(ExampleSubsystem, KomponFollowsTheMenusAsBuilt)
         shell::Startup s;
         ASSERT_TRUE(start(s));
         EXPECT_TRUE(komponRows(*s.Podaci()).isEmpty());
-        EXPECT_GT(s.Podaci()->Kompon->recordCount(), 30);
+        EXPECT_GT(s.Podaci()->Kompon->recordCount(), 20);   // the shell's own
         EXPECT_EQ(s.Podaci()->Root->scalar(QStringLiteral("SELECT COUNT(*) FROM Korisnici1")).toInt(), 1);
     }
     shell::Startup s({&beleske});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +21,12 @@
 #include "shell/windows/SubsystemMenus.h"
 #include "shell/windows/Help.h"
 #include "shell/windows/IdentifikacijaF.h"
+#include "shell/windows/IzborComboF.h"
+#include "payments/windows/IzborBlagajne.h"
+#include "payroll/windows/IzborObracunF.h"
+#include <QDate>
+#include <QTest>
+#include "platform/ui/testing/TestSupport.h"
 #include "shell/PodaciF.h"
 #include "shell/Rights.h"
 #include "shell/windows/Startup.h"
@@ -209,7 +216,7 @@ TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignInAndTheImportBookS
     // The import book (3.4x) is shown disabled for everyone, its command installed or not.
     EXPECT_TRUE(enabled("Knjigaizdatihracuna2"));
     EXPECT_FALSE(enabled("Knjigaizdatihracunazaizvozdobara2"));
-    main.BitBtn10->click();   // installing the menu keeps what the rights decided
+    main.ModuleButton(QStringLiteral("BitBtn10"))->click();   // installing the menu keeps what the rights decided
     EXPECT_FALSE(enabled("Glavnaknjiga1"));
     // The next sign-in without those rows gives them back.
     main.ApplyUserRights({});
@@ -217,7 +224,7 @@ TEST_F(ModuleMenus, RightsDisableItemsAndSubmenusByNameAtSignInAndTheImportBookS
     EXPECT_TRUE(enabled("Bulansi1"));
     EXPECT_TRUE(enabled("MenuItem56"));
     EXPECT_FALSE(enabled("Knjigaizdatihracunazaizvozdobara2"));
-    main.BitBtn4->click();   // "Fakturisanje"
+    main.ModuleButton(QStringLiteral("BitBtn4"))->click();   // "Fakturisanje"
     EXPECT_FALSE(enabled("Knjigaizdatihracunazaizvozdobara2"));
 }
 
@@ -287,7 +294,7 @@ TEST_F(ModuleMenus, ACodeListCommandRunAgainAppliesItsSettingsToItsOpenWindow)
     shell::Startup s(app::Subsystems());
     ASSERT_TRUE(start(s));
     TGlavnaF& main = *s.MainWindow();
-    main.BitBtn2->click();   // "Sifrarnici"
+    main.ModuleButton(QStringLiteral("BitBtn2"))->click();   // "Sifrarnici"
     ASSERT_TRUE(ui::testing::click(&main, QStringLiteral("Klasifikacijausluga1")));
     auto* services = qobject_cast<TKlaseF*>(main.ActiveChild());
     ASSERT_NE(services, nullptr);
@@ -398,4 +405,124 @@ TEST_F(ModuleMenus, TheSignInAppliesTheUsersRowsAndShowsTheFundImportByTheOption
     EXPECT_TRUE(main.OwnComponent(QStringLiteral("Otvorenestavke1"))->property("enabled").toBool());
     EXPECT_TRUE(qobject_cast<QAction*>(main.OwnComponent(QStringLiteral("Importpodatakafondsolidarnosti1")))->isVisible());
     EXPECT_TRUE(main.findChild<QAction*>(QStringLiteral("N78"))->isVisible());
+}
+
+// The side panel, its shortcuts and the modules of the rights window, as the
+// program's subsystems bring them: the user meets them as before they moved
+// out of the shell.
+TEST_F(ModuleMenus, TheSidePanelShortcutsAndRightsModulesOfTheProgram)
+{
+    TGlavnaF main;
+    shell::InstallMenus(main, app::Subsystems());
+    QStringList panel;
+    for (const ComponentInfo& c : main.Components())
+        if (c.tip == QLatin1String("TBitBtn"))
+            panel.append(c.name + QLatin1Char('|') + c.caption);
+    EXPECT_EQ(panel, (QStringList{
+                         QStringLiteral("BitBtn10|Finansijsko"), QStringLiteral("BitBtn11|Blagajna"),
+                         QStringLiteral("BitBtn9|Obracun PDV"), QStringLiteral("BitBtn4|Fakturisanje"),
+                         QStringLiteral("BitBtn6|Robno-materijalno"), QStringLiteral("BitBtn7|Proizvodnja"),
+                         QStringLiteral("BitBtn3|Kadrovska evidencija i obracun zarada"),
+                         QStringLiteral("BitBtn12|Primanja fizickih lica"), QStringLiteral("BitBtn15|Prevoz"),
+                         QStringLiteral("BitBtn13|Osnovna sredstva"), QStringLiteral("BitBtn8|ISIB"),
+                         QString::fromUtf8("BitBtn2|Šifrarnici"), QStringLiteral("BitBtn1|Servis programa"),
+                         QStringLiteral("BitBtn5|Izlaz iz programa")}));
+    EXPECT_EQ(main.ModuleButton(QStringLiteral("BitBtn3"))->minimumHeight(), 40);
+
+    struct Case { const char* button; const char* menu; int help; };
+    const Case cases[] = {
+        {"BitBtn10", "Finans", 1}, {"BitBtn9", "Porez", 4}, {"BitBtn4", "Fakturisanje", 5},
+        {"BitBtn6", "Robno", 6}, {"BitBtn7", "Proizvodnja", 7}, {"BitBtn13", "OsnovnaSredstva", 10},
+        {"BitBtn8", "Isib", 11}, {"BitBtn2", "Sifrarnici", 11}, {"BitBtn15", "Prevoz", 11},
+    };
+    for (const Case& c : cases) {
+        main.ModuleButton(QLatin1String(c.button))->click();
+        EXPECT_EQ(main.currentMenuName(), QLatin1String(c.menu));
+        EXPECT_EQ(shell::HelpContext(&main), c.help) << c.menu;
+    }
+
+    QStringList keys;
+    for (const shell::Shortcut& k : main.Shortcuts())
+        keys.append(k.action + QLatin1Char('=') + k.key);
+    keys.sort();
+    EXPECT_EQ(keys.join(QLatin1Char(' ')),
+              QStringLiteral("Bla=Ctrl+B Cenovnik=F3 FunkcOv=Ctrl+Alt+F Help=F1 Izlaz=Ctrl+I OsvezBaza=F5 "
+                             "Pore=Ctrl+O PosPartn=F2 Proizv=Ctrl+P RobMate=Ctrl+R SerProg=Ctrl+E SlaganjeProzora=F12 "
+                             "fakture=Ctrl+A finan=Ctrl+F kadrovi=Ctrl+K niv=Ctrl+Alt+T rmps=Ctrl+Alt+R "
+                             "sifrar=Ctrl+S stv=Ctrl+D"));
+    main.RunShortcut(QStringLiteral("stv"));
+    EXPECT_EQ(main.currentMenuName(), QStringLiteral("Isib"));
+
+    EXPECT_EQ(shell::ModuleKeys(),
+              (QStringList{QStringLiteral("Finans"), QStringLiteral("Stavke"), QStringLiteral("Blaga"),
+                           QStringLiteral("Porez"), QStringLiteral("Fakturisanje"), QStringLiteral("Robno"),
+                           QStringLiteral("Proizvodnja"), QStringLiteral("Kadrovska"), QStringLiteral("Sifrarnici"),
+                           QStringLiteral("ServisPrograma"), QStringLiteral("OsnovnaSredstva"), QStringLiteral("Isib"),
+                           QStringLiteral("Prevoz")}));
+    EXPECT_EQ(shell::ModuleCaptions(),
+              (QStringList{QStringLiteral("Finansijsko"), QStringLiteral("Kupci i dobavljaci"),
+                           QStringLiteral("Blagajna"), QStringLiteral("Obracun poreza"), QStringLiteral("Fakturisanje"),
+                           QStringLiteral("Robno-materijalno"), QStringLiteral("Proizvodnja"),
+                           QStringLiteral("Kadrvoska evidencija"), QStringLiteral("Sifrarnici"),
+                           QStringLiteral("Servis programa"), QStringLiteral("Osnovna sredstva"), QStringLiteral("ISIB"),
+                           QStringLiteral("Prevoz")}));
+}
+
+TEST_F(ModuleMenus, TheChoosersOfTheCashDeskContractAndPayrollButtons)
+{
+    TGlavnaF main;
+    shell::InstallMenus(main, app::Subsystems());
+    main.show();
+    main.BitBtn1->click();
+    QPushButton* cash = main.ModuleButton(QStringLiteral("BitBtn11"));
+    ui::testing::runModal([&] { cash->click(); }, [](QWidget* w) {
+        ASSERT_NE(qobject_cast<TIzborBlagajne*>(w), nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(main.currentMenuName(), QStringLiteral("ServisPrograma"));
+    ui::testing::runModal([&] { cash->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborBlagajne*>(w);
+        d->ComboBox1->setCurrentIndex(1);
+        d->BitBtn1->click();
+    });
+    EXPECT_EQ(main.currentMenuName(), QStringLiteral("cekovi"));
+    EXPECT_EQ(main.CashDeskKind, QStringLiteral("cekovi"));
+
+    // The contract chooser: Escape keeps the menu, the index is kept either
+    // way, and another caller's entries of the shared chooser are replaced.
+    main.comboChooser()->setChoices(QStringLiteral("Operacija:"), {QStringLiteral("Prenos koeficijenata")}, 0);
+    QPushButton* contracts = main.ModuleButton(QStringLiteral("BitBtn12"));
+    ui::testing::runModal([&] { contracts->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborComboF*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Vrsta ugovora"));
+        EXPECT_EQ(d->ComboBox1->count(), 4);
+        EXPECT_EQ(d->ComboBox1->itemText(3), QStringLiteral("Pojedinacna poreska prijava"));
+        d->ComboBox1->setCurrentIndex(2);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(main.currentMenuName(), QStringLiteral("cekovi"));
+    EXPECT_EQ(main.ContractKindIndex, 2);
+    ui::testing::runModal([&] { contracts->click(); }, [](QWidget* w) {
+        auto* d = qobject_cast<TIzborComboF*>(w);
+        EXPECT_EQ(d->ComboBox1->currentIndex(), 2);
+        d->BitBtn1->click();
+    });
+    EXPECT_EQ(main.currentMenuName(), QStringLiteral("ugovorAngazovanje"));
+    EXPECT_EQ(main.ContractKind, QStringLiteral("angazovanje"));
+    EXPECT_EQ(shell::HelpContext(&main), 154);
+
+    // The payroll chooser: the month and the kind, which picks the menu.
+    ui::testing::runModal([&] { main.RunShortcut(QStringLiteral("kadrovi")); }, [](QWidget* w) {
+        auto* d = qobject_cast<TfrmIzborObracun*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->month(), QDate::currentDate().month());
+        EXPECT_EQ(d->lblVrsta->text(), QStringLiteral("Vrsta obracuna"));
+        d->cbMesec->setCurrentIndex(0);
+        d->cbVrsta->setCurrentIndex(3);
+        d->btnPrihvati->click();
+    });
+    EXPECT_EQ(main.PayrollMonth, 0);
+    EXPECT_EQ(main.currentMenuName(), QStringLiteral("ObrM4"));
+    EXPECT_EQ(shell::HelpContext(&main), 8);
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include "FakeShellData.h"
+#include "PanelModules.h"
 #include "ShellTest.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -20,6 +21,7 @@ protected:
     {
         ShellTest::SetUp();
         main = std::make_unique<TGlavnaF>();
+        shell::InstallMenus(*main, {&modules});
         main->setShellData(&data);
         main->show();
     }
@@ -48,6 +50,7 @@ protected:
         ask().clear();
     }
     FakeShellData data;
+    PanelModules modules;
     std::unique_ptr<TGlavnaF> main;
 };
 
@@ -63,7 +66,7 @@ TEST_F(Errors, AMenuCommandThatThrowsEndsWithItsMessage)
         if (runs == 1)
             throw db::EngineError(locked, 5);
     });
-    main->BitBtn10->click();
+    main->ModuleButton(QStringLiteral("BitBtn10"))->click();
     ask().button(1);
     a->trigger();
     expectReported(locked);
@@ -94,13 +97,15 @@ TEST_F(Errors, ShortcutsAndButtonsThatThrowEndWithTheirMessage)
     ask().button(1);
     main->RunShortcut(QStringLiteral("OsvezBaza"));   // F5
     expectReported(full);
-    // The side-panel buttons: the cash-desk chooser's answer reaches a failing filter.
-    main->onCashDeskChosen = [&](const QString&) { throw std::runtime_error("filter"); };
+    // The side-panel buttons: a button's chooser that fails, by its button and its shortcut.
+    int tries = 0;
+    modules.chooser = [&tries]() -> QString { throw std::runtime_error("filter " + std::to_string(++tries)); };
     ask().button(1);
-    ui::testing::runModal([&] { main->BitBtn11->click(); }, [](QWidget* w) {
-        ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn1")));
-    });
-    expectReported(QStringLiteral("filter"));
+    main->ModuleButton(QStringLiteral("BitBtn11"))->click();
+    expectReported(QStringLiteral("filter 1"));
+    ask().button(1);
+    main->RunShortcut(QStringLiteral("Bla"));
+    expectReported(QStringLiteral("filter 2"));
 }
 
 TEST_F(Errors, AnEventHandlerThatThrowsEndsAtTheEventLoop)

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include "FakeShellData.h"
+#include "PanelModules.h"
 #include "ShellTest.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -21,7 +22,6 @@
 #include "shell/windows/Help.h"
 #include "shell/windows/MenuTree.h"
 #include "shell/Rights.h"
-#include "shell/windows/IzborBlagajne.h"
 #include "shell/windows/IzborComboF.h"
 #include "shell/windows/IdentifikacijaF.h"
 #include "shell/windows/IzlazF.h"
@@ -58,6 +58,7 @@ protected:
     {
         ShellTest::SetUp();
         main = std::make_unique<TGlavnaF>();
+        shell::InstallMenus(*main, {&modules});
         main->setShellData(&data);
         main->show();
     }
@@ -68,6 +69,7 @@ protected:
         ShellTest::TearDown();
     }
     FakeShellData data;
+    PanelModules modules;
     std::unique_ptr<TGlavnaF> main;
 };
 
@@ -140,95 +142,94 @@ TEST_F(MainWindow, ModuleButtonsInstallMenusAndHelp)
     EXPECT_EQ(shell::HelpContext(main.get()), 12);
     EXPECT_EQ(main->BitBtn1->palette().color(QPalette::ButtonText), QColor(0xCA, 0x9C, 0x00));
 
-    struct Case { QPushButton* button; const char* menu; int help; };
-    const Case cases[] = {
-        {main->BitBtn10, "Finans", 1}, {main->BitBtn9, "Porez", 4}, {main->BitBtn4, "Fakturisanje", 5},
-        {main->BitBtn6, "Robno", 6}, {main->BitBtn7, "Proizvodnja", 7}, {main->BitBtn13, "OsnovnaSredstva", 10},
-        {main->BitBtn8, "Isib", 11}, {main->BitBtn2, "Sifrarnici", 11},
-    };
+    struct Case { const char* button; const char* menu; int help; };
+    const Case cases[] = {{"BitBtn10", "Finans", 1}, {"BitBtn6", "Robno", 6}, {"BitBtn2", "Sifrarnici", 11}};
     for (const Case& c : cases) {
-        c.button->click();
+        main->ModuleButton(QLatin1String(c.button))->click();
         EXPECT_EQ(main->currentMenuName(), QLatin1String(c.menu));
         EXPECT_EQ(shell::HelpContext(main.get()), c.help) << c.menu;
         EXPECT_NE(main->BitBtn1->palette().color(QPalette::ButtonText), QColor(0xCA, 0x9C, 0x00));
     }
     // A disabled button's shortcut only sets the help topic.
-    main->BitBtn6->setEnabled(false);
+    main->ModuleButton(QStringLiteral("BitBtn6"))->setEnabled(false);
     main->RunShortcut(QStringLiteral("RobMate"));
     EXPECT_EQ(main->currentMenuName(), QStringLiteral("Sifrarnici"));
     EXPECT_EQ(shell::HelpContext(main.get()), 6);
 }
 
-TEST_F(MainWindow, ChoosersCancelledWithEscapeChangeNothing)
+// The subsystems' buttons, menus and shortcuts take their places among the
+// shell's own, whatever order they were added in; a name added again keeps its first.
+TEST_F(MainWindow, WhatSubsystemsBringTakesItsPlace)
+{
+    QStringList panel;
+    for (QPushButton* b : main->SidePanel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        panel.append(b->objectName());
+    QStringList order;
+    auto* side = main->SidePanel->layout();
+    for (int i = 0; i < side->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(side->itemAt(i)->widget()))
+            order.append(b->objectName());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("BitBtn10"), QStringLiteral("BitBtn11"), QStringLiteral("BitBtn6"),
+                                  QStringLiteral("BitBtn2"), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn5")}));
+    QStringList catalogue;
+    for (const ComponentInfo& c : main->Components())
+        if (c.tip == QLatin1String("TBitBtn"))
+            catalogue.append(c.name);
+    EXPECT_EQ(catalogue, order);
+
+    const int before = int(panel.size());
+    EXPECT_EQ(main->AddModuleButton({QStringLiteral("BitBtn10"), QStringLiteral("Drugo"), 0, QStringLiteral("Robno")}),
+              main->ModuleButton(QStringLiteral("BitBtn10")));
+    EXPECT_EQ(int(main->SidePanel->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size()), before);
+    EXPECT_EQ(main->ModuleButton(QStringLiteral("BitBtn10"))->text(), QStringLiteral("Finansijsko"));
+    EXPECT_EQ(main->ModuleButton(QStringLiteral("BitBtn1")), main->BitBtn1);
+    EXPECT_EQ(main->ModuleButton(QStringLiteral("Label1")), nullptr);
+
+    // Items of a menu are catalogued under its module key, menus by place.
+    shell::BuildMenuTree(*main, QStringLiteral("cekovi"), {{"Cekovi1", "Cekovi", {{"Cek1", "Cek"}}}});
+    shell::BuildMenuTree(*main, QStringLiteral("Sifrarnici"), {{"Sifre1", "Sifre", {{"Sifra1", "Sifra"}}}});
+    QStringList menus;
+    for (const ComponentInfo& c : main->Components())
+        if (c.tip == QLatin1String("TMenuItem") && c.modul != QLatin1String("ServisPrograma"))
+            menus.append(c.name + QLatin1Char('/') + c.modul);
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Sifre1/Sifrarnici"), QStringLiteral("Sifra1/Sifrarnici"),
+                                  QStringLiteral("Cekovi1/Blaga"), QStringLiteral("Cek1/Blaga")}));
+    // The rights window's modules: the declared ones and the shell's, by place.
+    EXPECT_EQ(shell::ModuleKeys(), (QStringList{QStringLiteral("Finans"), QStringLiteral("Robno"),
+                                                QStringLiteral("ServisPrograma")}));
+}
+
+// A button's own question comes first; cancelling it changes nothing.
+TEST_F(MainWindow, AButtonAsksItsQuestionFirst)
 {
     main->BitBtn1->click();
-    QString chosenKind = QStringLiteral("none");
-    main->onCashDeskChosen = [&](const QString& k) { chosenKind = k; };
-    ui::testing::runModal([&] { main->BitBtn11->click(); }, [](QWidget* w) {
-        ASSERT_NE(qobject_cast<TIzborBlagajne*>(w), nullptr);
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
+    modules.chooser = [] { return QString(); };
+    main->ModuleButton(QStringLiteral("BitBtn11"))->click();
     EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
-    EXPECT_EQ(chosenKind, QStringLiteral("none"));
-
-    ui::testing::runModal([&] { main->BitBtn11->click(); }, [](QWidget* w) {
-        auto* d = qobject_cast<TIzborBlagajne*>(w);
-        d->ComboBox1->setCurrentIndex(1);
-        d->BitBtn1->click();
-    });
+    modules.chooser = [] { return QStringLiteral("cekovi"); };
+    main->RunShortcut(QStringLiteral("Bla"));
     EXPECT_EQ(main->currentMenuName(), QStringLiteral("cekovi"));
-    EXPECT_EQ(main->CashDeskKind, QStringLiteral("cekovi"));
-    EXPECT_EQ(chosenKind, QStringLiteral("cekovi"));
-
-    // The contract chooser: Escape keeps the menu, the index is kept either way.
-    ui::testing::runModal([&] { main->BitBtn12->click(); }, [](QWidget* w) {
-        auto* d = qobject_cast<TIzborComboF*>(w);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->Label1->text(), QStringLiteral("Vrsta ugovora"));
-        EXPECT_EQ(d->ComboBox1->count(), 4);
-        d->ComboBox1->setCurrentIndex(2);
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
-    EXPECT_EQ(main->currentMenuName(), QStringLiteral("cekovi"));
-    EXPECT_EQ(main->ContractKindIndex, 2);
-    ui::testing::runModal([&] { main->BitBtn12->click(); }, [](QWidget* w) {
-        auto* d = qobject_cast<TIzborComboF*>(w);
-        EXPECT_EQ(d->ComboBox1->currentIndex(), 2);
-        d->BitBtn1->click();
-    });
-    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ugovorAngazovanje"));
-    EXPECT_EQ(main->ContractKind, QStringLiteral("angazovanje"));
-    EXPECT_EQ(shell::HelpContext(main.get()), 154);
 }
 
-TEST_F(MainWindow, ComboChooserKeepsOtherCallersApart)
+TEST_F(MainWindow, ComboChooserKeepsItsEntriesBetweenUses)
 {
-    // The coefficient tools fill the chooser with their own entries first.
     main->comboChooser()->setWidths(650, 540);
     main->comboChooser()->setChoices(QStringLiteral("Operacija:"),
-                                     {QStringLiteral("Prenos koeficijenata iz popisa radnih mesta u popis stalno zaposlenih")}, 0);
-    ui::testing::runModal([&] { main->BitBtn12->click(); }, [](QWidget* w) {
+                                     {QStringLiteral("Prenos koeficijenata iz popisa radnih mesta u popis stalno zaposlenih"),
+                                      QStringLiteral("Drugo")}, 1);
+    ui::testing::runModal([&] { EXPECT_FALSE(main->comboChooser()->Execute()); }, [](QWidget* w) {
         auto* d = qobject_cast<TIzborComboF*>(w);
-        EXPECT_EQ(d->Label1->text(), QStringLiteral("Vrsta ugovora"));
-        EXPECT_EQ(d->ComboBox1->itemText(3), QStringLiteral("Pojedinacna poreska prijava"));
-        d->BitBtn2->click();
-    });
-}
-
-TEST_F(MainWindow, PayrollChooser)
-{
-    ui::testing::runModal([&] { main->BitBtn3->click(); }, [](QWidget* w) {
-        auto* d = qobject_cast<TfrmIzborObracun*>(w);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->month(), QDate::currentDate().month());
-        EXPECT_EQ(d->lblVrsta->text(), QStringLiteral("Vrsta obracuna"));
-        d->cbMesec->setCurrentIndex(0);
-        d->cbVrsta->setCurrentIndex(3);
-        d->btnPrihvati->click();
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Operacija:"));
+        d->ComboBox1->setCurrentIndex(0);
+        QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_EQ(main->PayrollMonth, 0);
-    EXPECT_EQ(main->currentMenuName(), QStringLiteral("ObrM4"));
-    EXPECT_EQ(shell::HelpContext(main.get()), 8);
+    EXPECT_EQ(main->comboChooser()->index(), 0);
+    std::optional<TIzborComboF::Choice> choice;
+    ui::testing::runModal([&] { choice = main->comboChooser()->Execute(); },
+                          [](QWidget* w) { qobject_cast<TIzborComboF*>(w)->BitBtn1->click(); });
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->text, QStringLiteral("Prenos koeficijenata iz popisa radnih mesta u popis stalno zaposlenih"));
 }
 
 TEST_F(MainWindow, TipsFollowTheOption)
@@ -252,7 +253,7 @@ TEST_F(MainWindow, RefreshArrangeAndHelp)
     EXPECT_EQ(data.refreshes, 1);
     QStringList opened;
     shell::SetHelpOpener([&](const QString& p) { opened << p; });
-    main->BitBtn10->click();   // context 1, no topic yet
+    main->ModuleButton(QStringLiteral("BitBtn10"))->click();   // context 1, no topic yet
     main->RunShortcut(QStringLiteral("Help"));
     EXPECT_TRUE(opened.isEmpty());
     QDir(folder()).mkpath(QStringLiteral("Pomoc"));
@@ -325,7 +326,7 @@ TEST_F(MainWindow, ServiceMenuItemsAndComponentCatalogue)
     int buttons = 0;
     for (const ComponentInfo& c : all)
         buttons += c.tip == QLatin1String("TBitBtn");
-    EXPECT_EQ(buttons, 14);
+    EXPECT_EQ(buttons, 6);
     EXPECT_TRUE(TGlavnaF::ComponentNames().contains(QStringLiteral("Eksportsve1")));
 }
 
@@ -371,7 +372,7 @@ TEST_F(MainWindow, MenuItemsRunTheirCommandHoweverTheyWereMade)
     QAction* late = top->addAction(QStringLiteral("Bruto bilans"));
     late->setObjectName(QStringLiteral("Brutobilans1"));
     main->SetCommand(QStringLiteral("Brutobilans1"), [&] { ran << QStringLiteral("Brutobilans1"); });
-    main->BitBtn10->click();
+    main->ModuleButton(QStringLiteral("BitBtn10"))->click();
     for (QAction* a : {item, cards, late}) {
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         a->trigger();

@@ -113,6 +113,10 @@ TEST_F(RightsWindow, AComponentNameEndingInAStarShowsOnlyItsOwnRights)
 
 TEST_F(RightsWindow, CategoriesAndModulesFilterTheCatalogue)
 {
+    // the modules of the subsystems, then the shell's own at its place
+    shell::DeclareRightsModules({{QStringLiteral("Blaga"), QStringLiteral("Blagajna"), 30},
+                                 {QStringLiteral("Finans"), QStringLiteral("Finansijsko"), 10},
+                                 {QStringLiteral("Stavke"), QStringLiteral("Kupci i dobavljaci"), 20}});
     TZabraF w(korisnici, korisniciS, kompon, komponS, ppris, ppris1);
     ui::testing::runModal([&] { w.exec(); }, [&](QWidget*) {
         w.ComboBox1->setCurrentIndex(2);
@@ -129,12 +133,12 @@ TEST_F(RightsWindow, CategoriesAndModulesFilterTheCatalogue)
         w.ComboBox1->setCurrentIndex(1);
         w.ComboBox1Change();
         EXPECT_EQ(kompon->recordCount(), 0);   // menus of the first module
-        w.ComboBox2->setCurrentIndex(9);
+        w.ComboBox2->setCurrentIndex(3);
         w.ComboBox2Change();
         EXPECT_EQ(kompon->recordCount(), 1);
         w.BitBtn1->click();
     });
-    EXPECT_EQ(shell::ComponentFilter(1, 9), QStringLiteral("([Tip]='TMenuItem') and ([Modul]='ServisPrograma')"));
+    EXPECT_EQ(shell::ComponentFilter(1, 3), QStringLiteral("([Tip]='TMenuItem') and ([Modul]='ServisPrograma')"));
 }
 
 TEST_F(RightsWindow, SafePost)

@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include "FakeShellData.h"
+#include "PanelModules.h"
 #include "ShellTest.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/windows/GlavnaF.h"
@@ -33,6 +34,7 @@ protected:
         data.addUser(2, QStringLiteral("Boris"), QString());
         data.addUser(3, QStringLiteral("supervisor"), QStringLiteral("sup3"));
         main = std::make_unique<TGlavnaF>();
+        shell::InstallMenus(*main, {&modules});
         main->setShellData(&data);
         main->endProgramHook = [this] { ++ended; };
         shell::SetCurrentUser({});
@@ -65,6 +67,7 @@ protected:
     }
 
     FakeShellData data;
+    PanelModules modules;
     std::unique_ptr<TGlavnaF> main;
     int ended = 0;
 };
@@ -75,7 +78,7 @@ TEST_F(SignIn, SupervisorPasswordWithAnyUserSelected)
 {
     data.rights[1] = {{QStringLiteral("TBitBtn"), QStringLiteral("BitBtn2"), true}};
     ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("ana1")}}));
-    EXPECT_FALSE(main->BitBtn2->isEnabled());
+    EXPECT_FALSE(main->ModuleButton(QStringLiteral("BitBtn2"))->isEnabled());
     EXPECT_FALSE(main->supervisorVisible());
 
     ASSERT_TRUE(signIn({{QStringLiteral("Ana"), QStringLiteral("nadzor")}}));
@@ -84,7 +87,7 @@ TEST_F(SignIn, SupervisorPasswordWithAnyUserSelected)
     EXPECT_TRUE(u.administrator);
     EXPECT_EQ(u.name, QStringLiteral("supervisor"));
     EXPECT_TRUE(main->supervisorVisible());
-    EXPECT_TRUE(main->BitBtn2->isEnabled());   // no per-user rights for the supervisor
+    EXPECT_TRUE(main->ModuleButton(QStringLiteral("BitBtn2"))->isEnabled());   // no per-user rights for the supervisor
     ASSERT_EQ(data.signIns.size(), 2);
     EXPECT_TRUE(data.signIns[1].supervisor);
     EXPECT_TRUE(logText().contains(QStringLiteral(") | Uspesna identifikacija. Korisnicko ime: Supervisor\r\n")));
@@ -202,7 +205,7 @@ TEST_F(SignIn, RightsDisableButtonsAndMenuItemsByName)
     auto* opcije = main->findChild<QAction*>(QStringLiteral("Opcije1"));
     ASSERT_NE(opcije, nullptr);
     EXPECT_FALSE(opcije->isEnabled());
-    EXPECT_FALSE(main->BitBtn2->isEnabled());
+    EXPECT_FALSE(main->ModuleButton(QStringLiteral("BitBtn2"))->isEnabled());
     EXPECT_TRUE(main->isEnabled());   // other kinds are not applied here
     // Ctrl+S while "Šifrarnici" is disabled leaves the menu as it is.
     main->RunShortcut(QStringLiteral("SerProg"));
@@ -212,7 +215,7 @@ TEST_F(SignIn, RightsDisableButtonsAndMenuItemsByName)
     // Boris has no rows: what Ana's rights disabled is enabled again.
     ASSERT_TRUE(signIn({{QStringLiteral("Boris"), QString()}}));
     EXPECT_TRUE(opcije->isEnabled());
-    EXPECT_TRUE(main->BitBtn2->isEnabled());
+    EXPECT_TRUE(main->ModuleButton(QStringLiteral("BitBtn2"))->isEnabled());
 }
 
 TEST_F(SignIn, BackupReminderWithoutArchives)

@@ -1,4 +1,4 @@
-#include "shell/windows/IzborBlagajne.h"
+#include "payments/windows/IzborBlagajne.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
