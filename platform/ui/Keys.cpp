@@ -175,8 +175,10 @@ protected:
         if (t.isEmpty() || !t.at(0).isPrint())
             return false;
         m_to->setFocus(Qt::OtherFocusReason);
-        m_to->setText(m_to->text() + t);
-        m_to->setCursorPosition(int(m_to->text().size()));
+        // Inserted at the end in place: a new text would leave the old one,
+        // all typed so far, in freed memory.
+        m_to->end(false);
+        m_to->insert(t);
         return true;
     }
 private:

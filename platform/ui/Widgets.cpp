@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QProxyStyle>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace ui {
 
@@ -111,18 +113,77 @@ public:
 };
 } // namespace
 
+namespace {
+// Room the text and the undo history of a password field have from the start.
+constexpr qsizetype kPasswordRoom = 128;
+} // namespace
+
 PasswordEdit::PasswordEdit(QWidget* parent) : QLineEdit(parent)
 {
     auto* style = new QuestionMarkEcho;
     style->setParent(this);
     setStyle(style);
     setEchoMode(QLineEdit::Password);
+    // Every change adds an undo entry per character removed or inserted, and
+    // one each for the selection and the step separating it from the last.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        m_entries = std::min<qsizetype>(m_entries + m_length + t.size() + 2, maxLength());
+        m_length = t.size();
+    });
+    // Entries for a password from the start: the history never grows into a
+    // new buffer while one is typed.
+    fillHistory(2 * kPasswordRoom);
+}
+
+void PasswordEdit::fillHistory(qsizetype entries)
+{
+    const QSignalBlocker quiet(this);
+    QString room;
+    room.reserve(kPasswordRoom);
+    // setText empties the history but keeps its buffer: inserting as many
+    // characters as it can hold entries writes a harmless entry over each
+    // one, and the history is emptied again. The text keeps the reserved room.
+    setText(room);
+    if (entries > 0) {
+        insert(QString(entries, QChar(u'\0')));
+        setText(room);
+    }
+    m_length = 0;
+    m_entries = 0;
+}
+
+void PasswordEdit::wipe()
+{
+    QString typed = text();   // shares the field's buffer
+    wipeText(typed);
+    fillHistory(m_entries);
+}
+
+QVariant PasswordEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const QString shown = displayText();
+    switch (query) {
+    case Qt::ImSurroundingText:
+        return shown;
+    case Qt::ImTextBeforeCursor:
+        return shown.left(cursorPosition());
+    case Qt::ImTextAfterCursor:
+        return shown.mid(cursorPosition());
+    case Qt::ImCurrentSelection:
+        return QString(selectionLength(), QLatin1Char('?'));
+    default:
+        return QLineEdit::inputMethodQuery(query);
+    }
 }
 
 void wipeLineEdit(QLineEdit* edit)
 {
     if (!edit)
         return;
+    if (auto* password = qobject_cast<PasswordEdit*>(edit)) {
+        password->wipe();
+        return;
+    }
     QString typed = edit->text();   // shares the edit's buffer
     wipeText(typed);
     // setText, unlike clear(), drops the undo history.

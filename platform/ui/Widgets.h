@@ -58,15 +58,29 @@ public:
     QString activePage() const;
 };
 
-// A password field: typed characters echo as "?".
+// A password field: typed characters echo as "?". What it holds is kept out of
+// freed memory: its text and undo history have room enough for a password from
+// the start, so typing never moves them to a larger buffer and leaves the old
+// one behind. An input method asking for the text around the caret gets the
+// echoed "?" characters.
 class PasswordEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit PasswordEdit(QWidget* parent = nullptr);
+    // Overwrites the text and every entry of the undo history, then empties
+    // the field. Signals stay quiet.
+    void wipe();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    void fillHistory(qsizetype entries);
+    qsizetype m_length = 0;    // the text's length at the last change
+    qsizetype m_entries = 0;   // undo entries the changes since the last wipe can have made, at most
 };
 
-// Empties a password field: its text is overwritten first, and its undo history
-// (which holds every typed character) is dropped.
+// Empties a password field: its text is overwritten first (the whole buffer,
+// not only the characters in use), and its undo history, which holds every
+// typed character, is dropped and, in a PasswordEdit, overwritten.
 void wipeLineEdit(QLineEdit* edit);
 
 // Puts a top-level window in the middle of the available area of its screen

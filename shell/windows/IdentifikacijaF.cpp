@@ -67,7 +67,7 @@ TIdentifikacijaF::TIdentifikacijaF(TGlavnaF* main) : QDialog(main), m_main(main)
         if (!ui::guarded([this] { BitBtn1Click(); })) {
             shell::SetCurrentUser(before);
             m_main->setSupervisorVisible(supervisorShown);
-            Edit1->clear();
+            ui::wipeLineEdit(Edit1);
         }
     });
     connect(BitBtn2, &QPushButton::clicked, this, &TIdentifikacijaF::BitBtn2Click);
@@ -242,6 +242,7 @@ void TIdentifikacijaF::BitBtn1Click()
 
 void TIdentifikacijaF::BitBtn2Click()
 {
+    ui::wipeLineEdit(Edit1);
     shell::WriteLog(QStringLiteral("Izlaz iz programa pre identifikacije."));
     m_signedIn = false;
     done(QDialog::Rejected);

@@ -80,14 +80,14 @@ bool ChangePassword(TPromSifreF& dialog, const QString& userName, const QString&
                     const std::function<void(const QString& newStored)>& store)
 {
     dialog.setUserName(userName);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     // Copies of their own: wiping the fields overwrites the characters the
     // fields share with their texts.
     const auto own = [](const QString& t) { return QString(t.constData(), t.size()); };
-    QString current = own(dialog.currentPassword());
-    QString fresh = own(dialog.newPassword());
-    // The typed texts leave the dialog at once, and this function's copies when it ends.
+    QString current = accepted ? own(dialog.currentPassword()) : QString();
+    QString fresh = accepted ? own(dialog.newPassword()) : QString();
+    // The typed texts leave the dialog at once, accepted or not, and this
+    // function's copies when it ends.
     for (QLineEdit* edit : {dialog.Edit2, dialog.Edit3, dialog.Edit4})
         ui::wipeLineEdit(edit);
     struct Wipe {
@@ -95,6 +95,8 @@ bool ChangePassword(TPromSifreF& dialog, const QString& userName, const QString&
         QString& b;
         ~Wipe() { WipeText(a); WipeText(b); }
     } wipe{current, fresh};
+    if (!accepted)
+        return false;
     if (!PasswordMatches(current, storedPassword)) {
         ShowNumberedMessage(2009, QStringLiteral("Greska"), 1);
         return false;

@@ -1,4 +1,5 @@
 // Sign-in, exit and password change.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -6,10 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QInputMethodQueryEvent>
 #include <QTest>
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <random>
 #include <sys/mman.h>
 #include <unistd.h>
 #include "FakeShellData.h"
@@ -422,13 +426,24 @@ TEST_F(SignIn, TypedPasswordsAreWipedAfterUse)
 
 namespace {
 
-// Searches the readable memory of this process for needles, through
-// /proc/self/maps and /proc/self/mem. The needles and the read buffer live in
-// a mapping of their own that the search leaves out, so that the search finds
-// only copies made elsewhere.
+// Searches the readable memory of this process (/proc/self/maps and
+// /proc/self/mem: heap, stacks, every private and anonymous mapping) for
+// passwords made at run time: as UTF-8, as UTF-16, and as UTF-16 characters
+// spread at a fixed stride up to 32 bytes, as an undo history keeps one typed
+// character per entry. (Wider strides are left out: under AddressSanitizer
+// every call has a stack frame of its own, 64 bytes apart or more, and the
+// frames of the calls that sent the keys one by one keep a key each.) The passwords and the read buffer live in a mapping of the search's
+// own that the search leaves out, so it finds only copies made elsewhere.
+// Freed memory counts as it is: under AddressSanitizer the quarantine keeps
+// freed blocks untouched, so a copy is found unless it was overwritten before
+// it was freed.
 class MemorySearch {
 public:
-    static constexpr size_t kNeedle = 256, kBuffer = 8 << 20;
+    static constexpr int kPasswords = 3, kLength = 14, kMaxStride = 32;
+    struct Copies {
+        int utf8 = 0, utf16 = 0, spread = 0;
+    };
+
     MemorySearch()
     {
         m_area = static_cast<char*>(mmap(nullptr, kArea, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
@@ -441,27 +456,42 @@ public:
         }
     }
     bool ready() const { return m_area != MAP_FAILED; }
-    // Needle i, kNeedle bytes at most; its length is set with setLength.
-    char* needle(int i) { return m_area + size_t(i) * kNeedle; }
-    void setLength(int i, size_t n) { m_lengths[size_t(i)] = n; }
 
-    // The addresses where needle i occurs outside the search's own mapping.
-    std::vector<quintptr> find(int i)
+    // Password i: kLength random letters and digits. Drawn at run time: from
+    // a fixed seed the compiler may work them out and put them in the program.
+    void make(int i)
     {
-        std::vector<quintptr> hits;
-        const size_t n = m_lengths[size_t(i)];
+        static const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        std::random_device random;
+        for (int k = 0; k < kLength; ++k)
+            m_area[i * kLength + k] = kChars[random() % (sizeof kChars - 1)];
+    }
+    char key(int i, int k) const { return m_area[i * kLength + k]; }
+    // Password i as a text of the program's own, to be wiped after use.
+    QString text(int i) const
+    {
+        QString t(kLength, Qt::Uninitialized);
+        for (int k = 0; k < kLength; ++k)
+            t[k] = QLatin1Char(key(i, k));
+        return t;
+    }
+
+    // The copies of every password, in one pass over the memory.
+    std::array<Copies, kPasswords> find()
+    {
+        std::array<Copies, kPasswords> found{};
         FILE* maps = std::fopen("/proc/self/maps", "r");
         const int mem = open("/proc/self/mem", O_RDONLY);
-        if (!maps || mem < 0 || n == 0) {
+        if (!maps || mem < 0) {
             ADD_FAILURE() << "process memory cannot be read";
             if (maps)
                 std::fclose(maps);
             if (mem >= 0)
                 close(mem);
-            return hits;
+            return found;
         }
-        char line[512];
         const quintptr own = quintptr(m_area);
+        char line[512];
         while (std::fgets(line, sizeof line, maps)) {
             unsigned long long from = 0, to = 0;
             char perms[5] = {};
@@ -476,115 +506,176 @@ public:
             // parts before and after it are read.
             if (from < own + kArea && own < to) {
                 if (from < own)
-                    scan(mem, from, own, n, i, hits);
+                    scan(mem, from, own, found);
                 if (own + kArea < to)
-                    scan(mem, own + kArea, to, n, i, hits);
+                    scan(mem, own + kArea, to, found);
                 continue;
             }
-            scan(mem, from, to, n, i, hits);
+            scan(mem, from, to, found);
         }
         std::fclose(maps);
         close(mem);
-        return hits;
+        return found;
     }
 
 private:
-    void scan(int mem, unsigned long long from, unsigned long long to, size_t n, int i, std::vector<quintptr>& hits)
+    // The longest run of bytes a copy can cover.
+    static constexpr size_t kSpan = size_t(kLength) * kMaxStride;
+
+    void scan(int mem, unsigned long long from, unsigned long long to, std::array<Copies, kPasswords>& found)
     {
-        char* buf = m_area + kNeedles;
-        {
-            // Overlapping reads so that a needle across two reads is found.
-            for (unsigned long long at = from; at < to;) {
-                const size_t want = size_t(std::min<unsigned long long>(kBuffer, to - at));
-                const ssize_t got = pread(mem, buf, want, off_t(at));
-                if (got <= 0)
-                    break;
-                for (const char* p = buf; (p = static_cast<const char*>(memmem(p, size_t(buf + got - p), needle(i), n)));
-                     ++p)
-                    hits.push_back(quintptr(at + (p - buf)));
-                if (size_t(got) < want || at + got >= to)
-                    break;
-                at += size_t(got) - (n - 1);
-            }
+        char* buf = m_area + kPasswordBytes;
+        for (unsigned long long at = from; at < to;) {
+            const size_t want = size_t(std::min<unsigned long long>(kBuffer, to - at));
+            const ssize_t got = pread(mem, buf, want, off_t(at));
+            if (got <= 0)
+                return;
+            // A copy that begins in the last kSpan bytes is looked for in the
+            // next read, which begins there.
+            const bool last = size_t(got) < want || at + size_t(got) >= to;
+            const size_t starts = last ? size_t(got) : size_t(got) - kSpan;
+            for (int i = 0; i < kPasswords; ++i)
+                count(buf, size_t(got), starts, i, found[size_t(i)]);
+            if (last)
+                return;
+            at += starts;
         }
     }
 
-    static constexpr size_t kNeedles = 6 * kNeedle, kArea = kNeedles + kBuffer;
+    void count(const char* buf, size_t size, size_t starts, int i, Copies& c) const
+    {
+        const char* pw = m_area + i * kLength;
+        for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, pw[0], starts - size_t(p - buf))));
+             ++p) {
+            const size_t room = size - size_t(p - buf);
+            if (room >= size_t(kLength) && std::memcmp(p, pw, kLength) == 0)
+                ++c.utf8;
+            for (size_t stride = 2; stride <= kMaxStride && stride * (kLength - 1) + 2 <= room; stride += 2) {
+                int k = 0;
+                while (k < kLength && p[stride * k] == pw[k] && p[stride * k + 1] == 0)
+                    ++k;
+                if (k == kLength)
+                    ++(stride == 2 ? c.utf16 : c.spread);
+            }
+            if (p + 1 >= buf + starts)
+                break;
+        }
+    }
+
+    static constexpr size_t kBuffer = 8 << 20, kPasswordBytes = 4096, kArea = kPasswordBytes + kBuffer;
     char* m_area = static_cast<char*>(MAP_FAILED);
-    size_t m_lengths[6] = {};
 };
+
+void PrintTo(const MemorySearch::Copies& c, std::ostream* os)
+{
+    *os << c.utf8 << " in UTF-8, " << c.utf16 << " in UTF-16, " << c.spread << " spread";
+}
+bool operator==(const MemorySearch::Copies& a, const MemorySearch::Copies& b)
+{
+    return a.utf8 == b.utf8 && a.utf16 == b.utf16 && a.spread == b.spread;
+}
+
+// Password i typed key by key into the window as the keyboard does: the keys
+// go to the window's focused widget through the application.
+void typeKeys(QWidget* window, const MemorySearch& search, int i)
+{
+    for (int k = 0; k < MemorySearch::kLength; ++k)
+        QTest::keyClick(window->windowHandle(), search.key(i, k));
+}
 
 } // namespace
 
 TEST_F(SignIn, NoCopyOfTheTypedPasswordStaysInMemory)
 {
+    // Hashes of the least cost: quick, and the sign-in stores the password
+    // again in the current form, one more use of the typed text.
+    struct CheapHash {
+        CheapHash() { shell::SetPasswordHashCost(1, 8192); }
+        ~CheapHash() { shell::ResetPasswordHashCost(); }
+    } cheap;
     MemorySearch search;
     ASSERT_TRUE(search.ready());
-    // Two passwords that appear nowhere in the program's files: a wrong one and
-    // the right one, each as the UTF-16 the edit holds and the UTF-8 the hash
-    // is given. They are made here, written only into the search's own mapping
-    // and typed key by key.
-    const int length = 14;
-    auto make = [&](int which, unsigned seed) {
-        char* utf8 = search.needle(2 * which);
-        char16_t* utf16 = reinterpret_cast<char16_t*>(search.needle(2 * which + 1));
-        for (int k = 0; k < length; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            const char c = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"[(seed >> 16) % 57];
-            utf8[k] = c;
-            utf16[k] = char16_t(c);
-        }
-        search.setLength(2 * which, length);
-        search.setLength(2 * which + 1, 2 * length);
-    };
-    make(0, 0x5eedu);
-    make(1, 0xc0ffeeu);
-    make(2, 0xbeefu);
+    enum { Wrong, Right, New };
+    for (int i : {Wrong, Right, New})
+        search.make(i);
     {
-        QString right = QString::fromUtf16(reinterpret_cast<const char16_t*>(search.needle(3)), length);
+        QString right = search.text(Right);
         data.userList[0].password = *shell::HashPassword(right);
         shell::WipeText(right);
     }
-    auto type = [&](QLineEdit* e, int which) {
-        e->setFocus();
-        for (int k = 0; k < length; ++k)
-            QTest::keyClick(e, search.needle(2 * which)[k]);
-    };
+    // Accessibility on, as with a screen reader: the field's changes are
+    // announced too.
+    struct Accessibility {
+        Accessibility() { QAccessible::setActive(true); }
+        ~Accessibility() { QAccessible::setActive(false); }
+    } accessibility;
     bool result = false;
     ask().button(1);   // the wrong one is said
     ui::testing::runModal([&] { result = main->signIn()->Run(); }, [&](QWidget* w) {
         auto* s = qobject_cast<TIdentifikacijaF*>(w);
+        ASSERT_NE(s, nullptr);
         s->selectUser(QStringLiteral("Ana"));
-        type(s->Edit1, 0);
-        s->BitBtn1->click();
-        type(s->Edit1, 1);
-        // The search finds what the edit holds.
-        EXPECT_FALSE(search.find(3).empty());
-        s->BitBtn1->click();
+        QApplication::setActiveWindow(s);
+        // Typed while the user list has the focus: the keys go on to the field.
+        EXPECT_EQ(QApplication::focusWidget(), s->DBGrid1);
+        typeKeys(s, search, Wrong);
+        QTest::keyClick(s->windowHandle(), Qt::Key_Return);
+        ASSERT_TRUE(s->isVisible());
+        typeKeys(s, search, Right);
+        // The search finds what the field holds: its text and its undo history.
+        const auto typed = search.find()[Right];
+        EXPECT_GE(typed.utf16, 1);
+        EXPECT_GE(typed.spread, 1);
+        // An input method asking for the text gets the echo.
+        QInputMethodQueryEvent query(Qt::ImSurroundingText | Qt::ImTextBeforeCursor | Qt::ImCurrentSelection);
+        QApplication::sendEvent(s->Edit1, &query);
+        EXPECT_EQ(query.value(Qt::ImSurroundingText).toString(), QString(MemorySearch::kLength, QLatin1Char('?')));
+        EXPECT_EQ(query.value(Qt::ImTextBeforeCursor).toString(), QString(MemorySearch::kLength, QLatin1Char('?')));
+        QTest::keyClick(s->windowHandle(), Qt::Key_Return);
     });
+    ui::testing::processEvents();
     ASSERT_TRUE(result);
     EXPECT_EQ(shell::CurrentUser().name, QStringLiteral("Ana"));
-    const char* what[] = {"wrong", "right", "new"};
-    auto expectNone = [&](int passwords) {
-        for (int i = 0; i < 2 * passwords; ++i)
-            EXPECT_TRUE(search.find(i).empty()) << what[i / 2] << " password, " << (i % 2 ? "UTF-16" : "UTF-8")
-                                                << ": " << search.find(i).size() << " copies";
-    };
-    expectNone(2);
+    const MemorySearch::Copies none;
+    auto found = search.find();
+    EXPECT_EQ(found[Wrong], none) << "the wrong password";
+    EXPECT_EQ(found[Right], none) << "the right password";
 
-    // The password change: the current password and the new one twice.
+    // The password change: typed and cancelled, then the current password and
+    // the new one twice, from field to field with Tab.
     TPromSifreF dlg;
+    bool changed = true;
+    const auto change = [&](const std::function<void(TPromSifreF*)>& keys) {
+        ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), data.userList[0].password,
+                                                                    [&](const QString& s) { data.userList[0].password = s; }); },
+                              [&](QWidget* w) {
+                                  auto* d = qobject_cast<TPromSifreF*>(w);
+                                  ASSERT_NE(d, nullptr);
+                                  QApplication::setActiveWindow(d);
+                                  keys(d);
+                              });
+        ui::testing::processEvents();
+    };
+    change([&](TPromSifreF* d) {
+        typeKeys(d, search, Right);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(search.find()[Right], none) << "the current password, cancelled";
     ask().button(1);
-    bool changed = false;
-    ui::testing::runModal([&] { changed = shell::ChangePassword(dlg, QStringLiteral("Ana"), data.userList[0].password,
-                                                                [&](const QString& s) { data.userList[0].password = s; }); },
-                          [&](QWidget* w) {
-                              auto* d = qobject_cast<TPromSifreF*>(w);
-                              type(d->Edit2, 1);
-                              type(d->Edit3, 2);
-                              type(d->Edit4, 2);
-                              d->BitBtn1->click();
-                          });
+    change([&](TPromSifreF* d) {
+        typeKeys(d, search, Right);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+        typeKeys(d, search, New);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+        typeKeys(d, search, New);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+    });
     EXPECT_TRUE(changed);
-    expectNone(3);
+    found = search.find();
+    EXPECT_EQ(found[Right], none) << "the current password";
+    EXPECT_EQ(found[New], none) << "the new password";
+    QString fresh = search.text(New);
+    EXPECT_TRUE(shell::PasswordMatches(fresh, data.userList[0].password));
+    shell::WipeText(fresh);
 }

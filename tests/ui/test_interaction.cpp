@@ -2,6 +2,7 @@
 // from a script, with every question recorded.
 #include <QLineEdit>
 #include <QStyle>
+#include <QSignalSpy>
 #include <QTest>
 #include "platform/ui/core/Interaction.h"
 #include "platform/ui/Widgets.h"
@@ -103,13 +104,26 @@ TEST_F(InteractionTest, AWipedPasswordFieldKeepsNothing)
     PasswordEdit e;
     e.show();
     e.setFocus();
-    QTest::keyClicks(&e, QStringLiteral("tajna"));
-    const QString taken = e.text();   // a copy that shares the field's characters
-    const QChar* chars = taken.constData();
+    // A character deleted at the start stays before the text: Qt moves the
+    // text's beginning instead of the characters.
+    QTest::keyClicks(&e, QStringLiteral("Xtajna"));
+    QTest::keyClick(&e, Qt::Key_Home);
+    QTest::keyClick(&e, Qt::Key_Delete);
+    QString taken = e.text();   // a copy that shares the field's characters
+    ASSERT_EQ(taken, QStringLiteral("tajna"));
+    ASSERT_EQ(taken.data_ptr().freeSpaceAtBegin(), 1);
+    const QChar* chars = taken.constData() - 1;
+    ASSERT_EQ(chars[0], QLatin1Char('X'));
+    QSignalSpy changes(&e, &QLineEdit::textChanged);
     ui::wipeLineEdit(&e);
     EXPECT_TRUE(e.text().isEmpty());
-    for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(changes.count(), 0);
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(chars[i], QChar()) << i;
+    // The field works on as before.
+    QTest::keyClicks(&e, QStringLiteral("ab"));
+    EXPECT_EQ(e.text(), QStringLiteral("ab"));
+    ui::wipeLineEdit(&e);
     // Nothing comes back through the undo history either.
     e.setEchoMode(QLineEdit::Normal);
     e.undo();

@@ -5,8 +5,9 @@
 
 namespace ui {
 
-// Overwrites the characters of a text that held a password and empties it; the
-// buffer is overwritten where it is shared too (a copy taken from an edit).
+// Overwrites the buffer of a text that held a password (past its last character
+// too) and empties it; the buffer is overwritten where it is shared too (a copy
+// taken from an edit).
 void wipeText(QString& text);
 
 } // namespace ui
