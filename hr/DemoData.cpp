@@ -73,7 +73,7 @@ void FillDemoData(shell::DemoFill& d)
              col("Prezime", u(e.prezime)), col("JMBG", l(e.jmbg)), col("Sifra struc spreme", l(e.sprema)),
              col("Sifra radno mesto", l(e.mesto)), col("Sifra opstine", l("001")),
              col("Sifra radne jedinice", l("001")), col("Sifra banke", l(e.racun).left(3)),
-             col("Nacin isplate", u("preko žiro-racuna")), col("Tekuci racun", l(e.racun)),
+             col("Nacin isplate", u("preko tekuceg racuna")), col("Tekuci racun", l(e.racun)),
              col("Pocetak radnog odnosa", e.pocetak), col("OsnKoef_flt", e.koeficijent), col("UkDod_flt", 0.0),
              col("Rezident", true), col("BlnNijeAktivan", false)},
             2);

@@ -9,10 +9,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
 #include "shell/CodeListRules.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Services.h"
 #include "shell/Program.h"
 
 namespace hr {
@@ -336,7 +338,8 @@ void TZaposleniDM::makeRegister()
     };
     s->beforePost = [](db::Dataset& ds) {
         if (text(ds, "Nacin isplate") != u(kCash) && text(ds, "Sifra banke").isEmpty()) {
-            shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 1);
+            shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 1,
+                                       shell::MissingValuesText(ds, {ui::fieldCaption(ds[QStringLiteral("Sifra banke")])}));
             db::abort();
         }
     };

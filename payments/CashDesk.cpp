@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
@@ -494,7 +495,8 @@ void TBlagajnaDM::installChequeRules()
     };
     Cekuplata->beforePost = [](db::Dataset& ds) {
         if (ds[QStringLiteral("Banka")].isNull()) {
-            shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 0);
+            shell::ShowNumberedMessage(2015, QStringLiteral("Greska"), 0,
+                                       shell::MissingValuesText(ds, {ui::fieldCaption(ds[QStringLiteral("Banka")])}));
             db::abort();
         }
     };

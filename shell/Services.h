@@ -4,6 +4,7 @@
 // control digits. TGlavnaF offers them as its own members too.
 #include <functional>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Dataset;
@@ -30,9 +31,14 @@ void SetNextNumbers(db::Dataset* ds, NextNumbers assign);
 bool SafePost(db::Dataset& ds);
 bool HandleKeyViolation(const db::Error& e, db::Dataset& ds);
 bool HandleMissingValue(const db::Error& e, const db::Dataset* ds = nullptr);
-// The second line of message 2015: "Nije popunjeno polje "<label>"." for a required
-// field left empty (its display label from ds when given); empty for other errors.
+// The second line of message 2015: "Nije popunjeno polje "<caption>"." for a required
+// field left empty, or "Nisu popunjena polja "<caption>", ..." naming with it every
+// other required field of ds still empty, by the captions the windows show them
+// under (ui::fieldCaption); empty for other errors.
 QString MissingFieldText(const db::Error& e, const db::Dataset* ds = nullptr);
+// The same for a check of a rule: the captions alsoMissing, then ds's empty
+// required fields; empty when there is none.
+QString MissingValuesText(const db::Dataset& ds, const QStringList& alsoMissing = {});
 
 // ---- files ----
 

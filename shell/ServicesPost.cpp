@@ -2,6 +2,8 @@
 #include <QObject>
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "shell/Messages.h"
 #include "shell/Services.h"
 
@@ -81,16 +83,31 @@ bool HandleKeyViolation(const db::Error& e, db::Dataset& ds)
     return false;
 }
 
+QString MissingValuesText(const db::Dataset& ds, const QStringList& alsoMissing)
+{
+    // Every required field still empty, named by the caption the user sees, so
+    // that one refusal names them all.
+    QStringList names = alsoMissing;
+    for (const db::Field* f : ds.fields())
+        if (f->kind() == db::FieldKind::Data && f->required() && f->dataType() != db::FieldType::AutoInc &&
+            f->isNull())
+            if (const QString c = ui::fieldCaption(*f); !names.contains(c))
+                names << c;
+    if (names.isEmpty())
+        return QString();
+    if (names.size() == 1)
+        return QStringLiteral("Nije popunjeno polje \"%1\".").arg(names.first());
+    return QStringLiteral("Nisu popunjena polja \"%1\".").arg(names.join(QStringLiteral("\", \"")));
+}
+
 QString MissingFieldText(const db::Error& e, const db::Dataset* ds)
 {
     const auto* m = dynamic_cast<const db::RequiredFieldMissing*>(&e);
     if (!m)
         return QString();
-    QString label = m->fieldName();
-    if (ds)
-        if (const db::Field* f = ds->findField(m->fieldName()); f && !f->displayLabel().isEmpty())
-            label = f->displayLabel();
-    return QStringLiteral("Nije popunjeno polje \"%1\".").arg(label);
+    const db::Field* f = ds ? ds->findField(m->fieldName()) : nullptr;
+    const QString first = f ? ui::fieldCaption(*f) : m->fieldName();
+    return ds ? MissingValuesText(*ds, {first}) : QStringLiteral("Nije popunjeno polje \"%1\".").arg(first);
 }
 
 bool HandleMissingValue(const db::Error& e, const db::Dataset* ds)

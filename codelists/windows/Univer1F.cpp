@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/YearLock.h"
@@ -927,13 +928,14 @@ void TUniver1F::BitBtn3Click()
     if (!ds || !ds->isEditing())
         return;
     if (ds->objectName() == QLatin1String("VrPromenaBlag")) {
-        int filled = 0;
+        QStringList filled;
         for (int i = 1; i <= 6; ++i)
             if (db::Field* f = ds->findField(QStringLiteral("Racun%1").arg(i)); f && !f->asString().isEmpty())
-                ++filled;
-        if (filled != 1 && filled != 3 && filled != 5) {
-            ui::interaction().information(u("Mozete uneti samo 1 ,3 ili 5 konta"));
-            ds->cancel();
+                filled << QLatin1Char('"') + ui::fieldCaption(*f) + QLatin1Char('"');
+        if (filled.size() != 1 && filled.size() != 3 && filled.size() != 5) {
+            // The row stays in edit with what was typed, to be mended.
+            ui::interaction().information(u("Mozete uneti samo 1 ,3 ili 5 konta") + u("\nPopunjena polja: ") +
+                                          (filled.isEmpty() ? u("nijedno") : filled.join(u(", "))) + u("."));
             return;
         }
     }

@@ -172,7 +172,7 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
                          {QStringLiteral("PromDug"), QStringLiteral("Promet duguje"), 96},
                          {QStringLiteral("PromPotr"), QStringLiteral("Promet potrazuje"), 96},
                          {QStringLiteral("Razlika"), QStringLiteral("Saldo"), 90},
-                         {QStringLiteral("blnEksport"), {}, 40}});
+                         {QStringLiteral("blnEksport"), QStringLiteral("Eksport"), 50}});
     tl->addWidget(DBGrid1);
 
     // "Pojedinacni prikaz".

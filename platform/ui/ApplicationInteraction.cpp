@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "platform/ui/FieldCaptions.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/core/BusyCursor.h"
 
@@ -34,6 +35,7 @@ void installWidgetServices()
     static ApplicationInteraction service;
     setDefaultInteraction(&service);
     installProgressWindows();
+    installCaptionFinder();   // messages name fields by the captions of the open windows
 }
 
 // ---------------------------------------------------------------- application

@@ -21,7 +21,8 @@ public:
 
 // Installs the widget implementations of the widget-free services: the real
 // dialogs as the default interaction service and the progress windows of
-// ui::Progress. Once per process is enough; again does no harm.
+// ui::Progress, and the search of the captions that messages name fields by
+// (FieldCaptions.h). Once per process is enough; again does no harm.
 void installWidgetServices();
 
 } // namespace ui

@@ -125,7 +125,9 @@ TEST_F(UniverTest, ACashDeskChangeKindNeedsOneThreeOrFiveAccounts)
         if (!ok)
             ask().button(1);
         ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn3")));
-        EXPECT_FALSE(d.isEditing());
+        EXPECT_EQ(d.isEditing(), !ok);   // a refused row stays in edit to be mended
+        if (!ok)
+            d.cancel();
         EXPECT_EQ(d.recordCount(), before + (ok ? 1 : 0));
     }
 }
