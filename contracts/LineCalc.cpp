@@ -1,4 +1,5 @@
 #include "contracts/LineCalc.h"
+#include <algorithm>
 #include "payroll/PayrollCalc.h"
 #include "platform/core/Rounding.h"
 
@@ -103,7 +104,8 @@ LineResult calculateLine(const LineInput& in)
 
     // 2.-6.
     r.costsNormalized = normalized ? percentOf(base, n) : Currency();
-    r.taxable = normalized ? R(base - r.costsNormalized) : R(base - T);
+    // actual costs above the amount leave no taxable income, never a negative one
+    r.taxable = normalized ? R(base - r.costsNormalized) : std::max(R(base - T), Currency());
     r.tax = percentOf(r.taxable, in.taxRate);
     r.health = in.health ? percentOf(r.taxable, in.healthRate) : Currency();
     r.pio = in.pioFund ? percentOf(r.taxable, in.pioRate) : Currency();

@@ -1,5 +1,6 @@
 #include "hr/BenefitRules.h"
 
+#include <algorithm>
 #include <map>
 #include "platform/db/Database.h"
 
@@ -146,7 +147,8 @@ BenefitAmounts BenefitLineAmounts(std::optional<BenefitKind> kind, const Benefit
         a.korOsn = r2(core::divide(k.porez / 100 * (k.neoporezivi * share),
                                    1 - (k.porez + k.pio + k.zdravstvo + k.zaposljavanje) / 100, "stope"));
     a.osnovicaDoprinosi = a.bruto - a.korOsn;
-    a.osnovicaPorez = r2(a.osnovicaDoprinosi - k.neoporezivi * share);
+    // a benefit below its share of the non-taxable amount has a tax base of 0 and no tax
+    a.osnovicaPorez = std::max(r2(a.osnovicaDoprinosi - k.neoporezivi * share), Num());
     a.porez = r2(k.porez * a.osnovicaPorez / 100);
     const bool maternity = kind == BenefitKind::Maternity;   // the sick-leave rates otherwise
     const Num& b = a.osnovicaDoprinosi;

@@ -397,6 +397,10 @@ CorrectionResult CalculateCorrection(Values& row, const CorrectionInput& in)
         TB = CB - f * NI * K * Rs;
         if (roundTB)
             TB = r2(TB);
+        // earnings below the non-taxable amount have a tax base of 0 and no tax
+        // (a second part's TB is the month's here)
+        if (TB < 0)
+            TB = Num();
         TBB = r2(Bp * TB);
         TBSO = TB - TBB;
         put("23", lessTax1 ? r2(t * TB / 100) - fp.tax : r2(t * TB / 100));

@@ -233,7 +233,10 @@ std::optional<Hours> HoursAndShares(Values& row, const CalcInput& in, const RowK
     row.set(QStringLiteral("4d"), row.num(QStringLiteral("1d")) + row.num(QStringLiteral("2d")));
     h.rs = h.s1.isZero() ? Num(1) : h.v11s / h.s1;
     h.absence = sumOf(row, {"141s", "141as", "142s", "143s", "144s", "131s", "131as", "132s"});
-    h.q = h.absence.isZero() ? Num(1) : (H - h.absence) / H;
+    // a first half measures its absences against its own hours: each half of the
+    // month takes the relief and the lowest base of the hours it was at work
+    const Num& own = kind.firstPart && !kind.advance && h.s1 > 0 ? h.s1 : H;
+    h.q = h.absence.isZero() ? Num(1) : (own - h.absence) / own;
     return h;
 }
 
@@ -560,7 +563,9 @@ Taxes TaxesOf(Values& row, const CalcInput& in, const RowKind& kind, const Rates
     tb.D = minRad22 - tb.R;
     tb.DB = g.budget - tb.RB - (kind.firstPart ? Num() : fp.budgetParts);
     tb.DSO = tb.D - tb.DB;
-    tb.T = r2(tb.D - free);
+    // earnings below the non-taxable amount have a tax base of 0 and no tax; a
+    // second part keeps the month's base (its own and the first part's) at 0
+    tb.T = std::max(r2(tb.D - free), kind.secondPart ? -fp.taxBase : Num());
     tb.TB = r2(tb.T * bs);
     tb.TSO = tb.T - tb.TB;
     if (withoutOwn(in, kind)) {
@@ -640,8 +645,7 @@ Settlement Bases(Values& row, const CalcInput& in, const RowKind& kind, const Ra
         row.set(QStringLiteral("Osn"), Num());
         row.set(QStringLiteral("PorNaFond"), Num());
     } else if (kind.firstPart) {
-        if (!h.absence.isZero())
-            LB = LB * (H - h.absence) / H;
+        LB *= h.q;
         row.setText(QStringLiteral("151t"), QString());
         earnings(Num(), true);
         taxes();

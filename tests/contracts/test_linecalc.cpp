@@ -196,6 +196,19 @@ TEST(ContractLineCalc, ReductionNeverAppliedTwice)
     }
 }
 
+TEST(ContractLineCalc, CostsAboveTheAmountLeaveNoTaxableIncome)
+{
+    for (const Kind kind : {Kind::Author, Kind::Service}) {
+        LineInput in = base(kind, kA, kG, 0, 1000, true);
+        in.costs = c(1500);
+        const LineResult r = contracts::calculateLine(in);
+        EXPECT_EQ(r.taxable, Currency());
+        EXPECT_EQ(r.tax, Currency());
+        EXPECT_EQ(r.pio, Currency());
+        EXPECT_EQ(r.net, c(1000));
+    }
+}
+
 TEST(ContractLineCalc, ZeroDivisorIsRefused)
 {
     LineInput in = base(Kind::Author, kN, kNo, 0, 1000, true);

@@ -235,6 +235,13 @@ TEST(BenefitRules, CorrectionDeductionsAndTheOwnSourceSupplement)
     EXPECT_NUM(a.sindikat, 150);
     EXPECT_NUM(a.neto, -94.37);
 
+    // a benefit below its share of the non-taxable amount (500): no tax base, no tax
+    in.cenaRada = 100;
+    a = hr::BenefitLineAmounts(BenefitKind::SickOver30, in, employee(), konst(), false);
+    EXPECT_NUM(a.bruto, 67.82);
+    EXPECT_NUM(a.osnovicaPorez, 0);
+    EXPECT_NUM(a.porez, 0);
+
     // an own-source amount enters whole: 2250.16 + 0.015 = 2250.175, a tie, to 2250.18
     in = {};
     in.cenaRada = 2250;

@@ -269,3 +269,38 @@ TEST(PayrollCalc, OldRulesTwinPricesByTheOldGrossPrice)
     const Values same = april([](Values&, CalcInput& in) { in.oldRules = true; });
     EXPECT_EQ(Text(same, "27"), "21871.2");
 }
+
+TEST(PayrollCalc, EarningsBelowTheNonTaxableAmountHaveNoTaxBaseAndNoTax)
+{
+    // coefficient 2: a gross of 6,000 and past work of 240 against a non-taxable amount of 15,000
+    struct Case { const char* name; int deo; const char* st; QDate od, doo; };
+    for (const Case& c : {Case{"one part", 1, "1", QDate(2024, 4, 1), QDate(2024, 5, 1)},
+                          Case{"first half", 1, "2", QDate(2024, 4, 1), QDate(2024, 4, 16)},
+                          Case{"second half", 2, "2", QDate(2024, 4, 16), QDate(2024, 5, 1)}}) {
+        const Values row = april([&](Values& r, CalcInput& in) {
+            in.employee.set(QStringLiteral("UkKoef"), 2);
+            r.set(QStringLiteral("Deo"), c.deo);
+            r.setText(QStringLiteral("St"), QString::fromLatin1(c.st));
+            r.setDate(QStringLiteral("Od"), c.od);
+            r.setDate(QStringLiteral("Do"), c.doo);
+        });
+        EXPECT_EQ(Text(row, "OsnovicaPorez"), "0") << c.name;
+        EXPECT_EQ(Text(row, "OsnovicaPorezB"), "0") << c.name;
+        EXPECT_EQ(Text(row, "23"), "0") << c.name;
+        EXPECT_EQ(row.num(QStringLiteral("25")),
+                  row.num(QStringLiteral("OsnovicaDoprinosi")) - row.num(QStringLiteral("24")))
+            << c.name;
+    }
+    // a first half that paid tax in a month that falls below: the closing row gives it back, the month's base is 0
+    const Values second = april([](Values& r, CalcInput& in) {
+        in.employee.set(QStringLiteral("UkKoef"), 2);
+        r.set(QStringLiteral("Deo"), 2);
+        r.setText(QStringLiteral("St"), QStringLiteral("2"));
+        r.setDate(QStringLiteral("Od"), QDate(2024, 4, 16));
+        in.firstPart.contributionBase = 9000;
+        in.firstPart.taxBase = 1500;
+        in.firstPart.tax = 150;
+    });
+    EXPECT_EQ(Text(second, "OsnovicaPorez"), "-1500");
+    EXPECT_EQ(Text(second, "23"), "-150");
+}

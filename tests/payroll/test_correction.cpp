@@ -256,6 +256,20 @@ TEST(PayrollCorrection, TheCorrectiveFactorLiftsABaseBelowTheLowest)
         EXPECT_EQ(Text(row, c.column), c.value) << c.column;
 }
 
+TEST(PayrollCorrection, EarningsBelowTheNonTaxableAmountHaveNoTaxBaseAndNoTax)
+{
+    // coefficient 2: a gross of 6,000 and past work of 240 against a non-taxable amount of 15,000
+    for (const char* st : {"1", "2"}) {
+        const Values row = Correct([st](Values& r, CorrectionInput& in) {
+            in.employee.set(QStringLiteral("UkKoef"), 2);
+            r.setText(QStringLiteral("St"), QString::fromLatin1(st));
+        });
+        EXPECT_EQ(Text(row, "OsnovicaPorez"), "0") << st;
+        EXPECT_EQ(Text(row, "23"), "0") << st;
+        EXPECT_EQ(Text(row, "Budzet_Porez_cur"), "0") << st;
+    }
+}
+
 // A second part settles the month against what its first part holds: "24" of
 // the month on the month's base, the first part's contributions taken off
 // once, and the row keeping its own share.

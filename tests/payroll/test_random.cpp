@@ -1,6 +1,7 @@
 // Random one-part months of full-time employees against an independent
 // calculation in whole paras (integer arithmetic, ties to even).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include "tests/payroll/CalcFixture.h"
 
@@ -55,7 +56,7 @@ TEST(PayrollCalc, RandomRowsAgreeWithAnIndependentCalculationInParas)
         const long long minRad = p22 + p12;
         const long long relief = 213980;   // 10 % of 15000 / (1 - 0.299)
         const long long D = minRad - relief;
-        const long long T = D - 1500000;
+        const long long T = std::max(D - 1500000, 0LL);   // below the non-taxable amount: no tax
         const long long tax = rhe(T, 10);
         const long long base = D <= 2500000 ? 2500000 : (D > 20000000 ? 20000000 : D);
         const long long p24 = rhe(199LL * base, 1000);

@@ -71,6 +71,38 @@ TEST_F(PayrollTest, AMonthInTwoPartsEqualsTheSameMonthInOnePart)
     EXPECT_EQ(monthSum(firma(), QStringLiteral("002"), "27", "ObraunStalPoStarom").toString(), QStringLiteral("21871.2"));
 }
 
+TEST_F(PayrollTest, AMonthInTwoPartsWithAbsencesInBothHalvesEqualsTheSameMonthInOnePart)
+{
+    // two days of unpaid leave with health insurance in each half (11 weekdays of 88 hours each)
+    addEmployee(QStringLiteral("002"), 10);
+    for (const char* code : {"001", "002"})
+        for (auto [from, to] : {std::pair{"2024-04-08", "2024-04-10"}, {"2024-04-22", "2024-04-24"}})
+            podaci().Godina->exec(
+                QStringLiteral("insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
+                               "\"Br radnih iz rv\") values (:c, 4, 'Neplaceno odsustvo sa zdravstvenim osiguranjem', "
+                               ":od, :do, true)"),
+                {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("od"), QString::fromLatin1(from)},
+                 {QStringLiteral("do"), QString::fromLatin1(to)}});
+    aprilRow(QStringLiteral("001"));
+    EXPECT_EQ(col("131as"), "32");
+    EXPECT_EQ(col("KorOsn"), "1750.75");   // 2139.80 x 144 / 176
+    newRow(QStringLiteral("002"), 4, QDate(kYear, 4, 1), QDate(kYear, 4, 16), 1, QStringLiteral("2"));
+    // the first half takes the relief and the lowest base of its own 72 hours at work
+    EXPECT_EQ(col("131as"), "16");
+    EXPECT_EQ(col("KorOsn"), "875.37");
+    EXPECT_EQ(col("Najniza osnovica"), "10227.27");   // 25000 x 72 / 176
+    newRow(QStringLiteral("002"), 4, QDate(kYear, 4, 16), QDate(kYear, 5, 1), 2, QStringLiteral("2"));
+    EXPECT_EQ(col("KorOsn"), "875.38");               // the second half's 72 hours: the month's less the first's
+    for (const char* c : {"MinRad22", "KorOsn", "OsnovicaDoprinosi", "OsnovicaPorez", "23", "24", "PIO", "Zdrav",
+                          "Zapo", "DblPIOPosl", "25", "27"})
+        for (const char* table : {"ObraunStal", "ObraunStalPoStarom"})
+            EXPECT_EQ(monthSum(firma(), QStringLiteral("002"), c, table).toString().toStdString(),
+                      monthSum(firma(), QStringLiteral("001"), c, table).toString().toStdString())
+                << c << " " << table;
+    // the closing row holds the month's budget net, the one part's "27"
+    EXPECT_EQ(col("Budzet_Neto_cur"), "17894.61");
+}
+
 TEST_F(PayrollTest, AnOtherSupplementOfTheFirstPartLeavesTheSecondPartsOwnShareAlone)
 {
     newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 1), QDate(kYear, 4, 16), 1, QStringLiteral("2"));
