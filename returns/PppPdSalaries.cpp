@@ -5,6 +5,7 @@
 #include "payroll/PayrollDM.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "returns/PppPdTable.h"
 #include "shell/PodaciF.h"
@@ -153,6 +154,19 @@ double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 qint64 whole(double v) { return core::RoundBankers(v); }
 Currency round2(Currency v) { return core::RoundTo(v, -2); }
 
+// A value the row copies as it stands from its source: a source without it
+// stops the fill, naming the person and the field.
+Currency required(const db::Row& r, int col, const char* source, const char* caption, const char* column)
+{
+    if (r[col].isNull())
+        throw db::Refused(QStringLiteral("%1 zaposlenog \"%2\" nema vrednost polja \"%3\" (%4). PPP-PD nije popunjen.")
+                              .arg(QString::fromUtf8(source), r[Code].toString(), QString::fromUtf8(caption),
+                                   QString::fromLatin1(column)));
+    return money(r[col]);
+}
+constexpr const char* kPayroll = "Obračun zarada";
+constexpr const char* kBenefit = "Obračun naknade";
+
 // What the salary row of a person gives the benefit rows written after it.
 struct SalaryValues {
     qint64 days = 0, hours = 0, fund = 0;
@@ -217,9 +231,9 @@ public:
             s.hours = v.hours;
             s.fund = v.fund;
             s.bruto = gross;
-            s.taxBase = money(r[TaxBase]);
-            s.tax = money(r[Tax]);
-            s.contributionBase = part2 ? round2(money(r[Osn])) : money(r[Osn]);
+            s.taxBase = required(r, TaxBase, kPayroll, "Osnovica za porez", "OsnovicaPorez");
+            s.tax = required(r, Tax, kPayroll, "Porez", "23");
+            s.contributionBase = part2 ? round2(money(r[Osn])) : required(r, Osn, kPayroll, "Osnovica za doprinose", "Osn");
             // employee's and employer's together; without the employer's, twice the employee's
             if (part2)
                 s.pio = r[PioPosl].isNull() ? Currency() : round2(money(r[PioPosl]) + money(r[Pio]));
@@ -266,12 +280,14 @@ private:
             return;
         row.receiptKind = ReceiptKindCode(QStringLiteral("01"), element);
         row.days = attendanceDays > 0 ? whole(attendanceDays) : v.days;
-        row.hours = whole(number(r[at + LHours]));
+        row.hours = whole(at == SickLine ? number(r[at + LHours])
+                                         : required(r, at + LHours, kBenefit, "Sati porodiljskog odsustva",
+                                                    "FltSati_Porodiljsko").toDouble());
         row.fund = v.fund;
         row.bruto = gross;
-        row.taxBase = money(r[at + LTaxBase]);
-        row.tax = money(r[at + LTax]);
-        row.contributionBase = money(r[at + LContrBase]);
+        row.taxBase = required(r, at + LTaxBase, kBenefit, "Osnovica za porez", "OsnovicaPorez");
+        row.tax = required(r, at + LTax, kBenefit, "Porez", "Porez");
+        row.contributionBase = required(r, at + LContrBase, kBenefit, "Osnovica za doprinose", "OsnovicaDoprinosi");
         row.pio = money(r[at + LPio]) + money(r[at + LPioPoslo]);
         row.health = m_fill == SalaryFill::Part2 ? money(r[at + LZdrav]) : money(r[at + LZdrav]) * 2;
         row.unemployment = money(r[at + LZapo]) + money(r[at + LZapoPoslo]);

@@ -24,9 +24,11 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(RULENDO_TEST_FIXTURES "/../../data/Obrasci/PPP_PD.xlsx"),
                                 obrasci + QStringLiteral("/PPP_PD.xlsx")));
         person("001", "0101990715011", "Ana", "Anić");
-        pay("001", 4, 1, "1", {{"1s", 176}, {"MinRad22", 100000}, {"Osn", 100000}, {"PIO", 14000}, {"DblPIOPosl", 10000}});
+        pay("001", 4, 1, "1", {{"1s", 176}, {"MinRad22", 100000}, {"OsnovicaPorez", 75000}, {"23", 7500},
+                               {"Osn", 100000}, {"PIO", 14000}, {"DblPIOPosl", 10000}});
         attendance("001", 4, "Porodiljsko odsustvo", 5, 40);
-        benefitLine(benefitRun("Porodiljsko bolovanja", 4), "001", {{"Bruto", 20000}, {"OsnovicaDoprinosi", 20000}});
+        benefitLine(benefitRun("Porodiljsko bolovanja", 4), "001", {{"Bruto", 20000}, {"OsnovicaPorez", 20000}, {"Porez", 2000},
+                                                                          {"OsnovicaDoprinosi", 20000}, {"FltSati_Porodiljsko", 40}});
         insert(firma(), "Sifrarnici",
                {{"Sifrarnik", "Konstante"}, {"Sifra Gla", 104}, {"Sifra", "104"}, {"Mesec", 4}, {"Godina", kYear},
                 {"StrOVPZarada", "101"}, {"StrOVPPor", "111"}, {"StrOVPBolPeko30", "112"}});

@@ -199,14 +199,14 @@ TEST_F(SalaryFills, TheBenefitFillsWriteOneKindForThePersonsOfThePayroll)
 
 TEST_F(SalaryFills, DecemberOfThePreviousYearReadsMonthZeroAndLeapFebruaryHas29Days)
 {
-    pay("001", 0, 1, "1", {{"1s", 160}, {"Osn1", 0}, {"MinRad22", 9000}});
+    pay("001", 0, 1, "1", {{"1s", 160}, {"Osn1", 0}, {"MinRad22", 9000}, {"OsnovicaPorez", 7000}, {"23", 700}, {"Osn", 9000}});
     pay("001", 12, 1, "1", {{"1s", 184}, {"MinRad22", 7000}});   // December of the active year
     attendance("001", 0, "Bolovanje preko 30 dana", 3, 24);
     EXPECT_EQ(fill(SalaryFill::BothParts, true, 12, true), 1);
     QList<QVariantMap> rows = pppPd(1);
     ASSERT_EQ(rows.size(), 1);
     expectRow(rows[0], "001", {{"DblBruto", 9000}, {"IntBrojDana", 28}, {"IntBrojSati", 136}, {"IntNajnizaOsnovica", 1}});
-    pay("001", 2, 1, "1", {{"1s", 168}, {"MinRad22", 8000}});
+    pay("001", 2, 1, "1", {{"1s", 168}, {"MinRad22", 8000}, {"OsnovicaPorez", 6000}, {"23", 600}, {"Osn", 8000}});
     EXPECT_EQ(fill(SalaryFill::BothParts, true, 2), 1);
     rows = pppPd(1);
     ASSERT_EQ(rows.size(), 1);
@@ -225,4 +225,14 @@ TEST_F(SalaryFills, AFillThatFailsHalfWayLeavesThePreviousSetAndTheOtherSets)
     godina().exec(QStringLiteral("drop trigger refuse"));
     EXPECT_EQ(fill(SalaryFill::SickLeave), 2);   // a salary-set fill keeps the other sets
     EXPECT_EQ(count(QStringLiteral("select count(*) from PPP_PD where \"IntVrsta\" in (2, 7)")), 2);
+    // a value the row copies as it stands, missing from its source, stops the fill naming it
+    firma().exec(QStringLiteral("update ObraunStal set \"23\" = null where \"Sif zaposlenog\" = '002'"));
+    try {
+        fill(SalaryFill::BothParts);
+        ADD_FAILURE() << "filled without the tax";
+    } catch (const db::Refused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Obračun zarada zaposlenog \"002\" nema vrednost polja \"Porez\" (23). "
+                                              "PPP-PD nije popunjen."));
+    }
+    EXPECT_EQ(pppPd(1).size(), 2);
 }
