@@ -152,6 +152,8 @@ const QList<CatalogueEntry>& Catalogue()
         c.append({u("Popis statusa zaposlenja"), u("17"), u("HR_StatusiZap"), sn, 0, 90, {u("Popisstatusazaposlenja1")},
                   kCode, {}});
         c.append({u("Popis zanimanja"), u("17"), u("HR_Zanimanja"), sn, 0, 90, {u("Popiszanimanja1")}, kCode, {}});
+        c.append({u("PPP_PD Vrste primaoca"), u("2"), u("tabPPP_VrstePrimaoca"), sn, 0, 78, {u("PPPPDVrsteprimaoca1")},
+                  kCode, {}});
         c.append({u("Stalno zaposleni"), u("4"), u("ZaposleniStal"), {u("Sifra"), u("Ime"), u("Prezime")}, 0, 52,
                   {u("Stalnozaposlenih1"), u("MenuItem53"), u("Stalnozaposlenih2"), u("Popiszaposlenih1")}, kPerson,
                   [](TUniver1F& w) { w.SetSizeable(true); }});

@@ -13,6 +13,7 @@
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Address.h"
+#include "returns/PppPdContracts.h"
 #include "returns/PppPdSalaries.h"
 #include "returns/PppPdTable.h"
 #include "returns/PppPdWorkbook.h"
@@ -164,7 +165,82 @@ void askBenefitFill(SalaryFill fill)
         runSalaryFill(*a, fill, elements);
 }
 
+// The contract constants' receipt-kind elements, from the row they stand on.
+ContractElements contractElements()
+{
+    ContractElements e;
+    TPodaciF* p = PodaciF();
+    db::Dataset* k = p ? p->DataSet(QStringLiteral("KonstAutori")) : nullptr;
+    if (!k || !k->active() || k->isEmpty())
+        return e;
+    const auto text = [k](const char* f) {
+        db::Field* field = k->findField(QString::fromLatin1(f));
+        return field ? QString(field->asString()).trimmed() : QString();
+    };
+    e.author = text("StrOVPAutor");
+    e.work = text("StrOVPDelo");
+    e.engagement = text("StrOVPAngazovanje");
+    return e;
+}
+
+std::optional<ContractPeriod> askContractPeriod()
+{
+    TfrmHelperUnos& d = *frmHelperUnos();
+    const QString mode = d.Mode;
+    d.setWindowTitle(u("PPP PD Ugovori"));
+    for (QWidget* w : {static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2),
+                       static_cast<QWidget*>(d.CheckBox1), static_cast<QWidget*>(d.CheckBox3),
+                       static_cast<QWidget*>(d.Label4), static_cast<QWidget*>(d.Edit1),
+                       static_cast<QWidget*>(d.Label5), static_cast<QWidget*>(d.Edit2)})
+        w->setVisible(false);
+    d.ComboBox1->setCurrentIndex(QDate::currentDate().month() - 1);
+    d.Panel1->setVisible(true);
+    d.DateTimePicker1->setValue(QDate::currentDate());
+    d.Label1->setText(u("Datum placanja:"));
+    // "mesecni" shows the month list
+    d.CheckBox2->setChecked(false);
+    d.CheckBox2->setVisible(true);
+    d.Label2->setVisible(false);
+    d.ComboBox1->setVisible(false);
+    d.Panel3->setVisible(false);   // the month shows with "mesecni"
+    d.Mode.clear();
+    const bool accepted = d.Execute();
+    d.Mode = mode;
+    d.CheckBox1->setVisible(false);
+    d.CheckBox2->setVisible(false);
+    for (QWidget* w : {static_cast<QWidget*>(d.Panel3), static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2),
+                       static_cast<QWidget*>(d.ComboBox1), static_cast<QWidget*>(d.Label2)})
+        w->setVisible(true);
+    if (!accepted)
+        return std::nullopt;
+    ContractPeriod p;
+    p.month = d.ComboBox1->currentIndex() + 1;
+    p.byMonth = d.CheckBox2->isChecked();
+    p.paymentDate = d.DateTimePicker1->date();
+    p.year = PodaciF() ? PodaciF()->ActivatedYear() : QDate::currentDate().year();
+    return p;
+}
+
 } // namespace
+
+void AskPppPdContractFill()
+{
+    const std::optional<ContractPeriod> period = askContractPeriod();
+    if (!period)
+        return;
+    const ContractElements elements = contractElements();
+    PppPdLayout layout;
+    layout.month = period->month;
+    layout.year = period->year;
+    layout.byMonth = period->byMonth;
+    layout.paymentDate = period->paymentDate;
+    layout.set = kSetContracts;
+    layout.finalPayment = false;
+    fillAndLayOut([&] { FillPppPdContracts(*PodaciF(), *period, elements); }, layout,
+                  [&](const PppPdPlaces& places) {
+                      ExportContractsForPayment(*PodaciF(), *period, PppPdDayFolder(places, QDate::currentDate()));
+                  });
+}
 
 void AskPppPdSalaryFill()
 {
@@ -189,6 +265,8 @@ void InstallPppPdCommands(TGlavnaF& main)
     shell::SetCommands(main, {"PPPPDPlate1", "PPPPDPlate2"}, [] { AskPppPdSalaryFill(); });
     shell::SetCommands(main, {"PPPPDPorodiljskoodsustvo2", "PPPPDPorodiljskoodsustvo3"}, [] { AskPppPdMaternityFill(); });
     shell::SetCommands(main, {"PPPPDBolovanjepreko30dana2", "PPPPDBolovanjepreko30dana3"}, [] { AskPppPdSickLeaveFill(); });
+    shell::SetCommands(main, {"PPPPDUgovori2", "PPPPDUgovori3", "PPPPDUgovori4", "PPPPDUgovori5"},
+                       [] { AskPppPdContractFill(); });
 }
 
 } // namespace returns

@@ -11,6 +11,8 @@ void AskPppPdSalaryFill();
 // "PPP PD Porodiljsko odsustvo" and "PPP PD Bolovanje preko 30 dana".
 void AskPppPdMaternityFill();
 void AskPppPdSickLeaveFill();
+// "PPP PD Ugovori": payment date, or the payment month with "mesecni".
+void AskPppPdContractFill();
 
 // Installs the commands of the PPP-PD items of every menu that holds them.
 void InstallPppPdCommands(TGlavnaF& main);

@@ -145,8 +145,13 @@ void TfrmHelperUnos::BitBtn2Click()
 
 void TfrmHelperUnos::CheckBox2Click()
 {
-    Label2->setVisible(CheckBox2->isChecked());
-    ComboBox1->setVisible(CheckBox2->isChecked());
+    const bool on = CheckBox2->isChecked();
+    Label2->setVisible(on);
+    ComboBox1->setVisible(on);
+    // with the part hidden the panel holds the month alone
+    if (ComboBox2->isHidden())
+        Panel3->setVisible(on);
+    adjustSize();
 }
 
 void TfrmHelperUnos::ShowDateOnly(const QString& caption, const QString& label, const QDate& date)
