@@ -1,5 +1,7 @@
 #include "returns/PppPdWorkbook.h"
 
+#include <array>
+#include <vector>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,28 +31,46 @@ QString firmText(TPodaciF& podaci, const char* column)
     return f ? QString(f->asString()).trimmed() : QString();
 }
 
-// The set summed per person and receipt kind, in the order of the names.
-QString groupsSql()
+// One row of the workbook: a person and receipt kind, the set's rows of it summed
+// (money exactly, as money_sum adds).
+struct Group {
+    db::Row keys;                                  // identifier kind, JMBG, surname, name, municipality, code
+    std::array<qint64, 3> counts{};                // days, hours, fund
+    std::array<core::Currency, 20> amounts{};      // DblBruto .. DblPIOBenef, Mfp01 .. Mfp12
+};
+
+// The set's rows in the order of the names, the rows of one person and code
+// next to each other, summed as they come (one sort, no aggregate per column).
+std::vector<Group> groupsOf(db::Database& g, int set)
 {
-    QStringList sums{QStringLiteral("sum(\"IntBrojDana\")"), QStringLiteral("sum(\"IntBrojSati\")"),
-                     QStringLiteral("sum(\"IntFondSati\")")};
+    QStringList values{QStringLiteral("\"IntBrojDana\""), QStringLiteral("\"IntBrojSati\""), QStringLiteral("\"IntFondSati\"")};
     for (const char* c : {"DblBruto", "DblOsnPorez", "DblPorez", "DblOsnDopr", "DblPIO", "DblZdr", "DblZapo", "DblPIOBenef"})
-        sums << QStringLiteral("money_sum(\"%1\")").arg(QLatin1String(c));
+        values << QStringLiteral("\"%1\"").arg(QLatin1String(c));
     for (int i = 1; i <= 12; ++i)
-        sums << QStringLiteral("money_sum(\"Mfp%1\")").arg(i, 2, 10, QLatin1Char('0'));
-    const QString keys = QStringLiteral("\"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", "
-                                        "\"StrPrebivaliste\", \"StrSifraVrstaPrimanja\"");
-    return QStringLiteral("select %1, %2 from PPP_PD where \"IntVrsta\" = :v group by %1 "
-                          "order by \"StrPrezime\" collate serbian, \"StrIme\" collate serbian, \"StrSifraVrstaPrimanja\"")
-        .arg(keys, sums.join(QStringLiteral(", ")));
+        values << QStringLiteral("\"Mfp%1\"").arg(i, 2, 10, QLatin1Char('0'));
+    const QString sql = QStringLiteral(
+        "select \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", \"StrPrebivaliste\", "
+        "\"StrSifraVrstaPrimanja\", %1 from PPP_PD where \"IntVrsta\" = :v order by \"StrPrezime\" collate serbian, "
+        "\"StrIme\" collate serbian, \"StrSifraVrstaPrimanja\", \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", "
+        "\"StrPrebivaliste\"").arg(values.join(QStringLiteral(", ")));
+    std::vector<Group> out;
+    for (const db::Row& r : g.select(sql, {{QStringLiteral("v"), set}})) {
+        const db::Row keys = r.mid(0, 6);
+        if (out.empty() || out.back().keys != keys)
+            out.push_back({keys, {}, {}});
+        Group& grp = out.back();
+        for (int k = 0; k < 3; ++k)
+            grp.counts[k] += r[6 + k].toLongLong();
+        for (int k = 0; k < 20; ++k)
+            if (!r[9 + k].isNull())
+                grp.amounts[k] += core::Currency::fromDouble(r[9 + k].toDouble());
+    }
+    return out;
 }
 
-double amount(const QVariant& v)
-{
-    return v.isNull() ? 0.0 : core::RoundTo(core::Currency::fromDouble(v.toDouble()), -2).toDouble();
-}
+double amount(core::Currency v) { return core::RoundTo(v, -2).toDouble(); }
 
-qint64 whole(const QVariant& v) { return v.isNull() ? 0 : core::RoundBankers(v.toDouble()); }
+qint64 whole(core::Currency v) { return core::RoundBankers(v.toDouble()); }
 
 void text(Sheet& s, int r, int c, const QVariant& v) { s.setText(r, c, v.isNull() ? QString() : v.toString()); }
 
@@ -111,7 +131,7 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
     const qint64 persons =
         g.scalar(QStringLiteral("select count(distinct \"StrIdentifikacijaLica\") from PPP_PD where \"IntVrsta\" = :v"), set)
             .toLongLong();
-    const QList<db::Row> groups = g.select(groupsSql(), set);
+    const std::vector<Group> groups = groupsOf(g, l.set);
 
     workbook::Workbook wb = workbook::Workbook::open(target);
     Sheet& s = wb.sheet(1);
@@ -134,18 +154,18 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
     s.setText(12, 15, firmText(podaci, "Email"));
 
     int r = kFirstRow;
-    for (const db::Row& g : groups) {
-        s.setInteger(r, 2, whole(g[0]));                 // B: kind of identifier
+    for (const Group& g : groups) {
+        s.setInteger(r, 2, g.keys[0].toLongLong());      // B: kind of identifier
         for (int c = 1; c <= 5; ++c)                      // C, E, F, G, H: texts (D is left alone)
-            text(s, r, c == 1 ? 3 : c + 3, g[c]);
+            text(s, r, c == 1 ? 3 : c + 3, g.keys[c]);
         for (int k = 0; k < 3; ++k)                       // I, J, K: days, hours, fund
-            s.setInteger(r, 9 + k, whole(g[6 + k]));
+            s.setInteger(r, 9 + k, g.counts[k]);
         for (int k = 0; k < 14; ++k)                      // L .. Y: amounts, Mfp01 .. Mfp06
-            s.setNumber(r, 12 + k, amount(g[9 + k]));
+            s.setNumber(r, 12 + k, amount(g.amounts[k]));
         for (int k = 0; k < 4; ++k)                       // Z .. AC: Mfp07 .. Mfp10, whole numbers
-            s.setInteger(r, 26 + k, whole(g[23 + k]));
+            s.setInteger(r, 26 + k, whole(g.amounts[14 + k]));
         for (int k = 0; k < 2; ++k)                       // AD, AE: Mfp11, Mfp12
-            s.setNumber(r, 30 + k, amount(g[27 + k]));
+            s.setNumber(r, 30 + k, amount(g.amounts[18 + k]));
         ++r;
     }
     wb.save(target);
