@@ -45,27 +45,37 @@ struct SalaryAnswer {
     bool benefits = false;
 };
 
-std::optional<SalaryAnswer> askPeriod(bool salaries)
+// The shared dialog as a PPP-PD period dialog: the month (today's) and part,
+// the payment date (today), no boxes, no number or signatory, the mode string
+// empty. Returns the mode string to give back afterwards.
+QString presetPeriodDialog(TfrmHelperUnos& d, const QString& title)
 {
-    TfrmHelperUnos& d = *frmHelperUnos();
-    const QString mode = d.Mode, box = d.CheckBox1->text();
-    d.setWindowTitle(salaries ? u("PPP PD Plate") : u("PPP PD"));
-    d.Panel3->setVisible(true);
-    for (QWidget* w : {static_cast<QWidget*>(d.Label2), static_cast<QWidget*>(d.ComboBox1),
-                       static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2)})
+    const QString mode = d.Mode;
+    d.setWindowTitle(title);
+    for (QWidget* w : {static_cast<QWidget*>(d.Panel3), static_cast<QWidget*>(d.Label2), static_cast<QWidget*>(d.ComboBox1),
+                       static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2), static_cast<QWidget*>(d.Panel1)})
         w->setVisible(true);
-    for (QWidget* w : {static_cast<QWidget*>(d.CheckBox2), static_cast<QWidget*>(d.CheckBox3),
-                       static_cast<QWidget*>(d.Label4), static_cast<QWidget*>(d.Edit1),
+    for (QWidget* w : {static_cast<QWidget*>(d.CheckBox1), static_cast<QWidget*>(d.CheckBox2),
+                       static_cast<QWidget*>(d.CheckBox3), static_cast<QWidget*>(d.Label4), static_cast<QWidget*>(d.Edit1),
                        static_cast<QWidget*>(d.Label5), static_cast<QWidget*>(d.Edit2)})
         w->setVisible(false);
     d.ComboBox1->setCurrentIndex(QDate::currentDate().month() - 1);
-    d.Panel1->setVisible(true);
     d.DateTimePicker1->setValue(QDate::currentDate());
     d.Label1->setText(u("Datum placanja:"));
+    d.Mode.clear();
+    return mode;
+}
+
+int activeYear() { return PodaciF() ? PodaciF()->ActivatedYear() : QDate::currentDate().year(); }
+
+std::optional<SalaryAnswer> askPeriod(bool salaries)
+{
+    TfrmHelperUnos& d = *frmHelperUnos();
+    const QString box = d.CheckBox1->text();
+    const QString mode = presetPeriodDialog(d, salaries ? u("PPP PD Plate") : u("PPP PD"));
     d.CheckBox1->setText(u("ukljuci naknade"));
     d.CheckBox1->setChecked(salaries);
     d.CheckBox1->setVisible(salaries);
-    d.Mode.clear();
     const bool accepted = d.Execute();
     SalaryAnswer a;
     a.benefits = d.CheckBox1->isChecked();
@@ -79,33 +89,37 @@ std::optional<SalaryAnswer> askPeriod(bool salaries)
     a.period.month = month >= 12 ? 12 : month + 1;
     a.period.previousDecember = month >= 12;
     a.period.paymentDate = d.DateTimePicker1->date();
-    a.period.year = PodaciF() ? PodaciF()->ActivatedYear() : QDate::currentDate().year();
+    a.period.year = activeYear();
     a.part = d.ComboBox2->currentIndex();
     return a;
+}
+
+// A registered dataset that is open, or none.
+db::Dataset* openDataset(const char* name)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* ds = p ? p->DataSet(QString::fromLatin1(name)) : nullptr;
+    return ds && ds->active() ? ds : nullptr;
+}
+
+// A text of the row a dataset stands on (empty on an empty dataset).
+QString currentText(const db::Dataset& ds, const char* field)
+{
+    const db::Field* f = ds.isEmpty() ? nullptr : ds.findField(QString::fromLatin1(field));
+    return f ? QString(f->asString()).trimmed() : QString();
 }
 
 // The payroll constants stand on the row of the period (when there is one);
 // their receipt-kind elements are read from the row they stand on.
 PayrollElements payrollElements(const PppPdPeriod& period)
 {
-    PayrollElements e;
-    TPodaciF* p = PodaciF();
-    db::Dataset* konst = p ? p->DataSet(QStringLiteral("Konst")) : nullptr;
-    if (!konst || !konst->active())
-        return e;
+    db::Dataset* konst = openDataset("Konst");
+    if (!konst)
+        return {};
     if (payroll::TPayrollDM* dm = payroll::PayrollDM())
         if (const qint64 rec = dm->MonthKonstRecord(period.payrollMonth(), period.year); rec > 0)
             konst->locate(QStringLiteral("Record"), rec);
-    if (konst->isEmpty())
-        return e;
-    const auto text = [konst](const char* f) {
-        db::Field* field = konst->findField(QString::fromLatin1(f));
-        return field ? QString(field->asString()).trimmed() : QString();
-    };
-    e.salary = text("StrOVPZarada");
-    e.maternity = text("StrOVPPor");
-    e.sickLeave = text("StrOVPBolPeko30");
-    return e;
+    return {currentText(*konst, "StrOVPZarada"), currentText(*konst, "StrOVPPor"), currentText(*konst, "StrOVPBolPeko30")};
 }
 
 // The fill, then its workbook; every failure told, the template checked first.
@@ -151,59 +165,46 @@ void runSalaryFill(const SalaryAnswer& a, SalaryFill fill, const PayrollElements
 
 const char* const kNoPart = "Morate izabrati deo za koji je obracunata plata";
 
-void askBenefitFill(SalaryFill fill)
+// The dialog's answer, the constants positioned on its period and their
+// elements read; none when cancelled or when no part was chosen (told).
+std::optional<std::pair<SalaryAnswer, PayrollElements>> askFill(bool salaries)
 {
-    const std::optional<SalaryAnswer> a = askPeriod(false);
+    const std::optional<SalaryAnswer> a = askPeriod(salaries);
     if (!a)
-        return;
+        return std::nullopt;
     const PayrollElements elements = payrollElements(a->period);
     if (a->part < 0) {
         ui::interaction().information(u(kNoPart));
-        return;
+        return std::nullopt;
     }
-    if (a->part == 2)   // the parts alone run nothing
-        runSalaryFill(*a, fill, elements);
+    return std::pair{*a, elements};
+}
+
+void askBenefitFill(SalaryFill fill)
+{
+    if (const auto a = askFill(false); a && a->first.part == 2)   // the parts alone run nothing
+        runSalaryFill(a->first, fill, a->second);
 }
 
 // The contract constants' receipt-kind elements, from the row they stand on.
 ContractElements contractElements()
 {
-    ContractElements e;
-    TPodaciF* p = PodaciF();
-    db::Dataset* k = p ? p->DataSet(QStringLiteral("KonstAutori")) : nullptr;
-    if (!k || !k->active() || k->isEmpty())
-        return e;
-    const auto text = [k](const char* f) {
-        db::Field* field = k->findField(QString::fromLatin1(f));
-        return field ? QString(field->asString()).trimmed() : QString();
-    };
-    e.author = text("StrOVPAutor");
-    e.work = text("StrOVPDelo");
-    e.engagement = text("StrOVPAngazovanje");
-    return e;
+    db::Dataset* k = openDataset("KonstAutori");
+    if (!k)
+        return {};
+    return {currentText(*k, "StrOVPAutor"), currentText(*k, "StrOVPDelo"), currentText(*k, "StrOVPAngazovanje")};
 }
 
 std::optional<ContractPeriod> askContractPeriod()
 {
     TfrmHelperUnos& d = *frmHelperUnos();
-    const QString mode = d.Mode;
-    d.setWindowTitle(u("PPP PD Ugovori"));
-    for (QWidget* w : {static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2),
-                       static_cast<QWidget*>(d.CheckBox1), static_cast<QWidget*>(d.CheckBox3),
-                       static_cast<QWidget*>(d.Label4), static_cast<QWidget*>(d.Edit1),
-                       static_cast<QWidget*>(d.Label5), static_cast<QWidget*>(d.Edit2)})
+    const QString mode = presetPeriodDialog(d, u("PPP PD Ugovori"));
+    // no part; "mesecni" shows the month list
+    for (QWidget* w : {static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2), static_cast<QWidget*>(d.Label2),
+                       static_cast<QWidget*>(d.ComboBox1), static_cast<QWidget*>(d.Panel3)})
         w->setVisible(false);
-    d.ComboBox1->setCurrentIndex(QDate::currentDate().month() - 1);
-    d.Panel1->setVisible(true);
-    d.DateTimePicker1->setValue(QDate::currentDate());
-    d.Label1->setText(u("Datum placanja:"));
-    // "mesecni" shows the month list
     d.CheckBox2->setChecked(false);
     d.CheckBox2->setVisible(true);
-    d.Label2->setVisible(false);
-    d.ComboBox1->setVisible(false);
-    d.Panel3->setVisible(false);   // the month shows with "mesecni"
-    d.Mode.clear();
     const bool accepted = d.Execute();
     d.Mode = mode;
     d.CheckBox1->setVisible(false);
@@ -217,7 +218,7 @@ std::optional<ContractPeriod> askContractPeriod()
     p.month = d.ComboBox1->currentIndex() + 1;
     p.byMonth = d.CheckBox2->isChecked();
     p.paymentDate = d.DateTimePicker1->date();
-    p.year = PodaciF() ? PodaciF()->ActivatedYear() : QDate::currentDate().year();
+    p.year = activeYear();
     return p;
 }
 
@@ -244,16 +245,11 @@ void AskPppPdContractFill()
 
 void AskPppPdSalaryFill()
 {
-    const std::optional<SalaryAnswer> a = askPeriod(true);
+    const auto a = askFill(true);
     if (!a)
         return;
-    const PayrollElements elements = payrollElements(a->period);
-    if (a->part < 0) {
-        ui::interaction().information(u(kNoPart));
-        return;
-    }
-    const SalaryFill fill = a->part == 0 ? SalaryFill::Part1 : a->part == 1 ? SalaryFill::Part2 : SalaryFill::BothParts;
-    runSalaryFill(*a, fill, elements);
+    const int part = a->first.part;
+    runSalaryFill(a->first, part == 0 ? SalaryFill::Part1 : part == 1 ? SalaryFill::Part2 : SalaryFill::BothParts, a->second);
 }
 
 void AskPppPdMaternityFill() { askBenefitFill(SalaryFill::Maternity); }
