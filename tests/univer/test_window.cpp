@@ -36,7 +36,7 @@ TEST_F(UniverTest, EveryCatalogueCaptionOpensShowsItsPageSearchesAndCloses)
         ui::testing::processEvents();
         EXPECT_EQ(main().ActiveChild(), nullptr);
     }
-    EXPECT_EQ(codelists::Catalogue().size(), 40);
+    EXPECT_EQ(codelists::Catalogue().size(), 41);
 }
 
 TEST_F(UniverTest, TheMenuItemsOpenTheirListsAndShareOneWindowPerCaption)
