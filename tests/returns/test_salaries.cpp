@@ -2,6 +2,7 @@
 // attendance and benefit lines with figures worked out by hand.
 #include <gtest/gtest.h>
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "returns/PppPdSalaries.h"
 #include "tests/returns/ReturnsTest.h"
 
@@ -235,4 +236,17 @@ TEST_F(SalaryFills, AFillThatFailsHalfWayLeavesThePreviousSetAndTheOtherSets)
                                               "PPP-PD nije popunjen."));
     }
     EXPECT_EQ(pppPd(1).size(), 2);
+}
+
+TEST_F(SalaryFills, AnotherWorkstationsFillCommittedMeanwhileLeavesOneWholeSet)
+{
+    db::testing::OtherWorkstation other(godina());
+    // the other workstation's fill of the same year commits the moment this one takes its lock
+    other.atNextWriteOf(firma(), [](db::Database& g) {
+        g.exec(QStringLiteral("delete from PPP_PD"));
+        g.exec(QStringLiteral("insert into PPP_PD (\"StrIdentifikacijaLica\", \"IntVrsta\") values ('X', 1), ('Y', 2)"));
+    });
+    EXPECT_EQ(fill(SalaryFill::BothParts), 7);
+    EXPECT_EQ(pppPd(1).size(), 7);   // none of the other's rows of set 1 is left among these
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PPP_PD where \"IntVrsta\" = 2")), 1);
 }
