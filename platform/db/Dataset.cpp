@@ -1158,9 +1158,10 @@ void Dataset::post()
         // write transaction of the row (the caller's, when one is open). A
         // single-statement write needs no transaction of its own.
         Database* wdb = writeDatabase();
-        bool needTx = false;
+        // (the rows of afterWriting go with the row: a savepoint inside the caller's transaction)
+        bool needTx = bool(afterWriting);
         if (!wdb->inTransaction())
-            needTx = bool(whileWriting) || (inserting && nextKeys);
+            needTx = needTx || bool(whileWriting) || (inserting && nextKeys);
         std::optional<Transaction> tx;
         if (needTx)
             tx.emplace(*wdb);
@@ -1186,7 +1187,7 @@ void Dataset::post()
             if (d->m_fromCells) {
                 // the new Record goes into the cells: their state before, for a commit that fails
                 RowCells& own = d->m_rec.fresh();
-                if (tx)
+                if (tx || afterWriting)
                     cellsBefore = own.cells;
                 insertedId = d->m_source->insertCells(d->m_insertRow, own, keptCells);
                 byCells = true;
@@ -1207,9 +1208,12 @@ void Dataset::post()
             d->m_source->updateRow(d->m_row, d->m_buffer, changed);
             row = d->m_row;   // the handler may have read the order: a position now
         }
-        if (tx) {
+        if (tx || afterWriting) {
             try {
-                tx->commit();
+                if (afterWriting)
+                    afterWriting(*this, inserting ? insertedId : d->m_source->rowId(row));
+                if (tx)
+                    tx->commit();
             } catch (...) {
                 if (!cellsBefore.empty())
                     d->m_rec.own.cells = cellsBefore;   // the record as it was

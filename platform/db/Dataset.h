@@ -66,6 +66,12 @@ public:
     // (the write lock is held); it refuses by throwing db::Refused (or
     // db::abort()), which rolls the write back and leaves the record as it was.
     Event whileWriting;
+    // Runs inside the same write transaction of post(), right after the row
+    // was written, with its row id (a new row's auto-increment Record): rows
+    // that belong with it (its entries in another table) go in here, so that
+    // the row and they are stored together or not at all. A throw rolls the
+    // write back and leaves the record in insert or edit with its values.
+    std::function<void(Dataset&, qint64 rowId)> afterWriting;
 
     // ---- bulk writes ----
     // While disabled (counted), calculated and lookup fields are not computed:

@@ -593,4 +593,13 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     return v;
 }
 
+double moneyToStore(const core::Currency& amount, const QString& caption)
+{
+    try {
+        return Field::coerce(QVariant::fromValue(amount), FieldType::Money, 0, caption).toDouble();
+    } catch (const EngineError& e) {
+        throw Refused(e.message());   // a rule's refusal: its message reaches the user
+    }
+}
+
 } // namespace db

@@ -142,4 +142,10 @@ private:
     Params m_nextKeyParams;
 };
 
+// An amount a statement writes into a money column (a total, a generated line),
+// checked as a money field checks what is keyed: beyond ±549.755.813.887,9999
+// it is refused with db::Refused ("Vrednost ... je izvan opsega polja "caption"
+// ..."), naming the column by its caption. Returns the double to bind.
+double moneyToStore(const core::Currency& amount, const QString& caption);
+
 } // namespace db

@@ -1,7 +1,9 @@
 // Checks made inside a write's own transaction, with another workstation on
 // the same folder writing at the moment this one takes its write lock, or
 // holding the lock longer than the busy time.
+#include <optional>
 #include "DbFixture.h"
+#include "platform/db/Field.h"
 #include "platform/db/testing/Workstations.h"
 
 using namespace dbtest;
@@ -168,5 +170,78 @@ TEST_F(InWrite, RefreshingTheCurrentRecordReadsThatRowAloneAndItsDetail)
         EXPECT_EQ(ds->recordCount(), 3);
         EXPECT_EQ(column(*ds, QStringLiteral("Sifra")),
                   (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A4")}));
+    }
+}
+
+// Rows that belong with a posted row (its entries in another table) go in
+// inside the row's own write, with its new id: a failure of theirs leaves
+// neither, also inside a caller's transaction.
+TEST_F(InWrite, RowsWrittenWithARowAreStoredWithItOrNotAtAll)
+{
+    db->exec(QStringLiteral("CREATE TABLE Zapisi (RefId INTEGER, Tekst TEXT)"));
+    db::Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.afterWriting = [this](db::Dataset& ds, qint64 id) {
+        db->exec(QStringLiteral("INSERT INTO Zapisi VALUES (:r, :t)"),
+                 {{QStringLiteral("r"), id}, {QStringLiteral("t"), ds[QStringLiteral("Sifra")].value()}});
+    };
+    t.open();
+    t.append();
+    t[QStringLiteral("Sifra")] = QStringLiteral("A1");
+    t.post();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT RefId FROM Zapisi WHERE Tekst = 'A1'")).toLongLong(),
+              t[QStringLiteral("Record")].asInteger());
+    db->exec(QStringLiteral("CREATE TRIGGER pukao BEFORE INSERT ON Zapisi BEGIN SELECT RAISE(ABORT, 'disk'); END"));
+    for (bool outer : {false, true}) {
+        std::optional<db::Transaction> tx;
+        if (outer)
+            tx.emplace(*db);
+        t.append();
+        t[QStringLiteral("Sifra")] = QStringLiteral("B1");
+        EXPECT_THROW(t.post(), db::EngineError);
+        EXPECT_EQ(t.state(), db::DataSetState::Insert);
+        EXPECT_EQ(t[QStringLiteral("Sifra")].asString(), QStringLiteral("B1"));
+        if (tx)
+            tx->commit();   // the caller carries on: the refused row is not in it
+        EXPECT_EQ(count(), 1) << outer;
+        t.cancel();
+        EXPECT_EQ(t.recordCount(), 1);
+    }
+}
+
+// A re-check inside a write is one line to test: the other workstation
+// changes or deletes the stored row that the dataset shows.
+TEST_F(InWrite, TheOtherWorkstationChangesTheRowADatasetShows)
+{
+    addRow(QStringLiteral("A1"), QStringLiteral("Prvi"));
+    db::Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.whileWriting = [this](db::Dataset& ds) {
+        if (db->scalar(QStringLiteral("SELECT Vrsta FROM Zaposleni WHERE Record = :r"),
+                       {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}}).toString() == QLatin1String("zatvoren"))
+            throw db::Refused(QStringLiteral("Zatvoren u medjuvremenu."));
+    };
+    t.open();
+    db::testing::OtherWorkstation other(*db);
+    other.changeRowOf(t, {{QStringLiteral("Vrsta"), QStringLiteral("zatvoren")}, {QStringLiteral("Iznos"), 5}});
+    EXPECT_TRUE(t[QStringLiteral("Vrsta")].isNull());   // the dataset shows what it read
+    EXPECT_THROW(t.deleteRecord(), db::Refused);
+    EXPECT_EQ(count(), 1);
+    other.deleteRowOf(t);
+    EXPECT_EQ(count(), 0);
+    EXPECT_THROW(other.changeRowOf(t, {{QStringLiteral("Iznos"), 1}}), db::EngineError);   // no longer stored
+}
+
+// An amount a statement writes is checked as a money field checks a keyed one.
+TEST(MoneyToStore, RefusesAmountsBeyondTheMoneyRangeNamingTheCaption)
+{
+    using core::Currency;
+    EXPECT_EQ(db::moneyToStore(Currency::fromDouble(549755813887.99), QStringLiteral("Ukupno")), 549755813887.99);
+    EXPECT_EQ(db::moneyToStore(Currency::fromDouble(-549755813887.99), QStringLiteral("Ukupno")), -549755813887.99);
+    for (double v : {549755813888.0, -549755813888.0, 1099511627775.0}) {
+        try {
+            db::moneyToStore(Currency::fromDouble(v), QStringLiteral("Ukupno Bruto"));
+            ADD_FAILURE() << v;
+        } catch (const db::Refused& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("izvan opsega polja \"Ukupno Bruto\""))) << e.what();
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabasePrivate.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Filter.h"
 
 namespace db::testing {
 
@@ -53,6 +54,41 @@ void OtherWorkstation::afterNextReadOf(Database& here, std::function<void(Databa
 QString OtherWorkstation::takeError()
 {
     return std::exchange(m_error, QString());
+}
+
+namespace {
+
+// The table and row id of the current record of a table dataset.
+std::pair<QString, qint64> storedRowOf(const Dataset& ds)
+{
+    const auto* t = qobject_cast<const Table*>(&ds);
+    if (!t || !t->active() || t->isEmpty() || !t->bookmark().isValid())
+        throw EngineError(QStringLiteral("%1: no stored row to change").arg(ds.objectName()));
+    return {t->tableName(), t->bookmark().id};
+}
+
+} // namespace
+
+void OtherWorkstation::changeRowOf(const Dataset& table, const Params& values)
+{
+    const auto [name, id] = storedRowOf(table);
+    QStringList sets;
+    Params bound;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        sets << quoteIdent(it.key()) + QStringLiteral(" = :v%1").arg(i);
+        bound.insert(QStringLiteral("v%1").arg(i), it.value());
+    }
+    bound.insert(QStringLiteral("id"), id);
+    if (m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :id").arg(quoteIdent(name), sets.join(QStringLiteral(", "))),
+                   bound) != 1)
+        throw EngineError(QStringLiteral("%1: the row is no longer stored").arg(name));
+}
+
+void OtherWorkstation::deleteRowOf(const Dataset& table)
+{
+    const auto [name, id] = storedRowOf(table);
+    m_db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = :id").arg(quoteIdent(name)), {{QStringLiteral("id"), id}});
 }
 
 void OtherWorkstation::holdWriteLock()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <QString>
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 
 namespace db::testing {
 
@@ -42,6 +43,13 @@ public:
     void afterNextReadOf(Database& here, std::function<void(Database&)> step);
     // The error the last step of afterNextReadOf threw (empty: none), taken.
     QString takeError();
+    // Changes the stored row of the current record of `table` (a table of this
+    // folder) as another computer would, while the dataset goes on showing what
+    // it read: a re-check inside a write of it is then one line to test.
+    //     other.changeRowOf(*ugovoriGl, {{"RecFin", 7}});   // booked there
+    //     EXPECT_THROW(ugovoriGl->deleteRecord(), db::Refused);
+    void changeRowOf(const Dataset& table, const Params& values);
+    void deleteRowOf(const Dataset& table);
     // Takes the write lock of the folder and keeps it until releaseWriteLock()
     // (or the end of the object): a long write of another computer.
     void holdWriteLock();
