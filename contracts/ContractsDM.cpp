@@ -1,10 +1,12 @@
 #include "contracts/ContractsDM.h"
 
+#include <utility>
 #include <QDate>
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "ledger/Analytics.h"
 #include "shell/CodeListRules.h"
@@ -66,10 +68,17 @@ std::pair<QVariant, QVariant> requestOf(const QString& kind, qint64 number)
     return {};
 }
 
-const char* const kTotals[][2] = {
-    {"BrutoDelo", "sumBrutoDelo"},     {"PorezUsluge", "sumPorezUsluge"}, {"Bruto", "sumBruto"},
-    {"Iznos norm troskova", "sumINT"}, {"Oporezivi prihod", "sumOP"},     {"Porez dohodak", "sumPD"},
-    {"Doprinos PIO", "sumPIO"},        {"Porez fond zarada", "sumPFZ"},   {"Neto", "sumNeto"},
+// The header's totals: column, the sum's name, the caption a refusal names.
+const char* const kTotals[][3] = {
+    {"BrutoDelo", "sumBrutoDelo", "Bruto (delo)"},
+    {"PorezUsluge", "sumPorezUsluge", "Ukupno za obračun: Zdravstvo"},
+    {"Bruto", "sumBruto", "Ukupno za obračun: Bruto"},
+    {"Iznos norm troskova", "sumINT", "Ukupno za obračun: Norm. troskovi"},
+    {"Oporezivi prihod", "sumOP", "Ukupno za obračun: Oporezivo"},
+    {"Porez dohodak", "sumPD", "Ukupno za obračun: Porez"},
+    {"Doprinos PIO", "sumPIO", "Ukupno za obračun: PIO"},
+    {"Porez fond zarada", "sumPFZ", "Porez fond zarada"},
+    {"Neto", "sumNeto", "Ukupno za obračun: Neto"},
 };
 
 const db::Params kindNumber(const db::Dataset& ds)
@@ -221,12 +230,17 @@ void TUgovoriDM::installHeaderRules()
         m_newHeader = true;
     };
     g.afterCancel = [this](db::Dataset&) { m_newHeader = false; };
-    g.afterPost = [this](db::Dataset& ds) {
-        if (!m_newHeader)
+    // A new contract and its two requests are one write.
+    g.afterWriting = [this](db::Dataset& ds, qint64 record) {
+        if (ds.state() != db::DataSetState::Insert || !m_newHeader)
             return;
-        m_newHeader = false;
-        registerRequests(ds[QStringLiteral("Record")].asInteger(), str(ds, "VrstaUgovora"),
-                         ds[QStringLiteral("Broj obracuna")].asInteger());
+        registerRequests(record, str(ds, "VrstaUgovora"), ds[QStringLiteral("Broj obracuna")].asInteger());
+    };
+    g.afterPost = [this](db::Dataset&) {
+        if (!std::exchange(m_newHeader, false))
+            return;
+        if (db::Dataset* t = podaci.DataSet(QStringLiteral("tabXmlExportIsib")); t && t->active())
+            t->refresh();
     };
     g.beforeDelete = [](db::Dataset& ds) {
         if (ds[QStringLiteral("Virmani")].asBoolean()) {
@@ -301,8 +315,6 @@ void TUgovoriDM::registerRequests(qint64 record, const QString& kind, qint64 num
                               "\"Description\", \"ComId\") values (2, 20, :r, :s, :d, :c)"),
                pay);
     });
-    if (db::Dataset* t = podaci.DataSet(QStringLiteral("tabXmlExportIsib")); t && t->active())
-        t->refresh();
 }
 
 // ---------------------------------------------------------------- lines
@@ -348,7 +360,7 @@ void TUgovoriDM::writeTotals(const db::Dataset& line, bool deleting)
 {
     db::Database& y = *podaci.Godina;
     QStringList sums;
-    for (const auto& [col, sum] : kTotals)
+    for (const auto& [col, sum, caption] : kTotals)
         sums << QStringLiteral("money_sum(\"%1\")").arg(QString::fromLatin1(col));
     sums << QStringLiteral("money_sum(\"Troskovi\")") << QStringLiteral("count(*)");
     db::Params key = kindNumber(line);
@@ -369,17 +381,17 @@ void TUgovoriDM::writeTotals(const db::Dataset& line, bool deleting)
     QStringList sets;
     db::Params values = kindNumber(line);
     int i = 0;
-    for (const auto& [col, sum] : kTotals) {
+    for (const auto& [col, sum, caption] : kTotals) {
         const QString p = QStringLiteral("t%1").arg(i);
         sets << QStringLiteral("\"%1\" = :%2").arg(QString::fromLatin1(col), p);
-        values.insert(p, none ? 0.0 : sumOf(i, col).toDouble());
+        values.insert(p, none ? 0.0 : db::moneyToStore(sumOf(i, col), u(caption)));
         ++i;
     }
     // Actual costs only when a line has them; with no line left, none.
     const bool costs = !o.value(i).isNull() || (!deleting && !line[QStringLiteral("Troskovi")].isNull());
     if (none || costs) {
         sets << QStringLiteral("\"Troskovi\" = :tr");
-        values.insert(QStringLiteral("tr"), none ? 0.0 : sumOf(i, "Troskovi").toDouble());
+        values.insert(QStringLiteral("tr"), none ? 0.0 : db::moneyToStore(sumOf(i, "Troskovi"), u("Ukupno za obračun: Troškovi")));
     }
     y.exec(QStringLiteral("update ugovoriGl set %1 where \"Broj obracuna\" = :b and \"VrstaUgovora\" = :k")
                .arg(sets.join(QStringLiteral(", "))),
@@ -411,7 +423,7 @@ void TUgovoriDM::UpdateTotals()
     const QVariant current = l.active() && !l.isEmpty() ? l[QStringLiteral("Record")].value() : QVariant();
     h.edit();
     try {
-        for (const auto& [col, sum] : kTotals)
+        for (const auto& [col, sum, caption] : kTotals)
             h[QString::fromLatin1(col)].setAsCurrency(none ? Currency() : money(*UgStavkeSum, sum));
         if (none)
             h[QStringLiteral("Troskovi")].setAsCurrency(Currency());
@@ -519,14 +531,17 @@ void TUgovoriDM::installLineRules()
         }
     };
     s.whileWriting = [this](db::Dataset& ds) {
-        // A voucher draft made meanwhile on another workstation locks the lines.
-        if (podaci.Godina
-                ->scalar(QStringLiteral("select \"RecFin\" from ugovoriGl where \"Broj obracuna\" = :b and "
-                                        "\"VrstaUgovora\" = :k"),
-                         kindNumber(ds))
-                .toLongLong() > 0)
+        const bool deleting = ds.state() == db::DataSetState::Browse;
+        // The contract as stored now: deleted on another workstation it takes
+        // no line; a voucher draft made from it meanwhile locks its lines.
+        const QList<db::Row> header = podaci.Godina->select(
+            QStringLiteral("select \"RecFin\" from ugovoriGl where \"Broj obracuna\" = :b and \"VrstaUgovora\" = :k"),
+            kindNumber(ds));
+        if (header.isEmpty() && !deleting)
+            throw db::Refused(u("Ugovor je u medjuvremenu obrisan (na drugoj radnoj stanici). Stavka nije upisana."));
+        if (!header.isEmpty() && header.first().value(0).toLongLong() > 0)
             throw db::Refused(shell::NumberedMessageText(2042));
-        writeTotals(ds, ds.state() == db::DataSetState::Browse);
+        writeTotals(ds, deleting);
     };
     s.afterDelete = [this](db::Dataset&) { UpdateTotals(); };
 }
