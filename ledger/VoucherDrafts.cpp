@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "shell/Messages.h"
@@ -150,8 +151,8 @@ qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const 
                {{QStringLiteral("g"), header},
                 {QStringLiteral("konto"), text(l.konto)},
                 {QStringLiteral("vrsta"), text(l.vrsta)},
-                {QStringLiteral("dug"), l.dug.toDouble()},
-                {QStringLiteral("pot"), l.pot.toDouble()},
+                {QStringLiteral("dug"), db::moneyToStore(l.dug, QStringLiteral("Duguje"))},
+                {QStringLiteral("pot"), db::moneyToStore(l.pot, QStringLiteral("Potražuje"))},
                 {QStringLiteral("opis"), text(l.opis)},
                 {QStringLiteral("kurs"), l.kurs},
                 {QStringLiteral("proj"), text(l.proj)},

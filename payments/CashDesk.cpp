@@ -158,6 +158,21 @@ QString TBlagajnaDM::CashAccount(const QString& sifra) const
         .toString();
 }
 
+QString TBlagajnaDM::CurrencyShortName(const QString& konto) const
+{
+    if (konto.isEmpty() || !podaci.Godina->isConnected())
+        return {};
+    const QVariant currency = podaci.Godina->scalar(QStringLiteral("SELECT \"Sifra valute\" FROM Konta WHERE \"Konto\" = :k"),
+                                                    {{QStringLiteral("k"), konto}});
+    if (currency.toString().isEmpty())
+        return {};
+    return podaci.Stalni
+        ->scalar(QStringLiteral("SELECT \"Srk naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Valute' COLLATE NOCASE "
+                                "AND \"Sifra\" = :v"),
+                 {{QStringLiteral("v"), currency}})
+        .toString();
+}
+
 QString TBlagajnaDM::BankName(const QString& sifra) const
 {
     return podaci.Stalni
@@ -354,8 +369,6 @@ void TBlagajnaDM::installItemRules()
 {
     db::Table& s = *BlagStavke;
     if (db::Dataset* konta = podaci.DataSet(QStringLiteral("Konta"))) {
-        s.addLookup(QStringLiteral("Srk naziv"), db::FieldType::Alpha, 50, konta, QStringLiteral("Sifra konta"),
-                    QStringLiteral("Konto"), QStringLiteral("Sifra valute"));
         s.addLookup(QStringLiteral("Kurs valute"), db::FieldType::Number, 0, konta, QStringLiteral("Sifra konta"),
                     QStringLiteral("Konto"), QStringLiteral("Kurs valute"));
         s.addLookup(QStringLiteral("Naziv konta"), db::FieldType::Alpha, 200, konta, QStringLiteral("Sifra konta"),
@@ -386,10 +399,13 @@ void TBlagajnaDM::installItemRules()
     s.addCalculated(QStringLiteral("KomNaz konta"), db::FieldType::Alpha, 230).setDisplayLabel(QStringLiteral("Konto"));
     s.addCalculated(QStringLiteral("SkrNaz"), db::FieldType::Alpha, 5).setDisplayLabel(QStringLiteral("Dok."));
     s.addCalculated(QStringLiteral("Din Protv"), db::FieldType::Money);
+    // the short name of the account's currency, beside the amount and on the cash order
+    s.addCalculated(QStringLiteral("Srk naziv"), db::FieldType::Alpha, 50);
     s.addCalculated(QStringLiteral("A"), db::FieldType::Alpha, 255);
     field(s, "Iznos", db::FieldType::Money).setDisplayFormat(QStringLiteral("#,##0.00"));
 
-    s.onCalcFields = [](db::Dataset& ds) {
+    s.onCalcFields = [this](db::Dataset& ds) {
+        ds[QStringLiteral("Srk naziv")] = CurrencyShortName(str(ds, "Sifra konta"));
         const bool lookups = ds.findField(QStringLiteral("vranaltabela0")) != nullptr;
         QStringList a;
         for (int i = 0; i < 6; ++i) {
@@ -451,6 +467,17 @@ void TBlagajnaDM::installItemRules()
             shell::ShowNumberedMessage(2059, QStringLiteral("Greska"), 0);
             db::abort();
         }
+    };
+    // Inside the item's write: its sheet as stored now. Deleted on another
+    // workstation it takes no item; booked meanwhile it takes no change.
+    s.whileWriting = [this](db::Dataset& ds) {
+        const QList<db::Row> sheet = podaci.Godina->select(
+            QStringLiteral("SELECT \"FinRec\" FROM blagglava WHERE \"Record\" = :r"),
+            {{QStringLiteral("r"), ds[QStringLiteral("RecG")].value()}});
+        if (sheet.isEmpty() && ds.isEditing())
+            throw db::Refused(u("Dnevnik blagajne je u medjuvremenu obrisan (na drugoj radnoj stanici). Stavka nije upisana."));
+        if (!sheet.isEmpty() && !sheet.first().value(0).isNull())
+            throw db::Refused(shell::NumberedMessageText(2042));
     };
     s.beforeDelete = [this](db::Dataset& ds) {
         const QList<db::Row> sheet = podaci.Godina->select(

@@ -67,6 +67,9 @@ public:
     // The document kind's name and account of a cash desk.
     QString CashDeskName(const QString& sifra) const;
     QString CashAccount(const QString& sifra) const;
+    // The short name ("EUR") of the currency of an account of the chart; empty
+    // for an account in the local currency.
+    QString CurrencyShortName(const QString& konto) const;
     ChangeKind FindChangeKind(const QString& sifra) const;
     // A bank of the list "Banke": its name and account.
     QString BankName(const QString& sifra) const;

@@ -181,9 +181,7 @@ CashReport JournalReport(const JournalOptions& o)
         params);
     for (const db::Row& r : rows) {
         const ChangeKind kind = d.FindChangeKind(r.value(1).toString());
-        const QString srk = g.scalar(QStringLiteral("SELECT \"Sifra valute\" FROM Konta WHERE \"Konto\" = :k"),
-                                     {{QStringLiteral("k"), r.value(5)}})
-                                .toString();
+        const QString srk = d.CurrencyShortName(r.value(5).toString());
         const QString prefix = srk.isEmpty() ? QString() : srk + QLatin1Char(' ');
         const Currency iznos = Currency::fromDouble(r.value(4).toDouble());
         const bool receipt = r.value(3).toString() == kReceipt;
