@@ -493,6 +493,8 @@ void TBenefitDM::createLoanDeductions(db::Dataset& line)
     for (const db::Row& l : loans) {
         const qint64 total = l.value(2).toLongLong();
         const qint64 remaining = l.value(3).toLongLong();
+        if (const QString refused = LoanValuesRefusal(0, l.value(4).toDouble(), total, remaining); !refused.isEmpty())
+            throw db::Refused(QStringLiteral("Kredit br. %1: %2").arg(l.value(1).toString(), refused));
         const Num left = Num::fromDouble(l.value(4).toDouble());
         const Num rate = Num::fromDouble(l.value(7).toDouble());
         Num amount = Num::fromCurrency((remaining == 0 ? left : left / Num(remaining)).toCurrency());

@@ -3,6 +3,7 @@
 // attendance) attached to the same connection.
 #include "hr/BenefitDM.h"
 #include "hr/BenefitRunCache.h"
+#include "hr/HrData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -162,15 +163,27 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
 
         // the attendance of the run's kind wholly inside the period, summed per employee
         const QString attendance = BenefitAttendanceKind(kind.value_or(BenefitKind::Maternity));
+        const db::Params period{{QStringLiteral("m"), prm.month},
+                                {QStringLiteral("od"), prm.start},
+                                {QStringLiteral("do"), prm.end},
+                                {QStringLiteral("v"), attendance}};
+        // hours that the row's days cannot hold (stored before they were refused) are no input of a run
+        for (const db::Row& r : firma.select(
+                 QStringLiteral("select \"Sifra Zaposlenog\", \"Broj radnih sati U\", \"Pocetak\", \"Kraj\" from %1 "
+                                "where \"Mesec\" = :m and \"Pocetak\" >= :od and \"Kraj\" <= :do and \"Vrsta\" = :v and "
+                                "(\"Broj radnih sati U\" < 0 or \"Broj radnih sati U\" > 24 * (julianday(\"Kraj\") - "
+                                "julianday(\"Pocetak\"))) limit 1")
+                     .arg(table("Prisustvo")),
+                 period))
+            throw db::Refused(QStringLiteral("Prisustvo zaposlenog %1: %2")
+                                  .arg(r.value(0).toString(),
+                                       AttendanceHoursRefusal(r.value(1).toDouble(), r.value(2).toDate(), r.value(3).toDate())));
         const QList<db::Row> hours = firma.select(
             QStringLiteral("select \"Sifra Zaposlenog\", sum(\"Broj radnih sati U\") from %1 where \"Mesec\" = :m and "
                            "\"Pocetak\" >= :od and \"Kraj\" <= :do and \"Vrsta\" = :v group by \"Sifra Zaposlenog\", "
                            "\"Vrsta\" order by \"Sifra Zaposlenog\"")
                 .arg(table("Prisustvo")),
-            {{QStringLiteral("m"), prm.month},
-             {QStringLiteral("od"), prm.start},
-             {QStringLiteral("do"), prm.end},
-             {QStringLiteral("v"), attendance}});
+            period);
         const char* column = kind == BenefitKind::SickOver30Full ? "FltSati_Bolovanje_100"
                              : kind == BenefitKind::Maternity    ? "FltSati_Porodiljsko"
                              : kind                              ? "FltSati_Bolovanje_65"

@@ -1,13 +1,16 @@
 #include "hr/HrData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <QPointer>
+#include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
@@ -563,6 +566,11 @@ void TZaposleniDM::makeAttendance()
             shell::ShowNumberedMessage(2017, QStringLiteral("Greska"), 1);
             db::abort();
         }
+        if (const QString refused = AttendanceHoursRefusal(ds[QStringLiteral("Broj radnih sati U")].asFloat(), from, to);
+            !refused.isEmpty()) {
+            ui::interaction().information(refused);
+            db::abort();
+        }
     };
     podaci.RegisterDataset(QStringLiteral("EvidPris"), EvidPris);
 }
@@ -587,9 +595,38 @@ QList<AttendanceRow> ReadAttendance(const QString& sifra, int month)
         a.days = r.value(5).toDouble();
         a.fromSchedule = r.value(6).toBool();
         a.part = r.value(7).toString();
+        if (const QString refused = AttendanceHoursRefusal(a.hours, a.start, a.end); !refused.isEmpty())
+            throw db::Refused(u("Prisustvo zaposlenog %1 (%2, od %3): %4")
+                                  .arg(sifra, a.kind, core::formatDate(a.start), refused));
         out << a;
     }
     return out;
+}
+
+QString AttendanceHoursRefusal(double hours, const QDate& start, const QDate& end)
+{
+    const qint64 days = start.isValid() && end.isValid() ? std::max<qint64>(0, start.daysTo(end)) : 0;
+    if (hours < 0)
+        return u("Polje \"Ukupan broj radnih sati\" ne može biti manje od 0. Podaci nisu zapamćeni.");
+    if (hours > 24.0 * double(days))
+        return u("Polje \"Ukupan broj radnih sati\" ne može imati %1 sati: period od %2 dana ima najviše %3 sati. "
+                 "Podaci nisu zapamćeni.")
+            .arg(shell::NumberText(hours))
+            .arg(days)
+            .arg(24 * days);
+    return {};
+}
+
+QString LoanValuesRefusal(double total, double left, qint64 instalments, qint64 remaining)
+{
+    const char* field = total < 0 ? "Ukupan iznos kredita"
+                        : left < 0 ? "Preostalo za naplatu"
+                        : instalments < 0 ? "Ukupno rata"
+                        : remaining < 0 ? "Preostalo rata za naplatu"
+                                        : nullptr;
+    if (!field)
+        return {};
+    return u("Polje \"%1\" ne može biti manje od 0. Podaci nisu zapamćeni.").arg(u(field));
 }
 
 // ---- earlier employments ----
@@ -724,16 +761,24 @@ void TZaposleniDM::makeCodeLists()
         ds[QStringLiteral("Sub")].setValue(0.0);
         ds[QStringLiteral("Ned")].setValue(0.0);
     };
-    rm->beforeDelete = [this](db::Dataset& ds) {
-        const qint64 n = podaci.Firma
-                             ->scalar(QStringLiteral("select count(*) from Zaposleni where \"Sifra radno mesto\" = :s"),
-                                      {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].value()}})
-                             .toLongLong();
-        if (n > 0) {
+    const auto takenBy = [this](db::Dataset& ds) {
+        return podaci.Firma
+            ->scalar(QStringLiteral("select count(*) from Zaposleni where \"Sifra radno mesto\" = :s"),
+                     {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].value()}})
+            .toLongLong();
+    };
+    rm->beforeDelete = [takenBy](db::Dataset& ds) {
+        if (takenBy(ds) > 0) {
             shell::ShowNumberedMessage(2014, QStringLiteral("Greska"), 1);
             db::abort();
         }
     };
+    // again inside the delete's write: an employee given the work place on
+    // another workstation meanwhile keeps it
+    chain(rm->whileWriting, [takenBy](db::Dataset& ds) {
+        if (ds.state() == db::DataSetState::Browse && takenBy(ds) > 0)
+            throw db::Refused(shell::NumberedMessageText(2014));
+    });
 }
 
 // ---- loans ----
@@ -766,6 +811,16 @@ void TZaposleniDM::makeLoans()
         ds[QStringLiteral("Preostali_broj_rata")].setValue(0);
         ds[QStringLiteral("Trenutni_kurs_cur")].setValue(1.0);
         ds[QStringLiteral("Od_datuma_dat")].setValue(QDate::currentDate());
+    };
+    // a negative amount or number of instalments would pay out a negative instalment and grow the loan
+    k->beforePost = [](db::Dataset& ds) {
+        const QString refused = LoanValuesRefusal(
+            ds[QStringLiteral("Ukupan_iznos_kred_cur")].asFloat(), ds[QStringLiteral("Ostalo_za_naplatu_cur")].asFloat(),
+            ds[QStringLiteral("Ukupan_broj_rata_int")].asInteger(), ds[QStringLiteral("Preostali_broj_rata")].asInteger());
+        if (!refused.isEmpty()) {
+            ui::interaction().information(refused);
+            db::abort();
+        }
     };
     k->addField(QStringLiteral("Ukupan_iznos_kred_cur"), FT::Money).onChange = [k](db::Field& f) {
         if (k->state() == db::DataSetState::Insert && k->fieldByName(QStringLiteral("Ostalo_za_naplatu_cur")).asCurrency() ==
@@ -875,7 +930,9 @@ bool ChangeLoan(qint64 loanRecord, core::Currency amount, core::Currency remembe
     }
     firma.exec(QStringLiteral("update Kadr_Zapo_Kred set \"Ostalo_za_naplatu_cur\" = :o, \"Preostali_broj_rata\" = :n "
                               "where \"Record\" = :r"),
-               {{QStringLiteral("o"), left.toDouble()}, {QStringLiteral("n"), instalments}, {QStringLiteral("r"), loanRecord}});
+               {{QStringLiteral("o"), db::moneyToStore(left, u("Preostalo za naplatu"))},
+                {QStringLiteral("n"), instalments},
+                {QStringLiteral("r"), loanRecord}});
     if (TZaposleniDM* dm = ZaposleniDM())
         dm->LoansChanged();
     return true;

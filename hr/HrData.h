@@ -141,6 +141,16 @@ struct AttendanceRow {
     QString part;       // "1. deo", "2. deo", "oba dela"
 };
 // The attendance rows of an employee for a payroll month of the active year.
+// A row whose hours its days cannot hold (stored before they were refused)
+// is refused with db::Refused naming the employee and the row.
 QList<AttendanceRow> ReadAttendance(const QString& sifra, int month);
+// Empty when `hours` fit the days [start, end) of an attendance row (0 up to 24
+// a day); otherwise the refusal, naming the field by its caption.
+QString AttendanceHoursRefusal(double hours, const QDate& start, const QDate& end);
+
+// A loan's total or remaining amount or number of instalments below 0, which
+// would pay out a negative instalment and grow the loan: the refusal naming
+// the field by its caption, or empty.
+QString LoanValuesRefusal(double total, double left, qint64 instalments, qint64 remaining);
 
 } // namespace hr

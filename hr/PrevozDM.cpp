@@ -91,7 +91,9 @@ TPrevozDM::TPrevozDM(TPodaciF& p) : m_podaci(p)
         ds[QStringLiteral("BrojObracuna")].assignNextKey();
         NewHeaderInserted = true;
     };
-    tabPrevozGla->afterPost = [this](db::Dataset& ds) { registerRequests(ds); };
+    // a new calculation and its two requests are one write
+    tabPrevozGla->afterWriting = [this](db::Dataset& ds, qint64 record) { registerRequests(ds, record); };
+    tabPrevozGla->afterPost = [this](db::Dataset&) { NewHeaderInserted = false; };
     tabPrevozGla->afterCancel = [this](db::Dataset&) { NewHeaderInserted = false; };
     // its lines and its requests go in the delete's own transaction
     tabPrevozGla->whileWriting = [this](db::Dataset& ds) {
@@ -138,16 +140,15 @@ TPrevozDM::~TPrevozDM()
             p->RegisterDataset(QString::fromLatin1(n), nullptr);
 }
 
-void TPrevozDM::registerRequests(db::Dataset& ds)
+void TPrevozDM::registerRequests(db::Dataset& ds, qint64 record)
 {
-    if (!NewHeaderInserted)
+    if (!NewHeaderInserted || ds.state() != db::DataSetState::Insert)
         return;   // a later edit of a header registers nothing
     db::Database& g = *m_podaci.Godina;
-    const db::Params ref{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()},
+    const db::Params ref{{QStringLiteral("r"), record},
                          {QStringLiteral("d"), QStringLiteral("Prevoz broj: %1").arg(ds[QStringLiteral("BrojObracuna")].asInteger())},
                          {QStringLiteral("m"), ds[QStringLiteral("Mesec")].value()},
                          {QStringLiteral("y"), m_podaci.Option(QStringLiteral("Tren akt god"))}};
-    db::Transaction tx(g);
     g.exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefId\", \"Description\", \"RefSalM\", "
                           "\"RefSalY\") values (1, 6, :r, :d, :m, :y)"),
            ref);
@@ -156,8 +157,6 @@ void TPrevozDM::registerRequests(db::Dataset& ds)
     g.exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefId\", \"Description\", \"RefSalM\", "
                           "\"RefSalY\", \"ComId\") values (2, 6, :r, :d, :m, :y, :c)"),
            pay);
-    tx.commit();
-    NewHeaderInserted = false;
 }
 
 TransportResult CalculateTransport(int month, const QDate& date)

@@ -38,7 +38,7 @@ public:
     TPodaciF& podaci() const { return m_podaci; }
 
 private:
-    void registerRequests(db::Dataset& ds);
+    void registerRequests(db::Dataset& ds, qint64 record);
     TPodaciF& m_podaci;
 };
 

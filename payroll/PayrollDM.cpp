@@ -316,6 +316,26 @@ QDate PayrollNextMonthStart(int month, int year)
     return month >= 12 ? QDate(year + 1, 1, 1) : (month == 0 ? QDate(year, 1, 1) : QDate(year, month + 1, 1));
 }
 
+int MonthWorkingHours(int month, int year)
+{
+    int hours = 0;
+    for (QDate d = PayrollMonthStart(month, year), end = PayrollNextMonthStart(month, year); d < end; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            hours += 8;
+    return hours;
+}
+
+QString HolidayHoursRefusal(int month, int year, double hours, const QString& caption)
+{
+    const int most = MonthWorkingHours(month, year);
+    if (hours >= 0 && hours <= most)
+        return {};
+    return QStringLiteral("Polje \"%1\" ne moze imati %2 sati: mesec ima %3 radnih sati (osam sati od ponedeljka do "
+                          "petka). Operacija nije izvrsena!")
+        .arg(caption, shell::NumberText(hours))
+        .arg(most);
+}
+
 TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firma)
 {
     setObjectName(QStringLiteral("PayrollDM"));
@@ -416,6 +436,13 @@ void TPayrollDM::installRowRules()
         }
     };
     t.beforePost = [this](db::Dataset& ds) {
+        // holiday hours typed into the sheet: no more than the month has
+        if (const QString refused = HolidayHoursRefusal(int(ds[QStringLiteral("Mesec")].asInteger()),
+                                                        int(ds[QStringLiteral("Godina")].asInteger()),
+                                                        ds[QStringLiteral("121s")].asFloat(),
+                                                        QStringLiteral("Državni i verski praznici"));
+            !refused.isEmpty())
+            throw db::Refused(refused);
         if (!m_firma->inTransaction()) {
             // A bare post (a grid, a command of its own): the row, its constants
             // copy and its deduction rebuild go in as PostPayroll writes them, in
@@ -1093,6 +1120,10 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
                     .arg(cols, partRule),
                 P({{"c", code}, {"od", od}}));
             for (const db::Row& r : net) {
+                if (const QString refused = hr::LoanValuesRefusal(r.at(6).toDouble(), r.at(5).toDouble(),
+                                                                  r.at(3).toLongLong(), r.at(4).toLongLong());
+                    !refused.isEmpty())
+                    throw db::Refused(QStringLiteral("Kredit br. %1: %2").arg(r.at(2).toString(), refused));
                 const Num left = Num::fromDouble(r.at(5).toDouble());
                 if (left.round2().isZero())
                     continue;
@@ -1124,6 +1155,8 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
                     .arg(cols, partRule),
                 P({{"c", code}, {"od", od}}));
             for (const db::Row& r : gross) {
+                if (const QString refused = hr::LoanValuesRefusal(r.at(6).toDouble(), 0, 0, 0); !refused.isEmpty())
+                    throw db::Refused(QStringLiteral("Kredit br. %1: %2").arg(r.at(2).toString(), refused));
                 const Num percent = Num::fromDouble(r.at(6).toDouble());
                 if (percent.round2().isZero())
                     continue;

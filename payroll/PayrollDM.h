@@ -190,5 +190,10 @@ TPayrollDM* PayrollDM();
 // The first day of a payroll month (0: December of the year before) and of the month after it.
 QDate PayrollMonthStart(int month, int year);
 QDate PayrollNextMonthStart(int month, int year);
+// The working hours of a payroll month: eight a day from Monday to Friday.
+int MonthWorkingHours(int month, int year);
+// Empty when `hours` of state and religious holidays fit the month (0 up to its
+// working hours); otherwise the refusal, naming the field by its caption.
+QString HolidayHoursRefusal(int month, int year, double hours, const QString& caption);
 
 } // namespace payroll

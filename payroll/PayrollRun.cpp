@@ -16,6 +16,7 @@ namespace {
 const QString kAdvance = QStringLiteral("Akontacija");
 const QString kPayroll = QStringLiteral("Obracun zarada");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString kHolidayHoursCaption = QStringLiteral("Broj sati drz. ili ver. praznika");
 
 TPayrollDM& module()
 {
@@ -140,6 +141,9 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         throw RunRefused(0, QStringLiteral("Kraj perioda mora biti jedan od ponudjenih.\nOperacija nije izvrsena!"));
     if (prm.holidayHours < 0 || prm.holidayHours % 8 != 0)
         throw RunRefused(0, QStringLiteral("Broj sati mora biti deljiv sa osam"));
+    if (const QString refused = HolidayHoursRefusal(prm.month, year, prm.holidayHours, kHolidayHoursCaption);
+        !refused.isEmpty())
+        throw RunRefused(0, refused);
     const bool threeEnds = prm.ends.size() == 3;
     const bool sixteenth = threeEnds && chosen == 1;
     const bool wholeEnd = threeEnds && chosen == 2;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "hr/ServiceYears.h"
+#include "payroll/PayrollDM.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
@@ -175,7 +176,16 @@ void TNovObraF::BitBtn1Click()
         Edit2->setFocus();
         return;
     }
-    if (TPodaciF* p = PodaciF())
+    TPodaciF* p = PodaciF();
+    const int year = p ? p->Option(QStringLiteral("Tren akt god")).toInt() : QDate::currentDate().year();
+    if (const QString refused = payroll::HolidayHoursRefusal(ComboBox1->currentIndex(), year, hours,
+                                                             u("Broj sati drz. ili ver. praznika"));
+        !refused.isEmpty()) {
+        ui::interaction().information(refused);
+        Edit2->setFocus();
+        return;
+    }
+    if (p)
         p->PayrollCorrection = CheckBox2->isChecked();
     accept();
 }

@@ -119,3 +119,23 @@ TEST_F(Loans, AFailedDeductionWriteLeavesTheLoanAsItWas)
     EXPECT_EQ(left(rec), (std::pair{5000.0, 5}));
     odb->cancel();
 }
+
+TEST_F(Loans, NegativeAmountsAndInstalmentsAreRefusedNamingTheField)
+{
+    struct Case { const char* field; double value; const char* caption; };
+    for (const Case& c : {Case{"Ukupan_iznos_kred_cur", -1000, "Ukupan iznos kredita"},
+                          Case{"Ostalo_za_naplatu_cur", -0.01, "Preostalo za naplatu"},
+                          Case{"Ukupan_broj_rata_int", -2, "Ukupno rata"},
+                          Case{"Preostali_broj_rata", -2, "Preostalo rata za naplatu"}}) {
+        const qint64 rec = loan(1000, 4);
+        db::Dataset& k = *hr().Kadr_Zapo_Kred;
+        k.edit();
+        k[QString::fromLatin1(c.field)].setValue(c.value);
+        ask().button(1);
+        EXPECT_THROW(k.post(), db::Abort) << c.field;
+        EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.caption))))
+            << ask().asked().last().text.toStdString();
+        k.cancel();
+        EXPECT_EQ(left(rec), (std::pair{1000.0, 4}));
+    }
+}

@@ -2,6 +2,8 @@
 // required values and the bank rule, code fields, names, the payment text, the
 // delete with its details in one transaction, the work places.
 #include <QDir>
+#include "platform/db/testing/Workstations.h"
+#include "shell/Messages.h"
 #include "tests/hr/HrTest.h"
 
 namespace {
@@ -159,6 +161,22 @@ TEST_F(HrTest, AWorkPlaceGetsItsWeekAndCannotGoWhileAnyonePointsToIt)
     EXPECT_THROW(rm.deleteRecord(), db::Abort);
     EXPECT_EQ(ask().asked().at(0).title, QStringLiteral("Greska (kod: 2014)"));
     EXPECT_EQ(rm.recordCount(), 1);
+    // taken on another workstation at the moment of the delete: refused inside the write
+    data().Firma->exec(QStringLiteral("DELETE FROM Zaposleni WHERE \"Sifra\" = '005'"));
+    db::testing::OtherWorkstation other(*data().Firma);
+    other.atNextWriteOf(*data().Firma, [](db::Database& f) {
+        f.exec(QStringLiteral("INSERT INTO Zaposleni (\"Status\", \"Sifra\", \"Sifra radno mesto\") "
+                              "VALUES ('stalno zaposlen', '006', '001')"));
+    });
+    try {
+        rm.deleteRecord();
+        ADD_FAILURE() << "a work place in use was deleted";
+    } catch (const db::Refused& e) {
+        EXPECT_EQ(e.message(), shell::NumberedMessageText(2014));
+    }
+    EXPECT_EQ(data().Firma->scalar(QStringLiteral("select count(*) from Sifrarnici where \"Sifrarnik\" = 'Radna mesta'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(HrTest, ANewConstantsRowHoldsTheDefaults)

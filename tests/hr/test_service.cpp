@@ -185,3 +185,30 @@ TEST_F(HrTest, ThePartOfPayMovesThePeriodAndRefusesOneThatLeavesTheMonth)
     EXPECT_DOUBLE_EQ(e[QStringLiteral("Broj radnih dana U")].asFloat(), 11.0);
     e.cancel();
 }
+
+TEST_F(HrTest, AttendanceHoursTheRowsDaysCannotHoldAreRefused)
+{
+    employee("Petar", "Petrovic");
+    db::Dataset& e = *hr().EvidPris;
+    hr().NewAttendanceMonth = 4;
+    struct Case { double days, hours; bool stored; };
+    for (const Case& c : {Case{10, -1, false}, Case{10, 240.5, false}, Case{0, 1, false}, Case{10, 240, true},
+                          Case{10, 0, true}}) {
+        attendance(e, c.days);
+        e[QStringLiteral("Broj radnih sati U")].setValue(c.hours);
+        if (c.stored) {
+            EXPECT_NO_THROW(e.post()) << c.hours;
+            continue;
+        }
+        ask().button(1);
+        EXPECT_THROW(e.post(), db::Abort) << c.hours;
+        EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("\"Ukupan broj radnih sati\"")))
+            << ask().asked().last().text.toStdString();
+        EXPECT_TRUE(e.isEditing());
+        e.cancel();
+    }
+    EXPECT_EQ(hr::ReadAttendance(QStringLiteral("001"), 4).size(), 2);
+    // a row stored before the check is no input of a run
+    data().Godina->exec(QStringLiteral("UPDATE Prisustvo SET \"Broj radnih sati U\" = -8"));
+    EXPECT_THROW(hr::ReadAttendance(QStringLiteral("001"), 4), db::Refused);
+}

@@ -327,3 +327,45 @@ TEST_F(RunTest, ARunAfterAChangeOfTheRegisterReadsTheChangedValues)
     EXPECT_GT(gross("002"), gross("001") * 1.5);
     EXPECT_TRUE(flagsClear());
 }
+
+TEST_F(RunTest, ValuesNoMonthCanHoldAreRefusedWhereTheyEnter)
+{
+    // April 2024 has 22 working days: 176 hours
+    EXPECT_EQ(payroll::MonthWorkingHours(4, kYear), 176);
+    for (int hours : {184, 752}) {
+        RunParams r = april(2);
+        r.holidayHours = hours;
+        try {
+            payroll::RunMonthlyPayroll(r);
+            ADD_FAILURE() << hours;
+        } catch (const RunRefused& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"Broj sati drz. ili ver. praznika\""))) << e.message().toStdString();
+        }
+        EXPECT_EQ(all("ObraunStal"), 0);
+        EXPECT_TRUE(flagsClear());
+    }
+    // a loan with a negative number of instalments left stops the run: no negative instalment is paid
+    firma().exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Broj_kredita_str\", "
+                                "\"Ukupan_iznos_kred_cur\", \"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", "
+                                "\"Ukupan_broj_rata_int\", \"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", "
+                                "\"Obracun_iz\") values ('001', 'K-7', 1000, 1000, 1, 4, -2, 'oba dela', '2024-01-01', "
+                                "'Neto zarada')"));
+    try {
+        payroll::RunMonthlyPayroll(april(2));
+        ADD_FAILURE() << "ran with a negative number of instalments";
+    } catch (const payroll::RunStopped& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Preostalo rata za naplatu\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(all("ObraunStal"), 0);
+    EXPECT_EQ(count(QStringLiteral("select \"Ostalo_za_naplatu_cur\" from Kadr_Zapo_Kred")), 1000);
+    // holiday hours typed into the sheet of a stored row
+    firma().exec(QStringLiteral("delete from Kadr_Zapo_Kred"));
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 1);
+    db::Table& row = *dm->ObracStal;
+    ASSERT_TRUE(row.locate(QStringLiteral("Sif zaposlenog"), QStringLiteral("001")));
+    row.edit();
+    row[QStringLiteral("121s")].setValue(752);
+    EXPECT_THROW(row.post(), db::Refused);
+    row.cancel();
+    EXPECT_EQ(count(QStringLiteral("select \"121s\" from ObraunStal")), 0);
+}
