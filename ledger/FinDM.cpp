@@ -955,6 +955,17 @@ void TFinDM::installDocumentKindRules()
         if (before)
             before(ds);
     };
+    // Again inside the delete's write: the year's file read stays as read
+    // until the delete commits, so no entry of the kind goes in meanwhile.
+    chain(kinds->whileWriting, [this](db::Dataset& ds) {
+        if (ds.state() != db::DataSetState::Browse || !podaci.Godina->isConnected())
+            return;
+        db::Database* year = ds.database()->readHeldUntilTransactionEnds(podaci.Godina->folder());
+        if (year && year->scalar(QStringLiteral("SELECT COUNT(*) FROM finglava WHERE \"Sifra dokumenta\" = :s"),
+                                 {{QStringLiteral("s"), ds[QStringLiteral("Sifra")].value()}})
+                            .toInt() > 0)
+            throw db::Refused(shell::NumberedMessageText(2053));
+    });
     db::Field& konto = field(*kinds, "Konto", db::FieldType::Alpha, 25);
     konto.onChange = [this](db::Field& f) {
         if (f.asString().isEmpty())

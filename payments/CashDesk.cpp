@@ -527,6 +527,17 @@ void TBlagajnaDM::installChequeRules()
             db::abort();
         }
     };
+    // A cheque goes in only with its item still stored: the year's file, read
+    // inside the cheque's write, stays as read until it commits.
+    Cekuplata->whileWriting = [this](db::Dataset& ds) {
+        if (ds.state() != db::DataSetState::Insert || !podaci.Godina->isConnected())
+            return;
+        db::Database* year = ds.database()->readHeldUntilTransactionEnds(podaci.Godina->folder());
+        if (year && year->scalar(QStringLiteral("SELECT COUNT(*) FROM blagstavke WHERE \"Record\" = :r"),
+                                 {{QStringLiteral("r"), ds[QStringLiteral("RecS")].value()}})
+                            .toInt() == 0)
+            throw db::Refused(u("Stavka blagajne je u medjuvremenu obrisana (na drugoj radnoj stanici). Cek nije upisan."));
+    };
 }
 
 // ------------------------------------------------------------------ operations

@@ -203,6 +203,10 @@ public:
     // True when the code of the list must be kept: a declared use names it
     // (its message shown), or a firm or year could not be checked.
     bool DeclaredCodeInUse(const QString& codeList, const QString& code) const;
+    // The same again inside the delete's write (no question there): the text
+    // of the refusal, or empty. The files of other firms and years read stay
+    // as read until the delete commits (Database::readHeldUntilTransactionEnds).
+    QString DeclaredCodeUseRefusal(const QString& codeList, const QString& code) const;
     // Run after every successful activation of a firm and year, in order.
     QList<std::function<void()>> afterFirmYearActivated;
 

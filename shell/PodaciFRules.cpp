@@ -133,6 +133,15 @@ std::optional<qint64> countInFolder(const QString& folder, const QString& table,
     }
 }
 
+// Why a code is kept when a firm or year could not be read (what: the firm and
+// year, a line end, the reason).
+QString uncheckedText(const QString& what)
+{
+    const int nl = what.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("Nije moguce proveriti da li se podatak koristi: ne mogu da se procitaju podaci: ") +
+           what.left(nl) + QStringLiteral(". Brisanje nije izvrseno.\n") + what.mid(nl + 1);
+}
+
 // The same through a connected database (the active firm or year).
 qint64 countInDatabase(db::Database& d, const QString& table, const QStringList& columns, const QString& code)
 {
@@ -163,7 +172,20 @@ int TPodaciF::CountUse(bool everyYear, const QString& table, const QStringList& 
     if (!Stalni->isConnected())
         return 0;
     qint64 n = 0;
+    // inside the write of a delete of the code: every file read stays as read until it commits
+    const bool held = Stalni->inTransaction();
     const auto count = [&](const QString& folder, const QString& what) -> bool {
+        if (held) {
+            try {
+                if (db::Database* d = Stalni->readHeldUntilTransactionEnds(folder))
+                    n += countInDatabase(*d, table, columns, code);
+                return true;
+            } catch (const db::Error& e) {
+                if (unchecked)
+                    *unchecked = what + QLatin1Char('\n') + e.message();
+                return false;
+            }
+        }
         for (db::Database* open : {Firma, Godina})
             if (open->isConnected() && QFileInfo(open->folder()) == QFileInfo(folder)) {
                 n += countInDatabase(*open, table, columns, code);
@@ -223,12 +245,25 @@ bool TPodaciF::CodeInUse(bool everyYear, const QString& table, const QStringList
     if (n >= 0)
         return n > 0;
     // Fail closed: a use that cannot be ruled out keeps the code.
-    const int nl = unchecked.indexOf(QLatin1Char('\n'));
-    const QString text = QStringLiteral("Nije moguce proveriti da li se podatak koristi: ne mogu da se procitaju podaci: ") +
-                         unchecked.left(nl) + QStringLiteral(". Brisanje nije izvrseno.\n") + unchecked.mid(nl + 1);
+    const QString text = uncheckedText(unchecked);
     shell::WriteLog(QStringLiteral("Greska : ") + text);
     ui::interaction().message(ui::MessageKind::None, kGreska, text);
     return true;
+}
+
+QString TPodaciF::DeclaredCodeUseRefusal(const QString& codeList, const QString& code) const
+{
+    for (const shell::CodeUse& u : m_codeUses) {
+        if (u.codeList.compare(codeList, Qt::CaseInsensitive) != 0)
+            continue;
+        QString unchecked;
+        const int n = CountUse(u.everyYear, u.table, u.columns, code, &unchecked);
+        if (n > 0)
+            return shell::NumberedMessageText(u.message);
+        if (n < 0)
+            return uncheckedText(unchecked);
+    }
+    return {};
 }
 
 void TPodaciF::DeclareCodeUses(const QList<shell::CodeUse>& uses)
@@ -305,9 +340,16 @@ void TPodaciF::InstallCodeListEvents()
     // ValuteBeforeDelete: refused while a table that a subsystem declares
     // (the chart of accounts) names the currency; otherwise its exchange rates go first.
     Valute->beforeDelete = [this](db::Dataset& ds) {
-        const QString code = str(ds, "Sifra");
-        if (DeclaredCodeInUse(QStringLiteral("Valute"), code))
+        if (DeclaredCodeInUse(QStringLiteral("Valute"), str(ds, "Sifra")))
             db::abort();
+    };
+    // Again inside the delete's write, over every firm and year, and the rates
+    // go with the currency in it.
+    Valute->whileWriting = [this](db::Dataset& ds) {
+        if (ds.state() != db::DataSetState::Browse)
+            return;
+        if (const QString refused = DeclaredCodeUseRefusal(QStringLiteral("Valute"), str(ds, "Sifra")); !refused.isEmpty())
+            throw db::Refused(refused);
         Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifra valute\" = :code AND \"Sifrarnik\" = :lst COLLATE NOCASE"),
                      {{QStringLiteral("code"), ds[QStringLiteral("Sifra")].value()}, {QStringLiteral("lst"), KursnaLista->list()}});
     };
@@ -378,9 +420,15 @@ void TPodaciF::InstallPartnerRules()
             shell::ShowNumberedMessage(2042, kGreska, 0);
             db::abort();
         }
-        const QString code = str(ds, "Sifra");
-        if (DeclaredCodeInUse(QStringLiteral("ImeFirme"), code))
+        if (DeclaredCodeInUse(QStringLiteral("ImeFirme"), str(ds, "Sifra")))
             db::abort();
+    };
+    // Again inside the delete's write, over every firm and year.
+    p.whileWriting = [this](db::Dataset& ds) {
+        if (ds.state() != db::DataSetState::Browse)
+            return;
+        if (const QString refused = DeclaredCodeUseRefusal(QStringLiteral("ImeFirme"), str(ds, "Sifra")); !refused.isEmpty())
+            throw db::Refused(refused);
     };
     // ImeFirmeCalcFields.
     p.addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Naziv i sedište firme"));

@@ -1109,6 +1109,27 @@ void Database::whenTransactionEnds(std::function<void()> f)
         f();
 }
 
+Database* Database::readHeldUntilTransactionEnds(const QString& folder)
+{
+    ensureConnected();
+    if (d->txDepth == 0)
+        throw EngineError(QStringLiteral("A read held for a write needs the write's transaction."));
+    if (!QFileInfo(core::resolvePath(core::joinPath(folder, fileName()))).isFile())
+        return nullptr;
+    auto held = std::make_shared<Database>(QStringLiteral("Provera"), DatabaseKind::Godina);
+    held->setFolder(folder);
+    held->open(OpenMode::ReadOnly);
+    execRaw(held->d->db, "BEGIN");
+    // the file's read lock, kept from here to the end of the write
+    held->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    Database* raw = held.get();
+    whenTransactionEnds([held] {
+        if (!sqlite3_get_autocommit(held->d->db))
+            sqlite3_exec(held->d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    return raw;
+}
+
 void Database::runTransactionEndTasks()
 {
     // the transaction's outcome stands whatever a task does

@@ -171,6 +171,16 @@ public:
     // needs the outcome rather than each step of it, as a list read again
     // once after a run of many rows. A task that throws is logged and skipped.
     void whenTransactionEnds(std::function<void()> f);
+    // A read-only connection to the database of another folder whose file
+    // stays as read until this connection's outermost transaction ends: no
+    // other workstation commits to it meanwhile (its commit waits, as for a
+    // long read). A check of uses kept in other files, made inside a delete's
+    // write, so holds when the delete commits. (Files attached to this
+    // connection would do the same, but a connection holds at most ten and a
+    // data root has a folder per firm and year.) Only inside a transaction;
+    // nullptr when the folder has no database file; EngineError when the file
+    // cannot be read.
+    Database* readHeldUntilTransactionEnds(const QString& folder);
     // True while the datasets of a database re-read their rows after a
     // rollback: a detail whose master is re-read then keeps a record being
     // edited instead of posting it (it re-reads its own rows as well).

@@ -245,3 +245,28 @@ TEST(MoneyToStore, RefusesAmountsBeyondTheMoneyRangeNamingTheCaption)
         }
     }
 }
+
+// A folder read for a write keeps its file as read until the write ends: no
+// other workstation commits to it in between.
+TEST_F(InWrite, AFolderReadForAWriteTakesNoCommitUntilTheWriteEnds)
+{
+    QTemporaryDir second;
+    {
+        db::Database d(QStringLiteral("Druga"), db::DatabaseKind::Godina);
+        d.setFolder(second.path());
+        ASSERT_TRUE(d.connect(db::OpenMode::Create));
+        d.ensureTable(zaposleniDef());
+    }
+    EXPECT_THROW(db->readHeldUntilTransactionEnds(second.path()), db::EngineError);   // no write to hold it for
+    dbtest::Workstation elsewhere(QStringLiteral("Druga"), second.path(), 200);
+    {
+        db::Transaction tx(*db);
+        db::Database* held = db->readHeldUntilTransactionEnds(second.path());
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->scalar(QStringLiteral("SELECT COUNT(*) FROM Zaposleni")).toInt(), 0);
+        EXPECT_THROW(elsewhere.database.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra) VALUES ('X')")), db::EngineError);
+        EXPECT_EQ(db->readHeldUntilTransactionEnds(dir.path() + QStringLiteral("/nema")), nullptr);
+        tx.commit();
+    }
+    EXPECT_EQ(elsewhere.database.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra) VALUES ('X')")), 1);
+}

@@ -7,6 +7,8 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/testing/Workstations.h"
+#include "shell/Messages.h"
 #include "shell/Services.h"
 #include "tests/ledger/LedgerTest.h"
 
@@ -265,6 +267,26 @@ TEST_F(JournalRules, DeletingAnEntryTakesItsLinesAndUnpostsItsDraft)
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), other}}).toInt(), 1);
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"RecFin\" FROM temglava")).toLongLong(), other);
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finglava")).toInt(), 1);
+}
+
+// An entry of the kind stored on another workstation at the moment of the
+// kind's delete: refused inside the delete's write.
+TEST_F(JournalRules, AKindTakenByAnEntryAtTheMomentOfItsDeleteIsKept)
+{
+    db::Dataset& k = *podaci().DataSet(QStringLiteral("GlKnjDok"));
+    ASSERT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    db::testing::OtherWorkstation year(godina());
+    db::testing::OtherWorkstation firm(*podaci().Firma);
+    firm.atNextWriteOf(*podaci().Firma, [&year](db::Database&) {
+        year.exec(QStringLiteral("INSERT INTO finglava (\"Sifra dokumenta\", \"Broj\", \"Datum\") VALUES ('002', 99, '2024-03-01')"));
+    });
+    try {
+        k.deleteRecord();
+        ADD_FAILURE() << "a kind in use was deleted";
+    } catch (const db::Refused& e) {
+        EXPECT_EQ(e.message(), shell::NumberedMessageText(2053));
+    }
+    EXPECT_TRUE(k.locate(QStringLiteral("Sifra"), QStringLiteral("002")));
 }
 
 TEST_F(JournalRules, DocumentKinds)

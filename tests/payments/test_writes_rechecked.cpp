@@ -89,3 +89,22 @@ TEST_F(CashDeskTest, AVoucherWhoseCashLineIsBeyondTheMoneyRangeIsRefused)
     EXPECT_EQ(count(godina(), QStringLiteral("SELECT COUNT(*) FROM temstavke")), 0);
     EXPECT_EQ(count(godina(), QStringLiteral("SELECT COUNT(*) FROM blagglava WHERE \"FinRec\" IS NOT NULL")), 0);
 }
+
+TEST_F(CashDeskTest, AChequeOfAnItemDeletedOnAnotherWorkstationIsRefused)
+{
+    d->SetKind(payments::kChequeDesk);
+    sheet();
+    const qint64 receipt = item(kReceipt, 0, QStringLiteral("001"));
+    db::Table& c = *d->Cekuplata;
+    c.append();
+    c[QStringLiteral("Iznos")].setValue(400);
+    c[QStringLiteral("Banka")] = QStringLiteral("160");
+    db::testing::OtherWorkstation firm(*p().Firma);
+    db::testing::OtherWorkstation year(godina());
+    firm.atNextWriteOf(*p().Firma, [&year, receipt](db::Database&) {
+        year.exec(QStringLiteral("DELETE FROM blagstavke WHERE \"Record\" = :r"), {{QStringLiteral("r"), receipt}});
+    });
+    EXPECT_THROW(c.post(), db::Refused);
+    EXPECT_EQ(count(*p().Firma, QStringLiteral("SELECT COUNT(*) FROM blagcek")), 0);
+    c.cancel();
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include "app/Subsystems.h"
 #include "platform/db/Database.h"
+#include "platform/db/testing/Workstations.h"
+#include "shell/Messages.h"
 #include "shell/CodeListRules.h"
 #include "shell/Services.h"
 #include "tests/shell/ShellDataTest.h"
@@ -384,4 +386,53 @@ TEST_F(CodeListTest, ACodeIsKeptWhenAnotherFirmsYearCannotBeChecked)
     ask().clear();
     p.ImeFirme->deleteRecord();
     EXPECT_EQ(p.ImeFirme->recordCount(), 0);
+}
+
+// Another workstation names the code in another firm's year at the moment this
+// one deletes it: the check inside the delete's write sees it, and the file
+// stays as read until the delete commits.
+TEST_F(CodeListTest, ACodeTakenInAnotherFirmsYearAtTheMomentOfItsDeleteIsKept)
+{
+    TPodaciF& p = activated();
+    declareTheProgramsCodeUses(p);
+    const QString y = makeYear(2, 2023);
+    p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
+    const QVariant rec = p.Stalni->scalar(QStringLiteral("SELECT \"Record\" FROM Firme WHERE \"Broj\" = 2"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Godine (\"Godina\", \"Rec Fir\") VALUES (2023, :r)"), {{QStringLiteral("r"), rec}});
+    {
+        db::Database other(QStringLiteral("Druga"), db::DatabaseKind::Godina);
+        other.setFolder(y);
+        other.open();
+        for (const char* t : {"FinStavke", "Konta"})
+            other.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));   // whatever the template holds
+        other.exec(QStringLiteral("CREATE TABLE FinStavke (\"Sifra partnera\" TEXT)"));
+        other.exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Sifra valute\" TEXT)"));
+    }
+    p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "
+                                  "VALUES (1, '001', 'Partner', 'Srbija')"));
+    p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\", \"Sifra valute\") "
+                                  "VALUES ('Valute', 978, '978', 'EUR', NULL), ('Kursna lista', 1, '001', NULL, '978')"));
+    p.ImeFirme->refresh();
+    p.Valute->refresh();
+    struct Case { db::Dataset* ds; const char* code; const char* use; int message; };
+    for (const Case& c : {Case{p.ImeFirme, "001", "INSERT INTO FinStavke VALUES ('001')", 2054},
+                          Case{p.Valute, "978", "INSERT INTO Konta VALUES ('4350', '978')", 2013}}) {
+        ASSERT_TRUE(c.ds->locate(QStringLiteral("Sifra"), QString::fromLatin1(c.code)));
+        db::testing::OtherWorkstation there(*p.Stalni);
+        there.atNextWriteOf(*p.Stalni, [&](db::Database&) {
+            db::Database year(QStringLiteral("Druga"), db::DatabaseKind::Godina);
+            year.setFolder(y);
+            year.open();
+            year.exec(QString::fromLatin1(c.use));
+        });
+        try {
+            c.ds->deleteRecord();
+            ADD_FAILURE() << c.code << " deleted while in use";
+        } catch (const db::Refused& e) {
+            EXPECT_EQ(e.message(), shell::NumberedMessageText(c.message));
+        }
+        EXPECT_TRUE(c.ds->locate(QStringLiteral("Sifra"), QString::fromLatin1(c.code)));
+    }
+    // the rates of the currency stay with it
+    EXPECT_EQ(p.Stalni->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = 'Kursna lista'")).toInt(), 1);
 }
