@@ -621,6 +621,7 @@ TEST_F(SignIn, NoCopyOfTheTypedPasswordStaysInMemory)
         typeKeys(s, search, Wrong);
         QTest::keyClick(s->windowHandle(), Qt::Key_Return);
         ASSERT_TRUE(s->isVisible());
+        ASSERT_EQ(s->failures(), 1);
         typeKeys(s, search, Right);
         // The search finds what the field holds: its text and its undo history.
         const auto typed = search.find()[Right];
