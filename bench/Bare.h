@@ -51,6 +51,26 @@ inline double cpuSeconds(const std::function<void()>& f)
     return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
 }
 
+// Counts the commits of a connection while it lives (one write, one commit).
+class CommitCounter {
+public:
+    // the data layer sets no commit hook of its own
+    explicit CommitCounter(const db::Database& d) : m_h(handleOf(d)) { sqlite3_commit_hook(m_h, &CommitCounter::count, this); }
+    ~CommitCounter() { sqlite3_commit_hook(m_h, nullptr, nullptr); }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+    long long commits() const { return m_commits; }
+
+private:
+    static int count(void* self)
+    {
+        ++static_cast<CommitCounter*>(self)->m_commits;
+        return 0;
+    }
+    sqlite3* m_h;
+    long long m_commits = 0;
+};
+
 // A statement prepared once and finalized with the object.
 class Statement {
 public:

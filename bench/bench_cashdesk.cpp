@@ -4,6 +4,7 @@
 // year lays out every item.
 #include <cstdio>
 #include <benchmark/benchmark.h>
+#include "Bare.h"
 #include <QTemporaryDir>
 #include "OffscreenMain.h"
 #include "ledger/LedgerSubsystem.h"
@@ -125,6 +126,30 @@ void VoucherOfASheet(benchmark::State& state)
     }
 }
 
+// One item appended to the newest sheet and posted (its number taken inside
+// the write), deleted again outside the timing; its commits counted.
+void PostAnItem(benchmark::State& state)
+{
+    payments::TBlagajnaDM& d = *payments::BlagajnaDM();
+    db::Table& s = *d.BlagStavke;
+    bare::CommitCounter commits(g_program->godina());
+    long long outside = 0;
+    int i = 0;
+    for (auto _ : state) {
+        s.append();
+        s[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromUnits(1000000 + ++i));
+        s[QStringLiteral("SifraPromene")].setValue(QStringLiteral("001"));
+        s[QStringLiteral("Opis stavke")].setValue(QStringLiteral("Stavka"));
+        s.post();
+        state.PauseTiming();
+        const long long before = commits.commits();
+        s.deleteRecord();
+        outside += commits.commits() - before;
+        state.ResumeTiming();
+    }
+    state.counters["commits_per_post"] = double(commits.commits() - outside) / double(state.iterations());
+}
+
 // The cashier's report of the whole year: 5,000 rows laid out.
 void CashierReportOfTheYear(benchmark::State& state)
 {
@@ -145,6 +170,7 @@ void CashierReportOfTheYear(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RunningBalanceOnTheLastSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(PostAnItem)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(VoucherOfASheet)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(CashierReportOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 

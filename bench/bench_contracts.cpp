@@ -121,12 +121,14 @@ void BM_PostLine(benchmark::State& state)
     db::Table& l = *dm().UgovoriStavkeTable;
     l.first();
     int i = 0;
+    bare::CommitCounter commits(*g_program->podaci->Godina);
     for (auto _ : state) {
         l.edit();
         l[s("Iznos")].setAsCurrency(core::Currency::fromUnits(5000 + (++i % 100)));
         l[s("Vrsta isplate")].setValue(s(i % 2 ? contracts::kModeNetWithoutPio : contracts::kModeGross));
         l.post();
     }
+    state.counters["commits_per_post"] = double(commits.commits()) / double(state.iterations());
 }
 
 // A new line appended and posted.
@@ -135,6 +137,7 @@ void BM_InsertLine(benchmark::State& state)
     db::Table& h = *dm().ugovoriGlTable;
     h.locate(s("Broj obracuna;VrstaUgovora"), QVariantList{100, s("autor")});
     db::Table& l = *dm().UgovoriStavkeTable;
+    bare::CommitCounter commits(*g_program->podaci->Godina);
     for (auto _ : state) {
         l.append();
         l[s("Sifra zaposlenog")].setValue(s("007"));
@@ -144,6 +147,7 @@ void BM_InsertLine(benchmark::State& state)
         l[s("SifraPodekonomKlas")].setValue(s("01"));
         l.post();
     }
+    state.counters["commits_per_post"] = double(commits.commits()) / double(state.iterations());
 }
 
 void runQuery(benchmark::State& state, const char* name, const db::Params& params, bool bare, bool calc = false)

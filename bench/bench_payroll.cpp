@@ -132,11 +132,13 @@ void BM_OnePostOfARow(benchmark::State& state)
     p.run();
     db::Table& r = *p.dm->ObracStal;
     p.stal().first();
+    bare::CommitCounter commits(*p.podaci->Firma);
     for (auto _ : state) {
         r.edit();
         p.dm->RebuildPayrollDeductions = true;
         p.dm->PostPayroll();
     }
+    state.counters["commits_per_post"] = double(commits.commits()) / double(state.iterations());
 }
 BENCHMARK(BM_OnePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -148,12 +150,14 @@ void BM_OnePostOfARowAsACorrection(benchmark::State& state)
     db::Table& r = *p.dm->ObracStal;
     p.stal().first();
     p.dm->PayrollCorrection = true;
+    bare::CommitCounter commits(*p.podaci->Firma);
     for (auto _ : state) {
         r.edit();
         p.dm->RebuildPayrollDeductions = true;
         p.dm->PostPayroll();
     }
     p.dm->PayrollCorrection = false;
+    state.counters["commits_per_post"] = double(commits.commits()) / double(state.iterations());
 }
 BENCHMARK(BM_OnePostOfARowAsACorrection)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -165,12 +169,14 @@ void BM_OneBarePostOfARow(benchmark::State& state)
     p.run();
     db::Table& r = *p.dm->ObracStal;
     p.stal().first();
+    bare::CommitCounter commits(*p.podaci->Firma);
     for (auto _ : state) {
         r.edit();
         p.dm->RefreshPayrollInputs = true;
         p.dm->RebuildPayrollDeductions = true;
         r.post();
     }
+    state.counters["commits_per_post"] = double(commits.commits()) / double(state.iterations());
 }
 BENCHMARK(BM_OneBarePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -315,7 +315,7 @@ QVariant Dataset::fieldValue(const Field& f) const
     return d->valueOf(f.m_column, f.m_kind);
 }
 
-QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
+QVariant Dataset::lookupValue(const Field& f, const QVariantList& data, std::vector<FoundRow>* found) const
 {
     Dataset* ds = f.m_lookupDs;
     if (!ds || !ds->active())
@@ -331,7 +331,32 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data) const
         if (k.isNull())
             return {};
     try {
-        return ds->lookup(f.m_lookupKeyFields, keys.size() == 1 ? keys.first() : QVariant(keys), f.m_lookupResult);
+        const QVariant key = keys.size() == 1 ? keys.first() : QVariant(keys);
+        if (!found)
+            return ds->lookup(f.m_lookupKeyFields, key, f.m_lookupResult);
+        // the lookups of one record into the same dataset by the same key
+        // (a work place's schedule, day by day) find its row once
+        int r = -1;
+        bool known = false;
+        for (const FoundRow& x : *found)
+            if (x.ds == ds && *x.keyFields == f.m_lookupKeyFields && x.key == key) {
+                r = x.row;
+                known = true;
+                break;
+            }
+        if (!known) {
+            r = ds->findRow(f.m_lookupKeyFields, key, {});
+            found->push_back({ds, &f.m_lookupKeyFields, key, r});
+        }
+        if (r < 0)
+            return {};
+        const QStringList names = splitFieldList(f.m_lookupResult);
+        if (names.size() == 1)
+            return ds->valueAt(r, ds->fieldByName(names.first()).m_index);
+        QVariantList out;
+        for (const QString& n : names)
+            out << ds->valueAt(r, ds->fieldByName(n).m_index);
+        return out;
     } catch (const Abort&) {   // a lookup that cannot be read shows nothing
         return {};
     } catch (const Error&) {
@@ -365,9 +390,10 @@ void Dataset::computeCalc(QVariantList& calcVals, const QVariantList& data) cons
     auto* self = const_cast<Dataset*>(this);
     calcVals = nulls(d->m_calcCount);
     CalcScope scope(self->d->m_state, self->d->m_calcData, self->d->m_calcSlots, &data, &calcVals);
+    std::vector<FoundRow> found;
     for (Field* f : std::as_const(d->m_fieldList))
         if (f->m_kind == FieldKind::Lookup)
-            calcVals[f->m_column] = lookupValue(*f, data);
+            calcVals[f->m_column] = lookupValue(*f, data, &found);
     if (onCalcFields)
         onCalcFields(*self);
 }

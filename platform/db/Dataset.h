@@ -16,6 +16,7 @@
 // they are held back while controls are disabled.
 #include <functional>
 #include <memory>
+#include <vector>
 #include <QFlags>
 #include <QObject>
 #include <QString>
@@ -221,7 +222,14 @@ private:
     void notifyReset();
     void loadCurrent();
     void computeCalc(QVariantList& calc, const QVariantList& data) const;
-    QVariant lookupValue(const Field& f, const QVariantList& data) const;
+    // The row a lookup finds, kept for the other lookups of one record by the same key.
+    struct FoundRow {
+        const Dataset* ds;
+        const QString* keyFields;
+        QVariant key;
+        int row;
+    };
+    QVariant lookupValue(const Field& f, const QVariantList& data, std::vector<FoundRow>* found = nullptr) const;
     int findRow(const QString& keyFields, const QVariant& values, LocateOptions options) const;
     void settleRows() const;
     QVariant valueAt(int row, int field) const;

@@ -151,6 +151,51 @@ TEST_F(DbTest, CalculatedAndLookupFields)
     EXPECT_GT(calcs, 0);
 }
 
+// Lookups of one record into the same dataset by the same key (a place's
+// name and code, day by day) find its row once and each gives its own column;
+// a lookup by another key or into another dataset finds its own row, and each
+// record and each edit of a key finds again.
+TEST_F(DbTest, LookupsOfOneRecordByTheSameKeyEachGiveTheirColumn)
+{
+    db->exec(QStringLiteral("CREATE TABLE Opstina (Sifra VARCHAR(5), Naziv VARCHAR(50), Okrug VARCHAR(20))"));
+    db->exec(QStringLiteral("INSERT INTO Opstina VALUES ('11', 'Beograd', 'Grad'), ('21', 'Novi Sad', 'Juzno-backi'), "
+                            "('Bozic', 'Prezime kao sifra', 'X')"));
+    Table opstina(db.get(), QStringLiteral("Opstina"));
+    opstina.open();
+    Table druga(db.get(), QStringLiteral("Opstina"));
+    druga.setFilter(QStringLiteral("[Sifra] = '21'"));
+    druga.setFiltered(true);
+    druga.open();
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    const auto lookup = [&](const char* name, Table& ds, const char* key, const char* result) {
+        t.addLookup(QString::fromLatin1(name), FieldType::Alpha, 50, &ds, QString::fromLatin1(key), QStringLiteral("Sifra"),
+                    QString::fromLatin1(result));
+    };
+    lookup("Naziv", opstina, "Sif zapos.", "Naziv");
+    lookup("Okrug", opstina, "Sif zapos.", "Okrug");
+    lookup("Oba", opstina, "Sif zapos.", "Naziv;Okrug");
+    lookup("Po prezimenu", opstina, "Prezime", "Naziv");
+    lookup("Iz druge", druga, "Sif zapos.", "Naziv");
+    addRow("E1", "Antic", {}, 2024, {}, 0, "11");
+    addRow("E2", "Bozic", {}, 2024, {}, 0, "21");
+    t.open();
+    const auto shown = [&] {
+        QStringList v;
+        for (const char* n : {"Naziv", "Okrug", "Po prezimenu", "Iz druge"})
+            v << t[QString::fromLatin1(n)].asString();
+        v << t[QStringLiteral("Oba")].value().toList().value(1).toString();
+        return v.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(shown(), QStringLiteral("Beograd|Grad|||Grad"));
+    t.next();
+    EXPECT_EQ(shown(), QStringLiteral("Novi Sad|Juzno-backi|Prezime kao sifra|Novi Sad|Juzno-backi"));
+    t.edit();
+    t[QStringLiteral("Sif zapos.")] = QStringLiteral("11");
+    EXPECT_EQ(shown(), QStringLiteral("Beograd|Grad|Prezime kao sifra||Grad"));
+    t.cancel();
+    EXPECT_EQ(t.rowValue(0, t[QStringLiteral("Okrug")].index()).toString(), QStringLiteral("Grad"));
+}
+
 TEST_F(DbTest, ValidateRefusesAndChangeHandlersCanBeDetached)
 {
     Table t(db.get(), QStringLiteral("Zaposleni"));
