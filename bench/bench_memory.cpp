@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -104,20 +105,27 @@ int measure(long long lines)
     // with its default button.
     QTimer user;
     user.setInterval(50);
+    QPointer<QWidget> answered;   // a window answered once (its answer may still be on its way)
     QObject::connect(&user, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == answered)
+            return;
         if (auto* d = qobject_cast<TIdentifikacijaF*>(w)) {
             if (atSignIn < 0) {
                 atSignIn = residentMB();
                 return;
             }
+            answered = d;
             d->selectUser(QStringLiteral("Administrator"));
-            d->BitBtn1->click();
+            // pressed from the event loop, as a click comes: the questions it
+            // asks then are answered by the next ticks
+            QMetaObject::invokeMethod(d->BitBtn1, &QAbstractButton::click, Qt::QueuedConnection);
         } else if (auto* m = qobject_cast<QMessageBox*>(w)) {
+            answered = m;
             if (QAbstractButton* b = m->defaultButton())
-                b->click();
+                QMetaObject::invokeMethod(b, &QAbstractButton::click, Qt::QueuedConnection);
             else
-                m->reject();
+                QMetaObject::invokeMethod(m, &QDialog::reject, Qt::QueuedConnection);
         }
     });
     user.start();
