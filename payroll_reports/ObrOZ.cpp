@@ -260,7 +260,10 @@ std::unique_ptr<OzReport> ObrOzBsReport(QList<Sheet> sheets, const FirmHeader& f
                                                            {"raddan", "raddan_stari"}};
     const char* const units[] = {"god.", "mes.", "dana"};
     for (int i = 0; i < 3; ++i) {
-        h.add(expr([own, adv, s = service[i]](const Context& c) { return serviceText(c, own, adv, s.first, s.second); })
+        // "own" true: never the older counting
+        h.add(expr([own = own || !o.olderServiceCount, adv, s = service[i]](const Context& c) {
+                  return serviceText(c, own, adv, s.first, s.second);
+              })
                   .at(112 + i * 52, 262, 22, 13).font(7, true).right());
         h.add(label(l1(units[i])).at(136 + i * 52, 262, 26, 13).font(7));
     }

@@ -15,6 +15,9 @@ struct OzOptions {
     // The advance statement (`Akontacija_BS`): its own title, the advance's
     // share of each kind of hours beside the hours, its own service rule.
     bool advance = false;
+    // Without own sources, periods before September 2014 print the service
+    // years counted the older way; the forms of all employees never do.
+    bool olderServiceCount = true;
 };
 
 // The layout with the sheets it prints.

@@ -16,6 +16,7 @@
 #include "platform/report/Show.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Errors.h"
+#include "platform/ui/core/Progress.h"
 #include "platform/ui/Grid.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/Messages.h"
@@ -101,7 +102,6 @@ void buildPage(TIzvestaji1F& w)
     print->setDefault(true);
     auto* all = new QPushButton(u("Ispis za sve zaposlene"), p);
     all->setObjectName(QStringLiteral("BitBtn37"));
-    all->setEnabled(false);   // the forms of all employees are not built yet
     grid->addWidget(heading, 0, 0, 1, 3);
     grid->addWidget(unitLabel, 1, 0, 1, 3);
     grid->addWidget(units, 2, 0, 1, 3);
@@ -116,6 +116,7 @@ void buildPage(TIzvestaji1F& w)
     grid->setRowStretch(4, 2);
     grid->setRowStretch(5, 1);
     QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintOzPage(w); }); });
+    QObject::connect(all, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintOzForAll(w); }); });
 }
 
 // The date the payroll row was calculated for: its "G", "M", "D", else its period end.
@@ -167,6 +168,64 @@ void printSingle(TIzvestaji1F& w)
     w.ShowPreview([&] { report::preview(*oz->report); });
 }
 
+// The register's filter as it was, back when the print ends.
+struct KeptFilter {
+    explicit KeptFilter(db::Dataset& d) : ds(d), text(d.filter()), values(d.filterValues()), on(d.filtered()) {}
+    ~KeptFilter()
+    {
+        ds.setFilter(text, values);
+        ds.setFiltered(on);
+    }
+    db::Dataset& ds;
+    QString text;
+    db::Params values;
+    bool on;
+};
+
+void printAll(TIzvestaji1F& w)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active())
+        return;
+    const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
+    const int part = int(row->fieldByName(QStringLiteral("Deo")).asInteger());
+    const int year = p->Option(QStringLiteral("Tren akt god")).toInt();
+    if (MonthConstants(*p->Firma, month, year).isEmpty()) {
+        shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
+        return;
+    }
+    std::unique_ptr<OzReport> oz;
+    {
+        OzOptions o;
+        if (auto* title = w.findChild<QLineEdit*>(QStringLiteral("Edit35")))
+            o.title = title->text();
+        auto* own = w.findChild<QCheckBox*>(QStringLiteral("CheckBox13"));
+        o.showOwnSources = own && own->isChecked();
+        o.advance = QString(row->fieldByName(QStringLiteral("StrVrsta")).asString()) == u("Akontacija");
+        o.olderServiceCount = false;
+        ReferenceDate at(*p, row->fieldByName(QStringLiteral("Do")).asDate());
+        QList<EmployeeFields> staff;
+        {
+            // every active permanent employee, whatever the page's choice of unit
+            ui::BusyCursor busy;
+            KeptFilter kept(*stal);
+            stal->setFilter(QStringLiteral("[Status]=:st"), {{QStringLiteral("st"), u("stalno zaposlen")}});
+            stal->setFiltered(true);
+            staff = ReadEmployeeList(*stal, [](const db::Dataset& ds) {
+                const db::Field* f = ds.findField(QStringLiteral("blnNijeAktivan"));
+                return !f || !f->asBoolean();
+            });
+        }
+        ui::Progress progress(int(staff.size()), nullptr, u("Obrazac OZ za sve zaposlene"));
+        QList<Sheet> sheets = ReadMonthSheets(*p->Firma, staff, year, month, part, [&progress] { progress.step(); });
+        oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o);
+    }
+    ReferenceDate at(*p, QDate::currentDate());
+    w.ShowPreview([&] { report::preview(*oz->report); });
+}
+
 TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits)
 {
     TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Obrazac OZ"), QString::fromLatin1(kPage), 116);
@@ -192,6 +251,14 @@ void PrintOzPage(TIzvestaji1F& w)
 {
     if (w.windowTitle() == u("Obrazac OZ"))
         printSingle(w);
+}
+
+void PrintOzForAll(TIzvestaji1F& w)
+{
+    const QString c = w.windowTitle();
+    // the summed and the benefits forms of all employees are not built
+    if (c == u("Obrazac OZ") || c == u("Obrazac OZ (sa neto vrednoctima)"))
+        printAll(w);
 }
 
 void InstallOzCommands(TGlavnaF& main)

@@ -11,6 +11,9 @@ namespace payroll_reports {
 
 // "Ispis" of page 30 (BitBtn31): dispatches on the window's caption.
 void PrintOzPage(ledger::TIzvestaji1F& w);
+// "Ispis za sve zaposlene" (BitBtn37): form OZ (or the advance statement) of
+// every active permanent employee for the chosen row's month and part.
+void PrintOzForAll(ledger::TIzvestaji1F& w);
 
 // The payroll menu's commands of form OZ.
 void InstallOzCommands(TGlavnaF& main);

@@ -1,5 +1,6 @@
 #include "payroll_reports/windows/PayListPage.h"
 
+#include <array>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include "ledger/windows/Izvestaji1F.h"
 #include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/PPOD.h"
+#include "payroll_reports/PPOPJ.h"
 #include "payroll_reports/PlatSpisak.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -28,6 +31,7 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+const char* const kPpOd = "Izveštaj: Obrazac PP OD";
 const char* const kPayList = "Izveštaj: Platni spisak";
 const char* const kPayList2 = "Izveštaj: Platni spisak (var. 2)";
 const char* const kBelowCaption = "Spisak lica sa platama ispod propisane stope";
@@ -234,6 +238,59 @@ void printBelowMinimum(TIzvestaji1F& w, const std::optional<QString>& unit, cons
     w.ShowPreview([&] { report::preview(*pl->report); });
 }
 
+// The firm's accounts of the six contributions.
+std::array<QString, 6> contributionAccounts()
+{
+    std::array<QString, 6> a;
+    TPodaciF* p = PodaciF();
+    if (!p || !p->AktFirma || !p->AktFirma->active() || p->AktFirma->isEmpty())
+        return a;
+    for (int i = 0; i < 6; ++i)
+        if (db::Field* f = p->AktFirma->findField(QStringLiteral("Racun%1").arg(i + 3)))
+            a[std::size_t(i)] = QString(f->asString());
+    return a;
+}
+
+void printPpOd(TIzvestaji1F& w, const std::optional<QString>& unit, const QString& unitName)
+{
+    TPodaciF* p = PodaciF();
+    const std::optional<Run> run = currentRun();
+    if (!p || !run)
+        return;
+    std::unique_ptr<OdReport> od;
+    {
+        ui::BusyCursor busy;
+        const OdForm form = ComputePpOd(*p->Firma, {run->year, run->month, run->part, run->st, unit}, run->monthName,
+                                        activeYear(), unitName, contributionAccounts());
+        od = PpOdReport(form, ProgramFirmHeader());
+    }
+    w.ShowPreview([&] { report::preview(od->all(), u("Obrazac PP OD")); });
+}
+
+void printPpOpj(TIzvestaji1F& w, OpjVariant v, const std::optional<QString>& unit, const QString& unitName)
+{
+    TPodaciF* p = PodaciF();
+    const std::optional<Run> run = currentRun();
+    if (!p || !run)
+        return;
+    std::unique_ptr<OpjReport> opj;
+    {
+        ui::BusyCursor busy;
+        auto* both = child<QCheckBox>(w, "CheckBox17");
+        OpjRun r{run->year, run->month, run->part, !unit && both && both->isVisible() && both->isChecked(), unit};
+        db::Dataset* opstine = TIzvestaji1F::Shared(QStringLiteral("Opstina"));
+        const auto name = [opstine](const QString& code) {
+            return opstine && opstine->active()
+                       ? opstine->lookup(QStringLiteral("Sifra"), code, QStringLiteral("Naziv")).toString()
+                       : QString();
+        };
+        const OpjForm form = ComputePpOpj(*p->Firma, r, v, run->monthName, activeYear(), unitName, name);
+        const FirmHeader firm = ProgramFirmHeader();
+        opj = PpOpjReport(form, firm, firm.mesto);
+    }
+    w.ShowPreview([&] { report::preview(opj->all(), u("Obrazac PP OPJ")); });
+}
+
 TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const QString& page, int help)
 {
     TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, page, help);
@@ -286,7 +343,11 @@ void openByUnits(TGlavnaF& main, const char* caption, const char* label, int hel
 void PrintPage31(TIzvestaji1F& w)
 {
     const QString label = child<QLabel>(w, "Label129")->text();
-    if (label == u(kBelow))
+    if (label == u(kPpOd))
+        printPpOd(w, std::nullopt, {});
+    else if (const std::optional<OpjVariant> v = OpjVariantOf(label))
+        printPpOpj(w, *v, std::nullopt, {});
+    else if (label == u(kBelow))
         printBelowMinimum(w, std::nullopt, {});
     else if (label == u(kPayList) || label == u(kPayList2))
         printPayList(w, std::nullopt, {});
@@ -299,7 +360,11 @@ void PrintPage50(TIzvestaji1F& w)
         return;
     const QString unit = QString(radJed->fieldByName(QStringLiteral("Sifra")).asString());
     const QString name = QString(radJed->fieldByName(QStringLiteral("KomNaz")).asString());
-    if (w.windowTitle() == u("Platni spisak"))
+    if (w.windowTitle() == u("Obrazac OD"))
+        printPpOd(w, unit, name);
+    else if (const std::optional<OpjVariant> v = OpjVariantOf(child<QLabel>(w, "Label206")->text()))
+        printPpOpj(w, *v, unit, name);
+    else if (w.windowTitle() == u("Platni spisak"))
         printPayList(w, unit, name);
     else if (w.windowTitle() == u(kBelowCaption))
         printBelowMinimum(w, unit, name);
@@ -307,6 +372,13 @@ void PrintPage50(TIzvestaji1F& w)
 
 void InstallPayListCommands(TGlavnaF& main)
 {
+    main.SetCommand(QStringLiteral("ObrazacOD1"), [&main] { open(main, u("Obrazac OD"), QStringLiteral("31"), 117); });
+    main.SetCommand(QStringLiteral("ObrazacPPOPJsaspecifikacijom4"), [&main] {
+        if (TIzvestaji1F* w = open(main, u("Obrazac OPJ"), QStringLiteral("31"), 119)) {
+            child<QLabel>(*w, "Label129")->setText(u("Izveštaj: Obrazac PP OPJ"));
+            child<QWidget>(*w, "CheckBox17")->show();
+        }
+    });
     main.SetCommand(QStringLiteral("Platnispisak1"), [&main] { openPayList(main, kPayList); });
     main.SetCommand(QStringLiteral("Platnispisakvar21"), [&main] { openPayList(main, kPayList2); });
     main.SetCommand(QStringLiteral("Spisaklicasaplatamaispodpropisanestope1"), [&main] { openBelowMinimum(main); });

@@ -192,3 +192,28 @@ TEST_F(PayrollReportsTest, FormOzAsPdfKeepsItsTextsAndLetters)
         EXPECT_TRUE(text.contains(u(s))) << s << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(core::formatMoney(core::Currency::fromDouble(column("002", 4, 1, "27")))));
 }
+
+TEST_F(OzPage, ForAllEmployeesEveryActiveEmployeeGetsAFormAndTheRegisterIsAsBefore)
+{
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    firma().exec(QStringLiteral("update Zaposleni set \"blnNijeAktivan\" = 1 where \"Sifra\" = '003'"));
+    stal().refresh();
+    const int shown = stal().recordCount();
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record("001", 4, 1)));
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn37")));
+    ASSERT_FALSE(ask().asked().isEmpty());
+    const QString t = ask().asked().last().text;
+    EXPECT_TRUE(t.contains(u("Ime (ime oca) prezime: | Ana Anic")));
+    EXPECT_TRUE(t.contains(u("Ime (ime oca) prezime: | Bora Boric")));
+    EXPECT_FALSE(t.contains(u("Vesna Vesic")));   // inactive
+    EXPECT_TRUE(t.contains(u("29. | Za isplatu zaposlenom | ") + money("002", 4, 1, "27")));
+    EXPECT_EQ(t.count(u("Obracun sredstava za isplatu zarada")), 2);
+    EXPECT_EQ(stal().recordCount(), shown);
+    EXPECT_EQ(data().ReferenceDate, QDate::currentDate());
+    // the advance month: the advance statement for everyone
+    ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record("001", 5, 1)));
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn37")));
+    EXPECT_EQ(ask().asked().last().text.count(u("Izveštaj o isplacenoj akontaciji zarade")), 2);
+}
