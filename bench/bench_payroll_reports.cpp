@@ -155,16 +155,29 @@ void BareFormOzReads(benchmark::State& st)
         while (map.next())
             records.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(map.get(), 0))),
                            sqlite3_column_int64(map.get(), 1));
+        // each statement prepared once, as the program's connection keeps its statements
+        bare::Statement row(bare::handleOf(f), QStringLiteral("select * from ObraunStal where \"Record\" = :r"));
+        bare::Statement earlier(bare::handleOf(f), QStringLiteral(
+            "select sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s and \"Godina\" = :g and "
+            "\"Mesec\" = :m and \"Deo\" < :d"));
+        bare::Statement deductions(bare::handleOf(f), QStringLiteral(
+            "select \"Opis\", \"Iznos\" from ObraunStalOdb where \"RecGla\" = :r order by \"Record\""));
         qint64 n = 0;
+        const auto drain = [&n](bare::Statement& st) {
+            const int cols = sqlite3_column_count(st.get());
+            while (st.next())
+                for (int c = 0; c < cols; ++c)
+                    n += sqlite3_column_type(st.get(), c);
+        };
         for (const EmployeeFields& e : year().formStaff) {
             const QString code = e.value(QStringLiteral("Sifra")).toString();
             const qint64 r = records.value(code);
-            n += bare::selectAll(f, QStringLiteral("select * from ObraunStal where \"Record\" = :r"), {{"r", r}});
-            n += bare::selectAll(f, QStringLiteral("select sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s "
-                                                   "and \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" < :d"),
-                                 {{"s", code}, {"g", June.year}, {"m", June.month}, {"d", June.part}});
-            n += bare::selectAll(f, QStringLiteral("select \"Opis\", \"Iznos\" from ObraunStalOdb where \"RecGla\" = :r "
-                                                   "order by \"Record\""), {{"r", r}});
+            row.bindNamed({{"r", r}});
+            drain(row);
+            earlier.bindNamed({{"s", code}, {"g", June.year}, {"m", June.month}, {"d", June.part}});
+            drain(earlier);
+            deductions.bindNamed({{"r", r}});
+            drain(deductions);
         }
         benchmark::DoNotOptimize(n);
     }

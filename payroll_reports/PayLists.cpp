@@ -11,7 +11,6 @@ using core::Currency;
 using core::Num;
 
 Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
-Num num(const QVariant& v) { return Num::fromCurrency(money(v)); }
 Num rate(double percent) { return Num::fromDouble(percent) / Num(100); }
 
 // A number as the lists write it into a text: no separators, a decimal comma.
@@ -69,35 +68,44 @@ QList<PayLine> PayList(db::Database& firma, const RunChoice& run, const MonthRat
                         + unitJoin(run, params)
                         + QStringLiteral("s.\"Godina\" = :g and s.\"Mesec\" = :m and s.\"Deo\" = :d "
                                          "order by s.\"Sif zaposlenog\", s.\"Record\"");
+    const Num porez = rate(rates.porez), sindikat = rate(rates.sindikat);
+    const QString cash = QString::fromUtf8("keš na ruke");
     QList<PayLine> out;
-    for (const db::Row& r : firma.select(sql, params)) {
+    const QList<db::Row> rows = firma.select(sql, params);
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
         PayLine l;
         l.sifra = r.value(0).toString();
         const EmployeeFields e = employees.value(l.sifra);
-        Num odbNaknada;
+        Currency odbNaknada;
         for (int i = 13; i < r.size(); ++i)
-            odbNaknada += num(r.value(i));
-        const Num brutoNak = num(r.value(8)) + num(r.value(9)) + num(r.value(10));
-        const Num taxNak = (brutoNak * rate(rates.porez)).roundWhole();
-        const Num netNak = brutoNak - taxNak - odbNaknada.roundWhole();
-        const Num sindNak = (netNak * rate(rates.sindikat)).roundWhole();
-        const Num sin = num(r.value(6));
-        const Num koef = Num::fromDouble(r.value(11).toDouble());
-        l.brutoNak = brutoNak.toCurrency();
-        l.netNak = netNak.toCurrency();
-        l.sindNak = sindNak.toCurrency();
+            odbNaknada += money(r.value(i));
+        const Currency brutoNak = money(r.value(8)) + money(r.value(9)) + money(r.value(10));
+        const Currency sin = money(r.value(6));
+        // The benefits' net at the month's rates (exact; most rows have none).
+        if (brutoNak != Currency() || odbNaknada != Currency()) {
+            const Num b = Num::fromCurrency(brutoNak);
+            const Num netNak = b - (b * porez).roundWhole() - Num::fromCurrency(odbNaknada).roundWhole();
+            l.netNak = netNak.toCurrency();
+            l.sindNak = (netNak * sindikat).roundWhole().toCurrency();
+        }
+        l.brutoNak = brutoNak;
         // the first part's rows carry no "Koef"
-        l.sinNak = koef.isZero() ? Currency() : (sin / koef - sin).toCurrency();
-        l.brutoUk = (num(r.value(12)) + brutoNak).toCurrency();
-        l.netoUk = (num(r.value(2)) + netNak - sindNak).toCurrency();
-        l.odbici = (num(r.value(3)) + num(r.value(4)) + odbNaknada).toCurrency();
-        l.racun1 = e.value(QStringLiteral("Nacin isplate")).toString() == QString::fromUtf8("keš na ruke")
+        const double koef = r.value(11).toDouble();
+        if (koef != 0 && sin != Currency()) {
+            const Num n = Num::fromCurrency(sin);
+            l.sinNak = (n / Num::fromDouble(koef) - n).toCurrency();
+        }
+        l.brutoUk = money(r.value(12)) + brutoNak;
+        l.netoUk = money(r.value(2)) + l.netNak - l.sindNak;
+        l.odbici = money(r.value(3)) + money(r.value(4)) + odbNaknada;
+        l.racun1 = e.value(QStringLiteral("Nacin isplate")).toString() == cash
                        ? QStringLiteral("Blagajna")
                        : e.value(QStringLiteral("Tekuci racun")).toString();
         l.komNaz2 = l.sifra + QLatin1Char(' ') + e.value(QStringLiteral("KomNaz1")).toString() + QStringLiteral(" (koef. ")
                     + plain(r.value(1)) + QStringLiteral(", ") + serviceText(e);
-        l.obustaveSin = (num(r.value(5)) + sin + sindNak + num(r.value(7))).toCurrency();
-        out.append(l);
+        l.obustaveSin = money(r.value(5)) + sin + l.sindNak + money(r.value(7));
+        out.append(std::move(l));
     }
     return out;
 }
@@ -114,28 +122,34 @@ QList<PayLine> PayListBothParts(db::Database& firma, int year, int month, const 
     const Num all = Num::fromDouble(rates.porez) + Num::fromDouble(rates.pio) + Num::fromDouble(rates.zdravstvo)
                     + Num::fromDouble(rates.zaposljavanje);
     const Num combined = (all / Num(100)).roundScaled(10000);
+    const Num pio = rate(rates.pio), zdr = rate(rates.zdravstvo), zap = rate(rates.zaposljavanje),
+              porez = rate(rates.porez), sindikat = rate(rates.sindikat);
     QList<PayLine> out;
-    for (const db::Row& r : firma.select(sql, {{QStringLiteral("g"), year}, {QStringLiteral("m"), month}})) {
+    const QList<db::Row> rows = firma.select(sql, {{QStringLiteral("g"), year}, {QStringLiteral("m"), month}});
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
         PayLine l;
         l.sifra = r.value(0).toString();
         const EmployeeFields e = employees.value(l.sifra);
-        const Num brutoNak = num(r.value(7));
-        const Num netNak = brutoNak - (brutoNak * rate(rates.pio)).roundWhole()
-                           - (brutoNak * rate(rates.zdravstvo)).roundWhole()
-                           - (brutoNak * rate(rates.zaposljavanje)).roundWhole()
-                           - (brutoNak * rate(rates.porez)).roundWhole();
-        const Num sindNak = (netNak * rate(rates.sindikat)).roundWhole();
-        l.brutoNak = brutoNak.toCurrency();
-        l.netNak = netNak.toCurrency();
-        l.sindNak = sindNak.toCurrency();
-        l.brutoUk = (num(r.value(8)) + brutoNak).toCurrency();
-        l.netoUk = (num(r.value(2)) + netNak - sindNak).toCurrency();
-        l.odbici = (num(r.value(3)) + num(r.value(4)) + (brutoNak * combined).roundWhole()).toCurrency();
+        const Currency brutoNak = money(r.value(7));
+        Currency benefitsTax;
+        if (brutoNak != Currency()) {
+            const Num b = Num::fromCurrency(brutoNak);
+            const Num netNak = b - (b * pio).roundWhole() - (b * zdr).roundWhole() - (b * zap).roundWhole()
+                               - (b * porez).roundWhole();
+            l.netNak = netNak.toCurrency();
+            l.sindNak = (netNak * sindikat).roundWhole().toCurrency();
+            benefitsTax = (b * combined).roundWhole().toCurrency();
+        }
+        l.brutoNak = brutoNak;
+        l.brutoUk = money(r.value(8)) + brutoNak;
+        l.netoUk = money(r.value(2)) + l.netNak - l.sindNak;
+        l.odbici = money(r.value(3)) + money(r.value(4)) + benefitsTax;
         const QString account = e.value(QStringLiteral("Tekuci racun")).toString();
         l.racun1 = account.isEmpty() ? QStringLiteral("Blagajna") : account;
         l.komNaz2 = e.value(QStringLiteral("KomNaz1")).toString() + QStringLiteral(" (") + serviceText(e);
-        l.obustaveSin = (num(r.value(5)) + num(r.value(6)) + sindNak + num(r.value(1))).toCurrency();
-        out.append(l);
+        l.obustaveSin = money(r.value(5)) + money(r.value(6)) + l.sindNak + money(r.value(1));
+        out.append(std::move(l));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "codelists/IzvSifF.h"
 #include "payroll_reports/PayrollReportsDM.h"
 #include "platform/core/Locale.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -223,6 +224,23 @@ std::optional<Sheet> SheetReader::read(qint64 record, const EmployeeFields& empl
     s.values.insert(QStringLiteral("dblDoprPosl"), (m("DblPIOPosl") + m("Zdrav") + m("DblZapoPosl")).toDouble());
     s.values.insert(QStringLiteral("dblDoprPosl_B"), (m("DblPIO_BPosl") + m("Zdrav_B") + m("Zapo_B")).toDouble());
     s.values.insert(QStringLiteral("dblDoprPosl_S"), (m("DblPIO_SPosl") + m("Zdrav_SO") + m("Zapo_SO")).toDouble());
+    // the benefits paid for other payers: gross, tax, contributions, net, net less union dues
+    const core::Currency bruto = m("Poro Naknada") + m("Bol30 Naknada") + m("Bol30_100 Naknada");
+    const core::Currency porezi = core::RoundTo(
+        core::Currency::fromDouble(bruto.toDouble() * s.values.value(QStringLiteral("Proc_porez")).toDouble() / 100), 0);
+    core::Currency socijalno;
+    for (const char* c : {"Bol30 PIO", "Bol30 Zdr", "Bol30 Zapo", "Bol30_100 PIO", "Bol30_100 Zdrav", "Bol30_100 Zapo",
+                          "Poro PIO", "Poro Zdrav", "Poro Zapo"})
+        socijalno += m(c);
+    const core::Currency porBol = bruto - socijalno - porezi;
+    const double koef = s.number(QStringLiteral("KoefPor")) + s.number(QStringLiteral("KoefBol30"))
+                        + s.number(QStringLiteral("KoefBol30_100"));
+    const core::Currency dues = core::RoundTo(core::Currency::fromDouble(m("Sin").toDouble() * koef), 0);
+    s.values.insert(QStringLiteral("BrutoNaknade"), bruto.toDouble());
+    s.values.insert(QStringLiteral("PoreziNaknade"), porezi.toDouble());
+    s.values.insert(QStringLiteral("NakandeSocijalno"), socijalno.toDouble());
+    s.values.insert(QStringLiteral("NaknadePorBol"), porBol.toDouble());
+    s.values.insert(QStringLiteral("netoNaknade"), (porBol - dues).toDouble());
     const int part = s.values.value(QStringLiteral("Deo")).toInt();
     const core::Currency earlier = moneyOf(m_firma.scalar(
         QStringLiteral("select money_sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s and "

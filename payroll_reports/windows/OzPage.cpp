@@ -8,7 +8,7 @@
 #include "hr/HrData.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "payroll/PayrollDM.h"
-#include "payroll_reports/ObrOZ.h"
+#include "payroll_reports/ObrOZCustom.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -31,6 +31,8 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kPage = "30";
+const char* const kNeto = "Obrazac OZ (sa neto vrednoctima)";
+const char* const kNaknade = "Obrazac - naknade";
 
 // The employee's service fields follow the program's reference date while a
 // form is laid out; afterwards it is today again.
@@ -129,7 +131,10 @@ QDate rowDate(db::Dataset& row)
     return row.fieldByName(QStringLiteral("Do")).asDate();
 }
 
-void printSingle(TIzvestaji1F& w)
+// The layouts of page 30's print button.
+enum class Layout { Oz, Neto, Naknade };
+
+void printSingle(TIzvestaji1F& w, Layout layout)
 {
     TPodaciF* p = PodaciF();
     db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
@@ -156,13 +161,18 @@ void printSingle(TIzvestaji1F& w)
             shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
             return;
         }
-        ReferenceDate at(*p, rowDate(*row));
+        // the custom variants count the service years to the row's period end
+        ReferenceDate at(*p, layout == Layout::Oz ? rowDate(*row) : row->fieldByName(QStringLiteral("Do")).asDate());
         stal->refresh();   // the service fields as of that date
         const EmployeeFields e = CurrentEmployee(*stal);
         QList<Sheet> sheets = ReadSheets(*p->Firma, {record}, {{e.value(QStringLiteral("Sifra")).toString(), e}});
         if (sheets.isEmpty())
             return;
-        oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o);
+        switch (layout) {
+        case Layout::Oz: oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o); break;
+        case Layout::Neto: oz = ObrOzNetoReport(std::move(sheets), ProgramFirmHeader(), o.title); break;
+        case Layout::Naknade: oz = ObrOzNaknadeReport(std::move(sheets), ProgramFirmHeader()); break;
+        }
     }
     ReferenceDate at(*p, QDate::currentDate());
     w.ShowPreview([&] { report::preview(*oz->report); });
@@ -226,9 +236,37 @@ void printAll(TIzvestaji1F& w)
     w.ShowPreview([&] { report::preview(*oz->report); });
 }
 
-TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits)
+// The benefits form of every employee the register shows, for the chosen row's month and part.
+void printAllBenefits(TIzvestaji1F& w)
 {
-    TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Obrazac OZ"), QString::fromLatin1(kPage), 116);
+    TPodaciF* p = PodaciF();
+    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active())
+        return;
+    const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
+    const int part = int(row->fieldByName(QStringLiteral("Deo")).asInteger());
+    const int year = p->Option(QStringLiteral("Tren akt god")).toInt();
+    if (MonthConstants(*p->Firma, month, year).isEmpty()) {
+        shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
+        return;
+    }
+    std::unique_ptr<OzReport> oz;
+    {
+        ReferenceDate at(*p, row->fieldByName(QStringLiteral("Do")).asDate());
+        stal->refresh();
+        const QList<EmployeeFields> staff = ReadEmployeeList(*stal);
+        ui::Progress progress(int(staff.size()), nullptr, u("Obrazac - naknade za sve zaposlene"));
+        oz = ObrOzNaknadeReport(ReadMonthSheets(*p->Firma, staff, year, month, part, [&progress] { progress.step(); }),
+                                ProgramFirmHeader());
+    }
+    ReferenceDate at(*p, QDate::currentDate());
+    w.ShowPreview([&] { report::preview(*oz->report); });
+}
+
+TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits, const char* caption = "Obrazac OZ")
+{
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(caption), QString::fromLatin1(kPage), 116);
     if (!w)
         return nullptr;
     buildPage(*w);
@@ -236,7 +274,7 @@ TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits)
     for (const char* name : {"Label211", "DBGrid45"})
         if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name)))
             c->setVisible(byUnits);
-    if (!byUnits)
+    if (!byUnits || u(caption) == u(kNeto))
         if (db::Dataset* rows = TIzvestaji1F::Shared(QStringLiteral("ObracStal"))) {
             const QVariant year = PodaciF()->Option(QStringLiteral("Tren akt god"));
             rows->setFilter(QStringLiteral("([godina]=%1)").arg(year.toInt()));
@@ -249,15 +287,22 @@ TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits)
 
 void PrintOzPage(TIzvestaji1F& w)
 {
-    if (w.windowTitle() == u("Obrazac OZ"))
-        printSingle(w);
+    const QString c = w.windowTitle();
+    if (c == u("Obrazac OZ"))
+        printSingle(w, Layout::Oz);
+    else if (c == u(kNeto))
+        printSingle(w, Layout::Neto);
+    else if (c == u(kNaknade))
+        printSingle(w, Layout::Naknade);
 }
 
 void PrintOzForAll(TIzvestaji1F& w)
 {
     const QString c = w.windowTitle();
-    // the summed and the benefits forms of all employees are not built
-    if (c == u("Obrazac OZ") || c == u("Obrazac OZ (sa neto vrednoctima)"))
+    // the summed form of all employees is not built
+    if (c == u(kNaknade))
+        printAllBenefits(w);
+    else if (c == u("Obrazac OZ") || c == u(kNeto))
         printAll(w);
 }
 
@@ -266,6 +311,11 @@ void InstallOzCommands(TGlavnaF& main)
     main.SetCommand(QStringLiteral("ObrazacOZ1"), [&main] { openOz(main, u("Obrazac OZ"), false); });
     main.SetCommand(QStringLiteral("ObrazacOZporadnimjedinicama1"),
                     [&main] { openOz(main, u("Obrazac OZ RJ"), true); });
+    main.SetCommand(QStringLiteral("ObrazacOZsanetovrednostima1"),
+                    [&main] { openOz(main, u("Obrazac OZ"), false, kNeto); });
+    main.SetCommand(QStringLiteral("ObrazacOZporadnimjedinicama2"),
+                    [&main] { openOz(main, u("Obrazac OZ RJ"), true, kNeto); });
+    main.SetCommand(QStringLiteral("Obrazacnaknade1"), [&main] { openOz(main, u(kNaknade), false, kNaknade); });
 }
 
 } // namespace payroll_reports

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include "ledger/windows/Izvestaji1F.h"
 #include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/OD1.h"
 #include "payroll_reports/PPOD.h"
 #include "payroll_reports/PPOPJ.h"
 #include "payroll_reports/PlatSpisak.h"
@@ -267,6 +268,22 @@ void printPpOd(TIzvestaji1F& w, const std::optional<QString>& unit, const QStrin
     w.ShowPreview([&] { report::preview(od->all(), u("Obrazac PP OD")); });
 }
 
+void printOd1(TIzvestaji1F& w, const Od1Variant& v, const std::optional<QString>& unit, const QString& unitName)
+{
+    TPodaciF* p = PodaciF();
+    const std::optional<Run> run = currentRun();
+    if (!p || !run)
+        return;
+    std::unique_ptr<Od1Report> od;
+    {
+        ui::BusyCursor busy;
+        const Od1Form form = ComputeOd1(*p->Firma, {run->year, run->month, run->part, run->st, unit}, v,
+                                        run->monthName, activeYear(), unitName);
+        od = Od1Layout(form, ProgramFirmHeader());
+    }
+    w.ShowPreview([&] { report::preview(*od->report); });
+}
+
 void printPpOpj(TIzvestaji1F& w, OpjVariant v, const std::optional<QString>& unit, const QString& unitName)
 {
     TPodaciF* p = PodaciF();
@@ -351,6 +368,8 @@ void PrintPage31(TIzvestaji1F& w)
         printBelowMinimum(w, std::nullopt, {});
     else if (label == u(kPayList) || label == u(kPayList2))
         printPayList(w, std::nullopt, {});
+    else if (const std::optional<Od1Variant> v = Od1VariantOf(w.windowTitle()))
+        printOd1(w, *v, std::nullopt, {});
 }
 
 void PrintPage50(TIzvestaji1F& w)
@@ -362,6 +381,8 @@ void PrintPage50(TIzvestaji1F& w)
     const QString name = QString(radJed->fieldByName(QStringLiteral("KomNaz")).asString());
     if (w.windowTitle() == u("Obrazac OD"))
         printPpOd(w, unit, name);
+    else if (const std::optional<Od1Variant> v = Od1VariantOf(w.windowTitle()))
+        printOd1(w, *v, unit, name);
     else if (const std::optional<OpjVariant> v = OpjVariantOf(child<QLabel>(w, "Label206")->text()))
         printPpOpj(w, *v, unit, name);
     else if (w.windowTitle() == u("Platni spisak"))

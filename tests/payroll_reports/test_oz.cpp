@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include "platform/report/Render.h"
 #include "ledger/windows/Izvestaji1F.h"
-#include "payroll_reports/ObrOZ.h"
+#include "payroll_reports/ObrOZCustom.h"
 #include "platform/core/Locale.h"
 #include "tests/payroll_reports/PayrollReportsTest.h"
 
@@ -216,4 +216,60 @@ TEST_F(OzPage, ForAllEmployeesEveryActiveEmployeeGetsAFormAndTheRegisterIsAsBefo
     ASSERT_TRUE(dm->ObracStal->locate(QStringLiteral("Record"), record("001", 5, 1)));
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn37")));
     EXPECT_EQ(ask().asked().last().text.count(u("Izveštaj o isplacenoj akontaciji zarade")), 2);
+}
+
+TEST_F(OzLayout, TheNetFormShowsEachAmountNetOfTheRowsTaxAndContributions)
+{
+    using payroll_reports::ObrOzNetoReport;
+    // tax and contributions 29,900 of 100,000: the net of 80,000 is 56,080
+    payroll_reports::Sheet s;
+    s.values = {{QStringLiteral("MinRad22"), 100000.0}, {QStringLiteral("23"), 10000.0}, {QStringLiteral("24"), 19900.0},
+                {QStringLiteral("8"), 80000.0}, {QStringLiteral("151"), 500.0}, {QStringLiteral("151t"), u("Jubilarna")},
+                {QStringLiteral("Samodoprinos"), 30.0}, {QStringLiteral("Deo"), 1}};
+    EXPECT_DOUBLE_EQ(payroll_reports::NetFactor(s.values), 0.299);
+    QString t = report::layOut(*ObrOzNetoReport({s}, {}, u("Naslov"))->report).text();
+    EXPECT_TRUE(t.contains(u("(5.1*1.1) | 56.080,00 | 80.000,00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("14. | Ostali dodaci u skladu sa kolekt ug")));
+    EXPECT_TRUE(t.contains(u("14.1. | Jubilarna | 350,50 | 500,00")));
+    EXPECT_FALSE(t.contains(u("14.2.")));
+    EXPECT_FALSE(t.contains(u("Samodoprinos")));   // shown with union dues only
+    EXPECT_FALSE(t.contains(u("28. |")));          // a first part
+    // without gross pay every net is its gross amount
+    s.values.insert(QStringLiteral("MinRad22"), 0.0);
+    t = report::layOut(*ObrOzNetoReport({s}, {}, u("Naslov"))->report).text();
+    EXPECT_TRUE(t.contains(u("(5.1*1.1) | 80.000,00 | 80.000,00"))) << t.toStdString();
+}
+
+TEST_F(OzLayout, TheBenefitsFormTakesUnionDuesOfTheBenefitsNet)
+{
+    payroll_reports::Sheet s;
+    s.values = {{QStringLiteral("K:Sindikat"), 1.0}, {QStringLiteral("NaknadePorBol"), 45678.90},
+                {QStringLiteral("netoNaknade"), 45222.0}, {QStringLiteral("Poro Naknada"), 50000.0},
+                {QStringLiteral("Bol30 Naknada"), 1000.25}};
+    const QString t = report::layOut(*payroll_reports::ObrOzNaknadeReport({s}, {})->report).text();
+    EXPECT_TRUE(t.contains(u("Obracun sredstava za isplatu naknade zarada za porodiljsko odsustvo - bolovanje preko 30 dana")));
+    EXPECT_TRUE(t.contains(u("Sindikat | 457,00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("8. | Zarada zaposlenog +  minuli rad (red.br.6 + red.br. 7)  | 51.000,25")));
+    EXPECT_TRUE(t.contains(u("25. | Za isplatu neto naknada | 45.222,00")));
+}
+
+TEST_F(OzPage, TheNetAndBenefitsVariantsPrintFromTheirMenuItems)
+{
+    auto* w = qobject_cast<ledger::TIzvestaji1F*>(openItem("ObrazacOZsanetovrednostima1"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Obrazac OZ (sa neto vrednoctima)"));
+    const QString t = print(w, "001", 5, 2);
+    const double gross = column("001", 5, 2, "MinRad22");
+    const double factor = (column("001", 5, 2, "23") + column("001", 5, 2, "24")) / gross;
+    EXPECT_TRUE(t.contains(u("21s. | Zarada zaposlenog + minuli rad | ")
+                           + core::formatMoney(core::Currency::fromDouble(gross * (1 - factor))) + u(" | ")
+                           + money("001", 5, 2, "MinRad22")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(u("28. | Ukupna obracunata primanja zaposlenog")));   // the second part
+    EXPECT_TRUE(t.contains(u("Isplatu izvršite")));
+    auto* n = qobject_cast<ledger::TIzvestaji1F*>(openItem("Obrazacnaknade1"));
+    ASSERT_NE(n, nullptr);
+    const QString b = print(n, "002", 4, 1);
+    EXPECT_TRUE(b.contains(u("za porodiljsko odsustvo - bolovanje preko 30 dana")));
+    EXPECT_TRUE(b.contains(u("Ime (ime oca) prezime: | Bora Boric")));
 }
