@@ -146,22 +146,8 @@ std::unique_ptr<Od1Report> Od1Layout(const Od1Form& form, const FirmHeader& firm
     constexpr double w = 718;
     const double x[] = {0, 44, 330, 460, 590, w};
     Band t = band(BandKind::Title, QStringLiteral("Naslov"), 300);
-    t.add(label(u("PP OD-1")).at(w - 120, 0, 120, 16).font(11, true).right());
-    t.add(frame().at(0, 18, 380, 90));
-    const std::pair<const char*, QString> lines[] = {{"Isplatilac:", firm.naziv},
-                                                     {"Sedište isplatiooca:", firm.adresa + QStringLiteral(", ") + firm.mesto},
-                                                     {"PIB:", firm.pib},
-                                                     {"Maticni broj:", firm.maticni},
-                                                     {"Šifra delatnosti isplatioca:", firm.delatnost}};
-    for (int k = 0; k < 5; ++k) {
-        t.add(label(u(lines[k].first)).at(4, 22 + k * 17, 150, 14).font(7));
-        t.add(label(lines[k].second).at(156, 22 + k * 17, 220, 14).font(7, true));
-    }
-    t.add(frame().at(w - 300, 18, 300, 90));
-    const char* const office[] = {"REPUBLIKA SRBIJA", "MINISTARSTVO FINANSIJA I EKONOMIJE", "- PORESKA UPRAVA - ",
-                                  "Organizaciona jedinica", "Potvrda o prijemu:"};
-    for (int k = 0; k < 5; ++k)
-        t.add(label(u(office[k])).at(w - 296, 22 + k * 17, 292, 14).font(7, k < 3).center());
+    addTaxFormHead(t, firm, w,
+                   {u("PP OD-1"), u("Sedište isplatiooca:"), u("MINISTARSTVO FINANSIJA I EKONOMIJE"), false, 380, 300, 7});
     t.add(label(u("PORESKA PRIJAVA O OBRACUNATIM I PLACENIM DOPRINOSIMA ZA OBAVEZNO SOCIJALNO OSIGURANJE NA NAKNADE "
                   "ZARADA NA TERET DRUGIH ISPLATIOCA"))
               .at(0, 116, w, 30).font(9, true).center().wrap(false));

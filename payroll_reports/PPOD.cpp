@@ -335,6 +335,29 @@ OdForm ComputePpOd(db::Database& firma, const OdRun& run, const QString& monthNa
     return f;
 }
 
+void addTaxFormHead(report::Band& t, const FirmHeader& firm, double width, const TaxFormHead& h)
+{
+    t.add(label(h.code).at(width - 120, 0, 120, 16).font(11, true).right());
+    std::vector<std::pair<QString, QString>> lines = {{u("Isplatilac:"), firm.naziv},
+                                                      {h.seat, firm.adresa + QStringLiteral(", ") + firm.mesto},
+                                                      {u("PIB:"), firm.pib},
+                                                      {u("Maticni broj:"), firm.maticni},
+                                                      {u("Šifra delatnosti isplatioca:"), firm.delatnost}};
+    if (h.paymentAccount)
+        lines.push_back({u("Uplatni racun poreza na zarade:"), QString()});
+    const double height = 6 + double(lines.size()) * 17;
+    t.add(frame().at(0, 18, h.payerWidth, height));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        t.add(label(lines[k].first).at(4, 22 + double(k) * 17, 150, 14).font(h.fontSize));
+        t.add(label(lines[k].second).at(156, 22 + double(k) * 17, h.payerWidth - 160, 14).font(h.fontSize, true));
+    }
+    t.add(frame().at(width - h.officeWidth, 18, h.officeWidth, height));
+    const QString office[] = {u("REPUBLIKA SRBIJA"), h.ministry, u("- PORESKA UPRAVA - "), u("Organizaciona jedinica"),
+                              u("Potvrda o prijemu:")};
+    for (int k = 0; k < 5; ++k)
+        t.add(label(office[k]).at(width - h.officeWidth + 4, 22 + k * 17, h.officeWidth - 8, 14).font(h.fontSize, k < 3).center());
+}
+
 std::vector<report::Report*> OdReport::all() const
 {
     std::vector<report::Report*> r;
@@ -419,20 +442,8 @@ std::unique_ptr<OdReport> PpOdReport(const OdForm& form, const FirmHeader& firm)
         r->page.orientation = QPageLayout::Landscape;
         if (i == 0) {
             Band t = band(BandKind::Title, QStringLiteral("Naslov"), 250);
-            t.add(label(u("PP OD")).at(kWidth - 120, 0, 120, 16).font(11, true).right());
-            t.add(frame().at(0, 18, 470, 92));
-            const std::pair<const char*, QString> firmLines[] = {
-                {"Isplatilac:", firm.naziv}, {"Sedište isplatiooca:", firm.adresa + QStringLiteral(", ") + firm.mesto},
-                {"PIB:", firm.pib}, {"Maticni broj:", firm.maticni}, {"Šifra delatnosti isplatioca:", firm.delatnost}};
-            for (int k = 0; k < 5; ++k) {
-                t.add(label(u(firmLines[k].first)).at(6, 22 + k * 17, 150, 14).font(8));
-                t.add(label(firmLines[k].second).at(160, 22 + k * 17, 305, 14).font(8, true));
-            }
-            t.add(frame().at(kWidth - 330, 18, 330, 92));
-            const char* const office[] = {"REPUBLIKA SRBIJA", "MINISTARSTVO FINANSIJA I PRIVREDE", "- PORESKA UPRAVA - ",
-                                          "Organizaciona jedinica", "Potvrda o prijemu:"};
-            for (int k = 0; k < 5; ++k)
-                t.add(label(u(office[k])).at(kWidth - 324, 22 + k * 17, 318, 14).font(8, k < 3).center());
+            addTaxFormHead(t, firm, kWidth,
+                           {u("PP OD"), u("Sedište isplatiooca:"), u("MINISTARSTVO FINANSIJA I PRIVREDE"), false, 470, 330, 8});
             t.add(label(u("PORESKA PRIJAVA O OBRACUNATIM I PLACENIM DOPRINOSIMA ZA OBAVEZNO SOCIJALNO OSIGURANJE NA "
                           "ZARADE/NAKNADE"))
                       .at(0, 116, kWidth, 16).font(10, true).center());

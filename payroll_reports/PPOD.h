@@ -56,6 +56,17 @@ OdForm ComputePpOd(db::Database& firma, const OdRun& run, const QString& monthNa
 // and empty print nothing.
 QString WholeCell(const core::Num& v);
 
+// The boxes a tax form opens with: its code top right, the payer's box (the
+// firm's lines) on the left and the tax office's box on the right.
+struct TaxFormHead {
+    QString code;                 // "PP OD"
+    QString seat;                 // the caption of the firm's seat, as the form spells it
+    QString ministry;             // "MINISTARSTVO FINANSIJA I PRIVREDE"
+    bool paymentAccount = false;  // the line "Uplatni racun poreza na zarade:"
+    double payerWidth = 380, officeWidth = 300, fontSize = 7;
+};
+void addTaxFormHead(report::Band& t, const FirmHeader& firm, double width, const TaxFormHead& h);
+
 struct OdReport {
     std::vector<std::unique_ptr<report::TableSource>> rows;
     std::vector<std::unique_ptr<report::Report>> pages;

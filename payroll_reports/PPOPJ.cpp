@@ -223,23 +223,8 @@ constexpr double kX[] = {0, 44, 520, 610, kWidth};
 Band officeBox(const FirmHeader& firm, const QString& caption)
 {
     Band t = band(BandKind::Title, QStringLiteral("Naslov"), 212);
-    t.add(label(u("PP OPJ")).at(kWidth - 120, 0, 120, 16).font(11, true).right());
-    t.add(frame().at(0, 18, 400, 104));
-    const std::pair<const char*, QString> lines[] = {{"Isplatilac:", firm.naziv},
-                                                     {"Sedište isplatioca:", firm.adresa + QStringLiteral(", ") + firm.mesto},
-                                                     {"PIB:", firm.pib},
-                                                     {"Maticni broj:", firm.maticni},
-                                                     {"Šifra delatnosti isplatioca:", firm.delatnost},
-                                                     {"Uplatni racun poreza na zarade:", QString()}};
-    for (int k = 0; k < 6; ++k) {
-        t.add(label(u(lines[k].first)).at(4, 22 + k * 16, 150, 14).font(7));
-        t.add(label(lines[k].second).at(156, 22 + k * 16, 240, 14).font(7, true));
-    }
-    t.add(frame().at(kWidth - 300, 18, 300, 104));
-    const char* const office[] = {"REPUBLIKA SRBIJA", "MINISTARSTVO FINANSIJA I PRIVREDE", "- PORESKA UPRAVA - ",
-                                  "Organizaciona jedinica", "Potvrda o prijemu:"};
-    for (int k = 0; k < 5; ++k)
-        t.add(label(u(office[k])).at(kWidth - 296, 22 + k * 18, 292, 14).font(7, k < 3).center());
+    addTaxFormHead(t, firm, kWidth,
+                   {u("PP OPJ"), u("Sedište isplatioca:"), u("MINISTARSTVO FINANSIJA I PRIVREDE"), true, 400, 300, 7});
     t.add(label(u("PORESKA PRIJAVA O OBRAČUNATOM I PLAĆENOM POREZU NA ZARADE")).at(0, 130, kWidth, 16).font(10, true).center());
     t.add(label(caption).at(0, 150, kWidth, 14).font(9, true).center());
     t.add(label(u("Isplata izvršena: ___________ 20__. godine")).at(0, 172, 360, 14).font(8));

@@ -192,7 +192,10 @@ struct KeptFilter {
     bool on;
 };
 
-void printAll(TIzvestaji1F& w)
+// The forms of all employees for the chosen row's month and part of the active
+// year: form OZ (or the advance statement) for every active permanent employee,
+// or the benefits form for every employee the register shows.
+void printAll(TIzvestaji1F& w, bool benefits)
 {
     TPodaciF* p = PodaciF();
     db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
@@ -202,63 +205,48 @@ void printAll(TIzvestaji1F& w)
     const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
     const int part = int(row->fieldByName(QStringLiteral("Deo")).asInteger());
     const int year = p->Option(QStringLiteral("Tren akt god")).toInt();
+    // the row's values before the walk of the register moves it (its master)
+    const QDate end = row->fieldByName(QStringLiteral("Do")).asDate();
+    const bool advance = QString(row->fieldByName(QStringLiteral("StrVrsta")).asString()) == u("Akontacija");
     if (MonthConstants(*p->Firma, month, year).isEmpty()) {
         shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
         return;
     }
     std::unique_ptr<OzReport> oz;
     {
-        OzOptions o;
-        if (auto* title = w.findChild<QLineEdit*>(QStringLiteral("Edit35")))
-            o.title = title->text();
-        auto* own = w.findChild<QCheckBox*>(QStringLiteral("CheckBox13"));
-        o.showOwnSources = own && own->isChecked();
-        o.advance = QString(row->fieldByName(QStringLiteral("StrVrsta")).asString()) == u("Akontacija");
-        o.olderServiceCount = false;
-        ReferenceDate at(*p, row->fieldByName(QStringLiteral("Do")).asDate());
+        ReferenceDate at(*p, end);
         QList<EmployeeFields> staff;
         {
-            // every active permanent employee, whatever the page's choice of unit
             ui::BusyCursor busy;
-            KeptFilter kept(*stal);
-            stal->setFilter(QStringLiteral("[Status]=:st"), {{QStringLiteral("st"), u("stalno zaposlen")}});
-            stal->setFiltered(true);
-            staff = ReadEmployeeList(*stal, [](const db::Dataset& ds) {
-                const db::Field* f = ds.findField(QStringLiteral("blnNijeAktivan"));
-                return !f || !f->asBoolean();
-            });
+            if (benefits) {
+                stal->refresh();
+                staff = ReadEmployeeList(*stal);
+            } else {
+                // every active permanent employee, whatever the page's choice of unit
+                KeptFilter kept(*stal);
+                stal->setFilter(QStringLiteral("[Status]=:st"), {{QStringLiteral("st"), u("stalno zaposlen")}});
+                stal->setFiltered(true);
+                staff = ReadEmployeeList(*stal, [](const db::Dataset& ds) {
+                    const db::Field* f = ds.findField(QStringLiteral("blnNijeAktivan"));
+                    return !f || !f->asBoolean();
+                });
+            }
         }
-        ui::Progress progress(int(staff.size()), nullptr, u("Obrazac OZ za sve zaposlene"));
+        ui::Progress progress(int(staff.size()), nullptr,
+                              benefits ? u("Obrazac - naknade za sve zaposlene") : u("Obrazac OZ za sve zaposlene"));
         QList<Sheet> sheets = ReadMonthSheets(*p->Firma, staff, year, month, part, [&progress] { progress.step(); });
-        oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o);
-    }
-    ReferenceDate at(*p, QDate::currentDate());
-    w.ShowPreview([&] { report::preview(*oz->report); });
-}
-
-// The benefits form of every employee the register shows, for the chosen row's month and part.
-void printAllBenefits(TIzvestaji1F& w)
-{
-    TPodaciF* p = PodaciF();
-    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
-    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
-    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active())
-        return;
-    const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
-    const int part = int(row->fieldByName(QStringLiteral("Deo")).asInteger());
-    const int year = p->Option(QStringLiteral("Tren akt god")).toInt();
-    if (MonthConstants(*p->Firma, month, year).isEmpty()) {
-        shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
-        return;
-    }
-    std::unique_ptr<OzReport> oz;
-    {
-        ReferenceDate at(*p, row->fieldByName(QStringLiteral("Do")).asDate());
-        stal->refresh();
-        const QList<EmployeeFields> staff = ReadEmployeeList(*stal);
-        ui::Progress progress(int(staff.size()), nullptr, u("Obrazac - naknade za sve zaposlene"));
-        oz = ObrOzNaknadeReport(ReadMonthSheets(*p->Firma, staff, year, month, part, [&progress] { progress.step(); }),
-                                ProgramFirmHeader());
+        if (benefits) {
+            oz = ObrOzNaknadeReport(std::move(sheets), ProgramFirmHeader());
+        } else {
+            OzOptions o;
+            if (auto* title = w.findChild<QLineEdit*>(QStringLiteral("Edit35")))
+                o.title = title->text();
+            auto* own = w.findChild<QCheckBox*>(QStringLiteral("CheckBox13"));
+            o.showOwnSources = own && own->isChecked();
+            o.advance = advance;
+            o.olderServiceCount = false;
+            oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o);
+        }
     }
     ReferenceDate at(*p, QDate::currentDate());
     w.ShowPreview([&] { report::preview(*oz->report); });
@@ -301,9 +289,9 @@ void PrintOzForAll(TIzvestaji1F& w)
     const QString c = w.windowTitle();
     // the summed form of all employees is not built
     if (c == u(kNaknade))
-        printAllBenefits(w);
+        printAll(w, true);
     else if (c == u("Obrazac OZ") || c == u(kNeto))
-        printAll(w);
+        printAll(w, false);
 }
 
 void InstallOzCommands(TGlavnaF& main)

@@ -3,7 +3,9 @@
 // with a small set of HR code lists (a work place of 8 hours Monday to Friday,
 // a qualification, a municipality, a work unit, a bank, a local community and a
 // union), all coded "001".
+#include <QAction>
 #include "app/Subsystems.h"
+#include "platform/ui/Components.h"
 #include "hr/HrData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -47,6 +49,18 @@ protected:
         ShellDataTest::TearDown();
     }
     TGlavnaF& main() { return *start->MainWindow(); }
+    // Triggers a main-menu item (enabled) and returns the window it made active.
+    QWidget* openItem(const char* item)
+    {
+        auto* a = ui::findComponent<QAction>(&main(), QString::fromLatin1(item));
+        EXPECT_NE(a, nullptr) << item;
+        if (!a)
+            return nullptr;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        ui::testing::processEvents();
+        return main().ActiveChild();
+    }
     TPodaciF& data() { return *start->Podaci(); }
     hr::TZaposleniDM& hr() { return *hr::ZaposleniDM(); }
     db::Dataset& ds(const char* name)

@@ -22,17 +22,6 @@ protected:
         main().resize(1200, 800);
         main().show();
     }
-    QWidget* openItem(const char* item)
-    {
-        auto* a = ui::findComponent<QAction>(&main(), QString::fromLatin1(item));
-        EXPECT_NE(a, nullptr) << item;
-        if (!a)
-            return nullptr;
-        EXPECT_TRUE(a->isEnabled()) << item;
-        a->trigger();
-        ui::testing::processEvents();
-        return main().ActiveChild();
-    }
 };
 
 } // namespace

@@ -14,8 +14,6 @@
 #include "payroll_reports/PayrollReportsDM.h"
 #include "platform/db/Field.h"
 #include "shell/PodaciF.h"
-#include <QAction>
-#include "platform/ui/Components.h"
 #include "tests/hr/HrTest.h"
 
 class PayrollReportsTest : public HrTest {
@@ -50,18 +48,6 @@ protected:
         newRow("001", 5, QDate(kYear, 5, 16), QDate(kYear, 6, 1), 2, QStringLiteral("2"));
     }
     db::Database& firma() { return *data().Firma; }
-    // Triggers a main-menu item (enabled) and returns the window it made active.
-    QWidget* openItem(const char* item)
-    {
-        auto* a = ui::findComponent<QAction>(&main(), QString::fromLatin1(item));
-        EXPECT_NE(a, nullptr) << item;
-        if (!a)
-            return nullptr;
-        EXPECT_TRUE(a->isEnabled()) << item;
-        a->trigger();
-        ui::testing::processEvents();
-        return main().ActiveChild();
-    }
     void addEmployee(const char* code, const char* ime, const char* prezime, const char* unit, const char* place,
                      double coefficient, bool invalid)
     {
