@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include "OffscreenMain.h"
+#include <QApplication>
+#include "platform/ui/ApplicationInteraction.h"
 #include "Pairs.h"
 #include "PayrollProgram.h"
 #include "payroll_reports/ObrOZ.h"
@@ -241,13 +242,17 @@ void FloorFormOzPdf(benchmark::State& st)
 
 int main(int argc, char** argv)
 {
-    return RunOffscreen(argc, argv, [] {
-        year();
-        document();
-        benchpairs::Run({{"PayListOfARun", PayListOfARun, "BarePayListOfARun", BarePayListOfARun, 1.5},
-                         {"PayListOfBothParts", PayListOfBothParts, "BarePayListOfBothParts", BarePayListOfBothParts, 1.5},
-                         {"BelowTheMinimum", BelowTheMinimum, "BareBelowTheMinimum", BareBelowTheMinimum, 1.5},
-                         {"FormOzReads", FormOzReads, "BareFormOzReads", BareFormOzReads, 1.5},
-                         {"FormOzToPdf", FormOzToPdf, "FloorFormOzPdf", FloorFormOzPdf, 3.0}});
-    });
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::installWidgetServices();   // the real dialogs and progress windows
+    benchmark::Initialize(&argc, argv);
+    year();
+    document();
+    benchpairs::Run({{"PayListOfARun", PayListOfARun, "BarePayListOfARun", BarePayListOfARun, 1.5},
+                     {"PayListOfBothParts", PayListOfBothParts, "BarePayListOfBothParts", BarePayListOfBothParts, 1.5},
+                     {"BelowTheMinimum", BelowTheMinimum, "BareBelowTheMinimum", BareBelowTheMinimum, 1.5},
+                     {"FormOzReads", FormOzReads, "BareFormOzReads", BareFormOzReads, 1.5},
+                     {"FormOzToPdf", FormOzToPdf, "FloorFormOzPdf", FloorFormOzPdf, 3.0}});
+    benchmark::Shutdown();
+    return 0;
 }

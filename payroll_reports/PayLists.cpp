@@ -16,7 +16,12 @@ Num rate(double percent) { return Num::fromDouble(percent) / Num(100); }
 // A number as the lists write it into a text: no separators, a decimal comma.
 QString plain(const QVariant& v)
 {
-    return v.isNull() ? QStringLiteral("0") : QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (v.isNull())
+        return QStringLiteral("0");
+    const double d = v.toDouble();
+    if (d == double(qint64(d)))
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString serviceText(const EmployeeFields& e)

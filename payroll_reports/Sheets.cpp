@@ -142,7 +142,21 @@ QHash<QString, EmployeeFields> ReadEmployees(db::Dataset& reg, const QSet<QStrin
     return out;
 }
 
-core::Currency Sheet::money(const QString& column) const { return moneyOf(values.value(column)); }
+QVariant Sheet::value(const QString& name) const
+{
+    if (const auto it = values.constFind(name); it != values.cend())
+        return *it;
+    if (columns)
+        if (const auto it = columns->constFind(name); it != columns->cend())
+            return row.value(*it);
+    if (const auto it = employee.constFind(name); it != employee.cend())
+        return *it;
+    if (constants && name.startsWith(QLatin1String("K:")))
+        return constants->value(name.mid(2));
+    return {};
+}
+
+core::Currency Sheet::money(const QString& column) const { return moneyOf(value(column)); }
 
 QHash<QString, QVariant> MonthConstants(db::Database& firma, int month, int year)
 {
@@ -171,25 +185,26 @@ SheetReader::SheetReader(db::Database& firma)
     : m_firma(firma), m_cols(columnsOf(firma, QStringLiteral("ObraunStal"))),
       m_rowSql(QStringLiteral("select %1 from ObraunStal where \"Record\" = :r").arg(selectList(m_cols)))
 {
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < m_cols.size(); ++i)
+        index->insert(m_cols[i], i);
+    m_index = std::move(index);
 }
 
-const QHash<QString, QVariant>& SheetReader::constants(int month, int year)
+std::shared_ptr<const QHash<QString, QVariant>> SheetReader::constants(int month, int year)
 {
     const qint64 key = qint64(year) * 100 + month;
     auto it = m_konst.find(key);
     if (it == m_konst.end())
-        it = m_konst.insert(key, MonthConstants(m_firma, month, year));
+        it = m_konst.insert(key, std::make_shared<const QHash<QString, QVariant>>(MonthConstants(m_firma, month, year)));
     return *it;
 }
 
 Sheet SheetReader::withoutRow(const EmployeeFields& employee, int month, int year)
 {
     Sheet s;
-    for (auto it = employee.cbegin(); it != employee.cend(); ++it)
-        s.values.insert(it.key(), it.value());
-    const QHash<QString, QVariant>& k = constants(month, year);
-    for (auto it = k.cbegin(); it != k.cend(); ++it)
-        s.values.insert(QStringLiteral("K:") + it.key(), it.value());
+    s.employee = employee;
+    s.constants = constants(month, year);
     return s;
 }
 
@@ -199,26 +214,23 @@ std::optional<Sheet> SheetReader::read(qint64 record, const EmployeeFields& empl
     if (rows.isEmpty())
         return std::nullopt;
     Sheet s;
-    for (auto it = employee.cbegin(); it != employee.cend(); ++it)
-        s.values.insert(it.key(), it.value());
-    for (int i = 0; i < m_cols.size(); ++i)
-        s.values.insert(m_cols[i], rows.first().value(i));
+    s.employee = employee;
+    s.columns = m_index;
+    s.row = rows.first();
     for (const char* d : {"Od", "Do", "Datum isplate"}) {
         const QString name = QString::fromLatin1(d);
-        const QVariant v = s.values.value(name);
+        const QVariant v = s.value(name);
         if (!v.isNull())
             s.values.insert(name, v.toDate());
     }
-    const QString code = s.values.value(QStringLiteral("Sif zaposlenog")).toString();
-    const int month = s.values.value(QStringLiteral("Mesec")).toInt();
-    const int year = s.values.value(QStringLiteral("Godina")).toInt();
-    const QHash<QString, QVariant>& k = constants(month, year);
+    const QString code = s.value(QStringLiteral("Sif zaposlenog")).toString();
+    const int month = s.value(QStringLiteral("Mesec")).toInt();
+    const int year = s.value(QStringLiteral("Godina")).toInt();
+    s.constants = constants(month, year);
     // A form without its month's constants would print another month's
     // percentages and price of work.
-    if (k.isEmpty())
+    if (s.constants->isEmpty())
         throw db::Refused(shell::NumberedMessageText(2062));
-    for (auto it = k.cbegin(); it != k.cend(); ++it)
-        s.values.insert(QStringLiteral("K:") + it.key(), it.value());
 
     const auto m = [&s](const char* c) { return s.money(QString::fromLatin1(c)); };
     s.values.insert(QStringLiteral("dblDoprPosl"), (m("DblPIOPosl") + m("Zdrav") + m("DblZapoPosl")).toDouble());
@@ -227,7 +239,7 @@ std::optional<Sheet> SheetReader::read(qint64 record, const EmployeeFields& empl
     // the benefits paid for other payers: gross, tax, contributions, net, net less union dues
     const core::Currency bruto = m("Poro Naknada") + m("Bol30 Naknada") + m("Bol30_100 Naknada");
     const core::Currency porezi = core::RoundTo(
-        core::Currency::fromDouble(bruto.toDouble() * s.values.value(QStringLiteral("Proc_porez")).toDouble() / 100), 0);
+        core::Currency::fromDouble(bruto.toDouble() * s.number(QStringLiteral("Proc_porez")) / 100), 0);
     core::Currency socijalno;
     for (const char* c : {"Bol30 PIO", "Bol30 Zdr", "Bol30 Zapo", "Bol30_100 PIO", "Bol30_100 Zdrav", "Bol30_100 Zapo",
                           "Poro PIO", "Poro Zdrav", "Poro Zapo"})
@@ -241,7 +253,7 @@ std::optional<Sheet> SheetReader::read(qint64 record, const EmployeeFields& empl
     s.values.insert(QStringLiteral("NakandeSocijalno"), socijalno.toDouble());
     s.values.insert(QStringLiteral("NaknadePorBol"), porBol.toDouble());
     s.values.insert(QStringLiteral("netoNaknade"), (porBol - dues).toDouble());
-    const int part = s.values.value(QStringLiteral("Deo")).toInt();
+    const int part = s.value(QStringLiteral("Deo")).toInt();
     const core::Currency earlier = moneyOf(m_firma.scalar(
         QStringLiteral("select money_sum(\"27\") from ObraunStal where \"Sif zaposlenog\" = :s and "
                        "\"Godina\" = :g and \"Mesec\" = :m and \"Deo\" < :d"),
@@ -249,8 +261,8 @@ std::optional<Sheet> SheetReader::read(qint64 record, const EmployeeFields& empl
          {QStringLiteral("d"), part}}));
     s.values.insert(QStringLiteral("RanijeIsplaceno"), earlier.toDouble());
     s.values.insert(QStringLiteral("ukupno"), (earlier + m("27")).toDouble());
-    const QString period = QStringLiteral(" (") + core::formatDate(s.values.value(QStringLiteral("Od")).toDate())
-                           + QLatin1Char('-') + core::formatDate(s.values.value(QStringLiteral("Do")).toDate())
+    const QString period = QStringLiteral(" (") + core::formatDate(s.value(QStringLiteral("Od")).toDate())
+                           + QLatin1Char('-') + core::formatDate(s.value(QStringLiteral("Do")).toDate())
                            + QLatin1Char(')');
     const QString y = QString::number(month == 0 ? year - 1 : year);
     s.values.insert(QStringLiteral("komnaz"), MonthName(month) + period + QLatin1Char(' ') + y + QStringLiteral(". godine"));
@@ -308,13 +320,13 @@ QList<Sheet> ReadMonthSheets(db::Database& firma, const QList<EmployeeFields>& s
 
 QVariant SheetSource::value(int row, const QString& field) const
 {
-    return row >= 0 && row < count() ? m_sheets[row].values.value(field) : QVariant();
+    return row >= 0 && row < count() ? m_sheets[row].value(field) : QVariant();
 }
 
 QVariant CurrentSheet::value(int, const QString& field) const
 {
     const Sheet* s = m_s.current();
-    return s ? s->values.value(field) : QVariant();
+    return s ? s->value(field) : QVariant();
 }
 
 QVariant SheetDeductions::value(int row, const QString& field) const

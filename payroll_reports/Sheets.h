@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include "platform/core/Currency.h"
 #include "platform/report/Report.h"
@@ -49,11 +50,21 @@ QList<EmployeeFields> ReadEmployeeList(db::Dataset& register_,
 // walking the register once; its cursor is put back.
 QHash<QString, EmployeeFields> ReadEmployees(db::Dataset& register_, const QSet<QString>& codes = {});
 
-// One payroll row as a form prints it.
+// One payroll row as a form prints it. A value is looked up among the sheet's
+// own values (those the forms compute, and any a caller sets), then the stored
+// row, the employee's fields and, for names prefixed "K:", the month's
+// constants; the row's column index and the constants are shared by the
+// sheets of a print.
 struct Sheet {
     QHash<QString, QVariant> values;
     QList<std::pair<QString, QVariant>> deductions;   // "Opis", "Iznos" of ObraunStalOdb
-    double number(const QString& column) const { return values.value(column).toDouble(); }
+    std::shared_ptr<const QHash<QString, int>> columns;
+    QVariantList row;
+    EmployeeFields employee;
+    std::shared_ptr<const QHash<QString, QVariant>> constants;
+
+    QVariant value(const QString& name) const;
+    double number(const QString& column) const { return value(column).toDouble(); }
     core::Currency money(const QString& column) const;
     bool zero(const QString& column) const { return money(column) == core::Currency(); }
 };
@@ -74,11 +85,12 @@ public:
     // month's constants, the amounts empty.
     Sheet withoutRow(const EmployeeFields& employee, int month, int year);
 private:
-    const QHash<QString, QVariant>& constants(int month, int year);
+    std::shared_ptr<const QHash<QString, QVariant>> constants(int month, int year);
     db::Database& m_firma;
     QStringList m_cols;
+    std::shared_ptr<const QHash<QString, int>> m_index;
     QString m_rowSql;
-    QHash<qint64, QHash<QString, QVariant>> m_konst;   // by year * 100 + month
+    QHash<qint64, std::shared_ptr<const QHash<QString, QVariant>>> m_konst;   // by year * 100 + month
 };
 
 // The rows `records` (in that order) as sheets.
