@@ -1,6 +1,7 @@
 #include "payroll/Correction.h"
 
 #include "hr/ServiceYears.h"
+#include "payroll/CorrectionStages.h"
 
 namespace payroll {
 
@@ -53,173 +54,243 @@ std::vector<std::pair<int, int>> CorrectionPastWorkMonths(int m, int y)
     return {};
 }
 
-CorrectionResult CalculateCorrection(Values& row, const CorrectionInput& in)
+namespace correction {
+
+namespace {
+
+Num c(const Values& row, const char* n) { return row.num(QString::fromLatin1(n)); }
+void put(Values& row, const char* n, const Num& v) { row.set(QString::fromLatin1(n), v); }
+Num kn(const CorrectionInput& in, const char* n) { return in.konst.num(QString::fromLatin1(n)); }
+bool kf(const CorrectionInput& in, const char* n) { return in.konst.flag(QString::fromLatin1(n)); }
+Num sumOf(const Values& row, std::initializer_list<const char*> names)
+{
+    Num s;
+    for (const char* n : names)
+        s += row.num(QString::fromLatin1(n));
+    return s;
+}
+
+const char* const kNoRates = "stope doprinosa";
+
+// an item, all budget or (its flag set) raised by the row's own-source share
+void item(Values& row, CorrectionWork& w, const char* col, const char* b, const char* so, bool on, const Num& base)
+{
+    if (on) {
+        const Num v = r2(w.Inc * base), vb = r2(base);
+        put(row, col, v);
+        put(row, b, vb);
+        put(row, so, v - vb);
+        w.SumB += vb;
+        w.SumSO += v - vb;
+    } else {
+        const Num v = r2(base);
+        put(row, col, v);
+        put(row, b, v);
+        put(row, so, Num());
+        w.SumB += v;
+    }
+}
+
+// past work "12" of the earnings and its budget part
+void pastWork(Values& row, const CorrectionInput& in, const CorrectionWork& w)
+{
+    const Num D = kn(in, "Dod minuli");
+    const Num radgod = in.employee.num(QStringLiteral("radgod"));
+    if (in.options.flag(QStringLiteral("Naknade_prosek"))) {
+        put(row, "12", r2(D / 100 * (radgod * w.G0)));
+        put(row, "12B", r2(D / 100 * (radgod * w.SumB1)));
+    } else {
+        put(row, "12", r2(D / 100 * (c(row, "22") * radgod)));
+        put(row, "12B", r2(D / 100 * (radgod * w.SumB)));
+    }
+    put(row, "12SO", c(row, "12") - c(row, "12B"));
+}
+
+// after "151" changes: "16", "21", "22" and past work again
+void grossRebuild(Values& row, const CorrectionInput& in, CorrectionWork& w)
+{
+    w.B151 = r2(c(row, "151") * w.Bp);
+    w.SO151 = c(row, "151") - w.B151;
+    put(row, "16", sumOf(row, {"9", "10", "11", "13", "14", "151", "152", "9a", "9_b", "9c", "10a", "Staresinstvo",
+                               "PrekoNorme"}));
+    put(row, "21", sumOf(row, {"17", "18", "19", "20"}));
+    put(row, "22", c(row, "8") + c(row, "16") + c(row, "21"));
+    w.SumB = w.B151 + w.SumB2;
+    w.SumSO = w.SO151 + w.SumSO2;
+    pastWork(row, in, w);
+}
+
+void addPastWork(Values& row, CorrectionWork& w)
+{
+    put(row, "MinRad22", c(row, "12") + c(row, "22"));
+    w.SumB += c(row, "12B");
+    w.SumSO += c(row, "12SO");
+}
+
+// relief, bases and tax of a gross; the tax of a row that settles the month is less the first part's
+void taxPass(Values& row, const CorrectionInput& in, CorrectionWork& w, const Num& f, const Num& gross, bool roundTB,
+             bool lessTax1)
+{
+    const CorrectionFirstPart& fp = in.firstPart;
+    w.KR = r2(divide(w.t / 100 * (f * w.NI * w.K * w.Rs), w.Den, "zbir stopa poreza i doprinosa (100%)"));
+    w.KRB = r2(w.Bp * w.KR);
+    w.KRSO = w.KR - w.KRB;
+    w.CB = gross - w.KR;
+    w.CBB = w.branchA ? r2(w.Bp * (w.SumB - w.KRB)) : r2(w.Bp * ((w.SumB - fp.budgetParts) - w.KRB));
+    w.CBSO = w.CB - w.CBB;
+    w.TB = w.CB - f * w.NI * w.K * w.Rs;
+    if (roundTB)
+        w.TB = r2(w.TB);
+    // earnings below the non-taxable amount have a tax base of 0 and no tax
+    // (a second part's TB is the month's here)
+    if (w.TB < 0)
+        w.TB = Num();
+    w.TBB = r2(w.Bp * w.TB);
+    w.TBSO = w.TB - w.TBB;
+    put(row, "23", lessTax1 ? r2(w.t * w.TB / 100) - fp.tax : r2(w.t * w.TB / 100));
+    if (w.branchA)
+        w.TaxB = r2(w.t * w.TBB / 100);
+    else
+        w.TaxB = r2(c(row, "23") * w.Bp);
+    w.TaxSO = c(row, "23") - w.TaxB;
+    put(row, "PorNaFond", r2(kn(in, "Porez na fon zarada") * c(row, "MinRad22") / 100));
+}
+
+// the contributions of "24" by their rates and their budget and own parts
+void splitContributions(Values& row, const CorrectionInput& in, CorrectionWork& w, const Num& v24)
+{
+    const CorrectionFirstPart& fp = in.firstPart;
+    const CorrectionFirstPart none;
+    const CorrectionFirstPart& f1 = w.branchA ? none : fp;
+    put(row, "PIO", r2(divide(v24 * kn(in, "PIO"), w.Rt, kNoRates)) - f1.pio);
+    put(row, "Zdrav", r2(divide(v24 * kn(in, "Zdravstvo"), w.Rt, kNoRates)) - f1.zdrav);
+    if (w.branchA)
+        put(row, "Zapo", v24 - c(row, "PIO") - c(row, "Zdrav"));
+    else
+        put(row, "Zapo", r2(v24 - c(row, "PIO") - c(row, "Zdrav") - fp.pio - fp.zdrav - fp.zapo));
+    w.PIOB = r2(c(row, "PIO") * w.Bp);
+    w.PIOSO = c(row, "PIO") - w.PIOB;
+    w.ZdrB = r2(c(row, "Zdrav") * w.Bp);
+    w.ZdrSO = c(row, "Zdrav") - w.ZdrB;
+    w.ZapB = r2(c(row, "Zapo") * w.Bp);
+    w.ZapSO = v24 - f1.contributions - w.PIOB - w.PIOSO - w.ZdrB - w.ZdrSO - w.ZapB;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- 1. hours and amount
+
+bool HoursAndAmount(Values& row, const CorrectionInput& in, CorrectionWork& w)
 {
     const Values& e = in.employee;
-    const Values& k = in.konst;
-    const Values& o = in.options;
-    const CorrectionFirstPart& fp = in.firstPart;
-    CorrectionResult result;
-    auto c = [&row](const char* n) { return row.num(QString::fromLatin1(n)); };
-    auto put = [&row](const char* n, const Num& v) { row.set(QString::fromLatin1(n), v); };
-    auto kn = [&k](const char* n) { return k.num(QString::fromLatin1(n)); };
-    auto kf = [&k](const char* n) { return k.flag(QString::fromLatin1(n)); };
-    auto sumOf = [&row](std::initializer_list<const char*> names) {
-        Num s;
-        for (const char* n : names)
-            s += row.num(QString::fromLatin1(n));
-        return s;
-    };
+    w.P = row.integer(QStringLiteral("Deo"));
+    w.S = row.text(QStringLiteral("St")).trimmed();
+    w.adv = row.text(QStringLiteral("StrVrsta")) == kAdvance;
+    w.M = row.integer(QStringLiteral("Mesec"));
+    w.Y = row.integer(QStringLiteral("Godina"));
+    w.branchA = w.P == 1 && w.S == QLatin1String("2");
 
-    const int P = row.integer(QStringLiteral("Deo"));
-    const QString S = row.text(QStringLiteral("St")).trimmed();
-    const bool adv = row.text(QStringLiteral("StrVrsta")) == kAdvance;
-    const int M = row.integer(QStringLiteral("Mesec"));
-    const int Y = row.integer(QStringLiteral("Godina"));
-    const QDate od = row.date(QStringLiteral("Od"));
-    if (!od.isValid())
-        throw ArithmeticError(QStringLiteral("Obracun nema datum pocetka perioda."));
+    // the month and the employment window in it: an end after the month, or on
+    // the 1st of the next, leaves the month whole; an end before it counts no day
+    w.funds = FundsOf(row, e, in.activeYear);
+    const MonthFunds& m = w.funds;
+    const bool ends = m.ends, endsEarly = m.ends && m.endDay < 16;
+    const bool starts = m.starts, startsEarly = m.starts && m.startDay < 16;
+    w.H = m.scheduled;
+    w.H1 = m.scheduledFirstHalf;
+    w.F = m.full;
+    w.E1 = m.employment1;
+    w.E2 = m.employment2;
+    w.W = m.weekly;
+    if (w.H.isZero())
+        return false;   // no employment hours: the row keeps its hours and constants copy
 
-    // ---- the month and the employment window in it
-    const QDate D0(od.year(), od.month(), 1);
-    const QDate D1 = (M == 12 || M == 0) ? QDate(od.year() + 1, 1, 1) : QDate(in.activeYear, M + 1, 1);
-    const int N = int(D0.daysTo(D1));
-    // the end counts against this month: an end after it, or on the 1st of the
-    // next, leaves the month whole; an end before it counts no day
-    const QDate kraj = e.date(QStringLiteral("Kraj radnog odnosa"));
-    int eDay = 100;
-    bool ends = false, endsEarly = false;
-    if (kraj.isValid() && kraj < D1) {
-        ends = true;
-        eDay = kraj <= D0 ? 1 : kraj.day();
-        endsEarly = eDay < 16;
-    }
-    const QDate pocetak = e.date(QStringLiteral("Pocetak radnog odnosa"));
-    int bDay = -1;
-    bool starts = false, startsEarly = false;
-    if (pocetak.isValid() && pocetak > D0) {
-        starts = true;
-        bDay = pocetak >= D1 ? 100 : pocetak.day();
-        startsEarly = bDay < 16;
-    }
-    static const char* const weekdays[] = {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned"};
-    Num dayHours[7], W;
-    for (int i = 0; i < 7; ++i) {
-        dayHours[i] = e.num(QString::fromLatin1(weekdays[i]));
-        W += dayHours[i];
-    }
-    Num H, H1, F, E, E1;
-    for (int d = 1; d <= N; ++d) {
-        if (d == 16) {
-            H1 = H;
-            E1 = E;
-        }
-        const QDate day = D0.addDays(d - 1);
-        const Num& h = dayHours[day.dayOfWeek() - 1];
-        if (h <= 0)
-            continue;
-        const bool weekday = day.dayOfWeek() <= 5;
-        if (bDay <= d && d < eDay) {
-            H += h;
-            if (weekday)
-                E += 8;
-        }
-        if (weekday)
-            F += 8;
-    }
-    Num E2 = E - E1;
-    const Num part = e.num(QStringLiteral("ProcNepRV")) / 100;
-    if (W < 40) {
-        E1 *= part;
-        E2 *= part;
-    }
-    if (H.isZero())
-        return result;   // no employment hours: the row keeps its hours and constants copy
-    result.calculated = true;
-
-    // ---- hours and shares of the row
-    const Num procAk = kn("ProcAkontacije");
-    if (adv)
-        H1 = (procAk > 0 && procAk < 100) ? H : (H / 2).roundWhole();
+    // hours and shares of the row
+    const Num procAk = kn(in, "ProcAkontacije");
+    if (w.adv)
+        w.H1 = (procAk > 0 && procAk < 100) ? w.H : (w.H / 2).roundWhole();
     const char* noFund = "mesec nema radnih dana sa satima po rasporedu";
-    auto overF = [&](const Num& x) { return divide(x, F, noFund); };
-    Num K, Kr, Kb;
-    const bool inMonth = starts || ends;
-    if (P == 1 && S == QLatin1String("2")) {
-        put("1s", H1);
-        K = overF(H1);
-        Kr = inMonth ? Num() : H1 / H;
-        Kb = inMonth ? overF(E1 + E2) : Num(1);
-    } else if (P == 2 && S == QLatin1String("2")) {
-        put("1s", H);
-        K = overF(H);
-        Kr = inMonth ? Num() : Num(1);
-        Kb = inMonth ? overF(E1 + E2) : Num(1);
-    } else if (P == 1 && S == QLatin1String("1")) {
-        if (!inMonth) {
-            put("1s", H);
-            K = W < 40 ? overF(H) : Num(1);
-            Kr = 1;
-            Kb = 1;
+    auto overF = [&](const Num& x) { return divide(x, w.F, noFund); };
+    w.inMonth = starts || ends;
+    if (w.P == 1 && w.S == QLatin1String("2")) {
+        put(row, "1s", w.H1);
+        w.K = overF(w.H1);
+        w.Kr = w.inMonth ? Num() : w.H1 / w.H;
+        w.Kb = w.inMonth ? overF(w.E1 + w.E2) : Num(1);
+    } else if (w.P == 2 && w.S == QLatin1String("2")) {
+        put(row, "1s", w.H);
+        w.K = overF(w.H);
+        w.Kr = w.inMonth ? Num() : Num(1);
+        w.Kb = w.inMonth ? overF(w.E1 + w.E2) : Num(1);
+    } else if (w.P == 1 && w.S == QLatin1String("1")) {
+        if (!w.inMonth) {
+            put(row, "1s", w.H);
+            w.K = w.W < 40 ? overF(w.H) : Num(1);
+            w.Kr = 1;
+            w.Kb = 1;
         } else if (ends && endsEarly) {
-            put("1s", H1);
-            K = overF(H1);
-            Kb = overF(E1);
+            put(row, "1s", w.H1);
+            w.K = overF(w.H1);
+            w.Kb = overF(w.E1);
         } else if (ends || startsEarly) {
-            put("1s", H);
-            K = overF(H);
-            Kb = overF(E1 + E2);
+            put(row, "1s", w.H);
+            w.K = overF(w.H);
+            w.Kb = overF(w.E1 + w.E2);
         } else {
-            put("1s", H);
-            K = overF(H);
-            Kb = overF(E2);
+            put(row, "1s", w.H);
+            w.K = overF(w.H);
+            w.Kb = overF(w.E2);
         }
     }
-    const Num s1 = c("1s");
-    const Num v11s = r2(s1) - sumOf({"121s", "122s", "122as", "123s", "124s", "131s", "132s", "141s", "141as", "142s",
-                                     "143s", "144s", "131as"});
-    put("11s", v11s);
-    put("11d", c("1d") - sumOf({"111d", "121d", "122d", "122ad", "123d", "124d", "131d", "132d", "141d", "141ad",
-                                "142d", "143d", "144d", "131ad"}));
-    put("4s", c("2s") + s1);
-    put("4d", c("1d") + c("2d"));
+    w.s1 = c(row, "1s");
+    const Num v11s = r2(w.s1) - sumOf(row, {"121s", "122s", "122as", "123s", "124s", "131s", "132s", "141s", "141as",
+                                            "142s", "143s", "144s", "131as"});
+    put(row, "11s", v11s);
+    put(row, "11d", c(row, "1d") - sumOf(row, {"111d", "121d", "122d", "122ad", "123d", "124d", "131d", "132d", "141d",
+                                               "141ad", "142d", "143d", "144d", "131ad"}));
+    put(row, "4s", c(row, "2s") + w.s1);
+    put(row, "4d", c(row, "1d") + c(row, "2d"));
 
-    // ---- lowest base, basic salary, hourly amount
-    const Num lowest = o.num(QStringLiteral("NajnizaOsnovica"));
-    const Num highest = o.num(QStringLiteral("NajvisaOsnovica"));
-    Num L = lowest;
-    if (inMonth)
-        L *= Kb;
-    else if (W < 40)
-        L = part * L * Kr;
-    const Num C = e.num(QStringLiteral("UkKoef"));
-    const Num cena = kn("Cena rada za nejjedn rad");
-    const bool contracted = !e.isNull(QStringLiteral("Ugovorena plata")) && !e.num(QStringLiteral("Ugovorena plata")).isZero();
-    const Num contract = e.num(QStringLiteral("Ugovorena plata"));
+    // lowest base, basic salary, hourly amount
+    const Num part = e.num(QStringLiteral("ProcNepRV")) / 100;
+    w.L = in.options.num(QStringLiteral("NajnizaOsnovica"));
+    if (w.inMonth)
+        w.L *= w.Kb;
+    else if (w.W < 40)
+        w.L = part * w.L * w.Kr;
+    w.C = e.num(QStringLiteral("UkKoef"));
+    w.cena = kn(in, "Cena rada za nejjedn rad");
+    w.contracted = !e.isNull(QStringLiteral("Ugovorena plata")) && !e.num(QStringLiteral("Ugovorena plata")).isZero();
+    w.contract = e.num(QStringLiteral("Ugovorena plata"));
     Num v5, fullBase;
-    if (s1 > 0) {
-        const Num full = contracted ? contract * K : cena * C * K;
-        if (adv) {
+    if (w.s1 > 0) {
+        const Num full = w.contracted ? w.contract * w.K : w.cena * w.C * w.K;
+        if (w.adv) {
             v5 = r2(procAk / 100 * full);
             fullBase = r2(full);
         } else {
             v5 = r2(full);
         }
     }
-    put("5", v5);
-    Num R;
-    if (s1 > 0) {
-        put("51", r2(v5 / s1));
-        R = adv ? fullBase / s1 : v5 / s1;
+    put(row, "5", v5);
+    if (w.s1 > 0) {
+        put(row, "51", r2(v5 / w.s1));
+        w.R = w.adv ? fullBase / w.s1 : v5 / w.s1;
     } else {
-        put("51", Num());
+        put(row, "51", Num());
     }
-    const Num v51 = c("51");
+    w.v51 = c(row, "51");
+    return true;
+}
 
-    // ---- earnings average of the last three months
+// ---------------------------------------------------------------- 2. average and benefit factor
+
+void AverageAndBenefitFactor(Values& row, const CorrectionInput& in, CorrectionWork& w)
+{
+    // the earnings average of the last three months, during a run
     if (in.runActive) {
         if (in.history.size() < 3) {
-            put("Prosek3Mes", R);
+            put(row, "Prosek3Mes", w.R);
             row.setFlag(QStringLiteral("Prosek3MesOK"), true);
         } else {
             Num amount, hours;
@@ -227,444 +298,405 @@ CorrectionResult CalculateCorrection(Values& row, const CorrectionInput& in)
                 amount += in.history[i].amount;
                 hours += in.history[i].hours;
             }
-            put("Prosek3Mes", hours.isZero() ? Num() : r2(amount / hours));
+            put(row, "Prosek3Mes", hours.isZero() ? Num() : r2(amount / hours));
             row.setFlag(QStringLiteral("Prosek3MesOK"), false);
         }
     }
-
-    // ---- service years and the averaged past-work percentage of the benefit items
-    const Num Ys = CorrectionServiceYears(pocetak, kraj, row.date(QStringLiteral("Do")), P, S, in.today);
+    // service years and the averaged past-work percentage of the compensations
+    const Num Ys = CorrectionServiceYears(in.employee.date(QStringLiteral("Pocetak radnog odnosa")),
+                                          in.employee.date(QStringLiteral("Kraj radnog odnosa")),
+                                          row.date(QStringLiteral("Do")), w.P, w.S, in.today);
     Num dodSum;
-    for (const auto& key : CorrectionPastWorkMonths(M, Y))
+    for (const auto& key : CorrectionPastWorkMonths(w.M, w.Y))
         if (auto it = in.pastWorkRates.find(key); it != in.pastWorkRates.end())
             dodSum += it->second;
     Num Dod3 = dodSum / 3;
     if (Dod3.isZero())
-        Dod3 = kn("Dod minuli");
-    const Num PW = Dod3 / 100 * Ys + 1;
+        Dod3 = kn(in, "Dod minuli");
+    w.PW = Dod3 / 100 * Ys + 1;
+}
 
-    // ---- regular work and the own-source pair
-    const Num p = procAk / 100;
-    const Num q = adv ? p : Num(1);
-    const Num v6 = c("6"), stored6a = c("6a");
-    const Num T = r2(v6 + q * (v11s * R));
-    put("8a", T);
-    put("8", r2(stored6a + (v6 + q * (v11s * R))));
-    put("8B", T);
-    put("8SO", stored6a);
-    Num SumB = T, SumSO = stored6a;
-    Num v7a = c("7a");
+// ---------------------------------------------------------------- 3. gross items
+
+void GrossItems(Values& row, const CorrectionInput& in, CorrectionWork& w)
+{
+    const Values& e = in.employee;
+    // regular work and the own-source pair
+    w.p = kn(in, "ProcAkontacije") / 100;
+    const Num q = w.adv ? w.p : Num(1);
+    const Num v6 = c(row, "6"), stored6a = c(row, "6a");
+    const Num v11s = c(row, "11s");
+    const Num T = r2(v6 + q * (v11s * w.R));
+    put(row, "8a", T);
+    put(row, "8", r2(stored6a + (v6 + q * (v11s * w.R))));
+    put(row, "8B", T);
+    put(row, "8SO", stored6a);
+    w.SumB = T;
+    w.SumSO = stored6a;
+    Num v7a = c(row, "7a");
     if (!in.dialogOwnAmount.isZero())
         v7a = T.isZero() ? Num() : r2(in.dialogOwnAmount / T * 100);
-    put("7a", v7a);
-    put("6a", r2(T * v7a / 100));
-    const Num Inc = c("7") / 100 + (v7a / 100 + 1);
-    const Num Bp = divide(Num(100), v7a + 100, "procenat sopstvenih izvora");
+    put(row, "7a", v7a);
+    put(row, "6a", r2(T * v7a / 100));
+    w.Inc = c(row, "7") / 100 + (v7a / 100 + 1);
+    w.Bp = divide(Num(100), v7a + 100, "procenat sopstvenih izvora");
 
-    // ---- increased-work items
-    auto item = [&](const char* col, const char* b, const char* so, bool on, const Num& base) {
-        if (on) {
-            const Num v = r2(Inc * base), vb = r2(base);
-            put(col, v);
-            put(b, vb);
-            put(so, v - vb);
-            SumB += vb;
-            SumSO += v - vb;
-        } else {
-            const Num v = r2(base);
-            put(col, v);
-            put(b, v);
-            put(so, Num());
-            SumB += v;
-        }
-    };
-    item("9", "9B", "9SO", kf("PR_bln"), (kn("Rad duzi od rv") + 100) * (c("2s") * v51) / 100);
-    item("9a", "9aB", "9aSO", kf("PRN_bln"), (kn("PRN") + 100) * (c("2as") * v51) / 100);
-    item("9_b", "9bB", "9bSO", kf("PRDP_bln"), (kn("PRDP") + 100) * (c("2bs") * v51) / 100);
-    item("9c", "9cB", "9cSO", kf("PRDPN_bln"), (kn("PRDPN") + 100) * (c("2cs") * v51) / 100);
-    item("10", "10B", "10SO", kf("DP_bln"), kn("Rad za praz") * (c("112s") * v51) / 100);
-    item("10a", "10aB", "10aSO", kf("DPN_bln"), kn("DPN") * (c("112as") * v51) / 100);
-    item("11", "11B", "11SO", kf("N_bln"), kn("Rad nocu") * (c("111s") * v51) / 100);
-    item("14", "14B", "14SO", kf("T_bln"), (kn("Dod teren") / 100) * (kn("Prosecna zarada u priv") * c("3s")));
+    // increased-work items
+    const Num& v51 = w.v51;
+    item(row, w, "9", "9B", "9SO", kf(in, "PR_bln"), (kn(in, "Rad duzi od rv") + 100) * (c(row, "2s") * v51) / 100);
+    item(row, w, "9a", "9aB", "9aSO", kf(in, "PRN_bln"), (kn(in, "PRN") + 100) * (c(row, "2as") * v51) / 100);
+    item(row, w, "9_b", "9bB", "9bSO", kf(in, "PRDP_bln"), (kn(in, "PRDP") + 100) * (c(row, "2bs") * v51) / 100);
+    item(row, w, "9c", "9cB", "9cSO", kf(in, "PRDPN_bln"), (kn(in, "PRDPN") + 100) * (c(row, "2cs") * v51) / 100);
+    item(row, w, "10", "10B", "10SO", kf(in, "DP_bln"), kn(in, "Rad za praz") * (c(row, "112s") * v51) / 100);
+    item(row, w, "10a", "10aB", "10aSO", kf(in, "DPN_bln"), kn(in, "DPN") * (c(row, "112as") * v51) / 100);
+    item(row, w, "11", "11B", "11SO", kf(in, "N_bln"), kn(in, "Rad nocu") * (c(row, "111s") * v51) / 100);
+    item(row, w, "14", "14B", "14SO", kf(in, "T_bln"),
+         (kn(in, "Dod teren") / 100) * (kn(in, "Prosecna zarada u priv") * c(row, "3s")));
 
-    // ---- seniority allowance and work above the norm
-    const Num absence = sumOf({"141s", "141as", "142s", "143s", "144s", "131s", "131as", "132s"});
+    // seniority allowance and work above the norm
+    w.absence = sumOf(row, {"141s", "141as", "142s", "143s", "144s", "131s", "131as", "132s"});
     if (e.isNull(QStringLiteral("Staresinstvo_flt"))) {
-        put("Staresinstvo", Num());
-        put("StaresinstvoB", Num());
-        put("StaresinstvoSO", Num());
+        put(row, "Staresinstvo", Num());
+        put(row, "StaresinstvoB", Num());
+        put(row, "StaresinstvoSO", Num());
     } else {
-        const Num V = e.num(QStringLiteral("Staresinstvo_flt")) * cena;
-        const Num Q = (H - absence) / H;
+        const Num V = e.num(QStringLiteral("Staresinstvo_flt")) * w.cena;
+        const Num Q = (w.H - w.absence) / w.H;
         Num A;
-        if ((P == 1 && S == QLatin1String("2")) || S == QLatin1String("1"))
-            A = adv ? p * V * Q : V * K * Q;
+        if (w.branchA || w.S == QLatin1String("1"))
+            A = w.adv ? w.p * V * Q : V * w.K * Q;
         else
             A = V * Q;
         const Num st = r2(A);
-        put("Staresinstvo", st);
-        if (kf("Staresinstvo_bln")) {
-            const Num b = r2(Bp * A);
-            SumB += b;
-            SumSO += st - b;
-            put("StaresinstvoB", b);
-            put("StaresinstvoSO", r2(st - b));
+        put(row, "Staresinstvo", st);
+        if (kf(in, "Staresinstvo_bln")) {
+            const Num b = r2(w.Bp * A);
+            w.SumB += b;
+            w.SumSO += st - b;
+            put(row, "StaresinstvoB", b);
+            put(row, "StaresinstvoSO", r2(st - b));
         } else {
-            SumB += st;
-            put("StaresinstvoB", st);
-            put("StaresinstvoSO", Num());
+            w.SumB += st;
+            put(row, "StaresinstvoB", st);
+            put(row, "StaresinstvoSO", Num());
         }
     }
     {
-        const Num A = c("8") * (e.num(QStringLiteral("PrekoNormeProc")) / 100);
+        const Num A = c(row, "8") * (e.num(QStringLiteral("PrekoNormeProc")) / 100);
         const Num pn = r2(A);
-        put("PrekoNorme", pn);
-        if (kf("PrekoNorme_bln")) {
-            const Num b = r2(Bp * A);
-            SumB += b;
-            SumSO += pn - b;
-            put("PrekoNormeB", b);
-            put("PrekoNormeSO", pn - b);
+        put(row, "PrekoNorme", pn);
+        if (kf(in, "PrekoNorme_bln")) {
+            const Num b = r2(w.Bp * A);
+            w.SumB += b;
+            w.SumSO += pn - b;
+            put(row, "PrekoNormeB", b);
+            put(row, "PrekoNormeSO", pn - b);
         } else {
-            SumB += pn;
-            put("PrekoNormeB", pn);
-            put("PrekoNormeSO", Num());
+            w.SumB += pn;
+            put(row, "PrekoNormeB", pn);
+            put(row, "PrekoNormeSO", Num());
         }
     }
     // "13" (entered by hand) is paid from the budget, as in the regular calculation:
     // the budget and own-source nets then add up to the row's net
-    SumB += c("13");
-    const Num SumB1 = SumB;
-    put("16", sumOf({"9", "10", "11", "13", "14", "9a", "9_b", "9c", "10a", "Staresinstvo", "PrekoNorme"}));
+    w.SumB += c(row, "13");
+    w.SumB1 = w.SumB;
+    put(row, "16", sumOf(row, {"9", "10", "11", "13", "14", "9a", "9_b", "9c", "10a", "Staresinstvo", "PrekoNorme"}));
 
-    // ---- compensations
-    const bool byAverage = o.flag(QStringLiteral("Naknade_prosek"));
-    const Num avg = c("Prosek3Mes");
+    // compensations
+    const bool byAverage = in.options.flag(QStringLiteral("Naknade_prosek"));
+    const Num avg = c(row, "Prosek3Mes");
     auto compensation = [&](const char* col, const char* b, const char* so, bool on, const Num& X) {
         Num base;
         if (byAverage)
-            base = adv ? X * avg * p * PW : X * avg * PW;
+            base = w.adv ? X * avg * w.p * w.PW : X * avg * w.PW;
         else if (on)
             base = X * v51;
         else
-            base = adv ? X * v51 * p : X * v51;
-        item(col, b, so, on, base);
+            base = w.adv ? X * v51 * w.p : X * v51;
+        item(row, w, col, b, so, on, base);
     };
-    compensation("17", "17B", "17SO", kf("GO_bln"), c("124s"));
-    compensation("18", "18B", "18SO", kf("DRNAK_bln"), c("121s") - c("112s") - c("112as"));
-    compensation("19", "19B", "19SO", kf("BOLDO3060_bln"), c("122as") + (kn("Bolovanje") * c("122s")) / 100);
-    compensation("20", "20B", "20SO", kf("PO_bln"), c("123s"));
-    const Num SumB2 = SumB, SumSO2 = SumSO;
-    put("21", sumOf({"17", "18", "19", "20"}));
-    put("22", c("8") + c("16") + c("21"));
-    const Num G0 = c("8") + c("16");
-    put("FltProcNaknadaProsek", c("22").isZero() ? Num() : c("21") / c("22"));
+    compensation("17", "17B", "17SO", kf(in, "GO_bln"), c(row, "124s"));
+    compensation("18", "18B", "18SO", kf(in, "DRNAK_bln"), c(row, "121s") - c(row, "112s") - c(row, "112as"));
+    compensation("19", "19B", "19SO", kf(in, "BOLDO3060_bln"), c(row, "122as") + (kn(in, "Bolovanje") * c(row, "122s")) / 100);
+    compensation("20", "20B", "20SO", kf(in, "PO_bln"), c(row, "123s"));
+    w.SumB2 = w.SumB;
+    w.SumSO2 = w.SumSO;
+    put(row, "21", sumOf(row, {"17", "18", "19", "20"}));
+    put(row, "22", c(row, "8") + c(row, "16") + c(row, "21"));
+    w.G0 = c(row, "8") + c(row, "16");
+    put(row, "FltProcNaknadaProsek", c(row, "22").isZero() ? Num() : c(row, "21") / c(row, "22"));
 
-    // ---- past work
-    const Num D = kn("Dod minuli");
-    const Num radgod = e.num(QStringLiteral("radgod"));
-    auto pastWork = [&]() {
-        if (byAverage) {
-            put("12", r2(D / 100 * (radgod * G0)));
-            put("12B", r2(D / 100 * (radgod * SumB1)));
-        } else {
-            put("12", r2(D / 100 * (c("22") * radgod)));
-            put("12B", r2(D / 100 * (radgod * SumB)));
-        }
-        put("12SO", c("12") - c("12B"));
-    };
-    pastWork();
-    put("MinRad22", c("12") + c("22"));
-    SumB += c("12B");
+    pastWork(row, in, w);
+    put(row, "MinRad22", c(row, "12") + c(row, "22"));
+    w.SumB += c(row, "12B");
+}
 
-    // ---- tax, contribution base and the corrective factor
-    const Num t = kn("Porez na dohodak");
-    const Num Rt = kn("Zaposljavanje") + kn("Zdravstvo") + kn("PIO");
-    const Num NI = kn("HR_NeoporeziviIznos");
-    const Num Den = Num(1) - (Rt + t) / 100;
-    const Num KF = kn("Korektivni faktor");
-    const char* noRates = "stope doprinosa";
-    const bool branchA = P == 1 && S == QLatin1String("2");
-    Num Rs = absence > 0 ? (H - absence) / H : Num(1);
-    Num KR, KRB, KRSO, CB, CBB, CBSO, TB, TBB, TBSO, TaxB, TaxSO, B151, SO151;
-    auto taxPass = [&](const Num& f, const Num& gross, bool roundTB, bool lessTax1) {
-        KR = r2(divide(t / 100 * (f * NI * K * Rs), Den, "zbir stopa poreza i doprinosa (100%)"));
-        KRB = r2(Bp * KR);
-        KRSO = KR - KRB;
-        CB = gross - KR;
-        CBB = branchA ? r2(Bp * (SumB - KRB)) : r2(Bp * ((SumB - fp.budgetParts) - KRB));
-        CBSO = CB - CBB;
-        TB = CB - f * NI * K * Rs;
-        if (roundTB)
-            TB = r2(TB);
-        // earnings below the non-taxable amount have a tax base of 0 and no tax
-        // (a second part's TB is the month's here)
-        if (TB < 0)
-            TB = Num();
-        TBB = r2(Bp * TB);
-        TBSO = TB - TBB;
-        put("23", lessTax1 ? r2(t * TB / 100) - fp.tax : r2(t * TB / 100));
-        if (branchA) {
-            TaxB = r2(t * TBB / 100);
-        } else {
-            TaxB = r2(c("23") * Bp);
-        }
-        TaxSO = c("23") - TaxB;
-        put("PorNaFond", r2(kn("Porez na fon zarada") * c("MinRad22") / 100));
-    };
-    auto grossRebuild = [&]() {
-        B151 = r2(c("151") * Bp);
-        SO151 = c("151") - B151;
-        put("16", sumOf({"9", "10", "11", "13", "14", "151", "152", "9a", "9_b", "9c", "10a", "Staresinstvo",
-                         "PrekoNorme"}));
-        put("21", sumOf({"17", "18", "19", "20"}));
-        put("22", c("8") + c("16") + c("21"));
-        SumB = B151 + SumB2;
-        SumSO = SO151 + SumSO2;
-        pastWork();
-    };
-    auto addPastWork = [&]() {
-        put("MinRad22", c("12") + c("22"));
-        SumB += c("12B");
-        SumSO += c("12SO");
-    };
+// ---------------------------------------------------------------- 4. bases, tax and contributions
 
-    taxPass(S == QLatin1String("1") ? Num(1) : p, c("MinRad22"), false, false);
-    put("Proc_porez", t);
-    Num PIOB, PIOSO, ZdrB, ZdrSO, ZapB, ZapSO;
-    Num Kw, KPor, KBol, KBol100;
-    const Num CB1 = branchA ? Num() : fp.contributionBase;
-    const Num TB1 = branchA ? Num() : fp.taxBase;
-    if (branchA) {
-        if (absence > 0)
-            L = ((H - absence) / H) * L;
+std::optional<int> Bases(Values& row, const CorrectionInput& in, CorrectionWork& w)
+{
+    const CorrectionFirstPart& fp = in.firstPart;
+    const Num highest = in.options.num(QStringLiteral("NajvisaOsnovica"));
+    w.t = kn(in, "Porez na dohodak");
+    w.Rt = kn(in, "Zaposljavanje") + kn(in, "Zdravstvo") + kn(in, "PIO");
+    w.NI = kn(in, "HR_NeoporeziviIznos");
+    w.Den = Num(1) - (w.Rt + w.t) / 100;
+    w.KF = kn(in, "Korektivni faktor");
+    w.Rs = w.absence > 0 ? (w.H - w.absence) / w.H : Num(1);
+    const Num& H = w.H;
+    Num& L = w.L;
+    const Num& Rt = w.Rt;
+
+    taxPass(row, in, w, w.S == QLatin1String("1") ? Num(1) : w.p, c(row, "MinRad22"), false, false);
+    put(row, "Proc_porez", w.t);
+    w.CB1 = w.branchA ? Num() : fp.contributionBase;
+    w.TB1 = w.branchA ? Num() : fp.taxBase;
+    if (w.branchA) {
+        if (w.absence > 0)
+            L = ((H - w.absence) / H) * L;
         row.setText(QStringLiteral("151t"), QString());
-        put("151", Num());
-        grossRebuild();
-        put("CurMinRad22CeoMesec", c("12") + c("22"));
-        put("CurRanijeIsplacenBruto", Num());
-        put("MinRad22", c("CurMinRad22CeoMesec"));
-        SumB += c("12B");
-        SumSO += c("12SO");
-        taxPass(p, c("MinRad22"), true, false);
-        if (CB > L) {
-            if (highest < CB) {
-                put("24", r2(highest * Rt / 100));
-                put("Osn1", 2);
-                put("Osn2", 2);
-                put("Osn", highest);
+        put(row, "151", Num());
+        grossRebuild(row, in, w);
+        put(row, "CurMinRad22CeoMesec", c(row, "12") + c(row, "22"));
+        put(row, "CurRanijeIsplacenBruto", Num());
+        put(row, "MinRad22", c(row, "CurMinRad22CeoMesec"));
+        w.SumB += c(row, "12B");
+        w.SumSO += c(row, "12SO");
+        taxPass(row, in, w, w.p, c(row, "MinRad22"), true, false);
+        if (w.CB > L) {
+            if (highest < w.CB) {
+                put(row, "24", r2(highest * Rt / 100));
+                put(row, "Osn1", 2);
+                put(row, "Osn2", 2);
+                put(row, "Osn", highest);
                 L = highest;
             } else {
-                put("24", r2(Rt * CB / 100));
-                put("Osn1", 1);
-                put("Osn2", 1);
-                put("Osn", CB);
+                put(row, "24", r2(Rt * w.CB / 100));
+                put(row, "Osn1", 1);
+                put(row, "Osn2", 1);
+                put(row, "Osn", w.CB);
             }
         } else {
-            if (!KF.isZero()) {
+            if (!w.KF.isZero()) {
                 row.setText(QStringLiteral("151t"), kCorrective);
-                put("151", r2((Rt / 100 * (L - CB)) / KF));
-                grossRebuild();
-                addPastWork();
-                taxPass(p, c("MinRad22"), false, false);
-                if (!adv)
-                    put("CurMinRad22CeoMesec", c("MinRad22"));
+                put(row, "151", r2((Rt / 100 * (L - w.CB)) / w.KF));
+                grossRebuild(row, in, w);
+                addPastWork(row, w);
+                taxPass(row, in, w, w.p, c(row, "MinRad22"), false, false);
+                if (!w.adv)
+                    put(row, "CurMinRad22CeoMesec", c(row, "MinRad22"));
             }
-            put("24", r2(Rt * L / 100));
-            put("Osn1", 0);
-            put("Osn2", 0);
-            put("Osn", L);
+            put(row, "24", r2(Rt * L / 100));
+            put(row, "Osn1", 0);
+            put(row, "Osn2", 0);
+            put(row, "Osn", L);
         }
-        const Num v24 = c("24");
-        put("PIO", r2(divide(v24 * kn("PIO"), Rt, noRates)));
-        put("Zdrav", r2(divide(v24 * kn("Zdravstvo"), Rt, noRates)));
-        put("Zapo", v24 - c("PIO") - c("Zdrav"));
-        PIOB = r2(c("PIO") * Bp);
-        PIOSO = c("PIO") - PIOB;
-        ZdrB = r2(c("Zdrav") * Bp);
-        ZdrSO = c("Zdrav") - ZdrB;
-        ZapB = r2(c("Zapo") * Bp);
-        ZapSO = v24 - PIOB - PIOSO - ZdrB - ZdrSO - ZapB;
-    } else {
-        const Num abs1 = fp.abs141 + fp.abs142 + fp.abs131 + fp.abs141a + fp.abs143 + fp.abs144 + fp.abs131a + fp.abs132;
-        const Num absMonth = absence + abs1;
-        if (absMonth > 0) {
-            L = (Num(1) - absMonth / H) * L;
-            Rs = Num(1) - absMonth / H;
-        } else {
-            Rs = 1;
-        }
-        const Num w141 = c("141s").roundWhole(), w141a = c("141as").roundWhole(), w142 = c("142s").roundWhole();
-        Kw = (s1 - w141 - w141a - w142 + fp.hours - fp.abs141 - fp.abs142 - fp.abs141a) / H;
-        KPor = (w142 + fp.abs142) / H;
-        KBol = (w141 + fp.abs141) / H;
-        KBol100 = (w141a + fp.abs141a) / H;
-        row.setText(QStringLiteral("151t"), QString());
-        put("151", Num());
-        grossRebuild();
-        put("CurMinRad22CeoMesec", c("12") + c("22"));
-        put("CurRanijeIsplacenBruto", in.earlierGross);
-        addPastWork();
-        taxPass(1, c("CurMinRad22CeoMesec"), false, true);
-        if (!KF.isZero()) {
-            row.setText(QStringLiteral("151t"), kCorrective);
-            Num v151 = c("CurMinRad22CeoMesec") < L ? r2((Rt / 100 * (L - CB)) / KF) : Num();
-            if (!(P == 2 && S == QLatin1String("2") && !adv))
-                v151 -= fp.corrective;
-            put("151", v151);
-            grossRebuild();
-            addPastWork();
-            taxPass(1, c("MinRad22"), true, true);
-        }
-        // CB is the month's base here (the row's hours and gross are the whole
-        // month's): "24" is the month's contribution on it, the contributions
-        // below take what the first part paid off it, and the row keeps its own
-        // share of "24" once they are split (C1 is subtracted once)
-        int code;
-        if (CB <= L) {
-            put("24", r2(Rt * L / 100));
-            put("Osn2", 0);
-            put("Osn", L - fp.base);
-            code = 0;
-        } else if (CB > highest) {
-            put("24", r2(highest * Rt / 100));
-            put("Osn2", 2);
-            put("Osn", highest - fp.base);
-            L = highest;
-            code = 2;
-        } else {
-            put("24", r2(Rt / 100 * CB));
-            put("Osn2", 1);
-            put("Osn", CB - fp.base);
-            code = 1;
-        }
-        result.firstPartOsn2 = code;
-        const Num v24 = c("24");
-        const Num C1 = fp.contributions;
-        put("PIO", r2(divide(v24 * kn("PIO"), Rt, noRates)) - fp.pio);
-        put("Zdrav", r2(divide(v24 * kn("Zdravstvo"), Rt, noRates)) - fp.zdrav);
-        put("Zapo", r2(v24 - c("PIO") - c("Zdrav") - fp.pio - fp.zdrav - fp.zapo));
-        PIOB = r2(c("PIO") * Bp);
-        ZdrB = r2(c("Zdrav") * Bp);
-        ZapB = r2(c("Zapo") * Bp);
-        PIOSO = c("PIO") - PIOB;
-        ZdrSO = c("Zdrav") - ZdrB;
-        ZapSO = v24 - C1 - PIOB - PIOSO - ZdrB - ZdrSO - ZapB;
-        auto fold = [](Num& b, Num& so) {
-            if (abs(so) < Num::fraction(1, 10)) {
-                b += so;
-                so = Num();
-            }
-        };
-        fold(PIOB, PIOSO);
-        fold(ZdrB, ZdrSO);
-        fold(ZapB, ZapSO);
-        put("24", v24 - C1);
-        put("MinRad22", c("MinRad22") - c("CurRanijeIsplacenBruto"));
+        splitContributions(row, in, w, c(row, "24"));
+        return std::nullopt;
     }
-    const Num ContribB = PIOB + ZdrB + ZapB, ContribSO = PIOSO + ZdrSO + ZapSO;
 
-    // ---- benefit columns
-    put("MinRadNakn", r2(D / 100 * radgod * (kn("Bolovanje preko 30 dana") / 100 * v51 * c("141s"))) +
-                          r2(D / 100 * radgod * (kn("Porodiljsko") / 100 * v51 * c("142s"))) +
-                          r2(D / 100 * radgod * (v51 * c("141as"))));
-    put("Poro Naknada", Num());
-    put("Poro PIO", r2(kn("Poro PIO") * c("Poro Naknada") / 100));
-    put("Poro Zapo", r2(kn("Poro zapos") * c("Poro Naknada") / 100));
-    put("Poro Zdrav", r2(kn("Poro zdrav") * c("Poro Naknada") / 100));
-    put("Bol30 Naknada", Num());
-    put("Bol30 Zapo", r2(kn("Bol30 Zapos") * c("Bol30 Naknada") / 100));
-    put("Bol30 PIO", r2(kn("Bol30 PIO") * c("Bol30 Naknada") / 100));
-    put("Bol30 Zdr", r2(kn("Bol30 Zdr") * c("Bol30 Naknada") / 100));
-    put("Bol30_100 Naknada", Num());
-    put("Bol30_100 Zapo", r2(kn("Bol30 Zapos") * c("Bol30_100 Naknada") / 100));
-    put("Bol30_100 PIO", r2(kn("Bol30 PIO") * c("Bol30_100 Naknada") / 100));
-    put("Bol30_100 Zdrav", r2(kn("Bol30 Zdr") * c("Bol30_100 Naknada") / 100));
+    const Num abs1 = fp.abs141 + fp.abs142 + fp.abs131 + fp.abs141a + fp.abs143 + fp.abs144 + fp.abs131a + fp.abs132;
+    const Num absMonth = w.absence + abs1;
+    if (absMonth > 0) {
+        L = (Num(1) - absMonth / H) * L;
+        w.Rs = Num(1) - absMonth / H;
+    } else {
+        w.Rs = 1;
+    }
+    const Num w141 = c(row, "141s").roundWhole(), w141a = c(row, "141as").roundWhole(),
+              w142 = c(row, "142s").roundWhole();
+    w.Kw = (w.s1 - w141 - w141a - w142 + fp.hours - fp.abs141 - fp.abs142 - fp.abs141a) / H;
+    w.KPor = (w142 + fp.abs142) / H;
+    w.KBol = (w141 + fp.abs141) / H;
+    w.KBol100 = (w141a + fp.abs141a) / H;
+    row.setText(QStringLiteral("151t"), QString());
+    put(row, "151", Num());
+    grossRebuild(row, in, w);
+    put(row, "CurMinRad22CeoMesec", c(row, "12") + c(row, "22"));
+    put(row, "CurRanijeIsplacenBruto", in.earlierGross);
+    addPastWork(row, w);
+    taxPass(row, in, w, 1, c(row, "CurMinRad22CeoMesec"), false, true);
+    if (!w.KF.isZero()) {
+        row.setText(QStringLiteral("151t"), kCorrective);
+        Num v151 = c(row, "CurMinRad22CeoMesec") < L ? r2((Rt / 100 * (L - w.CB)) / w.KF) : Num();
+        if (!(w.P == 2 && w.S == QLatin1String("2") && !w.adv))
+            v151 -= fp.corrective;
+        put(row, "151", v151);
+        grossRebuild(row, in, w);
+        addPastWork(row, w);
+        taxPass(row, in, w, 1, c(row, "MinRad22"), true, true);
+    }
+    // CB is the month's base here (the row's hours and gross are the whole
+    // month's): "24" is the month's contribution on it, the contributions
+    // below take what the first part paid off it, and the row keeps its own
+    // share of "24" once they are split (the first part's "24" is subtracted once)
+    int code;
+    if (w.CB <= L) {
+        put(row, "24", r2(Rt * L / 100));
+        put(row, "Osn2", 0);
+        put(row, "Osn", L - fp.base);
+        code = 0;
+    } else if (w.CB > highest) {
+        put(row, "24", r2(highest * Rt / 100));
+        put(row, "Osn2", 2);
+        put(row, "Osn", highest - fp.base);
+        L = highest;
+        code = 2;
+    } else {
+        put(row, "24", r2(Rt / 100 * w.CB));
+        put(row, "Osn2", 1);
+        put(row, "Osn", w.CB - fp.base);
+        code = 1;
+    }
+    const Num v24 = c(row, "24");
+    splitContributions(row, in, w, v24);
+    auto fold = [](Num& b, Num& so) {
+        if (abs(so) < Num::fraction(1, 10)) {
+            b += so;
+            so = Num();
+        }
+    };
+    fold(w.PIOB, w.PIOSO);
+    fold(w.ZdrB, w.ZdrSO);
+    fold(w.ZapB, w.ZapSO);
+    put(row, "24", v24 - fp.contributions);
+    put(row, "MinRad22", c(row, "MinRad22") - c(row, "CurRanijeIsplacenBruto"));
+    return code;
+}
+
+// ---------------------------------------------------------------- 5. net pay
+
+void NetPay(Values& row, const CorrectionInput& in, CorrectionWork& w)
+{
+    const Values& e = in.employee;
+    const Num D = kn(in, "Dod minuli");
+    const Num radgod = e.num(QStringLiteral("radgod"));
+    const Num& v51 = w.v51;
+    // benefit columns
+    put(row, "MinRadNakn", r2(D / 100 * radgod * (kn(in, "Bolovanje preko 30 dana") / 100 * v51 * c(row, "141s"))) +
+                               r2(D / 100 * radgod * (kn(in, "Porodiljsko") / 100 * v51 * c(row, "142s"))) +
+                               r2(D / 100 * radgod * (v51 * c(row, "141as"))));
+    put(row, "Poro Naknada", Num());
+    put(row, "Poro PIO", r2(kn(in, "Poro PIO") * c(row, "Poro Naknada") / 100));
+    put(row, "Poro Zapo", r2(kn(in, "Poro zapos") * c(row, "Poro Naknada") / 100));
+    put(row, "Poro Zdrav", r2(kn(in, "Poro zdrav") * c(row, "Poro Naknada") / 100));
+    put(row, "Bol30 Naknada", Num());
+    put(row, "Bol30 Zapo", r2(kn(in, "Bol30 Zapos") * c(row, "Bol30 Naknada") / 100));
+    put(row, "Bol30 PIO", r2(kn(in, "Bol30 PIO") * c(row, "Bol30 Naknada") / 100));
+    put(row, "Bol30 Zdr", r2(kn(in, "Bol30 Zdr") * c(row, "Bol30 Naknada") / 100));
+    put(row, "Bol30_100 Naknada", Num());
+    put(row, "Bol30_100 Zapo", r2(kn(in, "Bol30 Zapos") * c(row, "Bol30_100 Naknada") / 100));
+    put(row, "Bol30_100 PIO", r2(kn(in, "Bol30 PIO") * c(row, "Bol30_100 Naknada") / 100));
+    put(row, "Bol30_100 Zdrav", r2(kn(in, "Bol30 Zdr") * c(row, "Bol30_100 Naknada") / 100));
     const Num degree = e.num(QStringLiteral("Beneficirani staz"));
     if (!degree.isZero()) {
         const QString column = QStringLiteral("Bene PIO ") + degree.toString();
-        if (!k.has(column))
+        if (!in.konst.has(column))
             throw ArithmeticError(
                 QStringLiteral("Konstante nemaju stopu \"%1\" za beneficirani staz zaposlenog.").arg(column));
-        put("BenPio", r2(divide(c("24") * k.num(column), Rt, noRates)));
+        put(row, "BenPio", r2(divide(c(row, "24") * in.konst.num(column), w.Rt, kNoRates)));
     } else {
-        put("BenPio", Num());
+        put(row, "BenPio", Num());
     }
-    put("261", in.deductions);
-    put("Sin", in.unionDues);
+    put(row, "261", in.deductions);
+    put(row, "Sin", in.unionDues);
 
-    // ---- net, unpaid-leave base, ratios, self-contribution, amount to pay
-    put("25", CB - c("CurRanijeIsplacenBruto") - c("24") - c("23"));
-    CB = r2(CB - CB1);
-    TB = r2(TB - TB1);
+    // net, unpaid-leave base, ratios, self-contribution, amount to pay
+    put(row, "25", w.CB - c(row, "CurRanijeIsplacenBruto") - c(row, "24") - c(row, "23"));
+    w.CB = r2(w.CB - w.CB1);
+    w.TB = r2(w.TB - w.TB1);
     {
-        const Num h131 = c("131as");
+        const Num h131 = c(row, "131as");
         Num base, marker;
         if (!h131.isZero()) {
             const char* noHours = "neplaceno odsustvo na obracunu bez sati";
-            auto share = [&](const Num& amount) { return r2(divide(h131 * amount * K, s1, noHours)); };
-            base = contracted ? share(contract) : share(cena * C);
-            if (const Num lo = share(lowest); lo > base) {
+            auto share = [&](const Num& amount) { return r2(divide(h131 * amount * w.K, w.s1, noHours)); };
+            base = w.contracted ? share(w.contract) : share(w.cena * w.C);
+            if (const Num lo = share(in.options.num(QStringLiteral("NajnizaOsnovica"))); lo > base) {
                 base = lo;
                 marker = -1;
             }
-            if (const Num hi = share(highest); hi < base) {
+            if (const Num hi = share(in.options.num(QStringLiteral("NajvisaOsnovica"))); hi < base) {
                 base = hi;
                 marker = 1;
             }
         }
-        put("131_Osnovica", base);
-        put("131_MinMedMaxOsnovica", marker);
-        put("131_Zdrav", r2(kn("Zdravstvo") * base * 2 / 100));
+        put(row, "131_Osnovica", base);
+        put(row, "131_MinMedMaxOsnovica", marker);
+        put(row, "131_Zdrav", r2(kn(in, "Zdravstvo") * base * 2 / 100));
     }
-    put("Koef", Kw);
-    put("KoefPor", KPor);
-    put("KoefBol30", KBol);
-    put("KoefBol30_100", KBol100);
-    put("Samodoprinos", e.flag(QStringLiteral("Samodorpinos"))
-                            ? r2(c("25") * e.num(QStringLiteral("Samodoprinos Procenat")) / 100)
-                            : Num());
-    put("27", c("25") - c("261") - c("Sin") - c("Samodoprinos"));
+    put(row, "Koef", w.Kw);
+    put(row, "KoefPor", w.KPor);
+    put(row, "KoefBol30", w.KBol);
+    put(row, "KoefBol30_100", w.KBol100);
+    put(row, "Samodoprinos", e.flag(QStringLiteral("Samodorpinos"))
+                                 ? r2(c(row, "25") * e.num(QStringLiteral("Samodoprinos Procenat")) / 100)
+                                 : Num());
+    put(row, "27", c(row, "25") - c(row, "261") - c(row, "Sin") - c(row, "Samodoprinos"));
     if (row.isNull(QStringLiteral("152")))
-        put("152", Num());
-    put("Najniza osnovica", L);
-    put("Prosek", kn("Prosecna zarada"));
+        put(row, "152", Num());
+    put(row, "Najniza osnovica", w.L);
+    put(row, "Prosek", kn(in, "Prosecna zarada"));
+}
 
-    // ---- budget and own-source splits
-    const bool secondPart = P == 2 && S == QLatin1String("2");
+// ---------------------------------------------------------------- 6. budget and own sources
+
+void BudgetOwnSplit(Values& row, const CorrectionInput& in, CorrectionWork& w)
+{
+    const bool secondPart = w.P == 2 && w.S == QLatin1String("2");
     const CorrectionFirstPart none;
-    const CorrectionFirstPart& d = secondPart ? fp : none;
-    put("Budzet_Neto_cur", r2(SumB - KRB - TaxB - ContribB - c("261") - c("Sin") - c("Samodoprinos") - d.deductions -
-                              d.selfContribution - d.unionDues - d.budgetTax - d.budgetContributions));
-    put("Budzet_Porez_cur", r2(TaxB));
-    put("Budzet_Dopr_cur", r2(ContribB));
-    put("Sopst_Neto_cur", r2(SumSO - KRSO - TaxSO - ContribSO - d.ownTax - d.ownContributions));
-    put("Sopst_Porez_cur", r2(TaxSO));
-    put("Sopst_Dopr_cur", r2(ContribSO));
-    put("PIO_B", r2(PIOB));
-    put("Zdrav_B", r2(ZdrB));
-    put("Zapo_B", r2(ZapB));
-    put("PIO_SO", r2(PIOSO));
-    put("Zdrav_SO", r2(ZdrSO));
-    put("Zapo_SO", r2(ZapSO));
-    put("15B", r2(B151));
-    put("15SO", r2(SO151));
+    const CorrectionFirstPart& d = secondPart ? in.firstPart : none;
+    const Num ContribB = w.PIOB + w.ZdrB + w.ZapB, ContribSO = w.PIOSO + w.ZdrSO + w.ZapSO;
+    put(row, "Budzet_Neto_cur", r2(w.SumB - w.KRB - w.TaxB - ContribB - c(row, "261") - c(row, "Sin") -
+                                   c(row, "Samodoprinos") - d.deductions - d.selfContribution - d.unionDues -
+                                   d.budgetTax - d.budgetContributions));
+    put(row, "Budzet_Porez_cur", r2(w.TaxB));
+    put(row, "Budzet_Dopr_cur", r2(ContribB));
+    put(row, "Sopst_Neto_cur", r2(w.SumSO - w.KRSO - w.TaxSO - ContribSO - d.ownTax - d.ownContributions));
+    put(row, "Sopst_Porez_cur", r2(w.TaxSO));
+    put(row, "Sopst_Dopr_cur", r2(ContribSO));
+    put(row, "PIO_B", r2(w.PIOB));
+    put(row, "Zdrav_B", r2(w.ZdrB));
+    put(row, "Zapo_B", r2(w.ZapB));
+    put(row, "PIO_SO", r2(w.PIOSO));
+    put(row, "Zdrav_SO", r2(w.ZdrSO));
+    put(row, "Zapo_SO", r2(w.ZapSO));
+    put(row, "15B", r2(w.B151));
+    put(row, "15SO", r2(w.SO151));
 
-    // ---- closing columns
-    if (adv)
-        put("51", R);
-    put("UkKoef", C);
-    put("CenaRada", cena);
-    put("OsnovicaDoprinosi", CB);
-    put("OsnovicaPorez", TB);
-    put("KorOsn", KR);
-    put("OsnovicaDoprinosiB", CBB);
-    put("OsnovicaPorezB", TBB);
-    put("KorOsnB", KRB);
-    put("OsnovicaDoprinosiSO", CBSO);
-    put("OsnovicaPorezSO", TBSO);
-    put("KorOsnSO", KRSO);
-    put("18a", Num());
+    // closing columns
+    if (w.adv)
+        put(row, "51", w.R);
+    put(row, "UkKoef", w.C);
+    put(row, "CenaRada", w.cena);
+    put(row, "OsnovicaDoprinosi", w.CB);
+    put(row, "OsnovicaPorez", w.TB);
+    put(row, "KorOsn", w.KR);
+    put(row, "OsnovicaDoprinosiB", w.CBB);
+    put(row, "OsnovicaPorezB", w.TBB);
+    put(row, "KorOsnB", w.KRB);
+    put(row, "OsnovicaDoprinosiSO", w.CBSO);
+    put(row, "OsnovicaPorezSO", w.TBSO);
+    put(row, "KorOsnSO", w.KRSO);
+    put(row, "18a", Num());
+}
+
+} // namespace correction
+
+CorrectionResult CalculateCorrection(Values& row, const CorrectionInput& in)
+{
+    using namespace correction;
+    CorrectionResult result;
+    CorrectionWork w;
+    if (!HoursAndAmount(row, in, w))
+        return result;
+    result.calculated = true;
+    AverageAndBenefitFactor(row, in, w);
+    GrossItems(row, in, w);
+    result.firstPartOsn2 = Bases(row, in, w);
+    NetPay(row, in, w);
+    BudgetOwnSplit(row, in, w);
     return result;
 }
 
