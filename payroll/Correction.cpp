@@ -91,6 +91,19 @@ void item(Values& row, CorrectionWork& w, const char* col, const char* b, const 
     }
 }
 
+// an amount whose budget part (its flag set) is its share of the own-source percentage
+void ownShareItem(Values& row, CorrectionWork& w, const char* col, const char* b, const char* so, bool on,
+                  const Num& A)
+{
+    const Num v = r2(A);
+    put(row, col, v);
+    const Num vb = on ? r2(w.Bp * A) : v;
+    w.SumB += vb;
+    w.SumSO += v - vb;
+    put(row, b, vb);
+    put(row, so, v - vb);
+}
+
 // past work "12" of the earnings and its budget part
 void pastWork(Values& row, const CorrectionInput& in, const CorrectionWork& w)
 {
@@ -367,36 +380,10 @@ void GrossItems(Values& row, const CorrectionInput& in, CorrectionWork& w)
             A = w.adv ? w.p * V * Q : V * w.K * Q;
         else
             A = V * Q;
-        const Num st = r2(A);
-        put(row, "Staresinstvo", st);
-        if (kf(in, "Staresinstvo_bln")) {
-            const Num b = r2(w.Bp * A);
-            w.SumB += b;
-            w.SumSO += st - b;
-            put(row, "StaresinstvoB", b);
-            put(row, "StaresinstvoSO", r2(st - b));
-        } else {
-            w.SumB += st;
-            put(row, "StaresinstvoB", st);
-            put(row, "StaresinstvoSO", Num());
-        }
+        ownShareItem(row, w, "Staresinstvo", "StaresinstvoB", "StaresinstvoSO", kf(in, "Staresinstvo_bln"), A);
     }
-    {
-        const Num A = c(row, "8") * (e.num(QStringLiteral("PrekoNormeProc")) / 100);
-        const Num pn = r2(A);
-        put(row, "PrekoNorme", pn);
-        if (kf(in, "PrekoNorme_bln")) {
-            const Num b = r2(w.Bp * A);
-            w.SumB += b;
-            w.SumSO += pn - b;
-            put(row, "PrekoNormeB", b);
-            put(row, "PrekoNormeSO", pn - b);
-        } else {
-            w.SumB += pn;
-            put(row, "PrekoNormeB", pn);
-            put(row, "PrekoNormeSO", Num());
-        }
-    }
+    ownShareItem(row, w, "PrekoNorme", "PrekoNormeB", "PrekoNormeSO", kf(in, "PrekoNorme_bln"),
+                 c(row, "8") * (e.num(QStringLiteral("PrekoNormeProc")) / 100));
     // "13" (entered by hand) is paid from the budget, as in the regular calculation:
     // the budget and own-source nets then add up to the row's net
     w.SumB += c(row, "13");

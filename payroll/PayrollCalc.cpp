@@ -306,24 +306,25 @@ void twelveMonthAverage(Values& row, const CalcInput& in, const Rates& r, Gross&
     row.set(QStringLiteral("Prosek3Mes"), g.average);
 }
 
-// an item of the hourly amount, all budget or (its flag set) with its own-source share
-Num splitItem(Values& row, Gross& g, const Num& factor, const char* a, const char* b, const char* so, const Num& base,
-              bool flag)
+// an item with its budget part B, the rest its own-source part
+Num storeItem(Values& row, Gross& g, const char* a, const char* b, const char* so, const Num& amount, const Num& B)
 {
-    Num amount, B;
-    if (flag) {
-        amount = r2(factor * base);
-        B = r2(base);
-    } else {
-        amount = r2(base);
-        B = amount;
-    }
     row.set(QString::fromLatin1(a), amount);
     row.set(QString::fromLatin1(b), B);
     row.set(QString::fromLatin1(so), amount - B);
     g.budget += B;
     g.own += amount - B;
     return amount;
+}
+
+// an item of the hourly amount, all budget or (its flag set) with its own-source share
+Num splitItem(Values& row, Gross& g, const Num& factor, const char* a, const char* b, const char* so, const Num& base,
+              bool flag)
+{
+    if (flag)
+        return storeItem(row, g, a, b, so, r2(factor * base), r2(base));
+    const Num amount = r2(base);
+    return storeItem(row, g, a, b, so, amount, amount);
 }
 
 // the supplements "9" to "14", seniority, work above the norm and "13": "16"
@@ -416,12 +417,7 @@ void compensations(Values& row, const CalcInput& in, const Rates& r, Gross& g, c
             amount = r2(h * g.v51);
             B = amount;
         }
-        row.set(QString::fromLatin1(a), amount);
-        row.set(QString::fromLatin1(b), B);
-        row.set(QString::fromLatin1(so), amount - B);
-        g.budget += B;
-        g.own += amount - B;
-        return amount;
+        return storeItem(row, g, a, b, so, amount, B);
     };
     const Num v17 = compensation("17", "17B", "17SO", hrs(row, "124s"), kf(in, "GO_bln"));
     const Num v18 = compensation("18", "18B", "18SO", hrs(row, "121s") - hrs(row, "112s") - hrs(row, "112as"),

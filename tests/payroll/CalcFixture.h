@@ -67,6 +67,19 @@ inline CalcInput WorkedExampleInput()
     return in;
 }
 
+// The worked example's inputs for the correction calculation.
+inline CorrectionInput WorkedCorrectionInput()
+{
+    const CalcInput w = WorkedExampleInput();
+    CorrectionInput in;
+    in.activeYear = w.activeYear;
+    in.today = QDate(2026, 12, 1);
+    in.employee = w.employee;
+    in.konst = w.konst;
+    in.options = w.options;
+    return in;
+}
+
 inline std::string Text(const Values& row, const char* column)
 {
     return row.num(QString::fromLatin1(column)).round2().toString().toStdString();
@@ -86,58 +99,49 @@ inline Num StoredSum(const Values& row, std::initializer_list<const char*> colum
     return s;
 }
 
-// What the rules read of a calculated first part (Deo 1, St "2") for the
-// month's second part, as their statement sums its stored columns.
-inline FirstPart FirstPartOf(const Values& r)
+// The columns both calculations read of a calculated first part (Deo 1, St
+// "2") for the month's second part, as their statements sum its stored columns.
+template <typename Part>
+void ReadFirstPart(Part& f, const Values& r)
 {
     const Num i = r.num(QStringLiteral("Int1DeoAkontacija"));
     auto times = [&](const char* c) { return StoredNum(r, c) * i; };
-    FirstPart f;
     f.contributions = StoredNum(r, "24");
     f.abs141 = times("141s"), f.abs142 = times("142s"), f.abs131 = times("131s"), f.abs141a = times("141as");
     f.abs143 = times("143s"), f.abs144 = times("144s"), f.abs131a = times("131as"), f.abs132 = times("132s");
     f.corrective = times("151");
     f.base = StoredNum(r, "Osn");
     f.tax = StoredNum(r, "23");
-    f.budgetParts = StoredSum(r, {"8B", "9B", "9aB", "9bB", "9cB", "10B", "11B", "12B", "14B", "15B", "17B", "18B",
-                                  "19B", "20B", "10aB", "StaresinstvoB", "PrekoNormeB", "152B"});
+    f.pio = StoredNum(r, "PIO"), f.zdrav = StoredNum(r, "Zdrav"), f.zapo = StoredNum(r, "Zapo");
     f.contributionBase = StoredNum(r, "OsnovicaDoprinosi");
     f.taxBase = StoredNum(r, "OsnovicaPorez");
-    f.relief = StoredNum(r, "KorOsn");
-    f.own15 = StoredNum(r, "15SO");
-    f.ownNet = StoredNum(r, "Sopst_Neto_cur");
-    f.pio = StoredNum(r, "PIO"), f.zdrav = StoredNum(r, "Zdrav"), f.zapo = StoredNum(r, "Zapo");
-    f.pioEmployer = StoredNum(r, "DblPIOPosl"), f.zapoEmployer = StoredNum(r, "DblZapoPosl");
     f.deductions = StoredNum(r, "261"), f.unionDues = StoredNum(r, "Sin");
     f.selfContribution = StoredNum(r, "Samodoprinos");
     f.budgetTax = StoredNum(r, "Budzet_Porez_cur"), f.budgetContributions = StoredNum(r, "Budzet_Dopr_cur");
     f.ownTax = StoredNum(r, "Sopst_Porez_cur"), f.ownContributions = StoredNum(r, "Sopst_Dopr_cur");
+}
+
+inline FirstPart FirstPartOf(const Values& r)
+{
+    FirstPart f;
+    ReadFirstPart(f, r);
+    f.budgetParts = StoredSum(r, {"8B", "9B", "9aB", "9bB", "9cB", "10B", "11B", "12B", "14B", "15B", "17B", "18B",
+                                  "19B", "20B", "10aB", "StaresinstvoB", "PrekoNormeB", "152B"});
+    f.relief = StoredNum(r, "KorOsn");
+    f.own15 = StoredNum(r, "15SO");
+    f.ownNet = StoredNum(r, "Sopst_Neto_cur");
+    f.pioEmployer = StoredNum(r, "DblPIOPosl"), f.zapoEmployer = StoredNum(r, "DblZapoPosl");
     f.reliefB = StoredNum(r, "KorOsnB"), f.reliefSO = StoredNum(r, "KorOsnSO");
     return f;
 }
 
-// The same for the correction calculation.
 inline CorrectionFirstPart CorrectionFirstPartOf(const Values& r)
 {
-    const Num i = r.num(QStringLiteral("Int1DeoAkontacija"));
-    auto times = [&](const char* c) { return StoredNum(r, c) * i; };
     CorrectionFirstPart f;
-    f.contributions = StoredNum(r, "24");
+    ReadFirstPart(f, r);
     f.hours = StoredNum(r, "1s");
-    f.abs141 = times("141s"), f.abs142 = times("142s"), f.abs131 = times("131s"), f.abs141a = times("141as");
-    f.abs143 = times("143s"), f.abs144 = times("144s"), f.abs131a = times("131as"), f.abs132 = times("132s");
-    f.corrective = times("151");
-    f.base = StoredNum(r, "Osn");
-    f.tax = StoredNum(r, "23");
-    f.pio = StoredNum(r, "PIO"), f.zdrav = StoredNum(r, "Zdrav"), f.zapo = StoredNum(r, "Zapo");
     f.budgetParts = StoredSum(r, {"8B", "9B", "10B", "11B", "12B", "14B", "15B", "17B", "18B", "19B", "20B", "10aB",
                                   "StaresinstvoB", "PrekoNormeB"});
-    f.contributionBase = StoredNum(r, "OsnovicaDoprinosi");
-    f.taxBase = StoredNum(r, "OsnovicaPorez");
-    f.deductions = StoredNum(r, "261"), f.unionDues = StoredNum(r, "Sin");
-    f.selfContribution = StoredNum(r, "Samodoprinos");
-    f.budgetTax = StoredNum(r, "Budzet_Porez_cur"), f.budgetContributions = StoredNum(r, "Budzet_Dopr_cur");
-    f.ownTax = StoredNum(r, "Sopst_Porez_cur"), f.ownContributions = StoredNum(r, "Sopst_Dopr_cur");
     return f;
 }
 

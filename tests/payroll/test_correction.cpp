@@ -11,17 +11,7 @@ using namespace payroll::testing;
 
 namespace {
 
-CorrectionInput Input()
-{
-    const CalcInput w = WorkedExampleInput();
-    CorrectionInput in;
-    in.activeYear = w.activeYear;
-    in.today = QDate(2026, 12, 1);
-    in.employee = w.employee;
-    in.konst = w.konst;
-    in.options = w.options;
-    return in;
-}
+CorrectionInput Input() { return WorkedCorrectionInput(); }
 
 template <typename F>
 Values Correct(F&& f, Values row = OnePartRow())

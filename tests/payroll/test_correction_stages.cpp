@@ -13,17 +13,7 @@ namespace {
 std::string S(const Num& v) { return v.round2().toString().toStdString(); }
 std::string Exact(const Num& v) { return v.toString().toStdString(); }
 
-CorrectionInput Input()
-{
-    const CalcInput w = WorkedExampleInput();
-    CorrectionInput in;
-    in.activeYear = w.activeYear;
-    in.today = QDate(2026, 12, 1);
-    in.employee = w.employee;
-    in.konst = w.konst;
-    in.options = w.options;
-    return in;
-}
+CorrectionInput Input() { return WorkedCorrectionInput(); }
 
 Values aprilAs(int deo, const char* st)
 {

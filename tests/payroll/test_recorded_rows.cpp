@@ -253,6 +253,39 @@ QString line(const char* what, int i, const Values& row, const QString& outcome)
     return s;
 }
 
+// The first half of a second part's month: its share of the absences and the
+// named inputs of the row.
+Values firstHalfOf(const Period& p, const Values& firstHalf, const Values& row,
+                   std::initializer_list<const char*> inputs)
+{
+    Period first = p;
+    first.kind = Kind::FirstPart;
+    Values fr = rowOf(first);
+    for (const char* h : kAbsences)
+        if (firstHalf.has(QString::fromLatin1(h)))
+            fr.set(QString::fromLatin1(h), firstHalf.num(QString::fromLatin1(h)));
+    for (const char* c : inputs)
+        if (row.has(QString::fromLatin1(c)))
+            fr.set(QString::fromLatin1(c), row.num(QString::fromLatin1(c)));
+    return fr;
+}
+
+// What a calculation did: calculated (and the first part's mark), kept, or refused and why.
+template <typename F>
+QString outcomeOf(F&& calculate)
+{
+    try {
+        const auto r = calculate();
+        QString outcome = r.calculated ? QStringLiteral("calculated") : QStringLiteral("kept");
+        if (r.firstPartOsn2)
+            outcome += QStringLiteral("/osn2=%1").arg(*r.firstPartOsn2);
+        return outcome;
+    } catch (const ArithmeticError& e) {
+        return QStringLiteral("refused:") +
+               QString::fromUtf8(e.what()).simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
+    }
+}
+
 QString regularRow(int i)
 {
     Draw d(41000u + unsigned(i));
@@ -283,15 +316,7 @@ QString regularRow(int i)
     if (p.kind == Kind::SecondPart) {
         in.secondPartWithoutOwnSources = d.chance(15);
         // the first half calculated before, as the month's earlier part
-        Period first = p;
-        first.kind = Kind::FirstPart;
-        Values fr = rowOf(first);
-        for (const char* h : kAbsences)
-            if (firstHalf.has(QString::fromLatin1(h)))
-                fr.set(QString::fromLatin1(h), firstHalf.num(QString::fromLatin1(h)));
-        for (const char* c : {"6", "6a", "7", "7a", "13", "152"})
-            if (row.has(QString::fromLatin1(c)))
-                fr.set(QString::fromLatin1(c), row.num(QString::fromLatin1(c)));
+        Values fr = firstHalfOf(p, firstHalf, row, {"6", "6a", "7", "7a", "13", "152"});
         CalcInput fin = in;
         fin.secondPartWithoutOwnSources = false;
         try {
@@ -303,15 +328,7 @@ QString regularRow(int i)
         }
     }
     row.clearChanged();
-    QString outcome;
-    try {
-        const CalcResult r = Calculate(row, in);
-        outcome = r.calculated ? QStringLiteral("calculated") : QStringLiteral("kept");
-        if (r.firstPartOsn2)
-            outcome += QStringLiteral("/osn2=%1").arg(*r.firstPartOsn2);
-    } catch (const ArithmeticError& e) {
-        outcome = QStringLiteral("refused:") + QString::fromUtf8(e.what()).simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
-    }
+    const QString outcome = outcomeOf([&] { return Calculate(row, in); });
     return line(in.oldRules ? "old" : "regular", i, row, outcome);
 }
 
@@ -342,12 +359,7 @@ QString correctionRow(int i)
         in.unionDues = d.amount(0, 1000);
     }
     if (p.kind == Kind::SecondPart) {
-        Period first = p;
-        first.kind = Kind::FirstPart;
-        Values fr = rowOf(first);
-        for (const char* h : kAbsences)
-            if (firstHalf.has(QString::fromLatin1(h)))
-                fr.set(QString::fromLatin1(h), firstHalf.num(QString::fromLatin1(h)));
+        Values fr = firstHalfOf(p, firstHalf, row, {});
         try {
             if (CalculateCorrection(fr, in).calculated) {
                 in.firstPart = CorrectionFirstPartOf(fr);
@@ -357,15 +369,7 @@ QString correctionRow(int i)
         }
     }
     row.clearChanged();
-    QString outcome;
-    try {
-        const CorrectionResult r = CalculateCorrection(row, in);
-        outcome = r.calculated ? QStringLiteral("calculated") : QStringLiteral("kept");
-        if (r.firstPartOsn2)
-            outcome += QStringLiteral("/osn2=%1").arg(*r.firstPartOsn2);
-    } catch (const ArithmeticError& e) {
-        outcome = QStringLiteral("refused:") + QString::fromUtf8(e.what()).simplified().replace(QLatin1Char(' '), QLatin1Char('_'));
-    }
+    const QString outcome = outcomeOf([&] { return CalculateCorrection(row, in); });
     return line("correction", i, row, outcome);
 }
 
