@@ -20,7 +20,28 @@ TEST(ComposeCode, PadsTheMainPartToTheWidthAndAddsTheSuffix)
             << c.gla.toString().toStdString() << "/" << c.suf << "/" << c.width;
 }
 
-class CodeListTest : public ShellDataTest {};
+class CodeListTest : public ShellDataTest {
+protected:
+    // Firm 2 "Druga" with its year 2023 in the firm list; the year's folder,
+    // whose tables of `tables` ({"FinStavke", "(\"Sifra partnera\" TEXT)"})
+    // replace whatever the template holds.
+    QString secondFirmsYear(const QList<std::pair<const char*, const char*>>& tables)
+    {
+        TPodaciF& p = podaci();
+        const QString y = makeYear(2, 2023);
+        p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
+        const QVariant rec = p.Stalni->scalar(QStringLiteral("SELECT \"Record\" FROM Firme WHERE \"Broj\" = 2"));
+        p.Stalni->exec(QStringLiteral("INSERT INTO Godine (\"Godina\", \"Rec Fir\") VALUES (2023, :r)"), {{QStringLiteral("r"), rec}});
+        db::Database other(QStringLiteral("Druga"), db::DatabaseKind::Godina);
+        other.setFolder(y);
+        other.open();
+        for (const auto& [table, columns] : tables) {
+            other.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+            other.exec(QStringLiteral("CREATE TABLE %1 %2").arg(QLatin1String(table), QLatin1String(columns)));
+        }
+        return y;
+    }
+};
 
 // The uses of the shell's codes that the program's subsystems declare (the
 // chart of accounts, invoices, goods, the journal).
@@ -236,16 +257,11 @@ TEST_F(CodeListTest, APartnerUsedByAnotherFirmIsKept)
     TPodaciF& p = activated();
     declareTheProgramsCodeUses(p);
     // Firm 2 with its year 2023, whose ledger names the partner.
-    const QString y = makeYear(2, 2023);
-    p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
-    const QVariant rec = p.Stalni->scalar(QStringLiteral("SELECT \"Record\" FROM Firme WHERE \"Broj\" = 2"));
-    p.Stalni->exec(QStringLiteral("INSERT INTO Godine (\"Godina\", \"Rec Fir\") VALUES (2023, :r)"), {{QStringLiteral("r"), rec}});
+    const QString y = secondFirmsYear({{"FinStavke", "(\"Sifra partnera\" TEXT)"}});
     {
         db::Database other(QStringLiteral("Druga"), db::DatabaseKind::Godina);
         other.setFolder(y);
         other.open();
-        other.exec(QStringLiteral("DROP TABLE IF EXISTS FinStavke"));   // whatever the template holds
-        other.exec(QStringLiteral("CREATE TABLE FinStavke (\"Sifra partnera\" TEXT)"));
         other.exec(QStringLiteral("INSERT INTO FinStavke VALUES ('001')"));
     }
     p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "
@@ -395,19 +411,8 @@ TEST_F(CodeListTest, ACodeTakenInAnotherFirmsYearAtTheMomentOfItsDeleteIsKept)
 {
     TPodaciF& p = activated();
     declareTheProgramsCodeUses(p);
-    const QString y = makeYear(2, 2023);
-    p.Stalni->exec(QStringLiteral("INSERT INTO Firme (\"Broj\", \"Naziv firme\") VALUES (2, 'Druga')"));
-    const QVariant rec = p.Stalni->scalar(QStringLiteral("SELECT \"Record\" FROM Firme WHERE \"Broj\" = 2"));
-    p.Stalni->exec(QStringLiteral("INSERT INTO Godine (\"Godina\", \"Rec Fir\") VALUES (2023, :r)"), {{QStringLiteral("r"), rec}});
-    {
-        db::Database other(QStringLiteral("Druga"), db::DatabaseKind::Godina);
-        other.setFolder(y);
-        other.open();
-        for (const char* t : {"FinStavke", "Konta"})
-            other.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));   // whatever the template holds
-        other.exec(QStringLiteral("CREATE TABLE FinStavke (\"Sifra partnera\" TEXT)"));
-        other.exec(QStringLiteral("CREATE TABLE Konta (\"Konto\" TEXT, \"Sifra valute\" TEXT)"));
-    }
+    const QString y = secondFirmsYear(
+        {{"FinStavke", "(\"Sifra partnera\" TEXT)"}, {"Konta", "(\"Konto\" TEXT, \"Sifra valute\" TEXT)"}});
     p.Stalni->exec(QStringLiteral("INSERT INTO ImenikFirme (\"SIfra Gla\", \"Sifra\", \"Naziv\", \"Kon Drzava\") "
                                   "VALUES (1, '001', 'Partner', 'Srbija')"));
     p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra Gla\", \"Sifra\", \"Naziv\", \"Sifra valute\") "
