@@ -501,15 +501,22 @@ void TFinDM::installHeaderRules()
         m_givenBrojKnjizenja = ds[QStringLiteral("Broj knjizenja")].value();
         m_givenBroj = ds[QStringLiteral("Broj")].value();
     };
-    field(*FinDokum, "Sifra dokumenta", db::FieldType::Alpha, 20).onChange = [this](db::Field& f) {
+    // Every entry has its document kind: a header is not stored without one.
+    db::Field& kind = field(*FinDokum, "Sifra dokumenta", db::FieldType::Alpha, 20);
+    kind.setRequired(true);
+    kind.onChange = [this](db::Field& f) {
         db::Dataset& ds = f.dataset();
         const QString code = f.asString();
-        if (!code.isEmpty() &&
+        if (!code.isEmpty() && !PostingDraft &&
             podaci.Firma->scalar(QStringLiteral("SELECT COUNT(*) FROM Sifrarnici WHERE \"Sifrarnik\" = "
                                                 "'Dokument glavna knjige' AND \"Sifra\" = :s"),
                                  {{QStringLiteral("s"), code}})
                     .toInt() == 0) {
-            f.clear();   // its own change numbers it among the headers without a code
+            // Said, not cleared in silence; its own change numbers it among the headers without a code.
+            ui::interaction().information(
+                QString::fromUtf8("Vrsta promene „%1“ ne postoji u šifrarniku „Vrste promena u glavnoj knjizi“.")
+                    .arg(code));
+            f.clear();
             return;
         }
         ds[QStringLiteral("Broj")].setValue(nextKindNumber(ds));

@@ -76,6 +76,9 @@ public:
     // Set while a closing draft is posted: its new entry is written in a
     // locked year, as the entries made from closing drafts are changed.
     bool PostingClosingDraft = false;
+    // A voucher draft is being posted: its header keeps the draft's document kind
+    // as its generator gave it, even one the list of kinds does not hold.
+    bool PostingDraft = false;
     // Set while an import writes its lines in one transaction: a rule that
     // refuses a line notes its message number in QuietRefusal and aborts,
     // and the import shows the message once the write is rolled back.

@@ -124,7 +124,7 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
     qint64 entry = 0;
     struct ClosingFlag {
         TFinDM& fin;
-        ~ClosingFlag() { fin.PostingClosingDraft = false; }
+        ~ClosingFlag() { fin.PostingClosingDraft = false; fin.PostingDraft = false; }
     } closingFlag{*fin};
     try {
         // The entry is numbered inside this transaction, so a workstation
@@ -143,6 +143,7 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
         if (!refusal.isEmpty())
             throw db::Refused(refusal + QStringLiteral(" Temeljnica nije proknjizena."));
         fin->PostingClosingDraft = closing;
+        fin->PostingDraft = true;   // the entry keeps the draft's kind (an empty one is refused as missing)
         h.append();
         h[QStringLiteral("Datum")].setValue(date);
         h[QStringLiteral("Sifra dokumenta")] = TemG->fieldByName(QStringLiteral("Sifra dokumenta")).asString();

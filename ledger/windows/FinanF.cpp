@@ -169,8 +169,8 @@ TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
                          {QStringLiteral("Broj knjizenja"), QStringLiteral("Broj knj."), 56},
                          {QStringLiteral("KomNaz"), QStringLiteral("Dokument"), 150},
                          {QStringLiteral("Broj"), {}, 40},
-                         {QStringLiteral("PromDug"), QStringLiteral("Promet duguje"), 96},
-                         {QStringLiteral("PromPotr"), QStringLiteral("Promet potrazuje"), 96},
+                         {QStringLiteral("PromDug"), QStringLiteral("Promet duguje"), 110},
+                         {QStringLiteral("PromPotr"), QStringLiteral("Promet potrazuje"), 116},
                          {QStringLiteral("Razlika"), QStringLiteral("Saldo"), 90},
                          {QStringLiteral("blnEksport"), QStringLiteral("Eksport"), 50}});
     tl->addWidget(DBGrid1);
@@ -729,6 +729,8 @@ void TFinanF::BitBtn15Click()
     EnableBrowseControls(true);
     ui::setCaptionRed(BitBtn9, false);
     ui::setCaptionRed(BitBtn15, false);
+    // back to the list of entries, the one just keyed under the cursor
+    PageControl1->setActivePage(QStringLiteral("Tabelarni prikaz"));
     GoreSDataChange();
     focusBrowse();
 }

@@ -1,4 +1,5 @@
 #include "payroll/windows/KonstanteF.h"
+#include "platform/ui/ChildWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -782,15 +783,19 @@ void TKonstanteF::BitBtn1Click()
 void OpenKonstanteZarada(TGlavnaF& main)
 {
     auto* w = main.OpenChildForm<TKonstanteF>(QString::fromLatin1(TKonstanteF::kPayrollCaption));
-    if (w)
+    if (w) {
         w->SetPayrollMode();
+        ui::growChildWindow(w);   // the mode's pages and columns shown whole
+    }
 }
 
 void OpenKonstanteAutori(TGlavnaF& main)
 {
     auto* w = main.OpenChildForm<TKonstanteF>(QString::fromLatin1(TKonstanteF::kContractCaption));
-    if (w)
+    if (w) {
         w->SetContractMode();
+        ui::growChildWindow(w);
+    }
 }
 
 void ShowStoredKonstante(qint64 konstRecord)

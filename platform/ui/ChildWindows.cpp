@@ -5,6 +5,10 @@
 #include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include <QIcon>
@@ -71,6 +75,27 @@ public:
 private:
     QMdiSubWindow* m_sub;
 };
+
+// A new window is made wide enough to show the columns of the grids it shows,
+// as far as the area allows: its designed width may be narrower than they are.
+void fitColumns(QMdiSubWindow* sub, QWidget* w, const QMdiArea* area)
+{
+    int more = 0;
+    for (const QTableView* g : w->findChildren<QTableView*>()) {
+        if (!g->isVisibleTo(w) || !g->model())
+            continue;
+        int need = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+        if (g->verticalHeader()->isVisible())
+            need += g->verticalHeader()->width();
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                need += g->columnWidth(c);
+        more = std::max(more, need - g->width());
+    }
+    if (more > 0)
+        sub->resize(std::min(sub->width() + more, std::max(sub->width(), area->viewport()->width())), sub->height());
+}
+
 } // namespace
 
 QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObject& cls,
@@ -114,6 +139,7 @@ QWidget* openChildWindow(QMdiArea* area, const QString& caption, const QMetaObje
         w->show();
         if (w && !closed(w)) {
             sub->show();
+            fitColumns(sub, w, area);
             area->setActiveSubWindow(sub);
         }
     }
@@ -191,7 +217,15 @@ void growChildWindow(QWidget* window)
         const QSize frame = sub->size() - window->size();
         height = std::max(height, layout->totalHeightForWidth(width - frame.width()) + frame.height());
     }
-    sub->resize(width, std::max(sub->height(), height));
+    // Tall enough to show what its scroll areas hold, as far as the area allows.
+    int more = 0;
+    for (const QScrollArea* a : window->findChildren<QScrollArea*>())
+        if (a->isVisibleTo(window) && a->widget())
+            more = std::max(more, a->widget()->sizeHint().height() - a->viewport()->height());
+    height = std::max(sub->height(), height) + std::max(more, 0);
+    if (const QMdiArea* area = sub->mdiArea())
+        height = std::min(height, std::max(sub->height(), area->viewport()->height() - sub->y()));
+    sub->resize(width, height);
 }
 
 } // namespace ui

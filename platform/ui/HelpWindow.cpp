@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -59,6 +60,13 @@ bool HelpWindow::showTopic(const QString& path)
             .match(html);
     m_title = m.hasMatch() ? m.captured(1).trimmed() : QString();
     m_browser->setHtml(html);
+    // Over a modal window (a dialog, the print preview) the help is that window's
+    // own, so that it can be read, scrolled and closed while the dialog waits.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal != parentWidget()) {
+        const QPoint at = pos();
+        setParent(modal, Qt::Window);
+        move(at);
+    }
     setWindowTitle(m_title.isEmpty() ? QString::fromUtf8("Pomoć") : QString::fromUtf8("Pomoć - ") + m_title);
     if (!isVisible()) {
         if (QWidget* main = QApplication::activeWindow(); main && main != this) {
@@ -74,6 +82,16 @@ bool HelpWindow::showTopic(const QString& path)
     raise();
     activateWindow();
     return true;
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* e)
+{
+    // Escape closes the help as it closes the program's other windows.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 QString HelpWindow::topicText() const { return m_browser->toPlainText(); }

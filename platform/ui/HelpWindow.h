@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 class QTextBrowser;
 
 namespace ui {
@@ -21,6 +22,9 @@ public:
     QString topicPath() const { return m_path; }
     QString topicTitle() const { return m_title; }   // the page's <title>
     QString topicText() const;                       // the page as plain text
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     explicit HelpWindow(QWidget* parent = nullptr);

@@ -112,6 +112,7 @@ TGlavnaF::TGlavnaF(QWidget* parent)
     setObjectName(QStringLiteral("GlavnaF"));
     setWindowTitle(QStringLiteral("Velmora Rulendo 3"));
     setMinimumSize(800, 578);
+    shell::InstallHelpKey(this, [this] { ShowHelpTopic(); });   // F1 in dialogs and previews too
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     RegisterSelector(QStringLiteral("ReportCommand"), [this](const QVariant& v) { ReportCommand = v.toString(); });
     connect(m_mdi, &QMdiArea::subWindowActivated, this,

@@ -1,7 +1,10 @@
 #include "shell/windows/Help.h"
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QObject>
 #include <QVariant>
+#include <QWidget>
 #include "platform/core/Paths.h"
 #include "platform/ui/HelpWindow.h"
 
@@ -85,5 +88,55 @@ bool ShowHelpPath(const QString& path)
 }
 
 void SetHelpOpener(std::function<void(const QString&)> f) { opener() = std::move(f); }
+
+QString WindowTopicPath(const QWidget* window)
+{
+    if (!window)
+        return QString();
+    if (QString p = HelpTopicPath(HelpContext(window)); !p.isEmpty())
+        return p;
+    if (const QString topic = window->property("helpTopic").toString(); !topic.isEmpty())
+        if (QString p = HelpTopicPathFor(topic); !p.isEmpty())
+            return p;
+    return HelpTopicPathFor(window->windowTitle());
+}
+
+namespace {
+
+// F1 in a window of its own over the main window (a dialog, the print
+// preview), where the main window's key does not reach: that window's topic,
+// else what F1 shows in the main window.
+class HelpKey : public QObject {
+public:
+    HelpKey(QWidget* main, std::function<void()> mainTopic) : QObject(main), m_main(main), m_mainTopic(std::move(mainTopic))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier)
+            return false;
+        const QWidget* window = static_cast<QWidget*>(o)->window();
+        if (window == m_main || window == ui::HelpWindow::current())
+            return false;
+        if (!ShowHelpPath(WindowTopicPath(window)) && m_mainTopic)
+            m_mainTopic();
+        return true;
+    }
+private:
+    QWidget* m_main;
+    std::function<void()> m_mainTopic;
+};
+
+} // namespace
+
+void InstallHelpKey(QWidget* main, std::function<void()> mainTopic)
+{
+    if (main && qApp)
+        new HelpKey(main, std::move(mainTopic));
+}
 
 } // namespace shell

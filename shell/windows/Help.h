@@ -5,6 +5,7 @@
 #include <QString>
 
 class QObject;
+class QWidget;
 
 namespace shell {
 
@@ -24,6 +25,15 @@ QString HelpTopicPath(int context);
 // letters and digits as one "-">.html when it exists, else empty.
 QString HelpTopicPathFor(const QString& caption);
 QString HelpTopicName(const QString& caption);   // "Popis otvorenih stavki" -> "popis-otvorenih-stavki"
+
+// The topic page of a window: its context's, else that of its property
+// "helpTopic" (a caption, as HelpTopicPathFor takes it), else its caption's.
+QString WindowTopicPath(const QWidget* window);
+
+// F1 in a window of its own over the main window (a dialog, the print preview)
+// shows that window's topic, or else calls mainTopic (what F1 shows in the main
+// window); the main window's own F1 is left to it.
+void InstallHelpKey(QWidget* main, std::function<void()> mainTopic);
 
 // Opens a topic page in the help window (or the opener of the tests); false when path is empty.
 bool ShowHelpPath(const QString& path);

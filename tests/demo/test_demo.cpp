@@ -16,6 +16,7 @@
 #include "payments/CashDesk.h"
 #include "payments/windows/BlagF.h"
 #include "payroll/windows/Frame15.h"
+#include "payroll/windows/KonstanteF.h"
 #include "payroll/windows/NovObraF.h"
 #include "payroll/windows/ObracunF.h"
 #include "ledger/windows/BalancePage.h"
@@ -155,6 +156,9 @@ TEST_F(Demo, TheReportsShowTheMonthAndAFirstVoucherIsBooked)
         ASSERT_FALSE(s.isEditing()) << l.konto;
     }
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn15")));
+    // back on the list of entries, the new one under the cursor
+    EXPECT_EQ(w->PageControl1->activePage(), QStringLiteral("Tabelarni prikaz"));
+    EXPECT_EQ(h[QStringLiteral("Sifra dokumenta")].asString(), QStringLiteral("002"));
     if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT"))   // for a look at the demo journal
         main->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT"));
     w->parentWidget()->close();
@@ -174,8 +178,19 @@ TEST_F(Demo, AFirstMonthRunsInPayrollCashDeskAndContractsWithoutAskingForSetup)
     const QDate today = QDate::currentDate();
     const int month = today.month();
 
-    // The month's payroll from "Novi" of the payroll window, to the 1st of the next month.
+    // The month's constants are there, in a window that shows them whole.
     main->SwitchModule(nullptr, QStringLiteral("Kadrovska"));
+    payroll::OpenKonstanteZarada(*main);
+    QWidget* konst = main->ActiveChild();
+    ASSERT_NE(konst, nullptr);
+    EXPECT_GE(konst->width(), konst->sizeHint().width());
+    EXPECT_GE(konst->height(), konst->minimumSizeHint().height());
+    if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT_CONSTANTS"))
+        main->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT_CONSTANTS"));
+    main->mdiArea()->closeAllSubWindows();
+    ui::testing::processEvents();
+
+    // The month's payroll from "Novi" of the payroll window, to the 1st of the next month.
     payroll::OpenObracunZarada(*main);
     auto* pw = qobject_cast<payroll::TObracunF*>(main->ActiveChild());
     ASSERT_NE(pw, nullptr);

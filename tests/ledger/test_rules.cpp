@@ -138,13 +138,21 @@ TEST_F(JournalRules, NumberingPerYearAndPerKind)
     newEntry(QStringLiteral("002"));
     EXPECT_EQ(h[QStringLiteral("Broj knjizenja")].asInteger(), 3);
     EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 1);
-    // Changing the kind renumbers within the new kind; an unknown kind is cleared.
+    // Changing the kind renumbers within the new kind; an unknown kind is quoted back and cleared,
+    // and a header without a kind is not stored.
     h.edit();
     h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("001");
     EXPECT_EQ(h[QStringLiteral("Broj")].asInteger(), 3);
+    ask().button(1);
     h[QStringLiteral("Sifra dokumenta")] = QStringLiteral("999");
     EXPECT_TRUE(h[QStringLiteral("Sifra dokumenta")].isNull());
+    EXPECT_EQ(ask().asked().last().text,
+              QString::fromUtf8("Vrsta promene „999“ ne postoji u šifrarniku „Vrste promena u glavnoj knjizi“."));
+    EXPECT_THROW(h.post(), db::RequiredFieldMissing);
+    EXPECT_TRUE(h.isEditing());
     h.cancel();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Sifra dokumenta\" FROM finglava WHERE \"Record\" = 3")).toString(),
+              QStringLiteral("002"));
     // An earlier date on a new entry warns and posts.
     ask().button(1);
     newEntry(QStringLiteral("001"), QDate(2024, 1, 5));

@@ -2,7 +2,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +18,7 @@
 #include "FakeShellData.h"
 #include "PanelModules.h"
 #include "ShellTest.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "shell/windows/GlavnaF.h"
@@ -503,4 +506,46 @@ TEST_F(MainWindow, ShortcutsHonourTheRightsOfTheirItemAndButton)
     main->RunShortcut(QStringLiteral("Bla"));
     EXPECT_TRUE(ask().asked().isEmpty());
     main->ApplyUserRights({});
+}
+
+TEST_F(MainWindow, F1InADialogOrThePreviewShowsItsOwnTopicAndEscClosesTheHelp)
+{
+    QDir(folder()).mkpath(QStringLiteral("Pomoc"));
+    const auto page = [&](const char* name) {
+        QFile f(folder() + QStringLiteral("/Pomoc/") + QString::fromLatin1(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><head><title>Tema</title></head><body>Tema</body></html>");
+        return f.fileName();
+    };
+    const QString own = page("14.html"), preview = page("pregled-izvestaja.html"), mainTopic = page("1.html");
+    main->ModuleButton(QStringLiteral("BitBtn10"))->click();   // the main window's topic: context 1
+    QStringList opened;
+    shell::SetHelpOpener([&](const QString& p) { opened << p; });
+    struct Case {
+        int context;
+        const char* topic;
+        QString expected;
+    };
+    for (const Case& c : {Case{14, "", own}, Case{0, "Pregled izvestaja", preview}, Case{0, "", mainTopic}}) {
+        opened.clear();
+        QDialog d(main.get());
+        shell::SetHelpContext(&d, c.context);
+        d.setProperty("helpTopic", QString::fromLatin1(c.topic));
+        auto* edit = new QLineEdit(&d);
+        ui::testing::runModal([&] { d.exec(); }, [&](QWidget*) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_F1);
+            d.reject();
+        });
+        EXPECT_EQ(opened, QStringList{c.expected}) << c.context << c.topic;
+    }
+    shell::SetHelpOpener({});
+
+    // The help window itself: Escape closes it.
+    ASSERT_TRUE(ui::showHelpPage(own));
+    ui::HelpWindow* h = ui::HelpWindow::current();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    QTest::keyClick(h, Qt::Key_Escape);
+    EXPECT_FALSE(h->isVisible());
 }

@@ -100,6 +100,7 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
 {
     setObjectName(QStringLiteral("PreviewF"));
     setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Pregled izveštaja") : doc.title);
+    setProperty("helpTopic", QStringLiteral("Pregled izvestaja"));   // F1: the preview's own topic
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto* lay = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
