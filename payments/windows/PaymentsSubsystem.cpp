@@ -1,11 +1,16 @@
 #include "payments/PaymentsSubsystem.h"
 
+#include "payments/PaymentOrders.h"
 #include "platform/db/Dataset.h"
 #include "shell/PodaciF.h"
 
 namespace payments {
 
-void PaymentsSubsystem::declareTables() { RegisterCashDeskLinkTables(); }
+void PaymentsSubsystem::declareTables()
+{
+    RegisterCashDeskLinkTables();
+    RegisterPaymentOrderTables();
+}
 
 std::vector<std::unique_ptr<QObject>> PaymentsSubsystem::createDataModules(TPodaciF& podaci)
 {
