@@ -1,0 +1,15 @@
+#pragma once
+// The Treasury form 4 commands of the menus: the fill from salaries with its
+// period dialog (the shared entry dialog frmHelperUnos). A fill that fails
+// leaves the work table as it was and says so.
+class TGlavnaF;
+
+namespace returns {
+
+// "Automatsko popunjvanje plata": month, part and "ukljuci 199".
+void AskObrazac4SalaryFill();
+
+// Installs the commands of the form 4 items of every menu that holds them.
+void InstallObrazac4Commands(TGlavnaF& main);
+
+} // namespace returns
