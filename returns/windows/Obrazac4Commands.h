@@ -1,10 +1,17 @@
 #pragma once
 // The Treasury form 4 commands of the menus: the fill from salaries with its
-// period dialog (the shared entry dialog frmHelperUnos). A fill that fails
+// period dialog (the shared entry dialog frmHelperUnos), and the three workbooks
+// of what the last fill left. A fill that fails
 // leaves the work table as it was and says so.
 class TGlavnaF;
 
 namespace returns {
+
+enum class Obrazac4Layout;
+
+// "Obrazac 4 (poslednji popunjeni)", "... bez sumiranja ...", "... rekapitulacija ...":
+// what the last fill left, in a copy of the template.
+void ExportObrazac4(Obrazac4Layout layout);
 
 // "Automatsko popunjvanje plata": month, part and "ukljuci 199".
 void AskObrazac4SalaryFill();

@@ -3,8 +3,22 @@
 #include <gtest/gtest.h>
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "platform/db/Transaction.h"
+#include "platform/ui/DataAware.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "platform/workbook/Workbook.h"
+#include "shell/windows/HelperUnosF.h"
 #include "returns/Obrazac4Salaries.h"
+#include "returns/Obrazac4Table.h"
+#include "returns/Obrazac4Workbook.h"
 #include "tests/returns/ReturnsTest.h"
+#include "tests/workbook/Support.h"
 
 using returns::Obrazac4Part;
 
@@ -139,4 +153,151 @@ TEST_F(Obrazac4Fills, AnotherWorkstationsFillCommittedMeanwhileLeavesOnlyThisFil
     });
     EXPECT_EQ(fill(Obrazac4Part::Part2, false), 4);
     EXPECT_EQ(rows().size(), 4);
+}
+
+// The three workbooks of what the part-1 fill left, with two more rows of Ana's
+// 111: one of the same month (summed per person) and one of March (a line of its own).
+class Obrazac4Workbooks : public Obrazac4Fills {
+protected:
+    void SetUp() override
+    {
+        Obrazac4Fills::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(out.isValid());
+        places.templates = core::joinPath(program(), QStringLiteral("Obrasci"));
+        places.output = out.filePath(QStringLiteral("Obrazac4"));
+        QDir().mkpath(places.templates);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RULENDO_TEST_FIXTURES "/../../data/Obrasci/3_13_Obrazac_ZapFinansije.xlsx"),
+                                templatePath()));
+        ASSERT_EQ(fill(Obrazac4Part::Part1, true), 17);
+        db::inTransaction(godina(), [&] {
+            returns::Obrazac4Writer w(godina(), QStringLiteral("primanjaTrezor"));
+            returns::Obrazac4Row r;
+            r.identification = QStringLiteral("0101990715011");
+            r.name = QStringLiteral("Ana");
+            r.surname = QStringLiteral("Anić");
+            r.code = QStringLiteral("111");
+            r.year = y;
+            r.month = QStringLiteral("04");
+            r.amount = core::Currency::fromUnits(2000);
+            w.insert(r);
+            r.month = QStringLiteral("03");
+            r.amount = core::Currency::fromUnits(5);
+            w.insert(r);
+        });
+    }
+    QString templatePath() const { return core::joinPath(places.templates, QString::fromLatin1(returns::kObrazac4Template)); }
+    // B..K of the data rows as "B|C|...|K", the amount with two decimals.
+    static QStringList lines(const QString& path)
+    {
+        workbook::Workbook wb = workbook::Workbook::open(path);
+        workbook::Sheet& s = wb.sheet(1);
+        QStringList out;
+        for (int r = returns::kObrazac4FirstRow; !s.cell(r, 8).isEmpty(); ++r) {
+            QStringList c;
+            for (int col = 2; col <= 11; ++col)
+                c << (col == 9 ? (s.cell(r, col).kind == workbook::CellKind::Number ? QString::number(s.cell(r, col).number, 'f', 2) : QStringLiteral("?")) : s.cell(r, col).text);
+            out << c.join(u'|');
+        }
+        return out;
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir out;
+    returns::PppPdPlaces places;
+};
+
+TEST_F(Obrazac4Workbooks, EachLayoutFillsACopyFromRow13AndLeavesTheTemplate)
+{
+    const QByteArray before = bytes(templatePath());
+    const QString perPerson = returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::PerPerson, places);
+    const QStringList p = lines(perPerson);
+    ASSERT_EQ(p.size(), 18);
+    EXPECT_EQ(p[0], QStringLiteral("||||||201|1000.00|04|%1").arg(y));   // no person: empty names sort first
+    EXPECT_EQ(p[1], QStringLiteral("||0101990715011|Ana|Anić||111|5.00|03|%1").arg(y));
+    EXPECT_EQ(p[2], QStringLiteral("||0101990715011|Ana|Anić||111|100000.00|04|%1").arg(y));
+    EXPECT_EQ(p[8], QStringLiteral("||0101990715011|Ana|Anić||199|105575.00|04|%1").arg(y));   // "199" before "201"
+    EXPECT_EQ(p[17], QStringLiteral("||0202985710022|Petar|O'Nil||206|300.00|04|%1").arg(y));
+
+    const QStringList d = lines(returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::Detail, places));
+    ASSERT_EQ(d.size(), 19);
+    EXPECT_EQ(d.mid(1, 3), (QStringList{QStringLiteral("||0101990715011|Ana|Anić||111|5.00|03|%1").arg(y),
+                                        QStringLiteral("||0101990715011|Ana|Anić||111|98000.00|04|%1").arg(y),
+                                        QStringLiteral("||0101990715011|Ana|Anić||111|2000.00|04|%1").arg(y)}));
+
+    const QStringList r = lines(returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::Recap, places));
+    EXPECT_EQ(r, (QStringList{"||||||111|139505.00||", "||||||112|6000.00||", "||||||114|1500.00||",
+                              "||||||117|800.00||", "||||||118|500.00||", "||||||119|175.00||",
+                              "||||||199|146075.00||", "||||||201|16000.00||", "||||||204|7150.00||",
+                              "||||||206|1050.12||"}));
+
+    // copies under free names beside each other; the template as it was
+    EXPECT_EQ(QDir(places.output).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(bytes(templatePath()), before);
+    // the layout of an emptied table: D5..D7 cleared, no data rows
+    godina().exec(QStringLiteral("delete from primanjaTrezor"));
+    workbook::Workbook empty = workbook::Workbook::open(returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::PerPerson, places));
+    EXPECT_TRUE(empty.sheet(1).cell(13, 8).isEmpty());
+    EXPECT_TRUE(empty.sheet(1).cell(5, 4).text.isEmpty());
+    EXPECT_EQ(empty.sheet(1).cell(12, 9).text, QStringLiteral("Iznos"));
+}
+
+TEST_F(Obrazac4Workbooks, AMissingTemplateIsNamedAndNothingIsWritten)
+{
+    QFile::remove(templatePath());
+    const QString missing = returns::Obrazac4TemplateMissing(places);
+    EXPECT_TRUE(missing.contains(QStringLiteral("3_13_Obrazac_ZapFinansije.xlsx"))) << missing.toStdString();
+    EXPECT_THROW(returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::Recap, places), workbook::Error);
+    EXPECT_FALSE(QDir(places.output).exists());
+}
+
+TEST_F(Obrazac4Workbooks, LibreOfficeReadsTheCodesAsTextsAndTheAmountsAsNumbers)
+{
+    if (wbtest::soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString path = returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::PerPerson, places);
+    QTemporaryDir lo(QDir::tempPath() + QStringLiteral("/obrazac4-XXXXXX"));
+    ASSERT_TRUE(lo.isValid());
+    QString error;
+    const QString csv = lo.filePath(QStringLiteral("csv"));
+    ASSERT_TRUE(wbtest::convert({path}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false"),
+                                csv, lo.filePath(QStringLiteral("profile")), &error))
+        << error.toStdString();
+    const QList<QStringList> rows = wbtest::parseCsv(wbtest::readAll(csv + QStringLiteral("/Obrazac4.csv")));
+    ASSERT_GE(rows.size(), 15);
+    EXPECT_EQ(rows[11].value(8), QStringLiteral("Iznos"));
+    EXPECT_EQ(rows[14].mid(1, 10), (QStringList{"", "", "0101990715011", "Ana", "Anić", "", "111", "100.000,00", "04", y}));
+}
+
+// "Automatsko popunjvanje plata" as a user runs it: the dialog, the fill and
+// the per-person workbook in the program's folder Obrazac4.
+TEST_F(Obrazac4Workbooks, TheMenuCommandFillsTheTableAndLeavesThePerPersonWorkbook)
+{
+    // the command reads the template of the program folder
+    places = returns::DefaultObrazac4Places();
+    QDir().mkpath(places.templates);
+    QFile::copy(templatePath(), core::joinPath(places.templates, QString::fromLatin1(returns::kObrazac4Template)));
+    auto* a = qobject_cast<QAction*>(main().OwnComponent(QStringLiteral("Automatskopopunjvanjeplata2")));
+    ASSERT_NE(a, nullptr);
+    QImage shot;
+    ASSERT_TRUE(ui::testing::runModal([a] { a->trigger(); }, [&](QWidget* m) {
+        auto* d = qobject_cast<TfrmHelperUnos*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->CheckBox1->isChecked());   // "ukljuci 199" unticked every time
+        EXPECT_FALSE(d->DateTimePicker1->isVisibleTo(d));
+        d->ComboBox1->setCurrentIndex(3);
+        d->ComboBox2->setCurrentIndex(1);
+        shot = d->grab().toImage();
+        ui::testing::click(m, QStringLiteral("BitBtn1"));
+    }));
+    ui::testing::processEvents();
+    if (const QByteArray png = qgetenv("RULENDO_SHOTS"); !png.isEmpty())
+        shot.save(QString::fromLocal8Bit(png) + QStringLiteral("/obrazac4-dialog.png"));
+    EXPECT_EQ(rows().size(), 4);   // part 2, without 199
+    EXPECT_EQ(lines(core::joinPath(places.output, QStringLiteral("Obrazac4.xlsx"))).size(), 4);
+    EXPECT_FALSE(frmHelperUnos()->CheckBox1->isVisibleTo(frmHelperUnos()));
 }
