@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,7 @@
 #include "codelists/windows/KlaseF.h"
 #include "codelists/windows/UniverLookups.h"
 #include "platform/db/Database.h"
+#include "platform/workbook/Output.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/SubsystemMenus.h"
 #include "shell/windows/Help.h"
@@ -233,6 +235,10 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
     shell::Startup s(app::Subsystems());
     ASSERT_TRUE(start(s));
     TGlavnaF& main = *s.MainWindow();
+    // the form 4 workbooks lay out the template of the program folder
+    QDir().mkpath(workbook::templatesFolder());
+    QFile::copy(QStringLiteral(RULENDO_TEST_FIXTURES "/../../data/Obrasci/3_13_Obrazac_ZapFinansije.xlsx"),
+                workbook::templatesFolder() + QStringLiteral("/3_13_Obrazac_ZapFinansije.xlsx"));
     // Commands that ask before they act (year-end closings and year tools);
     // their subsystem's tests run them.
     const QStringList asksFirst = {
@@ -246,6 +252,8 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("PPPPDBolovanjepreko30dana2"), QStringLiteral("PPPPDBolovanjepreko30dana3"),
         QStringLiteral("PPPPDUgovori2"), QStringLiteral("PPPPDUgovori3"), QStringLiteral("PPPPDUgovori4"),
         QStringLiteral("PPPPDUgovori5"),
+        // Treasury form 4 from salaries: the period dialog first
+        QStringLiteral("Automatskopopunjvanjeplata2"), QStringLiteral("Automatskopopunjvanjeplata3"),
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
