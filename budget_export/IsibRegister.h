@@ -2,9 +2,16 @@
 // The request register of the budget information system export (year
 // database): one row per commitment (DocType 1) or payment request (DocType 2)
 // of a source run or document, and the external identifiers a generated file
-// gave a request. The source modules insert and delete their rows; the export
-// completes them.
+// gave a request. Its tables are written only here: the source modules add
+// and remove their requests through AddRequests and RemoveRequests, the
+// export completes them.
+#include <QString>
+#include <QVariant>
 #include "platform/db/Schema.h"
+
+namespace db {
+class Database;
+}
 
 namespace budget_export {
 
@@ -13,5 +20,34 @@ db::TableDef XmlExportIsibExternalIdsTable();
 
 // Registers both under the year database.
 void RegisterIsibTables();
+
+// The source a request is made for (ModuleType and the reference columns);
+// a null value is a column the source does not set.
+struct RequestSource {
+    int moduleType = 0;          // 1 payroll run, 5 benefit run, 6 transport, 20 contract
+    QVariant moduleSubType = {}; // the benefit's kind, the contract's kind
+    QVariant refId = {};         // the source's header record
+    QVariant year = {};          // RefSalY
+    QVariant month = {};         // RefSalM
+    QVariant part = {};          // RefSalP: the run's part
+    QVariant parts = {};         // RefSalSt: the run's number of parts
+    QVariant description = {};
+};
+
+struct RequestIds {
+    qint64 commitment = 0;
+    qint64 payment = 0;
+};
+
+// Adds the source's commitment and its payment request (ComId naming the
+// commitment), in one transaction of db (within the caller's, when one is
+// open). db is the year database, or a database the year is attached to under
+// yearAlias.
+RequestIds AddRequests(db::Database& db, const RequestSource& source, const QString& yearAlias = {});
+
+// Removes the source's first commitment and first payment request with their
+// external ids, in one transaction of db: the requests whose ModuleType and
+// every set reference column equal the source's. The number removed.
+int RemoveRequests(db::Database& db, const RequestSource& source, const QString& yearAlias = {});
 
 } // namespace budget_export

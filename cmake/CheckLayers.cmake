@@ -14,13 +14,15 @@
 #    includes) and nothing of a windows/ folder; so do the shell outside
 #    shell/windows/, the report layer outside platform/report/windows/, the UI
 #    kit's core (platform/ui/core/) and platform/core, db and workbook;
+#  - a subsystem includes nothing of a subsystem listed after it in
+#    subsystems.txt (SUBSYSTEMS): each uses those above it;
 #  - nobody includes another subsystem's windows (<other>/windows/...): a
 #    subsystem reaches another through its rules and tables; tests/, bench/ and
 #    app/ may, and every subsystem's windows use the shell's (shell/windows/). Two windows shared by every module are the exceptions: the code
 #    lists' window, the picker every window opens for a code
 #    (codelists/windows/Univer1F.h, UniverLookups.h), and the report window
 #    whose pages every module fills (ledger/windows/Izvestaji1F.h).
-# Usage: cmake -DROOT=<source dir> [-DWIDGETS=<QtWidgets include dir>] -P CheckLayers.cmake
+# Usage: cmake -DROOT=<source dir> [-DWIDGETS=<QtWidgets include dir>] [-DSUBSYSTEMS=<list>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT not set")
@@ -61,6 +63,18 @@ foreach(t IN LISTS _tops)
     endif()
   endif()
 endforeach()
+# the subsystems in their order: a line's first word, '#' starting a comment
+set(_order "")
+if(SUBSYSTEMS AND EXISTS ${SUBSYSTEMS})
+  file(STRINGS ${SUBSYSTEMS} _lines)
+  foreach(l IN LISTS _lines)
+    string(REGEX REPLACE "#.*" "" l "${l}")
+    string(STRIP "${l}" l)
+    if(l MATCHES "^([a-z_0-9]+)")
+      list(APPEND _order ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
 # every file's includes; the repository's headers that bring in QtWidgets,
 # directly or through another of them
 set(_tainted "")
@@ -136,6 +150,13 @@ foreach(f IN LISTS _files)
       if(NOT _of STREQUAL _own AND NOT _of STREQUAL "shell" AND NOT _own MATCHES "^(tests|bench|app)$"
          AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F)\\.h$")
         string(APPEND _bad "${f}: includes ${inc}: another subsystem's windows (reach it through its rules and tables)\n")
+      endif()
+    endif()
+    if(inc MATCHES "^([a-z_0-9]+)/")
+      list(FIND _order "${_own}" _i)
+      list(FIND _order "${CMAKE_MATCH_1}" _j)
+      if(_i GREATER -1 AND _j GREATER _i)
+        string(APPEND _bad "${f}: includes ${inc}: ${CMAKE_MATCH_1} comes after ${_own} in subsystems.txt (a subsystem uses those above it)\n")
       endif()
     endif()
     if(f MATCHES "^platform/" AND inc MATCHES "^([A-Za-z_0-9.-]+)/")

@@ -110,7 +110,7 @@ foreach(d IN LISTS _qt_widgets_dirs)
   endif()
 endforeach()
 add_custom_target(check_layers ALL
-  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWIDGETS=${RULENDO_QT_WIDGETS_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSUBSYSTEMS=${PROJECT_SOURCE_DIR}/subsystems.txt -DWIDGETS=${RULENDO_QT_WIDGETS_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
   COMMENT "Checking the layering of the sources"
   VERBATIM)
 
@@ -187,6 +187,8 @@ function(rulendo_add_subsystems list)
       target_include_directories(rulendo_${f}_windows PUBLIC ${_base})
     endif()
   endforeach()
+  # what each links is known once every folder is added (cmake/CheckLinks.cmake)
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL rulendo_check_subsystem_links ${_folders})")
 endfunction()
 
 # rulendo_subsystem_list(<target> <list files...>)

@@ -1,4 +1,5 @@
 #include "contracts/ContractsDM.h"
+#include "budget_export/IsibRegister.h"
 
 #include <utility>
 #include <QDate>
@@ -279,17 +280,10 @@ void TUgovoriDM::installHeaderRules()
             throw db::Refused(shell::NumberedMessageText(2064));
         y.exec(QStringLiteral("delete from ugovoriStavke where \"Broj obracuna\" = :b and \"VrstaUgovora\" = :k"),
                {{QStringLiteral("b"), stored[0].value(3)}, {QStringLiteral("k"), stored[0].value(2)}});
-        for (int type : {1, 2}) {
-            const QVariant id = y.scalar(
-                QStringLiteral("select \"Id\" from XmlExportIsib where \"DocType\" = :t and \"ModuleType\" = 20 "
-                               "and \"RefId\" = :r order by \"Id\" limit 1"),
-                {{QStringLiteral("t"), type}, {QStringLiteral("r"), ds[QStringLiteral("Record")].value()}});
-            if (id.isNull())
-                continue;
-            y.exec(QStringLiteral("delete from XmlExportIsibExternalIds where \"XmlExportIsibId\" = :i"),
-                   {{QStringLiteral("i"), id}});
-            y.exec(QStringLiteral("delete from XmlExportIsib where \"Id\" = :i"), {{QStringLiteral("i"), id}});
-        }
+        budget_export::RequestSource source;
+        source.moduleType = 20;
+        source.refId = ds[QStringLiteral("Record")].value();
+        budget_export::RemoveRequests(y, source);
     };
     g.afterDelete = [this](db::Dataset&) {
         if (UgovoriStavkeTable->active())
@@ -301,20 +295,12 @@ void TUgovoriDM::registerRequests(qint64 record, const QString& kind, qint64 num
 {
     const auto [subType, description] = requestOf(kind, number);
     db::Database& y = *podaci.Godina;
-    db::inTransaction(y, [&] {
-        const db::Params row{{QStringLiteral("r"), record},
-                             {QStringLiteral("s"), subType},
-                             {QStringLiteral("d"), description}};
-        y.exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefId\", \"ModuleSubType\", "
-                              "\"Description\") values (1, 20, :r, :s, :d)"),
-               row);
-        const QVariant com = y.scalar(QStringLiteral("select last_insert_rowid()"));
-        db::Params pay = row;
-        pay.insert(QStringLiteral("c"), com);
-        y.exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefId\", \"ModuleSubType\", "
-                              "\"Description\", \"ComId\") values (2, 20, :r, :s, :d, :c)"),
-               pay);
-    });
+    budget_export::RequestSource source;
+    source.moduleType = 20;
+    source.refId = record;
+    source.moduleSubType = subType;
+    source.description = description;
+    budget_export::AddRequests(y, source);
 }
 
 // ---------------------------------------------------------------- lines

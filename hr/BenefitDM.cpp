@@ -1,4 +1,5 @@
 #include "hr/BenefitDM.h"
+#include "budget_export/IsibRegister.h"
 
 #include "hr/BenefitRunCache.h"
 #include "hr/HrData.h"
@@ -584,18 +585,11 @@ void TBenefitDM::DeleteHeaderDetails(qint64 headerRecord, int kindNumber, const 
     }
     firma.exec(QStringLiteral("delete from ObracunPrimanjaNaknadeStavke where \"IntRecord_Glava\" = :h"), h);
     // the run's own requests: benefits of its kind with its reference, the first of each type
-    db::Database& on = yearAlias.isEmpty() ? *m_podaci.Godina : firma;
-    for (int docType : {1, 2}) {
-        const QVariant id = on.scalar(QStringLiteral("select \"Id\" from %1 where \"DocType\" = :t and \"ModuleType\" = 5 and "
-                                                     "\"ModuleSubType\" = :n and \"RefId\" = :h order by \"Id\" limit 1")
-                                          .arg(yearTable("XmlExportIsib")),
-                                      {{QStringLiteral("t"), docType}, {QStringLiteral("n"), kindNumber}, {QStringLiteral("h"), headerRecord}});
-        if (id.isNull())
-            continue;
-        on.exec(QStringLiteral("delete from %1 where \"XmlExportIsibId\" = :i").arg(yearTable("XmlExportIsibExternalIds")),
-                {{QStringLiteral("i"), id}});
-        on.exec(QStringLiteral("delete from %1 where \"Id\" = :i").arg(yearTable("XmlExportIsib")), {{QStringLiteral("i"), id}});
-    }
+    budget_export::RequestSource source;
+    source.moduleType = 5;
+    source.moduleSubType = kindNumber;
+    source.refId = headerRecord;
+    budget_export::RemoveRequests(yearAlias.isEmpty() ? *m_podaci.Godina : firma, source, yearAlias);
 }
 
 // ---- employees of the current run ----

@@ -2,6 +2,7 @@
 // database with the year database (request register, voucher drafts,
 // attendance) attached to the same connection.
 #include "hr/BenefitDM.h"
+#include "budget_export/IsibRegister.h"
 #include "hr/BenefitRunCache.h"
 #include "hr/HrData.h"
 #include "platform/db/Database.h"
@@ -205,24 +206,17 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
                 progress(done, total);
         }
         // the commitment and the payment request of the run
-        const db::Params ref{{QStringLiteral("n"), BenefitKindNumber(prm.kindText)},
-                             {QStringLiteral("r"), result.header},
-                             {QStringLiteral("y"), year},
-                             {QStringLiteral("m"), prm.month},
-                             {QStringLiteral("p"), deo},
-                             {QStringLiteral("st"), delova}};
-        firma.exec(QStringLiteral("insert into %1 (\"DocType\", \"ModuleType\", \"ModuleSubType\", \"RefId\", \"RefSalY\", "
-                                  "\"RefSalM\", \"RefSalP\", \"RefSalSt\") values (1, 5, :n, :r, :y, :m, :p, :st)")
-                       .arg(table("XmlExportIsib")),
-                   ref);
-        result.commitmentId = firma.lastInsertRowId();
-        db::Params pay = ref;
-        pay.insert(QStringLiteral("c"), result.commitmentId);
-        firma.exec(QStringLiteral("insert into %1 (\"DocType\", \"ModuleType\", \"ModuleSubType\", \"RefId\", \"RefSalY\", "
-                                  "\"RefSalM\", \"RefSalP\", \"RefSalSt\", \"ComId\") values (2, 5, :n, :r, :y, :m, :p, :st, :c)")
-                       .arg(table("XmlExportIsib")),
-                   pay);
-        result.paymentId = firma.lastInsertRowId();
+        budget_export::RequestSource source;
+        source.moduleType = 5;
+        source.moduleSubType = BenefitKindNumber(prm.kindText);
+        source.refId = result.header;
+        source.year = year;
+        source.month = prm.month;
+        source.part = deo;
+        source.parts = delova;
+        const budget_export::RequestIds ids = budget_export::AddRequests(firma, source, kAlias);
+        result.commitmentId = ids.commitment;
+        result.paymentId = ids.payment;
         tx.commit();
     }
     glava.refresh();

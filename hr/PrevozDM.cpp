@@ -1,4 +1,5 @@
 #include "hr/PrevozDM.h"
+#include "budget_export/IsibRegister.h"
 
 #include "hr/HrData.h"
 #include "platform/db/DataSource.h"
@@ -102,17 +103,10 @@ TPrevozDM::TPrevozDM(TPodaciF& p) : m_podaci(p)
         db::Database& g = *m_podaci.Godina;
         const db::Params r{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}};
         g.exec(QStringLiteral("delete from prevozStavke where \"RecGla\" = :r"), r);
-        for (int docType : {1, 2}) {
-            db::Params q = r;
-            q.insert(QStringLiteral("t"), docType);
-            const QVariant id = g.scalar(QStringLiteral("select \"Id\" from XmlExportIsib where \"DocType\" = :t and "
-                                                        "\"ModuleType\" = 6 and \"RefId\" = :r order by \"Id\" limit 1"),
-                                         q);
-            if (id.isNull())
-                continue;
-            g.exec(QStringLiteral("delete from XmlExportIsibExternalIds where \"XmlExportIsibId\" = :i"), {{QStringLiteral("i"), id}});
-            g.exec(QStringLiteral("delete from XmlExportIsib where \"Id\" = :i"), {{QStringLiteral("i"), id}});
-        }
+        budget_export::RequestSource source;
+        source.moduleType = 6;
+        source.refId = ds[QStringLiteral("Record")].value();
+        budget_export::RemoveRequests(g, source);
     };
     tabPrevozGla->afterDelete = [this](db::Dataset&) {
         if (tabPrevozStavke->active())
@@ -144,19 +138,13 @@ void TPrevozDM::registerRequests(db::Dataset& ds, qint64 record)
 {
     if (!NewHeaderInserted || ds.state() != db::DataSetState::Insert)
         return;   // a later edit of a header registers nothing
-    db::Database& g = *m_podaci.Godina;
-    const db::Params ref{{QStringLiteral("r"), record},
-                         {QStringLiteral("d"), QStringLiteral("Prevoz broj: %1").arg(ds[QStringLiteral("BrojObracuna")].asInteger())},
-                         {QStringLiteral("m"), ds[QStringLiteral("Mesec")].value()},
-                         {QStringLiteral("y"), m_podaci.Option(QStringLiteral("Tren akt god"))}};
-    g.exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefId\", \"Description\", \"RefSalM\", "
-                          "\"RefSalY\") values (1, 6, :r, :d, :m, :y)"),
-           ref);
-    db::Params pay = ref;
-    pay.insert(QStringLiteral("c"), g.lastInsertRowId());
-    g.exec(QStringLiteral("insert into XmlExportIsib (\"DocType\", \"ModuleType\", \"RefId\", \"Description\", \"RefSalM\", "
-                          "\"RefSalY\", \"ComId\") values (2, 6, :r, :d, :m, :y, :c)"),
-           pay);
+    budget_export::RequestSource source;
+    source.moduleType = 6;
+    source.refId = record;
+    source.description = QStringLiteral("Prevoz broj: %1").arg(ds[QStringLiteral("BrojObracuna")].asInteger());
+    source.month = ds[QStringLiteral("Mesec")].value();
+    source.year = m_podaci.Option(QStringLiteral("Tren akt god"));
+    budget_export::AddRequests(*m_podaci.Godina, source);
 }
 
 TransportResult CalculateTransport(int month, const QDate& date)

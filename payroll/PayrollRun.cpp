@@ -1,4 +1,5 @@
 #include "payroll/PayrollRun.h"
+#include "budget_export/IsibRegister.h"
 
 #include "hr/HrData.h"
 #include "payroll/PayrollDM.h"
@@ -242,22 +243,15 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
                 progress(done, total);
         }
         if (result.rows > 0) {
-            const db::Params ref{{QStringLiteral("y"), year},
-                                 {QStringLiteral("m"), prm.month},
-                                 {QStringLiteral("p"), deo},
-                                 {QStringLiteral("st"), st.toInt()}};
-            firma.exec(QStringLiteral("insert into %1 (\"DocType\", \"ModuleType\", \"RefSalY\", \"RefSalM\", "
-                                      "\"RefSalP\", \"RefSalSt\") values (1, 1, :y, :m, :p, :st)")
-                           .arg(yearTable("XmlExportIsib")),
-                       ref);
-            result.commitmentId = firma.lastInsertRowId();
-            db::Params pay = ref;
-            pay.insert(QStringLiteral("c"), result.commitmentId);
-            firma.exec(QStringLiteral("insert into %1 (\"DocType\", \"ModuleType\", \"RefSalY\", \"RefSalM\", "
-                                      "\"RefSalP\", \"RefSalSt\", \"ComId\") values (2, 1, :y, :m, :p, :st, :c)")
-                           .arg(yearTable("XmlExportIsib")),
-                       pay);
-            result.paymentId = firma.lastInsertRowId();
+            budget_export::RequestSource source;
+            source.moduleType = 1;
+            source.year = year;
+            source.month = prm.month;
+            source.part = deo;
+            source.parts = st.toInt();
+            const budget_export::RequestIds ids = budget_export::AddRequests(firma, source, YearAttached::Alias());
+            result.commitmentId = ids.commitment;
+            result.paymentId = ids.payment;
         }
         tx.commit();
     }
@@ -369,23 +363,13 @@ int DeletePayrollRun(const RunKey& run, const std::function<void(int, int)>& pro
         }
         firma.exec(QStringLiteral("delete from ObraunStalPoStarom where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d"), key);
         // the run's own requests: salaries of this year, month, part and number of parts
-        db::Params ref = key;
-        ref.insert(QStringLiteral("st"), st.isNull() ? QVariant() : QVariant(st.toString().trimmed().toInt()));
-        for (int docType : {1, 2}) {
-            ref.insert(QStringLiteral("t"), docType);
-            const QVariant id = firma.scalar(
-                QStringLiteral("select \"Id\" from %1 where \"DocType\" = :t and \"ModuleType\" = 1 and \"RefSalY\" = :g "
-                               "and \"RefSalM\" = :m and \"RefSalP\" = :d and (:st is null or \"RefSalSt\" = :st) "
-                               "order by \"Id\" limit 1")
-                    .arg(yearTable("XmlExportIsib")),
-                ref);
-            if (id.isNull())
-                continue;
-            firma.exec(QStringLiteral("delete from %1 where \"XmlExportIsibId\" = :i").arg(yearTable("XmlExportIsibExternalIds")),
-                       {{QStringLiteral("i"), id}});
-            firma.exec(QStringLiteral("delete from %1 where \"Id\" = :i").arg(yearTable("XmlExportIsib")),
-                       {{QStringLiteral("i"), id}});
-        }
+        budget_export::RequestSource source;
+        source.moduleType = 1;
+        source.year = year;
+        source.month = run.month;
+        source.part = run.part;
+        source.parts = st.isNull() ? QVariant() : QVariant(st.toString().trimmed().toInt());
+        budget_export::RemoveRequests(firma, source, YearAttached::Alias());
         tx.commit();
     }
     if (dm.tblObracStalPoStarom->active())

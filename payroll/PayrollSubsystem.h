@@ -19,6 +19,7 @@ public:
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::CodeList> codeLists() const override;
     QList<shell::MainMenu> mainMenus() const override;
     QList<shell::ModuleButton> moduleButtons() const override;
     QList<shell::Shortcut> shortcuts() const override;

@@ -143,8 +143,46 @@ TableDef ObraunStalOdbTable()
     return t;
 }
 
+// The columns of the payroll constants (the lists "Konstante" of the shared
+// code-list table of the firm), after the table's own.
+static db::TableDef ConstantColumns()
+{
+    db::TableDef t = db::TableDef::named(QStringLiteral("Sifrarnici"));
+    t.money(QStringLiteral("Prosecna zarada"))
+        .money(QStringLiteral("Prosecna zarada u priv"))
+        .money(QStringLiteral("Cena rada za nejjedn rad"))
+        .shortInt(QStringLiteral("Mesec"))
+        .integer(QStringLiteral("Godina"));
+    for (const char* n :
+         {"Rad za praz", "Rad nocu", "Rad duzi od rv", "Dod minuli", "Bolovanje", "Porez na dohodak",
+          "Porez na fon zarada", "PIO", "Zdravstvo", "Zaposljavanje", "Bene PIO 2", "Bene PIO 3",
+          "Bene PIO 4", "Bene PIO 6", "Kom Bgd", "Kom Srb", "Kom Yu", "Bol30 PIO", "Bol30 Zapos",
+          "Bol30 Zdr", "Poro PIO", "Poro zdrav", "Poro zapos", "Inval zdrav", "Porodiljsko",
+          "Bolovanje preko 30 dana", "Sindikat", "Korektivni faktor", "AutoriPD", "AutoriPFZ",
+          "AutoriPIO", "ProcAkontacije", "DPN", "PRN", "PRDP", "PRDPN", "HR_NeoporeziviIznos",
+          "NetoCenaRada", "dblSestomesecniProsekRepu", "PIO_Posl", "PIO_Bol30Posl", "PIO_PorPosl",
+          "DblMinNetoCas", "DblNetoStari", "DblNetoGranica", "DblBrutoStari", "Zaposljavanje_Posl",
+          "Zapo_Bol30Posl", "Zapo_PorPosl"})
+        t.number(QString::fromLatin1(n));
+    for (const char* n :
+         {"DP_bln", "DPN_bln", "N_bln", "PR_bln", "PRN_bln", "PRDP_bln", "PRDPN_bln", "T_bln", "MR_bln",
+          "BOLDO3060_bln", "BOLPREKO3060_bln", "BOLDO30100_bln", "BOLPREKO30100_bln", "POR_bln", "PO_bln",
+          "DRNAK_bln", "GO_bln", "PrekoNorme_bln", "Staresinstvo_bln", "GOKor_bln", "DrzVerKor_bln",
+          "Bol30Kor_bln", "POKor_bln", "MRKor_bln", "OstDod_bln", "PRSI_bln", "TPB_bln", "MVJ_bln",
+          "BlnOZJednostavan", "BlnMR_IZVAN_TP", "Frb", "BlnMV"})
+        t.logical(QString::fromLatin1(n));
+    for (const char* n : {"StrMereVladeRacun", "StrOVPZarada", "StrOVPBolPeko30", "StrOVPPor", "StrOPAutor",
+                          "StrOPDelo", "StrOPAngazovanje", "StrOVPAutor", "StrOVPDelo", "StrOVPAngazovanje"})
+        t.alpha(QString::fromLatin1(n), 20);
+    // set on the copies of a month's payroll constants that each calculation keeps:
+    // a month's look-up and the constants window never take a copy for the month's row
+    t.logical(QStringLiteral("BlnKopija"));
+    return t;
+}
+
 void RegisterPayrollTables()
 {
+    db::addColumns(db::DatabaseKind::Firma, ConstantColumns());
     db::registerTable(db::DatabaseKind::Firma, ObraunStalTable());
     db::registerTable(db::DatabaseKind::Firma, ObraunStalPoStaromTable());
     db::registerTable(db::DatabaseKind::Firma, ObraunStalOdbTable());

@@ -9,7 +9,8 @@ db::TableDef ObraunStalTable();
 db::TableDef ObraunStalPoStaromTable();
 db::TableDef ObraunStalOdbTable();
 
-// Registers the three under the firm database.
+// Registers the three under the firm database, and adds the constants'
+// columns to the shared code-list table of the firm.
 void RegisterPayrollTables();
 
 } // namespace payroll

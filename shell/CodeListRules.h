@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include "platform/db/Dataset.h"
+#include "shell/Declarations.h"
 
 namespace shell {
 
@@ -18,13 +19,6 @@ QString ComposeCode(const QVariant& mainPart, const QString& suffix, int width =
 // A number as the program shows it in composed names: no trailing zeros, the
 // locale's decimal separator (20 -> "20", 20.5 -> "20,5").
 QString NumberText(double value);
-
-// How a new row of a list is numbered.
-enum class CodeNumbering {
-    PerList,     // next "Sifra Gla" among the rows of the same list
-    WholeTable,  // next "Sifra Gla" over the whole table
-    None,        // no number
-};
 
 // A table dataset that shows only the rows of one list. The restriction is kept
 // apart from the dataset's filter, so searches that set the filter still show

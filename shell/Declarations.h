@@ -48,6 +48,26 @@ struct OptionRule {
     std::function<void(TPodaciF&, db::Field&)> changed;
 };
 
+// How a new row of a code list is numbered.
+enum class CodeNumbering {
+    PerList,     // next "Sifra Gla" among the rows of the same list
+    WholeTable,  // next "Sifra Gla" over the whole table
+    None,        // no number
+};
+
+// A code list of a subsystem kept in the shared code-list table Sifrarnici of
+// the permanent data or of the firm: the shell makes its dataset (a
+// shell::CodeListTable under the name, with the usual rules of a list) before
+// any data module and opens it with every firm and year at its place.
+struct CodeList {
+    QString name;              // the dataset's name ("VrAnal")
+    QString list;              // its rows' "Sifrarnik" ("Vrste analitika")
+    int place = 0;             // in the activation of a firm and year (ActivatedDataset)
+    bool permanent = false;    // Sifrarnici of the permanent data, else of the firm
+    QString konstante = {};    // the constants list's rows of this "Konstante" only
+    CodeNumbering numbering = CodeNumbering::PerList;
+};
+
 // A code of the active firm's record that the firm-and-year window picks from a
 // subsystem's code list (shell::Program::pickCode): its button of the firm's column.
 struct FirmCodePick {

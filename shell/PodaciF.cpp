@@ -91,32 +91,6 @@ TPodaciF::TPodaciF(QObject* parent) : QObject(parent), m_program(&shell::Current
     StavG->setReadOnly(true);
     RegisterDataset(QStringLiteral("StavG"), StavG, Opening::ByOwner);
 
-    // Permanent lists opened with the firm and year; their rules belong to
-    // the subsystems that own them.
-    for (const auto& [name, list] : {std::pair{"Status", "Status PIO"},
-                                     {"tabPPP_VrstePrimaoca", "PPP_VrstePrimaoca"},
-                                     {"VrsteKnji", "Vrste knjizenja"},
-                                     {"VrsteMagacina", "Vrste magacina"},
-                                     {"HR_StatusiZap", "HR_StatusiZap"},
-                                     {"HR_Zanimanja", "HR_Zanimanja"}})
-        shell::InstallCodeListRules(*MakeCodeList(Stalni, QString::fromLatin1(name), QString::fromLatin1(list)), 0);
-
-    // Firm lists.
-    for (const auto& [name, list] : {std::pair{"VrAnal", "Vrste analitika"},
-                                     {"GlKnjDok", "Dokument glavna knjige"},
-                                     {"Konst", "Konstante"},
-                                     {"RadMesta", "Radna mesta"},
-                                     {"VrPromenaBlag", "Vrste promena u blagajni"}})
-        shell::InstallCodeListRules(*MakeCodeList(Firma, QString::fromLatin1(name), QString::fromLatin1(list)), 0);
-    shell::CodeListTable* zapoSin = MakeCodeList(Firma, QStringLiteral("ZapoSin"), QStringLiteral("sindikat"));
-    zapoSin->setNumbering(shell::CodeNumbering::WholeTable);
-    shell::InstallCodeListRules(*zapoSin, 0);
-    for (const auto& [name, konst] : {std::pair{"KonstAutori", "autor"}, {"KonstTroskovi", "Troskovi"}}) {
-        shell::CodeListTable* t =
-            MakeCodeList(Firma, QString::fromLatin1(name), QStringLiteral("Konstante"), QString::fromLatin1(konst));
-        t->setNumbering(shell::CodeNumbering::None);
-        shell::InstallCodeListRules(*t, 0);
-    }
     shell::CodeListTable* pozBr = MakeCodeList(Firma, QStringLiteral("PozBr"), QString());
     pozBr->restrictTo({{QStringLiteral("Sifra"), QStringLiteral("-2")}});
 
@@ -157,6 +131,20 @@ TPodaciF::~TPodaciF()
 }
 
 // ---- registry ----
+
+void TPodaciF::DeclareCodeLists(const QList<shell::CodeList>& lists)
+{
+    QList<shell::ActivatedDataset> places;
+    for (const shell::CodeList& c : lists) {
+        if (DataSet(c.name))
+            continue;   // declared already
+        shell::CodeListTable* t = MakeCodeList(c.permanent ? Stalni : Firma, c.name, c.list, c.konstante);
+        t->setNumbering(c.numbering);
+        shell::InstallCodeListRules(*t, 0);
+        places.append({c.name, c.place});
+    }
+    DeclareDatasets(places);
+}
 
 void TPodaciF::RegisterDataset(const QString& qualifiedName, db::Dataset* ds, Opening opening)
 {

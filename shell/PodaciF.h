@@ -181,6 +181,8 @@ public:
     // year, the uses of the shell's codes in their tables, and the tables of
     // theirs that a new year made from another year's copy starts without.
     void DeclareDatasets(const QList<shell::ActivatedDataset>& datasets);
+    // Makes the subsystems' code-list datasets and places them in the activation.
+    void DeclareCodeLists(const QList<shell::CodeList>& lists);
     void DeclareCodeUses(const QList<shell::CodeUse>& uses);
     void DeclareNewYearEmptiedTables(const QStringList& tables);
     void DeclareChartTables(const QStringList& tables);

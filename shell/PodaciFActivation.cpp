@@ -14,12 +14,7 @@ namespace {
 
 const QList<QPair<const char*, int>>& shellFirmYearPlaces()
 {
-    static const QList<QPair<const char*, int>> places = {
-        {"tabPPP_VrstePrimaoca", 10}, {"VrAnal", 50}, {"GlKnjDok", 70},
-        {"Konst", 90}, {"RadMesta", 120}, {"ZapoSin", 130}, {"VrPromenaBlag", 1270}, {"KonstTroskovi", 1280},
-        {"Status", 1440}, {"VrsteKnji", 1490}, {"KonstAutori", 1510}, {"OpcijeGod", 1810}, {"PozBr", 1820},
-        {"VrsteMagacina", 1860}, {"HR_StatusiZap", 1880}, {"HR_Zanimanja", 1890},
-    };
+    static const QList<QPair<const char*, int>> places = {{"OpcijeGod", 1810}, {"PozBr", 1820}};
     return places;
 }
 

@@ -26,6 +26,7 @@ std::vector<std::unique_ptr<QObject>> CreateDataModules(TPodaciF& podaci, const 
 {
     std::vector<std::unique_ptr<QObject>> modules;
     for (Subsystem* s : subsystems) {
+        podaci.DeclareCodeLists(s->codeLists());
         podaci.DeclareDatasets(s->datasets());
         podaci.DeclareCodeUses(s->codeUses());
         podaci.DeclareNewYearEmptiedTables(s->newYearEmptiedTables());

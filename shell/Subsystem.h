@@ -68,6 +68,9 @@ public:
     // Its tables of the year that hold the chart of accounts: a new year takes
     // them from the chart chosen in the firm-and-year window.
     virtual QStringList chartTables() const { return {}; }
+    // Its code lists kept in the shared code-list table (the shell makes and
+    // opens their datasets; the subsystem's modules find them by name).
+    virtual QList<CodeList> codeLists() const { return {}; }
     // Its rules on fields of the options record.
     virtual QList<OptionRule> optionRules() const { return {}; }
     // The firm's codes picked from its lists in the firm-and-year window.
@@ -116,7 +119,7 @@ using SubsystemList = QList<Subsystem*>;
 // The steps every walker of the list shares.
 // The shell's tables, then each subsystem's.
 void DeclareTables(const SubsystemList& subsystems);
-// Each subsystem's declarations (datasets(), codeUses(), newYearEmptiedTables(),
+// Each subsystem's declarations (codeLists(), datasets(), codeUses(), newYearEmptiedTables(),
 // chartTables(), optionRules(), firmCodePicks(), refreshedModules())
 // handed to podaci, then its data modules, in list order; firm-and-year
 // activation then tells each subsystem through podaci.afterFirmYearActivated.

@@ -230,37 +230,9 @@ TableDef sifrarniciFirma()
         t.alpha(QStringLiteral("Racun%1").arg(i), 20);
     for (const char* n : {"Anald1", "Analp1", "Anald2", "Analp2", "Anald3", "Analp3"})
         t.logical(QString::fromLatin1(n));
-    t.alpha(QStringLiteral("Sifra_zaposlenog"), 20)
-        .alpha(QStringLiteral("Sifra_sindikata"), 20)
-        .money(QStringLiteral("Prosecna zarada"))
-        .money(QStringLiteral("Prosecna zarada u priv"))
-        .money(QStringLiteral("Cena rada za nejjedn rad"))
-        .shortInt(QStringLiteral("Mesec"))
-        .integer(QStringLiteral("Godina"));
-    for (const char* n :
-         {"Rad za praz", "Rad nocu", "Rad duzi od rv", "Dod minuli", "Bolovanje", "Porez na dohodak",
-          "Porez na fon zarada", "PIO", "Zdravstvo", "Zaposljavanje", "Bene PIO 2", "Bene PIO 3",
-          "Bene PIO 4", "Bene PIO 6", "Kom Bgd", "Kom Srb", "Kom Yu", "Bol30 PIO", "Bol30 Zapos",
-          "Bol30 Zdr", "Poro PIO", "Poro zdrav", "Poro zapos", "Inval zdrav", "Porodiljsko",
-          "Bolovanje preko 30 dana", "Sindikat", "Korektivni faktor", "AutoriPD", "AutoriPFZ",
-          "AutoriPIO", "ProcAkontacije", "DPN", "PRN", "PRDP", "PRDPN", "HR_NeoporeziviIznos",
-          "NetoCenaRada", "dblSestomesecniProsekRepu", "PIO_Posl", "PIO_Bol30Posl", "PIO_PorPosl",
-          "DblMinNetoCas", "DblNetoStari", "DblNetoGranica", "DblBrutoStari", "Zaposljavanje_Posl",
-          "Zapo_Bol30Posl", "Zapo_PorPosl"})
-        t.number(QString::fromLatin1(n));
-    for (const char* n :
-         {"DP_bln", "DPN_bln", "N_bln", "PR_bln", "PRN_bln", "PRDP_bln", "PRDPN_bln", "T_bln", "MR_bln",
-          "BOLDO3060_bln", "BOLPREKO3060_bln", "BOLDO30100_bln", "BOLPREKO30100_bln", "POR_bln", "PO_bln",
-          "DRNAK_bln", "GO_bln", "PrekoNorme_bln", "Staresinstvo_bln", "GOKor_bln", "DrzVerKor_bln",
-          "Bol30Kor_bln", "POKor_bln", "MRKor_bln", "OstDod_bln", "PRSI_bln", "TPB_bln", "MVJ_bln",
-          "BlnOZJednostavan", "BlnMR_IZVAN_TP", "Frb", "BlnMV"})
-        t.logical(QString::fromLatin1(n));
-    for (const char* n : {"StrMereVladeRacun", "StrOVPZarada", "StrOVPBolPeko30", "StrOVPPor", "StrOPAutor",
-                          "StrOPDelo", "StrOPAngazovanje", "StrOVPAutor", "StrOVPDelo", "StrOVPAngazovanje"})
-        t.alpha(QString::fromLatin1(n), 20);
-    // set on the copies of a month's payroll constants that each calculation keeps:
-    // a month's look-up and the constants window never take a copy for the month's row
-    t.logical(QStringLiteral("BlnKopija"));
+    t.alpha(QStringLiteral("Sifra_zaposlenog"), 20).alpha(QStringLiteral("Sifra_sindikata"), 20);
+    // the subsystems add the columns of their lists (db::addColumns): the
+    // payroll its constants
     t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
         .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true);
     nameIndex(t);

@@ -121,4 +121,11 @@ QList<shell::RightsModule> CommerceSubsystem::rightsModules() const
     };
 }
 
+QList<shell::CodeList> CommerceSubsystem::codeLists() const
+{
+    return {
+        {QStringLiteral("VrsteMagacina"), QStringLiteral("Vrste magacina"), 1860, true},
+    };
+}
+
 } // namespace commerce

@@ -111,4 +111,15 @@ QList<shell::RightsModule> HrSubsystem::rightsModules() const
     };
 }
 
+QList<shell::CodeList> HrSubsystem::codeLists() const
+{
+    return {
+        {QStringLiteral("RadMesta"), QStringLiteral("Radna mesta"), 120, false},
+        {QStringLiteral("ZapoSin"), QStringLiteral("sindikat"), 130, false, QString(), shell::CodeNumbering::WholeTable},
+        {QStringLiteral("Status"), QStringLiteral("Status PIO"), 1440, true},
+        {QStringLiteral("HR_StatusiZap"), QStringLiteral("HR_StatusiZap"), 1880, true},
+        {QStringLiteral("HR_Zanimanja"), QStringLiteral("HR_Zanimanja"), 1890, true},
+    };
+}
+
 } // namespace hr

@@ -140,4 +140,13 @@ QList<shell::RightsModule> LedgerSubsystem::rightsModules() const
     };
 }
 
+QList<shell::CodeList> LedgerSubsystem::codeLists() const
+{
+    return {
+        {QStringLiteral("VrAnal"), QStringLiteral("Vrste analitika"), 50, false},
+        {QStringLiteral("GlKnjDok"), QStringLiteral("Dokument glavna knjige"), 70, false},
+        {QStringLiteral("VrsteKnji"), QStringLiteral("Vrste knjizenja"), 1490, true},
+    };
+}
+
 } // namespace ledger

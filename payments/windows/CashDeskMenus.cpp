@@ -100,4 +100,11 @@ QList<shell::ModuleButton> PaymentsSubsystem::moduleButtons() const
              }}};
 }
 
+QList<shell::CodeList> PaymentsSubsystem::codeLists() const
+{
+    return {
+        {QStringLiteral("VrPromenaBlag"), QStringLiteral("Vrste promena u blagajni"), 1270, false},
+    };
+}
+
 } // namespace payments

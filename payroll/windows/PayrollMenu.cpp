@@ -182,4 +182,14 @@ QList<shell::ModuleButton> PayrollSubsystem::moduleButtons() const
              }}};
 }
 
+QList<shell::CodeList> PayrollSubsystem::codeLists() const
+{
+    return {
+        {QStringLiteral("KonstTroskovi"), QStringLiteral("Konstante"), 1280, false, QStringLiteral("Troskovi"), shell::CodeNumbering::None},
+        {QStringLiteral("KonstAutori"), QStringLiteral("Konstante"), 1510, false, QStringLiteral("autor"), shell::CodeNumbering::None},
+        {QStringLiteral("tabPPP_VrstePrimaoca"), QStringLiteral("PPP_VrstePrimaoca"), 10, true},
+        {QStringLiteral("Konst"), QStringLiteral("Konstante"), 90, false},
+    };
+}
+
 } // namespace payroll

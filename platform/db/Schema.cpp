@@ -1,5 +1,6 @@
 #include "platform/db/Schema.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -48,10 +49,23 @@ QString collateClause(Collation c)
 
 struct Schema::Data {
     mutable QMutex mutex;
-    // each declaration kept in its own allocation: pointers survive the list growing
-    std::map<int, std::vector<std::unique_ptr<const TableDef>>> tables;
+    // each declaration kept in its own allocation: pointers survive the list
+    // growing; it holds the owner's declaration with the added columns merged in
+    std::map<int, std::vector<std::unique_ptr<TableDef>>> tables;
     std::map<const TableDef*, QString> owners;
+    std::map<const TableDef*, TableDef> own;   // the owner's declaration alone
+    // added columns by kind and lower-case table name, in the order added
+    std::map<std::pair<int, QString>, QList<FieldDef>> added;
     QStringList conflicts;
+
+    void conflict(const QString& text)
+    {
+        conflicts << text;
+        qWarning().noquote() << text;
+    }
+    // The declaration: the owner's columns, then the added ones it lacks;
+    // report: an added column the owner declares otherwise is a conflict.
+    void merge(DatabaseKind kind, TableDef& t, bool report);
 };
 
 namespace {
@@ -69,6 +83,23 @@ QString kindName(DatabaseKind kind)
     return {};
 }
 } // namespace
+
+void Schema::Data::merge(DatabaseKind kind, TableDef& t, bool report)
+{
+    TableDef merged = own.at(&t);
+    const auto it = added.find({int(kind), t.name.toLower()});
+    if (it != added.end())
+        for (const FieldDef& f : it->second) {
+            if (const FieldDef* have = merged.field(f.name)) {
+                if (report && !(*have == f))
+                    conflict(QStringLiteral("%1: column %2 added to table %3 differs from its own; the table's stays")
+                                 .arg(kindName(kind), f.name, t.name));
+                continue;
+            }
+            merged.fields.append(f);
+        }
+    t = merged;
+}
 
 Schema::Schema() : d(std::make_unique<Data>()) {}
 
@@ -110,7 +141,7 @@ void Schema::registerTable(DatabaseKind kind, const TableDef& def)
             qWarning().noquote() << conflict;
             return;
         }
-        if (*t == def)   // the same declaration again (registration run twice)
+        if (d->own.at(t.get()) == def)   // the same declaration again (registration run twice)
             return;
         const QString conflict =
             QStringLiteral("%1: table %2 declared twice with different layouts; the first declaration stays")
@@ -119,8 +150,40 @@ void Schema::registerTable(DatabaseKind kind, const TableDef& def)
         qWarning().noquote() << conflict;
         return;
     }
-    list.push_back(std::make_unique<const TableDef>(def));
+    list.push_back(std::make_unique<TableDef>(def));
     d->owners[list.back().get()] = t_owner;
+    d->own.emplace(list.back().get(), def);
+    d->merge(kind, *list.back(), true);
+}
+
+void Schema::addColumns(DatabaseKind kind, const QString& table, const QList<FieldDef>& fields)
+{
+    QMutexLocker lock(&d->mutex);
+    TableDef* declared = nullptr;
+    for (const auto& t : d->tables[int(kind)])
+        if (t->name.compare(table, Qt::CaseInsensitive) == 0)
+            declared = t.get();
+    QList<FieldDef>& list = d->added[{int(kind), table.toLower()}];
+    for (const FieldDef& f : fields) {
+        const auto same = std::find_if(list.cbegin(), list.cend(), [&f](const FieldDef& a) {
+            return a.name.compare(f.name, Qt::CaseInsensitive) == 0;
+        });
+        if (same != list.cend()) {
+            if (!(*same == f))
+                d->conflict(QStringLiteral("%1: column %2 of table %3 added twice with different layouts; the first stays")
+                                .arg(kindName(kind), f.name, table));
+            continue;
+        }
+        list.append(f);
+        if (declared) {
+            const FieldDef* have = d->own.at(declared).field(f.name);
+            if (have && !(*have == f))
+                d->conflict(QStringLiteral("%1: column %2 added to table %3 differs from its own; the table's stays")
+                                .arg(kindName(kind), f.name, table));
+        }
+    }
+    if (declared)
+        d->merge(kind, *declared, false);
 }
 
 QString Schema::tableOwner(DatabaseKind kind, const QString& name) const
@@ -166,6 +229,7 @@ QStringList Schema::declarationConflicts() const
 }
 
 void registerTable(DatabaseKind kind, const TableDef& def) { Schema::current().registerTable(kind, def); }
+void addColumns(DatabaseKind kind, const TableDef& def) { Schema::current().addColumns(kind, def.name, def.fields); }
 QList<TableDef> declaredTables(DatabaseKind kind) { return Schema::current().declaredTables(kind); }
 const TableDef* declaredTable(DatabaseKind kind, const QString& name)
 {

@@ -139,6 +139,12 @@ public:
     Schema& operator=(const Schema&) = delete;
 
     void registerTable(DatabaseKind kind, const TableDef& def);
+    // Columns of a table another owner declares (the shared code-list table):
+    // merged after the table's own columns, in the order added, also when the
+    // table is declared later. The same column again is passed over; one of
+    // another layout, or of a column the table has already, is refused as a
+    // conflict (the first stays).
+    void addColumns(DatabaseKind kind, const QString& table, const QList<FieldDef>& fields);
     QList<TableDef> declaredTables(DatabaseKind kind) const;
     const TableDef* declaredTable(DatabaseKind kind, const QString& name) const;
     QStringList declarationConflicts() const;
@@ -158,6 +164,8 @@ private:
 
 // The current schema's declarations (Schema::current()).
 void registerTable(DatabaseKind kind, const TableDef& def);
+// The columns of def (its name the shared table's) added to that table.
+void addColumns(DatabaseKind kind, const TableDef& def);
 QList<TableDef> declaredTables(DatabaseKind kind);
 const TableDef* declaredTable(DatabaseKind kind, const QString& name);
 // One line per refused second declaration ("Stalni: table Firme declared twice ...",

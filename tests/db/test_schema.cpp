@@ -169,3 +169,51 @@ TEST(Schema, APartialIndexIsMadeWithItsConditionAndServesOnlyStatementsNamingIt)
                   .toString(),
               QStringLiteral("1"));
 }
+
+// A shared table takes the columns other owners add: after its own, in the
+// order added, before or after it is declared; the same again changes nothing,
+// a different one is refused; its owner's declaration again is no conflict.
+TEST(Schema, ASharedTableTakesTheColumnsOthersAdd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Schema s;
+    Schema::setCurrent(&s);
+    const TableDef own = TableDef::named(QStringLiteral("Zajednicka")).autoInc().alpha(QStringLiteral("Naziv"), 20);
+    s.addColumns(DatabaseKind::Firma, QStringLiteral("zajednicka"), {{QStringLiteral("Prva"), FieldType::Number}});
+    {
+        DeclaringOwner owner(QStringLiteral("Shell"));
+        registerTable(DatabaseKind::Firma, own);
+    }
+    const TableDef* t = declaredTable(DatabaseKind::Firma, QStringLiteral("Zajednicka"));
+    addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Zajednicka")).logical(QStringLiteral("Druga")).money(QStringLiteral("Treca")));
+    addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Zajednicka")).logical(QStringLiteral("Druga")));   // again
+    {
+        DeclaringOwner owner(QStringLiteral("Shell"));
+        registerTable(DatabaseKind::Firma, own);   // the owner's registration run twice
+    }
+    EXPECT_TRUE(s.declarationConflicts().isEmpty()) << s.declarationConflicts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(declaredTable(DatabaseKind::Firma, QStringLiteral("Zajednicka")), t);
+    QStringList names;
+    for (const FieldDef& f : t->fields)
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Record"), QStringLiteral("Naziv"), QStringLiteral("Prva"),
+                                  QStringLiteral("Druga"), QStringLiteral("Treca")}));
+    EXPECT_EQ(tableOwner(DatabaseKind::Firma, QStringLiteral("Zajednicka")), QStringLiteral("Shell"));
+
+    addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Zajednicka")).alpha(QStringLiteral("Druga"), 5));
+    addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Zajednicka")).integer(QStringLiteral("naziv")));
+    ASSERT_EQ(s.declarationConflicts().size(), 2);
+    EXPECT_TRUE(s.declarationConflicts().at(0).contains(QLatin1String("column Druga"))) << s.declarationConflicts().at(0).toStdString();
+    EXPECT_TRUE(s.declarationConflicts().at(1).contains(QLatin1String("column naziv"))) << s.declarationConflicts().at(1).toStdString();
+    EXPECT_EQ(t->field(QStringLiteral("Druga"))->type, FieldType::Logical);
+    EXPECT_EQ(t->field(QStringLiteral("Naziv"))->type, FieldType::Alpha);
+
+    // a database makes the merged table
+    Database firma(QStringLiteral("Firma"), DatabaseKind::Firma);
+    firma.setFolder(dir.path());
+    firma.connect(OpenMode::Create);
+    firma.exec(QStringLiteral("insert into Zajednicka (\"Naziv\", \"Prva\", \"Druga\", \"Treca\") values ('a', 1.5, 1, 2)"));
+    EXPECT_EQ(firma.scalar(QStringLiteral("select \"Prva\" + \"Treca\" from Zajednicka")).toDouble(), 3.5);
+    Schema::setCurrent(nullptr);
+}

@@ -56,6 +56,8 @@ protected:
                     m_podaci->DeclareFirmCodePicks(s->firmCodePicks());
                     m_podaci->DeclareRefreshedModules(s->refreshedModules());
                 }
+                for (shell::Subsystem* s : codeListOwners)
+                    m_podaci->DeclareCodeLists(s->codeLists());
                 m_dorv = std::make_unique<TdmDorvDataModule>(*m_podaci);
                 m_osf = std::make_unique<TOSF>(*m_podaci);
             }
@@ -64,6 +66,9 @@ protected:
         return *m_podaci;
     }
     TdmDorvDataModule& dorv() { podaci(); return *m_dorv; }
+    // Subsystems whose code lists of the shared table the central module makes
+    // with the code-list modules (a test of the program's lists sets it).
+    shell::SubsystemList codeListOwners;
     void dropModules()
     {
         m_osf.reset();

@@ -10,7 +10,10 @@
 #include "shell/Tables.h"
 #include "tests/shell/ShellDataTest.h"
 
-class ActivationTest : public ShellDataTest {};
+class ActivationTest : public ShellDataTest {
+protected:
+    ActivationTest() { codeListOwners = app::Subsystems(); }
+};
 
 // The uses of the shell's codes that the program's subsystems declare (the
 // chart of accounts, invoices, goods, the journal).

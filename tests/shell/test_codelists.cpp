@@ -22,6 +22,7 @@ TEST(ComposeCode, PadsTheMainPartToTheWidthAndAddsTheSuffix)
 
 class CodeListTest : public ShellDataTest {
 protected:
+    CodeListTest() { codeListOwners = app::Subsystems(); }
     // Firm 2 "Druga" with its year 2023 in the firm list; the year's folder,
     // whose tables of `tables` ({"FinStavke", "(\"Sifra partnera\" TEXT)"})
     // replace whatever the template holds.

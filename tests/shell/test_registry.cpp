@@ -105,6 +105,13 @@ TEST_F(Registry, DeclaredDatasetsOpenAtTheirPlacesAmongTheShells)
                     {QStringLiteral("TPlaced.Drugi"), 55, mark},     // after VrAnal (50)
                     {QStringLiteral("TPlaced.Prvi"), 15, mark}};     // after tabPPP_VrstePrimaoca (10)
         }
+        // code lists of the shared table, made by the central module at their places
+        QList<shell::CodeList> codeLists() const override
+        {
+            return {{QStringLiteral("VrAnal"), QStringLiteral("Vrste analitika"), 50},
+                    {QStringLiteral("GlKnjDok"), QStringLiteral("Dokument glavna knjige"), 70},
+                    {QStringLiteral("tabPPP_VrstePrimaoca"), QStringLiteral("PPP_VrstePrimaoca"), 10, true}};
+        }
         std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& p) override
         {
             auto module = std::make_unique<QObject>();
@@ -132,10 +139,13 @@ TEST_F(Registry, DeclaredDatasetsOpenAtTheirPlacesAmongTheShells)
     EXPECT_LT(at("TPlaced.Drugi"), at("GlKnjDok"));
     EXPECT_LT(at("OpcijeGod"), at("TPlaced.Kasni"));
     EXPECT_LT(at("TPlaced.Kasni"), at("PozBr"));
-    EXPECT_EQ(order.size(), TPodaciF::FirmYearDatasetOrder().size() + 3);
+    EXPECT_EQ(order.size(), TPodaciF::FirmYearDatasetOrder().size() + 6);
+    EXPECT_EQ(qobject_cast<shell::CodeListTable*>(p.DataSet(QStringLiteral("tabPPP_VrstePrimaoca")))->list(),
+              QStringLiteral("PPP_VrstePrimaoca"));
     ASSERT_TRUE(p.ActivatePermanentData());
     ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("Prvi+"), QStringLiteral("Drugi+"), QStringLiteral("Kasni+")}));
+    EXPECT_TRUE(p.DataSet(QStringLiteral("GlKnjDok"))->active());
     modules.clear();
 }
 
