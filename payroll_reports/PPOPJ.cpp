@@ -101,7 +101,7 @@ qint64 OpjCount(db::Database& firma, const OpjRun& run, OpjVariant v)
     return firma.scalar(sql + where, p).toLongLong();
 }
 
-std::vector<OpjSpecRow> OpjSpecification(db::Database& firma, const OpjRun& run, OpjVariant v,
+std::vector<OpjSpecRow> OpjMunicipalityList(db::Database& firma, const OpjRun& run, OpjVariant v,
                                          const std::function<QString(const QString&)>& municipalityName)
 {
     const char* c = compensation(v);
@@ -115,7 +115,7 @@ std::vector<OpjSpecRow> OpjSpecification(db::Database& firma, const OpjRun& run,
         sql += QStringLiteral("zapo.\"Sifra radne jedinice\" = :u and ");
         p.insert(QStringLiteral("u"), *run.unit);
     }
-    // With both parts the specification covers the parts the form sums.
+    // With both parts the municipality list covers the parts the form sums.
     sql += run.bothParts && !run.unit ? QStringLiteral("obrac.\"Deo\" <= 2 ") : QStringLiteral("obrac.\"Deo\" = :d ");
     if (run.bothParts && !run.unit)
         p.remove(QStringLiteral("d"));
@@ -198,12 +198,12 @@ OpjForm ComputePpOpj(db::Database& firma, const OpjRun& run, OpjVariant v, const
     add("14.", "Obračunati porez na ličnu zaradu preduzetnika (13 x ____%) ");
     add("IV", "UKUPNO PLAĆENI POREZ");
     add("15.", "Ukupno plaćeni porez na zarade (8 + 10 + 14)", count, WholeCell(tax));
-    f.specification = OpjSpecification(firma, run, v, municipalityName);
-    // The total under the specification is the sum of its rows as they print.
+    f.municipalities = OpjMunicipalityList(firma, run, v, municipalityName);
+    // The total under the municipality list is the sum of its rows as they print.
     Num total;
-    for (const OpjSpecRow& r : f.specification)
+    for (const OpjSpecRow& r : f.municipalities)
         total += Num(qint64(core::RoundHalfUp(r.porez.toDouble(), 0)));
-    f.specificationTotal = DinarsCell(total);
+    f.municipalityTotal = DinarsCell(total);
     return f;
 }
 
@@ -292,10 +292,10 @@ std::unique_ptr<OpjReport> PpOpjReport(const OpjForm& form, const FirmHeader& fi
     out->rows.push_back(std::move(rows));
     out->pages.push_back(std::move(r));
 
-    // the specification
+    // the municipality list
     auto spec = std::make_unique<TableSource>(QStringList{QStringLiteral("number"), QStringLiteral("sifra"),
                                                           QStringLiteral("naziv"), QStringLiteral("porez")});
-    for (const OpjSpecRow& x : form.specification)
+    for (const OpjSpecRow& x : form.municipalities)
         spec->addRow({x.number, x.sifra, x.naziv, DinarsCell(x.porez)});
     auto sp = std::make_unique<Report>(QStringLiteral("OPJSpec"));
     sp->title = u("Specifikacija uz poresku prijavu");
@@ -331,7 +331,7 @@ std::unique_ptr<OpjReport> PpOpjReport(const OpjForm& form, const FirmHeader& fi
     sp->add(std::move(sl));
     Band ss = band(BandKind::Summary, QStringLiteral("SpecUkupno"), 60);
     ss.add(label(u("Ukupno:")).at(sx[2] + 2, 2, 200, 14).font(8, true));
-    ss.add(label(form.specificationTotal).at(sx[3] + 2, 2, sx[4] - sx[3] - 4, 14).font(8, true).right());
+    ss.add(label(form.municipalityTotal).at(sx[3] + 2, 2, sx[4] - sx[3] - 4, 14).font(8, true).right());
     ss.add(label(u("(1) Unosi se šifra opštine na čijoj teritoriji zaposleni, odnosno drugi primalac prihoda ima "
                    "prebivalište, odnosno boravište, prema kojoj je usmerena uplata poreza na dohodak građana"))
                .at(0, 24, kWidth, 30).font(7).wrap(false));

@@ -1,6 +1,6 @@
 #pragma once
 // Form PP OPJ, the monthly return of the tax withheld from salaries, with its
-// specification by municipality, for one payroll run: the ordinary form and
+// list by municipality, for one payroll run: the ordinary form and
 // the forms of the compensations paid for other payers (maternity leave, sick
 // leave over 30 days, the same at 100 %).
 #include <functional>
@@ -18,7 +18,7 @@ std::optional<OpjVariant> OpjVariantOf(const QString& reportLabel);
 
 struct OpjRun {
     int year = 0, month = 0, part = 1;
-    bool bothParts = false;       // "za oba dela": the form and its specification sum both parts
+    bool bothParts = false;       // "za oba dela": the form and its municipality list sum both parts
     std::optional<QString> unit;
 };
 
@@ -37,7 +37,7 @@ struct OpjSpecRow {
 };
 // The municipalities of the employees with their tax of the variant, those
 // above zero numbered in order; the rest left out.
-std::vector<OpjSpecRow> OpjSpecification(db::Database& firma, const OpjRun& run, OpjVariant v,
+std::vector<OpjSpecRow> OpjMunicipalityList(db::Database& firma, const OpjRun& run, OpjVariant v,
                                          const std::function<QString(const QString&)>& municipalityName);
 
 struct OpjRow {
@@ -46,8 +46,8 @@ struct OpjRow {
 struct OpjForm {
     QString caption;
     std::vector<OpjRow> rows;
-    std::vector<OpjSpecRow> specification;
-    QString specificationTotal;   // the sum of the specification's rows as printed
+    std::vector<OpjSpecRow> municipalities;
+    QString municipalityTotal;   // the sum of the municipality list's rows as printed
 };
 OpjForm ComputePpOpj(db::Database& firma, const OpjRun& run, OpjVariant v, const QString& monthName, int activeYear,
                      const QString& unitName, const std::function<QString(const QString&)>& municipalityName);

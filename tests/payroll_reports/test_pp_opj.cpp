@@ -1,4 +1,4 @@
-// Form PP OPJ of a run with its specification by municipality: the ordinary
+// Form PP OPJ of a run with its list by municipality: the ordinary
 // form, a compensation variant, both parts, and the page that prints it.
 #include <QCheckBox>
 #include "ledger/windows/Izvestaji1F.h"
@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(PpOpj, TheOrdinaryFormAndItsSpecificationAddUp)
+TEST_F(PpOpj, TheOrdinaryFormAndItsMunicipalityListAddUp)
 {
     const OpjForm f = form(OpjVariant::Ordinary, 4, 1);
     EXPECT_EQ(f.caption, u("za mesec april (deo 1.) 2024 godine"));
@@ -57,11 +57,11 @@ TEST_F(PpOpj, TheOrdinaryFormAndItsSpecificationAddUp)
     EXPECT_EQ(rowOf(f, "2.1.").amount, whole("\"OsnovicaDoprinosi\" - \"OsnovicaPorez\"", "\"Mesec\" = 4"));
     EXPECT_EQ(rowOf(f, "15.").amount, whole("\"23\"", "\"Mesec\" = 4"));
     EXPECT_EQ(rowOf(f, "9.").amount, QString());
-    ASSERT_EQ(f.specification.size(), 2u);
-    EXPECT_EQ(f.specification[0].number + f.specification[0].sifra + f.specification[0].naziv, u("1.001Sever"));
-    EXPECT_EQ(f.specification[1].number, u("2."));
+    ASSERT_EQ(f.municipalities.size(), 2u);
+    EXPECT_EQ(f.municipalities[0].number + f.municipalities[0].sifra + f.municipalities[0].naziv, u("1.001Sever"));
+    EXPECT_EQ(f.municipalities[1].number, u("2."));
     // every employee is permanent staff: the rows add up to the form's tax
-    EXPECT_EQ(f.specificationTotal, DinarsCell(core::Num(rowOf(f, "15.").amount.toLongLong())));
+    EXPECT_EQ(f.municipalityTotal, DinarsCell(core::Num(rowOf(f, "15.").amount.toLongLong())));
     EXPECT_EQ(DinarsCell(core::Num(1234567)), u("1.234.567,00"));
 }
 
@@ -74,28 +74,28 @@ TEST_F(PpOpj, ACompensationVariantCountsAndTaxesItsCompensationRowByRow)
     EXPECT_EQ(rowOf(f, "1.").count, QStringLiteral("1"));
     EXPECT_EQ(rowOf(f, "1.").amount, QStringLiteral("1001"));
     EXPECT_EQ(rowOf(f, "5.").amount, QStringLiteral("100"));
-    // the specification holds the one municipality with a tax above zero, numbered from 1
-    ASSERT_EQ(f.specification.size(), 1u);
-    EXPECT_EQ(f.specification[0].number + f.specification[0].sifra, u("1.002"));
-    EXPECT_EQ(f.specificationTotal, u("100,00"));
+    // the municipality list holds the one municipality with a tax above zero, numbered from 1
+    ASSERT_EQ(f.municipalities.size(), 1u);
+    EXPECT_EQ(f.municipalities[0].number + f.municipalities[0].sifra, u("1.002"));
+    EXPECT_EQ(f.municipalityTotal, u("100,00"));
     EXPECT_EQ(OpjVariantOf(u("Izveštaj: Obrazac PP OPJ 30Bol100")), OpjVariant::SickLeave100);
     EXPECT_FALSE(OpjVariantOf(u("Izveštaj: Platni spisak")).has_value());
 }
 
-TEST_F(PpOpj, WithBothPartsTheSpecificationCoversWhatTheFormSums)
+TEST_F(PpOpj, WithBothPartsTheMunicipalityListCoversWhatTheFormSums)
 {
     const OpjForm f = form(OpjVariant::Ordinary, 5, 2, true);
     EXPECT_EQ(f.caption, u("za mesec maj 2024 godine"));
     const QString tax = whole("\"23\"", "\"Mesec\" = 5");
     EXPECT_EQ(rowOf(f, "15.").amount, tax);
-    EXPECT_EQ(f.specificationTotal, DinarsCell(core::Num(tax.toLongLong())));
+    EXPECT_EQ(f.municipalityTotal, DinarsCell(core::Num(tax.toLongLong())));
     // part 2 alone: the amounts of part 2, the count of the employees of both parts
     const OpjForm second = form(OpjVariant::Ordinary, 5, 2);
     EXPECT_EQ(rowOf(second, "15.").amount, whole("\"23\"", "\"Mesec\" = 5 and \"Deo\" = 2"));
     EXPECT_EQ(rowOf(second, "1.").count, QStringLiteral("1"));
 }
 
-TEST_F(PpOpj, PageThirtyOnePrintsTheFormAndItsSpecification)
+TEST_F(PpOpj, PageThirtyOnePrintsTheFormAndItsMunicipalityList)
 {
     main().resize(1200, 800);
     main().show();
