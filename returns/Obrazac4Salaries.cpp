@@ -2,7 +2,6 @@
 
 #include <array>
 #include "payroll/PayrollDM.h"
-#include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "returns/Obrazac4Table.h"
@@ -15,8 +14,6 @@ namespace {
 using core::Currency;
 
 const QString kPeriod = QStringLiteral("o.\"Mesec\" = :m and o.\"Godina\" = :g");
-const QString kPerson = QStringLiteral("left join Zaposleni z on z.\"Sifra\" = o.\"Sif zaposlenog\" and z.\"Status\" = :staff ");
-const QString kPersonColumns = QStringLiteral("z.\"JMBG\", z.\"Ime\", z.\"Prezime\"");
 
 // The nine earnings codes, in the order they are written.
 constexpr std::array<const char*, 9> kEarningCodes{"111", "112", "113", "114", "116", "117", "118", "119", "126"};
@@ -31,8 +28,6 @@ QString earningColumns(const char* a)
         .arg(QLatin1String(a));
 }
 
-Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
-
 } // namespace
 
 QString Obrazac4ContributionSql(Obrazac4Part part)
@@ -40,12 +35,12 @@ QString Obrazac4ContributionSql(Obrazac4Part part)
     if (part == Obrazac4Part::BothParts)
         return QStringLiteral("select c.*, %1 from (select o.\"Sif zaposlenog\" as s, min(o.\"Record\") as rec, "
                               "money_sum(o.\"DblPIOPosl\"), money_sum(o.\"Zdrav\"), money_sum(o.\"DblZapoPosl\") "
-                              "from ObraunStal o where %2 group by o.\"Sif zaposlenog\") c "
-                              "left join Zaposleni z on z.\"Sifra\" = c.s and z.\"Status\" = :staff order by c.rec")
-            .arg(kPersonColumns, kPeriod);
+                              "from ObraunStal o where %2 group by o.\"Sif zaposlenog\") c %3order by c.rec")
+            .arg(Obrazac4PersonColumns(), kPeriod, Obrazac4PersonJoin(QStringLiteral("c.s")));
     return QStringLiteral("select o.\"Sif zaposlenog\", o.\"Record\", o.\"DblPIOPosl\", o.\"Zdrav\", o.\"DblZapoPosl\", %1 "
                           "from ObraunStal o %2where %3 and o.\"Deo\" = %4 order by o.\"Record\"")
-        .arg(kPersonColumns, kPerson, kPeriod, part == Obrazac4Part::Part1 ? QStringLiteral("1") : QStringLiteral("2"));
+        .arg(Obrazac4PersonColumns(), Obrazac4PersonJoin(QStringLiteral("o.\"Sif zaposlenog\"")), kPeriod,
+             part == Obrazac4Part::Part1 ? QStringLiteral("1") : QStringLiteral("2"));
 }
 
 QString Obrazac4EarningsSql(Obrazac4Part part)
@@ -54,17 +49,18 @@ QString Obrazac4EarningsSql(Obrazac4Part part)
                          : part == Obrazac4Part::Part2 ? QStringLiteral("o.\"Deo\" = 2")
                                                        : QStringLiteral("((o.\"Deo\" = 1 and o.\"St\" = '1') or "
                                                                         "(o.\"Deo\" = 2 and o.\"St\" = '2'))");
+    const QString person = Obrazac4PersonJoin(QStringLiteral("o.\"Sif zaposlenog\""));
     QString sql = QStringLiteral("select o.\"Sif zaposlenog\", o.\"Record\", o.\"KorOsn\", %1, %2")
-                      .arg(earningColumns("o"), kPersonColumns);
+                      .arg(earningColumns("o"), Obrazac4PersonColumns());
     if (part == Obrazac4Part::Part2) {
         // the person's first part-1 row of the same period: its own pair of values
         sql += QStringLiteral(", f.rec, %1 from ObraunStal o %2"
                               "left join (select \"Sif zaposlenog\" as s, min(\"Record\") as rec, * from ObraunStal "
                               "where \"Mesec\" = :m1 and \"Godina\" = :g1 and \"Deo\" = 1 group by \"Sif zaposlenog\") f "
                               "on f.s = o.\"Sif zaposlenog\" ")
-                   .arg(earningColumns("f"), kPerson);
+                   .arg(earningColumns("f"), person);
     } else {
-        sql += QStringLiteral(" from ObraunStal o %1").arg(kPerson);
+        sql += QStringLiteral(" from ObraunStal o %1").arg(person);
     }
     return sql + QStringLiteral("where %1 and %2 order by o.\"Record\"").arg(kPeriod, rows);
 }
@@ -85,42 +81,33 @@ int FillObrazac4Salaries(TPodaciF& podaci, const PppPdPeriod& period, Obrazac4Pa
         params.remove(QStringLiteral("m1"));
         params.remove(QStringLiteral("g1"));
     }
-    Obrazac4Row base;
-    base.month = base.treasuryMonth = period.monthText();
-    base.year = QString::number(period.periodYear());
-    base.treasuryYear = QString::number(period.year);
+    const Obrazac4Row base = Obrazac4PayrollRow(period);
 
     return db::inTransaction(firma, [&] {
         Obrazac4Writer out(firma, payroll::YearAttached::Table("primanjaTrezor"));
         out.emptyTable();
         const auto write = [&](const db::Row& r, int personAt, const char* code, Currency amount) {
-            Obrazac4Row row = base;
-            row.identification = r[personAt].toString();
-            row.name = r[personAt + 1].toString();
-            row.surname = r[personAt + 2].toString();
+            Obrazac4Row row = Obrazac4WithPerson(base, r, personAt);
             row.code = QString::fromLatin1(code);
             row.amount = amount;
             out.insert(row);
         };
 
         // code, rec, PIO, health, unemployment, person
-        for (const db::Row& r : firma.select(Obrazac4ContributionSql(part), params)) {
-            const Currency pio = money(r[2]), health = money(r[3]), unemployment = core::RoundTo(money(r[4]), -2);
-            for (const auto& [code, amount] : {std::pair{"201", pio}, {"204", health}, {"206", unemployment}})
-                if (amount > Currency())
-                    write(r, 5, code, amount);
-        }
+        for (const db::Row& r : firma.select(Obrazac4ContributionSql(part), params))
+            out.insertContributions(Obrazac4WithPerson(base, r, 5), Obrazac4Money(r[2]), Obrazac4Money(r[3]),
+                                    Obrazac4Money(r[4]));
 
         // code, rec, KorOsn, nine components, person[, part-1 rec, its nine components]
         constexpr int kAt = 3, kPersonAt = kAt + 9, kPart1 = kPersonAt + 3;
         for (const db::Row& r : firma.select(Obrazac4EarningsSql(part), params)) {
             std::array<Currency, 9> amounts;
             for (int i = 0; i < 9; ++i)
-                amounts[i] = money(r[kAt + i]);
-            amounts[0] = amounts[0] - money(r[2]);
+                amounts[i] = Obrazac4Money(r[kAt + i]);
+            amounts[0] = amounts[0] - Obrazac4Money(r[2]);
             if (part == Obrazac4Part::Part2 && !r[kPart1].isNull())
                 for (int i = 0; i < 9; ++i)   // 111 less the part-1 "8" alone
-                    amounts[i] = amounts[i] - money(r[kPart1 + 1 + i]);
+                    amounts[i] = amounts[i] - Obrazac4Money(r[kPart1 + 1 + i]);
             Currency total;
             for (int i = 0; i < 9; ++i) {
                 total = total + amounts[i];

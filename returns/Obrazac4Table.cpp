@@ -1,7 +1,9 @@
 #include "returns/Obrazac4Table.h"
 
+#include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "returns/PppPdSalaries.h"
 
 namespace returns {
 
@@ -31,6 +33,35 @@ namespace {
 QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 } // namespace
 
+Obrazac4Row Obrazac4PayrollRow(const PppPdPeriod& period)
+{
+    Obrazac4Row base;
+    base.month = base.treasuryMonth = period.monthText();
+    base.year = QString::number(period.periodYear());
+    base.treasuryYear = QString::number(period.year);
+    return base;
+}
+
+QString Obrazac4PersonColumns() { return QStringLiteral("z.\"JMBG\", z.\"Ime\", z.\"Prezime\""); }
+
+QString Obrazac4PersonJoin(const QString& codeExpression)
+{
+    return QStringLiteral("left join Zaposleni z on z.\"Record\" = (select min(\"Record\") from Zaposleni "
+                          "where \"Sifra\" = %1 and \"Status\" = :staff) ")
+        .arg(codeExpression);
+}
+
+Obrazac4Row Obrazac4WithPerson(const Obrazac4Row& base, const QVariantList& r, int at)
+{
+    Obrazac4Row row = base;
+    row.identification = r[at].toString();
+    row.name = r[at + 1].toString();
+    row.surname = r[at + 2].toString();
+    return row;
+}
+
+core::Currency Obrazac4Money(const QVariant& v) { return v.isNull() ? core::Currency() : core::Currency::fromDouble(v.toDouble()); }
+
 Obrazac4Writer::Obrazac4Writer(db::Database& db, QString table) : m_db(db), m_table(std::move(table)) {}
 
 void Obrazac4Writer::emptyTable()
@@ -58,6 +89,17 @@ void Obrazac4Writer::insert(const Obrazac4Row& r)
                {QStringLiteral("mt"), text(r.treasuryMonth)},
                {QStringLiteral("gt"), text(r.treasuryYear)}});
     ++m_inserted;
+}
+
+void Obrazac4Writer::insertContributions(Obrazac4Row row, core::Currency pio, core::Currency health,
+                                         core::Currency unemployment)
+{
+    for (const auto& [code, amount] : {std::pair{"201", pio}, {"204", health}, {"206", core::RoundTo(unemployment, -2)}})
+        if (amount > core::Currency()) {
+            row.code = QString::fromLatin1(code);
+            row.amount = amount;
+            insert(row);
+        }
 }
 
 } // namespace returns

@@ -2,11 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <functional>
+#include <optional>
 #include "platform/db/Errors.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Workbook.h"
+#include "returns/Obrazac4Benefits.h"
 #include "returns/Obrazac4Salaries.h"
 #include "returns/Obrazac4Workbook.h"
 #include "shell/PodaciF.h"
@@ -54,59 +58,111 @@ void ExportObrazac4(Obrazac4Layout layout)
     layOut(layout, false);
 }
 
-void AskObrazac4SalaryFill()
+namespace {
+
+// The dialog's answer: the place in the month list and in the part list.
+struct MonthAnswer {
+    int month = 0;   // 0 "januar" .. 12 "decembar (prosla godina)"
+    int part = -1;   // 0 "Prvi deo", 1 "Drugi deo", 2 "Oba dela ili plata iz jednog dela"
+    bool with199 = false;
+};
+
+// The shared dialog as the form 4 period dialog: today's month, the part list
+// only for the salaries, "ukljuci 199" unticked when asked; afterwards the
+// part list and its label shown again and the rest put back. None when
+// cancelled, or when there is no data module or template (told).
+std::optional<MonthAnswer> askMonth(const char* title, bool withPart, bool ask199)
 {
-    TPodaciF* p = PodaciF();
-    if (!p)
-        return;
+    if (!PodaciF())
+        return std::nullopt;
     // the workbook ends the fill: without its template nothing is filled
     if (const QString missing = Obrazac4TemplateMissing(DefaultObrazac4Places()); !missing.isEmpty()) {
         ui::interaction().error(missing);
-        return;
+        return std::nullopt;
     }
     TfrmHelperUnos& d = *frmHelperUnos();
-    const QString mode = d.Mode, box = d.CheckBox1->text(), title = d.windowTitle();
+    const QString mode = d.Mode, box = d.CheckBox1->text(), caption = d.windowTitle();
     const bool dateShown = !d.Panel1->isHidden();
-    d.setWindowTitle(u("Automatsko popunjvanje plata"));
-    // the month and the part, no date
-    for (QWidget* w : {static_cast<QWidget*>(d.Panel3), static_cast<QWidget*>(d.Label2), static_cast<QWidget*>(d.ComboBox1),
-                       static_cast<QWidget*>(d.Label3), static_cast<QWidget*>(d.ComboBox2)})
+    d.setWindowTitle(u(title));
+    for (QWidget* w : {static_cast<QWidget*>(d.Panel3), static_cast<QWidget*>(d.Label2), static_cast<QWidget*>(d.ComboBox1)})
         w->setVisible(true);
+    d.Label3->setVisible(withPart);
+    d.ComboBox2->setVisible(withPart);
     d.Panel1->setVisible(false);
     d.ComboBox1->setCurrentIndex(QDate::currentDate().month() - 1);
     d.CheckBox1->setText(u("ukljuci 199"));
     d.CheckBox1->setChecked(false);
-    d.CheckBox1->setVisible(true);
+    d.CheckBox1->setVisible(ask199);
     d.Mode.clear();
     const bool accepted = d.Execute();
-    const bool with199 = d.CheckBox1->isChecked();
+    MonthAnswer a;
+    a.with199 = ask199 && d.CheckBox1->isChecked();
     d.CheckBox1->setVisible(false);
     d.CheckBox1->setChecked(false);
     d.CheckBox1->setText(box);
-    d.setWindowTitle(title);
+    d.Label3->setVisible(true);
+    d.ComboBox2->setVisible(true);
+    d.setWindowTitle(caption);
     d.Panel1->setVisible(dateShown);
     d.Mode = mode;
     if (!accepted)
-        return;
-    const int month = d.ComboBox1->currentIndex(), part = d.ComboBox2->currentIndex();
-    if (part < 0) {
-        ui::interaction().information(u("Morate izabrati deo za koji je obracunata plata"));
-        return;
-    }
+        return std::nullopt;
+    a.month = d.ComboBox1->currentIndex();
+    a.part = d.ComboBox2->currentIndex();
+    return a;
+}
+
+PppPdPeriod periodOf(const MonthAnswer& a)
+{
     PppPdPeriod period;
-    period.month = month >= 12 ? 12 : month + 1;
-    period.previousDecember = month >= 12;
-    period.year = p->ActivatedYear();
+    period.month = a.month >= 12 ? 12 : a.month + 1;
+    period.previousDecember = a.month >= 12;
+    period.year = PodaciF()->ActivatedYear();
+    return period;
+}
+
+// The fill, then the per-person workbook; a failed fill told, the table as it was.
+void fillAndLayOut(const std::function<void()>& fill)
+{
     try {
         ui::BusyCursor busy;
-        FillObrazac4Salaries(*p, period,
-                             part == 0 ? Obrazac4Part::Part1 : part == 1 ? Obrazac4Part::Part2 : Obrazac4Part::BothParts,
-                             with199);
+        fill();
     } catch (const db::Error& e) {
         fillFailed(db::userMessage(e));
         return;
     }
     layOut(Obrazac4Layout::PerPerson, true);
+}
+
+void askBenefitFill(const char* title, Obrazac4Benefit kind)
+{
+    if (const std::optional<MonthAnswer> a = askMonth(title, false, false))
+        fillAndLayOut([&] { FillObrazac4Benefits(*PodaciF(), periodOf(*a), kind); });
+}
+
+} // namespace
+
+void AskObrazac4SalaryFill()
+{
+    const std::optional<MonthAnswer> a = askMonth("Automatsko popunjvanje plata", true, true);
+    if (!a)
+        return;
+    if (a->part < 0) {
+        ui::interaction().information(u("Morate izabrati deo za koji je obracunata plata"));
+        return;
+    }
+    const Obrazac4Part part = a->part == 0 ? Obrazac4Part::Part1 : a->part == 1 ? Obrazac4Part::Part2 : Obrazac4Part::BothParts;
+    fillAndLayOut([&] { FillObrazac4Salaries(*PodaciF(), periodOf(*a), part, a->with199); });
+}
+
+void AskObrazac4MaternityFill()
+{
+    askBenefitFill("Automatsko popunjvanje porodiljsko odsustvo", Obrazac4Benefit::Maternity);
+}
+
+void AskObrazac4SickLeaveFill()
+{
+    askBenefitFill("Automatsko popunjvanje bolovanja preko 30 dana", Obrazac4Benefit::SickLeave);
 }
 
 void InstallObrazac4Commands(TGlavnaF& main)
@@ -126,6 +182,10 @@ void InstallObrazac4Commands(TGlavnaF& main)
                         "Obrazac4rekapitulacijaposlednjipopunjeni5", "Obrazac4rekapitulacijaposlednjipopunjeni6"},
                        [] { ExportObrazac4(Obrazac4Layout::Recap); });
     shell::SetCommands(main, {"Automatskopopunjvanjeplata2", "Automatskopopunjvanjeplata3"}, [] { AskObrazac4SalaryFill(); });
+    shell::SetCommands(main, {"Automatskopopunjvanjeporodiljskoodsustvo2", "Automatskopopunjvanjeporodiljskoodsustvo3"},
+                       [] { AskObrazac4MaternityFill(); });
+    shell::SetCommands(main, {"Automatskopopunjvanjebolovanjapreko30dana2", "Automatskopopunjvanjebolovanjapreko30dana3"},
+                       [] { AskObrazac4SickLeaveFill(); });
 }
 
 } // namespace returns

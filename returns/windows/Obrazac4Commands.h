@@ -1,7 +1,7 @@
 #pragma once
-// The Treasury form 4 commands of the menus: the fill from salaries with its
-// period dialog (the shared entry dialog frmHelperUnos), and the three workbooks
-// of what the last fill left. A fill that fails
+// The Treasury form 4 commands of the menus: the fills from salaries and from
+// the benefits with their period dialog (the shared entry dialog frmHelperUnos),
+// and the three workbooks of what the last fill left. A fill that fails
 // leaves the work table as it was and says so.
 class TGlavnaF;
 
@@ -15,6 +15,9 @@ void ExportObrazac4(Obrazac4Layout layout);
 
 // "Automatsko popunjvanje plata": month, part and "ukljuci 199".
 void AskObrazac4SalaryFill();
+// "Automatsko popunjvanje porodiljsko odsustvo", "... bolovanja preko 30 dana": the month.
+void AskObrazac4MaternityFill();
+void AskObrazac4SickLeaveFill();
 
 // Installs the commands of the form 4 items of every menu that holds them.
 void InstallObrazac4Commands(TGlavnaF& main);

@@ -252,8 +252,10 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("PPPPDBolovanjepreko30dana2"), QStringLiteral("PPPPDBolovanjepreko30dana3"),
         QStringLiteral("PPPPDUgovori2"), QStringLiteral("PPPPDUgovori3"), QStringLiteral("PPPPDUgovori4"),
         QStringLiteral("PPPPDUgovori5"),
-        // Treasury form 4 from salaries: the period dialog first
+        // Treasury form 4 from salaries and benefits: the period dialog first
         QStringLiteral("Automatskopopunjvanjeplata2"), QStringLiteral("Automatskopopunjvanjeplata3"),
+        QStringLiteral("Automatskopopunjvanjeporodiljskoodsustvo2"), QStringLiteral("Automatskopopunjvanjeporodiljskoodsustvo3"),
+        QStringLiteral("Automatskopopunjvanjebolovanjapreko30dana2"), QStringLiteral("Automatskopopunjvanjebolovanjapreko30dana3"),
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
