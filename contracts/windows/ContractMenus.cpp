@@ -7,6 +7,7 @@
 #include "contracts/ContractsSubsystem.h"
 #include "contracts/ContractsDM.h"
 #include "contracts/LineCalc.h"
+#include "contracts/windows/IzvestajDrelkF.h"
 #include "contracts/windows/UnosAutoriF.h"
 #include <QAbstractButton>
 #include "shell/windows/Help.h"
@@ -168,6 +169,7 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
     entry("MenuItem13", kKindService);
     entry("MenuItem30", kKindEngagement);
     entry("Unospodataka1", kKindPpp);   // "Fizicka lica" > "Unos" > "Unos podataka"
+    InstallExportCommands(main);
 }
 
 QList<shell::FormInfo> ContractsSubsystem::forms() const
