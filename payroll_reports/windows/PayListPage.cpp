@@ -12,6 +12,8 @@
 #include "payroll_reports/PPOD.h"
 #include "payroll_reports/PPOPJ.h"
 #include "payroll_reports/PlatSpisak.h"
+#include "payroll_reports/windows/RecapPage.h"
+#include "payroll_reports/windows/RunList.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -44,24 +46,6 @@ T* child(TIzvestaji1F& w, const char* name)
     return w.findChild<T*>(QString::fromLatin1(name));
 }
 
-ui::DBGrid* runGrid(QWidget* p, const char* name)
-{
-    auto* g = new ui::DBGrid(p);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setReadOnly(true);
-    if (db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"))) {
-        g->setDataSource(new db::DataSource(od, g));
-        g->setColumns({{QStringLiteral("strVrsta"), u("Vrsta obracuna"), 110},
-                       {QStringLiteral("Raz"), u("Knj.obr."), 50},
-                       {QStringLiteral("Raz1"), u("Knj.isp."), 50},
-                       {QStringLiteral("datum isplate"), u("Datum isplate"), 80},
-                       {QStringLiteral("deo"), u("Deo"), 30},
-                       {QStringLiteral("komnazmesec"), u("Mesec"), 80},
-                       {QStringLiteral("godina"), u("Godina"), 50}});
-    }
-    return g;
-}
-
 void buildPages(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("31"));
@@ -88,7 +72,7 @@ void buildPages(TIzvestaji1F& w)
             hidden->hide();
         grid->addWidget(heading, 0, 0, 1, 3);
         grid->addWidget(runs, 1, 0, 1, 3);
-        grid->addWidget(runGrid(p, "DBGrid22"), 2, 0, 1, 3);
+        grid->addWidget(RunGrid(p, "DBGrid22"), 2, 0, 1, 3);
         grid->addWidget(titleLabel, 3, 0);
         grid->addWidget(title, 3, 1, 1, 2);
         grid->addWidget(both, 4, 0, 1, 3);
@@ -125,7 +109,7 @@ void buildPages(TIzvestaji1F& w)
         print->setDefault(true);
         grid->addWidget(heading, 0, 0, 1, 3);
         grid->addWidget(runs, 1, 0, 1, 3);
-        grid->addWidget(runGrid(p, "DBGrid43"), 2, 0, 1, 3);
+        grid->addWidget(RunGrid(p, "DBGrid43"), 2, 0, 1, 3);
         grid->addWidget(unitLabel, 3, 0, 1, 3);
         grid->addWidget(units, 4, 0, 1, 3);
         grid->addWidget(note, 5, 0, 1, 3);
@@ -136,27 +120,6 @@ void buildPages(TIzvestaji1F& w)
         QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage50(w); }); });
     }
 }
-
-// The chosen run: the current row of the run list.
-struct Run {
-    int year = 0, month = 0, part = 1, st = 1;
-    QString monthName;
-};
-std::optional<Run> currentRun()
-{
-    db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"));
-    if (!od || !od->active() || od->isEmpty())
-        return std::nullopt;
-    Run r;
-    r.year = int(od->fieldByName(QStringLiteral("godina")).asInteger());
-    r.month = int(od->fieldByName(QStringLiteral("mesec")).asInteger());
-    r.part = int(od->fieldByName(QStringLiteral("deo")).asInteger());
-    r.st = QString(od->fieldByName(QStringLiteral("ST")).asString()).trimmed().toInt();
-    r.monthName = MonthName(r.month);
-    return r;
-}
-
-int activeYear() { return PodaciF()->Option(QStringLiteral("Tren akt god")).toInt(); }
 
 // The service years of the list run to the run's date while it is read.
 struct ServiceDate {
@@ -190,7 +153,7 @@ std::optional<MonthRates> rates(TPodaciF& p, const Run& run)
 void printPayList(TIzvestaji1F& w, const std::optional<QString>& unit, const QString& unitName)
 {
     TPodaciF* p = PodaciF();
-    const std::optional<Run> run = currentRun();
+    const std::optional<Run> run = CurrentRun();
     if (!p || !run)
         return;
     std::unique_ptr<PayListReport> pl;
@@ -207,7 +170,7 @@ void printPayList(TIzvestaji1F& w, const std::optional<QString>& unit, const QSt
         PayListOptions o;
         o.title = child<QLineEdit>(w, "Edit41")->text();
         o.cenaRada = r->cenaRada;
-        o.period = PeriodLabel(run->monthName, activeYear(), run->part, bothParts);
+        o.period = PeriodLabel(run->monthName, ActiveYear(), run->part, bothParts);
         if (unit)
             o.period += QStringLiteral("   (") + unitName + QLatin1Char(')');
         const QList<PayLine> lines = bothParts ? PayListBothParts(*p->Firma, run->year, run->month, *r, staff)
@@ -221,7 +184,7 @@ void printPayList(TIzvestaji1F& w, const std::optional<QString>& unit, const QSt
 void printBelowMinimum(TIzvestaji1F& w, const std::optional<QString>& unit, const QString& unitName)
 {
     TPodaciF* p = PodaciF();
-    const std::optional<Run> run = currentRun();
+    const std::optional<Run> run = CurrentRun();
     if (!p || !run)
         return;
     std::unique_ptr<PayListReport> pl;
@@ -229,7 +192,7 @@ void printBelowMinimum(TIzvestaji1F& w, const std::optional<QString>& unit, cons
         ui::BusyCursor busy;
         PayListOptions o;
         o.title = child<QLineEdit>(w, "Edit41")->text();
-        o.period = PeriodLabel(run->monthName, activeYear(), run->part, false);
+        o.period = PeriodLabel(run->monthName, ActiveYear(), run->part, false);
         if (unit)
             o.period += QStringLiteral("   (") + unitName + QLatin1Char(')');
         const QList<BelowMinimum> lines =
@@ -239,30 +202,17 @@ void printBelowMinimum(TIzvestaji1F& w, const std::optional<QString>& unit, cons
     w.ShowPreview([&] { report::preview(*pl->report); });
 }
 
-// The firm's accounts of the six contributions.
-std::array<QString, 6> contributionAccounts()
-{
-    std::array<QString, 6> a;
-    TPodaciF* p = PodaciF();
-    if (!p || !p->AktFirma || !p->AktFirma->active() || p->AktFirma->isEmpty())
-        return a;
-    for (int i = 0; i < 6; ++i)
-        if (db::Field* f = p->AktFirma->findField(QStringLiteral("Racun%1").arg(i + 3)))
-            a[std::size_t(i)] = QString(f->asString());
-    return a;
-}
-
 void printPpOd(TIzvestaji1F& w, const std::optional<QString>& unit, const QString& unitName)
 {
     TPodaciF* p = PodaciF();
-    const std::optional<Run> run = currentRun();
+    const std::optional<Run> run = CurrentRun();
     if (!p || !run)
         return;
     std::unique_ptr<OdReport> od;
     {
         ui::BusyCursor busy;
         const OdForm form = ComputePpOd(*p->Firma, {run->year, run->month, run->part, run->st, unit}, run->monthName,
-                                        activeYear(), unitName, contributionAccounts());
+                                        ActiveYear(), unitName, ContributionAccounts());
         od = PpOdReport(form, ProgramFirmHeader());
     }
     w.ShowPreview([&] { report::preview(od->all(), u("Obrazac PP OD")); });
@@ -271,14 +221,14 @@ void printPpOd(TIzvestaji1F& w, const std::optional<QString>& unit, const QStrin
 void printOd1(TIzvestaji1F& w, const Od1Variant& v, const std::optional<QString>& unit, const QString& unitName)
 {
     TPodaciF* p = PodaciF();
-    const std::optional<Run> run = currentRun();
+    const std::optional<Run> run = CurrentRun();
     if (!p || !run)
         return;
     std::unique_ptr<Od1Report> od;
     {
         ui::BusyCursor busy;
         const Od1Form form = ComputeOd1(*p->Firma, {run->year, run->month, run->part, run->st, unit}, v,
-                                        run->monthName, activeYear(), unitName);
+                                        run->monthName, ActiveYear(), unitName);
         od = Od1Layout(form, ProgramFirmHeader());
     }
     w.ShowPreview([&] { report::preview(*od->report); });
@@ -287,7 +237,7 @@ void printOd1(TIzvestaji1F& w, const Od1Variant& v, const std::optional<QString>
 void printPpOpj(TIzvestaji1F& w, OpjVariant v, const std::optional<QString>& unit, const QString& unitName)
 {
     TPodaciF* p = PodaciF();
-    const std::optional<Run> run = currentRun();
+    const std::optional<Run> run = CurrentRun();
     if (!p || !run)
         return;
     std::unique_ptr<OpjReport> opj;
@@ -301,7 +251,7 @@ void printPpOpj(TIzvestaji1F& w, OpjVariant v, const std::optional<QString>& uni
                        ? opstine->lookup(QStringLiteral("Sifra"), code, QStringLiteral("Naziv")).toString()
                        : QString();
         };
-        const OpjForm form = ComputePpOpj(*p->Firma, r, v, run->monthName, activeYear(), unitName, name);
+        const OpjForm form = ComputePpOpj(*p->Firma, r, v, run->monthName, ActiveYear(), unitName, name);
         const FirmHeader firm = ProgramFirmHeader();
         opj = PpOpjReport(form, firm, firm.mesto);
     }
@@ -344,15 +294,16 @@ void openBelowMinimum(TGlavnaF& main)
 }
 
 // The page-50 commands; they keep the help topic of their page-31 twins.
-void openByUnits(TGlavnaF& main, const char* caption, const char* label, int help)
+TIzvestaji1F* openByUnits(TGlavnaF& main, const char* caption, const char* label, int help)
 {
     TIzvestaji1F* w = open(main, u(caption), QStringLiteral("50"), help);
     if (!w)
-        return;
+        return nullptr;
     w->ByWorkUnits = true;
     child<QLabel>(*w, "Label206")->setText(u(label));
     if (u(caption) == u(kBelowCaption))
         child<QLineEdit>(*w, "Edit41")->setText(u(kBelowCaption));
+    return w;
 }
 
 } // namespace
@@ -389,6 +340,8 @@ void PrintPage50(TIzvestaji1F& w)
         printPayList(w, unit, name);
     else if (w.windowTitle() == u(kBelowCaption))
         printBelowMinimum(w, unit, name);
+    else if (w.windowTitle() == u("Rekapitulacija zarada"))
+        PrintRecapOfUnit(w, unit, name);
 }
 
 void InstallPayListCommands(TGlavnaF& main)
@@ -407,6 +360,10 @@ void InstallPayListCommands(TGlavnaF& main)
                     [&main] { openByUnits(main, "Platni spisak", kPayList, 109); });
     main.SetCommand(QStringLiteral("Spisaklicasaplatamaispodpropisanestopeporadnimjedinicama1"),
                     [&main] { openByUnits(main, kBelowCaption, kBelow, 120); });
+    main.SetCommand(QStringLiteral("Rekapitulacijazaradaporadnimjedinicama1"), [&main] {
+        if (TIzvestaji1F* w = openByUnits(main, "Rekapitulacija zarada", "Izveštaj: Rekapitulacija zarada", 110))
+            child<QWidget>(*w, "CheckBox19")->show();
+    });
 }
 
 } // namespace payroll_reports

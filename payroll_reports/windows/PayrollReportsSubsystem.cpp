@@ -3,6 +3,7 @@
 #include "payroll_reports/PayrollReportsDM.h"
 #include "payroll_reports/windows/OzPage.h"
 #include "payroll_reports/windows/PayListPage.h"
+#include "payroll_reports/windows/RecapPage.h"
 #include "shell/PodaciF.h"
 
 namespace payroll_reports {
@@ -18,6 +19,7 @@ void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
 {
     InstallOzCommands(main);
     InstallPayListCommands(main);
+    InstallRecapCommands(main);
 }
 
 } // namespace payroll_reports

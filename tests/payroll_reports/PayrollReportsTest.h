@@ -11,6 +11,7 @@
 // Every employee has 10 years of service in the calculation, the constants of
 // April and May are those of the payroll tests' worked month.
 #include "payroll/PayrollDM.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "payroll_reports/PayrollReportsDM.h"
 #include "platform/db/Field.h"
 #include "shell/PodaciF.h"
@@ -119,6 +120,27 @@ protected:
                     {{QStringLiteral("s"), QString::fromLatin1(code)}, {QStringLiteral("m"), month},
                      {QStringLiteral("d"), deo}})
             .toLongLong();
+    }
+    // Opens a menu item's report window and chooses the run of the month and part.
+    ledger::TIzvestaji1F* openRun(const char* item, int month, int deo)
+    {
+        auto* w = qobject_cast<ledger::TIzvestaji1F*>(openItem(item));
+        db::Dataset* od = ledger::TIzvestaji1F::Shared(QStringLiteral("OD"));
+        EXPECT_TRUE(w && od && od->active());
+        if (!w || !od)
+            return nullptr;
+        for (od->first(); !od->eof(); od->next())
+            if (od->fieldByName(QStringLiteral("mesec")).asInteger() == month
+                && od->fieldByName(QStringLiteral("deo")).asInteger() == deo)
+                return w;
+        ADD_FAILURE() << "no run " << month << "/" << deo;
+        return nullptr;
+    }
+    QString printed(ledger::TIzvestaji1F* w, const char* button)
+    {
+        const int before = int(ask().asked().size());
+        EXPECT_TRUE(ui::testing::click(w, QString::fromLatin1(button)));
+        return int(ask().asked().size()) == before + 1 ? ask().asked().last().text : QString();
     }
     payroll::TPayrollDM* dm = nullptr;
 };

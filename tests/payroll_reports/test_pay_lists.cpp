@@ -31,27 +31,6 @@ protected:
     {
         firma().exec(QStringLiteral("update ObraunStal set \"Najniza osnovica\" = 25000 where \"Sif zaposlenog\" = '003'"));
     }
-    // Opens a menu item's report window and chooses the run of the month and part.
-    ledger::TIzvestaji1F* openRun(const char* item, int month, int deo)
-    {
-        auto* w = qobject_cast<ledger::TIzvestaji1F*>(openItem(item));
-        db::Dataset* od = ledger::TIzvestaji1F::Shared(QStringLiteral("OD"));
-        EXPECT_TRUE(w && od && od->active());
-        if (!w || !od)
-            return nullptr;
-        for (od->first(); !od->eof(); od->next())
-            if (od->fieldByName(QStringLiteral("mesec")).asInteger() == month
-                && od->fieldByName(QStringLiteral("deo")).asInteger() == deo)
-                return w;
-        ADD_FAILURE() << "no run " << month << "/" << deo;
-        return nullptr;
-    }
-    QString printed(ledger::TIzvestaji1F* w, const char* button)
-    {
-        const int before = int(ask().asked().size());
-        EXPECT_TRUE(ui::testing::click(w, QString::fromLatin1(button)));
-        return int(ask().asked().size()) == before + 1 ? ask().asked().last().text : QString();
-    }
 };
 
 class PayListLayouts : public ui::testing::WindowTest {};

@@ -1,0 +1,216 @@
+#include "payroll_reports/windows/RecapPage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "ledger/windows/Izvestaji1F.h"
+#include "payroll_reports/Recap.h"
+#include "payroll_reports/windows/RunList.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/report/Show.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Errors.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/core/Interaction.h"
+#include "shell/windows/GlavnaF.h"
+#include "shell/PodaciF.h"
+
+namespace payroll_reports {
+
+using ledger::TIzvestaji1F;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kSalaries = "Rekapitulacija zarada";
+const char* const kContributions = "Rekapitulacija doprinosa za uplatu";
+
+template <class T>
+T* child(TIzvestaji1F& w, const char* name)
+{
+    return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+bool ticked(TIzvestaji1F& w, const char* name)
+{
+    auto* b = child<QCheckBox>(w, name);
+    return b && b->isChecked();
+}
+
+void buildPage(TIzvestaji1F& w)
+{
+    QWidget* p = w.Page(QStringLiteral("39"));
+    if (!p || p->findChild<QPushButton*>(QStringLiteral("BitBtn42")))
+        return;
+    auto* grid = new QGridLayout(p);
+    auto* heading = new QLabel(u("Izveštaj: Rekapitulacija zarada"), p);
+    heading->setObjectName(QStringLiteral("Label160"));
+    auto* runs = new QLabel(u("Plata za..."), p);
+    runs->setObjectName(QStringLiteral("Label161"));
+    auto* titleLabel = new QLabel(u("Naslov:"), p);
+    titleLabel->setObjectName(QStringLiteral("Label162"));
+    auto* title = new QLineEdit(u(kSalaries), p);
+    title->setObjectName(QStringLiteral("Edit47"));
+    auto* byUnits = new QCheckBox(u("izvestaj po organizacionim jedinicama"), p);
+    byUnits->setObjectName(QStringLiteral("CheckBox10"));
+    auto* both = new QCheckBox(u("za oba dela"), p);
+    both->setObjectName(QStringLiteral("CheckBox16"));
+    auto* oldRules = new QCheckBox(u("bez umanjenja"), p);
+    oldRules->setObjectName(QStringLiteral("CheckBox18"));
+    both->hide();
+    oldRules->hide();
+    auto* note = new QLabel(u("Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jacine "
+                              "konfiguracije i kolicine unetih podataka."), p);
+    note->setObjectName(QStringLiteral("Label163"));
+    note->setWordWrap(true);
+    auto* print = new QPushButton(u("Ispis"), p);
+    print->setObjectName(QStringLiteral("BitBtn42"));
+    print->setDefault(true);
+    grid->addWidget(heading, 0, 0, 1, 3);
+    grid->addWidget(runs, 1, 0, 1, 3);
+    grid->addWidget(RunGrid(p, "DBGrid30"), 2, 0, 1, 3);
+    grid->addWidget(titleLabel, 3, 0);
+    grid->addWidget(title, 3, 1, 1, 2);
+    grid->addWidget(byUnits, 4, 0, 1, 3);
+    grid->addWidget(both, 5, 0, 1, 3);
+    grid->addWidget(oldRules, 6, 0, 1, 3);
+    grid->addWidget(note, 7, 0, 1, 3);
+    grid->addWidget(print, 8, 2);
+    grid->setRowStretch(2, 1);
+    QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage39(w); }); });
+}
+
+QString titleOf(TIzvestaji1F& w)
+{
+    auto* e = child<QLineEdit>(w, "Edit47");
+    return e ? e->text() : u(kSalaries);
+}
+
+void printSalaries(TIzvestaji1F& w, const Run& run, bool oldRules, const std::optional<QString>& unit,
+                   const QString& unitName)
+{
+    TPodaciF* p = PodaciF();
+    std::unique_ptr<RecapReport> rep;
+    {
+        ui::BusyCursor busy;
+        RecapRun r;
+        r.year = run.year;
+        r.month = run.month;
+        r.part = run.part;
+        r.st = run.st;
+        r.monthName = run.monthName;
+        r.bothParts = ticked(w, "CheckBox16");
+        r.oldRules = oldRules;
+        r.unit = unit;
+        r.unitName = unitName;
+        r.title = titleOf(w);
+        rep = RecapLayout(ComputeRecap(*p->Firma, r), ProgramFirmHeader());
+    }
+    w.ShowPreview([&] { report::preview(*rep->report); });
+}
+
+void printContributions(TIzvestaji1F& w, const Run& run)
+{
+    TPodaciF* p = PodaciF();
+    std::unique_ptr<RecapReport> rep;
+    {
+        ui::BusyCursor busy;
+        ContributionRun r;
+        r.year = run.year;
+        r.month = run.month;
+        r.part = run.part;
+        r.monthName = run.monthName;
+        r.budget = w.FromBudget;
+        r.byUnits = ticked(w, "CheckBox10");   // kept while hidden under the own-sources opener
+        r.title = titleOf(w);
+        db::Dataset* radJed = TIzvestaji1F::Shared(QStringLiteral("RadJed"));
+        const auto name = [radJed](const QString& code) {
+            return radJed && radJed->active()
+                       ? radJed->lookup(QStringLiteral("Sifra"), code, QStringLiteral("Naziv")).toString()
+                       : QString();
+        };
+        rep = ContributionLayout(ComputeContributions(*p->Firma, r, name), ProgramFirmHeader(), ContributionAccounts());
+    }
+    w.ShowPreview([&] { report::preview(*rep->report); });
+}
+
+TIzvestaji1F* open(TGlavnaF& main, const char* caption, int help)
+{
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(caption), QStringLiteral("39"), help);
+    if (!w)
+        return nullptr;
+    buildPage(*w);
+    if (db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"))) {
+        od->close();
+        od->open();
+    }
+    return w;
+}
+
+void openSalaries(TGlavnaF& main)
+{
+    TIzvestaji1F* w = open(main, kSalaries, 110);
+    if (!w)
+        return;
+    child<QWidget>(*w, "CheckBox10")->hide();
+    for (const char* c : {"CheckBox16", "CheckBox18"})
+        child<QWidget>(*w, c)->show();
+}
+
+void openContributions(TGlavnaF& main, bool budget)
+{
+    TIzvestaji1F* w = open(main, kContributions, 114);
+    if (!w)
+        return;
+    child<QLabel>(*w, "Label160")->setText(u("Izveštaj: Rekapitulacija doprinosa za uplatu"));
+    child<QLineEdit>(*w, "Edit47")->setText(u(kContributions));
+    child<QWidget>(*w, "CheckBox10")->setVisible(budget);
+    w->FromBudget = budget;
+}
+
+} // namespace
+
+void PrintPage39(TIzvestaji1F& w)
+{
+    TPodaciF* p = PodaciF();
+    const std::optional<Run> run = CurrentRun();
+    const QString c = w.windowTitle();
+    if (c == u(kSalaries) && ticked(w, "CheckBox18")) {
+        if (p && run)
+            printSalaries(w, *run, true, std::nullopt, {});
+        return;
+    }
+    if (!p || !run)
+        return;
+    if (BudgetSplitSum(*p->Firma, run->year, run->month, run->part).isZero()) {
+        // a run stored without the budget/own split
+        ui::interaction().information(u("Obračun nije podeljen na budžetske i sopstvene izvore (kolona \"8B\" je prazna); "
+                             "rekapitulacija se za njega ne može napraviti."));
+        return;
+    }
+    if (c == u(kSalaries))
+        printSalaries(w, *run, false, std::nullopt, {});
+    else
+        printContributions(w, *run);
+}
+
+void PrintRecapOfUnit(TIzvestaji1F& w, const QString& unit, const QString& unitName)
+{
+    const std::optional<Run> run = CurrentRun();
+    if (PodaciF() && run)
+        printSalaries(w, *run, ticked(w, "CheckBox19"), unit, unitName);
+}
+
+void InstallRecapCommands(TGlavnaF& main)
+{
+    main.SetCommand(QStringLiteral("Rekapitulacijazarada1"), [&main] { openSalaries(main); });
+    main.SetCommand(QStringLiteral("Rekapitulacijadoprinosazauplatu1"), [&main] { openContributions(main, true); });
+    main.SetCommand(QStringLiteral("Rekapitulacijadoprinosazauplatusopstveniizvori1"),
+                    [&main] { openContributions(main, false); });
+}
+
+} // namespace payroll_reports
