@@ -1,5 +1,6 @@
 #include "payments/PaymentsSubsystem.h"
 
+#include "payments/PaymentOrderModule.h"
 #include "payments/PaymentOrders.h"
 #include "platform/db/Dataset.h"
 #include "shell/PodaciF.h"
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<QObject>> PaymentsSubsystem::createDataModules(TPoda
 {
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TBlagajnaDM>(podaci));
+    modules.push_back(std::make_unique<TVirmaniDM>(podaci));
     return modules;
 }
 
