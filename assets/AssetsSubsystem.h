@@ -8,6 +8,7 @@ namespace assets {
 class AssetsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("OsnovnaSredstva"); }
+    QString helpFolder() const override { return QStringLiteral("assets"); }
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::MainMenu> mainMenus() const override;

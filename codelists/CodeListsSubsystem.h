@@ -12,6 +12,7 @@ namespace codelists {
 class CodeListsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Sifrarnici"); }
+    QString helpFolder() const override { return QStringLiteral("codelists"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -21,6 +21,7 @@ void RegisterArticleTables();
 class CommerceSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Robno"); }
+    QString helpFolder() const override { return QStringLiteral("commerce"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -12,6 +12,7 @@ void DeclareContractTables();
 class ContractsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Ugovori"); }
+    QString helpFolder() const override { return QStringLiteral("contracts"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -10,6 +10,7 @@ namespace hr {
 class HrSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Kadrovska"); }
+    QString helpFolder() const override { return QStringLiteral("hr"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -8,6 +8,7 @@ namespace ledger {
 class LedgerSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Finansijsko"); }
+    QString helpFolder() const override { return QStringLiteral("ledger"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -13,6 +13,7 @@ void RegisterCashDeskLinkTables();
 class PaymentsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Blagajna"); }
+    QString helpFolder() const override { return QStringLiteral("payments"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -16,6 +16,7 @@ QList<shell::OptionRule> PayrollOptionRules();
 class PayrollSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Zarade"); }
+    QString helpFolder() const override { return QStringLiteral("payroll"); }
     void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;

@@ -9,6 +9,7 @@ namespace payroll_reports {
 class PayrollReportsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Izvestaji zarada"); }
+    QString helpFolder() const override { return QStringLiteral("payroll_reports"); }
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
 };

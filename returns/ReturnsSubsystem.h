@@ -8,6 +8,7 @@ namespace returns {
 class ReturnsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Obrasci"); }
+    QString helpFolder() const override { return QStringLiteral("returns"); }
     void declareTables() override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::MainMenu> mainMenus() const override;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include "shell/Rights.h"
 
 class TPodaciF;
@@ -69,6 +70,11 @@ public:
     QString pickerMode;
     // Extra condition of the materials and work-unit lists.
     QString pickerFilter;
+
+    // ---- help ----
+    // The folders of topics its subsystems supply (Subsystem::helpFolder), in
+    // the order of the list; searched after the shell's own topics.
+    QStringList helpFolders;
 
     // ---- what its subsystems install for the shell's windows ----
     // The ledger's year dialog: the proposed year, the answer or none when

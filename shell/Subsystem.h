@@ -102,6 +102,13 @@ public:
     // The subsystem's windows that honour function rights.
     virtual QList<FormInfo> forms() const { return {}; }
 
+    // Its help pages: the name of its folder of topics in the program's
+    // "Pomoc" (empty: it has none). Its pages live in <folder>/Pomoc/ of the
+    // sources and ship as Pomoc/<folder>/ (scripts/run), so the name is the
+    // subsystem's folder. F1 finds a topic in whichever subsystem supplies it
+    // (shell/windows/Help.h).
+    virtual QString helpFolder() const { return {}; }
+
     // After every successful activation of a firm and year (start-up and the
     // firm-and-year window), once the registered datasets are open.
     virtual void firmYearActivated(TPodaciF& podaci) { (void)podaci; }

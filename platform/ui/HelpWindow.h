@@ -1,6 +1,7 @@
 #pragma once
 // The program's help window: one window of its own beside the main window, showing
-// a topic page of the program (HTML in the program folder's Pomoc folder).
+// a topic page of the program (HTML in the program folder's Pomoc folder and
+// its subsystems' folders in it).
 #include <QString>
 #include <QWidget>
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include "platform/core/Paths.h"
 #include "platform/ui/HelpWindow.h"
+#include "shell/Program.h"
 
 namespace shell {
 
@@ -38,13 +39,30 @@ QString HelpFile(const QObject* window)
     return window ? window->property("helpFile").toString() : QString();
 }
 
+QString HelpPage(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    const QString root = core::resolvePath(core::joinPath(core::programFolder(), QStringLiteral("Pomoc")));
+    const QString rootReal = QFileInfo(root).canonicalFilePath();
+    if (rootReal.isEmpty())
+        return QString();
+    QStringList folders{root};
+    for (const QString& f : CurrentProgram().helpFolders)
+        folders << core::resolvePath(core::joinPath(root, f));
+    for (const QString& folder : folders) {
+        const QString path = core::resolvePath(core::joinPath(folder, fileName));
+        const QFileInfo info(path);
+        // a page is a file of the help folder itself, never one a link leads out to
+        if (info.isFile() && info.canonicalFilePath().startsWith(rootReal + QLatin1Char('/')))
+            return path;
+    }
+    return QString();
+}
+
 QString HelpTopicPath(int context)
 {
-    if (context <= 0)
-        return QString();
-    const QString path = core::resolvePath(core::joinPath(core::programFolder(), QStringLiteral("Pomoc"),
-                                                          QString::number(context) + QStringLiteral(".html")));
-    return QFileInfo(path).isFile() ? path : QString();
+    return context > 0 ? HelpPage(QString::number(context) + QStringLiteral(".html")) : QString();
 }
 
 QString HelpTopicName(const QString& caption)
@@ -67,11 +85,7 @@ QString HelpTopicName(const QString& caption)
 QString HelpTopicPathFor(const QString& caption)
 {
     const QString name = HelpTopicName(caption);
-    if (name.isEmpty())
-        return QString();
-    const QString path = core::resolvePath(
-        core::joinPath(core::programFolder(), QStringLiteral("Pomoc"), name + QStringLiteral(".html")));
-    return QFileInfo(path).isFile() ? path : QString();
+    return name.isEmpty() ? QString() : HelpPage(name + QStringLiteral(".html"));
 }
 
 bool ShowHelp(int context) { return ShowHelpPath(HelpTopicPath(context)); }

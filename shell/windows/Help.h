@@ -16,13 +16,19 @@ void SetHelpContext(QObject* window, int context, const QString& helpFile = Defa
 int HelpContext(const QObject* window);         // 0 when none
 QString HelpFile(const QObject* window);
 
-// The topic page of a context: <program folder>/Pomoc/<context>.html when it
-// exists, else empty.
+// The program's topics are in its folder "Pomoc": the shell's own there, each
+// subsystem's in Pomoc/<its helpFolder()> (shell::Subsystem). A page is found
+// in the first of these folders, the shell's first and then the subsystems' in
+// their order, that holds it as a file of its own (a link that leads out of
+// Pomoc is passed over); empty when none does.
+QString HelpPage(const QString& fileName);   // "54.html"
+
+// The topic page of a context: <context>.html.
 QString HelpTopicPath(int context);
 
 // The topic page of a window that has no context of its own, by its caption:
-// <program folder>/Pomoc/<caption in lower case, runs of other characters than
-// letters and digits as one "-">.html when it exists, else empty.
+// <caption in lower case, runs of other characters than letters and digits as
+// one "-">.html.
 QString HelpTopicPathFor(const QString& caption);
 QString HelpTopicName(const QString& caption);   // "Popis otvorenih stavki" -> "popis-otvorenih-stavki"
 

@@ -1,5 +1,6 @@
 #include "shell/windows/SubsystemMenus.h"
 
+#include "shell/Program.h"
 #include "shell/Rights.h"
 #include "shell/windows/GlavnaF.h"
 
@@ -16,6 +17,8 @@ void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems)
         for (const Shortcut& k : s->shortcuts())
             main.AddShortcut(k);
         DeclareRightsModules(s->rightsModules());
+        if (const QString help = s->helpFolder(); !help.isEmpty() && !CurrentProgram().helpFolders.contains(help))
+            CurrentProgram().helpFolders.append(help);
     }
     for (Subsystem* s : subsystems)
         s->installMenus(main);

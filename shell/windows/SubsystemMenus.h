@@ -9,7 +9,8 @@ class TGlavnaF;
 namespace shell {
 
 // What each subsystem brings to the main window (main menus, side-panel
-// buttons, shortcuts, rights modules), then each one's menus.
+// buttons, shortcuts, rights modules; its help folder to the program), then
+// each one's menus.
 void InstallMenus(TGlavnaF& main, const SubsystemList& subsystems);
 // The rows of Kompon.db: the main window's side-panel buttons and menu items as
 // built, then the windows of every subsystem.

@@ -96,6 +96,8 @@ protected:
         }
     }
     int windowsSeen() const { return m_windows; }
+    // Whether a modal window that comes up is closed (the default) or left to the case.
+    void closeModals(bool on) { on ? m_modals.start() : m_modals.stop(); }
     // Presses a key where the user's typing goes: the focused control of the window
     // (its first control that takes the focus when none has it yet).
     // The keys reach a control only while its window is the active one: a dialog
