@@ -346,11 +346,12 @@ void TTemDM::RecomputeYearLock()
     podaci.SetYearClosed(YearHoldsClosingDraft(podaci));
 }
 
-bool YearHoldsClosingDraft(const TPodaciF& podaci)
+bool YearHoldsClosingDraft(const TPodaciF& podaci) { return HoldsClosingDraft(*podaci.Godina, QStringLiteral("temglava")); }
+
+bool HoldsClosingDraft(db::Database& on, const QString& temglava)
 {
-    return podaci.Godina
-               ->scalar(QStringLiteral("SELECT COUNT(*) FROM temglava WHERE \"Vrsta\" = :v"),
-                        {{QStringLiteral("v"), kClosing5689}})
+    return on.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"Vrsta\" = :v").arg(temglava),
+                     {{QStringLiteral("v"), kClosing5689}})
                .toLongLong() > 0;
 }
 

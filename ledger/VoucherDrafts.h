@@ -13,6 +13,7 @@
 
 class TPodaciF;
 namespace db {
+class Database;
 class DataSource;
 class Table;
 }
@@ -39,6 +40,10 @@ void RegisterVoucherDraftTables();
 // The year lock's source: the year holds the draft of the closing of classes
 // 5, 6, 8 and 9 (kClosing5689).
 bool YearHoldsClosingDraft(const TPodaciF& podaci);
+// The same read through `on` of its table `temglava` (the year's, or
+// alias."temglava" of a year attached to `on`): inside a write of `on` the
+// answer holds until that write commits.
+bool HoldsClosingDraft(db::Database& on, const QString& temglava);
 
 // A line of a voucher draft another subsystem generates.
 struct DraftLine {

@@ -10,7 +10,10 @@
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Workbook.h"
+#include "contracts/ContractsDM.h"
+#include "platform/db/Dataset.h"
 #include "returns/Obrazac4Benefits.h"
+#include "returns/Obrazac4Contracts.h"
 #include "returns/Obrazac4Salaries.h"
 #include "returns/Obrazac4Workbook.h"
 #include "shell/PodaciF.h"
@@ -165,6 +168,38 @@ void AskObrazac4SickLeaveFill()
     askBenefitFill("Automatsko popunjvanje bolovanja preko 30 dana", Obrazac4Benefit::SickLeave);
 }
 
+void AskObrazac4ContractFill()
+{
+    // the month list's place: "decembar (prosla godina)" is 13, which no payment month is
+    if (const std::optional<MonthAnswer> a = askMonth("Automatsko popunjavanje ugovora", false, false))
+        fillAndLayOut([&] { FillObrazac4Contracts(*PodaciF(), a->month + 1); });
+}
+
+void FillContractPaymentDatesCommand()
+{
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return;
+    if (p->YearClosed()) {
+        ui::interaction().error(u("Poslovna godina je zakljucana (zavrsna knjizenja su napravljena). "
+                                  "Datumi obracuna ugovora nisu menjani."));
+        return;
+    }
+    // the headers of the contract kind the list shows, every header when it shows all
+    contracts::TUgovoriDM* dm = contracts::UgovoriDM();
+    const QString kind = dm && dm->ugovoriGlTable->filtered() ? dm->Kind() : QString();
+    try {
+        ui::BusyCursor busy;
+        FillContractPaymentDates(*p, kind);
+    } catch (const db::Error& e) {
+        ui::interaction().error(u("Doslo je do greske. Kontaktirajte podrsku.\n") + db::userMessage(e));
+        return;
+    }
+    if (dm && dm->ugovoriGlTable->active())
+        dm->ugovoriGlTable->refresh();
+    ui::interaction().information(u("Operacija uspesno zavrsena."));
+}
+
 void InstallObrazac4Commands(TGlavnaF& main)
 {
     shell::SetCommands(main,
@@ -186,6 +221,14 @@ void InstallObrazac4Commands(TGlavnaF& main)
                        [] { AskObrazac4MaternityFill(); });
     shell::SetCommands(main, {"Automatskopopunjvanjebolovanjapreko30dana2", "Automatskopopunjvanjebolovanjapreko30dana3"},
                        [] { AskObrazac4SickLeaveFill(); });
+    shell::SetCommands(main,
+                       {"Automatskopopunjavanjeugovora2", "Automatskopopunjavanjeugovora3", "Automatskopopunjavanjeugovora4",
+                        "Automatskopopunjavanjeugovora5"},
+                       [] { AskObrazac4ContractFill(); });
+    shell::SetCommands(main,
+                       {"Inicijalnopopunjavanjedatumaplacanjakodugovora2", "Inicijalnopopunjavanjedatumaplacanjakodugovora3",
+                        "Inicijalnopopunjavanjedatumaplacanjakodugovora4", "Inicijalnopopunjavanjedatumaplacanjakodugovora5"},
+                       [] { FillContractPaymentDatesCommand(); });
 }
 
 } // namespace returns

@@ -256,6 +256,13 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("Automatskopopunjvanjeplata2"), QStringLiteral("Automatskopopunjvanjeplata3"),
         QStringLiteral("Automatskopopunjvanjeporodiljskoodsustvo2"), QStringLiteral("Automatskopopunjvanjeporodiljskoodsustvo3"),
         QStringLiteral("Automatskopopunjvanjebolovanjapreko30dana2"), QStringLiteral("Automatskopopunjvanjebolovanjapreko30dana3"),
+        QStringLiteral("Automatskopopunjavanjeugovora2"), QStringLiteral("Automatskopopunjavanjeugovora3"),
+        QStringLiteral("Automatskopopunjavanjeugovora4"), QStringLiteral("Automatskopopunjavanjeugovora5"),
+        // the contract date repair: its message after
+        QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora2"),
+        QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora3"),
+        QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora4"),
+        QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora5"),
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
