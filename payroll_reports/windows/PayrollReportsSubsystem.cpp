@@ -2,6 +2,7 @@
 
 #include "payroll_reports/PayrollReportsDM.h"
 #include "payroll_reports/windows/OzPage.h"
+#include "payroll_reports/windows/PayCardPage.h"
 #include "payroll_reports/windows/PayListPage.h"
 #include "payroll_reports/windows/RecapPage.h"
 #include "shell/PodaciF.h"
@@ -20,6 +21,7 @@ void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
     InstallOzCommands(main);
     InstallPayListCommands(main);
     InstallRecapCommands(main);
+    InstallPayCardCommands(main);
 }
 
 } // namespace payroll_reports
