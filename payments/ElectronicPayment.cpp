@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include "payments/OrderWriter.h"
 #include "platform/core/Encoding.h"
@@ -30,43 +31,11 @@ bool digitsOnly(const QString& s)
     return true;
 }
 
-// A text of one line: CR LF, and any other control character, as one blank.
-QString oneLine(const QString& s)
-{
-    QString out = s;
-    out.replace(kCrLf, QStringLiteral(" "));
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char(' ');
-    return out;
-}
-
 QString noDashes(const QString& s)
 {
     QString out = s;
     out.remove(QLatin1Char('-'));
     return out;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped.
-QString jsonString(const QString& s)
-{
-    QString out = QStringLiteral("\"");
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out + QLatin1Char('"');
 }
 
 // Digits as a JSON number: without leading zeros ("097" is no number there).
@@ -185,46 +154,219 @@ public:
 
 } // namespace
 
+namespace {
+
+QChar folded(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x160: return QLatin1Char('S');   // Š
+    case 0x17D: return QLatin1Char('Z');   // Ž
+    case 0x161: return QLatin1Char('s');   // š
+    case 0x17E: return QLatin1Char('z');   // ž
+    case 0x106:                            // Ć
+    case 0x10C: return QLatin1Char('C');   // Č
+    case 0x110: return QLatin1Char('D');   // Đ
+    case 0x107:                            // ć
+    case 0x10D: return QLatin1Char('c');   // č
+    case 0x111: return QLatin1Char('d');   // đ
+    default: return c;
+    }
+}
+
+enum Clean { Plain = 0, Fold = 1, OneLine = 2 };
+
+// Appends v, cleaned, cut to `width` characters or padded: blanks on the right
+// (text) or "0" on the left (digits).
+void appendFit(QString& out, QStringView v, int width, int clean = Plain, bool digits = false)
+{
+    const qsizetype start = out.size();
+    // the characters as written: CR LF as one blank, another control character a blank
+    qsizetype n = 0;
+    if (digits) {
+        n = std::min<qsizetype>(v.size(), width);
+        out.resize(start + width - n, QLatin1Char('0'));
+        out.append(v.first(n));
+        return;
+    }
+    for (qsizetype i = 0; i < v.size() && n < width; ++i, ++n) {
+        QChar c = v[i];
+        if (clean & OneLine) {
+            if (c == QLatin1Char('\r') && i + 1 < v.size() && v[i + 1] == QLatin1Char('\n'))
+                ++i;
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = QLatin1Char(' ');
+        }
+        out.append((clean & Fold) ? folded(c) : c);
+    }
+    out.resize(start + width, QLatin1Char(' '));
+}
+
+void appendAccount(QString& out, QStringView account, bool width18)
+{
+    QStringView bank, partija, control;
+    const qsizetype first = account.indexOf(QLatin1Char('-'));
+    const QStringView rest = first < 0 ? account : account.sliced(first + 1);
+    if (first >= 0)
+        bank = account.first(first);
+    const qsizetype second = rest.indexOf(QLatin1Char('-'));
+    if (second >= 0) {
+        partija = rest.first(second);
+        control = rest.sliced(second + 1);
+    } else {
+        control = rest;
+    }
+    QString joined;
+    joined.reserve(bank.size() + 13 + control.size());
+    joined.append(bank);
+    appendFit(joined, partija, 13, Plain, true);
+    joined.append(control);
+    if (width18)
+        appendFit(out, joined, 18, Plain, true);
+    else
+        out.append(joined);
+}
+
+void appendJsonString(QString& out, QStringView s)
+{
+    out += QLatin1Char('"');
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+QString withoutDashes(const QString& s) { return s.contains(QLatin1Char('-')) ? noDashes(s) : s; }
+
+void appendOrderRecord(QString& out, const PaymentFileOrder& o, const QString& yymmdd)
+{
+    appendAccount(out, o.racun, true);
+    appendFit(out, o.primalacNaziv, 35, Fold | OneLine);
+    appendFit(out, o.primalacMesto, 10, Fold | OneLine);
+    out += QLatin1Char('0');
+    appendFit(out, o.modelZaduz, 2, Plain, true);
+    appendFit(out, withoutDashes(o.pozivZaduz), 23, OneLine);
+    appendFit(out, o.svrha, 105, Fold | OneLine);
+    out += QLatin1String("      ");
+    appendFit(out, o.sifraPlacanja, 3, Plain, true);
+    appendFit(out, Para(o.iznos), 15, Plain, true);
+    appendFit(out, o.modelOdobr, 2, Plain, true);
+    appendFit(out, withoutDashes(o.pozivOdobr), 23, OneLine);
+    out += yymmdd;
+    out += QLatin1Char('1');
+}
+
+// The lines of an order's object, each ended by CR LF.
+void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& debtorAccount, const QString& expected, bool last)
+{
+    const qint64 para = RoundHalfEven2(o.iznos).raw() / 100;
+    const qint64 whole = std::abs(para);
+    const auto key = [&out](const char* name) {
+        out += QLatin1String("    \"");
+        out += QLatin1String(name);
+        out += QLatin1String("\": ");
+    };
+    const auto endLine = [&out] { out += QLatin1String(",\r\n"); };
+    const auto folded100 = [](const QString& s, int n) {
+        QString f = s.left(n);
+        for (QChar& c : f)
+            c = folded(c);
+        return f;
+    };
+    out += QLatin1String("  {\r\n");
+    key("PaymentBasis");
+    appendJsonString(out, folded100(o.svrha, 150));
+    endLine();
+    key("PaymentCode");
+    out += jsonNumber(o.sifraPlacanja);
+    endLine();
+    key("Amount");
+    if (para < 0)
+        out += QLatin1Char('-');
+    out += QString::number(whole / 100) + QLatin1Char('.') + QString::number(whole % 100).rightJustified(2, QLatin1Char('0'));
+    endLine();
+    key("DebtorBankAccount");
+    QString account;
+    appendAccount(account, debtorAccount, false);
+    appendJsonString(out, account);
+    endLine();
+    if (o.modelZaduz.size() >= 2) {
+        key("DebtorCodeModel");
+        out += jsonNumber(o.modelZaduz);
+        endLine();
+    }
+    key("DebtorCode");
+    appendJsonString(out, withoutDashes(o.pozivZaduz).left(23));
+    endLine();
+    key("CreditorName");
+    appendJsonString(out, folded100(QString(o.primalacNaziv).replace(kCrLf, QStringLiteral(" ")), 100));
+    endLine();
+    key("CreditorAddress");
+    appendJsonString(out, folded100(o.primalacMesto, 200));
+    endLine();
+    key("CreditorBankAccount");
+    account.clear();
+    appendAccount(account, o.racun, true);
+    appendJsonString(out, account);
+    endLine();
+    if (o.modelOdobr.size() >= 2) {
+        key("CreditorCodeModel");
+        out += jsonNumber(o.modelOdobr);
+        endLine();
+    }
+    key("CreditorCode");
+    appendJsonString(out, withoutDashes(o.pozivOdobr).left(23));
+    endLine();
+    key("UrgentPayment");
+    out += QLatin1String("false");
+    endLine();
+    key("ExpectedPaymentDate");
+    appendJsonString(out, expected);
+    out += QLatin1String("\r\n");
+    out += last ? QLatin1String("  }\r\n") : QLatin1String("  },\r\n");
+}
+
+QString expectedDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00"); }
+
+} // namespace
+
 QString FoldLetters(const QString& text)
 {
-    static const QHash<QChar, QChar> fold{{QChar(0x160), QLatin1Char('S')}, {QChar(0x17D), QLatin1Char('Z')},
-                                          {QChar(0x161), QLatin1Char('s')}, {QChar(0x17E), QLatin1Char('z')},
-                                          {QChar(0x106), QLatin1Char('C')}, {QChar(0x10C), QLatin1Char('C')},
-                                          {QChar(0x110), QLatin1Char('D')}, {QChar(0x107), QLatin1Char('c')},
-                                          {QChar(0x10D), QLatin1Char('c')}, {QChar(0x111), QLatin1Char('d')}};
     QString out = text;
     for (QChar& c : out)
-        c = fold.value(c, c);
+        c = folded(c);
     return out;
 }
 
 QString NormaliseAccount(const QString& account, bool width18)
 {
-    QString bank, partija, control;
-    const int first = account.indexOf(QLatin1Char('-'));
-    const QString rest = first < 0 ? account : account.mid(first + 1);
-    if (first >= 0)
-        bank = account.left(first);
-    const int second = rest.indexOf(QLatin1Char('-'));
-    if (second >= 0) {
-        partija = rest.left(second);
-        control = rest.mid(second + 1);
-    } else {
-        control = rest;
-    }
-    partija = partija.size() >= 13 ? partija.left(13) : partija.rightJustified(13, QLatin1Char('0'));
-    const QString joined = bank + partija + control;
-    return width18 ? FitDigits(joined, 18) : joined;
+    QString out;
+    appendAccount(out, account, width18);
+    return out;
 }
 
 QString FitText(const QString& value, int width)
 {
-    return value.size() >= width ? value.left(width) : value.leftJustified(width, QLatin1Char(' '));
+    QString out;
+    appendFit(out, value, width);
+    return out;
 }
 
 QString FitDigits(const QString& value, int width)
 {
-    return value.size() >= width ? value.left(width) : value.rightJustified(width, QLatin1Char('0'));
+    QString out;
+    appendFit(out, value, width, Plain, true);
+    return out;
 }
 
 QString Para(Currency amount)
@@ -234,57 +376,42 @@ QString Para(Currency amount)
 
 QString LabelRecord(const PaymentFileHeader& h, const QDate& date, int dayNumber, int count, Currency total)
 {
-    return NormaliseAccount(h.labelAccount, true) + FitText(FoldLetters(h.labelName), 35)
-           + FitText(FoldLetters(h.labelPlace), 10) + date.toString(QStringLiteral("ddMMyy")) + QString(48, QLatin1Char(' '))
-           + dayText(dayNumber) + FitDigits(QString::number(count), 6) + FitDigits(Para(total), 18)
-           + QString(106, QLatin1Char('0')) + QLatin1Char('0');
+    QString out;
+    appendAccount(out, h.labelAccount, true);
+    appendFit(out, h.labelName, 35, Fold);
+    appendFit(out, h.labelPlace, 10, Fold);
+    out += date.toString(QStringLiteral("ddMMyy")) + QString(48, QLatin1Char(' ')) + dayText(dayNumber);
+    appendFit(out, QString::number(count), 6, Plain, true);
+    appendFit(out, Para(total), 18, Plain, true);
+    return out + QString(106, QLatin1Char('0')) + QLatin1Char('0');
 }
 
 QString SummaryRecord(const PaymentFileHeader& h, const QDate& date, int count, Currency total)
 {
-    return NormaliseAccount(h.summaryAccount, true) + FitText(FoldLetters(h.summaryName), 35)
-           + FitText(FoldLetters(h.summaryPlace), 10) + FitDigits(Para(total), 15) + FitDigits(QString::number(count), 5)
-           + QString(159, QLatin1Char(' ')) + date.toString(QStringLiteral("yy"))
-           + FitDigits(QString::number(date.dayOfYear()), 3) + QStringLiteral("13") + QLatin1Char('9');
+    QString out;
+    appendAccount(out, h.summaryAccount, true);
+    appendFit(out, h.summaryName, 35, Fold);
+    appendFit(out, h.summaryPlace, 10, Fold);
+    appendFit(out, Para(total), 15, Plain, true);
+    appendFit(out, QString::number(count), 5, Plain, true);
+    out += QString(159, QLatin1Char(' ')) + date.toString(QStringLiteral("yy"));
+    appendFit(out, QString::number(date.dayOfYear()), 3, Plain, true);
+    return out + QStringLiteral("13") + QLatin1Char('9');
 }
 
 QString OrderRecord(const PaymentFileOrder& o, const QDate& date)
 {
-    return NormaliseAccount(o.racun, true) + FitText(FoldLetters(oneLine(o.primalacNaziv)), 35)
-           + FitText(FoldLetters(oneLine(o.primalacMesto)), 10) + QLatin1Char('0') + FitDigits(o.modelZaduz, 2)
-           + FitText(oneLine(noDashes(o.pozivZaduz)), 23) + FitText(FoldLetters(oneLine(o.svrha)), 105)
-           + QString(6, QLatin1Char(' ')) + FitDigits(o.sifraPlacanja, 3) + FitDigits(Para(o.iznos), 15)
-           + FitDigits(o.modelOdobr, 2) + FitText(oneLine(noDashes(o.pozivOdobr)), 23)
-           + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('1');
+    QString out;
+    appendOrderRecord(out, o, date.toString(QStringLiteral("yyMMdd")));
+    return out;
 }
 
 QStringList OrderJson(const PaymentFileOrder& o, const QString& debtorAccount, const QDate& date, bool last)
 {
-    const Currency amount = RoundHalfEven2(o.iznos);
-    const qint64 para = amount.raw() / 100;
-    const QString sign = para < 0 ? QStringLiteral("-") : QString();
-    const qint64 whole = std::abs(para);
-    QStringList members{
-        QStringLiteral("\"PaymentBasis\": ") + jsonString(FoldLetters(o.svrha).left(150)),
-        QStringLiteral("\"PaymentCode\": ") + jsonNumber(o.sifraPlacanja),
-        QStringLiteral("\"Amount\": %1%2.%3").arg(sign).arg(whole / 100).arg(whole % 100, 2, 10, QLatin1Char('0')),
-        QStringLiteral("\"DebtorBankAccount\": ") + jsonString(NormaliseAccount(debtorAccount, false))};
-    if (o.modelZaduz.size() >= 2)
-        members << QStringLiteral("\"DebtorCodeModel\": ") + jsonNumber(o.modelZaduz);
-    members << QStringLiteral("\"DebtorCode\": ") + jsonString(noDashes(o.pozivZaduz).left(23))
-            << QStringLiteral("\"CreditorName\": ") + jsonString(FoldLetters(QString(o.primalacNaziv).replace(kCrLf, QStringLiteral(" "))).left(100))
-            << QStringLiteral("\"CreditorAddress\": ") + jsonString(FoldLetters(o.primalacMesto).left(200))
-            << QStringLiteral("\"CreditorBankAccount\": ") + jsonString(NormaliseAccount(o.racun, true));
-    if (o.modelOdobr.size() >= 2)
-        members << QStringLiteral("\"CreditorCodeModel\": ") + jsonNumber(o.modelOdobr);
-    members << QStringLiteral("\"CreditorCode\": ") + jsonString(noDashes(o.pozivOdobr).left(23))
-            << QStringLiteral("\"UrgentPayment\": false")
-            << QStringLiteral("\"ExpectedPaymentDate\": ") + jsonString(date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00"));
-    QStringList lines{QStringLiteral("  {")};
-    for (int i = 0; i < members.size(); ++i)
-        lines << QStringLiteral("    ") + members[i] + (i + 1 < members.size() ? QStringLiteral(",") : QString());
-    lines << (last ? QStringLiteral("  }") : QStringLiteral("  },"));
-    return lines;
+    QString out;
+    appendOrderJson(out, o, debtorAccount, expectedDate(date), last);
+    out.chop(2);
+    return out.split(kCrLf);
 }
 
 QString OrderProblem(const PaymentFileOrder& o)
@@ -313,21 +440,24 @@ QStringList PayerAccounts(db::Database& year, const QDate& date)
     return out;
 }
 
+QString PaymentFileOrdersStatement(bool dayNumber)
+{
+    const QString day = dayNumber ? QStringLiteral("s.\"intRB_Dan\" = :n") : QStringLiteral("s.\"intRB_Dan\" IS NULL");
+    return QStringLiteral("SELECT g.\"Racun_Duznik\" AS racun_duznik, %1 FROM virmaniGl g JOIN virmaniStavke s ON "
+                          "s.\"RecGla\" = g.\"Record\" WHERE g.\"Datum\" = :d AND g.\"Racun_Duznik\" = :a AND %2 AND %3 "
+                          "UNION ALL SELECT s.\"Filter\", %1 FROM virmaniStavke s WHERE s.\"RecGla\" IS NULL AND "
+                          "s.\"Datum\" = :d AND s.\"Filter\" = :a AND %2 AND %3 ORDER BY 2")
+        .arg(QLatin1String(kColumns), day, QLatin1String(kHasAccount));
+}
+
 QList<PaymentFileOrder> PaymentFileOrders(db::Database& year, const QDate& date, const QString& account,
                                           std::optional<int> dayNumber)
 {
-    const QString day = dayNumber ? QStringLiteral("s.\"intRB_Dan\" = :n") : QStringLiteral("s.\"intRB_Dan\" IS NULL");
     db::Params params{{QStringLiteral("d"), date}, {QStringLiteral("a"), account}};
     if (dayNumber)
         params.insert(QStringLiteral("n"), *dayNumber);
     QList<PaymentFileOrder> out;
-    for (const db::Row& r : year.select(
-             QStringLiteral("SELECT g.\"Racun_Duznik\", %1 FROM virmaniGl g JOIN virmaniStavke s ON s.\"RecGla\" = g.\"Record\" "
-                            "WHERE g.\"Datum\" = :d AND g.\"Racun_Duznik\" = :a AND %2 AND %3 "
-                            "UNION ALL SELECT s.\"Filter\", %1 FROM virmaniStavke s WHERE s.\"RecGla\" IS NULL AND "
-                            "s.\"Datum\" = :d AND s.\"Filter\" = :a AND %2 AND %3 ORDER BY 2")
-                 .arg(QLatin1String(kColumns), day, QLatin1String(kHasAccount)),
-             params))
+    for (const db::Row& r : year.select(PaymentFileOrdersStatement(dayNumber.has_value()), params))
         out << orderOf(r);
     return out;
 }
@@ -401,36 +531,52 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
                                    next <= 99 ? QStringLiteral("Sledeci slobodan redni broj je %1.").arg(next)
                                               : QStringLiteral("Za taj dan nema slobodnog rednog broja (najvise 99).")));
     }
-    QHash<qint64, PaymentFileOrder> unsent;
-    for (const PaymentFileOrder& o : PaymentFileOrders(year, date, account))
-        unsent.insert(o.record, o);
+    const QList<PaymentFileOrder> listed = PaymentFileOrders(year, date, account);
+    QHash<qint64, qsizetype> unsent;
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        unsent.insert(listed[i].record, i);
     QList<PaymentFileOrder> chosen;
+    chosen.reserve(records.size());
     Currency total;
+    QSet<qint64> taken;
     for (qint64 r : records) {
+        if (taken.contains(r))
+            continue;
+        taken.insert(r);
         const auto it = unsent.constFind(r);
         if (it == unsent.constEnd())
             throw db::Refused(QStringLiteral("Nalog %1 vise nije medju neposlatim nalozima za %2 i racun %3 (u medjuvremenu "
                                              "je poslat, izmenjen ili obrisan). Osvezite spisak.\nFajlovi nisu napravljeni.")
                                   .arg(r)
                                   .arg(date.toString(QStringLiteral("dd.MM.yyyy")), account));
-        if (const QString problem = OrderProblem(*it); !problem.isEmpty())
+        const PaymentFileOrder& o = listed[*it];
+        if (const QString problem = OrderProblem(o); !problem.isEmpty())
             throw db::Refused(problem + QStringLiteral("\nFajlovi nisu napravljeni."));
-        chosen << *it;
-        total = total + RoundHalfEven2(it->iznos);
+        chosen << o;
+        total = total + RoundHalfEven2(o.iznos);
     }
-    QStringList text{LabelRecord(header, date, day, int(chosen.size()), total),
-                     SummaryRecord(header, date, int(chosen.size()), total)};
-    QStringList json{QStringLiteral("[")};
-    for (int i = 0; i < chosen.size(); ++i) {
-        text << OrderRecord(chosen[i], date);
-        json << OrderJson(chosen[i], header.labelAccount, date, i + 1 == chosen.size());
+    QString text;
+    text.reserve(qsizetype(252) * (chosen.size() + 2));
+    text += LabelRecord(header, date, day, int(chosen.size()), total) + kCrLf;
+    text += SummaryRecord(header, date, int(chosen.size()), total) + kCrLf;
+    QString json;
+    json.reserve(qsizetype(700) * chosen.size() + 8);
+    json += QLatin1String("[\r\n");
+    const QString yymmdd = date.toString(QStringLiteral("yyMMdd")), expected = expectedDate(date);
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        appendOrderRecord(text, chosen[i], yymmdd);
+        text += kCrLf;
+        appendOrderJson(json, chosen[i], header.labelAccount, expected, i + 1 == chosen.size());
     }
-    json << QStringLiteral("]");
+    json += QLatin1String("]\r\n");
+    QStringList ids;
     for (const PaymentFileOrder& o : chosen)
-        if (year.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = :n WHERE \"Record\" = :r AND \"intRB_Dan\" IS NULL"),
-                      {{QStringLiteral("n"), day}, {QStringLiteral("r"), o.record}})
-            != 1)
-            throw db::Refused(QStringLiteral("Nalog %1 je u medjuvremenu poslat. Fajlovi nisu napravljeni.").arg(o.record));
+        ids << QString::number(o.record);
+    if (year.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = :n WHERE \"intRB_Dan\" IS NULL AND \"Record\" IN "
+                                 "(SELECT value FROM json_each(:r))"),
+                  {{QStringLiteral("n"), day}, {QStringLiteral("r"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}})
+        != chosen.size())
+        throw db::Refused(QStringLiteral("Nalozi su u medjuvremenu poslati. Fajlovi nisu napravljeni."));
 
     PaymentFilePair pair;
     pair.txt = core::joinPath(folder, name + QStringLiteral(".txt"));
@@ -438,9 +584,9 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
     pair.count = int(chosen.size());
     pair.total = total;
     Leftovers left;
-    left.files << writeTemporary(folder, name + QStringLiteral(".txt"), core::toCp1250(text.join(kCrLf) + kCrLf));
+    left.files << writeTemporary(folder, name + QStringLiteral(".txt"), core::toCp1250(text));
     step("text written");
-    left.files << writeTemporary(folder, name + QStringLiteral(".json"), core::toCp1250(json.join(kCrLf) + kCrLf));
+    left.files << writeTemporary(folder, name + QStringLiteral(".json"), core::toCp1250(json));
     step("json written");
     // renamed only when both are whole; a name that exists is never replaced
     const QString targets[2] = {pair.txt, pair.json};

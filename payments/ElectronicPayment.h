@@ -67,6 +67,9 @@ QStringList PayerAccounts(db::Database& year, const QDate& date);
 // and payer account, a hand order by its own date and Filter; with a recipient
 // account neither empty nor "0"; unsent (no day number) or, when given, of
 // that day number. The same rule serves the list, the count and the total.
+// The statement of that list (":d" the date, ":a" the account, ":n" the day
+// number when dayNumber): the payer account first as racun_duznik.
+QString PaymentFileOrdersStatement(bool dayNumber);
 QList<PaymentFileOrder> PaymentFileOrders(db::Database& year, const QDate& date, const QString& account,
                                           std::optional<int> dayNumber = std::nullopt);
 // Unsent orders with an account whose batch has no date (made with the date

@@ -7,6 +7,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"
@@ -62,6 +63,25 @@ void DeleteBatch(db::Database& year, qint64 batch)
     db::Transaction t(year);
     year.exec(QStringLiteral("DELETE FROM virmaniStavke WHERE \"RecGla\" = :b"), {{QStringLiteral("b"), batch}});
     year.exec(QStringLiteral("DELETE FROM virmaniGl WHERE \"Record\" = :b"), {{QStringLiteral("b"), batch}});
+    t.commit();
+}
+
+void RoundBatchAmounts(db::Database& year, qint64 batch)
+{
+    db::Transaction t(year);
+    for (const db::Row& r : year.select(QStringLiteral("SELECT \"Record\", \"Iznos\" FROM virmaniStavke WHERE \"RecGla\" = :b"),
+                                        {{QStringLiteral("b"), batch}})) {
+        const std::int64_t raw = core::Currency::fromDouble(r.value(1).toDouble()).raw();
+        std::int64_t q = raw / core::Currency::Scale;
+        const std::int64_t rest = raw % core::Currency::Scale, half = core::Currency::Scale / 2;
+        if (rest > half || (rest == half && q % 2 != 0))
+            ++q;
+        else if (rest < -half || (rest == -half && q % 2 != 0))
+            --q;
+        year.exec(QStringLiteral("UPDATE virmaniStavke SET \"Iznos\" = :i WHERE \"Record\" = :r"),
+                  {{QStringLiteral("i"), db::moneyToStore(core::Currency::fromUnits(q), QStringLiteral("Iznos"))},
+                   {QStringLiteral("r"), r.value(0)}});
+    }
     t.commit();
 }
 

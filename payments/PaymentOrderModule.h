@@ -25,6 +25,10 @@ core::Currency BatchTotal(db::Database& year, qint64 batch);
 // Deletes a batch and its orders in one transaction.
 void DeleteBatch(db::Database& year, qint64 batch);
 
+// Rounds the amounts of a batch's orders to whole dinars, halves to the even
+// whole number, in one transaction.
+void RoundBatchAmounts(db::Database& year, qint64 batch);
+
 class TVirmaniDM : public QObject {
     Q_OBJECT
 public:

@@ -379,11 +379,12 @@ OrdersOutcome GeneratePayrollPaymentOrders(TPodaciF& p, const PayrollRunKey& run
     QStringList ids;
     for (qint64 b : c.batches)
         ids << QString::number(b);
-    const QString made = ids.join(QLatin1Char(','));
-    c.y.exec(QStringLiteral("DELETE FROM virmaniStavke WHERE \"RecGla\" IN (%1) AND \"Iznos\" = 0").arg(made));
-    c.y.exec(QStringLiteral("DELETE FROM virmaniGl WHERE \"Record\" IN (%1) AND NOT EXISTS (SELECT 1 FROM virmaniStavke s "
-                            "WHERE s.\"RecGla\" = virmaniGl.\"Record\")")
-                 .arg(made));
+    const db::Params made{{QStringLiteral("b"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}};
+    c.y.exec(QStringLiteral("DELETE FROM virmaniStavke WHERE \"RecGla\" IN (SELECT value FROM json_each(:b)) AND \"Iznos\" = 0"),
+             made);
+    c.y.exec(QStringLiteral("DELETE FROM virmaniGl WHERE \"Record\" IN (SELECT value FROM json_each(:b)) AND NOT EXISTS "
+                            "(SELECT 1 FROM virmaniStavke s WHERE s.\"RecGla\" = virmaniGl.\"Record\")"),
+             made);
     t.commit();
     return OrdersOutcome::Made;
 }

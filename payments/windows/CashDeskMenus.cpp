@@ -1,7 +1,10 @@
 // The menus of the main cash desk "Blaga" and of the cheque cash desk "cekovi"
 // and their commands: the cash-desk window in its two modes and the printouts.
-// The change kinds are a list of the code-list catalogue.
+// The change kinds are a list of the code-list catalogue. The payment-order
+// commands of the other modules' menus open the windows of payment orders.
 #include "payments/windows/BlagF.h"
+#include "payments/windows/DorvVirmaniF.h"
+#include "payments/windows/ElPlacF.h"
 #include "payments/windows/IzborBlagajne.h"
 #include <QAbstractButton>
 #include "payments/CashDeskReports.h"
@@ -60,6 +63,10 @@ void PaymentsSubsystem::installMenus(TGlavnaF& main)
     set("Uplatniisplatninalogblagajnecekova1", [m] { OpenCashOrder(*m, true); });
     set("Zbirnaspecifikacijacekovanaloga1", [m] { OpenPayoutCheques(*m); });
     set("Specifikacijasvihnenaplacenihcekova1", [m] { OpenUnpaidCheques(*m); });
+    // payment orders, in the menus of the finance, payroll and benefits modules
+    set("Kreiranjenalogazaelektronskoplacanje1", [m] { OpenElectronicPayment(*m); });
+    set("Ispisvirmana2", [m] { OpenPayrollOrderList(*m); });
+    set("Ispisvirmana3", [m] { OpenBenefitOrderList(*m); });
 }
 
 QList<shell::MainMenu> PaymentsSubsystem::mainMenus() const

@@ -6,6 +6,15 @@ namespace core {
 
 QByteArray toCp1250(const QString& text)
 {
+    // the first 128 characters are the same bytes in Windows-1250
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
     QStringEncoder enc("windows-1250", QStringEncoder::Flag::Default);
     QByteArray out = enc.encode(text);
     return out;
