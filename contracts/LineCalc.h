@@ -15,6 +15,13 @@ inline constexpr const char* kKindAuthor = "autor";
 inline constexpr const char* kKindService = "delo";
 inline constexpr const char* kKindEngagement = "angazovanje";
 inline constexpr const char* kKindPpp = "ppp";
+// The kind of contract the button "Primanja fizickih lica" chose last (one of
+// the above, which the contract windows and commands work with) and its entry
+// in the button's chooser: TGlavnaF::State<contracts::ChosenContractKind>().
+struct ChosenContractKind {
+    QString kind;
+    int index = 0;
+};
 
 inline constexpr const char* kModeGross = "u bruto iznosu";
 inline constexpr const char* kModeNetWithoutPio = "u neto iznosu bez doprinosa za PIO";

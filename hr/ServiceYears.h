@@ -40,6 +40,13 @@ struct ServiceSums {
 // reference while it has none) plus the sums of the earlier periods.
 Service RegisterService(const QDate& start, const QDate& end, const ServiceSums& sums);
 
+// The payroll month chosen last on the main window (the payroll button's
+// chooser; 0 is December of the year before), where the attendance and
+// benefit windows start: TGlavnaF::State<hr::ChosenPayrollMonth>().
+struct ChosenPayrollMonth {
+    int month = 0;
+};
+
 // First day of a payroll month (0 = December of the previous year, 12 or more:
 // December) of the business year, and the first day of the month after it.
 QDate PayrollMonthStart(int month, int year);

@@ -22,6 +22,11 @@ class Table;
 namespace payments {
 
 inline const QString kChequeDesk = QStringLiteral("cekovi");
+// The cash desk the "Blagajna" button chose last (kChequeDesk, or empty for
+// the plain one): TGlavnaF::State<payments::ChosenCashDesk>().
+struct ChosenCashDesk {
+    QString kind;
+};
 inline const QString kReceipt = QStringLiteral("Uplatnica");
 inline const QString kPayout = QStringLiteral("Isplatnica");
 inline const QString kVoucherKind = QStringLiteral("Knjizenje blagajnickog poslovanja");

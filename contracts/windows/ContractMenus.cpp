@@ -1,7 +1,7 @@
 // The three contract menus, one per kind of contract: "Ugovori" (author fees),
 // "UgovorDelo" (service contracts) and "ugovorAngazovanje" (engagement
 // contracts). Their twin items share one command each (shell::SetCommands);
-// a command that depends on the kind reads TGlavnaF::ContractKind.
+// a command that depends on the kind reads the main window's ChosenContractKind.
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "contracts/ContractsSubsystem.h"
@@ -156,7 +156,7 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
 {
     TUgovoriDM::ChosenKind = [] {
         TGlavnaF* w = TGlavnaF::instance();
-        return w ? w->ContractKind : QString();
+        return w ? w->State<ChosenContractKind>().kind : QString();
     };
     shell::BuildMenuTree(main, QStringLiteral("Ugovori"), kUgovori);
     shell::BuildMenuTree(main, QStringLiteral("UgovorDelo"), kUgovorDelo);
@@ -197,7 +197,7 @@ QList<shell::ModuleButton> ContractsSubsystem::moduleButtons() const
                                     {QStringLiteral("Autorski honorar"), QStringLiteral("Ugovor o delu"),
                                      QStringLiteral("Ugovor o angazovanju"),
                                      QStringLiteral("Pojedinacna poreska prijava")},
-                                    main.ContractKindIndex);
+                                    main.State<ChosenContractKind>().index);
                  const std::optional<TIzborComboF::Choice> choice = chooser.Execute();
                  if (choice && button.isEnabled()) {
                      struct Kind { const char* text; const char* menu; const char* kind; int help; };
@@ -211,14 +211,14 @@ QList<shell::ModuleButton> ContractsSubsystem::moduleButtons() const
                          if (choice->text != QLatin1String(k.text))
                              continue;
                          main.SwitchModule(&button, QLatin1String(k.menu));
-                         main.ContractKind = QLatin1String(k.kind);
+                         main.State<ChosenContractKind>().kind = QLatin1String(k.kind);
                          if (k.help > 0)
                              shell::SetHelpContext(&main, k.help);
                          button.setFocus();
                          break;
                      }
                  }
-                 main.ContractKindIndex = chooser.index();
+                 main.State<ChosenContractKind>().index = chooser.index();
              }}};
 }
 

@@ -265,7 +265,7 @@ TEvidPrisF::TEvidPrisF(QWidget* parent) : QWidget(parent)
     Label20->clear();
     PageControl1->setCurrentIndex(0);
     if (TGlavnaF* g = TGlavnaF::instance())
-        ComboBox2->setCurrentIndex(qBound(0, g->PayrollMonth, 12));
+        ComboBox2->setCurrentIndex(qBound(0, g->State<hr::ChosenPayrollMonth>().month, 12));
     // While another window is active the register shows every employee; the
     // search comes back with this window.
     ui::onActivation(this, [this] {

@@ -371,7 +371,7 @@ void TfrmObracunNaknada::BitBtn1Click()
     TfrmNovObracun& dlg = frmNovObracun();
     dlg.BenefitKind = hr::BenefitKindText(m_kind);
     TGlavnaF* main = TGlavnaF::instance();
-    dlg.ComboBox1->setCurrentIndex(main ? main->PayrollMonth : QDate::currentDate().month());
+    dlg.ComboBox1->setCurrentIndex(main ? main->State<hr::ChosenPayrollMonth>().month : QDate::currentDate().month());
     dlg.ComboBox1Change();
     dlg.DateTimePicker1->setValue(QDate::currentDate());
     ui::resetCursor();

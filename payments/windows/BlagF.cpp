@@ -1111,7 +1111,7 @@ void OpenCashDesk(TGlavnaF& main, bool cheques)
     TBlagajnaDM* d = BlagajnaDM();
     if (!d)
         return;
-    main.CashDeskKind = cheques ? kChequeDesk : QString();
+    main.State<ChosenCashDesk>().kind = cheques ? kChequeDesk : QString();
     if (cheques)
         d->SetKind(kChequeDesk);
     main.OpenChildForm<TBlagF>(u(cheques ? kChequesCaption : kMain));

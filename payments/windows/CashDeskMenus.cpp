@@ -101,9 +101,9 @@ QList<shell::ModuleButton> PaymentsSubsystem::moduleButtons() const
                      return;
                  const bool cheques = *chosen == 1;
                  main.SwitchModule(&button, cheques ? QStringLiteral("cekovi") : QStringLiteral("Blaga"));
-                 main.CashDeskKind = cheques ? kChequeDesk : QString();
+                 main.State<ChosenCashDesk>().kind = cheques ? kChequeDesk : QString();
                  if (TBlagajnaDM* dm = BlagajnaDM())
-                     dm->SetKind(main.CashDeskKind);
+                     dm->SetKind(main.State<ChosenCashDesk>().kind);
              }}};
 }
 

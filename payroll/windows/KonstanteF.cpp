@@ -1,4 +1,5 @@
 #include "payroll/windows/KonstanteF.h"
+#include "hr/ServiceYears.h"
 #include "platform/ui/ChildWindows.h"
 
 #include <QCloseEvent>
@@ -169,7 +170,7 @@ TKonstanteF::TKonstanteF(QWidget* parent) : QWidget(parent)
     // creation: first tab, the payroll module's month, the options tabs bound
     PageControl1->setCurrentIndex(0);
     if (TGlavnaF* main = TGlavnaF::instance())
-        ComboBox1->setCurrentIndex(std::clamp(main->PayrollMonth, 0, 12));
+        ComboBox1->setCurrentIndex(std::clamp(main->State<hr::ChosenPayrollMonth>().month, 0, 12));
     bindFrame(Frame191, m_opcijeS);
     bindFrame(Frame51, m_opcijeS);
 }

@@ -543,7 +543,7 @@ void TObracunF::BitBtn1Click()
         d->ComboBox1->setCurrentIndex(-1);
     };
     TGlavnaF* g = TGlavnaF::instance();
-    d->ComboBox1->setCurrentIndex(qBound(0, g ? g->PayrollMonth : 0, 12));
+    d->ComboBox1->setCurrentIndex(qBound(0, g ? g->State<hr::ChosenPayrollMonth>().month : 0, 12));
     d->ComboBox1Change();
     d->DateTimePicker1->setValue(QDate::currentDate());
     d->DateTimePicker2->setValue(QDate::currentDate());

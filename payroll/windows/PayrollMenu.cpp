@@ -2,6 +2,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "payroll/PayrollSubsystem.h"
+#include "hr/ServiceYears.h"
 #include "payroll/windows/KonstanteF.h"
 #include "payroll/windows/PayrollWorkbookCommands.h"
 #include "payroll/windows/ObracunF.h"
@@ -176,7 +177,7 @@ QList<shell::ModuleButton> PayrollSubsystem::moduleButtons() const
                      return;
                  static const QStringList menus{QStringLiteral("Kadrovska"), QStringLiteral("Naknade"),
                                                 QStringLiteral("ObrazacPPP"), QStringLiteral("ObrM4")};
-                 main.PayrollMonth = chooser.month();
+                 main.State<hr::ChosenPayrollMonth>().month = chooser.month();
                  main.SwitchModule(&button, menus.value(chooser.kind(), menus.first()));
                  shell::SetHelpContext(&main, 8);
              }}};

@@ -5,6 +5,7 @@
 #include "returns/ReturnsSubsystem.h"
 #include "returns/windows/Obrazac4Commands.h"
 #include "returns/windows/PppPdCommands.h"
+#include "shell/windows/HelperUnosF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -91,6 +92,8 @@ const MenuTree kObrM4 = {
 void ReturnsSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("ppp"), kPpp);
+    // The small entry dialog in the mode "ppp" wants the return's number.
+    TfrmHelperUnos::RegisterMode(QStringLiteral("ppp"), [](TfrmHelperUnos& d) { return d.CheckReportNumber(); });
     shell::BuildMenuTree(main, QStringLiteral("ObrazacPPP"), kObrazacPPP);
     shell::BuildMenuTree(main, QStringLiteral("ObrM4"), kObrM4);
     InstallPppPdCommands(main);   // also the PPP-PD items of the staff and contract menus

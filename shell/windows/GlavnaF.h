@@ -3,6 +3,9 @@
 // for every child window, the side panel of module buttons, the module menus,
 // tips, keyboard shortcuts and the shared services.
 #include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
 #include <QHash>
 #include <QList>
 #include <QApplication>
@@ -175,11 +178,21 @@ public:
     std::function<void()> onSyncFirmYear;          // AktFirma/AktGodina to the active firm and year
     std::function<void()> onRunBackup;             // archive now (backup window: open, archive, close)
 
-    // Fields read by the windows of several subsystems.
-    int PayrollMonth = 0;
-    QString ContractKind;
-    int ContractKindIndex = 0;
-    QString CashDeskKind;
+    // What a subsystem keeps on the main window for the run (the month its
+    // chooser gave, the kind of contract its button chose): one object of
+    // each type, made on first use. The type is the subsystem's own, declared
+    // in its folder; the windows of the subsystems above it that know the type
+    // read it too. The shell names none.
+    template <class T>
+    T& State()
+    {
+        std::shared_ptr<void>& s = m_states[std::type_index(typeid(T))];
+        if (!s)
+            s = std::make_shared<T>();
+        return *static_cast<T*>(s.get());
+    }
+
+    // The report or job last chosen (a selector, above).
     QString ReportCommand;
 
     // Components by their names.
@@ -244,6 +257,7 @@ private:
     TIdentifikacijaF* m_signIn;
     TIzlazF* m_exit;
     TIzborComboF* m_comboChooser;
+    std::map<std::type_index, std::shared_ptr<void>> m_states;
 };
 
 // The one dialog of its kind that a command keeps with its last values: a child

@@ -1,6 +1,7 @@
 #include "shell/windows/HelperUnosF.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,9 +132,22 @@ bool TfrmHelperUnos::CheckReportNumber()
     return false;
 }
 
+namespace {
+QHash<QString, std::function<bool(TfrmHelperUnos&)>>& modes()
+{
+    static QHash<QString, std::function<bool(TfrmHelperUnos&)>> m;
+    return m;
+}
+} // namespace
+
+void TfrmHelperUnos::RegisterMode(const QString& mode, std::function<bool(TfrmHelperUnos&)> check)
+{
+    modes().insert(mode, std::move(check));
+}
+
 void TfrmHelperUnos::BitBtn1Click()
 {
-    if (Mode == QLatin1String("ppp") && !CheckReportNumber())
+    if (const auto check = modes().value(Mode); check && !check(*this))
         return;
     accept();
 }

@@ -4,6 +4,7 @@
 // signatory. Callers show, hide and preset what they need, run it modally and
 // read its controls after "Prihvati"; one dialog for the whole run keeps its
 // settings and texts between uses (frmHelperUnos()).
+#include <functional>
 #include <QDialog>
 
 class QCheckBox;
@@ -22,9 +23,13 @@ class TfrmHelperUnos : public QDialog {
 public:
     explicit TfrmHelperUnos(QWidget* parent = nullptr);
 
-    // Set by callers only, never reset here: "ppp" makes the report number
-    // mandatory.
+    // Set by callers only, never reset here: in a mode a subsystem registered
+    // (RegisterMode) "Prihvati" first runs its check.
     QString Mode;
+    // What "Prihvati" checks in a mode before the dialog closes (false keeps
+    // it open), for every dialog of the run; a mode registered again takes the
+    // new check.
+    static void RegisterMode(const QString& mode, std::function<bool(TfrmHelperUnos&)> check);
 
     // Shows the dialog modally; true on "Prihvati".
     bool Execute();

@@ -31,13 +31,11 @@ TIzborComboF::TIzborComboF(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("IzborComboF"));
     setWindowTitle(QStringLiteral("Izbor"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    Label1 = new QLabel(QStringLiteral("Vrsta ugovora:"), this);
+    // Every caller gives the label and the list (setChoices).
+    Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("Autorski honorar"), QStringLiteral("Ugovor o delu"),
-                         QStringLiteral("Ugovor o angazovanju")});
-    ComboBox1->setCurrentIndex(0);
     ComboBox1->setMinimumWidth(240);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

@@ -51,7 +51,7 @@ protected:
     // A stored header of the kind; returns its number.
     qint64 header(const char* kind, const char* method = "normirani", int percent = -1)
     {
-        main->ContractKind = s(kind);
+        main->State<contracts::ChosenContractKind>().kind = s(kind);
         db::Table& h = *d->ugovoriGlTable;
         h.append();
         if (h[s("Vrsta obracuna")].isNull())

@@ -21,7 +21,7 @@ TEST_F(ContractRules, HeadersAreNumberedPerKindWithTheirDefaultsAndRequests)
     EXPECT_EQ(header("delo"), 1);
     EXPECT_EQ(h[s("Proc norm troskova")].asInteger(), 20);
     EXPECT_EQ(h[s("StrPPP_OVP")].asString(), s("102"));
-    main->ContractKind = s("angazovanje");
+    main->State<contracts::ChosenContractKind>().kind = s("angazovanje");
     h.append();
     EXPECT_EQ(h[s("Vrsta obracuna")].asString(), s("normirani"));
     EXPECT_EQ(h[s("Proc norm troskova")].asInteger(), 20);
@@ -184,7 +184,7 @@ TEST_F(ContractRules, TwoKindsNeverMixLines)
     const qint64 autor = (*d->ugovoriGlTable)[s("Record")].asInteger();
     line("001", 10000, contracts::kModeGross);
     header("delo", "normirani", 20);
-    main->ContractKind = s("autor");   // another window chose the author fees meanwhile
+    main->State<contracts::ChosenContractKind>().kind = s("autor");   // another window chose the author fees meanwhile
     db::Table& l = line("001", 20000, contracts::kModeGross);
     EXPECT_EQ(l[s("VrstaUgovora")].asString(), s("delo"));
     EXPECT_EQ(l[s("BrutoDelo")].asCurrency(), c(20000));
@@ -254,7 +254,7 @@ TEST_F(ContractRules, DeleteRefusalsAndTheCascade)
 TEST_F(ContractRules, TwoWorkstationsNumberAtOnce)
 {
     db::testing::OtherWorkstation other(godina());
-    main->ContractKind = s("delo");
+    main->State<contracts::ChosenContractKind>().kind = s("delo");
     db::Table& h = *d->ugovoriGlTable;
     h.append();
     EXPECT_EQ(h[s("Broj obracuna")].asInteger(), 1);

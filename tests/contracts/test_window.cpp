@@ -40,7 +40,7 @@ protected:
     TUnosAutoriF* openKind(const char* menu, const char* kind, const char* item)
     {
         main->SwitchModule(nullptr, s(menu));
-        main->ContractKind = s(kind);
+        main->State<contracts::ChosenContractKind>().kind = s(kind);
         if (!run(item))
             return nullptr;
         return qobject_cast<TUnosAutoriF*>(main->ActiveChild());

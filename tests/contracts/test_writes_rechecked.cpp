@@ -83,7 +83,7 @@ TEST_F(ContractRules, ACopyTakesTheStoredLinesOfItsOwnKindOnly)
 TEST_F(ContractRules, ANewContractIsStoredOnlyWithItsTwoRequests)
 {
     godina().exec(s("create trigger fail_isib before insert on XmlExportIsib begin select raise(abort, 'pukao disk'); end"));
-    main->ContractKind = s("autor");
+    main->State<contracts::ChosenContractKind>().kind = s("autor");
     db::Table& h = *d->ugovoriGlTable;
     h.append();
     h[s("Vrsta obracuna")].setValue(s("normirani"));

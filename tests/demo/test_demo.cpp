@@ -280,7 +280,7 @@ TEST_F(Demo, AFirstMonthRunsInPayrollCashDeskAndContractsWithoutAskingForSetup)
 
     // A contract of a person under contract, calculated as its line is stored.
     contracts::TUgovoriDM& con = *contracts::UgovoriDM();
-    main->ContractKind = QStringLiteral("delo");
+    main->State<contracts::ChosenContractKind>().kind = QStringLiteral("delo");
     for (db::Dataset* ds : {static_cast<db::Dataset*>(con.ugovoriGlTable), static_cast<db::Dataset*>(con.UgovoriStavkeTable)})
         if (!ds->active())
             ds->open();

@@ -361,7 +361,7 @@ TEST_F(BenefitRun, TheWindowMakesShowsEditsAndDeletesARun)
 {
     main().resize(1200, 800);
     main().show();
-    main().PayrollMonth = 3;
+    main().State<hr::ChosenPayrollMonth>().month = 3;
     auto* item = ui::findComponent<QAction>(&main(), QStringLiteral("Obracunzaradazastalnozaposlene1"));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());

@@ -124,23 +124,9 @@ TEST_F(HrTest, HolidayHoursAreWholeEightsAndTheOwnSourcesStartEmpty)
     EXPECT_EQ(d.holidayHours(), 0);
 }
 
-TEST_F(HrTest, TheMonthDialogWantsAReportNumberInItsReturnMode)
+TEST_F(HrTest, TheMonthDialogShowsTheMonthWhenMonthlyAndADateAlone)
 {
     TfrmHelperUnos& d = *frmHelperUnos();
-    d.Mode = QStringLiteral("ppp");
-    d.Panel1->setVisible(true);
-    d.Edit1->clear();
-    ask().button(1);
-    bool accepted = false;
-    ASSERT_TRUE(ui::testing::runModal([&] { accepted = d.Execute(); }, [&](QWidget* m) {
-        ui::testing::click(m, QStringLiteral("BitBtn1"));
-        EXPECT_TRUE(m->isVisible());
-        d.Edit1->setText(QStringLiteral("12"));
-        ui::testing::click(m, QStringLiteral("BitBtn1"));
-    }));
-    EXPECT_TRUE(accepted);
-    EXPECT_EQ(ask().asked().at(0).text, QStringLiteral("Morate uneti broj."));
-    EXPECT_EQ(d.Mode, QStringLiteral("ppp"));   // kept for the next caller
     // "mesecni" shows the month.
     d.CheckBox2->setVisible(true);
     d.CheckBox2->setChecked(true);
@@ -153,7 +139,6 @@ TEST_F(HrTest, TheMonthDialogWantsAReportNumberInItsReturnMode)
     EXPECT_FALSE(d.Panel3->isVisibleTo(&d));
     EXPECT_FALSE(d.Edit1->isVisibleTo(&d));
     EXPECT_EQ(d.DateTimePicker1->date(), QDate(kYear, 7, 1));
-    d.Mode.clear();
 }
 
 TEST_F(HrTest, CoefficientsMoveFromWorkPlacesToEmployeesAndIntoPayrollRowsByTheChangeDate)
@@ -278,7 +263,7 @@ TEST_F(HrTest, TheCoefficientToolsAskThroughTheirOwnMainWindowsChooser)
         d->BitBtn2->click();
     }));
     EXPECT_TRUE(asked);
-    EXPECT_EQ(first.comboChooser()->Label1->text(), QStringLiteral("Vrsta ugovora:"));
+    EXPECT_TRUE(first.comboChooser()->Label1->text().isEmpty());
 }
 
 // The new-run dialogs keep their last values per main window: a second

@@ -31,7 +31,7 @@ TEST_F(HrWindows, AttendanceIsKeyedForTheMonthAndTheSearchBelongsToTheWindow)
     employee("Petar", "Petrovic");
     employee("Pera", "Peric");
     employee("Ana", "Anic");
-    main().PayrollMonth = 0;
+    main().State<hr::ChosenPayrollMonth>().month = 0;
     auto* w = qobject_cast<TEvidPrisF*>(openItem("Evidencijaprisustvastalnozaposlenih1"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Evidencija prisustva stalno zaposlenih"));

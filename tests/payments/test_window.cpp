@@ -156,7 +156,7 @@ TEST_F(CashDeskWindow, ChequeCashDeskTakesChequesInAndHandsThemOver)
     auto* c = qobject_cast<payments::TBlagF*>(main->ActiveChild());
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Blagajna cekova"));
-    EXPECT_EQ(main->CashDeskKind, payments::kChequeDesk);
+    EXPECT_EQ(main->State<payments::ChosenCashDesk>().kind, payments::kChequeDesk);
     EXPECT_FALSE(c->DBEdit7->isEnabled());   // the amount comes from the cheques
     EXPECT_EQ(c->Label12->text(), QStringLiteral("Unos cekova"));
     sheet();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include "platform/ui/DataAware.h"
+#include "platform/ui/Widgets.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/windows/HelperUnosF.h"
@@ -115,4 +116,40 @@ TEST_F(PppPdCommands, AMissingTemplateOrAFailingFillIsToldAndTheWorkTableKept)
     ASSERT_EQ(ask().asked().size(), 1);
     EXPECT_TRUE(ask().asked().at(0).text.contains(QStringLiteral("PPP_PD.xlsx"))) << ask().asked().at(0).text.toStdString();
     EXPECT_EQ(pppPd(1).size(), 2);   // not filled: the benefit rows would be gone
+}
+
+// In the mode "ppp" that the returns register, the small entry dialog wants the
+// return's number; in no mode an empty number is accepted. The mode stays.
+TEST_F(ReturnsTest, TheEntryDialogWantsTheReturnsNumberInItsModePpp)
+{
+    TfrmHelperUnos& d = *frmHelperUnos();
+    struct Case {
+        const char* mode;
+        bool refusedFirst;
+    };
+    for (const Case& c : {Case{"ppp", true}, Case{"", false}}) {
+        d.Mode = QString::fromLatin1(c.mode);
+        d.Panel1->setVisible(true);
+        d.Edit1->clear();
+        ask().clear();
+        if (c.refusedFirst)
+            ask().button(1);
+        bool accepted = false, openAfterFirst = false;
+        ASSERT_TRUE(ui::testing::runModal([&] { accepted = d.Execute(); }, [&](QWidget* m) {
+            ui::testing::click(m, QStringLiteral("BitBtn1"));
+            openAfterFirst = m->isVisible();
+            if (openAfterFirst) {
+                d.Edit1->setText(QStringLiteral("12"));
+                ui::testing::click(m, QStringLiteral("BitBtn1"));
+            }
+        }));
+        EXPECT_TRUE(accepted) << c.mode;
+        EXPECT_EQ(openAfterFirst, c.refusedFirst) << c.mode;
+        EXPECT_EQ(ask().asked().isEmpty(), !c.refusedFirst) << c.mode;
+        if (c.refusedFirst) {
+            EXPECT_EQ(ask().asked().at(0).text, QStringLiteral("Morate uneti broj."));
+        }
+        EXPECT_EQ(d.Mode, QString::fromLatin1(c.mode));   // kept for the next caller
+    }
+    d.Mode.clear();
 }

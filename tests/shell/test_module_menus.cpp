@@ -16,6 +16,9 @@
 #include "app/Subsystems.h"
 #include "budget_export/BudgetExportSubsystem.h"
 #include "codelists/windows/KlaseF.h"
+#include "contracts/LineCalc.h"
+#include "hr/ServiceYears.h"
+#include "payments/CashDesk.h"
 #include "codelists/windows/UniverLookups.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/Output.h"
@@ -503,7 +506,7 @@ TEST_F(ModuleMenus, TheChoosersOfTheCashDeskContractAndPayrollButtons)
         d->BitBtn1->click();
     });
     EXPECT_EQ(main.currentMenuName(), QStringLiteral("cekovi"));
-    EXPECT_EQ(main.CashDeskKind, QStringLiteral("cekovi"));
+    EXPECT_EQ(main.State<payments::ChosenCashDesk>().kind, QStringLiteral("cekovi"));
 
     // The contract chooser: Escape keeps the menu, the index is kept either
     // way, and another caller's entries of the shared chooser are replaced.
@@ -519,14 +522,14 @@ TEST_F(ModuleMenus, TheChoosersOfTheCashDeskContractAndPayrollButtons)
         QTest::keyClick(w, Qt::Key_Escape);
     });
     EXPECT_EQ(main.currentMenuName(), QStringLiteral("cekovi"));
-    EXPECT_EQ(main.ContractKindIndex, 2);
+    EXPECT_EQ(main.State<contracts::ChosenContractKind>().index, 2);
     ui::testing::runModal([&] { contracts->click(); }, [](QWidget* w) {
         auto* d = qobject_cast<TIzborComboF*>(w);
         EXPECT_EQ(d->ComboBox1->currentIndex(), 2);
         d->BitBtn1->click();
     });
     EXPECT_EQ(main.currentMenuName(), QStringLiteral("ugovorAngazovanje"));
-    EXPECT_EQ(main.ContractKind, QStringLiteral("angazovanje"));
+    EXPECT_EQ(main.State<contracts::ChosenContractKind>().kind, QStringLiteral("angazovanje"));
     EXPECT_EQ(shell::HelpContext(&main), 154);
 
     // The payroll chooser: the month and the kind, which picks the menu.
@@ -539,7 +542,7 @@ TEST_F(ModuleMenus, TheChoosersOfTheCashDeskContractAndPayrollButtons)
         d->cbVrsta->setCurrentIndex(3);
         d->btnPrihvati->click();
     });
-    EXPECT_EQ(main.PayrollMonth, 0);
+    EXPECT_EQ(main.State<hr::ChosenPayrollMonth>().month, 0);
     EXPECT_EQ(main.currentMenuName(), QStringLiteral("ObrM4"));
     EXPECT_EQ(shell::HelpContext(&main), 8);
 }
