@@ -1,7 +1,5 @@
 #include "returns/Obrazac4Workbook.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/Output.h"
@@ -41,13 +39,7 @@ PppPdPlaces DefaultObrazac4Places()
     return {workbook::templatesFolder(), core::joinPath(core::programFolder(), QStringLiteral("Obrazac4"))};
 }
 
-QString Obrazac4TemplateMissing(const PppPdPlaces& places)
-{
-    const QString path = core::joinPath(places.templates, QString::fromLatin1(kObrazac4Template));
-    if (QFileInfo(core::resolvePath(path)).isFile())
-        return {};
-    return QStringLiteral("Nije pronađen obrazac 4 \"%1\". Ništa nije popunjeno.").arg(QDir::toNativeSeparators(path));
-}
+QString Obrazac4TemplateMissing(const PppPdPlaces& places) { return ReturnTemplateMissing(places, kObrazac4Template, "4"); }
 
 QString ExportObrazac4Workbook(TPodaciF& podaci, Obrazac4Layout layout, const PppPdPlaces& places)
 {
@@ -67,12 +59,10 @@ QString ExportObrazac4Workbook(TPodaciF& podaci, Obrazac4Layout layout, const Pp
         s.setText(r, 11, row[9].toString());    // K
         ++r;
     }
-    if (!QDir().mkpath(places.output))
-        throw workbook::Error(QStringLiteral("Fascikla \"%1\" ne može da se napravi.").arg(QDir::toNativeSeparators(places.output)));
     const char* name = layout == Obrazac4Layout::PerPerson ? "Obrazac4.xlsx"
                        : layout == Obrazac4Layout::Detail  ? "Obrazac4_bez_sumiranja.xlsx"
                                                            : "Obrazac4_rekapitulacija.xlsx";
-    return workbook::saveForUser(wb, places.output, QString::fromLatin1(name)).path;
+    return SaveReturnWorkbook(wb, places.output, QString::fromLatin1(name));
 }
 
 } // namespace returns

@@ -22,15 +22,6 @@ using workbook::Sheet;
 
 constexpr int kFirstRow = 17;
 
-QString firmText(TPodaciF& podaci, const char* column)
-{
-    db::Table* a = podaci.AktFirma;
-    if (!a || !a->active() || a->isEmpty())
-        return {};
-    db::Field* f = a->findField(QString::fromLatin1(column));
-    return f ? QString(f->asString()).trimmed() : QString();
-}
-
 // One row of the workbook: a person and receipt kind, the set's rows of it summed
 // (money exactly, as money_sum adds).
 struct Group {
@@ -86,13 +77,32 @@ QString PppPdDayFolder(const PppPdPlaces& places, const QDate& today)
     return core::joinPath(places.output, today.toString(QStringLiteral("yyyyMMdd")));
 }
 
-QString PppPdTemplateMissing(const PppPdPlaces& places)
+QString FirmText(TPodaciF& podaci, const char* column)
 {
-    const QString path = core::joinPath(places.templates, QString::fromLatin1(kPppPdTemplate));
+    db::Table* a = podaci.AktFirma;
+    if (!a || !a->active() || a->isEmpty())
+        return {};
+    db::Field* f = a->findField(QString::fromLatin1(column));
+    return f ? QString(f->asString()).trimmed() : QString();
+}
+
+QString SaveReturnWorkbook(workbook::Workbook& wb, const QString& folder, const QString& fileName)
+{
+    if (!QDir().mkpath(folder))
+        throw workbook::Error(QStringLiteral("Fascikla \"%1\" ne može da se napravi.").arg(QDir::toNativeSeparators(folder)));
+    return workbook::saveForUser(wb, folder, fileName).path;
+}
+
+QString ReturnTemplateMissing(const PppPdPlaces& places, const char* file, const char* form)
+{
+    const QString path = core::joinPath(places.templates, QString::fromLatin1(file));
     if (QFileInfo(core::resolvePath(path)).isFile())
         return {};
-    return QStringLiteral("Nije pronađen obrazac PPP-PD \"%1\". Ništa nije popunjeno.").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("Nije pronađen obrazac %1 \"%2\". Ništa nije popunjeno.")
+        .arg(QLatin1String(form), QDir::toNativeSeparators(path));
 }
+
+QString PppPdTemplateMissing(const PppPdPlaces& places) { return ReturnTemplateMissing(places, kPppPdTemplate, "PPP-PD"); }
 
 QString PppPdFileName(const PppPdLayout& l, const QDate& today)
 {
@@ -144,14 +154,14 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
         s.clear(row, col);
     s.setInteger(7, 19, lowest);
     s.setText(9, 5, QStringLiteral("2"));
-    s.setText(9, 8, firmText(podaci, "PIB"));
+    s.setText(9, 8, FirmText(podaci, "PIB"));
     s.setInteger(9, 11, persons);
-    s.setText(11, 5, firmText(podaci, "Maticni broj"));
-    s.setText(11, 8, firmText(podaci, "Naziv firme"));
-    s.setText(11, 15, firmText(podaci, "Sifra opstine"));
-    s.setText(12, 5, firmText(podaci, "Telefoni"));
-    s.setText(12, 8, firmText(podaci, "Adresa sedista"));
-    s.setText(12, 15, firmText(podaci, "Email"));
+    s.setText(11, 5, FirmText(podaci, "Maticni broj"));
+    s.setText(11, 8, FirmText(podaci, "Naziv firme"));
+    s.setText(11, 15, FirmText(podaci, "Sifra opstine"));
+    s.setText(12, 5, FirmText(podaci, "Telefoni"));
+    s.setText(12, 8, FirmText(podaci, "Adresa sedista"));
+    s.setText(12, 15, FirmText(podaci, "Email"));
 
     int r = kFirstRow;
     for (const Group& g : groups) {

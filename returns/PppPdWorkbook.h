@@ -8,6 +8,9 @@
 #include <QString>
 
 class TPodaciF;
+namespace workbook {
+class Workbook;
+}
 
 namespace returns {
 
@@ -35,6 +38,15 @@ QString PppPdDayFolder(const PppPdPlaces& places, const QDate& today);
 
 // The message naming the template when it is not there; empty when it is.
 QString PppPdTemplateMissing(const PppPdPlaces& places);
+// The same for the template `file` of the form `form` ("PPP-PD", "4", "M4").
+QString ReturnTemplateMissing(const PppPdPlaces& places, const char* file, const char* form);
+
+// Saves a filled copy under a free name in `folder` (made when missing) and
+// opens it for the user; returns its path.
+QString SaveReturnWorkbook(workbook::Workbook& wb, const QString& folder, const QString& fileName);
+
+// A text of the active firm's record (empty without one).
+QString FirmText(TPodaciF& podaci, const char* column);
 
 // The file name of the layout made on `today`.
 QString PppPdFileName(const PppPdLayout& layout, const QDate& today);

@@ -274,6 +274,15 @@ void Sheet::setText(int row, int col, const QString& text)
     c.text = m_wb->strings.intern(text);
 }
 
+void Sheet::setBoxes(int row, int firstCol, int count, const QString& text, BoxAlign align)
+{
+    const int n = int(text.size());
+    for (int k = 0; k < count; ++k) {
+        const int at = align == BoxAlign::Left ? k : n - count + k;
+        setText(row, firstCol + k, at >= 0 && at < n ? QString(text.at(at)) : QString());
+    }
+}
+
 void Sheet::setNumber(int row, int col, double value)
 {
     CellRec& c = cellFor(m_wb, d.get(), row, col);
@@ -615,7 +624,8 @@ void Sheet::copyRange(const Range& src, Sheet& dest, int row, int col) const
         if (src.contains(m.top, m.left) && src.contains(m.bottom, m.right))
             merges.push_back({m.top + dr, m.left + dc, m.bottom + dr, m.right + dc});
 
-    dest.clearRange({src.top + dr, src.left + dc, src.bottom + dr, src.right + dc});
+    const Range target{src.top + dr, src.left + dc, src.bottom + dr, src.right + dc};
+    dest.clearRange(target);
     for (auto& it : items) {
         CellRec& c = dest.d->at(it.r + dr, it.c + dc, 0);
         const std::uint16_t keepCol = c.col;
@@ -631,7 +641,12 @@ void Sheet::copyRange(const Range& src, Sheet& dest, int row, int col) const
         }
     }
     for (auto [r, h] : heights) dest.setRowHeight(r + dr, h);
-    for (const auto& m : merges) dest.merge(m);
+    // The source's merges do not overlap each other: only dest's merges in the
+    // target need a look.
+    std::erase_if(dest.d->merges, [&](const Range& m) {
+        return m.intersects(target) && std::any_of(merges.begin(), merges.end(), [&](const Range& n) { return n.intersects(m); });
+    });
+    dest.d->merges.insert(dest.d->merges.end(), merges.begin(), merges.end());
 }
 
 void Sheet::deleteRows(int first, int count)

@@ -77,6 +77,9 @@ private:
     Range m_range;
 };
 
+// Where a text goes in a run of boxes, one character per cell (Sheet::setBoxes).
+enum class BoxAlign : std::uint8_t { Left, Right };
+
 class Sheet {
 public:
     Sheet(const Sheet&) = delete;
@@ -115,6 +118,11 @@ public:
     void clearRange(const Range& r);
     // The cell's value written to the top-left cell of r (for a merged range).
     void setText(const Range& r, const QString& text) { setText(r.top, r.left, text); }
+    // A form's run of `count` boxes from (row, firstCol), one character of `text` in
+    // each: Left puts the first character into the first cell and drops what does
+    // not fit at the right; Right puts the last character into the last cell and
+    // drops what does not fit at the left. Cells without a character are cleared.
+    void setBoxes(int row, int firstCol, int count, const QString& text, BoxAlign align);
 
     // The text a spreadsheet shows in the cell: the number format applied with the locale's
     // separators, a formula's saved result, no leading apostrophe.
@@ -165,7 +173,9 @@ public:
     // the spreadsheet's Replace does. Returns the number of cells changed.
     int replaceText(const QString& from, const QString& to);
     // Copies values, styles, merges inside, and the row heights of src to (row, col) of dest
-    // (which may be this sheet); formulas move their relative references.
+    // (which may be this sheet); formulas move their relative references. The merges of
+    // dest that the copied ones overlap are dropped; its others stay. One pass over
+    // dest's merges, however many the copy brings (a form's page of boxes).
     void copyRange(const Range& src, Sheet& dest, int row, int col) const;
     // Removes rows, moving the rows below up with their heights and merges; the sheet's
     // formulas follow the cells they name (formulaAfterRowsDeleted).

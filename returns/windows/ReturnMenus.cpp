@@ -3,6 +3,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "returns/ReturnsSubsystem.h"
+#include "returns/windows/M4Commands.h"
 #include "returns/windows/Obrazac4Commands.h"
 #include "returns/windows/PppPdCommands.h"
 #include "shell/windows/HelperUnosF.h"
@@ -98,6 +99,7 @@ void ReturnsSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("ObrM4"), kObrM4);
     InstallPppPdCommands(main);   // also the PPP-PD items of the staff and contract menus
     InstallObrazac4Commands(main);   // also the form 4 items of the staff menu
+    InstallM4Commands(main);
 }
 
 QList<shell::MainMenu> ReturnsSubsystem::mainMenus() const

@@ -281,3 +281,47 @@ TEST(WorkbookCells, PlaceholdersMergesCopiesAndDeletedRows)
     EXPECT_EQ(f.merges()[0], Range::parse(u"A1:C1"));
     EXPECT_EQ(f.lastRow(), 2);
 }
+
+// A form's boxes, one character per cell: texts from the left, amounts from the right.
+TEST(WorkbookCells, BoxesTakeOneCharacterEachAndDropWhatDoesNotFit)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    const auto run = [&s](int row, int count) {
+        QString out;
+        for (int c = 1; c <= count; ++c)
+            out += s.cell(row, c).isEmpty() ? QStringLiteral("_") : s.cell(row, c).text;
+        return out;
+    };
+    struct Case { const char* text; int count; BoxAlign align; const char* cells; };
+    for (const Case& c : {Case{"0101990", 9, BoxAlign::Left, "0101990__"}, Case{"Šćepanović", 4, BoxAlign::Left, "Šćep"},
+                          Case{"123456", 9, BoxAlign::Right, "___123456"}, Case{"1234567890", 4, BoxAlign::Right, "7890"},
+                          Case{"-1250", 6, BoxAlign::Right, "_-1250"}, Case{"", 3, BoxAlign::Right, "___"}}) {
+        s.setBoxes(1, 1, 10, QStringLiteral("XXXXXXXXXX"), BoxAlign::Left);   // what was there before goes
+        s.setBoxes(1, 1, c.count, QString::fromUtf8(c.text), c.align);
+        EXPECT_EQ(run(1, c.count), QString::fromUtf8(c.cells)) << c.text;
+        EXPECT_EQ(s.cell(1, c.count + 1).text, QStringLiteral("X")) << "the run ends at its last cell";
+    }
+}
+
+// A page of boxes copied many times down one sheet (a form of many pages): each
+// copy keeps its own merges, and a copy over merged cells replaces those it overlaps.
+TEST(WorkbookCells, PagesOfMergedBoxesCopiedDownTheSheetKeepTheirMerges)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    constexpr int kRows = 50, kPages = 100;
+    for (int r = 1; r < kRows; r += 2)
+        for (int c = 1; c <= 40; ++c)
+            s.merge({r, c, r + 1, c});
+    s.setRowHeight(3, 20);
+    s.merge(Range::parse(u"A120:B130"));   // in the way of the second page
+    s.merge(Range::parse(u"AZ101:BA102")); // beside it: stays
+    for (int p = 1; p < kPages; ++p)
+        s.copyRange({1, 1, kRows, 40}, s, p * kRows + 1, 1);
+    EXPECT_EQ(s.merges().size(), std::size_t(kPages * 25 * 40 + 1));
+    EXPECT_EQ(s.mergeAt(kRows * (kPages - 1) + 2, 40), (Range{kRows * (kPages - 1) + 1, 40, kRows * (kPages - 1) + 2, 40}));
+    EXPECT_EQ(s.mergeAt(121, 1), (Range{121, 1, 122, 1}));
+    EXPECT_TRUE(s.mergeAt(101, 52));
+    EXPECT_EQ(s.rowHeight(kRows * 7 + 3), 20);
+}
