@@ -187,6 +187,25 @@ TIzvSifF::TIzvSifF(const PrintHeading& heading) : m_heading(heading)
     rj.add(field(QStringLiteral("Vrsta red jed")).at(520, 1, 190, 14).named(QStringLiteral("QRDBTextVrsta")));
     rj.beforePrint = row({"QRDBTextNaziv", "QRDBTextMesto"}, 2);
     RadJed.add(std::move(rj));
+
+    // RadMesta: the job positions, the qualification each needs and how many hold it.
+    frame(RadMesta, QPageLayout::Portrait,
+          {QStringLiteral("Radno mesto:"), QStringLiteral("Potrebna strucna sprema:"), QStringLiteral("Broj izvršilaca:")},
+          {0, 330, 600}, false);
+    Band rm = band(BandKind::Detail, QStringLiteral("DetailBand1"), 16);
+    rm.add(wrapped(field(QStringLiteral("KomNaz")).at(0, 1, 325, 14).named(QStringLiteral("QRDBTextNaziv"))));
+    rm.add(wrapped(field(QStringLiteral("komnaz stucne spreme")).at(330, 1, 265, 14).named(QStringLiteral("QRDBTextSprema"))));
+    rm.add(field(QStringLiteral("BrIzvrs")).at(600, 1, 110, 14).right().named(QStringLiteral("QRDBTextBroj")));
+    rm.beforePrint = row({"QRDBTextNaziv", "QRDBTextSprema"}, 2);
+    RadMesta.add(std::move(rm));
+    RadMesta.addSum(QStringLiteral("Zaposlenih"), QStringLiteral("DetailBand1"), QStringLiteral("BrIzvrs"));
+    Band rs = band(BandKind::Summary, QStringLiteral("SummaryBand1"), 22);
+    rs.add(hline().at(0, 1, 710, 1));
+    rs.add(label(QStringLiteral("Ukupno zaposlenih:")).at(330, 4, 265, 14).font(8, true));
+    rs.add(expr([](const Context& c) {
+               return core::formatNumber(QStringLiteral("0"), c.total(QStringLiteral("Zaposlenih")));
+           }).at(600, 4, 110, 14).font(8, true).right());
+    RadMesta.add(std::move(rs));
 }
 
 void TIzvSifF::setData(Report& layout, db::Dataset& ds)
@@ -266,6 +285,12 @@ void PrintWorkUnits(db::Dataset& ds, const QString& title)
 {
     TIzvSifF f;
     show(f, f.RadJed, ds, title);
+}
+
+void PrintWorkPlaces(db::Dataset& ds, const QString& title)
+{
+    TIzvSifF f;
+    show(f, f.RadMesta, ds, title);
 }
 
 } // namespace codelists

@@ -40,6 +40,7 @@ public:
     report::Report KonPl{QStringLiteral("KonPl")};
     report::Report Sifrar{QStringLiteral("Sifrar")};
     report::Report RadJed{QStringLiteral("RadJed")};
+    report::Report RadMesta{QStringLiteral("RadMesta")};
 
     // Binds a layout to the rows of a dataset.
     void setData(report::Report& layout, db::Dataset& ds);
@@ -68,5 +69,6 @@ void PrintAccounts(db::Dataset& konta, const QString& title);                   
 void PrintList(db::Dataset& list, const QString& title, const QString& caption,
                const QString& analyticKind = QString());                               // Sifrar
 void PrintWorkUnits(db::Dataset& radJed, const QString& title);                        // RadJed
+void PrintWorkPlaces(db::Dataset& radMesta, const QString& title);                     // RadMesta
 
 } // namespace codelists

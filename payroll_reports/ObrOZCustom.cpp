@@ -1,5 +1,7 @@
 #include "payroll_reports/ObrOZCustom.h"
 
+#include "payroll_reports/OzLines.h"
+
 #include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"
 
@@ -12,59 +14,9 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 QString l1(const char* s) { return QString::fromLatin1(s); }
 
-const QString kMoney = QStringLiteral("#,##0.00");
-constexpr double kColumn = 523;
-constexpr double kNoX = 0, kNoW = 34, kCapX = 34, kCapW = 334;
-constexpr double kNetX = 372, kGrossX = 448, kAmountW = 74;
-constexpr double kLine = 14;
+using namespace ozlines;
 
 QString money(double v) { return core::formatMoney(core::Currency::fromDouble(v)); }
-
-struct Lines {
-    OzReport& oz;
-    Report& r;
-    int n = 0;
-    Band& line(std::function<bool(const Context&)> shown = {})
-    {
-        Band b = band(BandKind::SubDetail, QStringLiteral("L") + QString::number(++n), kLine);
-        b.data = oz.line.get();
-        if (shown)
-            b.beforePrint = [shown = std::move(shown)](Context& c) { return shown(c); };
-        return r.add(std::move(b));
-    }
-    // A line with its caption, the column's amount and optionally its net.
-    Band& amount(const QString& no, const QString& caption, const QString& col, bool net, bool hideWhenZero,
-                 double netX = kNetX)
-    {
-        Band& b = line(hideWhenZero ? std::function<bool(const Context&)>(
-                                          [col](const Context& c) { return c.money(col) != core::Currency(); })
-                                    : std::function<bool(const Context&)>());
-        b.add(label(no).at(kNoX, 1, kNoW, 13).font(7));
-        b.add(label(caption).at(kCapX, 1, kCapW, 13).font(7).wrap());
-        if (!col.isEmpty())
-            b.add(field(col, kMoney).at(kGrossX, 1, kAmountW, 13).font(7).right());
-        if (net)
-            b.add(expr([col](const Context& c) {
-                      return money(c.value(col).toDouble() * (1 - NetFactor(currentValues(c))));
-                  }).at(netX, 1, kAmountW, 13).font(7).right());
-        return b;
-    }
-    void hours(const QString& no, const QString& caption, const QString& col)
-    {
-        Band& b = line();
-        b.add(label(no).at(kNoX, 1, kNoW, 13).font(7));
-        b.add(label(caption).at(kCapX, 1, kCapW, 13).font(7).wrap());
-        if (!col.isEmpty())
-            b.add(field(col, kMoney).at(kGrossX, 1, kAmountW, 13).font(7).right());
-    }
-    static QHash<QString, QVariant> currentValues(const Context& c)
-    {
-        QHash<QString, QVariant> v;
-        for (const char* k : {"23", "24", "MinRad22"})
-            v.insert(l1(k), c.value(l1(k)));
-        return v;
-    }
-};
 
 // The header both layouts share: print time, firm, title, period, employee.
 void header(Report& r, const FirmHeader& firm, const QString& title, bool pbo)
@@ -109,31 +61,6 @@ void header(Report& r, const FirmHeader& firm, const QString& title, bool pbo)
     r.add(std::move(h));
 }
 
-void heading(Lines& l, const char* left, const char* net, const char* gross)
-{
-    Band& b = l.line();
-    b.height = 18;
-    b.add(frame().at(0, 0, kColumn, 18));
-    b.add(label(u(left)).at(kCapX + 40, 3, 200, 13).font(7, true));
-    if (net)
-        b.add(label(u(net)).at(kNetX, 3, kAmountW, 13).font(7, true).right());
-    b.add(label(u(gross)).at(kGrossX, 3, kAmountW, 13).font(7, true).right());
-}
-
-std::unique_ptr<OzReport> frameOf(QList<Sheet> sheets, const QString& name)
-{
-    auto oz = std::make_unique<OzReport>();
-    oz->sheets = std::make_unique<SheetSource>(std::move(sheets));
-    oz->line = std::make_unique<CurrentSheet>(*oz->sheets);
-    oz->deductions = std::make_unique<SheetDeductions>(*oz->sheets);
-    oz->report = std::make_unique<Report>(name);
-    oz->report->title = u("Obrazac OZ");
-    oz->report->page.orientation = QPageLayout::Landscape;
-    oz->report->page.columns = 2;
-    oz->report->data = oz->sheets.get();
-    return oz;
-}
-
 } // namespace
 
 double NetFactor(const QHash<QString, QVariant>& v)
@@ -150,7 +77,7 @@ std::unique_ptr<OzReport> ObrOzNetoReport(QList<Sheet> sheets, const FirmHeader&
     Report& r = *oz->report;
     header(r, firm, title, true);
     Lines l{*oz, r};
-    heading(l, "Elementi:", nullptr, "Casovi:");
+    l.heading("Elementi:", nullptr, "Casovi:");
     const char* const hours[][3] = {
         {"1.", "Moguci broj casova", "1s"},
         {"", "1.1. Casovi provedeni na radu", "11s"},
@@ -175,7 +102,7 @@ std::unique_ptr<OzReport> ObrOzNetoReport(QList<Sheet> sheets, const FirmHeader&
         {"4.", "Ukupan broj casova (red.br.1 + red.br.2)", "4s"}};
     for (const auto& h : hours)
         l.hours(u(h[0]), u(h[1]), l1(h[2]));
-    heading(l, "Obracun zarade", "Neto:", "Bruto:");
+    l.heading("Obracun zarade", "Neto:", "Bruto:");
     struct Amount { const char* no; const char* caption; const char* col; bool net; bool hide; };
     const Amount build[] = {
         {"5.", "Cena rada", "5", true, false},
@@ -268,7 +195,7 @@ std::unique_ptr<OzReport> ObrOzNaknadeReport(QList<Sheet> sheets, const FirmHead
     header(r, firm, u("Obracun sredstava za isplatu naknade zarada za porodiljsko odsustvo - bolovanje preko 30 dana"),
            false);
     Lines l{*oz, r};
-    heading(l, "Elementi:", nullptr, "Casovi:");
+    l.heading("Elementi:", nullptr, "Casovi:");
     const char* const hours[][3] = {
         {"1.", "Moguci broj casova", "1s"},
         {"", "1.1. Casovi provedeni na radu", "11s"},
@@ -283,7 +210,7 @@ std::unique_ptr<OzReport> ObrOzNaknadeReport(QList<Sheet> sheets, const FirmHead
         {"4.", "Ukupan broj casova (red.br.1 + red.br.2)", "4s"}};
     for (const auto& h : hours)
         l.hours(u(h[0]), u(h[1]), l1(h[2]));
-    heading(l, "Obracun zarade", "Neto:", "Bruto:");
+    l.heading("Obracun zarade", "Neto:", "Bruto:");
     const char* const amounts[][3] = {
         {"5.", "Cena rada", "5"},
         {"", "5.1. Cena rada po casu (red.br.5 : red.br.1)", "51"},

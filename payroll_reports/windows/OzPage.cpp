@@ -8,7 +8,9 @@
 #include "hr/HrData.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "payroll/PayrollDM.h"
+#include "payroll_reports/ObrOZ2Dela.h"
 #include "payroll_reports/ObrOZCustom.h"
+#include "payroll_reports/PlatniList.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -33,6 +35,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 const char* const kPage = "30";
 const char* const kNeto = "Obrazac OZ (sa neto vrednoctima)";
 const char* const kNaknade = "Obrazac - naknade";
+const char* const kSumiran = "Obrazac OZ (sumiran)";
 
 // The employee's service fields follow the program's reference date while a
 // form is laid out; afterwards it is today again.
@@ -178,6 +181,36 @@ void printSingle(TIzvestaji1F& w, Layout layout)
     w.ShowPreview([&] { report::preview(*oz->report); });
 }
 
+QString titleOf(TIzvestaji1F& w)
+{
+    auto* title = w.findChild<QLineEdit*>(QStringLiteral("Edit35"));
+    return title ? title->text() : QString();
+}
+
+// The summed form of the chosen employee's month.
+void printSummed(TIzvestaji1F& w)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active() || stal->isEmpty())
+        return;
+    std::unique_ptr<OzReport> oz;
+    {
+        ui::BusyCursor busy;
+        const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
+        const int year = int(row->fieldByName(QStringLiteral("Godina")).asInteger());
+        OzOptions o;
+        o.title = titleOf(w);
+        ReferenceDate at(*p, SummedServiceDate(year, month));
+        stal->refresh();
+        QList<Sheet> sheets = ReadSummedSheets(*p->Firma, {CurrentEmployee(*stal)}, year, month);
+        oz = ObrOz2DelaReport(std::move(sheets), ProgramFirmHeader(), o);
+    }
+    ReferenceDate at(*p, QDate::currentDate());
+    w.ShowPreview([&] { report::preview(*oz->report); });
+}
+
 // The register's filter as it was, back when the print ends.
 struct KeptFilter {
     explicit KeptFilter(db::Dataset& d) : ds(d), text(d.filter()), values(d.filterValues()), on(d.filtered()) {}
@@ -192,10 +225,28 @@ struct KeptFilter {
     bool on;
 };
 
+// Every active permanent employee, whatever the page's choice of unit; with
+// `inactive`, those marked inactive too.
+QList<EmployeeFields> permanentStaff(db::Dataset& stal, bool inactive)
+{
+    KeptFilter kept(stal);
+    stal.setFilter(QStringLiteral("[Status]=:st"), {{QStringLiteral("st"), u("stalno zaposlen")}});
+    stal.setFiltered(true);
+    stal.refresh();   // the service fields as of the reference date
+    return ReadEmployeeList(stal, [inactive](const db::Dataset& ds) {
+        const db::Field* f = ds.findField(QStringLiteral("blnNijeAktivan"));
+        return inactive || !f || !f->asBoolean();
+    });
+}
+
+enum class AllForms { Oz, Benefits, Summed };
+
 // The forms of all employees for the chosen row's month and part of the active
-// year: form OZ (or the advance statement) for every active permanent employee,
-// or the benefits form for every employee the register shows.
-void printAll(TIzvestaji1F& w, bool benefits)
+// year: form OZ (or the advance statement, or the compact pay sheets when the
+// month's constants ask for them) for every active permanent employee, the
+// benefits form for every employee the register shows, or the summed form of
+// the row's month for every active permanent employee.
+void printAll(TIzvestaji1F& w, AllForms kind)
 {
     TPodaciF* p = PodaciF();
     db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
@@ -204,52 +255,63 @@ void printAll(TIzvestaji1F& w, bool benefits)
         return;
     const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
     const int part = int(row->fieldByName(QStringLiteral("Deo")).asInteger());
-    const int year = p->Option(QStringLiteral("Tren akt god")).toInt();
+    const int year = kind == AllForms::Summed ? int(row->fieldByName(QStringLiteral("Godina")).asInteger())
+                                              : p->Option(QStringLiteral("Tren akt god")).toInt();
     // the row's values before the walk of the register moves it (its master)
     const QDate end = row->fieldByName(QStringLiteral("Do")).asDate();
     const bool advance = QString(row->fieldByName(QStringLiteral("StrVrsta")).asString()) == u("Akontacija");
-    if (MonthConstants(*p->Firma, month, year).isEmpty()) {
+    const QHash<QString, QVariant> konst = MonthConstants(*p->Firma, month, year);
+    if (konst.isEmpty() && kind != AllForms::Summed) {
         shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);
         return;
     }
+    auto* ownBox = w.findChild<QCheckBox*>(QStringLiteral("CheckBox13"));
+    const bool own = ownBox && ownBox->isChecked();
+    const bool compact = kind == AllForms::Oz && !own && konst.value(QStringLiteral("BlnOZJednostavan")).toBool();
     std::unique_ptr<OzReport> oz;
+    std::unique_ptr<PaySheetReport> sheetsReport;
     {
-        ReferenceDate at(*p, end);
+        ReferenceDate at(*p, kind == AllForms::Summed ? SummedServiceDate(year, month) : end);
         QList<EmployeeFields> staff;
         {
             ui::BusyCursor busy;
-            if (benefits) {
+            if (kind == AllForms::Benefits) {
                 stal->refresh();
                 staff = ReadEmployeeList(*stal);
             } else {
-                // every active permanent employee, whatever the page's choice of unit
-                KeptFilter kept(*stal);
-                stal->setFilter(QStringLiteral("[Status]=:st"), {{QStringLiteral("st"), u("stalno zaposlen")}});
-                stal->setFiltered(true);
-                staff = ReadEmployeeList(*stal, [](const db::Dataset& ds) {
-                    const db::Field* f = ds.findField(QStringLiteral("blnNijeAktivan"));
-                    return !f || !f->asBoolean();
-                });
+                // the compact pay sheets go to everyone with a row, inactive or not
+                staff = permanentStaff(*stal, compact);
             }
         }
         ui::Progress progress(int(staff.size()), nullptr,
-                              benefits ? u("Obrazac - naknade za sve zaposlene") : u("Obrazac OZ za sve zaposlene"));
-        QList<Sheet> sheets = ReadMonthSheets(*p->Firma, staff, year, month, part, [&progress] { progress.step(); });
-        if (benefits) {
-            oz = ObrOzNaknadeReport(std::move(sheets), ProgramFirmHeader());
-        } else {
-            OzOptions o;
-            if (auto* title = w.findChild<QLineEdit*>(QStringLiteral("Edit35")))
-                o.title = title->text();
-            auto* own = w.findChild<QCheckBox*>(QStringLiteral("CheckBox13"));
-            o.showOwnSources = own && own->isChecked();
+                              kind == AllForms::Benefits ? u("Obrazac - naknade za sve zaposlene")
+                                                         : u("Obrazac OZ za sve zaposlene"));
+        const auto step = [&progress] { progress.step(); };
+        OzOptions o;
+        o.title = titleOf(w);
+        o.olderServiceCount = false;
+        switch (kind) {
+        case AllForms::Benefits:
+            oz = ObrOzNaknadeReport(ReadMonthSheets(*p->Firma, staff, year, month, part, step), ProgramFirmHeader());
+            break;
+        case AllForms::Summed:
+            oz = ObrOz2DelaReport(ReadSummedSheets(*p->Firma, staff, year, month, step), ProgramFirmHeader(), o);
+            break;
+        case AllForms::Oz:
+            if (compact) {
+                sheetsReport = PlatniListReport(ReadPaySheets(*p->Firma, staff, year, month, part, step),
+                                                ProgramFirmHeader());
+                break;
+            }
+            o.showOwnSources = own;
             o.advance = advance;
-            o.olderServiceCount = false;
-            oz = ObrOzBsReport(std::move(sheets), ProgramFirmHeader(), o);
+            oz = ObrOzBsReport(ReadMonthSheets(*p->Firma, staff, year, month, part, step), ProgramFirmHeader(), o);
+            break;
         }
     }
     ReferenceDate at(*p, QDate::currentDate());
-    w.ShowPreview([&] { report::preview(*oz->report); });
+    report::Report& r = oz ? *oz->report : *sheetsReport->report;
+    w.ShowPreview([&] { report::preview(r); });
 }
 
 TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits, const char* caption = "Obrazac OZ")
@@ -265,7 +327,9 @@ TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits, const
     if (!byUnits || u(caption) == u(kNeto))
         if (db::Dataset* rows = TIzvestaji1F::Shared(QStringLiteral("ObracStal"))) {
             const QVariant year = PodaciF()->Option(QStringLiteral("Tren akt god"));
-            rows->setFilter(QStringLiteral("([godina]=%1)").arg(year.toInt()));
+            // the summed form offers the second parts, whose month has both
+            rows->setFilter(QString::fromLatin1(u(caption) == u(kSumiran) ? "(deo=2) and ([godina]=%1)" : "([godina]=%1)")
+                                .arg(year.toInt()));
             rows->setFiltered(true);
         }
     return w;
@@ -278,6 +342,8 @@ void PrintOzPage(TIzvestaji1F& w)
     const QString c = w.windowTitle();
     if (c == u("Obrazac OZ"))
         printSingle(w, Layout::Oz);
+    else if (c == u(kSumiran))
+        printSummed(w);
     else if (c == u(kNeto))
         printSingle(w, Layout::Neto);
     else if (c == u(kNaknade))
@@ -287,11 +353,12 @@ void PrintOzPage(TIzvestaji1F& w)
 void PrintOzForAll(TIzvestaji1F& w)
 {
     const QString c = w.windowTitle();
-    // the summed form of all employees is not built
-    if (c == u(kNaknade))
-        printAll(w, true);
-    else if (c == u("Obrazac OZ") || c == u(kNeto))
-        printAll(w, false);
+    if (c == u(kSumiran))
+        printAll(w, AllForms::Summed);
+    else if (c == u(kNaknade))
+        printAll(w, AllForms::Benefits);
+    else
+        printAll(w, AllForms::Oz);
 }
 
 void InstallOzCommands(TGlavnaF& main)
@@ -303,6 +370,8 @@ void InstallOzCommands(TGlavnaF& main)
                     [&main] { openOz(main, u("Obrazac OZ"), false, kNeto); });
     main.SetCommand(QStringLiteral("ObrazacOZporadnimjedinicama2"),
                     [&main] { openOz(main, u("Obrazac OZ RJ"), true, kNeto); });
+    main.SetCommand(QStringLiteral("ObrazacOZsumiran1"),
+                    [&main] { openOz(main, u(kSumiran), false, kSumiran); });
     main.SetCommand(QStringLiteral("Obrazacnaknade1"), [&main] { openOz(main, u(kNaknade), false, kNaknade); });
 }
 

@@ -1,6 +1,7 @@
 #include "payroll_reports/PayrollReportsSubsystem.h"
 
 #include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/windows/JobListPage.h"
 #include "payroll_reports/windows/OzPage.h"
 #include "payroll_reports/windows/PayCardPage.h"
 #include "payroll_reports/windows/PayListPage.h"
@@ -22,6 +23,7 @@ void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
     InstallPayListCommands(main);
     InstallRecapCommands(main);
     InstallPayCardCommands(main);
+    InstallJobListCommand(main);
 }
 
 } // namespace payroll_reports
