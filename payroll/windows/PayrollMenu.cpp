@@ -61,6 +61,19 @@ const MenuTree kKadrovska = {
             }},
             {"Platnispisakporadnimjedinicama1", "Platni spisak po radnim jedinicama"},
             {"Spisaklicasaplatamaispodpropisanestopeporadnimjedinicama1", "Spisak lica sa platama ispod propisane stope po radnim jedinicama"},
+            {"ObrazacPPODporadnimjedinicama1", "Obrazac PP OD", MenuItemDef::Hidden},
+            {"ObrazacPPOD1poradnimjedinicama", "Obrazac PP OD-1", {
+                {"ObrazacPPOD1poradnimjedinicama1", "Obrazac PP OD-1"},
+                {"ObrazacPPOD1poradnimjedinicama2", "Obrazac PP OD-1 (za porodiljska bolovanja)"},
+                {"ObrazacPPOD1poradnimjedinicama3", "Obrazac PP OD-1 (za bolovanja preko 30 dana)"},
+                {"ObrazacPPOD1poradnimjedinicama4", "Obrazac PP OD-1 (za bolovanja preko 30 dana (100% naknada)) "},
+            }, MenuItemDef::Hidden},
+            {"ObrazacPPOPJporadnimjedinicama1", "Obrazac PP OPJ (sa specifikacijom)", MenuItemDef::Hidden},
+            {"ObrazacPPOPJporadnimjedinicama", "Obrazac PP OPJ (sa specifikacijom)", {
+                {"ObrazacPPOPJporadnimjedinicama2", "Obrazac PP OPJ (sa specifikacijom) (za porodiljska bolovanja)"},
+                {"ObrazacPPOPJporadnimjedinicama3", "Obrazac PP OPJ (sa specifikacijom) (za bolovanja preko 30 dana)"},
+                {"ObrazacPPOPJporadnimjedinicama4", "Obrazac PP OPJ (sa specifikacijom) (za bolovanja preko 30 dana (100% naknada)) "},
+            }, MenuItemDef::Hidden},
         }},
         {"Rekapitulacijeobracunazaradainaknada1", "Rekapitulacije obracuna zarada i naknada", {
             {"Rekapitulacijazarada1", "Rekapitulacija zarada"},
@@ -91,6 +104,17 @@ const MenuTree kKadrovska = {
         }},
         {"ObrazacOD1", "Obrazac PP OD"},
         {"ObrazacPPOPJsaspecifikacijom4", "Obrazac PP OPJ (sa specifikacijom)"},
+        {"ObrazacPPOPJsaspecifikacijom2", "Obrazac PP OPJ (sa specifikacijom)", {
+            {"ObrazacPPOPJsaspecifikacijom3", "Obrazac PP OPJ (sa specifikacijom)"},
+            {"ObrazacPPOPJzaporodiljskabolovanja1", "Obrazac PP OPJ (sa specifikacijom) (za porodiljska bolovanja)"},
+            {"ObrazacPPOPJzabolovanjapreko30dana1", "Obrazac PP OPJ (sa specifikacijom) (za bolovanja preko 30 dana)"},
+            {"ObrazacPPOPJzabolovanjapreko30dana100naknada1", "Obrazac PP OPJ (sa specifikacijom) (za bolovanja preko 30 dana (100% naknada)) "},
+        }, MenuItemDef::Hidden},
+        {"ObrazacPPOD11", "Obrazac PP OD-1", {
+            {"ObrazacPPOD1zaporodiljskabolovanja1", "Obrazac PP OD-1 (za porodiljska bolovanja)"},
+            {"ObrazacPPOD1zabolovanjapreko30dana1", "Obrazac PP OD-1 (za bolovanja preko 30 dana)"},
+            {"ObrazacPPOD1zabolovanjapreko30dana100naknada1", "Obrazac PP OD-1 (za bolovanja preko 30 dana (100% naknada)) "},
+        }, MenuItemDef::Hidden},
         {"Platnispisak3", "Platni spisak", {
             {"Platnispisak1", "Platni spisak"},
             {"Platnispisakvar21", "Platni spisak (var. 2)"},

@@ -353,6 +353,35 @@ void InstallPayListCommands(TGlavnaF& main)
             child<QWidget>(*w, "CheckBox17")->show();
         }
     });
+    // The variants' items, hidden in the menu: window caption, report label, help.
+    struct Opener { const char* item; const char* caption; const char* label; int help; };
+    static const Opener kPage31[] = {
+        {"ObrazacPPOPJsaspecifikacijom3", "Obrazac OPJ", "Izveštaj: Obrazac PP OPJ", 119},
+        {"ObrazacPPOPJzaporodiljskabolovanja1", "Obrazac OPJ Por", "Izveštaj: Obrazac PP OPJ Por", 119},
+        {"ObrazacPPOPJzabolovanjapreko30dana1", "Obrazac OPJ Bol", "Izveštaj: Obrazac PP OPJ Bol", 119},
+        {"ObrazacPPOPJzabolovanjapreko30dana100naknada1", "Obrazac OPJ 30Bol100", "Izveštaj: Obrazac PP OPJ 30Bol100", 119},
+        {"ObrazacPPOD1zaporodiljskabolovanja1", "Obrazac OD-1 por", "Izveštaj: Obrazac OD-1", 118},
+        {"ObrazacPPOD1zabolovanjapreko30dana1", "Obrazac OD-1 bol", "Izveštaj: Obrazac OD-1", 118},
+        {"ObrazacPPOD1zabolovanjapreko30dana100naknada1", "Obrazac OD-1 30bol100", "Izveštaj: Obrazac OD-1", 118},
+    };
+    for (const Opener& o : kPage31)
+        main.SetCommand(QString::fromLatin1(o.item), [&main, &o] {
+            if (TIzvestaji1F* w = open(main, u(o.caption), QStringLiteral("31"), o.help))
+                child<QLabel>(*w, "Label129")->setText(u(o.label));
+        });
+    static const Opener kPage50[] = {
+        {"ObrazacPPODporadnimjedinicama1", "Obrazac OD", kPpOd, 117},
+        {"ObrazacPPOD1poradnimjedinicama1", "Obrazac OD-1", "Izveštaj: Obrazac OD-1", 118},
+        {"ObrazacPPOD1poradnimjedinicama2", "Obrazac OD-1 por", "Izveštaj: Obrazac OD-1", 118},
+        {"ObrazacPPOD1poradnimjedinicama3", "Obrazac OD-1 bol", "Izveštaj: Obrazac OD-1", 118},
+        {"ObrazacPPOD1poradnimjedinicama4", "Obrazac OD-1 30bol100", "Izveštaj: Obrazac OD-1", 118},
+        {"ObrazacPPOPJporadnimjedinicama1", "Obrazac OPJ", "Izveštaj: Obrazac PP OPJ", 119},
+        {"ObrazacPPOPJporadnimjedinicama2", "Obrazac OPJ Por", "Izveštaj: Obrazac PP OPJ Por", 119},
+        {"ObrazacPPOPJporadnimjedinicama3", "Obrazac OPJ Bol", "Izveštaj: Obrazac PP OPJ Bol", 119},
+        {"ObrazacPPOPJporadnimjedinicama4", "Obrazac OPJ 30Bol100", "Izveštaj: Obrazac PP OPJ 30Bol100", 119},
+    };
+    for (const Opener& o : kPage50)
+        main.SetCommand(QString::fromLatin1(o.item), [&main, &o] { openByUnits(main, o.caption, o.label, o.help); });
     main.SetCommand(QStringLiteral("Platnispisak1"), [&main] { openPayList(main, kPayList); });
     main.SetCommand(QStringLiteral("Platnispisakvar21"), [&main] { openPayList(main, kPayList2); });
     main.SetCommand(QStringLiteral("Spisaklicasaplatamaispodpropisanestope1"), [&main] { openBelowMinimum(main); });

@@ -114,7 +114,7 @@ protected:
 
 } // namespace
 
-TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundImportHidden)
+TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundImportAndTaxFormVariantsHidden)
 {
     TGlavnaF main;
     shell::InstallMenus(main, app::Subsystems());
@@ -129,7 +129,13 @@ TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundI
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
             const bool fundImport = a->objectName() == QLatin1String("Importpodatakafondsolidarnosti1") ||
                                     a->objectName() == QLatin1String("N78");
-            EXPECT_EQ(a->isVisible(), !fundImport) << a->objectName().toStdString();
+            // the payroll tax forms' variants stay in the menu, hidden
+            static const QStringList hiddenForms{
+                QStringLiteral("ObrazacPPODporadnimjedinicama1"), QStringLiteral("ObrazacPPOD1poradnimjedinicama"),
+                QStringLiteral("ObrazacPPOPJporadnimjedinicama1"), QStringLiteral("ObrazacPPOPJporadnimjedinicama"),
+                QStringLiteral("ObrazacPPOPJsaspecifikacijom2"), QStringLiteral("ObrazacPPOD11")};
+            EXPECT_EQ(a->isVisible(), !fundImport && !hiddenForms.contains(a->objectName()))
+                << a->objectName().toStdString();
             // The only separator is the fund import's, the one the sign-in shows with it.
             if (a->isSeparator()) {
                 EXPECT_EQ(a->objectName(), QStringLiteral("N78"));
@@ -170,7 +176,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 506);
+    EXPECT_EQ(items, 526);
     const struct {
         const char* name;
         const char* row;
