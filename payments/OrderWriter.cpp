@@ -40,7 +40,8 @@ FirmRecord ActiveFirm(TPodaciF& p)
         return f;
     const QList<db::Row> rows = p.Stalni->select(
         QStringLiteral("SELECT \"Naziv firme\", \"Mesto sedista\", \"Vrsta firme\", \"PIB\", \"Ziro racun\", "
-                       "\"Racun_za_sopst_sred\", \"Racun_za_poseb_namene\", \"Sifra_org_klas\", \"Sifra_funkc_klas\" "
+                       "\"Racun_za_sopst_sred\", \"Racun_za_poseb_namene\", \"Sifra_org_klas\", \"Sifra_funkc_klas\", \"Adresa sedista\", "
+                       "\"Telefoni\" "
                        "FROM Firme WHERE \"Broj\" = :b LIMIT 1"),
         {{QStringLiteral("b"), p.ActivatedFirm()}});
     if (rows.isEmpty())
@@ -55,6 +56,8 @@ FirmRecord ActiveFirm(TPodaciF& p)
     f.posebneNamene = r.value(6).toString();
     f.orgKlas = r.value(7).toString();
     f.funkcKlas = r.value(8).toString();
+    f.adresa = r.value(9).toString();
+    f.telefoni = r.value(10).toString();
     return f;
 }
 
@@ -112,6 +115,41 @@ QString SourcesAttached::firm(const char* table)
 QString SourcesAttached::permanent(const char* table)
 {
     return kPermanentAlias + QStringLiteral(".\"") + QLatin1String(table) + QLatin1Char('"');
+}
+
+QString CodeListColumn(const char* list, const char* column, const QString& code)
+{
+    return QStringLiteral("(SELECT c.\"%1\" FROM %2 c WHERE c.\"Sifrarnik\" = '%3' AND c.\"Sifra\" = %4 LIMIT 1)")
+        .arg(QLatin1String(column), SourcesAttached::permanent("Sifrarnici"), QLatin1String(list), code);
+}
+
+std::optional<QString> TaxAccountOfMonth(db::Database& year, int month, int yearNumber)
+{
+    const QList<db::Row> rows = year.select(
+        QStringLiteral("SELECT \"Racun1\" FROM %1 WHERE \"Sifrarnik\" = 'Konstante' AND coalesce(\"Konstante\", '') = '' "
+                       "AND \"Mesec\" = :m AND \"Godina\" = :g AND \"BlnKopija\" IS NOT TRUE ORDER BY \"Record\" LIMIT 1")
+            .arg(SourcesAttached::firm("Sifrarnici")),
+        {{QStringLiteral("m"), month}, {QStringLiteral("g"), yearNumber}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(0).toString();
+}
+
+QString NoConstantsText(int month, int year)
+{
+    return QStringLiteral("Za %1. mesec %2. godine ne postoje konstante obracuna zarada, pa nije poznat racun za uplatu "
+                          "poreza i doprinosa.\nVirmani nisu napravljeni.")
+        .arg(month)
+        .arg(year);
+}
+
+core::Currency StoredAmount(const QVariant& amount) { return RoundHalfEven2(core::Currency::fromDouble(amount.toDouble())); }
+
+QString MeasuresRecipient()
+{
+    return QStringLiteral("Sredstava po osnovu razlike za uplatu neto prihoda zaposlenog kod isplatioca prihoda u javnom "
+                          "sektoru")
+        .left(100);
 }
 
 qint64 InsertBatch(db::Database& year, const Batch& b)

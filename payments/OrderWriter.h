@@ -3,6 +3,7 @@
 // write, the firm's record and the settings they read, and the year's
 // connection with the firm and permanent data attached, so that a
 // generation reads its sources and writes its batches in one transaction.
+#include <optional>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -38,7 +39,7 @@ struct Order {
 
 // The active firm's record (Firme of the permanent data).
 struct FirmRecord {
-    QString naziv, mesto, vrsta, pib;
+    QString naziv, mesto, vrsta, pib, adresa, telefoni;
     QString ziroRacun, sopstvenaSredstva, posebneNamene;
     QString orgKlas, funkcKlas;
     bool enterprise() const { return vrsta == QLatin1String("Preduzece ili zadruga"); }
@@ -78,6 +79,20 @@ private:
     bool m_firm = false;
     bool m_permanent = false;
 };
+
+// A code list's column of the permanent data ("vstalni") for the code given
+// by an expression of a grouped row: the list's first row of that code.
+QString CodeListColumn(const char* list, const char* column, const QString& codeExpression);
+// Racun1 of the month's payroll constants ("vfirma"; not a calculation's
+// copy), none when the month has no such row.
+std::optional<QString> TaxAccountOfMonth(db::Database& year, int month, int yearNumber);
+// The refusal of a month without payroll constants.
+QString NoConstantsText(int month, int year);
+// An amount of a statement as an order stores it: rounded to 2 decimals.
+core::Currency StoredAmount(const QVariant& amount);
+// The recipient of the orders of deductions under government measures, cut
+// to the column's 100 characters.
+QString MeasuresRecipient();
 
 // Inserts a batch (Gen true) and returns its Record.
 qint64 InsertBatch(db::Database& year, const Batch& b);

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"
@@ -85,6 +86,20 @@ void RoundBatchAmounts(db::Database& year, qint64 batch)
     t.commit();
 }
 
+void RefuseCodesNotDigits(const db::Dataset& ds)
+{
+    for (const char* name : {"Svrha placanja", "BrojModelaZad", "BrojModela"}) {
+        const db::Field* f = ds.findField(QString::fromLatin1(name));
+        if (!f)
+            continue;
+        const QString v = f->value().toString();
+        for (QChar c : v)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                throw db::Refused(QStringLiteral("Polje \"%1\" mora da sadrzi samo cifre (\"%2\" nije broj). Nalog nije zapamcen.")
+                                      .arg(f->displayLabel(), v));
+    }
+}
+
 TVirmaniDM* VirmaniDM()
 {
     return static_cast<TVirmaniDM*>(shell::CurrentProgram().Module(QStringLiteral("VirmaniDM")));
@@ -135,6 +150,7 @@ TVirmaniDM::TVirmaniDM(TPodaciF& p) : podaci(p)
                                                                str(ds, "Tabela"), str(ds, "Filter"), str(ds, "Sif partnera")));
     };
     Virmani->afterInsert = [](db::Dataset& ds) { ds[QStringLiteral("Iznos")].setValue(0); };
+    Virmani->beforePost = [](db::Dataset& ds) { RefuseCodesNotDigits(ds); };
 
     VirmaniRazno = new db::Table(p.Godina, QStringLiteral("virmaniStavke"), this);
     VirmaniRazno->setObjectName(QStringLiteral("VirmaniRazno"));
@@ -156,6 +172,7 @@ TVirmaniDM::TVirmaniDM(TPodaciF& p) : podaci(p)
         ds[QStringLiteral("Filter")].setValue(ActiveFirm(podaci).ziroRacun);
     };
     VirmaniRazno->beforePost = [this](db::Dataset& ds) {
+        RefuseCodesNotDigits(ds);
         const QString code = str(ds, "Sif partnera");
         const QVariant found = podaci.ImeFirme->active() && !code.isEmpty()
                                    ? podaci.ImeFirme->lookup(QStringLiteral("Sifra"), code, QStringLiteral("Naziv;KomNaz;Kon Grad"))
@@ -170,6 +187,10 @@ TVirmaniDM::TVirmaniDM(TPodaciF& p) : podaci(p)
         ds[QStringLiteral("strPrimalacMesto")].setValue(partner.value(2).toString());
     };
 
+    for (db::Table* t : {Virmani, VirmaniRazno})
+        for (auto [name, caption] : {std::pair{"Svrha placanja", "Šifra plaćanja"}, {"BrojModelaZad", "Broj modela (zaduzenje)"},
+                                     {"BrojModela", "Broj modela (odobrenje)"}})
+            t->addField(QString::fromLatin1(name), FT::Alpha, name[0] == 'S' ? 15 : 10).setDisplayLabel(QString::fromUtf8(caption));
     for (db::Table* t : {VirmaniGl, Virmani, VirmaniRazno})
         p.RegisterDataset(t->objectName(), t, TPodaciF::Opening::FirmYear);
     podaci.Program().SetModule(QStringLiteral("VirmaniDM"), this);

@@ -11,6 +11,7 @@ class TPodaciF;
 namespace db {
 class DataSource;
 class Database;
+class Dataset;
 class Table;
 }
 
@@ -28,6 +29,10 @@ void DeleteBatch(db::Database& year, qint64 batch);
 // Rounds the amounts of a batch's orders to whole dinars, halves to the even
 // whole number, in one transaction.
 void RoundBatchAmounts(db::Database& year, qint64 batch);
+
+// Refuses an order whose payment code or models are not digits (the bank's
+// files take them as numbers), naming the field by its caption.
+void RefuseCodesNotDigits(const db::Dataset& ds);
 
 class TVirmaniDM : public QObject {
     Q_OBJECT

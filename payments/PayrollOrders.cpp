@@ -22,12 +22,8 @@ using S = SourcesAttached;
 const QString kVrsta = QStringLiteral("stalno zaposleni");
 const QString kPartner = QStringLiteral("partner");
 const QString kTaxRecipient = QStringLiteral("Jedinstveni racun za uplatu poreza i doprinosa");
-const QString kMeasuresRecipient = QStringLiteral(
-    "Sredstava po osnovu razlike za uplatu neto prihoda zaposlenog kod isplatioca prihoda u javnom sektoru");
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-
-Currency money(const QVariant& v) { return RoundHalfEven2(Currency::fromDouble(v.toDouble())); }
 
 db::Params runParams(const PayrollRunKey& run)
 {
@@ -38,13 +34,6 @@ db::Params runParams(const PayrollRunKey& run)
 QString runRows(const char* alias)
 {
     return QStringLiteral("%1.\"Mesec\" = :m AND %1.\"Godina\" = :g AND %1.\"Deo\" = :d").arg(QLatin1String(alias));
-}
-
-// A code list's column of the permanent data by code, for a grouped row.
-QString codeList(const char* list, const char* column, const QString& code)
-{
-    return QStringLiteral("(SELECT c.\"%1\" FROM %2 c WHERE c.\"Sifrarnik\" = '%3' AND c.\"Sifra\" = %4 LIMIT 1)")
-        .arg(QLatin1String(column), S::permanent("Sifrarnici"), QLatin1String(list), code);
 }
 
 // Own-source share of an amount in whole dinars, the fraction dropped.
@@ -118,7 +107,7 @@ void netPerBank(Context& c, bool own)
         QStringLiteral("SELECT t.iznos, t.banka, %1, %2 FROM (SELECT money_sum(s.\"%3\" * %4) AS iznos, "
                        "z.\"Sifra banke\" AS banka FROM %5 s, %6 z WHERE s.\"Sif zaposlenog\" = z.\"Sifra\" AND "
                        "z.\"Status\" = 'stalno zaposlen' AND %7 GROUP BY z.\"Sifra banke\") t ORDER BY t.banka")
-            .arg(codeList("Banke", "Naziv", QStringLiteral("t.banka")), codeList("Banke", "Racun1", QStringLiteral("t.banka")),
+            .arg(CodeListColumn("Banke", "Naziv", QStringLiteral("t.banka")), CodeListColumn("Banke", "Racun1", QStringLiteral("t.banka")),
                  column, factor, S::firm("ObraunStal"), S::firm("Zaposleni"), rows),
         params);
     if (banks.isEmpty())
@@ -129,7 +118,7 @@ void netPerBank(Context& c, bool own)
     for (const db::Row& r : banks) {
         Order o;
         o.svrha = QStringLiteral("Uplata plata po bankama za period: ") + c.periodText(", ");
-        o.iznos = money(r.value(0));
+        o.iznos = StoredAmount(r.value(0));
         o.sifPartnera = r.value(1).toString();
         o.tabela = QStringLiteral("sifrarnici");
         o.filter = QStringLiteral("Banke");
@@ -176,7 +165,7 @@ void taxes(Context& c, bool own)
     for (int i = 0; i < 6; ++i) {
         Order o;
         o.svrha = texts[i] + c.periodText(". ");
-        o.iznos = money(sum.value(i));
+        o.iznos = StoredAmount(sum.value(i));
         o.sifPartnera = kPartner;
         o.racun = c.taxAccount;
         o.primalac = kTaxRecipient;
@@ -202,7 +191,7 @@ void unionDues(Context& c, bool own)
                        "s.\"Banka_Uplatni_Racun_str\" AS racun, s.\"Sindikat_Sifra_str\" AS sindikat FROM %3 s, %4 g "
                        "WHERE s.\"Sindikat\" = 1 AND s.\"RecGla\" = g.\"Record\" AND %5 GROUP BY %6) t "
                        "ORDER BY t.opis, t.racun, t.sindikat")
-            .arg(codeList("Sindikati", "Racun2", QStringLiteral("t.sindikat")), amount, S::firm("ObraunStalOdb"),
+            .arg(CodeListColumn("Sindikati", "Racun2", QStringLiteral("t.sindikat")), amount, S::firm("ObraunStalOdb"),
                  S::firm("ObraunStal"), runRows("g"), groups),
         runParams(c.run));
     const qint64 b = c.batch(own ? QStringLiteral("(zarada) sindikat - sopstveni izvori")
@@ -213,7 +202,7 @@ void unionDues(Context& c, bool own)
     for (const db::Row& r : rows) {
         Order o;
         o.svrha = QStringLiteral("Uplata sindikalnih clanarina");
-        o.iznos = money(r.value(0));
+        o.iznos = StoredAmount(r.value(0));
         o.svrhaPlacanja = QStringLiteral("241");
         o.primalac = r.value(1).toString();
         o.racun = r.value(2).toString();
@@ -234,9 +223,9 @@ void levy(Context& c, bool own)
         QStringLiteral("SELECT t.iznos, %1, %2, %3 FROM (SELECT money_sum(%4) AS iznos, z.\"Sifra mesne zajednice\" AS mz "
                        "FROM %5 s, %6 z WHERE s.\"Sif zaposlenog\" = z.\"Sifra\" AND z.\"Status\" = 'stalno zaposlen' "
                        "AND %7 GROUP BY z.\"Sifra mesne zajednice\") t ORDER BY t.mz")
-            .arg(codeList("Mesne zajednice", "Naziv", QStringLiteral("t.mz")),
-                 codeList("Mesne zajednice", "Racun1", QStringLiteral("t.mz")),
-                 codeList("Mesne zajednice", "Racun2", QStringLiteral("t.mz")), amount, S::firm("ObraunStal"),
+            .arg(CodeListColumn("Mesne zajednice", "Naziv", QStringLiteral("t.mz")),
+                 CodeListColumn("Mesne zajednice", "Racun1", QStringLiteral("t.mz")),
+                 CodeListColumn("Mesne zajednice", "Racun2", QStringLiteral("t.mz")), amount, S::firm("ObraunStal"),
                  S::firm("Zaposleni"), runRows("s")),
         runParams(c.run));
     const qint64 b = c.batch(own ? QStringLiteral("(zarada) samodopirnos za mz - sopstveni izvori")
@@ -247,7 +236,7 @@ void levy(Context& c, bool own)
     for (const db::Row& r : rows) {
         Order o;
         o.svrha = QStringLiteral("Uplata samodoprinosa za mesnu zajednicu za period: ") + c.periodText(". ");
-        o.iznos = money(r.value(0));
+        o.iznos = StoredAmount(r.value(0));
         o.sifPartnera = kPartner;
         o.racun = r.value(2).toString();
         o.pozivOdobr = r.value(3).toString();
@@ -272,14 +261,14 @@ void deductions(Context& c, bool measures)
                        "AS kredit FROM %2 s WHERE %3 AND s.\"RecGla\" IN (SELECT g.\"Record\" FROM %4 g WHERE %5) "
                        "GROUP BY s.\"Banka_Sifra_str\", s.\"Banka_Uplatni_Racun_str\", s.\"Banka_Broj_kredita\") t "
                        "ORDER BY t.banka, t.racun, t.kredit")
-            .arg(codeList("Banke", "Naziv", QStringLiteral("t.banka")), S::firm("ObraunStalOdb"), which,
+            .arg(CodeListColumn("Banke", "Naziv", QStringLiteral("t.banka")), S::firm("ObraunStalOdb"), which,
                  S::firm("ObraunStal"), runRows("g")),
         runParams(c.run));
     const qint64 b = measures ? c.batch(QStringLiteral("Mere Vlade"), QStringLiteral("Odbitci"), false)
                               : c.batch(QStringLiteral("krediti"), QStringLiteral("Odbitci"), false);
     for (const db::Row& r : rows) {
         Order o;
-        o.iznos = money(r.value(0));
+        o.iznos = StoredAmount(r.value(0));
         o.racun = r.value(1).toString();
         o.pozivOdobr = r.value(2).toString();
         o.svrhaPlacanja = measures ? QStringLiteral("253") : QStringLiteral("241");
@@ -287,7 +276,7 @@ void deductions(Context& c, bool measures)
         o.pozivZaduz = c.reference(c.konto1, false);
         if (measures) {
             o.svrha = QStringLiteral("Mere vlade - umanjenje neto prihoda");
-            o.primalac = kMeasuresRecipient;
+            o.primalac = MeasuresRecipient();
             o.modelOdobr = QStringLiteral("97");
         } else {
             o.svrha = QStringLiteral("Uplata kredita");
@@ -295,25 +284,6 @@ void deductions(Context& c, bool measures)
         }
         c.order(b, o);
     }
-}
-
-QString taxAccountOfMonth(db::Database& y, const PayrollRunKey& run, bool* found)
-{
-    const QList<db::Row> rows = y.select(
-        QStringLiteral("SELECT \"Racun1\" FROM %1 WHERE \"Sifrarnik\" = 'Konstante' AND coalesce(\"Konstante\", '') = '' "
-                       "AND \"Mesec\" = :m AND \"Godina\" = :g AND \"BlnKopija\" IS NOT TRUE ORDER BY \"Record\" LIMIT 1")
-            .arg(S::firm("Sifrarnici")),
-        {{QStringLiteral("m"), run.month}, {QStringLiteral("g"), run.year}});
-    *found = !rows.isEmpty();
-    return rows.isEmpty() ? QString() : rows.first().value(0).toString();
-}
-
-QString noConstantsText(const PayrollRunKey& run)
-{
-    return QStringLiteral("Za %1. mesec %2. godine ne postoje konstante obracuna zarada, pa nije poznat racun za uplatu "
-                          "poreza i doprinosa.\nVirmani nisu napravljeni.")
-        .arg(run.month)
-        .arg(run.year);
 }
 
 bool marked(db::Database& y, const QString& obraunStal, const PayrollRunKey& run)
@@ -351,18 +321,17 @@ OrdersOutcome GeneratePayrollPaymentOrders(TPodaciF& p, const PayrollRunKey& run
     c.konto1 = p.Option(QStringLiteral("Konto1")).toString();
     c.konto19 = p.Option(QStringLiteral("Konto19")).toString();
     c.konto21 = p.Option(QStringLiteral("Konto21")).toString();
-    bool constants = false;
-    taxAccountOfMonth(c.y, run, &constants);
-    if (!constants)
-        throw db::Refused(noConstantsText(run));
+    if (!TaxAccountOfMonth(c.y, run.month, run.year))
+        throw db::Refused(NoConstantsText(run.month, run.year));
 
     db::Transaction t(c.y);
     // made again where no other workstation can mark the run meanwhile
     if (marked(c.y, S::firm("ObraunStal"), run))
         return OrdersOutcome::AlreadyMade;
-    c.taxAccount = taxAccountOfMonth(c.y, run, &constants);
-    if (!constants)
-        throw db::Refused(noConstantsText(run));
+    const std::optional<QString> taxAccount = TaxAccountOfMonth(c.y, run.month, run.year);
+    if (!taxAccount)
+        throw db::Refused(NoConstantsText(run.month, run.year));
+    c.taxAccount = *taxAccount;
     c.y.exec(QStringLiteral("UPDATE %1 SET \"virmani\" = 1 WHERE %2").arg(S::firm("ObraunStal"), runRows("ObraunStal")),
              runParams(run));
     netPerBank(c, false);   // A

@@ -30,7 +30,7 @@ struct PayrollOrderChoice {
     bool leaveBlank = false;   // "Ostavi prazno": no date, no place
 };
 
-enum class OrdersOutcome { Made, AlreadyMade };
+enum class OrdersOutcome { Made, AlreadyMade, Empty };
 
 // The dialog's preset accounts: the firm's budget and own-source accounts.
 PayrollOrderChoice PayrollOrderDefaults(TPodaciF& podaci);

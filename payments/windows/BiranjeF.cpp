@@ -341,3 +341,33 @@ std::optional<QString> TBiranjeF::AskReference(bool hideAccounts)
         return std::nullopt;
     return Edit8->text();
 }
+
+std::optional<payments::BenefitOrderChoice> TBiranjeF::AskBenefitOrders(const QString& payerAccount)
+{
+    setWindowTitle(QStringLiteral("Izaberite ziro racun isplatioca"));
+    DateTimePicker1->setValue(QDate::currentDate());
+    Edit4->setText(QStringLiteral("00"));
+    GroupBox4->hide();
+    showGenerator(false);
+    GroupBox1->hide();
+    GroupBox3->setTitle(QStringLiteral(" Datum isplate: "));
+    GroupBox3->show();
+    GroupBox2->show();
+    Label1->show();
+    Edit1->show();
+    Edit1->setText(payerAccount);
+    if (TPodaciF* p = podaci())
+        Edit10->setText(payments::ActiveFirm(*p).sopstvenaSredstva);
+    Edit5->setText(QStringLiteral("01"));
+    CheckBox2->show();
+    Label14->show();
+    Edit15->show();
+    const bool accepted = Execute();
+    showGenerator(true);
+    CheckBox2->hide();
+    Label14->hide();
+    Edit15->hide();
+    if (!accepted)
+        return std::nullopt;
+    return payments::BenefitOrderChoice{Edit1->text(), Edit15->text(), DateTimePicker1->date(), CheckBox2->isChecked()};
+}

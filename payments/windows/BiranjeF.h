@@ -7,6 +7,7 @@
 // fields after "Prihvati".
 #include <optional>
 #include <QDialog>
+#include "payments/BenefitOrders.h"
 #include "payments/PayrollOrders.h"
 
 class QCheckBox;
@@ -32,6 +33,9 @@ public:
     // "Ostavi prazno", the sub-economic code ("00") and "UOINO"; the accounts
     // preset from the firm. None when cancelled.
     std::optional<payments::PayrollOrderChoice> AskPayrollOrders(const payments::PayrollOrderChoice& preset);
+    // The benefit orders' set-up: the payer's account (proposed), the credit
+    // reference, the date with "Ostavi prazno"; no reference generator.
+    std::optional<payments::BenefitOrderChoice> AskBenefitOrders(const QString& payerAccount);
     // The reference generator alone (the order windows); the generated
     // reference, none when cancelled. hideAccounts hides the account group
     // while it is used.

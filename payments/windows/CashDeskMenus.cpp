@@ -5,7 +5,9 @@
 #include "payments/windows/BlagF.h"
 #include "payments/windows/DorvVirmaniF.h"
 #include "payments/windows/ElPlacF.h"
+#include "payments/windows/GenerisanjeVirmanaF.h"
 #include "payments/windows/IzborBlagajne.h"
+#include "payments/windows/VirmanF.h"
 #include <QAbstractButton>
 #include "payments/CashDeskReports.h"
 #include "payments/PaymentsSubsystem.h"
@@ -67,6 +69,11 @@ void PaymentsSubsystem::installMenus(TGlavnaF& main)
     set("Kreiranjenalogazaelektronskoplacanje1", [m] { OpenElectronicPayment(*m); });
     set("Ispisvirmana2", [m] { OpenPayrollOrderList(*m); });
     set("Ispisvirmana3", [m] { OpenBenefitOrderList(*m); });
+    set("Generisanjevirmana2", [m] { OpenPayrollOrderGeneration(*m, false); });
+    set("Specifikacijavirmana1", [m] { OpenPayrollOrderGeneration(*m, true); });
+    set("Generisanjevirmana3", [m] { OpenBenefitOrderGeneration(*m, false); });
+    set("Specifikacijavirmana2", [m] { OpenBenefitOrderGeneration(*m, true); });
+    set("Popisvirmana1", [m] { OpenHandOrders(*m); });
 }
 
 QList<shell::MainMenu> PaymentsSubsystem::mainMenus() const

@@ -14,6 +14,7 @@
 #include "payments/windows/BiranjeF.h"
 #include "payments/windows/DorvVirmaniF.h"
 #include "payments/windows/ElPlacF.h"
+#include "payments/windows/GenerisanjeVirmanaF.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Render.h"
 #include "platform/ui/DataAware.h"
@@ -225,4 +226,29 @@ TEST_F(OrderWindowsTest, TheFormsAndTheSpecificationPrintOnTheirPagesAndReadBack
     EXPECT_TRUE(st.contains(QStringLiteral("3."))) << st.toStdString();
     EXPECT_TRUE(st.contains(QStringLiteral("Podnozje")));
     EXPECT_TRUE(st.contains(QStringLiteral("(potpis ovlašcenog lica)")));
+}
+
+TEST_F(OrderWindowsTest, ThePayrollRunListGeneratesAndDeletesTheSelectedRunsOrders)
+{
+    p->Firma->exec(QStringLiteral("INSERT INTO Zaposleni (\"Sifra\", \"Status\", \"Sifra banke\") VALUES ('1', 'stalno zaposlen', '160')"));
+    p->Firma->exec(QStringLiteral("INSERT INTO ObraunStal (\"Sif zaposlenog\", \"Mesec\", \"Godina\", \"Deo\", \"St\", \"Int1DeoAkontacija\", "
+                                  "\"Budzet_Neto_cur\", \"Budzet_Porez_cur\") VALUES ('1', 3, 2024, 1, '', 0, 1000, 100)"));
+    TVirmaniPlataF w;
+    w.setWindowTitle(QStringLiteral("Generisanje virmana - stalno zaposleni"));
+    w.show();
+    w.Reopen();
+    ASSERT_EQ(w.OD->recordCount(), 1);
+    EXPECT_EQ(QString((*w.OD)[QStringLiteral("knj")].asString()), QStringLiteral("Ne"));
+    ASSERT_TRUE(ui::testing::runModal([&] { w.BitBtn8Click(); }, [&](QWidget* m) {
+        m->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    }));
+    EXPECT_EQ(QString((*w.OD)[QStringLiteral("knj")].asString()), QStringLiteral("Da"));
+    EXPECT_GT(count(*p->Godina, QStringLiteral("SELECT count(*) FROM virmaniGl WHERE \"Period\" = '3/2024/1' AND \"Vrsta\" = "
+                                               "'stalno zaposleni'")),
+              0);
+    w.BitBtn1Click();
+    EXPECT_EQ(QString((*w.OD)[QStringLiteral("knj")].asString()), QStringLiteral("Ne"));
+    EXPECT_EQ(count(*p->Godina, QStringLiteral("SELECT count(*) FROM virmaniGl WHERE \"Period\" = '3/2024/1' AND \"Vrsta\" = "
+                                               "'stalno zaposleni' AND \"Podvrsta\" <> '(zarada) po bankama - budzet'")),
+              0);
 }
