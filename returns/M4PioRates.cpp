@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/core/Progress.h"
 #include "shell/PodaciF.h"
 
 namespace returns {
@@ -24,6 +25,8 @@ int FillM4PioRates(TPodaciF& podaci)
                            "coalesce(\"Konstante\", '') = '' and \"BlnKopija\" is not true and \"Godina\" = :g and "
                            "\"PIO_Posl\" is not null and \"PIO_Posl\" <> '' order by \"Record\""),
             {{QStringLiteral("list"), QStringLiteral("Konstante")}, {QStringLiteral("g"), year}});
+        // a month's update of a big year takes a while
+        ui::Progress progress(int(constants.size()), nullptr, QStringLiteral("Popunjavanje podataka za M4 ..."));
         int changed = 0;
         for (const db::Row& k : constants) {
             if (k[1].isNull() || k[1].toString().isEmpty())
@@ -36,6 +39,7 @@ int FillM4PioRates(TPodaciF& podaci)
                                "(\"DblPIOProcZ\" is null or \"DblPIOProcZ\" = '') and \"Godina\" = :g and \"Mesec\" = :m"),
                 {{QStringLiteral("z"), k[1].toDouble()}, {QStringLiteral("p"), k[2].toDouble()},
                  {QStringLiteral("g"), year}, {QStringLiteral("m"), k[0]}});
+            progress.step();
         }
         return changed;
     });
