@@ -7,6 +7,7 @@
 // files (a rollback journal, full sync, the same page cache), so that the
 // commit costs both sides alike.
 #include <sqlite3.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,6 +37,40 @@ inline void exec(sqlite3* h, const char* sql)
 {
     if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(h, sql);
+}
+
+// money_sum as a twin's statements of the program need it: each value at four
+// decimals, added exactly.
+inline void addMoneySum(sqlite3* h)
+{
+    const auto step = [](sqlite3_context* ctx, int, sqlite3_value** v) {
+        if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+            return;
+        auto* acc = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 2 * sizeof(sqlite3_int64)));
+        acc[0] += std::llround(sqlite3_value_double(v[0]) * 10000.0);
+        acc[1] = 1;
+    };
+    const auto finish = [](sqlite3_context* ctx) {
+        auto* acc = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 0));
+        if (!acc || !acc[1])
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_double(ctx, double(acc[0]) / 10000.0);
+    };
+    sqlite3_create_function(h, "money_sum", 1, SQLITE_UTF8, nullptr, nullptr, step, finish);
+}
+
+// Binds a statement's named parameters (":m") from the program's values: texts
+// as texts, the rest as integers.
+inline void bindNamed(sqlite3_stmt* st, const db::Params& params)
+{
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const QVariant v = params.value(QString::fromUtf8(sqlite3_bind_parameter_name(st, i) + 1));
+        if (v.typeId() == QMetaType::QString)
+            sqlite3_bind_text(st, i, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(st, i, v.toLongLong());
+    }
 }
 
 // The program's own connection of a database, for a twin that reads its file.

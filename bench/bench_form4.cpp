@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include "Pairs.h"
+#include "bench/Bare.h"
 #include "bench/PayrollProgram.h"
 #include "contracts/ContractsSubsystem.h"
 #include "ledger/LedgerSubsystem.h"
@@ -124,23 +125,6 @@ struct Program {
 
 std::unique_ptr<Program> g_program;
 
-// money_sum as the twin needs it: each value at four decimals, added exactly.
-void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
-        return;
-    auto* acc = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 2 * sizeof(sqlite3_int64)));
-    acc[0] += std::llround(sqlite3_value_double(v[0]) * 10000.0);
-    acc[1] = 1;
-}
-void moneySumFinal(sqlite3_context* ctx)
-{
-    auto* acc = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 0));
-    if (!acc || !acc[1])
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_double(ctx, double(acc[0]) / 10000.0);
-}
 
 // The firm's file with the year attached under the alias the statements name.
 sqlite3* openBare()
@@ -149,21 +133,10 @@ sqlite3* openBare()
     sqlite3* db = nullptr;
     sqlite3_open_v2(qPrintable(p.Firma->filePath()), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_create_function(db, "money_sum", 1, SQLITE_UTF8, nullptr, nullptr, moneySumStep, moneySumFinal);
+    bare::addMoneySum(db);
     sqlite3_exec(db, qPrintable(QStringLiteral("attach database '%1' as %2").arg(p.Godina->filePath(), payroll::YearAttached::Alias())),
                  nullptr, nullptr, nullptr);
     return db;
-}
-
-void bindAll(sqlite3_stmt* st, const db::Params& params)
-{
-    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-        const QVariant v = params.value(QString::fromUtf8(sqlite3_bind_parameter_name(st, i) + 1));
-        if (v.typeId() == QMetaType::QString)
-            sqlite3_bind_text(st, i, qPrintable(v.toString()), -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_int64(st, i, v.toLongLong());
-    }
 }
 
 void bindText(sqlite3_stmt* st, int i, sqlite3_stmt* from, int col)
@@ -214,7 +187,7 @@ void bareFill(benchmark::State& state, const std::vector<Statement>& statements,
         for (size_t k = 0; k < statements.size(); ++k) {
             sqlite3_stmt* select = selects[k];
             sqlite3_reset(select);
-            bindAll(select, params);
+            bare::bindNamed(select, params);
             while (sqlite3_step(select) == SQLITE_ROW) {
                 double total = 0;
                 for (int c = 0; c < sqlite3_column_count(select); ++c)

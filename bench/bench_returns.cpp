@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include "Pairs.h"
+#include "bench/Bare.h"
 #include "bench/PayrollProgram.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
@@ -109,23 +110,6 @@ void BM_Fill(benchmark::State& state)
                                                            returns::SalaryFill::BothParts, true, kElements));
 }
 
-// money_sum as the twin needs it: each value at four decimals, added exactly.
-void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
-        return;
-    auto* acc = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 2 * sizeof(sqlite3_int64)));
-    acc[0] += std::llround(sqlite3_value_double(v[0]) * 10000.0);
-    acc[1] = 1;
-}
-void moneySumFinal(sqlite3_context* ctx)
-{
-    auto* acc = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(ctx, 0));
-    if (!acc || !acc[1])
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_double(ctx, double(acc[0]) / 10000.0);
-}
 
 void bindText(sqlite3_stmt* st, int i, sqlite3_stmt* from, int col)
 {
@@ -141,7 +125,7 @@ void BM_FillBare(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(qPrintable(p.Firma->filePath()), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_create_function(db, "money_sum", 1, SQLITE_UTF8, nullptr, nullptr, moneySumStep, moneySumFinal);
+    bare::addMoneySum(db);
     sqlite3_exec(db, qPrintable(QStringLiteral("attach database '%1' as isibgod").arg(p.Godina->filePath())), nullptr,
                  nullptr, nullptr);
     const QByteArray sql =
@@ -171,13 +155,7 @@ void BM_FillBare(benchmark::State& state)
         sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "delete from isibgod.\"PPP_PD\" where \"IntVrsta\" = 1", nullptr, nullptr, nullptr);
         sqlite3_reset(select);
-        for (int i = 1; i <= sqlite3_bind_parameter_count(select); ++i) {
-            const QVariant v = params.value(QString::fromUtf8(sqlite3_bind_parameter_name(select, i) + 1));
-            if (v.typeId() == QMetaType::QString)
-                sqlite3_bind_text(select, i, qPrintable(v.toString()), -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(select, i, v.toLongLong());
-        }
+        bare::bindNamed(select, params);
         int rows = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
             const int n = sqlite3_column_count(select);
