@@ -8,16 +8,14 @@
 // texts drawn straight onto a QPdfWriter page by page.
 #include <benchmark/benchmark.h>
 #include "bench/Bare.h"
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QApplication>
 #include "platform/ui/ApplicationInteraction.h"
 #include "Pairs.h"
 #include "PayrollProgram.h"
+#include "PdfFloor.h"
 #include "payroll_reports/ObrOZ.h"
 #include "payroll_reports/PayLists.h"
-#include "platform/report/Fonts.h"
 #include "platform/report/Render.h"
 
 namespace {
@@ -215,27 +213,8 @@ void FormOzToPdf(benchmark::State& st)
 // The floor: the same texts at the same places, drawn straight onto the PDF.
 void FloorFormOzPdf(benchmark::State& st)
 {
-    const report::Document& d = document();
-    for (auto _ : st) {
-        QPdfWriter w(dir().filePath(QStringLiteral("floor.pdf")));
-        w.setPageSize(QPageSize(QPageSize::A4));
-        w.setPageOrientation(QPageLayout::Landscape);
-        w.setResolution(600);
-        QPainter p(&w);
-        const double s = 600.0 / 96;
-        p.scale(s, s);
-        QFont f = report::qtFont(report::Font{});
-        f.setPointSizeF(7 / s);
-        p.setFont(f);
-        for (int i = 0; i < d.pageCount(); ++i) {
-            if (i > 0)
-                w.newPage();
-            for (const report::Item& it : d.pages[i].items)
-                if (it.kind == report::ItemKind::Text)
-                    p.drawText(it.rect(), Qt::TextDontClip, it.text);
-        }
-        p.end();
-    }
+    for (auto _ : st)
+        bench::DrawTextsToPdf(document(), dir().filePath(QStringLiteral("floor.pdf")));
 }
 
 } // namespace

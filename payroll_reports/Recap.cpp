@@ -1,6 +1,7 @@
 #include "payroll_reports/Recap.h"
 
 #include "platform/core/Locale.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 
 namespace payroll_reports {
@@ -325,14 +326,25 @@ RecapForm ComputeRecap(db::Database& firma, const RecapRun& run)
     return f;
 }
 
-ContributionForm ComputeContributions(db::Database& firma, const ContributionRun& run,
-                                      const std::function<QString(const QString&)>& unitName)
+namespace {
+
+// The title, period, account and layout of a contributions form.
+ContributionForm contributionHead(const ContributionRun& run)
 {
     ContributionForm f;
     f.title = run.title + (run.budget ? u(" (iz budzetskih izvora)") : u(" (iz sopstvenih izvora)"));
     f.period = RecapPeriod(run.monthName, run.year, run.part, false);
     f.account = run.account;
     f.byUnits = run.byUnits;
+    return f;
+}
+
+} // namespace
+
+ContributionForm ComputeContributions(db::Database& firma, const ContributionRun& run,
+                                      const std::function<QString(const QString&)>& unitName)
+{
+    ContributionForm f = contributionHead(run);
     const char* const side = run.budget ? "B" : "S";
     const auto section = [&](const RecapValues& v, const QString& name) {
         ContributionSection c;
@@ -370,6 +382,169 @@ ContributionForm ComputeContributions(db::Database& firma, const ContributionRun
             *v[i] = Num::fromDouble(r.value(i + 1).toDouble());
         f.sections.push_back(c);
     }
+    return f;
+}
+
+namespace {
+
+const char* const kP = "(s.\"7a\" / (100.0 + s.\"7a\"))";
+
+// The own share of a row's tax or contribution: in proportion to its salary
+// with years of service; none on a row without one.
+QString ownShareOfDeduction(const char* column)
+{
+    return QStringLiteral("(case when s.\"MinRad22\" = 0 then 0 else cast(s.\"%1\" * (1 - s.\"FltProcNaknadaProsek\") * "
+                          "((s.\"22\" + s.\"12\") / s.\"MinRad22\") * %2 as integer) end)")
+        .arg(QString::fromLatin1(column), QString::fromLatin1(kP));
+}
+
+// The row's own-sources salary: the whole parts of its own shares.
+QString ownSalary()
+{
+    const QString p = QString::fromLatin1(kP);
+    return QStringLiteral("(cast(s.\"6a\" as integer) + cast(s.\"14\" * %1 as integer) + "
+                          "cast(s.\"12\" * %1 * (1 - s.\"FltProcNaknadaProsek\") as integer) + "
+                          "cast(s.\"11\" * %1 as integer) + cast(s.\"10\" * %1 as integer) + "
+                          "cast(s.\"9\" * %1 as integer))").arg(p);
+}
+
+} // namespace
+
+RecapValues LegacyRecapStatement(db::Database& firma, const RecapSelect& sel, int advance)
+{
+    const QString f = QStringLiteral("(s.\"Int1DeoAkontacija\" + :a)");
+    const QString p = QString::fromLatin1(kP);
+    SelectList sl;
+    const auto ms = [](const QString& e) { return QStringLiteral("money_sum(%1)").arg(e); };
+    const auto trio = [&](const char* item, const QString& total, const QString& own) {
+        sl.add(u("U") + l(item), ms(total));
+        sl.add(u("S") + l(item), ms(own));
+        sl.add(u("B") + l(item), ms(QStringLiteral("(%1) - (%2)").arg(total, own)));
+    };
+    trio("8", QStringLiteral("s.\"8\" * ") + f, QStringLiteral("cast(s.\"6a\" as integer) * ") + f);
+    for (const char* x : {"9", "10", "11", "14"})
+        trio(x, QStringLiteral("s.\"%1\" * %2").arg(l(x), f),
+             QStringLiteral("cast(s.\"%1\" * %2 as integer) * %3").arg(l(x), p, f));
+    trio("12", QStringLiteral("s.\"12\" * ") + f,
+         QStringLiteral("cast(s.\"12\" * (1 - s.\"FltProcNaknadaProsek\") * %1 as integer) * %2").arg(p, f));
+    for (const char* x : {"17", "18", "19", "20"})
+        trio(x, QStringLiteral("s.\"%1\" * %2").arg(l(x), f), QStringLiteral("0"));
+    trio("151", QStringLiteral("(s.\"151\" + s.\"152\") * s.\"Int1DeoAkontacija\""),
+         QStringLiteral("(s.\"151\" + s.\"152\") * %1 * s.\"Int1DeoAkontacija\"").arg(p));
+    sl.add(u("Zarad"), ms(QStringLiteral("s.\"MinRad22\"")));
+    sl.add(u("SZarad"), ms(ownSalary()));
+    sl.add(u("BZarad"), ms(QStringLiteral("s.\"MinRad22\" - ") + ownSalary()));
+    for (const auto& [item, column] : {std::pair{"23", "23"}, std::pair{"PIO", "PIO"}, std::pair{"Zapo", "Zapo"},
+                                       std::pair{"Zdrav", "Zdrav"}})
+        trio(item, QStringLiteral("s.\"%1\"").arg(l(column)), ownShareOfDeduction(column));
+    trio("Samodoprinos", QStringLiteral("s.\"Samodoprinos\""),
+         QStringLiteral("cast(s.\"Samodoprinos\" * %1 as integer)").arg(p));
+    sl.add(u("Sin"), ms(QStringLiteral("s.\"Sin\"")));
+    sl.add(u("ObustZar"), ms(QStringLiteral("s.\"261\"")));
+    sl.add(u("U25"), ms(QStringLiteral("s.\"25\"")));
+    sl.add(u("U27"), ms(QStringLiteral("s.\"27\"")));
+    sl.add(u("SUM OF 131_Zdrav"), ms(QStringLiteral("s.\"131_Zdrav\"")));
+    db::Params params{{QStringLiteral("a"), advance}};
+    const QString sql = QStringLiteral("select ") + sl.exprs.join(QStringLiteral(", ")) + rowsOf(sel, params);
+    const db::Row r = firma.select(sql, params).value(0);
+    RecapValues v;
+    for (int i = 0; i < sl.names.size(); ++i) {
+        const QVariant x = r.value(i);
+        v.set(sl.names[i], x.isNull() ? std::nullopt : std::optional<Num>(Num::fromDouble(x.toDouble())));
+    }
+    // the "Samodoprinos" trio keeps its statement names
+    v.set(u("Samodoprinos"), v.get(u("USamodoprinos")));
+    for (const char* side : {"S", "B"}) {
+        const QString s = l(side);
+        v.set(s + u("Neto"), v.num(s + u("Zarad")) - v.num(s + u("23")) - v.num(s + u("PIO")) - v.num(s + u("Zdrav"))
+                                 - v.num(s + u("Zapo")));
+    }
+    v.set(u("UNeto"), v.num(u("SNeto")) + v.num(u("BNeto")));
+    return v;
+}
+
+bool OwnSourcesPresent(db::Database& firma, int year, int month, int part)
+{
+    return firma
+               .scalar(QStringLiteral("select coalesce(sum(\"7a\"), 0) <> 0 from ObraunStal where \"Godina\" = :g and "
+                                      "\"Mesec\" = :m and \"Deo\" = :d"),
+                       {{QStringLiteral("g"), year}, {QStringLiteral("m"), month}, {QStringLiteral("d"), part}})
+        .toBool();
+}
+
+RecapForm ComputeLegacyRecap(db::Database& firma, const RecapRun& run, bool advanceRun)
+{
+    RecapForm f;
+    f.title = run.title;
+    f.period = RecapPeriod(run.monthName, run.year, run.part, run.bothParts);
+    f.unitLabel = u("za sve radne jedinice");
+    RecapSelect sel{false, run.year, run.month, std::nullopt, std::nullopt};
+    if (!run.bothParts)
+        sel.part = run.part;
+    const RecapValues v = LegacyRecapStatement(firma, sel, run.bothParts ? 0 : (advanceRun ? 1 : 0));
+    const auto line = [&](const char* caption, const char* b, const char* s, const char* t, bool bold = false) {
+        RecapLine r;
+        r.caption = u(caption);
+        r.bold = bold;
+        const auto cell = [&v](const char* n) { return n ? money(v.get(l(n))) : QString(); };
+        r.cells = {QString(), cell(b), QString(), cell(s), cell(t)};
+        f.lines.push_back(r);
+    };
+    line("Zarada na osnovu cene rada, vremena provedenog na radu i kvaliteta rada", "B8", "S8", "U8");
+    line("Korektivni faktor", "B151", "S151", "U151");
+    line("Dodatak za rad duži od punog radnog vremena", "B9", "S9", "U9");
+    line("Dodatak za rad na dan državnog i verskog praznika", "B10", "S10", "U10");
+    line("Dodatak za rad nocu", "B11", "S11", "U11");
+    line("Dodatak za vreme provedeno na radu - \"minuli rad\" ", "B12", "S12", "U12");
+    line("Terenski dodatak", "B14", "S14", "U14");
+    line("Naknada za korišcenje godišnjeg odmora", "B17", "S17", "U17");
+    line("Naknada za dane drž. i ver. praznika", "B18", "S18", "U18");
+    line("Naknada za bolovanje do 30 dana", "B19", "S19", "U19");
+    line("Placeno odsustvo", "B20", "S20", "U20");
+    line("Bruto zarada", "BZarad", "SZarad", "Zarad", true);
+    line("Porez", "B23", "S23", "U23");
+    line("Za PIO", "BPIO", "SPIO", "UPIO");
+    line("Za zdravstvo", "BZdrav", "SZdrav", "UZdrav");
+    line("Za zapošljavanje", "BZapo", "SZapo", "UZapo");
+    line("Zarada umanjena za porez i doprinose:", "BNeto", "SNeto", "UNeto", true);
+    line("Samodorpinos za mesnu zajednicu:", "BSamodoprinos", "SSamodoprinos", "Samodoprinos");
+    line("Sindikat", nullptr, nullptr, "Sin");
+    line("Ostali odbitci", nullptr, nullptr, "ObustZar");
+    line("Za isplatu:", nullptr, nullptr, "U27", true);
+    line("Za zdravstvo (neplaceno odstustvo)", "SUM OF 131_Zdrav", nullptr, "SUM OF 131_Zdrav");
+    return f;
+}
+
+ContributionForm ComputeLegacyContributions(db::Database& firma, const ContributionRun& run,
+                                            const std::function<QString(const QString&)>& unitName)
+{
+    ContributionForm f = contributionHead(run);
+    f.wholeDinars = OwnSourcesPresent(firma, run.year, run.month, run.part);
+    // every row of the run, by its employee's work unit or all in one, the
+    // own share reckoned alike so that the units add up to the whole
+    QStringList sums;
+    for (const char* c : {"PIO", "Zdrav", "Zapo"}) {
+        const QString own = ownShareOfDeduction(c);
+        sums << (run.budget ? QStringLiteral("money_sum(s.\"%1\" - %2)").arg(l(c), own)
+                            : QStringLiteral("money_sum(%1)").arg(own));
+    }
+    const QString unit = run.byUnits ? QStringLiteral("z.\"Sifra radne jedinice\"") : QStringLiteral("''");
+    const QString sql = QStringLiteral("select %1, %2 from ObraunStal s left join Zaposleni z on s.\"Sif zaposlenog\" = "
+                                       "z.\"Sifra\" where s.\"Mesec\" = :m and s.\"Godina\" = :g and s.\"Deo\" = :d "
+                                       "group by 1 order by 1")
+                            .arg(unit, sums.join(QStringLiteral(", ")));
+    for (const db::Row& r : firma.select(sql, {{QStringLiteral("m"), run.month}, {QStringLiteral("g"), run.year},
+                                               {QStringLiteral("d"), run.part}})) {
+        ContributionSection c;
+        const QString code = r.value(0).toString();
+        c.unitName = code.isEmpty() || !unitName ? code : unitName(code);
+        c.pio = c.pioPosl = Num::fromDouble(r.value(1).toDouble());
+        c.zdrav = Num::fromDouble(r.value(2).toDouble());
+        c.zapo = c.zapoPosl = Num::fromDouble(r.value(3).toDouble());
+        f.sections.push_back(c);
+    }
+    if (f.sections.empty() && !run.byUnits)
+        f.sections.emplace_back();
     return f;
 }
 
@@ -450,7 +625,20 @@ std::unique_ptr<RecapReport> ContributionLayout(const ContributionForm& form, co
                          const QString& amount = {}) {
         out->rows->addRow({QString(), caption, account, amount, kind});
     };
-    const auto m = [](const Num& v) { return core::formatMoney(v.toCurrency()); };
+    // as whole dinars each line is taken to the dinar it shows, and the totals add those
+    const auto shown = [&form](const Num& v) {
+        return form.wholeDinars ? Num(qint64(core::RoundHalfUp(v.toDouble(), 0))) : v;
+    };
+    const auto m = [&form, &shown](const Num& v) {
+        return form.wholeDinars ? core::formatNumber(QStringLiteral("#,##0"), shown(v).toDouble()) + u(",00")
+                                : core::formatMoney(v.toCurrency());
+    };
+    const auto sum = [&](std::initializer_list<Num> v) {
+        Num t;
+        for (const Num& x : v)
+            t += shown(x);
+        return core::formatMoney(t.toCurrency());
+    };
     for (const ContributionSection& c : form.sections) {
         if (form.byUnits)
             add(u("unit"), u("Radna jedinica: ") + c.unitName);
@@ -459,14 +647,15 @@ std::unique_ptr<RecapReport> ContributionLayout(const ContributionForm& form, co
         add(u("line"), u("Doprinosi za PIO"), accounts[0], m(c.pio));
         add(u("line"), u("Doprinosi za zdravstvo"), accounts[1], m(c.zdrav));
         add(u("line"), u("Doprinosi za osiguranje od nezaposlenosti"), accounts[2], m(c.zapo));
-        add(u("total"), u("Ukupno doprinosi iz zarada:"), QString(), m(c.employeeTotal()));
+        add(u("total"), u("Ukupno doprinosi iz zarada:"), QString(), sum({c.pio, c.zdrav, c.zapo}));
         add(u("title"), u("Doprinosi na teret poslodavca:"));
         add(u("head"), QString(), u("Uplatni racun:"), u("Iznos:"));
         add(u("line"), u("Doprinosi za PIO"), accounts[3], m(c.pioPosl));
         add(u("line"), u("Doprinosi za zdravstvo"), accounts[4], m(c.zdrav));
         add(u("line"), u("Doprinosi za osiguranje od nezaposlenosti"), accounts[5], m(c.zapoPosl));
-        add(u("total"), u("Ukupno doprinosi na teret poslodavaca:"), QString(), m(c.employerTotal()));
-        add(u("total"), u("Sveukupno doprinosi za uplatu:"), QString(), m(c.total()));
+        add(u("total"), u("Ukupno doprinosi na teret poslodavaca:"), QString(), sum({c.pioPosl, c.zdrav, c.zapoPosl}));
+        add(u("total"), u("Sveukupno doprinosi za uplatu:"), QString(),
+            sum({c.pio, c.zdrav, c.zapo, c.pioPosl, c.zdrav, c.zapoPosl}));
         add(u("gap"), QString());
     }
     auto r = std::make_unique<Report>(QStringLiteral("Rekap1"));

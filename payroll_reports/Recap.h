@@ -92,10 +92,24 @@ struct ContributionRun {
 struct ContributionForm {
     QString title, period, account;
     bool byUnits = false;
+    bool wholeDinars = false;      // the amounts print as whole dinars with ",00", the totals add them so
     std::vector<ContributionSection> sections;
 };
 ContributionForm ComputeContributions(db::Database& firma, const ContributionRun& run,
                                       const std::function<QString(const QString&)>& unitName);
+
+// Runs stored without the budget/own split ("8B" sums to zero): the own
+// share of each amount from the row's own-sources percentage "7a", the budget
+// part the rest. `advance` (0 or 1) is added to each row's month-end mark.
+RecapValues LegacyRecapStatement(db::Database& firma, const RecapSelect& s, int advance);
+// Whether the run's rows carry an own-sources percentage.
+bool OwnSourcesPresent(db::Database& firma, int year, int month, int part);
+// The salary recapitulation of such a run; `advanceRun`: the run is an advance.
+RecapForm ComputeLegacyRecap(db::Database& firma, const RecapRun& run, bool advanceRun);
+// Its contributions for payment: the employer's lines repeat the employee's
+// amounts; per work unit with the own share reckoned as for the whole.
+ContributionForm ComputeLegacyContributions(db::Database& firma, const ContributionRun& run,
+                                            const std::function<QString(const QString&)>& unitName);
 
 struct RecapReport {
     std::unique_ptr<report::TableSource> rows;

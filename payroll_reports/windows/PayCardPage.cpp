@@ -8,9 +8,6 @@
 #include "ledger/windows/Izvestaji1F.h"
 #include "payroll_reports/PayCard.h"
 #include "payroll_reports/windows/RunList.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/Field.h"
 #include "platform/report/Show.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Errors.h"
@@ -29,8 +26,6 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 const char* const kCaption = "Novcani karton radnika";
 
-db::Dataset* staff() { return TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal")); }
-
 void buildPage(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("49"));
@@ -39,14 +34,7 @@ void buildPage(TIzvestaji1F& w)
     auto* grid = new QGridLayout(p);
     auto* heading = new QLabel(u("Izveštaj: Novčani karton radnika"), p);
     heading->setObjectName(QStringLiteral("Label212"));
-    auto* employees = new ui::DBGrid(p);
-    employees->setObjectName(QStringLiteral("DBGrid45"));
-    employees->setReadOnly(true);
-    if (db::Dataset* stal = staff()) {
-        employees->setDataSource(new db::DataSource(stal, employees));
-        employees->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50},
-                               {QStringLiteral("KomNaz1"), u("Ime (ime oca) prezime"), 240}});
-    }
+    auto* employees = EmployeeGrid(p, "DBGrid45");
     auto* titleLabel = new QLabel(u("Naslov:"), p);
     titleLabel->setObjectName(QStringLiteral("Label213"));
     auto* title = new QLineEdit(u("Novčani karton radnika"), p);
@@ -68,22 +56,12 @@ void buildPage(TIzvestaji1F& w)
     QObject::connect(excel, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { ExportPayCard(w); }); });
 }
 
-// The employee the grid stands on: code and display name; none without one.
-std::optional<std::pair<QString, QString>> currentEmployee()
-{
-    db::Dataset* stal = staff();
-    if (!stal || !stal->active() || stal->isEmpty())
-        return std::nullopt;
-    return std::pair{QString(stal->fieldByName(QStringLiteral("Sifra")).asString()),
-                     QString(stal->fieldByName(QStringLiteral("KomNaz1")).asString())};
-}
-
 } // namespace
 
 void PrintPayCard(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
-    const auto who = currentEmployee();
+    const auto who = CurrentEmployee();
     if (!p || !who)
         return;
     std::unique_ptr<PayCardReport> card;
@@ -99,7 +77,7 @@ void PrintPayCard(TIzvestaji1F& w)
 void ExportPayCard(TIzvestaji1F&)
 {
     TPodaciF* p = PodaciF();
-    const auto who = currentEmployee();
+    const auto who = CurrentEmployee();
     if (!p || !who)
         return;
     PayCardExport r;

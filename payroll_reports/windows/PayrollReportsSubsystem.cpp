@@ -1,7 +1,9 @@
 #include "payroll_reports/PayrollReportsSubsystem.h"
 
 #include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/windows/CertificatePage.h"
 #include "payroll_reports/windows/JobListPage.h"
+#include "payroll_reports/windows/LoansPage.h"
 #include "payroll_reports/windows/OzPage.h"
 #include "payroll_reports/windows/PayCardPage.h"
 #include "payroll_reports/windows/PayListPage.h"
@@ -24,6 +26,8 @@ void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
     InstallRecapCommands(main);
     InstallPayCardCommands(main);
     InstallJobListCommand(main);
+    InstallCertificateCommands(main);
+    InstallLoansCommands(main);
 }
 
 } // namespace payroll_reports

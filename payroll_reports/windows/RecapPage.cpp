@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "ledger/windows/Izvestaji1F.h"
+#include "payroll_reports/BenefitRecap.h"
 #include "payroll_reports/Recap.h"
 #include "payroll_reports/windows/RunList.h"
 #include "platform/db/Dataset.h"
@@ -14,7 +15,7 @@
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Errors.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/core/Interaction.h"
+#include "shell/Messages.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/PodaciF.h"
 
@@ -28,6 +29,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kSalaries = "Rekapitulacija zarada";
 const char* const kContributions = "Rekapitulacija doprinosa za uplatu";
+const char* const kBenefits = "Rekapitulacija naknada";
 
 template <class T>
 T* child(TIzvestaji1F& w, const char* name)
@@ -84,14 +86,22 @@ void buildPage(TIzvestaji1F& w)
     QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage39(w); }); });
 }
 
+// The run list stands on an advance.
+bool runIsAdvance()
+{
+    db::Dataset* od = TIzvestaji1F::Shared(QStringLiteral("OD"));
+    return od && QString(od->fieldByName(QStringLiteral("strVrsta")).asString()) == u("Akontacija");
+}
+
 QString titleOf(TIzvestaji1F& w)
 {
     auto* e = child<QLineEdit>(w, "Edit47");
     return e ? e->text() : u(kSalaries);
 }
 
+// `legacy`: a run stored without the budget/own split.
 void printSalaries(TIzvestaji1F& w, const Run& run, bool oldRules, const std::optional<QString>& unit,
-                   const QString& unitName)
+                   const QString& unitName, bool legacy = false)
 {
     TPodaciF* p = PodaciF();
     std::unique_ptr<RecapReport> rep;
@@ -108,12 +118,13 @@ void printSalaries(TIzvestaji1F& w, const Run& run, bool oldRules, const std::op
         r.unit = unit;
         r.unitName = unitName;
         r.title = titleOf(w);
-        rep = RecapLayout(ComputeRecap(*p->Firma, r), ProgramFirmHeader());
+        rep = RecapLayout(legacy ? ComputeLegacyRecap(*p->Firma, r, runIsAdvance()) : ComputeRecap(*p->Firma, r),
+                          ProgramFirmHeader());
     }
     w.ShowPreview([&] { report::preview(*rep->report); });
 }
 
-void printContributions(TIzvestaji1F& w, const Run& run)
+void printContributions(TIzvestaji1F& w, const Run& run, bool legacy)
 {
     TPodaciF* p = PodaciF();
     std::unique_ptr<RecapReport> rep;
@@ -133,7 +144,26 @@ void printContributions(TIzvestaji1F& w, const Run& run)
                        ? radJed->lookup(QStringLiteral("Sifra"), code, QStringLiteral("Naziv")).toString()
                        : QString();
         };
-        rep = ContributionLayout(ComputeContributions(*p->Firma, r, name), ProgramFirmHeader(), ContributionAccounts());
+        rep = ContributionLayout(legacy ? ComputeLegacyContributions(*p->Firma, r, name)
+                                        : ComputeContributions(*p->Firma, r, name),
+                                 ProgramFirmHeader(), ContributionAccounts());
+    }
+    w.ShowPreview([&] { report::preview(*rep->report); });
+}
+
+void printBenefits(TIzvestaji1F& w, const Run& run)
+{
+    TPodaciF* p = PodaciF();
+    const QHash<QString, QVariant> k = MonthConstants(*p->Firma, run.month, run.year);
+    if (k.isEmpty()) {
+        shell::ShowNumberedMessage(2062, QStringLiteral("Greska"), 1);   // the month has no rates
+        return;
+    }
+    std::unique_ptr<BenefitRecapReport> rep;
+    {
+        ui::BusyCursor busy;
+        rep = BenefitRecapLayout(ComputeBenefitRecap(*p->Firma, run.year, run.month, run.part, k), ProgramFirmHeader(),
+                                 titleOf(w), RecapPeriod(run.monthName, run.year, run.part, false));
     }
     w.ShowPreview([&] { report::preview(*rep->report); });
 }
@@ -161,6 +191,16 @@ void openSalaries(TGlavnaF& main)
         child<QWidget>(*w, c)->show();
 }
 
+void openBenefits(TGlavnaF& main)
+{
+    TIzvestaji1F* w = open(main, kBenefits, 110);
+    if (!w)
+        return;
+    child<QLabel>(*w, "Label160")->setText(u("Izveštaj: Rekapitulacija naknada"));
+    child<QLineEdit>(*w, "Edit47")->setText(u(kBenefits));
+    child<QWidget>(*w, "CheckBox10")->hide();
+}
+
 void openContributions(TGlavnaF& main, bool budget)
 {
     TIzvestaji1F* w = open(main, kContributions, 114);
@@ -186,16 +226,15 @@ void PrintPage39(TIzvestaji1F& w)
     }
     if (!p || !run)
         return;
-    if (BudgetSplitSum(*p->Firma, run->year, run->month, run->part).isZero()) {
-        // a run stored without the budget/own split
-        ui::interaction().information(u("Obračun nije podeljen na budžetske i sopstvene izvore (kolona \"8B\" je prazna); "
-                             "rekapitulacija se za njega ne može napraviti."));
+    if (c == u(kBenefits)) {   // stored split or not
+        printBenefits(w, *run);
         return;
     }
+    const bool legacy = BudgetSplitSum(*p->Firma, run->year, run->month, run->part).isZero();
     if (c == u(kSalaries))
-        printSalaries(w, *run, false, std::nullopt, {});
+        printSalaries(w, *run, false, std::nullopt, {}, legacy);
     else
-        printContributions(w, *run);
+        printContributions(w, *run, legacy);
 }
 
 void PrintRecapOfUnit(TIzvestaji1F& w, const QString& unit, const QString& unitName)
@@ -208,6 +247,7 @@ void PrintRecapOfUnit(TIzvestaji1F& w, const QString& unit, const QString& unitN
 void InstallRecapCommands(TGlavnaF& main)
 {
     main.SetCommand(QStringLiteral("Rekapitulacijazarada1"), [&main] { openSalaries(main); });
+    main.SetCommand(QStringLiteral("rekapitulacijanaknade1"), [&main] { openBenefits(main); });
     main.SetCommand(QStringLiteral("Rekapitulacijadoprinosazauplatu1"), [&main] { openContributions(main, true); });
     main.SetCommand(QStringLiteral("Rekapitulacijadoprinosazauplatusopstveniizvori1"),
                     [&main] { openContributions(main, false); });

@@ -45,6 +45,29 @@ ui::DBGrid* RunGrid(QWidget* p, const char* name)
     return g;
 }
 
+ui::DBGrid* EmployeeGrid(QWidget* p, const char* name)
+{
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    auto* g = new ui::DBGrid(p);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setReadOnly(true);
+    if (db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"))) {
+        g->setDataSource(new db::DataSource(stal, g));
+        g->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50},
+                       {QStringLiteral("KomNaz1"), u("Ime (ime oca) prezime"), 240}});
+    }
+    return g;
+}
+
+std::optional<std::pair<QString, QString>> CurrentEmployee()
+{
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    if (!stal || !stal->active() || stal->isEmpty())
+        return std::nullopt;
+    return std::pair{QString(stal->fieldByName(QStringLiteral("Sifra")).asString()),
+                     QString(stal->fieldByName(QStringLiteral("KomNaz1")).asString())};
+}
+
 int ActiveYear() { return PodaciF()->Option(QStringLiteral("Tren akt god")).toInt(); }
 
 std::array<QString, 6> ContributionAccounts()

@@ -3,6 +3,7 @@
 // it stands on.
 #include <array>
 #include <optional>
+#include <utility>
 #include <QString>
 
 class QWidget;
@@ -19,6 +20,11 @@ std::optional<Run> CurrentRun();
 
 // A read-only grid of the run list, named `name`.
 ui::DBGrid* RunGrid(QWidget* parent, const char* name);
+
+// A read-only grid of the permanent staff (`ZaposleniStal`: code and name), named `name`.
+ui::DBGrid* EmployeeGrid(QWidget* parent, const char* name);
+// The employee that grid stands on: code and display name ("KomNaz1"); none without one.
+std::optional<std::pair<QString, QString>> CurrentEmployee();
 
 // The program's active business year ("Tren akt god").
 int ActiveYear();
