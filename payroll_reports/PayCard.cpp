@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "platform/core/Exact.h"
 #include "platform/core/Locale.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include <QFileInfo>
 #include "platform/core/Paths.h"
@@ -170,10 +171,11 @@ PayCardTotals PayCardTotal(const std::vector<PayCardLine>& lines)
     for (const PayCardLine& l : lines) {
         for (int i = 0; i < kPayCardHours; ++i)
             t.hours[std::size_t(i)] += qint64(Num::fromDouble(l.hours[std::size_t(i)]).roundWhole().toDouble());
+        // each amount as its line prints it, so that the printed column adds up
         for (int i = 0; i < kPayCardAmounts; ++i)
-            t.amounts[std::size_t(i)] += l.amounts[std::size_t(i)];
-        t.pioPosl += l.pioPosl;
-        t.brutoBezKF += l.brutoBezKF;
+            t.amounts[std::size_t(i)] += core::RoundHalfUp(l.amounts[std::size_t(i)], -2);
+        t.pioPosl += core::RoundHalfUp(l.pioPosl, -2);
+        t.brutoBezKF += core::RoundHalfUp(l.brutoBezKF, -2);
     }
     return t;
 }

@@ -38,7 +38,7 @@ std::vector<PayCardLine> ReadPayCard(db::Database& firma, int year, const QStrin
 
 struct PayCardTotals {
     std::array<qint64, kPayCardHours> hours{};    // each line's hours to the nearest whole hour
-    std::array<core::Currency, kPayCardAmounts> amounts{};
+    std::array<core::Currency, kPayCardAmounts> amounts{};   // each line's amount to the para, as printed
     core::Currency pioPosl, brutoBezKF;
 };
 PayCardTotals PayCardTotal(const std::vector<PayCardLine>& lines);

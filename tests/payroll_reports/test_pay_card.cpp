@@ -116,7 +116,7 @@ TEST_F(PayCard, ThePensionContributionIsSplitBySickLeavePayAndTheTaxTakesTheComp
     EXPECT_TRUE(text.contains(u("Ukupno: | 0 |"))) << text.toStdString();
 }
 
-TEST(PayCardTotals, HoursTotalTheWholeHoursOfEachLine)
+TEST(PayCardTotals, TotalsAddTheLinesAsTheyPrint)
 {
     std::vector<PayCardLine> lines(3);
     lines[0].hours[1] = 7.5;    // 8 (halves to even)
@@ -126,7 +126,7 @@ TEST(PayCardTotals, HoursTotalTheWholeHoursOfEachLine)
     lines[1].amounts[0] = Currency::fromDouble(0.005);
     const PayCardTotals t = PayCardTotal(lines);
     EXPECT_EQ(t.hours[1], 16);
-    EXPECT_EQ(t.amounts[0], Currency::fromDouble(0.01));
+    EXPECT_EQ(t.amounts[0], Currency::fromDouble(0.02));   // 0,01 and 0,01 as the lines print them
 }
 
 TEST_F(PayCard, TheWorkbookFillsACopyOfTheTemplateWithTotalsOverItsRows)
