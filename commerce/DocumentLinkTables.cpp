@@ -31,8 +31,15 @@ void RegisterDocumentLinkTables()
                     .integer(QStringLiteral("RecFin"))
                     .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
     RegisterInvoiceTables();   // outgoing invoices and their payments, with RecFin and FinRec
+    // Incoming invoices: what the daily pre-order of their payments reads, and the links.
     declareOnce(TableDef::named(QStringLiteral("UlazRacGla"))
                     .autoInc()
+                    .alpha(QStringLiteral("Vrsta"), 20)
+                    .alpha(QStringLiteral("Broj_ulaznog_racuna"), 50)
+                    .date(QStringLiteral("Datum_racuna"))
+                    .date(QStringLiteral("Datum_dospeca"))
+                    .date(QStringLiteral("Datum_placanja"))
+                    .money(QStringLiteral("Iznos_za_uplatu"))
                     .integer(QStringLiteral("DnNal"))
                     .integer(QStringLiteral("RecFin_rac"))
                     .integer(QStringLiteral("RecFin_pla"))

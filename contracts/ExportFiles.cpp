@@ -34,4 +34,15 @@ void WriteExportFiles(const QList<ExportFile>& files)
 
 QString RecordName(qint64 record) { return QStringLiteral("ID=%1").arg(record); }
 
+QString IdList(const QList<qint64>& records)
+{
+    QString s = QStringLiteral("[");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i)
+            s += QLatin1Char(',');
+        s += QString::number(records[i]);
+    }
+    return s + QLatin1Char(']');
+}
+
 } // namespace contracts

@@ -21,4 +21,8 @@ void WriteExportFiles(const QList<ExportFile>& files);
 // The text of a value for an outside file's message: "ID=<record>".
 QString RecordName(qint64 record);
 
+// The records as a JSON array ("[3,1,2]") for a statement's json_each(:ids):
+// one statement reads or marks a whole list, in its order (j.key).
+QString IdList(const QList<qint64>& records);
+
 } // namespace contracts

@@ -19,8 +19,9 @@ namespace {
 using core::Currency;
 
 const char* const kColumns =
-    "\"Record\", \"Datum\", \"strPrimalacNaziv\", \"strPrimalacMesto\", \"Racun\", \"BrojModelaZad\", "
-    "\"Poziv na broj zaduz\", \"BrojModela\", \"Poziv na broj odobr\", \"Svrha\", \"Svrha placanja\", \"Iznos\"";
+    "s.\"Record\", s.\"Datum\", s.\"strPrimalacNaziv\", s.\"strPrimalacMesto\", s.\"Racun\", s.\"BrojModelaZad\", "
+    "s.\"Poziv na broj zaduz\", s.\"BrojModela\", s.\"Poziv na broj odobr\", s.\"Svrha\", s.\"Svrha placanja\", "
+    "s.\"Iznos\"";
 
 TreasuryOrder orderOf(const db::Row& r)
 {
@@ -41,6 +42,13 @@ TreasuryOrder orderOf(const db::Row& r)
 }
 
 QString noDashes(QString s) { return s.remove(QLatin1Char('-')); }
+
+// Two digits of a date part, as "yyMMdd" and the like write them.
+void twoDigits(QByteArray& out, int v)
+{
+    out += char('0' + v / 10 % 10);
+    out += char('0' + v % 10);
+}
 
 // Fixed-width fields in Windows-1250, one byte a character.
 QByteArray textField(const QString& value, int width)
@@ -95,32 +103,44 @@ qint64 paras(Currency amount) { return core::RoundTo(amount, -2).raw() / 100; }
 
 QByteArray amountField(qint64 p, int width) { return zeroPadded(QByteArray::number(p), width); }
 
-QString jsonAmount(qint64 p)
+void jsonAmount(QByteArray& out, qint64 p)
 {
-    return QStringLiteral("%1.%2").arg(p / 100).arg(p % 100, 2, 10, QLatin1Char('0'));
+    out += QByteArray::number(p / 100);
+    out += '.';
+    const int cents = int(p % 100);
+    out += char('0' + cents / 10);
+    out += char('0' + cents % 10);
 }
 
 // A JSON string: quotes, backslashes and control characters escaped, and every
 // character past ASCII written as \u, so the file reads the same whatever
 // encoding the receiver assumes.
-QString jsonString(const QString& s)
+void jsonString(QByteArray& out, const QString& s)
 {
-    QString out = QStringLiteral("\"");
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
     for (QChar c : s) {
         const ushort u = c.unicode();
-        if (c == QLatin1Char('"'))
-            out += QStringLiteral("\\\"");
-        else if (c == QLatin1Char('\\'))
-            out += QStringLiteral("\\\\");
-        else if (u < 0x20 || u >= 0x7f)
-            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
-        else
-            out += c;
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20 || u >= 0x7f) {
+            out += "\\u";
+            out += hex[(u >> 12) & 15];
+            out += hex[(u >> 8) & 15];
+            out += hex[(u >> 4) & 15];
+            out += hex[u & 15];
+        } else {
+            out += char(u);
+        }
     }
-    return out + QLatin1Char('"');
+    out += '"';
 }
 
-QString jsonNumber(const QString& digits) { return QString::number(digits.isEmpty() ? 0 : digits.toLongLong()); }
+void jsonNumber(QByteArray& out, const QString& digits)
+{
+    out += QByteArray::number(digits.isEmpty() ? 0 : digits.toLongLong());
+}
 
 struct Checked {
     QString debitModel, creditModel, paymentCode, debitReference, creditReference;
@@ -161,33 +181,60 @@ QByteArray orderRecord(const TreasuryOrder& o, const Checked& c)
     r += amountField(c.paras, 15);
     r += zeroPadded(c.creditModel.toLatin1(), 2);
     r += textField(c.creditReference, 22);
-    r += o.date.toString(QStringLiteral("yyMMdd")).toLatin1();
+    twoDigits(r, o.date.year() % 100);
+    twoDigits(r, o.date.month());
+    twoDigits(r, o.date.day());
     r += " 1\r\n";
     return r;
 }
 
-QString jsonObject(const TreasuryOrder& o, const Checked& c, const QString& payerAccount)
+// One object of the JSON list, up to its closing line.
+void jsonObject(QByteArray& out, const TreasuryOrder& o, const Checked& c, const QString& payerAccount)
 {
-    QStringList keys;
-    const auto add = [&keys](const char* key, const QString& value) {
-        keys << QStringLiteral("    \"%1\": %2").arg(QLatin1String(key), value);
+    bool first = true;
+    const auto key = [&out, &first](const char* name) {
+        out += first ? "  {\r\n    \"" : ",\r\n    \"";
+        first = false;
+        out += name;
+        out += "\": ";
     };
-    add("PaymentBasis", jsonString(AsciiLatin(o.purpose).left(150)));
-    add("PaymentCode", jsonNumber(c.paymentCode));
-    add("Amount", jsonAmount(c.paras));
-    add("DebtorBankAccount", jsonString(payerAccount));
-    if (c.debitModel.size() >= 2)
-        add("DebtorCodeModel", jsonNumber(c.debitModel));
-    add("DebtorCode", jsonString(c.debitReference.left(23)));
-    add("CreditorName", jsonString(AsciiLatin(o.creditorName).left(100)));
-    add("CreditorAddress", jsonString(AsciiLatin(o.creditorPlace).left(200)));
-    add("CreditorBankAccount", jsonString(noDashes(o.creditorAccount).left(18)));
-    if (c.creditModel.size() >= 2)
-        add("CreditorCodeModel", jsonNumber(c.creditModel));
-    add("CreditorCode", jsonString(c.creditReference.left(23)));
-    add("UrgentPayment", QStringLiteral("false"));
-    add("ExpectedPaymentDate", jsonString(o.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00")));
-    return QStringLiteral("  {\r\n") + keys.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n");
+    key("PaymentBasis");
+    jsonString(out, AsciiLatin(o.purpose).left(150));
+    key("PaymentCode");
+    jsonNumber(out, c.paymentCode);
+    key("Amount");
+    jsonAmount(out, c.paras);
+    key("DebtorBankAccount");
+    jsonString(out, payerAccount);
+    if (c.debitModel.size() >= 2) {
+        key("DebtorCodeModel");
+        jsonNumber(out, c.debitModel);
+    }
+    key("DebtorCode");
+    jsonString(out, c.debitReference.left(23));
+    key("CreditorName");
+    jsonString(out, AsciiLatin(o.creditorName).left(100));
+    key("CreditorAddress");
+    jsonString(out, AsciiLatin(o.creditorPlace).left(200));
+    key("CreditorBankAccount");
+    jsonString(out, noDashes(o.creditorAccount).left(18));
+    if (c.creditModel.size() >= 2) {
+        key("CreditorCodeModel");
+        jsonNumber(out, c.creditModel);
+    }
+    key("CreditorCode");
+    jsonString(out, c.creditReference.left(23));
+    key("UrgentPayment");
+    out += "false";
+    key("ExpectedPaymentDate");
+    out += '"';
+    out += QByteArray::number(o.date.year());
+    out += '-';
+    twoDigits(out, o.date.month());
+    out += '-';
+    twoDigits(out, o.date.day());
+    out += "T00:00:00\"";
+    out += "\r\n";
 }
 
 [[noreturn]] void refuseTotals(const char* what)
@@ -235,17 +282,18 @@ TreasuryFiles BuildTreasuryFiles(const QList<TreasuryOrder>& orders, const Treas
     const QString payerAccount = noDashes(payer.account).left(18);
     QByteArray records;
     records.reserve(orders.size() * 182);
-    QString json = QStringLiteral("[\r\n");
+    QByteArray json = "[\r\n";
+    json.reserve(orders.size() * 520 + 8);
     qint64 total = 0;
     for (qsizetype i = 0; i < orders.size(); ++i) {
         const TreasuryOrder& o = orders[i];
         const Checked c = check(o);
         records += orderRecord(o, c);
-        json += jsonObject(o, c, payerAccount);
-        json += i + 1 < orders.size() ? QStringLiteral("  },\r\n") : QStringLiteral("  }\r\n");
+        jsonObject(json, o, c, payerAccount);
+        json += i + 1 < orders.size() ? "  },\r\n" : "  }\r\n";
         total += c.paras;
     }
-    json += QStringLiteral("]\r\n");
+    json += "]\r\n";
     const QByteArray count = QByteArray::number(orders.size());
     if (count.size() > 5)
         refuseTotals("broj virmana");
@@ -271,7 +319,7 @@ TreasuryFiles BuildTreasuryFiles(const QList<TreasuryOrder>& orders, const Treas
 
     TreasuryFiles files;
     files.text = label + summary + records;
-    files.json = json.toLatin1();   // ASCII only: everything else is escaped
+    files.json = json;   // ASCII only: everything else is escaped
     files.orders = int(orders.size());
     files.total = Currency::fromRaw(total * 100);
     return files;
@@ -288,18 +336,20 @@ workbook::Workbook TreasurySheet(const QList<TreasuryOrder>& orders)
     for (int c = 0; c < 11; ++c)
         s.setText(1, c + 1, QString::fromUtf8(headings[c]));
     s.format(u"A1:K1").bold().vertical(workbook::VAlign::Center).border(workbook::Edge::Each);
+    // The account and the two references stay text as stored.
+    for (int c : {1, 5, 10})
+        s.setColumnNumberFormat(c, QStringLiteral("@"));
     int row = 3;
     for (const TreasuryOrder& o : orders) {
-        for (int c : {1, 5, 10})
-            s.format(workbook::Range{row, c, row, c}).numberFormat(QStringLiteral("@"));
         const QString values[] = {o.creditorAccount, o.creditorName, o.creditorPlace, o.debitModel, o.debitReference,
                                   o.purpose, o.paymentCode, core::formatNumber(QStringLiteral("0.00"), o.amount),
                                   o.creditModel, o.creditReference, core::formatDate(o.date)};
         for (int c = 0; c < 11; ++c)
             s.setText(row, c + 1, values[c]);
-        s.format(workbook::Range{row, 1, row, 11}).border(workbook::Edge::Each);
         ++row;
     }
+    if (row > 3)
+        s.format(workbook::Range{3, 1, row - 1, 11}).border(workbook::Edge::Each);
     s.autoFitColumns(1, 11);
     return wb;
 }
@@ -317,29 +367,28 @@ TreasuryExportResult ExportTreasuryPayments(db::Database& godina, const QList<qi
     TreasuryExportResult result;
     result.textPath = textPath;
     result.jsonPath = TreasuryJsonPath(textPath);
+    // The transaction holds the write lock from its start: no other
+    // workstation marks or changes these orders until it ends.
     db::Transaction tx(godina);
-    // The marks first: the write lock then keeps every other workstation from
-    // exporting the same orders until these files stand or nothing is kept.
+    const db::Params ids{{QStringLiteral("ids"), IdList(records)}};
     QList<TreasuryOrder> orders;
     orders.reserve(records.size());
-    const QString read = QStringLiteral("SELECT %1 FROM virmaniStavke WHERE \"Record\" = :r").arg(QLatin1String(kColumns));
-    for (qint64 record : records) {
-        const db::Params key{{QStringLiteral("r"), record}};
-        if (godina.exec(QStringLiteral("UPDATE virmaniStavke SET \"BlnEksport\" = 1 "
-                                       "WHERE \"Record\" = :r AND \"BlnEksport\" IS NOT TRUE"),
-                        key)
-            != 1)
-            continue;   // gone, or exported meanwhile
-        const QList<db::Row> rows = godina.select(read, key);
-        if (!rows.isEmpty())
-            orders.append(orderOf(rows.first()));
-    }
+    for (const db::Row& r :
+         godina.select(QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
+                                      "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
+                           .arg(QLatin1String(kColumns)),
+                       ids))
+        orders.append(orderOf(r));
     const TreasuryFiles files = BuildTreasuryFiles(orders, payer, today);
     WriteExportFiles({{result.textPath, files.text}, {result.jsonPath, files.json}});
     workbook::Workbook sheet = TreasurySheet(orders);
     const QFileInfo text(textPath);
     result.workbookPath = workbook::freePath(text.absolutePath(), text.completeBaseName() + QStringLiteral(".xlsx"));
     sheet.save(result.workbookPath);
+    // Every file stands: now the orders are marked, committed with nothing else.
+    godina.exec(QStringLiteral("UPDATE virmaniStavke SET \"BlnEksport\" = 1 WHERE \"Record\" IN "
+                               "(SELECT value FROM json_each(:ids)) AND \"BlnEksport\" IS NOT TRUE"),
+                ids);
     tx.commit();
     result.orders = files.orders;
     result.total = files.total;

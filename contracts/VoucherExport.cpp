@@ -57,13 +57,24 @@ QString decimalText(QString s)
     return s.replace(QLatin1Char('.'), core::locale().decimalSeparator);
 }
 
+// An amount at its four decimals, the shortest form ("1500", "1234,5").
 QString moneyText(const QVariant& v)
 {
-    const core::Currency c = core::Currency::fromDouble(v.toDouble());
-    const qint64 raw = c.raw();
-    const qint64 whole = raw / core::Currency::Scale, frac = qAbs(raw % core::Currency::Scale);
-    const QString sign = raw < 0 && whole == 0 ? QStringLiteral("-") : QString();
-    return decimalText(QStringLiteral("%1%2.%3").arg(sign).arg(whole).arg(frac, 4, 10, QLatin1Char('0')));
+    const qint64 raw = core::Currency::fromDouble(v.toDouble()).raw();
+    const quint64 a = quint64(raw < 0 ? -raw : raw);
+    QString s = raw < 0 ? QStringLiteral("-") : QString();
+    s += QString::number(a / quint64(core::Currency::Scale));
+    quint64 frac = a % quint64(core::Currency::Scale);
+    if (frac) {
+        int digits = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        s += core::locale().decimalSeparator;
+        s += QString::number(frac).rightJustified(digits, QLatin1Char('0'));
+    }
+    return s;
 }
 
 QString fieldText(const QVariant& v, Kind kind)
@@ -80,13 +91,45 @@ QString fieldText(const QVariant& v, Kind kind)
     return v.toString();
 }
 
+// The lines of the listed vouchers, in list order and each voucher's in its own.
 QString selectLines()
 {
-    QStringList cols;
+    QStringList cols{QStringLiteral("s.\"RecGla\"")};
     for (const Column& c : kColumns)
         cols << QStringLiteral("s.\"%1\"").arg(QLatin1String(c.name));
-    return QStringLiteral("SELECT %1 FROM finstavke s WHERE s.\"RecGla\" = :r ORDER BY s.\"Record\"")
+    return QStringLiteral("SELECT %1 FROM finstavke s JOIN json_each(:ids) j ON s.\"RecGla\" = j.value "
+                          "ORDER BY j.key, s.\"Record\"")
         .arg(cols.join(QStringLiteral(", ")));
+}
+
+// The export lines of the rows (the voucher's record first), CR LF each.
+QByteArray exportLines(const QList<db::Row>& rows)
+{
+    QByteArray out;
+    qint64 voucher = -1;
+    int n = 0;
+    QString line;
+    for (const db::Row& r : rows) {
+        const qint64 record = r[0].toLongLong();
+        n = record == voucher ? n + 1 : 1;
+        voucher = record;
+        line.clear();
+        for (qsizetype i = 1; i < r.size(); ++i) {
+            const QString text = fieldText(r[i], kColumns[i - 1].kind);
+            if (text.contains(QLatin1Char('~')))
+                throw db::Refused(QStringLiteral("Nalog %1, stavka %2: polje \"%3\" sadrži znak \"~\", kojim se "
+                                                 "razdvajaju polja u datoteci. Eksport nije urađen.")
+                                      .arg(RecordName(record))
+                                      .arg(n)
+                                      .arg(QString::fromUtf8(kColumns[i - 1].caption)));
+            if (i > 1)
+                line += QLatin1Char('~');
+            line += text;
+        }
+        out += core::toCp1250(line);
+        out += "\r\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -112,47 +155,23 @@ QList<VoucherEntry> VoucherList(TPodaciF& podaci, bool all)
 QByteArray VoucherLines(db::Database& godina, qint64 record)
 {
     static const QString sql = selectLines();
-    QByteArray out;
-    const QList<db::Row> rows = godina.select(sql, {{QStringLiteral("r"), record}});
-    int n = 0;
-    for (const db::Row& r : rows) {
-        ++n;
-        QStringList fields;
-        for (qsizetype i = 0; i < r.size(); ++i) {
-            QString text = fieldText(r[i], kColumns[i].kind);
-            if (text.contains(QLatin1Char('~')))
-                throw db::Refused(QStringLiteral("Nalog %1, stavka %2: polje \"%3\" sadrži znak \"~\", kojim se "
-                                                 "razdvajaju polja u datoteci. Eksport nije urađen.")
-                                      .arg(RecordName(record))
-                                      .arg(n)
-                                      .arg(QString::fromUtf8(kColumns[i].caption)));
-            fields << text;
-        }
-        out += core::toCp1250(fields.join(QLatin1Char('~')));
-        out += "\r\n";
-    }
-    return out;
+    return exportLines(godina.select(sql, {{QStringLiteral("ids"), IdList({record})}}));
 }
 
 int ExportLedgerVouchers(db::Database& godina, const QList<qint64>& records, const QString& path)
 {
+    static const QString sql = selectLines();
+    // The write lock is held from the start: no other workstation writes
+    // these vouchers until the file stands and the marks commit.
     db::Transaction tx(godina);
-    QByteArray file;
-    int lines = 0;
-    for (qint64 record : records) {
-        // The mark first, so no other workstation writes this voucher until
-        // the file stands; a voucher without lines is marked too.
-        if (godina.exec(QStringLiteral("UPDATE finglava SET \"blnEksport\" = 1 WHERE \"Record\" = :r"),
-                        {{QStringLiteral("r"), record}})
-            != 1)
-            continue;
-        const QByteArray part = VoucherLines(godina, record);
-        lines += int(part.count('\n'));
-        file += part;
-    }
-    WriteExportFiles({{path, file}});
+    const db::Params ids{{QStringLiteral("ids"), IdList(records)}};
+    const QList<db::Row> rows = godina.select(sql, ids);
+    WriteExportFiles({{path, exportLines(rows)}});
+    // A voucher without lines is marked too; one that is gone is not.
+    godina.exec(QStringLiteral("UPDATE finglava SET \"blnEksport\" = 1 WHERE \"Record\" IN (SELECT value FROM json_each(:ids))"),
+                ids);
     tx.commit();
-    return lines;
+    return int(rows.size());
 }
 
 } // namespace contracts

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include "contracts/DayOrder.h"
 #include "contracts/TreasuryExport.h"
 #include "contracts/VoucherExport.h"
+#include "platform/core/Locale.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
@@ -133,6 +137,7 @@ TIzvestajDrelkF::TIzvestajDrelkF(QWidget* parent) : QWidget(parent)
     ui::onClickGuarded(BitBtn4, this, &TIzvestajDrelkF::ExportTreasuryPayments);
     ui::onClickGuarded(CheckBox2, this, &TIzvestajDrelkF::CheckBox2Click);
     ui::onClickGuarded(CheckBox3, this, &TIzvestajDrelkF::CheckBox3Click);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { ui::guarded([this] { DateTimePicker1Change(); }); });
     connect(VratiustanjeNeeksportovan1, &QAction::triggered, this,
             [this] { ui::guarded([this] { VratiustanjeNeeksportovan1Click(); }); });
     // With every order listed the marks change only through the popup command.
@@ -164,6 +169,29 @@ void TIzvestajDrelkF::BitBtn3Click()
 {
     if (ExportMode)
         ExportLedgerVouchers();
+    else
+        MakeDayOrder();
+}
+
+void TIzvestajDrelkF::DateTimePicker1Change()
+{
+    ui::BusyCursor busy;
+    CheckListBox1->clear();
+    for (const IncomingInvoiceEntry& e : InvoicesForDayOrder(*podaci().Godina, DateTimePicker1->date()))
+        CheckListBox1->item(CheckListBox1->addLine(e.text, true))->setData(Qt::UserRole, e.record);
+}
+
+void TIzvestajDrelkF::MakeDayOrder()
+{
+    if (CheckListBox1->count() == 0)
+        throw db::Refused(u("Za izabrani datum nema ulaznih računa za dnevni prednalog."));
+    ui::BusyCursor busy;
+    const DayOrderResult r = contracts::MakeDayOrder(*podaci().Godina, DateTimePicker1->date(),
+                                                     checkedRecords(*CheckListBox1));
+    ui::announce(u("Formiran je dnevni prednalog broj %1: %2 računa, ukupno %3.")
+                     .arg(r.number)
+                     .arg(r.invoices)
+                     .arg(core::formatMoney(r.total)));
 }
 
 void TIzvestajDrelkF::CheckBox2Click() { RefreshVoucherList(CheckBox2->isChecked()); }
@@ -222,6 +250,16 @@ void TIzvestajDrelkF::ExportTreasuryPayments()
 void InstallExportCommands(TGlavnaF& main)
 {
     TGlavnaF* m = &main;
+    m->SetCommand(u("Formiranjedokumentadnevnogprednaloga1"), [m] {
+        auto* w = m->OpenChildForm<TIzvestajDrelkF>(u("Formiranje dokumenta dnevnog prednaloga-ulazne fakture"));
+        if (!w)
+            return;
+        w->Notebook1->setActivePage(u("1"));
+        // Today, without filling the list: only the user's change of the date does.
+        const QSignalBlocker quiet(w->DateTimePicker1);
+        w->DateTimePicker1->setValue(QDate::currentDate());
+        w->ExportMode = false;
+    });
     m->SetCommand(u("Eksportnalogaizglavneknjige1"), [m] {
         auto* w = m->OpenChildForm<TIzvestajDrelkF>(u("Eksport naloga iz glavne knjige"));
         if (!w)

@@ -1,7 +1,7 @@
 #pragma once
-// The custom report window of the contracts: a notebook whose page "1"
-// exports general-ledger vouchers as text and page "2" exports payment orders
-// for the Treasury. Its caption is its identity; the commands that open it
+// The custom report window of the contracts: a notebook whose page "1" makes
+// the daily pre-order of incoming invoices or exports general-ledger vouchers
+// as text, and page "2" exports payment orders for the Treasury. Its caption is its identity; the commands that open it
 // pick the page and set it up. It has no panels, so the year lock leaves its
 // buttons working.
 #include <QWidget>
@@ -24,13 +24,17 @@ class TIzvestajDrelkF : public QWidget {
 public:
     explicit TIzvestajDrelkF(QWidget* parent = nullptr);
 
-    // Set by the two export commands; page 1's button then exports vouchers.
+    // Set by the two export commands; page 1's button then exports vouchers
+    // instead of making a day order.
     bool ExportMode = false;
 
     void RefreshVoucherList(bool all);
     void RefreshPaymentOrderList();
     void ExportLedgerVouchers();
     void ExportTreasuryPayments();
+    // The invoices due on the chosen day, all checked; the day order of the checked ones.
+    void DateTimePicker1Change();
+    void MakeDayOrder();
 
     ui::Notebook* Notebook1;
     // page "1"
@@ -57,7 +61,8 @@ private:
 };
 
 // The finance menu's two export commands ("Eksport naloga iz glavne knjige",
-// "Ekport virmana za potrebe trezora").
+// "Ekport virmana za potrebe trezora") and the invoicing menu's daily
+// pre-order ("Formiranje dokumenta dnevnog prednaloga").
 void InstallExportCommands(TGlavnaF& main);
 
 } // namespace contracts

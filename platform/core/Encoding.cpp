@@ -15,9 +15,10 @@ QByteArray toCp1250(const QString& text)
         }
     if (ascii)
         return text.toLatin1();
-    QStringEncoder enc("windows-1250", QStringEncoder::Flag::Default);
-    QByteArray out = enc.encode(text);
-    return out;
+    // One encoder a thread: making one costs more than encoding a line.
+    thread_local QStringEncoder enc("windows-1250", QStringEncoder::Flag::Default);
+    enc.resetState();
+    return enc.encode(text);
 }
 
 QString fromCp1250(const QByteArray& bytes)

@@ -9,10 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "contracts/DayOrder.h"
 #include "contracts/TreasuryExport.h"
 #include "contracts/VoucherExport.h"
 #include "contracts/windows/IzvestajDrelkF.h"
 #include "platform/db/testing/Workstations.h"
+#include "platform/ui/DataAware.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/Widgets.h"
 #include "platform/workbook/Workbook.h"
@@ -326,6 +328,102 @@ TEST_F(VoucherExports, BothWindowsExportInALockedYear)
     t->VratiustanjeNeeksportovan1->trigger();
     EXPECT_FALSE(t->CheckListBox2->isChecked(0));
     EXPECT_EQ(marked(), 2);
+}
+
+} // namespace
+
+namespace {
+
+class DayOrders : public Exports {
+protected:
+    qint64 invoice(const char* number, const char* kind, const char* paymentDate, double amount,
+                   QVariant dnNal = {}, QVariant posted = {})
+    {
+        godina().exec(s("INSERT INTO UlazRacGla (\"Vrsta\", \"Broj_ulaznog_racuna\", \"Datum_racuna\", \"Datum_dospeca\", "
+                        "\"Datum_placanja\", \"Iznos_za_uplatu\", \"DnNal\", \"RecFin_rac\") "
+                        "VALUES (:v, :b, '2026-03-01', '2026-03-20', :p, :i, :dn, :rf)"),
+                      {{s("v"), s(kind)}, {s("b"), s(number)}, {s("p"), QDate::fromString(s(paymentDate), Qt::ISODate)},
+                       {s("i"), amount}, {s("dn"), dnNal}, {s("rf"), posted}});
+        return godina().lastInsertRowId();
+    }
+    qint64 orders() { return count(s("SELECT COUNT(*) FROM DnNal")); }
+    const QDate day{2026, 3, 10};
+};
+
+TEST_F(DayOrders, TheDayListsFinalInvoicesInNoOrderAndTheOrderHoldsTheirTotal)
+{
+    const qint64 a = invoice("R-1", "konacan", "2026-03-10", 1000.10);
+    const qint64 b = invoice("R-2", "konacan", "2026-03-10", 250.25);
+    invoice("R-3", "predracun", "2026-03-10", 5);            // not final
+    invoice("R-4", "konacan", "2026-03-10", 5, 77);           // in a day order
+    invoice("R-5", "konacan", "2026-03-10", 5, {}, 9);        // posted
+    invoice("R-6", "konacan", "2026-03-11", 5);               // another day
+    const QList<contracts::IncomingInvoiceEntry> list = contracts::InvoicesForDayOrder(godina(), day);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].text, s("Rac. br. R-1 | Dat.rn: 01.03.2026 | Din: 1.000,10| Datum dospeca: 20.03.2026"));
+    EXPECT_EQ(list[1].record, b);
+
+    const contracts::DayOrderResult r = contracts::MakeDayOrder(godina(), day, {a, b});
+    EXPECT_EQ(r.number, 1);
+    EXPECT_EQ(r.invoices, 2);
+    EXPECT_EQ(r.total, c(1250.35));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM DnNal WHERE \"Record\" = :r AND \"Dug\" = 1250.35 AND \"Potr\" = 1250.35 "
+                      "AND \"Datum\" = '2026-03-10' AND \"RecFin\" IS NULL"), {{s("r"), r.record}}), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM UlazRacGla WHERE \"DnNal\" = :r"), {{s("r"), r.record}}), 2);
+    EXPECT_TRUE(contracts::InvoicesForDayOrder(godina(), day).isEmpty());
+    // The same list again: every invoice is taken, so nothing is made.
+    EXPECT_THROW(contracts::MakeDayOrder(godina(), day, {a, b}), db::Refused);
+    EXPECT_EQ(orders(), 1);
+}
+
+TEST_F(DayOrders, NothingCheckedOrTakenMeanwhileMakesNoOrderAndTwoWorkstationsNeverShareANumber)
+{
+    const qint64 a = invoice("R-1", "konacan", "2026-03-10", 100);
+    const qint64 b = invoice("R-2", "konacan", "2026-03-10", 200);
+    EXPECT_THROW(contracts::MakeDayOrder(godina(), day, {}), db::Refused);
+    EXPECT_EQ(orders(), 0);
+
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [&](db::Database& g) {
+        g.exec(s("INSERT INTO DnNal (\"Broj\", \"Datum\") VALUES (1, '2026-03-10')"));
+        g.exec(s("UPDATE UlazRacGla SET \"DnNal\" = :n WHERE \"Record\" = :r"),
+               {{s("n"), g.lastInsertRowId()}, {s("r"), a}});
+    });
+    const contracts::DayOrderResult r = contracts::MakeDayOrder(godina(), day, {a, b});
+    EXPECT_EQ(r.number, 2);
+    EXPECT_EQ(r.invoices, 1);
+    EXPECT_EQ(r.total, c(200));
+
+    // A total past the money range is refused inside the write: nothing stays.
+    const qint64 big = invoice("R-3", "konacan", "2026-03-10", 3e11);
+    const qint64 big2 = invoice("R-4", "konacan", "2026-03-10", 3e11);
+    EXPECT_THROW(contracts::MakeDayOrder(godina(), day, {big, big2}), db::Refused);
+    EXPECT_EQ(orders(), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM UlazRacGla WHERE \"DnNal\" IS NULL")), 2);
+}
+
+TEST_F(DayOrders, TheWindowOpensOnTodayWithAnEmptyListAndMakesTheOrderInALockedYear)
+{
+    const qint64 a = invoice("R-1", "konacan", "2026-03-10", 100);
+    invoice("R-2", "konacan", "2026-03-10", 200);
+    shell::CurrentProgram().yearClosed = true;
+    main->SwitchModule(nullptr, s("Fakturisanje"));
+    ASSERT_TRUE(run("Formiranjedokumentadnevnogprednaloga1"));
+    auto* w = qobject_cast<contracts::TIzvestajDrelkF*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Formiranje dokumenta dnevnog prednaloga-ulazne fakture"));
+    EXPECT_EQ(w->DateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(w->CheckListBox1->count(), 0);
+    w->DateTimePicker1->setDate(day);
+    ASSERT_EQ(w->CheckListBox1->count(), 2);
+    EXPECT_TRUE(w->CheckListBox1->isChecked(0));
+    EXPECT_TRUE(w->CheckListBox1->isChecked(1));
+    w->CheckListBox1->setChecked(1, false);
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM UlazRacGla WHERE \"DnNal\" IS NOT NULL")), 1);
+    EXPECT_EQ(count(s("SELECT \"DnNal\" IS NOT NULL FROM UlazRacGla WHERE \"Record\" = :r"), {{s("r"), a}}), 1);
+    EXPECT_EQ(count(s("SELECT \"Dug\" FROM DnNal")), 100);
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// The contracts' export files over 10,000 lines: the Treasury export of 10,000
+// payment orders (text, JSON and sheet, the marks in one transaction) and the
+// ledger voucher export of 10,000 journal lines (1,000 vouchers), each against
+// its bare twin: the SQLite C API marking and reading the same rows in one
+// transaction and writing the same bytes (made once beforehand) to temporary
+// files renamed into place, with stdio. The Treasury's text and JSON files
+// alone (their records formatted, without the sheet) are a pair of their own.
+#include <sqlite3.h>
+#include <cstdio>
+#include <benchmark/benchmark.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "Pairs.h"
+#include "contracts/TreasuryExport.h"
+#include "contracts/VoucherExport.h"
+#include "ledger/LedgerTables.h"
+#include "payments/PaymentOrders.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/workbook/Workbook.h"
+
+namespace {
+
+constexpr int kOrders = 10000;
+constexpr int kVouchers = 1000, kLinesPerVoucher = 10;
+const QDate kToday(2024, 3, 5);
+
+struct Env {
+    QTemporaryDir dir;
+    db::Session session{QStringLiteral("Radna")};
+    db::Database godina{QStringLiteral("Godina"), db::DatabaseKind::Godina, &session};
+    sqlite3* raw = nullptr;
+    QList<qint64> orders, vouchers;
+    contracts::TreasuryPayer payer{QStringLiteral("840-0000001234567-89"), QStringLiteral("Škola Đorđe Čučić"),
+                                   QStringLiteral("Niš")};
+    QByteArray text, json, sheet, voucherFile;
+
+    Env()
+    {
+        payments::RegisterPaymentOrderTables();
+        ledger::RegisterLedgerTables();
+        godina.setFolder(dir.path());
+        godina.open(db::OpenMode::Create);
+        db::inTransaction(godina, [&] {
+            for (int i = 0; i < kOrders; ++i) {
+                godina.exec(QStringLiteral(
+                                "INSERT INTO virmaniStavke (\"Datum\", \"Primalac\", \"strPrimalacNaziv\", \"strPrimalacMesto\", "
+                                "\"Racun\", \"BrojModelaZad\", \"Poziv na broj zaduz\", \"BrojModela\", \"Poziv na broj odobr\", "
+                                "\"Svrha\", \"Svrha placanja\", \"Iznos\") VALUES (:d, :n, :n, 'Beograd', '160-0000000012345-67', "
+                                "'97', :z, '97', '50-1234-12', 'Autorski honorar – mart', '240', :i)"),
+                            {{QStringLiteral("d"), QDate(2024, 3, 1 + i % 28)},
+                             {QStringLiteral("n"), QStringLiteral("Petar Petrović %1").arg(i)},
+                             {QStringLiteral("z"), QStringLiteral("12-345-%1").arg(i)},
+                             {QStringLiteral("i"), 1000 + i * 0.25}});
+                orders.append(godina.lastInsertRowId());
+            }
+            for (int v = 0; v < kVouchers; ++v) {
+                godina.exec(QStringLiteral("INSERT INTO finglava (\"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
+                                           "VALUES (:d, :n, :n, '01')"),
+                            {{QStringLiteral("d"), QDate(2024, 1 + v % 12, 1)}, {QStringLiteral("n"), v + 1}});
+                const qint64 g = godina.lastInsertRowId();
+                vouchers.append(g);
+                for (int l = 0; l < kLinesPerVoucher; ++l)
+                    godina.exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Sifra partnera\", "
+                                               "\"Vrsta stavke\", \"Dug\", \"Potrazivanje\", \"Opis\", \"Kurs\", \"SifProj\", "
+                                               "\"Sifra_izvora_finan\", \"Datum_Stari\") VALUES (:g, '411111', 'P-7', 'Nalog', "
+                                               ":dug, 0, 'Plate za mart', 1, 'A1', '01', '2024-01-31')"),
+                                {{QStringLiteral("g"), g}, {QStringLiteral("dug"), 1234.5 + l}});
+            }
+        });
+        const QByteArray path = godina.filePath().toUtf8();
+        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(raw, 10000);
+        // The bytes the bare side writes: those the export writes.
+        const contracts::TreasuryExportResult r =
+            contracts::ExportTreasuryPayments(godina, orders, payer, kToday, file("Eksport.txt"));
+        text = read(r.textPath);
+        json = read(r.jsonPath);
+        sheet = read(r.workbookPath);
+        contracts::ExportLedgerVouchers(godina, vouchers, file("Nalozi.csv"));
+        voucherFile = read(file("Nalozi.csv"));
+        reset();
+    }
+    ~Env() { sqlite3_close(raw); }
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void reset()
+    {
+        godina.exec(QStringLiteral("UPDATE virmaniStavke SET \"BlnEksport\" = NULL"));
+        godina.exec(QStringLiteral("UPDATE finglava SET \"blnEksport\" = NULL"));
+        QFile::remove(file("Eksport.xlsx"));
+    }
+};
+
+Env* g_env = nullptr;
+
+void bareExec(const char* sql)
+{
+    if (sqlite3_exec(g_env->raw, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(g_env->raw));
+}
+
+void bareWrite(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray tmp = (path + QStringLiteral(".tmp")).toLocal8Bit();
+    FILE* f = std::fopen(tmp.constData(), "wb");
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fclose(f);
+    std::rename(tmp.constData(), path.toLocal8Bit().constData());
+}
+
+// Marks each row and reads its columns, as the export does.
+void bareMarkAndRead(const char* mark, const char* read, const QList<qint64>& records)
+{
+    sqlite3_stmt* m = nullptr;
+    sqlite3_stmt* r = nullptr;
+    sqlite3_prepare_v2(g_env->raw, mark, -1, &m, nullptr);
+    sqlite3_prepare_v2(g_env->raw, read, -1, &r, nullptr);
+    long long bytes = 0;
+    for (qint64 record : records) {
+        sqlite3_bind_int64(m, 1, record);
+        sqlite3_step(m);
+        sqlite3_reset(m);
+        sqlite3_bind_int64(r, 1, record);
+        while (sqlite3_step(r) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(r); ++c)
+                bytes += sqlite3_column_bytes(r, c) + (sqlite3_column_type(r, c) == SQLITE_FLOAT ? 8 : 0);
+        sqlite3_reset(r);
+    }
+    benchmark::DoNotOptimize(bytes);
+    sqlite3_finalize(m);
+    sqlite3_finalize(r);
+}
+
+void BM_TreasuryExport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const contracts::TreasuryExportResult r = contracts::ExportTreasuryPayments(
+            g_env->godina, g_env->orders, g_env->payer, kToday, g_env->file("Eksport.txt"));
+        state.PauseTiming();
+        if (r.orders != kOrders)
+            state.SkipWithError("not every order exported");
+        g_env->reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TreasuryExportBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bareExec("BEGIN IMMEDIATE");
+        bareMarkAndRead("UPDATE virmaniStavke SET BlnEksport = 1 WHERE Record = ? AND BlnEksport IS NOT TRUE",
+                        "SELECT Record, Datum, strPrimalacNaziv, strPrimalacMesto, Racun, BrojModelaZad, "
+                        "\"Poziv na broj zaduz\", BrojModela, \"Poziv na broj odobr\", Svrha, \"Svrha placanja\", Iznos "
+                        "FROM virmaniStavke WHERE Record = ?",
+                        g_env->orders);
+        bareWrite(g_env->file("Eksport.txt"), g_env->text);
+        bareWrite(g_env->file("Eksport.json"), g_env->json);
+        bareWrite(g_env->file("Eksport.xlsx"), g_env->sheet);
+        bareExec("COMMIT");
+        state.PauseTiming();
+        g_env->reset();
+        state.ResumeTiming();
+    }
+}
+
+// The text and JSON files alone (no sheet, no marks) against writing their bytes.
+void BM_TreasuryFiles(benchmark::State& state)
+{
+    QList<contracts::TreasuryOrder> orders;
+    for (const db::Row& r : g_env->godina.select(
+             QStringLiteral("SELECT \"Record\", \"Datum\", \"strPrimalacNaziv\", \"strPrimalacMesto\", \"Racun\", "
+                            "\"BrojModelaZad\", \"Poziv na broj zaduz\", \"BrojModela\", \"Poziv na broj odobr\", "
+                            "\"Svrha\", \"Svrha placanja\", \"Iznos\" FROM virmaniStavke ORDER BY \"Record\""))) {
+        contracts::TreasuryOrder o;
+        o.record = r[0].toLongLong();
+        o.date = r[1].toDate();
+        o.creditorName = r[2].toString();
+        o.creditorPlace = r[3].toString();
+        o.creditorAccount = r[4].toString();
+        o.debitModel = r[5].toString();
+        o.debitReference = r[6].toString();
+        o.creditModel = r[7].toString();
+        o.creditReference = r[8].toString();
+        o.purpose = r[9].toString();
+        o.paymentCode = r[10].toString();
+        o.amount = core::Currency::fromDouble(r[11].toDouble());
+        orders.append(o);
+    }
+    for (auto _ : state) {
+        const contracts::TreasuryFiles f = contracts::BuildTreasuryFiles(orders, g_env->payer, kToday);
+        bareWrite(g_env->file("Eksport.txt"), f.text);
+        bareWrite(g_env->file("Eksport.json"), f.json);
+    }
+}
+
+void BM_TreasuryFilesBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bareWrite(g_env->file("Eksport.txt"), g_env->text);
+        bareWrite(g_env->file("Eksport.json"), g_env->json);
+    }
+}
+
+void BM_VoucherExport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const int lines = contracts::ExportLedgerVouchers(g_env->godina, g_env->vouchers, g_env->file("Nalozi.csv"));
+        state.PauseTiming();
+        if (lines != kVouchers * kLinesPerVoucher)
+            state.SkipWithError("not every line exported");
+        g_env->reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_VoucherExportBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bareExec("BEGIN IMMEDIATE");
+        bareMarkAndRead("UPDATE finglava SET blnEksport = 1 WHERE Record = ?",
+                        "SELECT \"Sifra konta\", \"Sifra partnera\", \"Vrsta stavke\", Potrazivanje, Dug, Opis, "
+                        "\"Vrsta dokumenta za zatv.\", \"Rec zatv trans\", Kurs, SifProj, SifVrstaAnalitike, Tabela, "
+                        "Filteri, VezniDokument, Sifra_izvora_finan, Sifra_podizvora_finan, Sifra_podekonomske_klas, "
+                        "Datum_Stari, Konto_Stari FROM finstavke WHERE RecGla = ? ORDER BY Record",
+                        g_env->vouchers);
+        bareWrite(g_env->file("Nalozi.csv"), g_env->voucherFile);
+        bareExec("COMMIT");
+        state.PauseTiming();
+        g_env->reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Env env;
+    g_env = &env;
+    using benchmark::kMillisecond;
+    benchpairs::Run({{"BM_TreasuryExport", BM_TreasuryExport, "BM_TreasuryExportBare", BM_TreasuryExportBare, 2.0, 3},
+                     {"BM_TreasuryFiles", BM_TreasuryFiles, "BM_TreasuryFilesBare", BM_TreasuryFilesBare, 0, 5},
+                     {"BM_VoucherExport", BM_VoucherExport, "BM_VoucherExportBare", BM_VoucherExportBare, 2.0, 3}});
+    benchmark::Shutdown();
+    g_env = nullptr;
+    return 0;
+}
