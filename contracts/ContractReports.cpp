@@ -1,7 +1,8 @@
 // The report queries over the contract lines: per person, per line, per PIO
 // status, per kind of service and per municipality, of one calculation of one
 // kind, of a period, or of the payments up to a date. The printing windows set
-// the parameters (":broj", ":vrsta", ":DatumDo", ":od", ":do", ":status") and
+// the parameters (":broj", ":vrsta", ":DatumDo", ":od", ":do", ":status" with
+// ":status2" and ":status3" of a status group, ":pio" for the PIO fund) and
 // open them; the persons and code lists are read from the firm's and the shared
 // folders, attached to the year's database under "ugfirma" and "ugstalni".
 #include "contracts/ContractsDM.h"
@@ -101,7 +102,10 @@ void TUgovoriDM::makeReports()
     auto* dun = makeReport("UgovoriAutoriDUN",
                            QStringLiteral("select ") + kNames + QStringLiteral(", z.\"SifraStatusPIO\", z.\"JMBG\", ") +
                                gross + ", " + commonSums() + QStringLiteral(" from ugovoriStavke s") + kPerson +
-                               kOneCalculation + kNamesGroup +
+                               kOneCalculation +
+                               QStringLiteral(" and (:status is null or z.\"SifraStatusPIO\" = :status) "
+                                              "and (:pio is null or s.\"PIO fond\" = :pio)") +
+                               kNamesGroup +
                                QStringLiteral(", z.\"SifraStatusPIO\", z.\"JMBG\" order by z.\"Sifra\""));
     auto* sumq = makeReport("UgovoriAutoriSum",
                             QStringLiteral("select ") + kNames +
@@ -145,7 +149,7 @@ void TUgovoriDM::makeReports()
     makeReport("OPJ6", QStringLiteral("select s.\"Broj obracuna\", s.\"Usluge\", ") + opjSums +
                            QStringLiteral(" from ugovoriStavke s") + kOneCalculation +
                            QStringLiteral(" group by s.\"Broj obracuna\", s.\"Usluge\" order by s.\"Usluge\""));
-    makeReport("Specifikacija",
+    auto* specification = makeReport("Specifikacija",
                QStringLiteral("select o.\"Sifra\" as sifra, o.\"Naziv\" as naziv, money_sum(%1) as PD "
                               "from ugovoriStavke s")
                        .arg(m("Porez dohodak")) +
@@ -153,8 +157,15 @@ void TUgovoriDM::makeReports()
                    QStringLiteral(" join ugstalni.Sifrarnici o on o.\"Sifrarnik\" = 'Opstine' and o.\"Sifra\" = "
                                   "z.\"Sifra opstine\"") +
                    kOneCalculation +
-                   QStringLiteral(" and (:status is null or z.\"SifraStatusPIO\" = :status) group by o.\"Sifra\", "
+                   QStringLiteral(" and (:status is null or z.\"SifraStatusPIO\" in (:status, :status2, :status3)) "
+                                  "group by o.\"Sifra\", "
                                   "o.\"Naziv\" order by o.\"Sifra\""));
+
+    // The status and the PIO fund narrow only when a print gives them.
+    for (const char* name : {"status", "pio"})
+        dun->setParam(QString::fromLatin1(name), QVariant());
+    for (const char* name : {"status", "status2", "status3"})
+        specification->setParam(QString::fromLatin1(name), QVariant());
 
     using FT = db::FieldType;
     for (db::Query* q : {a, poj, dun, period}) {

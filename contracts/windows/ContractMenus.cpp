@@ -170,6 +170,7 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
     entry("MenuItem30", kKindEngagement);
     entry("Unospodataka1", kKindPpp);   // "Fizicka lica" > "Unos" > "Unos podataka"
     InstallExportCommands(main);
+    InstallContractFormCommands(main);
 }
 
 QList<shell::FormInfo> ContractsSubsystem::forms() const
