@@ -229,7 +229,8 @@ FormContext FormContext::fromProgram(TPodaciF& p, const QString& kind)
 }
 
 std::unique_ptr<Report> RecapitulationLayout(const FormContext& c, DataSource* rows, bool service, const QString& title,
-                                             const QString& grossCaption)
+                                             const QString& grossCaption,
+                                             const std::optional<std::pair<QDate, QDate>>& period)
 {
     auto r = std::make_unique<Report>(service ? u("RekapitulacijaDelo") : u("RekapitulacijaZaposleni"));
     r->title = title;
@@ -237,8 +238,15 @@ std::unique_ptr<Report> RecapitulationLayout(const FormContext& c, DataSource* r
     r->data = rows;
     const double w = kLandscape;
     Band t = titleBand(c, w, title, 18);
-    t.add(label(u("Datum obracuna:")).at(0, 90, 100, 14).font(8).named(service ? u("QRLabel534") : u("QRLabel98")));
-    t.add(label(core::formatDate(c.calculationDate)).at(100, 90, 100, 14).font(8));
+    if (period) {
+        t.add(label(u(".. od ") + core::formatDate(period->first)).at(0, 90, 150, 14).font(8)
+                  .named(service ? u("QRLabel696") : u("QRLabel695")));
+        t.add(label(u(".. do ") + core::formatDate(period->second)).at(150, 90, 150, 14).font(8)
+                  .named(service ? u("QRLabel534") : u("QRLabel98")));
+    } else {
+        t.add(label(u("Datum obracuna:")).at(0, 90, 100, 14).font(8).named(service ? u("QRLabel534") : u("QRLabel98")));
+        t.add(label(core::formatDate(c.calculationDate)).at(100, 90, 100, 14).font(8));
+    }
     r->add(std::move(t));
 
     // The columns from left to right: the service contracts put the tax on
@@ -262,7 +270,9 @@ std::unique_ptr<Report> RecapitulationLayout(const FormContext& c, DataSource* r
     Band h = band(BandKind::ColumnHeader, u("ColumnHeaderBand"), 34);
     h.add(label(u("Red.broj")).at(0, 2, 40, 28).font(7, true).wrap(false));
     h.add(label(service ? u("Prezime i ime") : u("Prezime i ime autora")).at(42, 2, 200, 14).font(7, true));
-    h.add(label(u("Broj   ugovora:")).at(246, 2, 80, 28).font(7, true).wrap(false).named(service ? u("QRLabel559") : u("QRLabel183")));
+    if (!period)
+        h.add(label(u("Broj   ugovora:")).at(246, 2, 80, 28).font(7, true).wrap(false)
+                  .named(service ? u("QRLabel559") : u("QRLabel183")));
     for (size_t i = 0; i < cols.size(); ++i) {
         Element e = label(i == 0 ? grossCaption : u(cols[i].caption)).at(x0 + double(i) * cw, 2, cw - 4, 28).font(7, true).right().wrap(false);
         if (i == 0)
@@ -275,8 +285,10 @@ std::unique_ptr<Report> RecapitulationLayout(const FormContext& c, DataSource* r
     // The deduction and the net for payment stand under the net column.
     Band d = band(BandKind::Detail, service ? u("QRSubDetail9") : u("QRSubDetail8"), 50);
     d.add(rowNumber(0, 1, 40));
-    d.add(field(u("zaposleni")).at(42, 1, 200, 14).font(8));
-    d.add(field(u("Broj ugovora")).at(246, 1, 80, 14).font(8));
+    // The rows of a period are per person: the name takes the contract's place.
+    d.add(field(u("zaposleni")).at(42, 1, period ? 284 : 200, 14).font(8));
+    if (!period)
+        d.add(field(u("Broj ugovora")).at(246, 1, 80, 14).font(8));
     for (size_t i = 0; i < cols.size(); ++i)
         d.add(moneyField(cols[i].field, x0 + double(i) * cw, 1, cw - 4));
     d.add(label(u("Odbitak:")).at(netX - cw, 17, cw - 4, 14).font(7).right());
@@ -819,6 +831,32 @@ bool PrintContractForm(TPodaciF& p, const FormRequest& q)
     report::preview(*layout);
     if (data)
         data->close();
+    return true;
+}
+
+bool PrintPeriodRecapitulation(TPodaciF& p, const PeriodRecapRequest& q)
+{
+    struct Kind { const char* command; bool service; const char* title; const char* gross; };
+    static const Kind kinds[] = {
+        {"Zbirna rekapitulacija po autorima za period", false, "Rekapitulacija obračuna autorskih honorara za period:",
+         "Obracunati bruto AH:"},
+        {"Zbirna rekapitulacija po licima angazovanim po ugovoru o delu za period", true,
+         "Rekapitulacija obračuna ugovora (ugovor o delu) za period:", "Obracunati bruto Delo:"},
+        {"Zbirna rekapitulacija po licima angazovanim po ugovoru o angazovanju za period", false,
+         "Rekapitulacija obračuna ugovora (ugovor o angažovanju) za period:", "Obracunato bruto"},
+    };
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+        if (q.command == u(k.command))
+            kind = &k;
+    if (!kind)
+        return false;
+    db::Query& rows = openQuery(p, "ugovoriAutoriPeriod", {{u("vrsta"), q.kind}, {u("od"), q.from}, {u("do"), q.to}});
+    DatasetSource source(rows);
+    auto layout = RecapitulationLayout(FormContext::fromProgram(p, q.kind), &source, kind->service, u(kind->title),
+                                       u(kind->gross), std::pair{q.from, q.to});
+    report::preview(*layout);
+    rows.close();
     return true;
 }
 

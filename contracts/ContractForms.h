@@ -48,8 +48,11 @@ QString BoxDate(const QDate& date);
 int ContributionCategory(const QString& status);
 int TaxCategory(const QString& status);
 
+// A period's recapitulation (`period` set: from, included, and to, excluded)
+// has one row per person: no contract number, the period in the title band.
 std::unique_ptr<report::Report> RecapitulationLayout(const FormContext& c, report::DataSource* rows, bool service,
-                                                     const QString& title, const QString& grossCaption);
+                                                     const QString& title, const QString& grossCaption,
+                                                     const std::optional<std::pair<QDate, QDate>>& period = {});
 std::unique_ptr<report::Report> CalculationSheetLayout(const FormContext& c, report::DataSource* rows, bool service,
                                                        const QString& title, const QString& grossCaption);
 std::unique_ptr<report::Report> MunLayout(const FormContext& c, report::DataSource* rows);
@@ -75,5 +78,14 @@ struct FormRequest {
 // the command prints nothing. A calculation without lines (or none) is refused
 // with db::Refused, naming it.
 bool PrintContractForm(TPodaciF& podaci, const FormRequest& request);
+
+// The recapitulation of every calculation of the kind paid from `from`
+// (included) to `to` (excluded), by the command of the report window's page
+// "3"; false (nothing printed) for another command.
+struct PeriodRecapRequest {
+    QString command, kind;
+    QDate from, to;
+};
+bool PrintPeriodRecapitulation(TPodaciF& podaci, const PeriodRecapRequest& request);
 
 } // namespace contracts

@@ -120,8 +120,9 @@ void TUgovoriDM::makeReports()
         QStringLiteral("select ") + kNames + ", " + gross + ", " + sum("BrutoDelo", "sumBrutoDelo") + ", " + healthLeft +
             " as sumPorezUsluge, " + commonSums() + ", " + sum("DblOdbitak", "sumOdbitak") +
             QStringLiteral(" from ugovoriStavke s") + kHeader + kPerson +
-            QStringLiteral(" where g.\"VrstaUgovora\" = :vrsta and g.\"Datum isplate\" >= :od and "
-                           "g.\"Datum isplate\" <= :do") +
+            // The period includes its start and excludes its end.
+            QStringLiteral(" where g.\"VrstaUgovora\" = :vrsta and s.\"VrstaUgovora\" = :vrsta and "
+                           "g.\"Datum isplate\" >= :od and g.\"Datum isplate\" < :do") +
             kNamesGroup + QStringLiteral(" order by z.\"Sifra\""));
     auto* ppp = makeReport(
         "PPPUgovori",

@@ -171,6 +171,7 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
     entry("Unospodataka1", kKindPpp);   // "Fizicka lica" > "Unos" > "Unos podataka"
     InstallExportCommands(main);
     InstallContractFormCommands(main);
+    InstallPeriodRecapCommands(main);
 }
 
 QList<shell::FormInfo> ContractsSubsystem::forms() const

@@ -357,7 +357,7 @@ const FormCommand kFormCommands[] = {
     {"Obracunpoautorima1", "Rekapitulacija po autorima", nullptr, "Obračun po autorima", "Obračun po autorima", 1,
      false, 0, {}, 139},
     {"ObrazacMUNiliMUNKnovi1", "M-UN obrazac novi", "MUN obrazac novi", "M-UN ili M-UNK obrazac novi",
-     "M-UN obrazac novi", -1, false, 1, {}, 141},
+     "M-UN obrazac novi", -1, false, 1, {}, 0},   // from the author-fee menu: the window's own page
     {"MenuItem26", "M-UN obrazac novi", "MUN obrazac novi", "M-UN ili M-UNK obrazac novi", "M-UN obrazac novi", -1,
      false, 1, {}, 141},
     {"MenuItem48", "M-UN obrazac novi", "MUN obrazac novi", "M-UN ili M-UNK obrazac novi", "M-UN obrazac novi", -1,

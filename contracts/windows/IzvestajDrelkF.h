@@ -88,6 +88,9 @@ private:
 
 // The page-0 commands of the three contract menus (forms and recapitulations).
 void InstallContractFormCommands(TGlavnaF& main);
+// The period recapitulations of the three menus, on page "3" of the report
+// window (PeriodRecapPage.cpp).
+void InstallPeriodRecapCommands(TGlavnaF& main);
 
 // The finance menu's two export commands ("Eksport naloga iz glavne knjige",
 // "Ekport virmana za potrebe trezora") and the invoicing menu's daily

@@ -11,6 +11,7 @@
 #include "contracts/windows/IzvestajDrelkF.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/testing/WindowTest.h"
@@ -237,6 +238,44 @@ TEST_F(ContractFormWindow, TheMunWindowsNarrowTheStatusListAndPutItBackWhenTheyC
     spec->close();
     ui::testing::processEvents();
     EXPECT_EQ(status->recordCount(), all);
+}
+
+TEST_F(ContractFormWindow, ThePeriodRecapitulationTakesItsStartAndLeavesItsEndAndOtherKindsOut)
+{
+    const auto paid = [&](const char* kind, qint64 number, const char* date) {
+        godina().exec(s("UPDATE ugovoriGl SET \"Datum isplate\" = :d WHERE \"VrstaUgovora\" = :k AND \"Broj obracuna\" = :n"),
+                      {{s("d"), QDate::fromString(s(date), Qt::ISODate)}, {s("k"), s(kind)}, {s("n"), number}});
+    };
+    paid("delo", header("delo", "normirani", 20), "2024-03-01");
+    line("001", 1000, contracts::kModeGross);
+    paid("delo", header("delo", "normirani", 20), "2024-03-31");
+    line("002", 2000, contracts::kModeGross);
+    paid("autor", header("autor", "normirani", 0), "2024-03-10");
+    line("002", 5000, contracts::kModeGross);
+    main->SwitchModule(nullptr, s("UgovorDelo"));
+    main->ContractKind = s("delo");
+    ASSERT_TRUE(run("Zbirnarekapitulacijalicaangazovanihpougovoruodeluzaodredjeniperiod1"));
+    QWidget* w = main->ActiveChild();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Zbirna rekapitulacija po licima angazovanim po ugovoru o delu (za odredjeni period)"));
+    auto* to = w->findChild<ui::DatePicker*>(s("DateTimePicker2"));
+    auto* from = w->findChild<ui::DatePicker*>(s("DateTimePicker3"));
+    ASSERT_TRUE(to && from);
+    EXPECT_EQ(to->date(), QDate::currentDate().addDays(1));
+    EXPECT_EQ(from->date(), QDate(kYear, 1, 1));
+    from->setValue(QDate(kYear, 3, 1));
+    to->setValue(QDate(kYear, 3, 31));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
+    const QString text = preview();
+    EXPECT_TRUE(text.contains(s("Rekapitulacija obračuna ugovora (ugovor o delu) za period:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s(".. od 01.03.2024")));
+    EXPECT_TRUE(text.contains(s(".. do 31.03.2024")));
+    EXPECT_TRUE(text.contains(s("Petar (Marko) Petrović")));
+    EXPECT_FALSE(text.contains(s("Anić")));   // paid on the end date, or of another kind
+    const qsizetype asked = ask().asked().size();
+    main->ReportCommand = s("Nepoznat izveštaj");
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
+    EXPECT_EQ(ask().asked().size(), asked);   // nothing printed
 }
 
 } // namespace
