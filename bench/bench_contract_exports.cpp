@@ -1,6 +1,8 @@
 // The contracts' export files over 10,000 lines: the Treasury export of 10,000
 // payment orders (text, JSON and sheet, the marks in one transaction) and the
-// ledger voucher export of 10,000 journal lines (1,000 vouchers), each against
+// ledger voucher export of 10,000 journal lines (1,000 vouchers), and the
+// M-UN/K forms of 1,000 persons (67 pages of boxes) laid out and written as
+// PDF against bare QPdfWriter drawing of the same boxes and texts; each against
 // its bare twin: the SQLite C API marking and reading the same rows in one
 // transaction and writing the same bytes (made once beforehand) to temporary
 // files renamed into place, with stdio. The Treasury's text and JSON files
@@ -10,8 +12,13 @@
 #include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include "Pairs.h"
+#include "contracts/ContractForms.h"
+#include "platform/report/Render.h"
 #include "contracts/TreasuryExport.h"
 #include "contracts/VoucherExport.h"
 #include "ledger/LedgerTables.h"
@@ -172,26 +179,7 @@ void BM_TreasuryExportBare(benchmark::State& state)
 // The text and JSON files alone (no sheet, no marks) against writing their bytes.
 void BM_TreasuryFiles(benchmark::State& state)
 {
-    QList<contracts::TreasuryOrder> orders;
-    for (const db::Row& r : g_env->godina.select(
-             QStringLiteral("SELECT \"Record\", \"Datum\", \"strPrimalacNaziv\", \"strPrimalacMesto\", \"Racun\", "
-                            "\"BrojModelaZad\", \"Poziv na broj zaduz\", \"BrojModela\", \"Poziv na broj odobr\", "
-                            "\"Svrha\", \"Svrha placanja\", \"Iznos\" FROM virmaniStavke ORDER BY \"Record\""))) {
-        contracts::TreasuryOrder o;
-        o.record = r[0].toLongLong();
-        o.date = r[1].toDate();
-        o.creditorName = r[2].toString();
-        o.creditorPlace = r[3].toString();
-        o.creditorAccount = r[4].toString();
-        o.debitModel = r[5].toString();
-        o.debitReference = r[6].toString();
-        o.creditModel = r[7].toString();
-        o.creditReference = r[8].toString();
-        o.purpose = r[9].toString();
-        o.paymentCode = r[10].toString();
-        o.amount = core::Currency::fromDouble(r[11].toDouble());
-        orders.append(o);
-    }
+    const QList<contracts::TreasuryOrder> orders = contracts::PaymentOrdersToExport(g_env->godina, g_env->orders);
     for (auto _ : state) {
         const contracts::TreasuryFiles f = contracts::BuildTreasuryFiles(orders, g_env->payer, kToday);
         bareWrite(g_env->file("Eksport.txt"), f.text);
@@ -237,17 +225,107 @@ void BM_VoucherExportBare(benchmark::State& state)
     }
 }
 
+constexpr int kPersons = 1000;
+
+report::TableSource munPersons()
+{
+    report::TableSource t({QStringLiteral("zaposleni"), QStringLiteral("JMBG"), QStringLiteral("SifraStatusPIO"),
+                           QStringLiteral("sumOP"), QStringLiteral("sumPIO")});
+    for (int i = 0; i < kPersons; ++i)
+        t.addRow({QStringLiteral("Petrović Ana %1").arg(i), QStringLiteral("0101990%1").arg(710000 + i),
+                  QStringLiteral("002X3"), 1234.5 + i, 314.8 + i});
+    return t;
+}
+
+void BM_MunkPdf(benchmark::State& state)
+{
+    report::TableSource rows = munPersons();
+    contracts::FormContext c;
+    c.firm = QStringLiteral("Dom zdravlja");
+    c.regBroj = QStringLiteral("12345");
+    c.pib = QStringLiteral("100200300");
+    c.maticni = QStringLiteral("0712");
+    c.businessYear = 2024;
+    c.paymentDate = QDate(2024, 3, 15);
+    c.kind = QStringLiteral("autor");
+    c.today = kToday;
+    for (auto _ : state) {
+        auto r = contracts::MunkLayout(c, &rows);
+        report::writePdf(report::layOut(*r), g_env->file("munk.pdf"));
+    }
+}
+
+// The same pages drawn straight: per page the header texts and box groups,
+// 15 rows of 37 boxes with their characters and the name, the footer.
+void BM_MunkPdfBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QPdfWriter pdf(g_env->file("munk-bare.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(96);
+        QPainter p(&pdf);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(8);
+        p.setFont(f);
+        const auto boxes = [&p](double x, double y, const QString& text, int n) {
+            const QString t = QString(qMax(0, n - int(text.size())), QLatin1Char(' ')) + text;
+            for (int i = 0; i < n; ++i) {
+                const QRectF r(x + i * 14, y, 14, 16);
+                p.drawRect(r);
+                p.drawText(r, Qt::AlignCenter, t.mid(i, 1));
+            }
+        };
+        const int pages = (kPersons + 14) / 15;
+        for (int page = 0; page < pages; ++page) {
+            if (page)
+                pdf.newPage();
+            p.drawText(QRectF(0, 0, 1000, 14), QStringLiteral("Obrazac M-UNK Dom zdravlja"));
+            p.drawText(QRectF(0, 16, 1000, 34), Qt::AlignCenter,
+                       QStringLiteral("PRIJAVA PODATAKA O UGOVORENIM NAKNADAMA I UPLAĆENIM DOPRINOSIMA\nISPLAĆENE U 2024. GODINI"));
+            boxes(120, 54, QStringLiteral("12345"), 10);
+            boxes(330, 54, QStringLiteral("100200300"), 9);
+            boxes(570, 54, QStringLiteral("0712"), 8);
+            for (int k = 0; k < 3; ++k)
+                p.drawText(QRectF(4, 78 + k * 20, 200, 14), QStringLiteral("a) zaposleni"));
+            p.drawRect(QRectF(0, 76, 208, 18));
+            for (int row = 0; row < 15; ++row) {
+                const int i = page * 15 + row;
+                const double y = 190 + row * 22;
+                boxes(0, y, QString::number(row + 1), 2);
+                if (i < kPersons) {
+                    boxes(60, y, QStringLiteral("02"), 2);
+                    p.drawText(QRectF(104, y + 1, 250, 14), QStringLiteral("Petrović Ana %1").arg(i));
+                    boxes(360, y, QStringLiteral("0101990%1").arg(710000 + i), 13);
+                    boxes(560, y, QString::number(123450 + i * 100), 10);
+                    boxes(720, y, QString::number(31480 + i * 100), 10);
+                } else {
+                    boxes(60, y, QString(), 2);
+                    boxes(360, y, QString(), 13);
+                    boxes(560, y, QString(), 10);
+                    boxes(720, y, QString(), 10);
+                }
+            }
+            boxes(300, 700, QStringLiteral("15032024"), 8);
+            p.drawText(QRectF(0, 730, 500, 14), QStringLiteral("U Nišu, dana 05.03.2024 god."));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);   // fonts for the layouts
     benchmark::Initialize(&argc, argv);
     Env env;
     g_env = &env;
     using benchmark::kMillisecond;
     benchpairs::Run({{"BM_TreasuryExport", BM_TreasuryExport, "BM_TreasuryExportBare", BM_TreasuryExportBare, 2.0, 3},
                      {"BM_TreasuryFiles", BM_TreasuryFiles, "BM_TreasuryFilesBare", BM_TreasuryFilesBare, 0, 5},
-                     {"BM_VoucherExport", BM_VoucherExport, "BM_VoucherExportBare", BM_VoucherExportBare, 2.0, 3}});
+                     {"BM_VoucherExport", BM_VoucherExport, "BM_VoucherExportBare", BM_VoucherExportBare, 2.0, 3},
+                     {"BM_MunkPdf", BM_MunkPdf, "BM_MunkPdfBare", BM_MunkPdfBare, 3.0, 1}});
     benchmark::Shutdown();
     g_env = nullptr;
     return 0;

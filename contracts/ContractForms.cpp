@@ -598,13 +598,36 @@ std::function<QString(const Context&)> fixed(const QString& text)
 
 } // namespace
 
-std::unique_ptr<Report> Opj2Layout(const FormContext& c, DataSource* rows)
+namespace {
+
+constexpr double kLetter = (216 - 20) * kUnitsPerMm;
+
+// A tax return: Letter paper, one page per row.
+std::unique_ptr<Report> taxReturn(const char* name, const char* title, DataSource* rows)
 {
-    auto r = std::make_unique<Report>(u("QuickRepOPJ2"));
-    r->title = u("PP OPJ-2");
+    auto r = std::make_unique<Report>(u(name));
+    r->title = u(title);
     r->page.size = QPageSize::Letter;
     r->data = rows;
-    const double w = (216 - 20) * kUnitsPerMm;
+    return r;
+}
+
+// The place line and the signature under the rows, and the band's height.
+void signTaxReturn(Report& r, Band& d, const QString& place, double y)
+{
+    d.add(label(place).at(0, y + 30, kLetter / 2, 14).font(8));
+    d.add(label(u("______________________\n(potpis ovlašćenog lica)")).at(kLetter - 220, y + 30, 220, 32).font(8).center()
+              .wrap(false));
+    d.height = y + 80;
+    r.add(std::move(d));
+}
+
+} // namespace
+
+std::unique_ptr<Report> Opj2Layout(const FormContext& c, DataSource* rows)
+{
+    auto r = taxReturn("QuickRepOPJ2", "PP OPJ-2", rows);
+    const double w = kLetter;
     Band d = band(BandKind::Detail, u("DetailBand1"), 700);
     d.forceNewPage = true;
     payerBlock(d, c, w, u("PP OPJ-2 "), u("Autorski honorar"), 0);
@@ -628,20 +651,14 @@ std::unique_ptr<Report> Opj2Layout(const FormContext& c, DataSource* rows)
     // Row 6 names its rate only when it has an amount.
     d.add(expr([health, rate = c.rateHealth](const Context& x) { return health(x) ? u("(3x ") + rate + u(" %)") : QString(); })
               .at(w - 420, 220 + 14 + 5 * 20 + 3, 90, 14).font(8));
-    d.add(label(u("U ") + c.seat + u(" datum obracuna: ") + core::formatDate(c.calculationDate)).at(0, y + 30, w / 2, 14).font(8));
-    d.add(label(u("______________________\n(potpis ovlašćenog lica)")).at(w - 220, y + 30, 220, 32).font(8).center().wrap(false));
-    d.height = y + 80;
-    r->add(std::move(d));
+    signTaxReturn(*r, d, u("U ") + c.seat + u(" datum obracuna: ") + core::formatDate(c.calculationDate), y);
     return r;
 }
 
 std::unique_ptr<Report> Opj6Layout(const FormContext& c, DataSource* rows, const QString& serviceTitle)
 {
-    auto r = std::make_unique<Report>(u("OPJ6"));
-    r->title = u("PP OPJ-6");
-    r->page.size = QPageSize::Letter;
-    r->data = rows;
-    const double w = (216 - 20) * kUnitsPerMm;
+    auto r = taxReturn("OPJ6", "PP OPJ-6", rows);
+    const double w = kLetter;
     const bool service = c.kind == QLatin1String("delo");
     const QString income = service ? (serviceTitle == u("Ugovor o delu") ? u("Ugovor o delu") : u("Upravni i nadzorni odbor"))
                                    : u("Ugovor o angazovanju");
@@ -671,10 +688,7 @@ std::unique_ptr<Report> Opj6Layout(const FormContext& c, DataSource* rows, const
          fixed(healthAccount), health, u("QRDBText186")},
     };
     const double y = formRows(d, rowsOfForm, w, 240);
-    d.add(label(u("U ") + c.seat + u(", dana ") + core::formatDate(c.today)).at(0, y + 30, w / 2, 14).font(8));
-    d.add(label(u("______________________\n(potpis ovlašćenog lica)")).at(w - 220, y + 30, 220, 32).font(8).center().wrap(false));
-    d.height = y + 80;
-    r->add(std::move(d));
+    signTaxReturn(*r, d, u("U ") + c.seat + u(", dana ") + core::formatDate(c.today), y);
     return r;
 }
 

@@ -361,6 +361,19 @@ QString TreasuryJsonPath(const QString& textPath)
     return f.dir().filePath(base + QStringLiteral(".json"));
 }
 
+QList<TreasuryOrder> PaymentOrdersToExport(db::Database& godina, const QList<qint64>& records)
+{
+    QList<TreasuryOrder> orders;
+    orders.reserve(records.size());
+    for (const db::Row& r :
+         godina.select(QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
+                                      "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
+                           .arg(QLatin1String(kColumns)),
+                       {{QStringLiteral("ids"), IdList(records)}}))
+        orders.append(orderOf(r));
+    return orders;
+}
+
 TreasuryExportResult ExportTreasuryPayments(db::Database& godina, const QList<qint64>& records,
                                             const TreasuryPayer& payer, const QDate& today, const QString& textPath)
 {
@@ -371,14 +384,7 @@ TreasuryExportResult ExportTreasuryPayments(db::Database& godina, const QList<qi
     // workstation marks or changes these orders until it ends.
     db::Transaction tx(godina);
     const db::Params ids{{QStringLiteral("ids"), IdList(records)}};
-    QList<TreasuryOrder> orders;
-    orders.reserve(records.size());
-    for (const db::Row& r :
-         godina.select(QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
-                                      "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
-                           .arg(QLatin1String(kColumns)),
-                       ids))
-        orders.append(orderOf(r));
+    const QList<TreasuryOrder> orders = PaymentOrdersToExport(godina, records);
     const TreasuryFiles files = BuildTreasuryFiles(orders, payer, today);
     WriteExportFiles({{result.textPath, files.text}, {result.jsonPath, files.json}});
     workbook::Workbook sheet = TreasurySheet(orders);

@@ -44,6 +44,9 @@ struct TreasuryOrder {
     core::Currency amount;
 };
 
+// The orders of `records` not exported yet, in list order (gone ones left out).
+QList<TreasuryOrder> PaymentOrdersToExport(db::Database& godina, const QList<qint64>& records);
+
 struct TreasuryPayer {
     QString account;                  // as typed or the firm's, "-" kept
     QString name, place;

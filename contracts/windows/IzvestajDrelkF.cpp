@@ -209,7 +209,7 @@ void TIzvestajDrelkF::BitBtn1Click()
     TGlavnaF* main = TGlavnaF::instance();
     FormRequest q;
     q.command = main ? main->ReportCommand : QString();
-    q.kind = main ? main->ContractKind : QString();
+    q.kind = main ? main->State<ChosenContractKind>().kind : QString();
     if (db::Dataset* h = univerDS->dataset(); h && h->active() && !h->isEmpty()) {
         q.calculation = (*h)[u("Broj obracuna")].asInteger();
         q.hasLines = p.Godina->scalar(u("SELECT COUNT(*) FROM ugovoriStavke WHERE \"Broj obracuna\" = :b "

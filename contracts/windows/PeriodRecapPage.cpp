@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "contracts/ContractForms.h"
+#include "contracts/LineCalc.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Show.h"
@@ -42,7 +43,7 @@ void printPeriod(TIzvestaji1F& w)
     auto* to = child<ui::DatePicker>(w, "DateTimePicker2");
     PeriodRecapRequest q;
     q.command = main->ReportCommand;
-    q.kind = main->ContractKind;
+    q.kind = main->State<ChosenContractKind>().kind;
     q.from = from->date();
     q.to = to->date();
     PrintPeriodRecapitulation(*p, q);

@@ -175,7 +175,7 @@ protected:
     contracts::TIzvestajDrelkF* open(const char* menu, const char* kind, const char* item)
     {
         main->SwitchModule(nullptr, s(menu));
-        main->ContractKind = s(kind);
+        main->State<contracts::ChosenContractKind>().kind = s(kind);
         if (!run(item))
             return nullptr;
         return qobject_cast<contracts::TIzvestajDrelkF*>(main->ActiveChild());
@@ -253,7 +253,7 @@ TEST_F(ContractFormWindow, ThePeriodRecapitulationTakesItsStartAndLeavesItsEndAn
     paid("autor", header("autor", "normirani", 0), "2024-03-10");
     line("002", 5000, contracts::kModeGross);
     main->SwitchModule(nullptr, s("UgovorDelo"));
-    main->ContractKind = s("delo");
+    main->State<contracts::ChosenContractKind>().kind = s("delo");
     ASSERT_TRUE(run("Zbirnarekapitulacijalicaangazovanihpougovoruodeluzaodredjeniperiod1"));
     QWidget* w = main->ActiveChild();
     ASSERT_NE(w, nullptr);
