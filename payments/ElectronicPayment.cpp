@@ -31,22 +31,6 @@ bool digitsOnly(const QString& s)
     return true;
 }
 
-QString noDashes(const QString& s)
-{
-    QString out = s;
-    out.remove(QLatin1Char('-'));
-    return out;
-}
-
-// Digits as a JSON number: without leading zeros ("097" is no number there).
-QString jsonNumber(const QString& digits)
-{
-    QString n = digits;
-    while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
-        n.remove(0, 1);
-    return n.isEmpty() ? QStringLiteral("0") : n;
-}
-
 QString dayText(int dayNumber)
 {
     const QString n = QString::number(dayNumber);
@@ -173,32 +157,53 @@ QChar folded(QChar c)
     }
 }
 
-enum Clean { Plain = 0, Fold = 1, OneLine = 2 };
+enum Clean { Plain = 0, Fold = 1, OneLine = 2, NoDash = 4, CrLfBlank = 8 };
+
+// The characters of v as a field takes them: without "-" (NoDash), CR LF as
+// one blank (OneLine, CrLfBlank), another control character a blank
+// (OneLine), folded (Fold); at most `most` of them, each handed to put.
+template <class Put>
+void cleaned(QStringView v, int clean, qsizetype most, Put put)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < v.size() && n < most; ++i) {
+        QChar c = v[i];
+        if ((clean & NoDash) && c == QLatin1Char('-'))
+            continue;
+        if ((clean & (OneLine | CrLfBlank)) && c == QLatin1Char('\r') && i + 1 < v.size() && v[i + 1] == QLatin1Char('\n')) {
+            ++i;
+            c = QLatin1Char(' ');
+        }
+        if ((clean & OneLine) && (c.unicode() < 0x20 || c.unicode() == 0x7f))
+            c = QLatin1Char(' ');
+        put((clean & Fold) ? folded(c) : c);
+        ++n;
+    }
+}
 
 // Appends v, cleaned, cut to `width` characters or padded: blanks on the right
 // (text) or "0" on the left (digits).
 void appendFit(QString& out, QStringView v, int width, int clean = Plain, bool digits = false)
 {
     const qsizetype start = out.size();
-    // the characters as written: CR LF as one blank, another control character a blank
-    qsizetype n = 0;
     if (digits) {
-        n = std::min<qsizetype>(v.size(), width);
+        const qsizetype n = std::min<qsizetype>(v.size(), width);
         out.resize(start + width - n, QLatin1Char('0'));
         out.append(v.first(n));
         return;
     }
-    for (qsizetype i = 0; i < v.size() && n < width; ++i, ++n) {
-        QChar c = v[i];
-        if (clean & OneLine) {
-            if (c == QLatin1Char('\r') && i + 1 < v.size() && v[i + 1] == QLatin1Char('\n'))
-                ++i;
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                c = QLatin1Char(' ');
-        }
-        out.append((clean & Fold) ? folded(c) : c);
-    }
+    cleaned(v, clean, width, [&out](QChar c) { out.append(c); });
     out.resize(start + width, QLatin1Char(' '));
+}
+
+// A whole number cut to its first `width` digits or padded with "0" on the left.
+void appendNumber(QString& out, qint64 value, int width)
+{
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    const int kept = std::min(n, width);
+    out.resize(out.size() + width - kept, QLatin1Char('0'));
+    out.append(QLatin1String(buf, kept));
 }
 
 void appendAccount(QString& out, QStringView account, bool width18)
@@ -215,21 +220,22 @@ void appendAccount(QString& out, QStringView account, bool width18)
     } else {
         control = rest;
     }
-    QString joined;
-    joined.reserve(bank.size() + 13 + control.size());
-    joined.append(bank);
-    appendFit(joined, partija, 13, Plain, true);
-    joined.append(control);
-    if (width18)
-        appendFit(out, joined, 18, Plain, true);
-    else
-        out.append(joined);
+    const qsizetype start = out.size();
+    const qsizetype joined = bank.size() + 13 + control.size();
+    if (width18 && joined < 18)
+        out.resize(start + 18 - joined, QLatin1Char('0'));
+    out.append(bank);
+    appendFit(out, partija, 13, Plain, true);
+    out.append(control);
+    if (width18 && joined > 18)
+        out.truncate(start + 18);
 }
 
-void appendJsonString(QString& out, QStringView s)
+// A JSON string of v, cleaned and cut to `most` characters before escaping.
+void appendJsonString(QString& out, QStringView v, int clean = Plain, qsizetype most = -1)
 {
     out += QLatin1Char('"');
-    for (QChar c : s) {
+    cleaned(v, clean, most < 0 ? v.size() : most, [&out](QChar c) {
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -242,11 +248,23 @@ void appendJsonString(QString& out, QStringView s)
             else
                 out += c;
         }
-    }
+    });
     out += QLatin1Char('"');
 }
 
-QString withoutDashes(const QString& s) { return s.contains(QLatin1Char('-')) ? noDashes(s) : s; }
+// Digits as a JSON number: without leading zeros.
+void appendJsonNumber(QString& out, QStringView digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits[i] == QLatin1Char('0'))
+        ++i;
+    if (digits.isEmpty())
+        out += QLatin1Char('0');
+    else
+        out.append(digits.sliced(i));
+}
+
+qint64 paraOf(Currency amount) { return RoundHalfEven2(amount).raw() / 100; }
 
 void appendOrderRecord(QString& out, const PaymentFileOrder& o, const QString& yymmdd)
 {
@@ -255,13 +273,13 @@ void appendOrderRecord(QString& out, const PaymentFileOrder& o, const QString& y
     appendFit(out, o.primalacMesto, 10, Fold | OneLine);
     out += QLatin1Char('0');
     appendFit(out, o.modelZaduz, 2, Plain, true);
-    appendFit(out, withoutDashes(o.pozivZaduz), 23, OneLine);
+    appendFit(out, o.pozivZaduz, 23, NoDash | OneLine);
     appendFit(out, o.svrha, 105, Fold | OneLine);
     out += QLatin1String("      ");
     appendFit(out, o.sifraPlacanja, 3, Plain, true);
-    appendFit(out, Para(o.iznos), 15, Plain, true);
+    appendNumber(out, paraOf(o.iznos), 15);
     appendFit(out, o.modelOdobr, 2, Plain, true);
-    appendFit(out, withoutDashes(o.pozivOdobr), 23, OneLine);
+    appendFit(out, o.pozivOdobr, 23, NoDash | OneLine);
     out += yymmdd;
     out += QLatin1Char('1');
 }
@@ -269,7 +287,7 @@ void appendOrderRecord(QString& out, const PaymentFileOrder& o, const QString& y
 // The lines of an order's object, each ended by CR LF.
 void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& debtorAccount, const QString& expected, bool last)
 {
-    const qint64 para = RoundHalfEven2(o.iznos).raw() / 100;
+    const qint64 para = paraOf(o.iznos);
     const qint64 whole = std::abs(para);
     const auto key = [&out](const char* name) {
         out += QLatin1String("    \"");
@@ -277,23 +295,18 @@ void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& deb
         out += QLatin1String("\": ");
     };
     const auto endLine = [&out] { out += QLatin1String(",\r\n"); };
-    const auto folded100 = [](const QString& s, int n) {
-        QString f = s.left(n);
-        for (QChar& c : f)
-            c = folded(c);
-        return f;
-    };
     out += QLatin1String("  {\r\n");
     key("PaymentBasis");
-    appendJsonString(out, folded100(o.svrha, 150));
+    appendJsonString(out, o.svrha, Fold, 150);
     endLine();
     key("PaymentCode");
-    out += jsonNumber(o.sifraPlacanja);
+    appendJsonNumber(out, o.sifraPlacanja);
     endLine();
     key("Amount");
-    if (para < 0)
-        out += QLatin1Char('-');
-    out += QString::number(whole / 100) + QLatin1Char('.') + QString::number(whole % 100).rightJustified(2, QLatin1Char('0'));
+    char amount[32];
+    const int n = std::snprintf(amount, sizeof amount, "%s%lld.%02lld", para < 0 ? "-" : "", static_cast<long long>(whole / 100),
+                                static_cast<long long>(whole % 100));
+    out += QLatin1String(amount, n);
     endLine();
     key("DebtorBankAccount");
     QString account;
@@ -302,17 +315,17 @@ void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& deb
     endLine();
     if (o.modelZaduz.size() >= 2) {
         key("DebtorCodeModel");
-        out += jsonNumber(o.modelZaduz);
+        appendJsonNumber(out, o.modelZaduz);
         endLine();
     }
     key("DebtorCode");
-    appendJsonString(out, withoutDashes(o.pozivZaduz).left(23));
+    appendJsonString(out, o.pozivZaduz, NoDash, 23);
     endLine();
     key("CreditorName");
-    appendJsonString(out, folded100(QString(o.primalacNaziv).replace(kCrLf, QStringLiteral(" ")), 100));
+    appendJsonString(out, o.primalacNaziv, CrLfBlank | Fold, 100);
     endLine();
     key("CreditorAddress");
-    appendJsonString(out, folded100(o.primalacMesto, 200));
+    appendJsonString(out, o.primalacMesto, Fold, 200);
     endLine();
     key("CreditorBankAccount");
     account.clear();
@@ -321,11 +334,11 @@ void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& deb
     endLine();
     if (o.modelOdobr.size() >= 2) {
         key("CreditorCodeModel");
-        out += jsonNumber(o.modelOdobr);
+        appendJsonNumber(out, o.modelOdobr);
         endLine();
     }
     key("CreditorCode");
-    appendJsonString(out, withoutDashes(o.pozivOdobr).left(23));
+    appendJsonString(out, o.pozivOdobr, NoDash, 23);
     endLine();
     key("UrgentPayment");
     out += QLatin1String("false");

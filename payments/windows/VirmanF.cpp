@@ -34,6 +34,18 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 db::Table& orders() { return *payments::VirmaniDM()->VirmaniRazno; }
 
+// The current order in edit (a browsed one put into edit); false when there is none.
+bool editCurrent()
+{
+    db::Table& v = orders();
+    if (v.isEditing())
+        return true;
+    if (v.isEmpty())
+        return false;
+    v.edit();
+    return true;
+}
+
 ui::DBEdit* dbEdit(QWidget* parent, db::DataSource* source, const char* field, bool readOnly = false)
 {
     auto* e = new ui::DBEdit(parent);
@@ -233,12 +245,9 @@ void TVirmanF::PartnerClick()
     picker.reset();
     if (!picked)
         return;
+    if (!editCurrent())
+        return;
     db::Table& v = orders();
-    if (!v.isEditing()) {
-        if (v.isEmpty())
-            return;
-        v.edit();
-    }
     v[QStringLiteral("Sif partnera")].setValue(picked->code);
     v[QStringLiteral("Racun")].setValue(picked->value2);
 }
@@ -248,13 +257,9 @@ void TVirmanF::ReferenceClick(bool debit)
     const std::optional<QString> reference = MainWindowDialog<TBiranjeF>().AskReference(true);
     if (!reference)
         return;
-    db::Table& v = orders();
-    if (!v.isEditing()) {
-        if (v.isEmpty())
-            return;
-        v.edit();
-    }
-    v[debit ? QStringLiteral("Poziv na broj zaduz") : QStringLiteral("Poziv na broj odobr")].setValue(*reference);
+    if (!editCurrent())
+        return;
+    orders()[debit ? QStringLiteral("Poziv na broj zaduz") : QStringLiteral("Poziv na broj odobr")].setValue(*reference);
 }
 
 void TVirmanF::Print(bool laser)
