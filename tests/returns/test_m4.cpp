@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "platform/workbook/Workbook.h"
 #include "returns/M4PioRates.h"
@@ -351,9 +352,13 @@ TEST_F(M4Rates, AMonthWithoutTheEmployeesRateOrALockedYearChangesNothing)
     }
     EXPECT_EQ(rates(), QStringLiteral("001:/ 002:14/ 003:/ 004:/ 005:/ 006:/ 007:/"));   // January neither
     firma().exec(QStringLiteral("delete from Sifrarnici where \"Mesec\" = 4 and \"Sifrarnik\" = 'Konstante'"));
-    // the closing draft stored meanwhile (on another workstation): refused inside the write
-    insert(godina(), "temglava", {{"Vrsta", ledger::kClosing5689}});
+    // the year closed on another workstation right before this write takes its lock
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(firma(), [](db::Database& g) {
+        g.exec(QStringLiteral("insert into temglava (\"Vrsta\") values (:v)"), {{QStringLiteral("v"), ledger::kClosing5689}});
+    });
     EXPECT_THROW(returns::FillM4PioRates(data()), db::Refused);
+    EXPECT_FALSE(data().YearClosed());
     EXPECT_EQ(rates(), QStringLiteral("001:/ 002:14/ 003:/ 004:/ 005:/ 006:/ 007:/"));
 }
 

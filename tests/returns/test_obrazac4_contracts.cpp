@@ -8,6 +8,7 @@
 #include <QFile>
 #include "ledger/VoucherDrafts.h"
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "returns/Obrazac4Contracts.h"
 #include "returns/Obrazac4Workbook.h"
@@ -145,9 +146,11 @@ TEST_F(Obrazac4Contracts, TheRepairGivesTheHeadersWithoutMonthAndDateTheirPaymen
 TEST_F(Obrazac4Contracts, TheRepairIsRefusedInALockedYearAlsoWhenTheLockCameFromAnotherWorkstation)
 {
     godina().exec(QStringLiteral("update ugovoriGl set \"IntMesePlacanja\" = null"));
-    // the closing draft stored on another workstation, unseen by this one
-    insert(godina(), "temglava", {{"Vrsta", ledger::kClosing5689}});
-    EXPECT_FALSE(data().YearClosed());
+    // the year closed on another workstation right before this write takes its lock
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [](db::Database& g) {
+        g.exec(QStringLiteral("insert into temglava (\"Vrsta\") values (:v)"), {{QStringLiteral("v"), ledger::kClosing5689}});
+    });
     EXPECT_THROW(returns::FillContractPaymentDates(data(), QString()), db::Refused);
     EXPECT_EQ(calculationDates(), (QStringList{QString(), QString(), QString(), QString()}));
 }
