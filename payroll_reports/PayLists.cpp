@@ -24,11 +24,29 @@ QString plain(const QVariant& v)
     return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+const QString kNacinIsplate = QStringLiteral("Nacin isplate");
+const QString kTekuciRacun = QStringLiteral("Tekuci racun");
+const QString kKomNaz1 = QStringLiteral("KomNaz1");
+
+// "minuli rad: 10 god, 2 mes, 5 dana)" after the text so far.
+void appendService(QString& to, const EmployeeFields& e)
+{
+    to.append(u"minuli rad: ").append(plain(e.value(QStringLiteral("radgod")))).append(u" god, ");
+    to.append(plain(e.value(QStringLiteral("radmes")))).append(u" mes, ");
+    to.append(plain(e.value(QStringLiteral("raddan")))).append(u" dana)");
+}
+
 QString serviceText(const EmployeeFields& e)
 {
-    return QStringLiteral("minuli rad: ") + plain(e.value(QStringLiteral("radgod"))) + QStringLiteral(" god, ")
-           + plain(e.value(QStringLiteral("radmes"))) + QStringLiteral(" mes, ")
-           + plain(e.value(QStringLiteral("raddan"))) + QStringLiteral(" dana)");
+    QString s;
+    appendService(s, e);
+    return s;
+}
+
+const EmployeeFields& noEmployee()
+{
+    static const EmployeeFields none;
+    return none;
 }
 
 const char* const kBenefitContributions[] = {"Bol30_100 PIO", "Bol30_100 Zdrav", "Bol30_100 Zapo", "Bol30 PIO",
@@ -75,18 +93,18 @@ QList<PayLine> PayList(db::Database& firma, const RunChoice& run, const MonthRat
                                          "order by s.\"Sif zaposlenog\", s.\"Record\"");
     const Num porez = rate(rates.porez), sindikat = rate(rates.sindikat);
     const QString cash = QString::fromUtf8("keš na ruke");
+    const QString cashDesk = QStringLiteral("Blagajna");
     QList<PayLine> out;
-    const QList<db::Row> rows = firma.select(sql, params);
-    out.reserve(rows.size());
-    for (const db::Row& r : rows) {
+    firma.forEachRow(sql, params, [&](const db::Row& r) {
         PayLine l;
-        l.sifra = r.value(0).toString();
-        const EmployeeFields e = employees.value(l.sifra);
+        l.sifra = r.at(0).toString();
+        const auto it = employees.constFind(l.sifra);
+        const EmployeeFields& e = it != employees.cend() ? *it : noEmployee();
         Currency odbNaknada;
         for (int i = 13; i < r.size(); ++i)
-            odbNaknada += money(r.value(i));
-        const Currency brutoNak = money(r.value(8)) + money(r.value(9)) + money(r.value(10));
-        const Currency sin = money(r.value(6));
+            odbNaknada += money(r.at(i));
+        const Currency brutoNak = money(r.at(8)) + money(r.at(9)) + money(r.at(10));
+        const Currency sin = money(r.at(6));
         // The benefits' net at the month's rates (exact; most rows have none).
         if (brutoNak != Currency() || odbNaknada != Currency()) {
             const Num b = Num::fromCurrency(brutoNak);
@@ -96,22 +114,23 @@ QList<PayLine> PayList(db::Database& firma, const RunChoice& run, const MonthRat
         }
         l.brutoNak = brutoNak;
         // the first part's rows carry no "Koef"
-        const double koef = r.value(11).toDouble();
+        const double koef = r.at(11).toDouble();
         if (koef != 0 && sin != Currency()) {
             const Num n = Num::fromCurrency(sin);
             l.sinNak = (n / Num::fromDouble(koef) - n).toCurrency();
         }
-        l.brutoUk = money(r.value(12)) + brutoNak;
-        l.netoUk = money(r.value(2)) + l.netNak - l.sindNak;
-        l.odbici = money(r.value(3)) + money(r.value(4)) + odbNaknada;
-        l.racun1 = e.value(QStringLiteral("Nacin isplate")).toString() == cash
-                       ? QStringLiteral("Blagajna")
-                       : e.value(QStringLiteral("Tekuci racun")).toString();
-        l.komNaz2 = l.sifra + QLatin1Char(' ') + e.value(QStringLiteral("KomNaz1")).toString() + QStringLiteral(" (koef. ")
-                    + plain(r.value(1)) + QStringLiteral(", ") + serviceText(e);
-        l.obustaveSin = money(r.value(5)) + sin + l.sindNak + money(r.value(7));
+        l.brutoUk = money(r.at(12)) + brutoNak;
+        l.netoUk = money(r.at(2)) + l.netNak - l.sindNak;
+        l.odbici = money(r.at(3)) + money(r.at(4)) + odbNaknada;
+        l.racun1 = e.value(kNacinIsplate).toString() == cash ? cashDesk : e.value(kTekuciRacun).toString();
+        QString& k = l.komNaz2;
+        k.reserve(96);
+        k.append(l.sifra).append(QLatin1Char(' ')).append(e.value(kKomNaz1).toString()).append(u" (koef. ");
+        k.append(plain(r.at(1))).append(u", ");
+        appendService(k, e);
+        l.obustaveSin = money(r.at(5)) + sin + l.sindNak + money(r.at(7));
         out.append(std::move(l));
-    }
+    });
     return out;
 }
 

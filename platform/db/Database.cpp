@@ -775,6 +775,20 @@ QList<Row> Database::select(const QString& sql, const Params& params)
     return rows;
 }
 
+void Database::forEachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& row)
+{
+    ensureConnected();
+    Stmt st(*this, sql);
+    st.bind(params);
+    const int n = st.columnCount();
+    Row r(n);
+    while (st.step()) {
+        for (int i = 0; i < n; ++i)
+            r[i] = st.value(i);
+        row(r);
+    }
+}
+
 namespace {
 
 // Actions a statement from outside the program may take: reading.

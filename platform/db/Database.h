@@ -115,6 +115,9 @@ public:
     int exec(const QString& sql, const Params& params = {});
     QVariant scalar(const QString& sql, const Params& params = {});
     QList<Row> select(const QString& sql, const Params& params = {});
+    // The same rows one at a time, each read into one buffer that the next row
+    // overwrites: a long list is walked without holding it all.
+    void forEachRow(const QString& sql, const Params& params, const std::function<void(const Row&)>& row);
     qint64 lastInsertRowId() const;
     // Lets go of the file pages the connection holds in its cache and does not
     // use (they are read again from the file when needed): what the start-up

@@ -656,3 +656,26 @@ TEST_F(DbTest, ALargeLiveQueryReadsItsRowsOnDemandWithTheirOwnValues)
         db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Sifra LIKE 'NOVI%'"));
     }
 }
+
+TEST_F(DbTest, RowsOneAtATimeAreTheRowsOfTheSelect)
+{
+    addRow("E1", "Antic", {}, 2023);
+    addRow("E2", "Bozic", {}, 2024);
+    addRow("E3", "Cvetic", {}, 2025);
+    const QString sql = QStringLiteral("select Sifra, godina, null from Zaposleni where godina >= :g order by Sifra");
+    QList<Row> walked;
+    db->forEachRow(sql, {{QStringLiteral("g"), 2024}}, [&walked](const Row& r) { walked.append(r); });
+    EXPECT_EQ(walked, db->select(sql, {{QStringLiteral("g"), 2024}}));
+    ASSERT_EQ(walked.size(), 2);
+    EXPECT_TRUE(walked[1].at(2).isNull());
+    // an error in a row's handler ends the walk and leaves the connection usable
+    int seen = 0;
+    EXPECT_THROW(db->forEachRow(sql, {{QStringLiteral("g"), 2000}},
+                                [&seen](const Row&) {
+                                    if (++seen == 2)
+                                        throw EngineError(QStringLiteral("stop"));
+                                }),
+                 EngineError);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(db->select(sql, {{QStringLiteral("g"), 2000}}).size(), 3);
+}
