@@ -32,6 +32,15 @@ struct OzReport {
         earningsOwn;
 };
 
+// The top of a form OZ header: print time, "Obrazac OZ", the firm with its
+// address, phones, activity, tax and registration numbers and account, and
+// the title (element "QRLabelNaslov") at top 104.
+void addOzFirmHead(report::Band& h, const FirmHeader& firm, const QString& title);
+
+// The closing band of a form OZ: the payment way ("Isplata") and the
+// signature box of the responsible person.
+void addPaymentAndSignature(report::Band& end);
+
 std::unique_ptr<OzReport> ObrOzBsReport(QList<Sheet> sheets, const FirmHeader& firm, const OzOptions& o);
 
 // Whether a sheet prints the service years counted the older way: without own

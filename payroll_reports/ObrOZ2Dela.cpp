@@ -130,22 +130,7 @@ std::unique_ptr<OzReport> ObrOz2DelaReport(QList<Sheet> sheets, const FirmHeader
     {
         Band h = band(BandKind::Detail, QStringLiteral("OZHeader"), 244);
         h.forceNewPage = true;
-        h.add(expr(printedAtText).at(0, 0, kColumn, 12).font(7));
-        h.add(label(u("Obrazac OZ")).at(0, 12, kColumn, 14).font(9, true));
-        h.add(label(firm.naziv).at(0, 28, kColumn, 16).font(10, true).underline());
-        const auto pair = [&h](const QString& caption, const QString& value, double x, double y) {
-            h.add(label(caption).at(x, y, 96, 13).font(7));
-            h.add(label(value).at(x + 98, y, 160, 13).font(7, true));
-        };
-        pair(u("Adresa:"), firm.adresa, 0, 46);
-        h.add(label(firm.mesto).at(98, 60, 160, 13).font(7, true));
-        pair(u("Telefoni:"), firm.telefoni, 0, 74);
-        pair(u("Šifra delatnosti:"), firm.delatnost, 0, 88);
-        pair(u("PIB:"), firm.pib, 270, 46);
-        pair(u("Maticni broj:"), firm.maticni, 270, 60);
-        pair(u("Racun poslodavca:"), firm.racun, 270, 74);
-        h.add(label(o.title).at(0, 104, kColumn, 28).font(9, true).underline().wrap(false)
-                  .named(QStringLiteral("QRLabelNaslov")));
+        addOzFirmHead(h, firm, o.title);
         const auto value = [&h](const QString& caption, const QString& col, double x, double y, double w = 160,
                                 const QString& mask = {}) {
             h.add(label(caption).at(x, y, 110, 13).font(7));
@@ -269,11 +254,7 @@ std::unique_ptr<OzReport> ObrOz2DelaReport(QList<Sheet> sheets, const FirmHeader
              {"28.", "Isplacena akontacija:", "RanijeIsplaceno", false},
              {"29.", "Razlika - Neto za isplatu zaposlenom", "ukupno", false}});
     {
-        Band& end = l.line();
-        end.height = 64;
-        end.add(field(QStringLiteral("Isplata")).at(0, 4, kColumn, 13).font(7).wrap());
-        end.add(frame().at(kColumn - 200, 20, 200, 26));
-        end.add(label(u("Odgovorno lice")).at(kColumn - 200, 48, 200, 13).font(7).center());
+        addPaymentAndSignature(l.line());
     }
     r.add(footerBand(firm, 2 * kColumn + 1));
     return oz;

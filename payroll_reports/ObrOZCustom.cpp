@@ -2,6 +2,8 @@
 
 #include "payroll_reports/OzLines.h"
 
+#include <array>
+
 #include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"
 
@@ -71,37 +73,49 @@ double NetFactor(const QHash<QString, QVariant>& v)
     return (v.value(QStringLiteral("23")).toDouble() + v.value(QStringLiteral("24")).toDouble()) / gross;
 }
 
+// The hours lines of a form, printed whatever their values: the possible
+// hours and those at work, the lines `middle` lists, the hours paid by
+// another payer, overtime, field work and the total.
+void hoursLines(Lines& l, std::initializer_list<std::array<const char*, 3>> middle,
+                std::initializer_list<std::array<const char*, 3>> otherPayer)
+{
+    l.heading("Elementi:", nullptr, "Casovi:");
+    l.hours(u("1."), u("Moguci broj casova"), QStringLiteral("1s"));
+    l.hours({}, u("1.1. Casovi provedeni na radu"), QStringLiteral("11s"));
+    for (const auto& h : middle)
+        l.hours(u(h[0]), u(h[1]), l1(h[2]));
+    l.hours({}, u("1.4. Casovi za koje zaposleni prima naknadu na teret           drugog isplatioca"), {});
+    for (const auto& h : otherPayer)
+        l.hours(u(h[0]), u(h[1]), l1(h[2]));
+    const char* const rest[][3] = {{"", "1.4.2. Porodiljsko odsustvo", "142s"},
+                                   {"", "1.4.3. Naknada na teret vojnih i drugih organa", "143s"},
+                                   {"", "1.4.4. Ostali slucajevi", "144s"},
+                                   {"2.", "Rad duži od punog radnog vremena", "2s"},
+                                   {"3.", "Terenski dodatak", "3s"},
+                                   {"4.", "Ukupan broj casova (red.br.1 + red.br.2)", "4s"}};
+    for (const auto& h : rest)
+        l.hours(u(h[0]), u(h[1]), l1(h[2]));
+}
+
 std::unique_ptr<OzReport> ObrOzNetoReport(QList<Sheet> sheets, const FirmHeader& firm, const QString& title)
 {
     auto oz = frameOf(std::move(sheets), QStringLiteral("ObrOZ"));
     Report& r = *oz->report;
     header(r, firm, title, true);
     Lines l{*oz, r};
-    l.heading("Elementi:", nullptr, "Casovi:");
-    const char* const hours[][3] = {
-        {"1.", "Moguci broj casova", "1s"},
-        {"", "1.1. Casovi provedeni na radu", "11s"},
-        {"", "Od toga:", ""},
-        {"", "1.1.1. Nocni rad", "111s"},
-        {"", "1.1.2. Rad na dane državnih i verskih praznika", "112s"},
-        {"", "1.2. Casovi za koje zaposleni prima naknadu", ""},
-        {"", "1.2.1. Državni i verski praznici", "121s"},
-        {"", "1.2.2. Bolovanje do 30 dana", "122s"},
-        {"", "1.2.3. Casovi odsustva sa rada uz naknadu zarade          (\"placeno odsustvo\")", "123s"},
-        {"", "1.2.4. Godišnji odmor", "124s"},
-        {"", "1.3. Casovi za koje zaposleni ne prima naknadu", ""},
-        {"", "1.3.1. Neplaceno odsustvo", "131s"},
-        {"", "1.3.2. Neopravdani izostanci", "132s"},
-        {"", "1.4. Casovi za koje zaposleni prima naknadu na teret           drugog isplatioca", ""},
-        {"", "1.4.1. Bolovanje preko 30 dana", "141s"},
-        {"", "1.4.2. Porodiljsko odsustvo", "142s"},
-        {"", "1.4.3. Naknada na teret vojnih i drugih organa", "143s"},
-        {"", "1.4.4. Ostali slucajevi", "144s"},
-        {"2.", "Rad duži od punog radnog vremena", "2s"},
-        {"3.", "Terenski dodatak", "3s"},
-        {"4.", "Ukupan broj casova (red.br.1 + red.br.2)", "4s"}};
-    for (const auto& h : hours)
-        l.hours(u(h[0]), u(h[1]), l1(h[2]));
+    hoursLines(l,
+               {{"", "Od toga:", ""},
+                {"", "1.1.1. Nocni rad", "111s"},
+                {"", "1.1.2. Rad na dane državnih i verskih praznika", "112s"},
+                {"", "1.2. Casovi za koje zaposleni prima naknadu", ""},
+                {"", "1.2.1. Državni i verski praznici", "121s"},
+                {"", "1.2.2. Bolovanje do 30 dana", "122s"},
+                {"", "1.2.3. Casovi odsustva sa rada uz naknadu zarade          (\"placeno odsustvo\")", "123s"},
+                {"", "1.2.4. Godišnji odmor", "124s"},
+                {"", "1.3. Casovi za koje zaposleni ne prima naknadu", ""},
+                {"", "1.3.1. Neplaceno odsustvo", "131s"},
+                {"", "1.3.2. Neopravdani izostanci", "132s"}},
+               {{"", "1.4.1. Bolovanje preko 30 dana", "141s"}});
     l.heading("Obracun zarade", "Neto:", "Bruto:");
     struct Amount { const char* no; const char* caption; const char* col; bool net; bool hide; };
     const Amount build[] = {
@@ -195,21 +209,9 @@ std::unique_ptr<OzReport> ObrOzNaknadeReport(QList<Sheet> sheets, const FirmHead
     header(r, firm, u("Obracun sredstava za isplatu naknade zarada za porodiljsko odsustvo - bolovanje preko 30 dana"),
            false);
     Lines l{*oz, r};
-    l.heading("Elementi:", nullptr, "Casovi:");
-    const char* const hours[][3] = {
-        {"1.", "Moguci broj casova", "1s"},
-        {"", "1.1. Casovi provedeni na radu", "11s"},
-        {"", "1.4. Casovi za koje zaposleni prima naknadu na teret           drugog isplatioca", ""},
-        {"", "1.4.1.a. Bolovanje preko 30 dana (65% naknade)", "141s"},
-        {"", "1.4.1.b. Bolovanje preko 30 dana (100% naknade)", "141as"},
-        {"", "1.4.2. Porodiljsko odsustvo", "142s"},
-        {"", "1.4.3. Naknada na teret vojnih i drugih organa", "143s"},
-        {"", "1.4.4. Ostali slucajevi", "144s"},
-        {"2.", "Rad duži od punog radnog vremena", "2s"},
-        {"3.", "Terenski dodatak", "3s"},
-        {"4.", "Ukupan broj casova (red.br.1 + red.br.2)", "4s"}};
-    for (const auto& h : hours)
-        l.hours(u(h[0]), u(h[1]), l1(h[2]));
+    hoursLines(l, {},
+               {{"", "1.4.1.a. Bolovanje preko 30 dana (65% naknade)", "141s"},
+                {"", "1.4.1.b. Bolovanje preko 30 dana (100% naknade)", "141as"}});
     l.heading("Obracun zarade", "Neto:", "Bruto:");
     const char* const amounts[][3] = {
         {"5.", "Cena rada", "5"},

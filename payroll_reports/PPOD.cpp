@@ -358,6 +358,19 @@ void addTaxFormHead(report::Band& t, const FirmHeader& firm, double width, const
         t.add(label(office[k]).at(width - h.officeWidth + 4, 22 + k * 17, h.officeWidth - 8, 14).font(h.fontSize, k < 3).center());
 }
 
+void addTaxFormSignatures(Band& s, double top, double right, const QString& controlled)
+{
+    s.add(hline().at(0, top, 250, 1));
+    s.add(label(u("PORESKU PRIJAVU POPUNIO")).at(0, top + 4, 250, 14).font(8).center());
+    s.add(hline().at(right, top, 250, 1));
+    s.add(label(u("ODGOVORNO LICE ISPLATIOCA")).at(right, top + 4, 250, 14).font(8).center());
+    s.add(label(controlled).at(0, top + 26, 400, 14).font(8));
+    s.add(label(u("1.")).at(0, top + 42, 20, 14).font(8));
+    s.add(hline().at(20, top + 54, 200, 1));
+    s.add(label(u("2.")).at(240, top + 42, 20, 14).font(8));
+    s.add(hline().at(260, top + 54, 200, 1));
+}
+
 std::vector<report::Report*> OdReport::all() const
 {
     std::vector<report::Report*> r;
@@ -495,16 +508,8 @@ std::unique_ptr<OdReport> PpOdReport(const OdForm& form, const FirmHeader& firm)
             s.add(label(u("200")).at(292, 40, 24, 14).font(8));
             s.add(label(u("godine")).at(330, 40, 50, 14).font(8));
             s.add(label(u("Da su iskazani podaci u ovoj poreskoj prijavi tacni, tvrdi i overava:")).at(420, 40, 400, 14).font(8));
-            s.add(label(u("PORESKU PRIJAVU POPUNIO")).at(0, 90, 250, 14).font(8).center());
-            s.add(hline().at(0, 86, 250, 1));
             s.add(label(u("(M.P.)")).at(400, 80, 80, 14).font(8).center());
-            s.add(label(u("ODGOVORNO LICE ISPLATIOCA")).at(560, 90, 250, 14).font(8).center());
-            s.add(hline().at(560, 86, 250, 1));
-            s.add(label(u("Poresku prijavu u Poreskoj upravi kontrolisali:")).at(0, 112, 400, 14).font(8));
-            s.add(label(u("1.")).at(0, 128, 20, 14).font(8));
-            s.add(hline().at(20, 140, 200, 1));
-            s.add(label(u("2.")).at(240, 128, 20, 14).font(8));
-            s.add(hline().at(260, 140, 200, 1));
+            addTaxFormSignatures(s, 86, 560, u("Poresku prijavu u Poreskoj upravi kontrolisali:"));
             r->add(std::move(s));
         }
         r->add(footerBand(firm, kWidth));

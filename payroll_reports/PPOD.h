@@ -66,6 +66,10 @@ struct TaxFormHead {
     double payerWidth = 380, officeWidth = 300, fontSize = 7;
 };
 void addTaxFormHead(report::Band& t, const FirmHeader& firm, double width, const TaxFormHead& h);
+// The closing signatures of a tax return from `top`: who filled it in (left),
+// the payer's responsible person (at `right`), and the two lines of the tax
+// office's controllers under `controlled`.
+void addTaxFormSignatures(report::Band& s, double top, double right, const QString& controlled);
 
 struct OdReport {
     std::vector<std::unique_ptr<report::TableSource>> rows;

@@ -278,15 +278,7 @@ std::unique_ptr<OpjReport> PpOpjReport(const OpjForm& form, const FirmHeader& fi
     Band s = band(BandKind::Summary, QStringLiteral("Zakljucak"), 120);
     s.add(label(u("U ") + place + u(", dana ____________ . godine")).at(0, 10, 340, 14).font(8));
     s.add(label(u("Da su iskazani podaci u ovoj poreskoj privjavi tacni, tvrdi i overava:")).at(360, 10, 358, 14).font(8));
-    s.add(hline().at(0, 60, 250, 1));
-    s.add(label(u("PORESKU PRIJAVU POPUNIO")).at(0, 64, 250, 14).font(8).center());
-    s.add(hline().at(kWidth - 250, 60, 250, 1));
-    s.add(label(u("ODGOVORNO LICE ISPLATIOCA")).at(kWidth - 250, 64, 250, 14).font(8).center());
-    s.add(label(u("Poresku prijavu u     Poreskoj upravi kontrolisali:")).at(0, 86, 400, 14).font(8));
-    s.add(label(u("1.")).at(0, 102, 20, 14).font(8));
-    s.add(hline().at(20, 114, 200, 1));
-    s.add(label(u("2.")).at(240, 102, 20, 14).font(8));
-    s.add(hline().at(260, 114, 200, 1));
+    addTaxFormSignatures(s, 60, kWidth - 250, u("Poresku prijavu u     Poreskoj upravi kontrolisali:"));
     r->add(std::move(s));
     r->add(footerBand(firm, kWidth));
     out->rows.push_back(std::move(rows));

@@ -1,5 +1,6 @@
 #include "payroll_reports/windows/OzPage.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -134,16 +135,34 @@ QDate rowDate(db::Dataset& row)
     return row.fieldByName(QStringLiteral("Do")).asDate();
 }
 
+// The program, the chosen payroll row and the register the prints read; none
+// without a row (or, with `employee`, without a current employee).
+struct Chosen {
+    TPodaciF* podaci;
+    db::Dataset* row;
+    db::Dataset* stal;
+};
+std::optional<Chosen> chosen(bool employee)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
+    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
+    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active() || (employee && stal->isEmpty()))
+        return std::nullopt;
+    return Chosen{p, row, stal};
+}
+
 // The layouts of page 30's print button.
 enum class Layout { Oz, Neto, Naknade };
 
 void printSingle(TIzvestaji1F& w, Layout layout)
 {
-    TPodaciF* p = PodaciF();
-    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
-    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
-    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active() || stal->isEmpty())
+    const std::optional<Chosen> c = chosen(true);
+    if (!c)
         return;
+    TPodaciF* p = c->podaci;
+    db::Dataset* row = c->row;
+    db::Dataset* stal = c->stal;
     std::unique_ptr<OzReport> oz;
     {
         ui::BusyCursor busy;
@@ -190,11 +209,12 @@ QString titleOf(TIzvestaji1F& w)
 // The summed form of the chosen employee's month.
 void printSummed(TIzvestaji1F& w)
 {
-    TPodaciF* p = PodaciF();
-    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
-    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
-    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active() || stal->isEmpty())
+    const std::optional<Chosen> c = chosen(true);
+    if (!c)
         return;
+    TPodaciF* p = c->podaci;
+    db::Dataset* row = c->row;
+    db::Dataset* stal = c->stal;
     std::unique_ptr<OzReport> oz;
     {
         ui::BusyCursor busy;
@@ -248,11 +268,12 @@ enum class AllForms { Oz, Benefits, Summed };
 // the row's month for every active permanent employee.
 void printAll(TIzvestaji1F& w, AllForms kind)
 {
-    TPodaciF* p = PodaciF();
-    db::Dataset* row = TIzvestaji1F::Shared(QStringLiteral("ObracStal"));
-    db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
-    if (!p || !row || !stal || !row->active() || row->isEmpty() || !stal->active())
+    const std::optional<Chosen> c = chosen(false);
+    if (!c)
         return;
+    TPodaciF* p = c->podaci;
+    db::Dataset* row = c->row;
+    db::Dataset* stal = c->stal;
     const int month = int(row->fieldByName(QStringLiteral("Mesec")).asInteger());
     const int part = int(row->fieldByName(QStringLiteral("Deo")).asInteger());
     const int year = kind == AllForms::Summed ? int(row->fieldByName(QStringLiteral("Godina")).asInteger())

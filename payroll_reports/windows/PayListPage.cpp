@@ -46,48 +46,55 @@ T* child(TIzvestaji1F& w, const char* name)
     return w.findChild<T*>(QString::fromLatin1(name));
 }
 
+// The parts pages 31 and 50 share: the report label, the run list under its
+// caption, the note on the printing time (row 5) and "Ispis" (row 6).
+QGridLayout* runPage(QWidget* p, const char* heading, const char* runsName, const char* runsText, const char* gridName,
+                     const char* noteName, const char* buttonName, TIzvestaji1F& w, void (*print)(TIzvestaji1F&))
+{
+    auto* grid = new QGridLayout(p);
+    auto* label = new QLabel(u("Izveštaj: Obrazac PP OD"), p);
+    label->setObjectName(QString::fromLatin1(heading));
+    auto* runs = new QLabel(u(runsText), p);
+    runs->setObjectName(QString::fromLatin1(runsName));
+    auto* note = new QLabel(u("Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
+                              "konfiguracije i količine unetih podataka."), p);
+    note->setObjectName(QString::fromLatin1(noteName));
+    note->setWordWrap(true);
+    auto* button = new QPushButton(u("Ispis"), p);
+    button->setObjectName(QString::fromLatin1(buttonName));
+    button->setDefault(true);
+    grid->addWidget(label, 0, 0, 1, 3);
+    grid->addWidget(runs, 1, 0, 1, 3);
+    grid->addWidget(RunGrid(p, gridName), 2, 0, 1, 3);
+    grid->addWidget(note, 5, 0, 1, 3);
+    grid->addWidget(button, 6, 2);
+    grid->setRowStretch(2, 1);
+    QObject::connect(button, &QPushButton::clicked, &w, [&w, print] { ui::guarded([&w, print] { print(w); }); });
+    return grid;
+}
+
 void buildPages(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QStringLiteral("31"));
     if (p && !p->findChild<QPushButton*>(QStringLiteral("BitBtn32"))) {
-        auto* grid = new QGridLayout(p);
-        auto* heading = new QLabel(u("Izveštaj: Obrazac PP OD"), p);
-        heading->setObjectName(QStringLiteral("Label129"));
-        auto* runs = new QLabel(u("Plata za..."), p);
-        runs->setObjectName(QStringLiteral("Label185"));
+        QGridLayout* grid = runPage(p, "Label129", "Label185", "Plata za...", "DBGrid22", "Label122", "BitBtn32", w,
+                                    &PrintPage31);
         auto* titleLabel = new QLabel(u("Naslov:"), p);
         titleLabel->setObjectName(QStringLiteral("Label137"));
         auto* title = new QLineEdit(u("Platni spisak"), p);
         title->setObjectName(QStringLiteral("Edit41"));
         auto* both = new QCheckBox(u("za oba dela"), p);
         both->setObjectName(QStringLiteral("CheckBox17"));
-        auto* note = new QLabel(u("Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
-                                  "konfiguracije i količine unetih podataka."), p);
-        note->setObjectName(QStringLiteral("Label122"));
-        note->setWordWrap(true);
-        auto* print = new QPushButton(u("Ispis"), p);
-        print->setObjectName(QStringLiteral("BitBtn32"));
-        print->setDefault(true);
         for (QWidget* hidden : std::initializer_list<QWidget*>{titleLabel, title, both})
             hidden->hide();
-        grid->addWidget(heading, 0, 0, 1, 3);
-        grid->addWidget(runs, 1, 0, 1, 3);
-        grid->addWidget(RunGrid(p, "DBGrid22"), 2, 0, 1, 3);
         grid->addWidget(titleLabel, 3, 0);
         grid->addWidget(title, 3, 1, 1, 2);
         grid->addWidget(both, 4, 0, 1, 3);
-        grid->addWidget(note, 5, 0, 1, 3);
-        grid->addWidget(print, 6, 2);
-        grid->setRowStretch(2, 1);
-        QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage31(w); }); });
     }
     p = w.Page(QStringLiteral("50"));
     if (p && !p->findChild<QPushButton*>(QStringLiteral("BitBtn54"))) {
-        auto* grid = new QGridLayout(p);
-        auto* heading = new QLabel(u("Izveštaj: Obrazac PP OD"), p);
-        heading->setObjectName(QStringLiteral("Label206"));
-        auto* runs = new QLabel(u("Plata za ..."), p);
-        runs->setObjectName(QStringLiteral("Label207"));
+        QGridLayout* grid = runPage(p, "Label206", "Label207", "Plata za ...", "DBGrid43", "Label208", "BitBtn54", w,
+                                    &PrintPage50);
         auto* unitLabel = new QLabel(u("za radnu jedinicu:"), p);
         unitLabel->setObjectName(QStringLiteral("Label209"));
         auto* units = new ui::DBGrid(p);
@@ -97,27 +104,13 @@ void buildPages(TIzvestaji1F& w)
             units->setDataSource(new db::DataSource(radJed, units));
             units->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50}, {QStringLiteral("Naziv"), u("Naziv"), 200}});
         }
-        auto* note = new QLabel(u("Napomena: Ispis ovog izveštaja može da potraje 2-3 min u zavisnosti od jačine "
-                                  "konfiguracije i količine unetih podataka."), p);
-        note->setObjectName(QStringLiteral("Label208"));
-        note->setWordWrap(true);
         auto* oldRules = new QCheckBox(u("Bez unanjenja"), p);
         oldRules->setObjectName(QStringLiteral("CheckBox19"));
         oldRules->hide();
-        auto* print = new QPushButton(u("Ispis"), p);
-        print->setObjectName(QStringLiteral("BitBtn54"));
-        print->setDefault(true);
-        grid->addWidget(heading, 0, 0, 1, 3);
-        grid->addWidget(runs, 1, 0, 1, 3);
-        grid->addWidget(RunGrid(p, "DBGrid43"), 2, 0, 1, 3);
         grid->addWidget(unitLabel, 3, 0, 1, 3);
         grid->addWidget(units, 4, 0, 1, 3);
-        grid->addWidget(note, 5, 0, 1, 3);
         grid->addWidget(oldRules, 6, 0, 1, 2);
-        grid->addWidget(print, 6, 2);
-        grid->setRowStretch(2, 1);
         grid->setRowStretch(4, 1);
-        QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintPage50(w); }); });
     }
 }
 
@@ -353,35 +346,34 @@ void InstallPayListCommands(TGlavnaF& main)
             child<QWidget>(*w, "CheckBox17")->show();
         }
     });
-    // The variants' items, hidden in the menu: window caption, report label, help.
-    struct Opener { const char* item; const char* caption; const char* label; int help; };
-    static const Opener kPage31[] = {
-        {"ObrazacPPOPJsaspecifikacijom3", "Obrazac OPJ", "Izveštaj: Obrazac PP OPJ", 119},
-        {"ObrazacPPOPJzaporodiljskabolovanja1", "Obrazac OPJ Por", "Izveštaj: Obrazac PP OPJ Por", 119},
-        {"ObrazacPPOPJzabolovanjapreko30dana1", "Obrazac OPJ Bol", "Izveštaj: Obrazac PP OPJ Bol", 119},
-        {"ObrazacPPOPJzabolovanjapreko30dana100naknada1", "Obrazac OPJ 30Bol100", "Izveštaj: Obrazac PP OPJ 30Bol100", 119},
-        {"ObrazacPPOD1zaporodiljskabolovanja1", "Obrazac OD-1 por", "Izveštaj: Obrazac OD-1", 118},
-        {"ObrazacPPOD1zabolovanjapreko30dana1", "Obrazac OD-1 bol", "Izveštaj: Obrazac OD-1", 118},
-        {"ObrazacPPOD1zabolovanjapreko30dana100naknada1", "Obrazac OD-1 30bol100", "Izveštaj: Obrazac OD-1", 118},
+    // The variants' items, hidden in the menu: window caption, report label,
+    // help, page 50 (by work unit) or 31.
+    struct Opener { const char* item; const char* caption; const char* label; int help; bool byUnits; };
+    static const Opener kOpeners[] = {
+        {"ObrazacPPOPJsaspecifikacijom3", "Obrazac OPJ", "Izveštaj: Obrazac PP OPJ", 119, false},
+        {"ObrazacPPOPJzaporodiljskabolovanja1", "Obrazac OPJ Por", "Izveštaj: Obrazac PP OPJ Por", 119, false},
+        {"ObrazacPPOPJzabolovanjapreko30dana1", "Obrazac OPJ Bol", "Izveštaj: Obrazac PP OPJ Bol", 119, false},
+        {"ObrazacPPOPJzabolovanjapreko30dana100naknada1", "Obrazac OPJ 30Bol100", "Izveštaj: Obrazac PP OPJ 30Bol100", 119, false},
+        {"ObrazacPPOD1zaporodiljskabolovanja1", "Obrazac OD-1 por", "Izveštaj: Obrazac OD-1", 118, false},
+        {"ObrazacPPOD1zabolovanjapreko30dana1", "Obrazac OD-1 bol", "Izveštaj: Obrazac OD-1", 118, false},
+        {"ObrazacPPOD1zabolovanjapreko30dana100naknada1", "Obrazac OD-1 30bol100", "Izveštaj: Obrazac OD-1", 118, false},
+        {"ObrazacPPODporadnimjedinicama1", "Obrazac OD", kPpOd, 117, true},
+        {"ObrazacPPOD1poradnimjedinicama1", "Obrazac OD-1", "Izveštaj: Obrazac OD-1", 118, true},
+        {"ObrazacPPOD1poradnimjedinicama2", "Obrazac OD-1 por", "Izveštaj: Obrazac OD-1", 118, true},
+        {"ObrazacPPOD1poradnimjedinicama3", "Obrazac OD-1 bol", "Izveštaj: Obrazac OD-1", 118, true},
+        {"ObrazacPPOD1poradnimjedinicama4", "Obrazac OD-1 30bol100", "Izveštaj: Obrazac OD-1", 118, true},
+        {"ObrazacPPOPJporadnimjedinicama1", "Obrazac OPJ", "Izveštaj: Obrazac PP OPJ", 119, true},
+        {"ObrazacPPOPJporadnimjedinicama2", "Obrazac OPJ Por", "Izveštaj: Obrazac PP OPJ Por", 119, true},
+        {"ObrazacPPOPJporadnimjedinicama3", "Obrazac OPJ Bol", "Izveštaj: Obrazac PP OPJ Bol", 119, true},
+        {"ObrazacPPOPJporadnimjedinicama4", "Obrazac OPJ 30Bol100", "Izveštaj: Obrazac PP OPJ 30Bol100", 119, true},
     };
-    for (const Opener& o : kPage31)
+    for (const Opener& o : kOpeners)
         main.SetCommand(QString::fromLatin1(o.item), [&main, &o] {
-            if (TIzvestaji1F* w = open(main, u(o.caption), QStringLiteral("31"), o.help))
+            if (o.byUnits)
+                openByUnits(main, o.caption, o.label, o.help);
+            else if (TIzvestaji1F* w = open(main, u(o.caption), QStringLiteral("31"), o.help))
                 child<QLabel>(*w, "Label129")->setText(u(o.label));
         });
-    static const Opener kPage50[] = {
-        {"ObrazacPPODporadnimjedinicama1", "Obrazac OD", kPpOd, 117},
-        {"ObrazacPPOD1poradnimjedinicama1", "Obrazac OD-1", "Izveštaj: Obrazac OD-1", 118},
-        {"ObrazacPPOD1poradnimjedinicama2", "Obrazac OD-1 por", "Izveštaj: Obrazac OD-1", 118},
-        {"ObrazacPPOD1poradnimjedinicama3", "Obrazac OD-1 bol", "Izveštaj: Obrazac OD-1", 118},
-        {"ObrazacPPOD1poradnimjedinicama4", "Obrazac OD-1 30bol100", "Izveštaj: Obrazac OD-1", 118},
-        {"ObrazacPPOPJporadnimjedinicama1", "Obrazac OPJ", "Izveštaj: Obrazac PP OPJ", 119},
-        {"ObrazacPPOPJporadnimjedinicama2", "Obrazac OPJ Por", "Izveštaj: Obrazac PP OPJ Por", 119},
-        {"ObrazacPPOPJporadnimjedinicama3", "Obrazac OPJ Bol", "Izveštaj: Obrazac PP OPJ Bol", 119},
-        {"ObrazacPPOPJporadnimjedinicama4", "Obrazac OPJ 30Bol100", "Izveštaj: Obrazac PP OPJ 30Bol100", 119},
-    };
-    for (const Opener& o : kPage50)
-        main.SetCommand(QString::fromLatin1(o.item), [&main, &o] { openByUnits(main, o.caption, o.label, o.help); });
     main.SetCommand(QStringLiteral("Platnispisak1"), [&main] { openPayList(main, kPayList); });
     main.SetCommand(QStringLiteral("Platnispisakvar21"), [&main] { openPayList(main, kPayList2); });
     main.SetCommand(QStringLiteral("Spisaklicasaplatamaispodpropisanestope1"), [&main] { openBelowMinimum(main); });
