@@ -7,6 +7,11 @@
 
 namespace hr {
 
+// Its columns of the shared tables (hr/SharedColumns.cpp): the work places'
+// and union memberships' in the firm's code lists, and its options of the
+// benefits and the payroll's advance.
+void DeclareSharedColumns();
+
 class HrSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Kadrovska"); }

@@ -196,6 +196,21 @@ void RegisterLedgerTables()
     declareOnce(DatabaseKind::Firma, proj());
     declareOnce(DatabaseKind::Stalni, knjizenja());
     declareOnce(DatabaseKind::Godina, finplan());
+    // Its options (the six-digit chart, the posting accounts of the automatic
+    // vouchers, the journal's import and reversal switches), and the columns
+    // of its document kinds in the firm's code lists.
+    TableDef options = TableDef::named(QStringLiteral("Opcije"));
+    options.logical(QStringLiteral("Sestocifreno")).initially(false);
+    for (int i = 1; i <= 43; ++i)
+        options.alpha(QStringLiteral("Konto%1").arg(i), 20);
+    db::addColumns(DatabaseKind::Root, options, {QStringLiteral("Por na usl urac u cenu")});
+    db::addColumns(DatabaseKind::Root, TableDef::named(QStringLiteral("Opcije"))
+                                           .logical(QStringLiteral("BlnOvPlate")).initially(false)
+                                           .logical(QStringLiteral("BlnStorno")).initially(false));
+    db::addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Sifrarnici")).alpha(QStringLiteral("Vrsta dokumenta"), 50),
+                   {{}, QStringLiteral("Konto")});
+    db::addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Sifrarnici")).logical(QStringLiteral("Pocetno_stanje")),
+                   {QStringLiteral("Konto")});
 }
 
 bool EntryTotalsMatchLines(db::Database& godina, qint64 entry)

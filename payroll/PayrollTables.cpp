@@ -182,6 +182,18 @@ static db::TableDef ConstantColumns()
 
 void RegisterPayrollTables()
 {
+    // Its options: the lowest and highest bases and two further posting
+    // accounts, among the staff's.
+    db::addColumns(db::DatabaseKind::Root,
+                   db::TableDef::named(QStringLiteral("Opcije"))
+                       .money(QStringLiteral("NajnizaOsnovica"))
+                       .money(QStringLiteral("NajvisaOsnovica")),
+                   {{}, QStringLiteral("Naknade_prosek")});
+    db::addColumns(db::DatabaseKind::Root,
+                   db::TableDef::named(QStringLiteral("Opcije"))
+                       .alpha(QStringLiteral("Konto44"), 20)
+                       .alpha(QStringLiteral("Konto45"), 20),
+                   {QStringLiteral("Zarade_Akont")});
     db::addColumns(db::DatabaseKind::Firma, ConstantColumns());
     db::registerTable(db::DatabaseKind::Firma, ObraunStalTable());
     db::registerTable(db::DatabaseKind::Firma, ObraunStalPoStaromTable());

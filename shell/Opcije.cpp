@@ -1,6 +1,7 @@
 #include "shell/Opcije.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
 #include "shell/PodaciF.h"
 
 namespace shell {
@@ -8,30 +9,25 @@ namespace shell {
 void InstallOptionRules(TPodaciF& podaci)
 {
     db::Table& o = *podaci.Opcije;
-    // The fields that subsystems keep rules on (Subsystem::optionRules): the
-    // active year (the payroll rows shown) and the posting accounts.
+    // Every declared option runs the rules the subsystems keep on it
+    // (Subsystem::optionRules: the active year shows its payroll rows, the
+    // posting accounts take only analytic accounts).
     const auto changed = [&podaci](db::Field& f) { podaci.OptionChanged(f); };
-    o.addField(QStringLiteral("Tren akt god"), db::FieldType::Long).onChange = changed;
-    for (int i = 1; i <= 43; ++i)
-        o.addField(QStringLiteral("Konto%1").arg(i), db::FieldType::Alpha, 20).onChange = changed;
+    if (const db::TableDef* t = db::declaredTable(db::DatabaseKind::Root, QStringLiteral("Opcije")))
+        for (const db::FieldDef& f : t->fields)
+            o.addField(f.name, f.type, f.size).onChange = changed;
 }
 
 QVariantMap DefaultOptions()
 {
-    return {
-        {QStringLiteral("Podsetnih backup"), true},
-        {QStringLiteral("Broj dana backup"), 7},
-        {QStringLiteral("Kratki saveti"), true},
-        {QStringLiteral("Administator"), false},
-        {QStringLiteral("Sestocifreno"), false},
-        {QStringLiteral("Mal"), false},
-        {QStringLiteral("Naknade_prosek"), false},
-        {QStringLiteral("Zarade_Akont"), false},
-        {QStringLiteral("blnKorBrutoNeto"), false},
-        {QStringLiteral("blnVestralaImport"), false},
-        {QStringLiteral("BlnOvPlate"), false},
-        {QStringLiteral("BlnStorno"), false},
-    };
+    // What the declared columns start with: the shell's and those its
+    // subsystems add (db::TableDef::initially).
+    QVariantMap values;
+    if (const db::TableDef* t = db::declaredTable(db::DatabaseKind::Root, QStringLiteral("Opcije")))
+        for (const db::FieldDef& f : t->fields)
+            if (f.initial.isValid())
+                values.insert(f.name, f.initial);
+    return values;
 }
 
 } // namespace shell

@@ -1,8 +1,8 @@
 #pragma once
-// The options record: its values for a fresh installation, and the fields whose
-// changes run the rules the subsystems declare on them (Subsystem::optionRules:
-// the payroll rows follow the active year, the posting accounts Konto1..Konto43
-// accept only analytic accounts of the active year's chart).
+// The options record: its values for a fresh installation, and its fields,
+// whose changes run the rules the subsystems declare on them
+// (Subsystem::optionRules: the payroll rows follow the active year, the
+// posting accounts accept only analytic accounts of the active year's chart).
 #include <QString>
 #include <QVariant>
 
@@ -14,7 +14,8 @@ namespace shell {
 // runs the declared rules of its field (TPodaciF::OptionChanged).
 void InstallOptionRules(TPodaciF& podaci);
 
-// Values of a new options record (a fresh installation).
+// Values of a new options record (a fresh installation): those the declared
+// columns of Opcije start with (db::TableDef::initially).
 QVariantMap DefaultOptions();
 
 } // namespace shell

@@ -10,43 +10,34 @@ using db::TableDef;
 
 namespace {
 
-// Opcije.DB: the installation's one options row, in file order.
+// Opcije.DB: the installation's one options row, in file order. The
+// subsystems add their options among these (db::addColumns at their places:
+// the ledger's, the staff's, the payroll's); the goods options stay here
+// until the goods and retail are built.
 TableDef opcije()
 {
     TableDef t = TableDef::named(QStringLiteral("Opcije"));
     t.alpha(QStringLiteral("Put do podataka"), 255)
         .alpha(QStringLiteral("US"), kStoredPasswordWidth)
         .alpha(QStringLiteral("Trenutno aktivni korisnik"), 50)
-        .logical(QStringLiteral("Administator"))
+        .logical(QStringLiteral("Administator")).initially(false)
         .integer(QStringLiteral("Tren akt fir br"))
         .integer(QStringLiteral("Tren akt god"))
         .alpha(QStringLiteral("Put do BackUp-a"), 255)
-        .logical(QStringLiteral("Podsetnih backup"))
-        .integer(QStringLiteral("Broj dana backup"))
-        .logical(QStringLiteral("Kratki saveti"))
+        .logical(QStringLiteral("Podsetnih backup")).initially(true)
+        .integer(QStringLiteral("Broj dana backup")).initially(7)
+        .logical(QStringLiteral("Kratki saveti")).initially(true)
         .logical(QStringLiteral("Por na usl urac u cenu"))
-        .logical(QStringLiteral("Sestocifreno"));
-    for (int i = 1; i <= 43; ++i)
-        t.alpha(QStringLiteral("Konto%1").arg(i), 20);
-    t.alpha(QStringLiteral("Maloprodaja"), 255)
+        .alpha(QStringLiteral("Maloprodaja"), 255)
         .alpha(QStringLiteral("Footer"), 255)
         .integer(QStringLiteral("Verzija1"))
         .integer(QStringLiteral("Verzija2"))
         .integer(QStringLiteral("Verzija3"))
-        .logical(QStringLiteral("Mal"))
+        .logical(QStringLiteral("Mal")).initially(false)
         .logical(QStringLiteral("ProsNabavna"))
-        .money(QStringLiteral("NajnizaOsnovica"))
-        .money(QStringLiteral("NajvisaOsnovica"))
-        .logical(QStringLiteral("Naknade_prosek"))
-        .logical(QStringLiteral("Zarade_Akont"))
-        .alpha(QStringLiteral("Konto44"), 20)
-        .alpha(QStringLiteral("Konto45"), 20)
         .alpha(QStringLiteral("Konto1UR"), 20)
         .alpha(QStringLiteral("StrTrenAktGodSuf"), 2)
-        .logical(QStringLiteral("blnKorBrutoNeto"))
-        .logical(QStringLiteral("blnVestralaImport"))
-        .logical(QStringLiteral("BlnOvPlate"))
-        .logical(QStringLiteral("BlnStorno"));
+        .logical(QStringLiteral("blnVestralaImport")).initially(false);
     return t;
 }
 
@@ -211,28 +202,17 @@ TableDef sifrarniciStalni()
 
 TableDef sifrarniciFirma()
 {
+    // The subsystems add the columns of their lists among these
+    // (db::addColumns): the staff's work places and union memberships, the
+    // ledger's document kinds and, at the end, the payroll's constants.
     TableDef t = sifrarniciCommon();
-    for (const char* n : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Koeficijent r.m."})
-        t.number(QString::fromLatin1(n));
-    t.alpha(QStringLiteral("Sifra struc spreme"), 20)
-        .number(QStringLiteral("Beneficirani staz"))
-        .memo(QStringLiteral("Opis radnog mesta"))
-        .number(QStringLiteral("Dod teren"))
-        .alpha(QStringLiteral("Sifra_Zanimanja_str"), 20)
-        .number(QStringLiteral("PrekoNorme_flt"))
-        .number(QStringLiteral("UkKoefStari"))
-        .alpha(QStringLiteral("Vrsta dokumenta"), 50)
-        .alpha(QStringLiteral("Konto"), 25)
-        .logical(QStringLiteral("Pocetno_stanje"))
+    t.alpha(QStringLiteral("Konto"), 25)
         .alpha(QStringLiteral("Konstante"), 20)
         .alpha(QStringLiteral("Tabela"), 25);
     for (int i = 1; i <= 20; ++i)
         t.alpha(QStringLiteral("Racun%1").arg(i), 20);
     for (const char* n : {"Anald1", "Analp1", "Anald2", "Analp2", "Anald3", "Analp3"})
         t.logical(QString::fromLatin1(n));
-    t.alpha(QStringLiteral("Sifra_zaposlenog"), 20).alpha(QStringLiteral("Sifra_sindikata"), 20);
-    // the subsystems add the columns of their lists (db::addColumns): the
-    // payroll its constants
     t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
         .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true);
     nameIndex(t);

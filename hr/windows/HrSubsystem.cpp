@@ -243,6 +243,7 @@ void HrSubsystem::declareTables()
                           .logical(QStringLiteral("BlnSindikat"))
                           .logical(QStringLiteral("BlnMereVlade"))
                           .index(QStringLiteral("RG"), {QStringLiteral("IntRecord_Stavke")}));
+    DeclareSharedColumns();
 }
 
 std::vector<std::unique_ptr<QObject>> HrSubsystem::createDataModules(TPodaciF& podaci)

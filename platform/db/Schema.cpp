@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 namespace db {
 
@@ -54,8 +55,13 @@ struct Schema::Data {
     std::map<int, std::vector<std::unique_ptr<TableDef>>> tables;
     std::map<const TableDef*, QString> owners;
     std::map<const TableDef*, TableDef> own;   // the owner's declaration alone
-    // added columns by kind and lower-case table name, in the order added
-    std::map<std::pair<int, QString>, QList<FieldDef>> added;
+    // added columns by kind and lower-case table name, each call's together
+    // with its place, in the order added
+    struct Added {
+        ColumnPlace place;
+        QList<FieldDef> fields;
+    };
+    std::map<std::pair<int, QString>, std::vector<Added>> added;
     QStringList conflicts;
 
     void conflict(const QString& text)
@@ -88,16 +94,67 @@ void Schema::Data::merge(DatabaseKind kind, TableDef& t, bool report)
 {
     TableDef merged = own.at(&t);
     const auto it = added.find({int(kind), t.name.toLower()});
-    if (it != added.end())
-        for (const FieldDef& f : it->second) {
+    if (it == added.end()) {
+        t = merged;
+        return;
+    }
+    const auto indexOf = [&merged](const QString& name) {
+        for (int i = 0; i < merged.fields.size(); ++i)
+            if (merged.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    // the column each added column was placed after, lower case
+    QHash<QString, QString> placedAfter;
+    const auto insert = [&](const Added& a, int at) {
+        for (const FieldDef& f : a.fields) {
             if (const FieldDef* have = merged.field(f.name)) {
                 if (report && !(*have == f))
                     conflict(QStringLiteral("%1: column %2 added to table %3 differs from its own; the table's stays")
                                  .arg(kindName(kind), f.name, t.name));
                 continue;
             }
-            merged.fields.append(f);
+            merged.fields.insert(at++, f);
+            if (!a.place.after.isEmpty())
+                placedAfter.insert(f.name.toLower(), a.place.after.toLower());
         }
+    };
+    // Placed ones as their places appear (a place may be a column added by
+    // another call), the rest at the end in the order added.
+    std::vector<const Added*> pending;
+    for (const Added& a : it->second)
+        pending.push_back(&a);
+    for (bool placed = true; placed;) {
+        placed = false;
+        for (auto p = pending.begin(); p != pending.end();) {
+            const Added& a = **p;
+            int at = -1;
+            if (!a.place.after.isEmpty()) {
+                if (const int i = indexOf(a.place.after); i >= 0) {
+                    // past the columns placed after it (or after one of those) before
+                    QSet<QString> run{a.place.after.toLower()};
+                    for (at = i + 1; at < merged.fields.size(); ++at) {
+                        const QString name = merged.fields.at(at).name.toLower();
+                        const auto by = placedAfter.constFind(name);
+                        if (by == placedAfter.constEnd() || !run.contains(*by))
+                            break;
+                        run.insert(name);
+                    }
+                }
+            } else if (!a.place.before.isEmpty()) {
+                at = indexOf(a.place.before);
+            }
+            if (at < 0) {
+                ++p;
+                continue;
+            }
+            insert(a, at);
+            p = pending.erase(p);
+            placed = true;
+        }
+    }
+    for (const Added* a : pending)
+        insert(*a, int(merged.fields.size()));
     t = merged;
 }
 
@@ -156,25 +213,29 @@ void Schema::registerTable(DatabaseKind kind, const TableDef& def)
     d->merge(kind, *list.back(), true);
 }
 
-void Schema::addColumns(DatabaseKind kind, const QString& table, const QList<FieldDef>& fields)
+void Schema::addColumns(DatabaseKind kind, const QString& table, const QList<FieldDef>& fields,
+                        const ColumnPlace& place)
 {
     QMutexLocker lock(&d->mutex);
     TableDef* declared = nullptr;
     for (const auto& t : d->tables[int(kind)])
         if (t->name.compare(table, Qt::CaseInsensitive) == 0)
             declared = t.get();
-    QList<FieldDef>& list = d->added[{int(kind), table.toLower()}];
+    std::vector<Data::Added>& list = d->added[{int(kind), table.toLower()}];
+    Data::Added now{place, {}};
     for (const FieldDef& f : fields) {
-        const auto same = std::find_if(list.cbegin(), list.cend(), [&f](const FieldDef& a) {
-            return a.name.compare(f.name, Qt::CaseInsensitive) == 0;
-        });
-        if (same != list.cend()) {
+        const FieldDef* same = nullptr;
+        for (const Data::Added& a : list)
+            for (const FieldDef& g : a.fields)
+                if (g.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    same = &g;
+        if (same) {
             if (!(*same == f))
                 d->conflict(QStringLiteral("%1: column %2 of table %3 added twice with different layouts; the first stays")
                                 .arg(kindName(kind), f.name, table));
             continue;
         }
-        list.append(f);
+        now.fields.append(f);
         if (declared) {
             const FieldDef* have = d->own.at(declared).field(f.name);
             if (have && !(*have == f))
@@ -182,6 +243,8 @@ void Schema::addColumns(DatabaseKind kind, const QString& table, const QList<Fie
                                 .arg(kindName(kind), f.name, table));
         }
     }
+    if (!now.fields.isEmpty())
+        list.push_back(std::move(now));
     if (declared)
         d->merge(kind, *declared, false);
 }
@@ -229,7 +292,10 @@ QStringList Schema::declarationConflicts() const
 }
 
 void registerTable(DatabaseKind kind, const TableDef& def) { Schema::current().registerTable(kind, def); }
-void addColumns(DatabaseKind kind, const TableDef& def) { Schema::current().addColumns(kind, def.name, def.fields); }
+void addColumns(DatabaseKind kind, const TableDef& def, const ColumnPlace& place)
+{
+    Schema::current().addColumns(kind, def.name, def.fields, place);
+}
 QList<TableDef> declaredTables(DatabaseKind kind) { return Schema::current().declaredTables(kind); }
 const TableDef* declaredTable(DatabaseKind kind, const QString& name)
 {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace db {
 
@@ -29,6 +30,9 @@ struct FieldDef {
     FieldType type = FieldType::Alpha;
     int size = 0;          // Alpha only
     bool required = false;
+    // The value the first row of a one-row table (the options record) starts
+    // with where its maker writes one; none: NULL. Not part of the file.
+    QVariant initial = {};
     bool operator==(const FieldDef&) const = default;
 };
 
@@ -95,6 +99,13 @@ struct TableDef {
     TableDef& memo(const QString& n) { fields.append({n, FieldType::Memo, 0, false}); return *this; }
     TableDef& blob(const QString& n) { fields.append({n, FieldType::Blob, 0, false}); return *this; }
     TableDef& autoInc(const QString& n = QStringLiteral("Record")) { fields.append({n, FieldType::AutoInc, 0, false}); return *this; }
+    // The column declared last starts the first row with v (FieldDef::initial).
+    TableDef& initially(const QVariant& v)
+    {
+        if (!fields.isEmpty())
+            fields.last().initial = v;
+        return *this;
+    }
     TableDef& primaryKey(const QStringList& f) { indexes.append({QString(), f, true, true, false, {}, {}}); return *this; }
     TableDef& index(const QString& n, const QStringList& f, bool unique = false) { indexes.append({n, f, unique, false, false, {}, {}}); return *this; }
     // The index declared last orders these of its fields (all when empty) by c:
@@ -120,6 +131,12 @@ struct TableDef {
 // The four databases of a data root; each subsystem registers its tables under one.
 enum class DatabaseKind { Root, Stalni, Firma, Godina };
 
+// Where added columns go among a table's others (Schema::addColumns).
+struct ColumnPlace {
+    QString after = {};
+    QString before = {};
+};
+
 // A registry of declarations: the tables of the four kinds a program's
 // subsystems declare at start (before any database is opened); the data-root
 // templates are built from it. A table is declared once per kind: the same
@@ -139,12 +156,17 @@ public:
     Schema& operator=(const Schema&) = delete;
 
     void registerTable(DatabaseKind kind, const TableDef& def);
-    // Columns of a table another owner declares (the shared code-list table):
-    // merged after the table's own columns, in the order added, also when the
-    // table is declared later. The same column again is passed over; one of
-    // another layout, or of a column the table has already, is refused as a
-    // conflict (the first stays).
-    void addColumns(DatabaseKind kind, const QString& table, const QList<FieldDef>& fields);
+    // Columns of a table another owner declares (the shared code-list and
+    // options tables), kept together as added, also when the table is
+    // declared later. Where they go: after `place.after` (past the columns
+    // added after it before them), else before `place.before`, else, and when
+    // the table lacks that column (a program without the subsystem that adds
+    // it), after all the others in the order added. A place names a column of
+    // the table's owner or of a subsystem listed above the one adding. The same
+    // column again is passed over; one of another layout, or of a column the
+    // table has already, is refused as a conflict (the first stays).
+    void addColumns(DatabaseKind kind, const QString& table, const QList<FieldDef>& fields,
+                    const ColumnPlace& place = {});
     QList<TableDef> declaredTables(DatabaseKind kind) const;
     const TableDef* declaredTable(DatabaseKind kind, const QString& name) const;
     QStringList declarationConflicts() const;
@@ -164,8 +186,9 @@ private:
 
 // The current schema's declarations (Schema::current()).
 void registerTable(DatabaseKind kind, const TableDef& def);
-// The columns of def (its name the shared table's) added to that table.
-void addColumns(DatabaseKind kind, const TableDef& def);
+// The columns of def (its name the shared table's) added to that table, at
+// their place (Schema::addColumns).
+void addColumns(DatabaseKind kind, const TableDef& def, const ColumnPlace& place = {});
 QList<TableDef> declaredTables(DatabaseKind kind);
 const TableDef* declaredTable(DatabaseKind kind, const QString& name);
 // One line per refused second declaration ("Stalni: table Firme declared twice ...",

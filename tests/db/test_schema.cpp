@@ -217,3 +217,50 @@ TEST(Schema, ASharedTableTakesTheColumnsOthersAdd)
     EXPECT_EQ(firma.scalar(QStringLiteral("select \"Prva\" + \"Treca\" from Zajednicka")).toDouble(), 3.5);
     Schema::setCurrent(nullptr);
 }
+
+// Added columns at their places: after a column (past those placed after it
+// before, also through one of them), before one, at the end when the place is
+// missing; whatever the order of the additions and of the declaration.
+TEST(Schema, AddedColumnsGoToTheirPlaces)
+{
+    using Place = ColumnPlace;
+    struct Add {
+        QStringList columns;
+        Place place;
+    };
+    const QList<Add> adds{
+        {{"B1", "B2"}, {"A"}},          // after the owner's A
+        {{"P"}, {{}, "C"}},             // before the owner's C
+        {{"B3"}, {"A"}},                // after A, past B1 and B2
+        {{"D1"}, {"B2"}},               // after an added one: inside the run after A
+        {{"E"}, {"X"}},                 // X is missing: at the end
+        {{"G"}, {}},                    // no place: at the end
+        {{"H"}, {"D1"}},                // after D1, past nothing placed after it
+    };
+    const QStringList expected{"Record", "A", "B1", "B2", "D1", "H", "B3", "P", "C", "E", "G"};
+    for (const bool declaredFirst : {true, false}) {
+        Schema s;
+        Schema::setCurrent(&s);
+        const auto declare = [] {
+            registerTable(DatabaseKind::Firma, TableDef::named(QStringLiteral("Deljena")).autoInc().logical(QStringLiteral("A")).logical(QStringLiteral("C")));
+        };
+        if (declaredFirst)
+            declare();
+        for (const Add& a : adds) {
+            TableDef t = TableDef::named(QStringLiteral("Deljena"));
+            for (const QString& c : a.columns)
+                t.logical(c);
+            addColumns(DatabaseKind::Firma, t, a.place);
+        }
+        addColumns(DatabaseKind::Firma, TableDef::named(QStringLiteral("Deljena")).logical(QStringLiteral("B1")),
+                   {QStringLiteral("C")});   // again, elsewhere: passed over
+        if (!declaredFirst)
+            declare();
+        QStringList names;
+        for (const FieldDef& f : declaredTable(DatabaseKind::Firma, QStringLiteral("Deljena"))->fields)
+            names << f.name;
+        EXPECT_EQ(names, expected) << declaredFirst;
+        EXPECT_TRUE(s.declarationConflicts().isEmpty()) << s.declarationConflicts().join(QLatin1Char('\n')).toStdString();
+        Schema::setCurrent(nullptr);
+    }
+}

@@ -148,8 +148,7 @@ TEST_F(AnalyticsLists, PostingAccountsOfTheOptionsAreAnalyticAccountsOfTheYear)
     struct Case { const char* field; const char* value; const char* kept; };
     for (const Case& c : {Case{"Konto12", "411111", "411111"}, Case{"Konto12", "411", ""},      // synthetic
                           Case{"Konto12", "499999", ""},                                       // not in the chart
-                          Case{"Konto43", "012111", "012111"}, Case{"Konto44", "411", "411"},  // not checked
-                          Case{"Konto45", "499999", "499999"}}) {
+                          Case{"Konto43", "012111", "012111"}}) {   // the payroll's Konto44 is not checked: tests/shell
         SCOPED_TRACE(std::string(c.field) + " " + c.value);
         podaci().SetOption(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
         EXPECT_EQ(podaci().Option(QString::fromLatin1(c.field)).toString(), QString::fromLatin1(c.kept));

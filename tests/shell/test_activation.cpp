@@ -184,6 +184,7 @@ TEST_F(ActivationTest, RootTablesAndTheTableError)
 
 TEST_F(ActivationTest, OptionRules)
 {
+    shell::DeclareTables(app::Subsystems());   // with the options the subsystems add
     TPodaciF& p = activated();
     // The shell alone keeps every value: the rules are the subsystems'.
     p.Godina->exec(QStringLiteral("DROP TABLE IF EXISTS Konta"));   // whatever the template holds
