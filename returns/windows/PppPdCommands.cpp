@@ -186,15 +186,6 @@ void askBenefitFill(SalaryFill fill)
         runSalaryFill(a->first, fill, a->second);
 }
 
-// The contract constants' receipt-kind elements, from the row they stand on.
-ContractElements contractElements()
-{
-    db::Dataset* k = openDataset("KonstAutori");
-    if (!k)
-        return {};
-    return {currentText(*k, "StrOVPAutor"), currentText(*k, "StrOVPDelo"), currentText(*k, "StrOVPAngazovanje")};
-}
-
 std::optional<ContractPeriod> askContractPeriod()
 {
     TfrmHelperUnos& d = *frmHelperUnos();
@@ -224,12 +215,20 @@ std::optional<ContractPeriod> askContractPeriod()
 
 } // namespace
 
+ContractElements CurrentContractElements()
+{
+    db::Dataset* k = openDataset("KonstAutori");
+    if (!k)
+        return {};
+    return {currentText(*k, "StrOVPAutor"), currentText(*k, "StrOVPDelo"), currentText(*k, "StrOVPAngazovanje")};
+}
+
 void AskPppPdContractFill()
 {
     const std::optional<ContractPeriod> period = askContractPeriod();
     if (!period)
         return;
-    const ContractElements elements = contractElements();
+    const ContractElements elements = CurrentContractElements();
     PppPdLayout layout;
     layout.month = period->month;
     layout.year = period->year;

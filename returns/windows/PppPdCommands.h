@@ -2,9 +2,14 @@
 // The PPP-PD commands of the menus: the period dialogs (the shared entry dialog
 // frmHelperUnos), the fills and the workbook. Each command shows its refusals
 // and failures itself; a fill that fails leaves the work table as it was.
+#include "returns/PppPdContracts.h"
+
 class TGlavnaF;
 
 namespace returns {
+
+// The contract constants' receipt-kind elements, from the row they stand on.
+ContractElements CurrentContractElements();
 
 // "PPP PD Plate": month, payment date, part and "ukljuci naknade".
 void AskPppPdSalaryFill();

@@ -6,6 +6,7 @@
 #include "returns/windows/M4Commands.h"
 #include "returns/windows/Obrazac4Commands.h"
 #include "returns/windows/PppPdCommands.h"
+#include "returns/windows/PppPoCommands.h"
 #include "shell/windows/HelperUnosF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
@@ -100,6 +101,7 @@ void ReturnsSubsystem::installMenus(TGlavnaF& main)
     InstallPppPdCommands(main);   // also the PPP-PD items of the staff and contract menus
     InstallObrazac4Commands(main);   // also the form 4 items of the staff menu
     InstallM4Commands(main);
+    InstallPppPoCommands(main);   // the PPP_PO submenus of the staff, contract and return menus
 }
 
 QList<shell::MainMenu> ReturnsSubsystem::mainMenus() const

@@ -272,6 +272,13 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora3"),
         QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora4"),
         QStringLiteral("Inicijalnopopunjavanjedatumaplacanjakodugovora5"),
+        // the PPP-PO fill: tells its end (tests/returns)
+        QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja1"),
+        QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja3"),
+        QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja4"),
+        QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja5"),
+        QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja6"),
+        QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja7"),
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
