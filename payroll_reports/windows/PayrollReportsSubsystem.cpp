@@ -1,6 +1,7 @@
 #include "payroll_reports/PayrollReportsSubsystem.h"
 
 #include "payroll_reports/PayrollReportsDM.h"
+#include "payroll_reports/ReturnQueries.h"
 #include "payroll_reports/windows/CertificatePage.h"
 #include "payroll_reports/windows/JobListPage.h"
 #include "payroll_reports/windows/LoansPage.h"
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<QObject>> PayrollReportsSubsystem::createDataModules
 {
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TPayrollReportsDM>(podaci));
+    modules.push_back(std::make_unique<TReturnQueriesDM>(podaci));
     return modules;
 }
 

@@ -48,4 +48,14 @@ public:
     void insert(const QString& name, const Value& v) { QVariantMap::insert(name, v.variant()); }
 };
 
+// The pattern of a LIKE ... ESCAPE '\' that finds the texts beginning with
+// `text`: its %, _ and \ stand for themselves.
+inline QString likePrefix(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return text + QLatin1Char('%');
+}
+
 } // namespace db

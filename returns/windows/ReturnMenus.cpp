@@ -6,6 +6,7 @@
 #include "returns/windows/M4Commands.h"
 #include "returns/windows/Obrazac4Commands.h"
 #include "returns/windows/PppPdCommands.h"
+#include "returns/windows/Izvestaji2006F.h"
 #include "returns/windows/PppPoCommands.h"
 #include "shell/windows/HelperUnosF.h"
 #include "shell/windows/GlavnaF.h"
@@ -102,6 +103,7 @@ void ReturnsSubsystem::installMenus(TGlavnaF& main)
     InstallObrazac4Commands(main);   // also the form 4 items of the staff menu
     InstallM4Commands(main);
     InstallPppPoCommands(main);   // the PPP_PO submenus of the staff, contract and return menus
+    InstallStatutoryFormCommands(main);   // the statutory forms window
 }
 
 QList<shell::MainMenu> ReturnsSubsystem::mainMenus() const

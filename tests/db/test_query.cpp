@@ -99,6 +99,18 @@ TEST_F(DbTest, HelperFunctionsFoldSerbianLettersAndReadDateParts)
     EXPECT_EQ(db->scalar(QStringLiteral("select 'Xab' like 'X%'")).toInt(), 1);
     EXPECT_EQ(db->scalar(QStringLiteral("select 'xab' like 'X%'")).toInt(), 0);
     EXPECT_TRUE(db->scalar(QStringLiteral("select 5 / 0")).isNull());
+    // a prefix pattern whose %, _ and \ are letters
+    const auto begins = [this](const char* text, const char* prefix) {
+        return db->scalar(QStringLiteral("select :t like :p escape '\\'"),
+                          {{QStringLiteral("t"), QString::fromUtf8(text)}, {QStringLiteral("p"), likePrefix(QString::fromUtf8(prefix))}})
+            .toInt();
+    };
+    EXPECT_EQ(begins("50% popusta", "50%"), 1);
+    EXPECT_EQ(begins("500 dinara", "50%"), 0);
+    EXPECT_EQ(begins("A_B", "A_"), 1);
+    EXPECT_EQ(begins("AxB", "A_"), 0);
+    EXPECT_EQ(begins("C:\\x", "C:\\"), 1);
+    EXPECT_EQ(begins("Ana", ""), 1);
 }
 
 TEST_F(DbTest, NextKeyIsMaxPlusOne)
