@@ -1,5 +1,6 @@
 #include "returns/windows/Izvestaji2006F.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -24,8 +25,11 @@
 #include "platform/ui/core/Errors.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/workbook/Output.h"
+#include "hr/BenefitDM.h"
+#include "returns/BenefitLists.h"
 #include "returns/PppAnnual.h"
 #include "returns/PppPoCertificates.h"
+#include "returns/windows/M4Commands.h"
 #include "shell/PodaciF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/Help.h"
@@ -130,7 +134,23 @@ TfrmIzvestaji2006::TfrmIzvestaji2006(QWidget* parent) : QWidget(parent), PrintAl
     TPodaciF* p = PodaciF();
     RadJedS = new ui::DataSource(p ? p->DataSet(QStringLiteral("RadJed")) : nullptr, this);
     RadJedS->setObjectName(QStringLiteral("RadJedS"));
+    makeBenefitPage(1, "Izveštaj: OZ obrazac za naknade", "DBGrid12", nullptr, nullptr, "BitBtn1", Label1, BitBtn1);
+    makeBenefitPage(2, "Izveštaj: Platni spisak", "DBGrid1", "Label11", "DBGrid6", "BitBtn2", Label3, BitBtn2);
+    makeBenefitPage(3, "Izveštaj: Obrazac PP OD-1", "DBGrid2", "Label14", "DBGrid7", "BitBtn3", Label5, BitBtn3);
+    makeBenefitPage(4, "Izveštaj: Obrazac PP OPJ (sa specifikacijom)", "DBGrid3", "Label15", "DBGrid8", "BitBtn4", Label7,
+                    BitBtn4);
+    makeBenefitPage(5, "Izveštaj: Specifikacija isplate NETO naknada", "DBGrid13", "Label17", "DBGrid10", "BitBtn5",
+                    Label184, BitBtn5);
+    makeBenefitPage(6, "Izveštaj: Rekapitulacija isplate naknada", "DBGrid4", "Label16", "DBGrid9", "BitBtn6", Label9, BitBtn6);
+    DBGrid1 = m_benefit[2].headers;
+    ui::onClickGuarded(BitBtn1, this, &TfrmIzvestaji2006::BitBtn1Click);
+    ui::onClickGuarded(BitBtn2, this, &TfrmIzvestaji2006::BitBtn2Click);
+    ui::onClickGuarded(BitBtn3, this, &TfrmIzvestaji2006::BitBtn3Click);
+    ui::onClickGuarded(BitBtn4, this, &TfrmIzvestaji2006::BitBtn4Click);
+    ui::onClickGuarded(BitBtn5, this, &TfrmIzvestaji2006::BitBtn5Click);
+    ui::onClickGuarded(BitBtn6, this, &TfrmIzvestaji2006::BitBtn6Click);
     makePppPage();
+    makeM4Pages();
     makePersonsPage();
     shell::SetHelpContext(this, kHelpContext);
 }
@@ -150,6 +170,107 @@ static ui::DBGrid* formGrid(QWidget* parent, const char* name, db::DataSource* s
     g->setPalette(pal);
     return g;
 }
+
+void TfrmIzvestaji2006::makeBenefitPage(int number, const char* title, const char* gridName, const char* unitLabel,
+                                        const char* unitGrid, const char* button, QLabel*& titleLabel, QPushButton*& print)
+{
+    BenefitPage& b = m_benefit[number];
+    QWidget* page = Notebook1->addPage(QString::number(number));
+    auto* l = new QVBoxLayout(page);
+    titleLabel = b.title = new QLabel(u(title), page);
+    b.design = title;
+    titleLabel->setObjectName(number == 1 ? QStringLiteral("Label1")
+                              : number == 5 ? QStringLiteral("Label184")
+                                            : QStringLiteral("Label%1").arg(number == 6 ? 9 : 2 * number - 1));
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    l->addWidget(titleLabel);
+    l->addWidget(new QLabel(u("Plata za..."), page));
+    hr::TBenefitDM* dm = hr::BenefitDM();
+    b.headers = formGrid(page, gridName, dm ? dm->dsObracunNaknadaGlavna : nullptr,
+                         {{u("KomNaz"), u("Obračun"), 330}, {u("StrVrsta"), u("Vrsta"), 200}, {u("DatDatum_Isplate"), u("Datum isplate"), 90}});
+    l->addWidget(b.headers, 1);
+    if (number == 5) {
+        l->addWidget(new QLabel(u("Isplata preko:"), page));
+        auto* banks = new ui::DataSource(PodaciF() ? PodaciF()->DataSet(QStringLiteral("Banke")) : nullptr, this);
+        banks->setObjectName(QStringLiteral("dsBanke"));
+        DBGrid39 = formGrid(page, "DBGrid39", banks, {{u("Sifra"), u("Šifra"), 60}, {u("KomNaz"), u("Banka"), 260}, {u("Racun1"), u("Račun"), 160}});
+        l->addWidget(DBGrid39, 1);
+    }
+    if (unitLabel) {
+        b.unitLabel = new QLabel(u("Radna jedinica:"), page);
+        b.unitLabel->setObjectName(QString::fromLatin1(unitLabel));
+        l->addWidget(b.unitLabel);
+        b.units = formGrid(page, unitGrid, RadJedS, {{u("Sifra"), u("Šifra"), 60}, {u("KomNaz"), u("Radna jedinica"), 260}});
+        l->addWidget(b.units, 1);
+        b.unitLabel->hide();
+        b.units->hide();
+    }
+    print = new ui::PushButton(u("Ispis"), page);
+    print->setObjectName(QString::fromLatin1(button));
+    print->setToolTip(u("Ispis izvestaja"));
+    auto* h = new QHBoxLayout;
+    h->addWidget(print);
+    h->addStretch(1);
+    l->addLayout(h);
+}
+
+void TfrmIzvestaji2006::printBenefitList(int page, int list)
+{
+    TPodaciF* p = PodaciF();
+    hr::TBenefitDM* dm = p ? hr::BenefitDM() : nullptr;
+    if (!dm)
+        return;
+    db::Table& g = *dm->tabObracunNaknadaGlavna;
+    const auto text = [&g](const char* f) { return g.active() && !g.isEmpty() ? QString(g[u(f)].asString()) : QString(); };
+    BenefitListRun run;
+    run.record = g.active() && !g.isEmpty() ? g[QStringLiteral("Record")].asInteger() : 0;
+    // every list but the OZ form needs a run
+    if (page != 1 && run.record <= 0)
+        return;
+    run.kind = text("StrVrsta");
+    run.period = text("KomNaz");
+    run.period1 = text("KomNaz1");
+    run.paymentDate = text("DatDatum_Isplate");
+    const BenefitPage& b = m_benefit[page];
+    run.workUnit = workUnit(b.title, b.design);
+    if (run.workUnit) {
+        const db::Dataset* rj = RadJedS->dataset();
+        const db::Field* name = rj && rj->active() && !rj->isEmpty() ? rj->findField(QStringLiteral("KomNaz")) : nullptr;
+        run.workUnitName = name ? QString(name->asString()) : QString();
+    }
+    if (page == 5) {
+        const db::Dataset* banks = DBGrid39 ? DBGrid39->dataSource()->dataset() : nullptr;
+        if (banks && banks->active() && !banks->isEmpty()) {
+            const auto bank = [banks](const char* f) {
+                const db::Field* field = banks->findField(QString::fromLatin1(f));
+                return field ? QString(field->asString()) : QString();
+            };
+            run.bankCode = bank("Sifra");
+            run.bankName = bank("KomNaz");
+            run.bankAccount = bank("Racun1");
+        }
+    }
+    std::unique_ptr<BenefitListReport> lists;
+    {
+        ui::BusyCursor busy;
+        lists = MakeBenefitList(*p, BenefitList(list), run);
+    }
+    report::preview(lists->reports);
+}
+
+void TfrmIzvestaji2006::BitBtn1Click() { printBenefitList(1, int(BenefitList::Oz)); }
+void TfrmIzvestaji2006::BitBtn2Click()
+{
+    // the caption chooses the pay list with totals, any other the variant 2
+    const bool totals = windowTitle() == u("Platni spisak") || windowTitle() == u("Platni spisak - po radnim jedinicama");
+    printBenefitList(2, int(totals ? BenefitList::PayList : BenefitList::PayList2));
+}
+void TfrmIzvestaji2006::BitBtn3Click() { printBenefitList(3, int(BenefitList::Od1)); }
+void TfrmIzvestaji2006::BitBtn4Click() { printBenefitList(4, int(BenefitList::Opj)); }
+void TfrmIzvestaji2006::BitBtn5Click() { printBenefitList(5, int(BenefitList::Banks)); }
+void TfrmIzvestaji2006::BitBtn6Click() { printBenefitList(6, int(BenefitList::Recap)); }
 
 void TfrmIzvestaji2006::makePppPage()
 {
@@ -196,6 +317,61 @@ void TfrmIzvestaji2006::makePppPage()
     ui::onClickGuarded(BitBtn9, this, &TfrmIzvestaji2006::BitBtn9Click);
 }
 
+void TfrmIzvestaji2006::makeM4Pages()
+{
+    TPodaciF* p = PodaciF();
+    QWidget* m4 = Notebook1->addPage(QStringLiteral("9"));
+    auto* l = new QVBoxLayout(m4);
+    auto* title = new QLabel(u("Izveštaj: Obrazac M4"), m4);
+    title->setObjectName(QStringLiteral("Label20"));
+    l->addWidget(title);
+    l->addWidget(new QLabel(u("Plata za..."), m4));
+    auto* staff = new ui::DataSource(p ? p->DataSet(QStringLiteral("ZaposleniStal")) : nullptr, this);
+    staff->setObjectName(QStringLiteral("dsZaposleniStal"));
+    DBGrid5 = formGrid(m4, "DBGrid5", staff, {{u("Sifra"), u("Šifra"), 60}, {u("KomNaz1"), u("Zaposleni"), 260}, {u("JMBG"), u("JMBG"), 110}});
+    l->addWidget(DBGrid5, 1);
+    BitBtn10 = new ui::PushButton(u("Ispis"), m4);
+    BitBtn10->setObjectName(QStringLiteral("BitBtn10"));
+    BitBtn10->setToolTip(u("Ispis izvestaja"));
+    l->addWidget(BitBtn10, 0, Qt::AlignLeft);
+
+    QWidget* m4k = Notebook1->addPage(QStringLiteral("10"));
+    auto* k = new QVBoxLayout(m4k);
+    auto* title2 = new QLabel(u("Izveštaj: Obrazac M4K"), m4k);
+    title2->setObjectName(QStringLiteral("Label22"));
+    k->addWidget(title2);
+    CheckBox1 = new QCheckBox(u("Ispis obrasca za sve readne jedinice zbirno"), m4k);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    k->addWidget(CheckBox1);
+    k->addWidget(new QLabel(u("Radna jedinica:"), m4k));
+    DBGrid15 = formGrid(m4k, "DBGrid15", RadJedS, {{u("Sifra"), u("Šifra"), 60}, {u("KomNaz"), u("Radna jedinica"), 260}});
+    k->addWidget(DBGrid15, 1);
+    BitBtn11 = new ui::PushButton(u("Ispis"), m4k);
+    BitBtn11->setObjectName(QStringLiteral("BitBtn11"));
+    BitBtn11->setToolTip(u("Ispis izvestaja"));
+    k->addWidget(BitBtn11, 0, Qt::AlignLeft);
+    for (QLabel* t : {title, title2}) {
+        QFont bold = t->font();
+        bold.setBold(true);
+        t->setFont(bold);
+    }
+    ui::onClickGuarded(BitBtn10, this, &TfrmIzvestaji2006::BitBtn10Click);
+    ui::onClickGuarded(BitBtn11, this, &TfrmIzvestaji2006::BitBtn11Click);
+}
+
+// The code of the row a grid's dataset stands on (empty on none).
+static QString currentCode(const ui::DBGrid* grid)
+{
+    const db::Dataset* ds = grid->dataSource() ? grid->dataSource()->dataset() : nullptr;
+    const db::Field* f = ds && ds->active() && !ds->isEmpty() ? ds->findField(QStringLiteral("Sifra")) : nullptr;
+    return f ? f->value().toString() : QString();
+}
+
+void TfrmIzvestaji2006::BitBtn10Click() { PrintM4(currentCode(DBGrid5)); }
+
+void TfrmIzvestaji2006::BitBtn11Click() { PrintM4K(CheckBox1->isChecked(), currentCode(DBGrid15)); }
+
 std::optional<QString> TfrmIzvestaji2006::workUnit(const QLabel* title, const char* designText) const
 {
     if (title->text() == u(designText))
@@ -207,6 +383,19 @@ std::optional<QString> TfrmIzvestaji2006::workUnit(const QLabel* title, const ch
 
 void TfrmIzvestaji2006::SetUpForWorkUnits(const QString& page)
 {
+    const int n = page.toInt();
+    if (n >= 2 && n <= 6) {
+        BenefitPage& b = m_benefit[n];
+        b.title->setText(b.title->text() + u(kByUnits));
+        b.unitLabel->show();
+        b.units->show();
+        // the upper grid made low enough for both
+        if (n == 5)
+            DBGrid39->setMaximumHeight(67);
+        else
+            b.headers->setMaximumHeight(215);
+        return;
+    }
     if (page == QLatin1String("7")) {
         Label2->setText(Label2->text() + u(kByUnits));
         Label18->show();
@@ -413,6 +602,34 @@ void ShowPppPoPage(TGlavnaF& main)
 
 void InstallStatutoryFormCommands(TGlavnaF& main)
 {
+    struct Command {
+        const char* item;
+        const char* caption;
+        const char* page;
+        bool byUnits;
+    };
+    static const Command commands[] = {
+        {"ObrazacOZ4", "Obrazac OZ za naknade", "1", false},
+        {"Platnispisak5", "Platni spisak", "2", false},
+        {"Platnispisakvar22", "Platni spisak (var. 2)", "2", false},
+        {"ObrazacPPOD12", "Obrazac PP OD-1", "3", false},
+        {"ObrazacPPOPJ1saspecifikacijom1", "Obrazac PP OPJ (sa specifikacijom)", "4", false},
+        {"Specifikacijaisplatepobanka1", "Specifikacija isplate NETO naknada", "5", false},
+        {"Rekapitulacijanaknada1", "Rekapitulacija naknada", "6", false},
+        {"Platnispisak7", "Platni spisak - po radnim jedinicama", "2", true},
+        {"Platnispisakvar23", "Platni spisak (var. 2) - po radnim jedinicama", "2", true},
+        {"ObrazacOZ5", "Obrazac PP OD-1 - po radnim jedinicama", "3", true},
+        {"ObrazacPPOPJsaspecifikacijom5", "Obrazac PP OPJ (sa specifikacijom) - po radnim jedinicama", "4", true},
+        {"Rekapitulacijanaknada2", "Rekapitulacija naknada - po radnim jedinicama", "6", true},
+        {"SpecifikacijaisplateNETOnaknada1", "Specifikacija isplate NETO naknada - po radnim jedinicama", "5", true},
+    };
+    for (const Command& c : commands)
+        main.SetCommand(QString::fromLatin1(c.item), [&main, c] {
+            if (auto* w = TfrmIzvestaji2006::Open(main, u(c.caption), QString::fromLatin1(c.page)); w && c.byUnits)
+                w->SetUpForWorkUnits(QString::fromLatin1(c.page));
+        });
+    main.SetCommand(QStringLiteral("ObrazacM41"), [&main] { TfrmIzvestaji2006::Open(main, u("Obrazac M4"), QStringLiteral("9")); });
+    main.SetCommand(QStringLiteral("ObrazacM4K1"), [&main] { TfrmIzvestaji2006::Open(main, u("Obrazac M4K"), QStringLiteral("10")); });
     main.SetCommand(QStringLiteral("ObrazacPPP1"), [&main] { TfrmIzvestaji2006::Open(main, u("Obrazac PPP"), QStringLiteral("7")); });
     main.SetCommand(QStringLiteral("ObrazacPPP2"), [&main] {
         if (auto* w = TfrmIzvestaji2006::Open(main, u("Obrazac PPP"), QStringLiteral("7")))

@@ -7,6 +7,7 @@
 #include <optional>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,28 @@ public:
     ui::Notebook* Notebook1;
     QPushButton* btnPovratak;
 
+    // pages "1" to "6": the lists of the benefit run chosen in the grid
+    QLabel* Label1;            // "Izveštaj: OZ obrazac za naknade"
+    QLabel* Label3;            // "Izveštaj: Platni spisak"
+    QLabel* Label5;            // "Izveštaj: Obrazac PP OD-1"
+    QLabel* Label7;            // "Izveštaj: Obrazac PP OPJ (sa specifikacijom)"
+    QLabel* Label184;          // "Izveštaj: Specifikacija isplate NETO naknada"
+    QLabel* Label9;            // "Izveštaj: Rekapitulacija isplate naknada"
+    ui::DBGrid* DBGrid1;       // benefit headers of page "2" (DBGrid2 .. DBGrid4, DBGrid5, DBGrid0 of the others)
+    ui::DBGrid* DBGrid39;      // the banks of page "5"
+    QPushButton* BitBtn1;      // "Ispis" of page "1" ... BitBtn6 of page "6"
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn4;
+    QPushButton* BitBtn5;
+    QPushButton* BitBtn6;
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+
     // page "7": the yearly PPP of the permanent staff
     QLabel* Label2;          // "Izveštaj: Obrazac PPP" (+ " - po radnim jedinicama")
     QLabel* Label18;         // "Radna jedinica:"
@@ -43,6 +66,15 @@ public:
     // The work-unit set-up of a page: the title gets " - po radnim
     // jedinicama" (once more on every run), the work-unit grid shows.
     void SetUpForWorkUnits(const QString& page);
+
+    // pages "9" and "10": the M4 of an employee, the M4K of all or one work unit
+    ui::DBGrid* DBGrid5;      // the permanent staff
+    QCheckBox* CheckBox1;     // "Ispis obrasca za sve readne jedinice zbirno"
+    ui::DBGrid* DBGrid15;     // the work units of page "10"
+    QPushButton* BitBtn10;    // "Ispis" of page "9"
+    QPushButton* BitBtn11;    // "Ispis" of page "10"
+    void BitBtn10Click();
+    void BitBtn11Click();
 
     // page "11": the PPP-PO certificates
     QComboBox* ComboBox2;   // "Prezime", "Ime", "JMBG"
@@ -64,7 +96,19 @@ public:
     std::function<void(const report::Document&)> PrintAll;
 
 private:
+    struct BenefitPage {
+        QLabel* title = nullptr;
+        const char* design = nullptr;
+        ui::DBGrid* headers = nullptr;
+        QLabel* unitLabel = nullptr;
+        ui::DBGrid* units = nullptr;
+    };
+    BenefitPage m_benefit[7];   // by page number 1..6
+    void makeBenefitPage(int page, const char* title, const char* gridName, const char* unitLabel, const char* unitGrid,
+                         const char* button, QLabel*& titleLabel, QPushButton*& print);
+    void printBenefitList(int page, int list);
     void makePppPage();
+    void makeM4Pages();
     void makePersonsPage();
     // The current work unit's code when the page's title is not its design text.
     std::optional<QString> workUnit(const QLabel* title, const char* designText) const;
