@@ -1002,17 +1002,24 @@ void TZaposleniDM::makeOtherPayments()
     };
     for (const char* a : amounts) {
         db::Field& f = t->addField(u(a), FT::Money);
-        const bool base = QByteArray(a) == "CurBruto_prihod" || QByteArray(a) == "CurPriznati_troskovi";
-        f.onChange = [t, base](db::Field& field) {
-            if (field.isNull()) {
-                field.setValue(0.0);   // an emptied amount is 0
+        const QByteArray name(a);
+        const bool base = name == "CurBruto_prihod" || name == "CurPriznati_troskovi";
+        // the employee's amounts and the base are never empty; the employer's
+        // contributions and the two terms of the base may be
+        const bool neverEmpty = !base && !name.endsWith("Posl");
+        f.onChange = [t, base, neverEmpty](db::Field& field) {
+            if (neverEmpty && field.isNull()) {
+                field.setValue(0.0);
                 return;
             }
-            if (base)
-                t->fieldByName(QStringLiteral("CurBruto"))
-                    .setValue((t->fieldByName(QStringLiteral("CurBruto_prihod")).asCurrency() -
-                               t->fieldByName(QStringLiteral("CurPriznati_troskovi")).asCurrency())
-                                  .toDouble());
+            if (!base)
+                return;
+            // an empty term counts as 0; a base typed by hand is kept while it agrees
+            const core::Currency d = t->fieldByName(QStringLiteral("CurBruto_prihod")).asCurrency() -
+                                     t->fieldByName(QStringLiteral("CurPriznati_troskovi")).asCurrency();
+            db::Field& bruto = t->fieldByName(QStringLiteral("CurBruto"));
+            if (bruto.isNull() || bruto.asCurrency() != d)
+                bruto.setValue(d.toDouble());
         };
     }
     t->addField(QStringLiteral("StrSifra_Zaposlenog"), FT::Alpha, 25).onChange = [t](db::Field& f) {

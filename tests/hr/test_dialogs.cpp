@@ -224,6 +224,11 @@ TEST_F(HrTest, OtherPaymentsAreKeptPerYearAndSearchedByTheEmployeeCode)
     EXPECT_DOUBLE_EQ(t[QStringLiteral("CurBruto")].asFloat(), 40000.0);
     t[QStringLiteral("CurPorez")].clear();
     EXPECT_DOUBLE_EQ(t[QStringLiteral("CurPorez")].asFloat(), 0.0);   // an emptied amount is 0
+    t[QStringLiteral("CurPIOPosl")].clear();
+    EXPECT_TRUE(t[QStringLiteral("CurPIOPosl")].isNull());   // the employer's contributions may stay empty
+    t[QStringLiteral("CurPriznati_troskovi")].clear();   // an empty term counts as 0 in the base
+    EXPECT_TRUE(t[QStringLiteral("CurPriznati_troskovi")].isNull());
+    EXPECT_DOUBLE_EQ(t[QStringLiteral("CurBruto")].asFloat(), 50000.0);
     shot(w, QStringLiteral("ostala-record"));
     w->close();
     ui::testing::processEvents();

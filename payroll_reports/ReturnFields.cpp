@@ -1,0 +1,79 @@
+#include "payroll_reports/ReturnFields.h"
+
+#include <QDate>
+#include "platform/db/Database.h"
+
+namespace payroll_reports {
+
+using core::Currency;
+
+namespace {
+
+Currency cur(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
+
+ReturnSums sums(const db::Row& r, int first)
+{
+    return {cur(r.value(first)), cur(r.value(first + 1)), cur(r.value(first + 2)), cur(r.value(first + 3)),
+            cur(r.value(first + 4))};
+}
+
+// Other payments of the year: paid on or after 1 January and before the next.
+db::Row otherPayments(db::Database& firma, int year, const QString& employee, const char* base)
+{
+    const auto rows = firma.select(
+        QStringLiteral("select money_sum(\"%1\"), money_sum(\"CurPorez\"), money_sum(\"CurPIO\"), "
+                       "money_sum(\"CurZdr\"), money_sum(\"CurZapo\"), money_sum(\"CurPriznati_troskovi\") "
+                       "from OstalaPrimanjaStalnoZaposlenih where \"StrSifra_Zaposlenog\" = :s and "
+                       "\"DatDatum_isplate\" >= :from and \"DatDatum_isplate\" < :to")
+            .arg(QLatin1String(base)),
+        {{QStringLiteral("s"), employee}, {QStringLiteral("from"), QDate(year, 1, 1)},
+         {QStringLiteral("to"), QDate(year + 1, 1, 1)}});
+    return rows.at(0);
+}
+
+} // namespace
+
+qint64 WholeDinars(Currency c) { return c.raw() / Currency::Scale; }
+
+TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, const QString& employee)
+{
+    const db::Params p{{QStringLiteral("s"), employee}, {QStringLiteral("g"), year},
+                       {QStringLiteral("prev"), year - 1}};
+    TaxCertificateFigures f;
+    f.salary = sums(firma.select(QStringLiteral(
+                                     "select money_sum(\"OsnovicaPorez\"), money_sum(\"23\"), money_sum(\"PIO\"), "
+                                     "money_sum(\"Zdrav\"), money_sum(\"Zapo\") from ObraunStal "
+                                     "where \"Sif zaposlenog\" = :s and ((\"Godina\" = :g and \"Mesec\" between 0 and 11) "
+                                     "or (\"Godina\" = :prev and \"Mesec\" = 12))"),
+                                 p)
+                        .at(0),
+                    0);
+    f.benefits = sums(firma.select(QStringLiteral(
+                                       "select money_sum(s.\"OsnovicaPorez\"), money_sum(s.\"Porez\"), "
+                                       "money_sum(s.\"PIO\"), money_sum(s.\"Zdrav\"), money_sum(s.\"Zapo\") "
+                                       "from ObracunPrimanjaNaknadeGlavna g join ObracunPrimanjaNaknadeStavke s "
+                                       "on s.\"IntRecord_Glava\" = g.\"Record\" where s.\"StrSifra_Zaposlenog\" = :s "
+                                       "and ((g.\"IntGodina\" = :g and g.\"IntMesec\" between 0 and 11) or "
+                                       "(g.\"IntGodina\" = :prev and g.\"IntMesec\" = 12))"),
+                                   p)
+                          .at(0),
+                      0);
+    const db::Row other = otherPayments(firma, year, employee, "CurBruto_prihod");
+    f.other = sums(other, 0);
+    f.otherCosts = cur(other.value(5));
+    f.ostvareniPrihodi = WholeDinars(f.salary.bruto + f.benefits.bruto + f.other.bruto);
+    f.priznatiTroskovi = WholeDinars(f.otherCosts);
+    f.osnovica = f.ostvareniPrihodi - f.priznatiTroskovi;
+    f.porez = WholeDinars(f.salary.porez + f.benefits.porez + f.other.porez);
+    f.pio = WholeDinars(f.salary.pio + f.benefits.pio + f.other.pio);
+    f.zdrav = WholeDinars(f.salary.zdrav + f.benefits.zdrav + f.other.zdrav);
+    f.zapo = WholeDinars(f.salary.zapo + f.benefits.zapo + f.other.zapo);
+    return f;
+}
+
+ReturnSums ReadPppOtherPayments(db::Database& firma, int year, const QString& employee)
+{
+    return sums(otherPayments(firma, year, employee, "CurBruto"), 0);
+}
+
+} // namespace payroll_reports
