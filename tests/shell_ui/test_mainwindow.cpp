@@ -335,14 +335,17 @@ TEST_F(MainWindow, ServiceMenuItemsAndComponentCatalogue)
 
 TEST_F(MainWindow, ShortcutKeysReachTheirButtons)
 {
+    // shortcuts go to the active window: wait until the main window is it
+    // again (a window an earlier case showed may still hold the activation)
     main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     auto* child = main->OpenChildForm<TJournalF>(QStringLiteral("Nalozi"));
     child->save->setFocus();
     QTest::keyClick(child->save, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(main->currentMenuName(), QStringLiteral("ServisPrograma"));
     QTest::keyClick(child->save, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(main->currentMenuName(), QStringLiteral("Sifrarnici"));
-    QTest::keyClick(main.get(), Qt::Key_F5);
+    QTest::keyClick(child->save, Qt::Key_F5);
     EXPECT_EQ(data.refreshes, 1);
 }
 
