@@ -18,10 +18,12 @@
 #    subsystems.txt (SUBSYSTEMS): each uses those above it;
 #  - nobody includes another subsystem's windows (<other>/windows/...): a
 #    subsystem reaches another through its rules and tables; tests/, bench/ and
-#    app/ may, and every subsystem's windows use the shell's (shell/windows/). Two windows shared by every module are the exceptions: the code
+#    app/ may, and every subsystem's windows use the shell's (shell/windows/). Windows shared by the modules are the exceptions: the code
 #    lists' window, the picker every window opens for a code
 #    (codelists/windows/Univer1F.h, UniverLookups.h), and the report window
-#    whose pages every module fills (ledger/windows/Izvestaji1F.h).
+#    whose pages every module fills (ledger/windows/Izvestaji1F.h); and the
+#    payer-account dialog of payment orders, which the contracts' order window
+#    sets up too (payments/windows/BiranjeF.h).
 # Usage: cmake -DROOT=<source dir> [-DWIDGETS=<QtWidgets include dir>] [-DSUBSYSTEMS=<list>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -148,7 +150,7 @@ foreach(f IN LISTS _files)
     if(inc MATCHES "^([A-Za-z_0-9.-]+)/windows/")
       set(_of ${CMAKE_MATCH_1})
       if(NOT _of STREQUAL _own AND NOT _of STREQUAL "shell" AND NOT _own MATCHES "^(tests|bench|app)$"
-         AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F)\\.h$")
+         AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F|payments/windows/BiranjeF)\\.h$")
         string(APPEND _bad "${f}: includes ${inc}: another subsystem's windows (reach it through its rules and tables)\n")
       endif()
     endif()

@@ -7,6 +7,7 @@
 #include "contracts/ContractsSubsystem.h"
 #include "contracts/ContractsDM.h"
 #include "contracts/LineCalc.h"
+#include "contracts/windows/ContractOrdersF.h"
 #include "contracts/windows/IzvestajDrelkF.h"
 #include "contracts/windows/UnosAutoriF.h"
 #include <QAbstractButton>
@@ -169,6 +170,8 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
     entry("MenuItem13", kKindService);
     entry("MenuItem30", kKindEngagement);
     entry("Unospodataka1", kKindPpp);   // "Fizicka lica" > "Unos" > "Unos podataka"
+    shell::SetCommands(main, {"Generisanjevirmana1", "MenuItem15", "MenuItem37"}, [m] { OpenContractOrders(*m, false); });
+    shell::SetCommands(main, {"Specifikacijavirman1", "MenuItem18", "MenuItem40"}, [m] { OpenContractOrders(*m, true); });
     InstallExportCommands(main);
     InstallContractFormCommands(main);
     InstallPeriodRecapCommands(main);

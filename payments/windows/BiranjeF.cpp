@@ -328,6 +328,45 @@ std::optional<payments::PayrollOrderChoice> TBiranjeF::AskPayrollOrders(const pa
     return c;
 }
 
+std::optional<payments::ContractOrderChoice> TBiranjeF::AskContractOrders(const payments::ContractCalculation& calc)
+{
+    TPodaciF* p = podaci();
+    const payments::FirmRecord firm = p ? payments::ActiveFirm(*p) : payments::FirmRecord{};
+    setWindowTitle(QStringLiteral("Izaberite ziro racun isplatioca"));
+    showGenerator(true);
+    GroupBox4->hide();
+    GroupBox3->hide();
+    if (firm.enterprise())
+        GroupBox1->hide();
+    else if (firm.vrsta == QLatin1String("Budzetska organizacija") || firm.vrsta == QLatin1String("Druga pravna lica"))
+        GroupBox1->show();
+    Edit1->setText(p ? payments::ContractPayerAccount(*p, calc.source) : QString());
+    Edit5->setText(calc.source);
+    Edit2->setText(firm.orgKlas);
+    Edit6->setText(firm.funkcKlas);
+    DateTimePicker1->setValue(calc.paymentDate);
+    CheckBox1->setChecked(false);
+    CheckBox1->setVisible(calc.kind == QLatin1String("delo"));
+    Label14->show();
+    Edit15->show();
+    Label1->hide();
+    Edit1->hide();
+    GroupBox2->show();
+    const bool accepted = Execute();
+    Label14->hide();
+    Edit15->hide();
+    Label1->show();
+    Edit1->show();
+    GroupBox2->hide();
+    GroupBox3->hide();
+    GroupBox1->show();
+    CheckBox1->show();
+    if (!accepted)
+        return std::nullopt;
+    return payments::ContractOrderChoice{Edit1->text(), Edit8->text(), Edit15->text(),
+                                         calc.kind == QLatin1String("delo") && CheckBox1->isChecked()};
+}
+
 std::optional<QString> TBiranjeF::AskReference(bool hideAccounts)
 {
     setWindowTitle(QStringLiteral("Izaberite ziro racun isplatioca"));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <QDialog>
 #include "payments/BenefitOrders.h"
+#include "payments/ContractOrders.h"
 #include "payments/PayrollOrders.h"
 
 class QCheckBox;
@@ -36,6 +37,12 @@ public:
     // The benefit orders' set-up: the payer's account (proposed), the credit
     // reference, the date with "Ostavi prazno"; no reference generator.
     std::optional<payments::BenefitOrderChoice> AskBenefitOrders(const QString& payerAccount);
+    // The contract orders' set-up for a calculation: the payer's account taken
+    // from its financing source (not shown), the credit reference, the
+    // reference generator with the firm's codes and the source (hidden for a
+    // firm of kind "Preduzece ili zadruga"), "UOINO" for service contracts.
+    // None when cancelled.
+    std::optional<payments::ContractOrderChoice> AskContractOrders(const payments::ContractCalculation& calc);
     // The reference generator alone (the order windows); the generated
     // reference, none when cancelled. hideAccounts hides the account group
     // while it is used.

@@ -137,6 +137,43 @@ TEST_F(OrderWindowsTest, ThePayrollSetUpShowsTheDateAndCreditReferenceAndReadsTh
     EXPECT_FALSE(d.Edit15->isVisible());
 }
 
+TEST_F(OrderWindowsTest, TheContractSetUpTakesTheAccountAndCodesFromTheCalculationAndFirm)
+{
+    TBiranjeF d;
+    std::optional<payments::ContractOrderChoice> chosen;
+    const payments::ContractCalculation service{7, QStringLiteral("delo"), QDate(2024, 4, 15), QStringLiteral("04")};
+    ASSERT_TRUE(ui::testing::runModal([&] { chosen = d.AskContractOrders(service); }, [&](QWidget* m) {
+        EXPECT_FALSE(d.Edit1->isVisible());
+        EXPECT_TRUE(d.Edit15->isVisible());
+        EXPECT_TRUE(d.GroupBox1->isVisible());
+        EXPECT_TRUE(d.CheckBox1->isVisible());
+        EXPECT_EQ(d.Edit5->text(), QStringLiteral("04"));
+        EXPECT_EQ(d.Edit2->text(), QStringLiteral("12345"));
+        EXPECT_EQ(d.Edit6->text(), QStringLiteral("912"));
+        d.Edit8->setText(QStringLiteral("97-R"));
+        d.Edit15->setText(QStringLiteral("CR-1"));
+        d.CheckBox1->setChecked(true);
+        m->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    }));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->payerAccount, QStringLiteral("840-222-22"));   // own sources
+    EXPECT_EQ(chosen->debitReference, QStringLiteral("97-R"));
+    EXPECT_EQ(chosen->creditReference, QStringLiteral("CR-1"));
+    EXPECT_TRUE(chosen->boards);
+    EXPECT_FALSE(d.Edit15->isVisible());
+    // an enterprise sees no reference generator; "UOINO" is only the service contracts'
+    p->Stalni->exec(QStringLiteral("UPDATE Firme SET \"Vrsta firme\" = 'Preduzece ili zadruga' WHERE \"Broj\" = 1"));
+    const payments::ContractCalculation author{8, QStringLiteral("autor"), QDate(2024, 4, 15), QStringLiteral("07")};
+    ASSERT_TRUE(ui::testing::runModal([&] { chosen = d.AskContractOrders(author); }, [&](QWidget* m) {
+        EXPECT_FALSE(d.GroupBox1->isVisible());
+        d.CheckBox1->setChecked(true);
+        m->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    }));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->payerAccount, QStringLiteral("840-333-33"));   // special purposes
+    EXPECT_FALSE(chosen->boards);
+}
+
 TEST_F(OrderWindowsTest, TheElectronicPaymentWindowWritesThePairOfTheSelectedOrders)
 {
     TfrmFin_ElPlac w;
