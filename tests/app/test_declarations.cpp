@@ -72,8 +72,9 @@ QStringList fixtureColumns(const char* name)
 
 // The shared tables whose columns the subsystems add among the shell's (the
 // options, the code lists of the permanent data and of a firm) are made with
-// the columns of the files the installations have, in their order; a new
-// options record starts with the values it always had.
+// the columns of the files the installations have, in their order, and a
+// column added since only after them, where opening an installation's file
+// adds it too; a new options record starts with the values it always had.
 TEST(Declarations, TheSharedTablesKeepTheirColumnsInFileOrder)
 {
     shell::Program program;
@@ -88,18 +89,20 @@ TEST(Declarations, TheSharedTablesKeepTheirColumnsInFileOrder)
     QString error;
     ASSERT_TRUE(shell::MakeDataRoot(root, &error)) << error.toStdString();
     ASSERT_TRUE(shell::MakeProgramFolder(prog, root, 1, 2026, {}, &error)) << error.toStdString();
-    EXPECT_EQ(fileColumns(core::joinPath(root, QStringLiteral("Stalne")), db::DatabaseKind::Stalni,
-                          QStringLiteral("Sifrarnici")),
-              fixtureColumns("Sifrarnici-Stalni.txt"));
-    EXPECT_EQ(fileColumns(core::joinPath(root, QStringLiteral("PraznaFirma")), db::DatabaseKind::Firma,
-                          QStringLiteral("Sifrarnici")),
-              fixtureColumns("Sifrarnici-Firma.txt"));
+    const auto startsWith = [](const QStringList& made, const QStringList& installed) {
+        EXPECT_EQ(made.mid(0, installed.size()), installed);
+    };
+    startsWith(fileColumns(core::joinPath(root, QStringLiteral("Stalne")), db::DatabaseKind::Stalni,
+                           QStringLiteral("Sifrarnici")),
+               fixtureColumns("Sifrarnici-Stalni.txt"));
+    startsWith(fileColumns(core::joinPath(root, QStringLiteral("PraznaFirma")), db::DatabaseKind::Firma,
+                           QStringLiteral("Sifrarnici")),
+               fixtureColumns("Sifrarnici-Firma.txt"));
 
     core::setProgramFolder(prog);
     db::Session session(QStringLiteral("Sifrirana"));
     session.setPassword(shell::EnsureProtectedTablePassword());
-    EXPECT_EQ(fileColumns(prog, db::DatabaseKind::Root, QStringLiteral("Opcije"), &session),
-              fixtureColumns("Opcije.txt"));
+    startsWith(fileColumns(prog, db::DatabaseKind::Root, QStringLiteral("Opcije"), &session), fixtureColumns("Opcije.txt"));
     db::Database r(QStringLiteral("Opcije"), db::DatabaseKind::Root, &session);
     r.setRequirePassword(true);
     r.setFolder(prog);
@@ -108,7 +111,7 @@ TEST(Declarations, TheSharedTablesKeepTheirColumnsInFileOrder)
     ASSERT_EQ(rows.size(), 1);
     QStringList set;
     const QStringList columns = fixtureColumns("Opcije.txt");
-    ASSERT_EQ(rows.first().size(), columns.size());
+    ASSERT_GE(rows.first().size(), columns.size());
     for (int i = 0; i < columns.size(); ++i) {
         const QString name = columns.at(i).left(columns.at(i).lastIndexOf(QLatin1Char(' ')));
         const QVariant v = rows.first().at(i);
