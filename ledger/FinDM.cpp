@@ -261,13 +261,25 @@ bool TFinDM::DeleteCurrentEntry()
 
 QString TFinDM::codeListName(db::Dataset* list, const QString& code)
 {
+    if (!DeferLineRefresh)
+        m_importCodeNames.clear();
     auto* cl = qobject_cast<shell::CodeListTable*>(list);
     if (!cl || !cl->database() || !cl->database()->isConnected())
         return {};
-    return cl->database()
-        ->scalar(QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = :l AND \"Sifra\" = :s"),
-                 {{QStringLiteral("l"), cl->list()}, {QStringLiteral("s"), code}})
-        .toString();
+    const std::pair<const db::Dataset*, QString> key{list, code};
+    if (DeferLineRefresh) {
+        const auto known = m_importCodeNames.constFind(key);
+        if (known != m_importCodeNames.constEnd())
+            return *known;
+    }
+    const QString name =
+        cl->database()
+            ->scalar(QStringLiteral("SELECT \"Naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = :l AND \"Sifra\" = :s"),
+                     {{QStringLiteral("l"), cl->list()}, {QStringLiteral("s"), code}})
+            .toString();
+    if (DeferLineRefresh)
+        m_importCodeNames.insert(key, name);
+    return name;
 }
 
 // ---- chart of accounts ----

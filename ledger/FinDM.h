@@ -107,6 +107,9 @@ public:
 
 private:
     QHash<QString, QString> m_unknownCodes;
+    // Names of codes read while an import runs (DeferLineRefresh), by list and
+    // code: the lines repeat a few codes, each asked of the firm's file once.
+    QHash<std::pair<const db::Dataset*, QString>, QString> m_importCodeNames;
     void installChartRules();
     void installHeaderRules();
     void installLineRules();

@@ -27,6 +27,14 @@ namespace db {
 
 namespace {
 
+// A statement's (and a nested transaction's) undo pages stay in memory, freed
+// when it ends. With the engine's 64 KiB threshold one post that split a few
+// pages sent every later post of a long write to a temporary file, two writes
+// per page; and this engine fails a statement whose undo pages pass a larger
+// threshold ("database or disk is full"). Set before the engine starts (when
+// the program loads); a program that started it earlier keeps the default.
+[[maybe_unused]] const bool kStatementJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
+
 QString argText(sqlite3_value* v)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));

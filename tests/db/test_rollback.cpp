@@ -322,3 +322,18 @@ TEST_F(EngineRollbackTest, FullDiskAndDuplicateKeySayWhatWasNotStored)
 }
 
 } // namespace
+
+// One statement inside a write, and a nested level, that change many megabytes
+// of rows stored before (their undo pages kept for the statement) are stored.
+TEST_F(RollbackTest, AStatementChangingMegabytesOfStoredRowsInsideAWriteIsStored)
+{
+    db->exec(QStringLiteral("CREATE TABLE Velika (Record INTEGER PRIMARY KEY, Opis VARCHAR(120), Broj INTEGER)"));
+    db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                            "INSERT INTO Velika (Opis) SELECT printf('%0100d', i) FROM n"));
+    db::inTransaction(*db, [&] {
+        db->exec(QStringLiteral("UPDATE Velika SET Opis = printf('%0101d', Record)"));
+        db::inTransaction(*db, [&] { db->exec(QStringLiteral("UPDATE Velika SET Broj = Record")); });
+    });
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Velika WHERE length(Opis) = 101 AND Broj = Record")).toInt(),
+              60000);
+}
