@@ -276,10 +276,10 @@ YearAttached::~YearAttached()
 {
     if (!m_firma)   // not attached here, or the connection is gone
         return;
-    try {
-        m_firma->detach(Alias());
-    } catch (...) {
-    }
+    // kept attached for the next row's write (a detach would have every
+    // statement of the firm's connection prepared again); any other write of
+    // the firm detaches it before it begins, so it locks the year no longer
+    m_firma->release(Alias());
 }
 
 QString YearAttached::AttachFirstText()
@@ -386,8 +386,13 @@ TPayrollDM::TPayrollDM(TPodaciF& podaci) : m_podaci(podaci), m_firma(podaci.Firm
     // a year closed or changed lets go of the year a refused write still holds
     if (podaci.Godina)
         connect(podaci.Godina, &db::Database::connectedChanged, this, [this](bool) {
-            if (!m_firma->inTransaction())
+            if (!m_firma->inTransaction()) {
                 m_writeYear.reset();
+                try {
+                    m_firma->detachReleased();   // nor the year kept for the next write
+                } catch (const db::Error&) {
+                }
+            }
         });
     podaci.RegisterDataset(QStringLiteral("ObracStal"), ObracStal);
     podaci.RegisterDataset(QStringLiteral("tblObracStalPoStarom"), tblObracStalPoStarom);

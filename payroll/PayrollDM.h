@@ -31,7 +31,8 @@ class FieldCache;
 // year file's write lock as well, so what a check reads there (a payroll
 // voucher draft) no other workstation changes until the write commits.
 // Attaches nothing when the year is attached already (whoever attached it
-// detaches) or when no year is open. The engine refuses to attach inside a
+// lets it go) or when no year is open. It lets go by releasing the year
+// (db::Database::release), so the next write takes it again as it is. The engine refuses to attach inside a
 // transaction: made while the firm's connection is in one without the year,
 // it throws db::Refused (AttachFirstText) before anything of the write, which
 // the caller's transaction then rolls back. Make it before the transaction.

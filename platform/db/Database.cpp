@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include "platform/core/Currency.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Dataset.h"
@@ -409,6 +412,8 @@ void Database::disconnect()
     sqlite3_close_v2(d->db);
     d->db = nullptr;
     d->attached.clear();
+    d->released.clear();
+    d->attachedFiles.clear();
     emit connectedChanged(false);
 }
 
@@ -926,23 +931,50 @@ qint64 Database::nextKey(const QString& tableIn, const QString& field, const QSt
 
 // ---- other folders ----
 
+namespace {
+
+// What tells a file from another put under its name since (device and inode);
+// empty where unknown, and a released attachment is then never reused.
+QByteArray fileIdentity(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+        return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+#else
+    Q_UNUSED(file);
+#endif
+    return {};
+}
+
+} // namespace
+
 void Database::attach(const QString& alias, const QString& folder)
 {
     ensureConnected();
-    detach(alias);
     const QString file = core::resolvePath(core::joinPath(folder, fileName()));
+    if (d->txDepth == 0 && d->released.contains(alias.toLower())) {
+        const DatabasePrivate::AttachedFile kept = d->attachedFiles.value(alias.toLower());
+        if (kept.file == file && !kept.identity.isEmpty() && kept.identity == fileIdentity(file)) {
+            d->released.remove(alias.toLower());   // the same file, still attached
+            return;
+        }
+    }
+    detach(alias);
     if (!QFileInfo::exists(file))
         throw EngineError(QStringLiteral("No database in folder '%1'.").arg(folder));
     if (QFileInfo(file).size() == 0)   // attaching would make it a new empty database
         throw EngineError(QStringLiteral("Database file '%1' is empty.").arg(file));
     if (d->txDepth > 0)
         throw EngineError(QStringLiteral("Cannot attach a database inside a transaction."));
+    const QByteArray identity = fileIdentity(file);
     {
         Stmt st(*this, QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), false);
         st.bind({}, {file});
         st.step();
     }
     d->attached << alias;
+    d->attachedFiles.insert(alias.toLower(), {file, identity});
     d->tableShapes.clear();   // a name with the alias now names its table
 }
 
@@ -953,12 +985,38 @@ void Database::detach(const QString& alias)
             d->clearStatements();
             exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(d->attached.at(i))));
             d->attached.removeAt(i);
+            d->released.remove(alias.toLower());
+            d->attachedFiles.remove(alias.toLower());
             return;
         }
     }
 }
 
-QStringList Database::attachedAliases() const { return d->attached; }
+void Database::release(const QString& alias)
+{
+    for (const QString& a : std::as_const(d->attached))
+        if (a.compare(alias, Qt::CaseInsensitive) == 0)
+            d->released.insert(a.toLower());
+}
+
+void Database::detachReleased()
+{
+    if (!d->db || d->txDepth > 0)
+        return;
+    const QStringList aliases = d->attached;
+    for (const QString& a : aliases)
+        if (d->released.contains(a.toLower()))
+            detach(a);
+}
+
+QStringList Database::attachedAliases() const
+{
+    QStringList out;
+    for (const QString& a : d->attached)
+        if (!d->released.contains(a.toLower()))
+            out << a;
+    return out;
+}
 
 void Database::copyTableFrom(const QString& sourceFolder, const QString& tableIn)
 {
@@ -1092,6 +1150,14 @@ void Database::beginTransaction()
     if (d->txDepth == 0) {
         if (beforeWriteLock)
             beforeWriteLock();
+        // a file its user let go of takes no lock of this write (one a
+        // statement still reads stays, and is locked with it as before)
+        if (!d->released.isEmpty()) {
+            try {
+                detachReleased();
+            } catch (const EngineError&) {
+            }
+        }
         execRaw(d->db, "BEGIN IMMEDIATE");
     } else {
         requireLiveTransaction();

@@ -142,7 +142,14 @@ public:
     // case; attaching an alias again replaces it.
     void attach(const QString& alias, const QString& folder);
     void detach(const QString& alias);
-    QStringList attachedAliases() const;
+    // Lets go of an attached database without detaching it: the next attach
+    // of the same file under the alias takes it as it is (a detach makes the
+    // engine prepare every statement of the connection again). It is detached
+    // before any other write of this connection begins, so that write locks
+    // only its own files, and by detachReleased().
+    void release(const QString& alias);
+    void detachReleased();
+    QStringList attachedAliases() const;   // those released not among them
 
     // Copies a table from the database of another folder into this one,
     // replacing a table of that name here (layout, indexes and rows), in one

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,16 @@ struct DatabasePrivate {
     bool requirePassword = false;
     bool readOnly = false;
     QStringList attached;
+    // The file of each attached database and its identity when attached, by
+    // alias in lower case; those its user let go of (Database::release) are
+    // reused by the next attach of the same file, and detached before any
+    // other write begins.
+    struct AttachedFile {
+        QString file;
+        QByteArray identity;
+    };
+    QHash<QString, AttachedFile> attachedFiles;
+    QSet<QString> released;
     QList<Dataset*> datasets;
     QList<std::function<void()>> transactionEndTasks;   // whenTransactionEnds
     // Tests (testing::OtherWorkstation::afterNextReadOf): runs once when a

@@ -2,6 +2,7 @@
 // the same folder writing at the moment this one takes its write lock, or
 // holding the lock longer than the busy time.
 #include <optional>
+#include <QFile>
 #include "DbFixture.h"
 #include "platform/db/Field.h"
 #include "platform/db/testing/Workstations.h"
@@ -269,4 +270,62 @@ TEST_F(InWrite, AFolderReadForAWriteTakesNoCommitUntilTheWriteEnds)
         tx.commit();
     }
     EXPECT_EQ(elsewhere.database.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra) VALUES ('X')")), 1);
+}
+
+TEST_F(InWrite, AReleasedAttachmentIsTakenAgainAndLocksNoOtherWrite)
+{
+    QTemporaryDir second, third;
+    QString file, replacement;
+    for (const auto& [path, rows] : {std::pair{second.path(), 1}, std::pair{third.path(), 3}}) {
+        db::Database d(QStringLiteral("Druga"), db::DatabaseKind::Godina);
+        d.setFolder(path);
+        ASSERT_TRUE(d.connect(db::OpenMode::Create));
+        d.ensureTable(zaposleniDef());
+        for (int i = 0; i < rows; ++i)
+            d.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra) VALUES (:s)"), {{QStringLiteral("s"), QString::number(i)}});
+        (path == second.path() ? file : replacement) = d.filePath();
+    }
+    const auto attached = [&] {
+        return db->scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'god'")).toInt();
+    };
+    int next = 0;
+    const auto insert = [&](db::Database& into) {
+        return into.exec(QStringLiteral("INSERT INTO Zaposleni (Sifra) VALUES (:s)"),
+                         {{QStringLiteral("s"), QStringLiteral("X%1").arg(++next)}});
+    };
+    {
+        dbtest::Workstation elsewhere(QStringLiteral("Druga"), second.path(), 200);
+        db->attach(QStringLiteral("god"), second.path());
+        {
+            db::Transaction tx(*db);   // a write with it attached locks it too
+            EXPECT_THROW(insert(elsewhere.database), db::EngineError);
+            tx.commit();
+        }
+        db->release(QStringLiteral("god"));
+        EXPECT_TRUE(db->attachedAliases().isEmpty());
+        EXPECT_EQ(attached(), 1);
+        EXPECT_EQ(insert(elsewhere.database), 1);   // no lock while this one writes nothing
+        // taken again as it is, the other workstation's row read
+        db->attach(QStringLiteral("god"), second.path());
+        EXPECT_EQ(db->attachedAliases(), QStringList{QStringLiteral("god")});
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM god.Zaposleni")).toInt(), 2);
+        db->release(QStringLiteral("god"));
+        {
+            db::Transaction tx(*db);   // another write detaches it before it locks anything
+            insert(*db);
+            EXPECT_EQ(insert(elsewhere.database), 1);
+            tx.commit();
+        }
+        EXPECT_EQ(attached(), 0);
+    }
+    // a file put in its place since the release is attached anew
+    db->attach(QStringLiteral("god"), second.path());
+    db->release(QStringLiteral("god"));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(replacement, file));
+    db->attach(QStringLiteral("god"), second.path());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM god.Zaposleni")).toInt(), 3);
+    db->release(QStringLiteral("god"));
+    db->detachReleased();
+    EXPECT_EQ(attached(), 0);
 }
