@@ -17,6 +17,7 @@
 #include "contracts/ContractsDM.h"
 #include "contracts/ContractsSubsystem.h"
 #include "hr/HrSubsystem.h"
+#include "payroll/PayrollSubsystem.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -31,6 +32,7 @@ namespace {
 struct Program {
     QTemporaryDir dir;
     hr::HrSubsystem hr;
+    payroll::PayrollSubsystem payroll;   // the constants' columns of the contracts (AutoriPD, ...)
     contracts::ContractsSubsystem contracts;
     budget_export::BudgetExportSubsystem isib;
     std::unique_ptr<TPodaciF> podaci;
@@ -40,6 +42,7 @@ struct Program {
     Program()
     {
         hr.declareTables();
+        payroll.declareTables();
         contracts.declareTables();
         isib.declareTables();
         const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));

@@ -394,7 +394,7 @@ void TUgovoriDM::UpdateTotals()
         // and the user stays on his line.
         db::Table& l = *UgovoriStavkeTable;
         const QVariant current = l.active() && !l.isEmpty() ? l[QStringLiteral("Record")].value() : QVariant();
-        h.refreshRecord();
+        h.refreshRecord(false);   // its lines, read for the same header, stay
         if (!current.isNull() && l.active())
             l.locate(QStringLiteral("Record"), current);
         return;

@@ -1416,7 +1416,7 @@ void Dataset::refresh()
         afterRefresh(*this);
 }
 
-void Dataset::refreshRecord()
+void Dataset::refreshRecord(bool withDetails)
 {
     requireActive(*this);
     checkBrowseMode();
@@ -1427,6 +1427,11 @@ void Dataset::refreshRecord()
     }
     loadCurrent();
     d->m_calcCache.clear();
+    d->m_ownValuesRefreshed = !withDetails;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{d->m_ownValuesRefreshed};
     notifyData(nullptr);   // controls show the row again, details read their rows again
 }
 

@@ -153,8 +153,10 @@ public:
     void refresh();                // re-reads rows, keeps the current row when it still exists
     // Re-reads the current row alone (a write changed that row only): its values,
     // calculated fields and details; the other rows stay as read. A row the file
-    // no longer holds makes it a refresh.
-    void refreshRecord();
+    // no longer holds makes it a refresh. withDetails false: a detail (Table's
+    // master link) whose master fields hold the values its rows were read for
+    // keeps them (the write changed this row's own values, not its details).
+    void refreshRecord(bool withDetails = true);
 
     // ---- filter ----
     // Reapplied when filtered; moves to first. Outside values go in as bound
@@ -214,6 +216,7 @@ protected:
     friend class Field;
     friend class DataSource;
     friend class Database;
+    friend class Table;
 
 private:
     void notifyState();
@@ -291,6 +294,7 @@ protected:
     void initNewRecord() override;
 private:
     void masterChanged();
+    bool sameMasterValues() const;   // refreshRecord(false) of the master: its link's values unchanged
     QStringList orderFields() const;
     bool indexIsCaseInsensitive() const;          // an order field is not in binary order
     QList<Collation> orderCollations() const;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 #include <QHash>
+#include <optional>
 #include <QMetaObject>
 #include <QPointer>
 #include "platform/db/Database.h"
@@ -207,6 +208,9 @@ struct Dataset::Private {
     int m_insertRow = -1;         // where an inserted record will appear
     bool m_appending = false;
     mutable QHash<qint64, QVariantList> m_calcCache;
+    // Set while refreshRecord(false) tells the details: those read for the
+    // same master values keep their rows.
+    bool m_ownValuesRefreshed = false;
     int m_calcCount = 0;          // calculated and lookup fields
     std::vector<Field*> m_declared;   // persistent fields in declaration order
     // The type and size each declared data field was given, which binding keeps on a
@@ -229,6 +233,8 @@ struct Table::Private {
     QPointer<DataSource> m_master;
     QString m_masterFields;
     QMetaObject::Connection m_masterConn[3];
+    // The master's values the rows were last read for (none: not read by them).
+    mutable std::optional<QVariantList> m_readForMaster;
     int m_earlyRows = -1;   // -1: the source's own
 };
 

@@ -213,15 +213,19 @@ QString Table::extraCondition(QVariantList& values) const
     if (d->m_master && !d->m_masterFields.isEmpty()) {
         const QStringList mf = splitFieldList(d->m_masterFields);
         Dataset* md = d->m_master->dataset();
+        d->m_readForMaster.reset();
         if (!md || !md->active() || md->recordCount() == 0 || md->state() == DataSetState::Insert) {
             conds << QStringLiteral("0");
         } else {
+            QVariantList master;
             for (int i = 0; i < mf.size(); ++i) {
                 if (i >= order.size())
                     throw EngineError(QStringLiteral("%1: the index has fewer fields than the master link").arg(objectName()));
                 conds << quoteIdent(order.at(i)) + QStringLiteral(" = ?");
-                values << md->fieldByName(mf.at(i)).value();
+                master << md->fieldByName(mf.at(i)).value();
             }
+            values << master;
+            d->m_readForMaster = std::move(master);
         }
     }
     return conds.join(QStringLiteral(" AND "));
@@ -252,6 +256,8 @@ void Table::setMasterSource(DataSource* master)
     if (master) {
         d->m_masterConn[0] = connect(master, &DataSource::scrolled, this, [this](int) { masterChanged(); });
         d->m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
+            if (!f && sameMasterValues())   // the master's row read again for its own values
+                return;
             if (!f || splitFieldList(d->m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
                 masterChanged();
         });
@@ -272,6 +278,20 @@ void Table::setMasterFields(const QString& fields)
     d->m_masterFields = fields;
     if (active())
         reapply();
+}
+
+bool Table::sameMasterValues() const
+{
+    const Dataset* md = d->m_master ? d->m_master->dataset() : nullptr;
+    if (!md || !md->Dataset::d->m_ownValuesRefreshed || !d->m_readForMaster || !active())
+        return false;
+    const QStringList mf = splitFieldList(d->m_masterFields);
+    if (mf.size() != d->m_readForMaster->size())
+        return false;
+    for (int i = 0; i < mf.size(); ++i)
+        if (md->fieldByName(mf.at(i)).value() != d->m_readForMaster->at(i))
+            return false;
+    return true;
 }
 
 void Table::masterChanged()

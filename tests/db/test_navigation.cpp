@@ -194,6 +194,38 @@ TEST_F(NavTest, MasterDetailFollowsTheMasterAndFillsTheLink)
     EXPECT_EQ(detail.recordCount(), 0);
 }
 
+// The master's row read again for its own values (a total stored with a
+// line): its details keep their rows and their place; read again with its
+// details, they read theirs.
+TEST_F(NavTest, AMasterRowReadAgainForItsOwnValuesLeavesItsDetailsRows)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Staz")).autoInc().integer(QStringLiteral("RecGla"))
+                        .alpha(QStringLiteral("Opis"), 20).index(QStringLiteral("RG"), {QStringLiteral("RecGla")}));
+    db->exec(QStringLiteral("INSERT INTO Staz (RecGla, Opis) VALUES (1,'a'),(1,'b'),(2,'c')"));
+    Table master(db.get(), QStringLiteral("Zaposleni"));
+    DataSource ms(&master);
+    Table detail(db.get(), QStringLiteral("Staz"));
+    detail.setIndexName(QStringLiteral("RG"));
+    detail.setMasterSource(&ms);
+    detail.setMasterFields(QStringLiteral("Record"));
+    master.open();
+    detail.open();
+    detail.last();
+    db->exec(QStringLiteral("INSERT INTO Staz (RecGla, Opis) VALUES (1, 'x')"));
+    db->exec(QStringLiteral("UPDATE Zaposleni SET Prezime = 'Novo' WHERE Record = :r"),
+             {{QStringLiteral("r"), master[QStringLiteral("Record")].value()}});
+    master.refreshRecord(false);
+    EXPECT_EQ(master[QStringLiteral("Prezime")].asString(), QStringLiteral("Novo"));
+    EXPECT_EQ(detail[QStringLiteral("Opis")].asString(), QStringLiteral("b"));
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"a", "b"}));
+    master.refreshRecord();
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"a", "b", "x"}));
+    // on another master row the details follow it as ever
+    master.next();
+    master.refreshRecord(false);
+    EXPECT_EQ(column(detail, QStringLiteral("Opis")), (QStringList{"c"}));
+}
+
 TEST_F(NavTest, MemTableHoldsRowsInMemory)
 {
     MemTable m;
