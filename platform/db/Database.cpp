@@ -365,8 +365,11 @@ void Database::open(OpenMode mode)
                 execRaw(h, "PRAGMA journal_mode=DELETE");
                 execRaw(h, "PRAGMA synchronous=FULL");
             }
-            // large tables are walked often: keep up to 32 MB of pages per connection
-            execRaw(h, "PRAGMA cache_size=-32768");
+            // up to 2 MB of pages per connection: a large year's pages read
+            // once are not held for the session (the system's file cache
+            // keeps them near); the journal window's actions stay within a
+            // few milliseconds at a million lines
+            execRaw(h, "PRAGMA cache_size=-2048");
             // a file that is not a database fails here, naming itself
             execRaw(h, "SELECT count(*) FROM sqlite_master");
         }
