@@ -748,7 +748,7 @@ db::Query& openQuery(TPodaciF& p, const char* name, const db::Params& params)
     return q;
 }
 
-// The OPJ-6 specification's status codes and group label: the self-employed
+// The OPJ-6 list's status codes and group label: the self-employed
 // codes print as one group.
 struct SpecificationStatus {
     QVariant status, status2, status3;

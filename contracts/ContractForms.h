@@ -2,8 +2,8 @@
 // The printed forms of one contract calculation (the layouts of the contracts'
 // layout form): the recapitulations by person, the calculation sheets per
 // line, the contribution forms M-UN (one person), M-UN/K (15 persons a page)
-// and its specification, the tax returns PP OPJ-2 and PP OPJ-6 and the OPJ-6
-// specification by municipality; and the print of the report window's page
+// and its list of persons, the tax returns PP OPJ-2 and PP OPJ-6 and the OPJ-6
+// list of tax by municipality; and the print of the report window's page
 // "0", which picks the layout by the command chosen last.
 #include <memory>
 #include <optional>

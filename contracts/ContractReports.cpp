@@ -150,7 +150,7 @@ void TUgovoriDM::makeReports()
     makeReport("OPJ6", QStringLiteral("select s.\"Broj obracuna\", s.\"Usluge\", ") + opjSums +
                            QStringLiteral(" from ugovoriStavke s") + kOneCalculation +
                            QStringLiteral(" group by s.\"Broj obracuna\", s.\"Usluge\" order by s.\"Usluge\""));
-    auto* specification = makeReport("Specifikacija",
+    auto* byMunicipality = makeReport("Specifikacija",
                QStringLiteral("select o.\"Sifra\" as sifra, o.\"Naziv\" as naziv, money_sum(%1) as PD "
                               "from ugovoriStavke s")
                        .arg(m("Porez dohodak")) +
@@ -166,7 +166,7 @@ void TUgovoriDM::makeReports()
     for (const char* name : {"status", "pio"})
         dun->setParam(QString::fromLatin1(name), QVariant());
     for (const char* name : {"status", "status2", "status3"})
-        specification->setParam(QString::fromLatin1(name), QVariant());
+        byMunicipality->setParam(QString::fromLatin1(name), QVariant());
 
     using FT = db::FieldType;
     for (db::Query* q : {a, poj, dun, period}) {

@@ -438,7 +438,7 @@ void makeOd1(Lists& l, TPodaciF& podaci, const BenefitListRun& run, const FirmHe
     r.data = l.source(q);
 }
 
-// ---- PP OPJ and its specification by municipality, in one preview
+// ---- PP OPJ and its list of tax by municipality, in one preview
 
 void makeOpj(Lists& l, TPodaciF& podaci, const BenefitListRun& run, const FirmHeader& f)
 {

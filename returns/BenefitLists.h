@@ -2,7 +2,7 @@
 // The lists of a benefit run (one header of the benefit calculation with its
 // lines): the calculation form OZ per employee, the pay list with totals and
 // its variant 2, the contributions return PP OD-1, the income-tax return PP
-// OPJ with its specification by municipality, the net payout of one bank and
+// OPJ with its list of tax by municipality, the net payout of one bank and
 // the recapitulation. Each but the OZ form may be limited to the permanent
 // staff of one work unit. Each reads its query of the benefit module with
 // the run (and unit, and bank) bound, lays out and previews.
