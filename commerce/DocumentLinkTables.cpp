@@ -1,6 +1,7 @@
 // The link columns of goods documents, invoices, their payments and the day
 // orders of incoming invoices that hold the voucher draft made from them.
 #include "commerce/CommerceSubsystem.h"
+#include "commerce/GoodsTables.h"
 #include "platform/db/Schema.h"
 
 namespace commerce {
@@ -20,12 +21,7 @@ void declareOnce(const TableDef& def)
 
 void RegisterDocumentLinkTables()
 {
-    declareOnce(TableDef::named(QStringLiteral("MatRobGlava"))
-                    .autoInc()
-                    .alpha(QStringLiteral("Vrsta dokumenta"), 50)
-                    .alpha(QStringLiteral("Vrsta promene"), 10)
-                    .integer(QStringLiteral("RecFin"))
-                    .index(QStringLiteral("RecFin"), {QStringLiteral("RecFin")}));
+    RegisterGoodsTables();   // the goods headers, with RecFin
     declareOnce(TableDef::named(QStringLiteral("MpRac"))
                     .autoInc()
                     .integer(QStringLiteral("RecFin"))

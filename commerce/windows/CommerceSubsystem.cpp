@@ -1,4 +1,5 @@
 #include "commerce/CommerceSubsystem.h"
+#include "commerce/GoodsData.h"
 
 namespace commerce {
 
@@ -12,14 +13,18 @@ std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPoda
 {
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TMatRobDM>(podaci));
+    modules.push_back(std::make_unique<TGoodsDM>(podaci));
     return modules;
 }
 
 // Its datasets opened with every firm and year, at their places.
 QList<shell::ActivatedDataset> CommerceSubsystem::datasets() const
 {
-    return {{QStringLiteral("MatRob"), 390},
-            {QStringLiteral("Usluge"), 400}};
+    QList<shell::ActivatedDataset> places = {{QStringLiteral("MatRobUsl"), 385},
+                                             {QStringLiteral("MatRob"), 390},
+                                             {QStringLiteral("Usluge"), 400}};
+    places.append(TGoodsDM::Places());
+    return places;
 }
 
 // A partner is kept while an invoice or a product names it.
