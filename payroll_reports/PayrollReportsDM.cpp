@@ -1,5 +1,7 @@
 #include "payroll_reports/PayrollReportsDM.h"
 
+#include "hr/HrData.h"
+#include "payroll_reports/PaymentRecaps.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -68,13 +70,54 @@ TPayrollReportsDM::TPayrollReportsDM(TPodaciF& podaci) : m_podaci(podaci)
         ds[QStringLiteral("knj")].setValue(yesNo(ds[QStringLiteral("Virmani")].asBoolean()));
     };
     podaci.RegisterDataset(QStringLiteral("OD"), OD, TPodaciF::Opening::ByOwner);
+
+    novrekap2p = new db::Query(podaci.Firma, this);
+    novrekap2p->setObjectName(QStringLiteral("novrekap2p"));
+    UnrestrictBankModes();
+    for (const char* n : {"KomNaz", "NazBanke", "Racun"})
+        novrekap2p->addCalculated(QString::fromLatin1(n), db::FieldType::Alpha, 230);
+    novrekap2p->onCalcFields = [this](db::Dataset& ds) {
+        const QString bank = QString(ds[QStringLiteral("Sifra banke")].asString());
+        QString name, account;
+        if (db::Dataset* banke = m_podaci.DataSet(QStringLiteral("Banke")); banke && banke->active() && !bank.isEmpty()) {
+            name = banke->lookup(QStringLiteral("Sifra"), bank, QStringLiteral("KomNaz")).toString();
+            account = banke->lookup(QStringLiteral("Sifra"), bank, QStringLiteral("Racun1")).toString();
+        }
+        ds[QStringLiteral("NazBanke")].setValue(name);
+        ds[QStringLiteral("Racun")].setValue(account);
+        ds[QStringLiteral("KomNaz")].setValue(PaymentWayName(QString(ds[QStringLiteral("Nacin isplate")].asString()), name));
+    };
+    podaci.RegisterDataset(QStringLiteral("novrekap2p"), novrekap2p, TPodaciF::Opening::ByOwner);
+}
+
+void TPayrollReportsDM::UnrestrictBankModes()
+{
+    const bool open = novrekap2p->active();
+    novrekap2p->setSql({QStringLiteral("select z.\"Sifra banke\", z.\"Nacin isplate\" from Zaposleni z where "
+                                       "z.\"Status\"='stalno zaposlen'"),
+                        QStringLiteral("group by z.\"Sifra banke\", z.\"Nacin isplate\"")});
+    novrekap2p->clearParams();
+    if (open)
+        novrekap2p->open();
+}
+
+void TPayrollReportsDM::RestrictBankModes(const QString& unit)
+{
+    const bool open = novrekap2p->active();
+    novrekap2p->setSqlLine(0, QStringLiteral("select z.\"Sifra banke\", z.\"Nacin isplate\" from Zaposleni z where "
+                                             "z.\"Status\"='stalno zaposlen' and z.\"Sifra radne jedinice\" = :rj"));
+    novrekap2p->setParam(QStringLiteral("rj"), unit);
+    if (open)
+        novrekap2p->open();
 }
 
 TPayrollReportsDM::~TPayrollReportsDM()
 {
     shell::Program::Forget(this);
-    if (TPodaciF* p = PodaciF())
+    if (TPodaciF* p = PodaciF()) {
         p->RegisterDataset(QStringLiteral("OD"), nullptr);
+        p->RegisterDataset(QStringLiteral("novrekap2p"), nullptr);
+    }
 }
 
 } // namespace payroll_reports

@@ -1,7 +1,8 @@
 #pragma once
 // The datasets of the payroll report pages: the run list `OD`, one row per
 // payroll run (kind, month, part, year, payment date, payment orders, parts of
-// the month) with its voucher marks.
+// the month) with its voucher marks; the banks and payment modes of the
+// permanent staff `novrekap2p`, the chooser of the net-pay specification.
 #include <QObject>
 #include <QString>
 
@@ -24,6 +25,13 @@ public:
     explicit TPayrollReportsDM(TPodaciF& podaci);
     ~TPayrollReportsDM() override;
     db::Query* OD;
+    // One row per pair of "Sifra banke" and "Nacin isplate" of the permanent
+    // staff; `KomNaz` the bank's name ("Blagajna" for cash), `Racun` its
+    // account. Line 0 selects (a work unit's staff: `RestrictBankModes`),
+    // line 1 groups.
+    db::Query* novrekap2p;
+    void RestrictBankModes(const QString& unit);
+    void UnrestrictBankModes();
 
 private:
     TPodaciF& m_podaci;

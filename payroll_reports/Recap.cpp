@@ -389,9 +389,11 @@ namespace {
 
 const char* const kP = "(s.\"7a\" / (100.0 + s.\"7a\"))";
 
+} // namespace
+
 // The own share of a row's tax or contribution: in proportion to its salary
 // with years of service; none on a row without one.
-QString ownShareOfDeduction(const char* column)
+QString LegacyOwnShareOf(const char* column)
 {
     return QStringLiteral("(case when s.\"MinRad22\" = 0 then 0 else cast(s.\"%1\" * (1 - s.\"FltProcNaknadaProsek\") * "
                           "((s.\"22\" + s.\"12\") / s.\"MinRad22\") * %2 as integer) end)")
@@ -399,7 +401,7 @@ QString ownShareOfDeduction(const char* column)
 }
 
 // The row's own-sources salary: the whole parts of its own shares.
-QString ownSalary()
+QString LegacyOwnSalary()
 {
     const QString p = QString::fromLatin1(kP);
     return QStringLiteral("(cast(s.\"6a\" as integer) + cast(s.\"14\" * %1 as integer) + "
@@ -407,8 +409,6 @@ QString ownSalary()
                           "cast(s.\"11\" * %1 as integer) + cast(s.\"10\" * %1 as integer) + "
                           "cast(s.\"9\" * %1 as integer))").arg(p);
 }
-
-} // namespace
 
 RecapValues LegacyRecapStatement(db::Database& firma, const RecapSelect& sel, int advance)
 {
@@ -432,11 +432,11 @@ RecapValues LegacyRecapStatement(db::Database& firma, const RecapSelect& sel, in
     trio("151", QStringLiteral("(s.\"151\" + s.\"152\") * s.\"Int1DeoAkontacija\""),
          QStringLiteral("(s.\"151\" + s.\"152\") * %1 * s.\"Int1DeoAkontacija\"").arg(p));
     sl.add(u("Zarad"), ms(QStringLiteral("s.\"MinRad22\"")));
-    sl.add(u("SZarad"), ms(ownSalary()));
-    sl.add(u("BZarad"), ms(QStringLiteral("s.\"MinRad22\" - ") + ownSalary()));
+    sl.add(u("SZarad"), ms(LegacyOwnSalary()));
+    sl.add(u("BZarad"), ms(QStringLiteral("s.\"MinRad22\" - ") + LegacyOwnSalary()));
     for (const auto& [item, column] : {std::pair{"23", "23"}, std::pair{"PIO", "PIO"}, std::pair{"Zapo", "Zapo"},
                                        std::pair{"Zdrav", "Zdrav"}})
-        trio(item, QStringLiteral("s.\"%1\"").arg(l(column)), ownShareOfDeduction(column));
+        trio(item, QStringLiteral("s.\"%1\"").arg(l(column)), LegacyOwnShareOf(column));
     trio("Samodoprinos", QStringLiteral("s.\"Samodoprinos\""),
          QStringLiteral("cast(s.\"Samodoprinos\" * %1 as integer)").arg(p));
     sl.add(u("Sin"), ms(QStringLiteral("s.\"Sin\"")));
@@ -524,7 +524,7 @@ ContributionForm ComputeLegacyContributions(db::Database& firma, const Contribut
     // own share reckoned alike so that the units add up to the whole
     QStringList sums;
     for (const char* c : {"PIO", "Zdrav", "Zapo"}) {
-        const QString own = ownShareOfDeduction(c);
+        const QString own = LegacyOwnShareOf(c);
         sums << (run.budget ? QStringLiteral("money_sum(s.\"%1\" - %2)").arg(l(c), own)
                             : QStringLiteral("money_sum(%1)").arg(own));
     }

@@ -102,6 +102,11 @@ ContributionForm ComputeContributions(db::Database& firma, const ContributionRun
 // share of each amount from the row's own-sources percentage "7a", the budget
 // part the rest. `advance` (0 or 1) is added to each row's month-end mark.
 RecapValues LegacyRecapStatement(db::Database& firma, const RecapSelect& s, int advance);
+// The legacy own share of a row of ObraunStal `s`, as SQL: of its tax or
+// contribution `column` (none on a row without a salary with years of
+// service, "MinRad22" 0), and of its salary (the whole parts of its shares).
+QString LegacyOwnShareOf(const char* column);
+QString LegacyOwnSalary();
 // Whether the run's rows carry an own-sources percentage.
 bool OwnSourcesPresent(db::Database& firma, int year, int month, int part);
 // The salary recapitulation of such a run; `advanceRun`: the run is an advance.

@@ -410,3 +410,35 @@ std::optional<payments::BenefitOrderChoice> TBiranjeF::AskBenefitOrders(const QS
         return std::nullopt;
     return payments::BenefitOrderChoice{Edit1->text(), Edit15->text(), DateTimePicker1->date(), CheckBox2->isChecked()};
 }
+
+std::optional<TBiranjeF::RecapAccounts> TBiranjeF::AskRecapAccounts()
+{
+    setWindowTitle(QStringLiteral("Izaberite ziro racun isplatioca"));
+    GroupBox1->hide();
+    GroupBox3->hide();
+    GroupBox4->hide();
+    GroupBox2->show();
+    Label1->setText(QStringLiteral("Budzet:"));
+    Label1->show();
+    Edit1->show();
+    Label9->show();
+    Edit10->show();
+    Label14->hide();
+    Edit15->hide();
+    RequireControlNumber = false;
+    const bool accepted = Execute();
+    PutBackSingleAccount();
+    if (!accepted)
+        return std::nullopt;
+    return LastRecapAccounts();
+}
+
+void TBiranjeF::PutBackSingleAccount()
+{
+    Label9->hide();
+    Edit10->hide();
+    Label1->setText(u("Žiro racun isplatioca:"));
+    RequireControlNumber = true;
+}
+
+TBiranjeF::RecapAccounts TBiranjeF::LastRecapAccounts() const { return {Edit1->text(), Edit10->text()}; }

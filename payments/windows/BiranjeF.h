@@ -48,6 +48,20 @@ public:
     // while it is used.
     std::optional<QString> AskReference(bool hideAccounts);
 
+    // The payment recapitulations' set-up: the budget account ("Budzet:") and
+    // the own-sources account, nothing else, no reference required; the
+    // dialog is put back into its single-account form afterwards, whether
+    // accepted or not. None when cancelled.
+    struct RecapAccounts {
+        QString budget, own;
+    };
+    std::optional<RecapAccounts> AskRecapAccounts();
+    // The accounts last entered, for the prints that do not show the dialog.
+    RecapAccounts LastRecapAccounts() const;
+    // The single-account form the payment-order generators expect: the
+    // own-sources account hidden, "Žiro racun isplatioca:", a reference required.
+    void PutBackSingleAccount();
+
     // Shows the dialog modally; true on "Prihvati". Closing shows the three
     // groups again and hides the contribution group, as the dialog does.
     bool Execute();

@@ -12,6 +12,7 @@
 #include "payroll_reports/ObrOZ2Dela.h"
 #include "payroll_reports/ObrOZCustom.h"
 #include "payroll_reports/PlatniList.h"
+#include "payroll_reports/windows/PaymentRecapPages.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -48,7 +49,9 @@ struct ReferenceDate {
 
 db::DataSource* sourceOf(db::Dataset* ds, QObject* owner) { return ds ? new db::DataSource(ds, owner) : nullptr; }
 
-void buildPage(TIzvestaji1F& w)
+} // namespace
+
+void BuildOzPage(TIzvestaji1F& w)
 {
     QWidget* p = w.Page(QString::fromLatin1(kPage));
     if (!p || p->findChild<QPushButton*>(QStringLiteral("BitBtn31")))
@@ -86,8 +89,9 @@ void buildPage(TIzvestaji1F& w)
         auto* s = new db::DataSource(radJed, units);
         units->setDataSource(s);
         units->setColumns({{QStringLiteral("Sifra"), u("Šifra"), 50}, {QStringLiteral("Naziv"), u("Naziv"), 200}});
-        // By work units the employees are those of the chosen unit.
-        QObject::connect(s, &db::DataSource::dataChanged, &w, [&w, radJed] {
+        // By work units the employees are those of the chosen unit (when the
+        // unit's row changes or another row becomes current).
+        const auto unitChanged = [&w, radJed] {
             if (w.ReportVariant != u("Obrazac OZ RJ") || !radJed->active())
                 return;
             db::Dataset* stal = TIzvestaji1F::Shared(QStringLiteral("ZaposleniStal"));
@@ -97,7 +101,9 @@ void buildPage(TIzvestaji1F& w)
                             {{QStringLiteral("st"), u("stalno zaposlen")},
                              {QStringLiteral("rj"), radJed->fieldByName(QStringLiteral("Sifra")).value()}});
             stal->setFiltered(true);
-        });
+        };
+        QObject::connect(s, &db::DataSource::dataChanged, &w, unitChanged);
+        QObject::connect(s, &db::DataSource::scrolled, &w, unitChanged);
     }
     auto* title = new QLineEdit(u("Obracun sredstava za isplatu zarada i drugih primanja zaposlenih"), p);
     title->setObjectName(QStringLiteral("Edit35"));
@@ -124,6 +130,8 @@ void buildPage(TIzvestaji1F& w)
     QObject::connect(print, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintOzPage(w); }); });
     QObject::connect(all, &QPushButton::clicked, &w, [&w] { ui::guarded([&w] { PrintOzForAll(w); }); });
 }
+
+namespace {
 
 // The date the payroll row was calculated for: its "G", "M", "D", else its period end.
 QDate rowDate(db::Dataset& row)
@@ -340,7 +348,7 @@ TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits, const
     TIzvestaji1F* w = TIzvestaji1F::Open(main, u(caption), QString::fromLatin1(kPage), 116);
     if (!w)
         return nullptr;
-    buildPage(*w);
+    BuildOzPage(*w);
     w->ReportVariant = variant;
     for (const char* name : {"Label211", "DBGrid45"})
         if (QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name)))
@@ -360,6 +368,8 @@ TIzvestaji1F* openOz(TGlavnaF& main, const QString& variant, bool byUnits, const
 
 void PrintOzPage(TIzvestaji1F& w)
 {
+    if (w.ReportVariant == u(kNetSpecificationByUnit))
+        return PrintNetSpecificationBySector(w);
     const QString c = w.windowTitle();
     if (c == u("Obrazac OZ"))
         printSingle(w, Layout::Oz);

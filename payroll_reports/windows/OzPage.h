@@ -9,7 +9,11 @@ namespace ledger { class TIzvestaji1F; }
 
 namespace payroll_reports {
 
-// "Ispis" of page 30 (BitBtn31): dispatches on the window's caption.
+// Builds page 30's controls once (the net-pay specification by work units
+// reuses its unit grid and print button).
+void BuildOzPage(ledger::TIzvestaji1F& w);
+// "Ispis" of page 30 (BitBtn31): dispatches on the window's caption (and the
+// variant of the specification by work units).
 void PrintOzPage(ledger::TIzvestaji1F& w);
 // "Ispis za sve zaposlene" (BitBtn37): form OZ (or the advance statement) of
 // every active permanent employee for the chosen row's month and part.

@@ -8,6 +8,7 @@
 #include "payroll_reports/windows/OzPage.h"
 #include "payroll_reports/windows/PayCardPage.h"
 #include "payroll_reports/windows/PayListPage.h"
+#include "payroll_reports/windows/PaymentRecapPages.h"
 #include "payroll_reports/windows/RecapPage.h"
 #include "shell/PodaciF.h"
 
@@ -26,6 +27,7 @@ void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
     InstallOzCommands(main);
     InstallPayListCommands(main);
     InstallRecapCommands(main);
+    InstallPaymentRecapCommands(main);
     InstallPayCardCommands(main);
     InstallJobListCommand(main);
     InstallCertificateCommands(main);

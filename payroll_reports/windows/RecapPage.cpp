@@ -8,6 +8,7 @@
 #include "ledger/windows/Izvestaji1F.h"
 #include "payroll_reports/BenefitRecap.h"
 #include "payroll_reports/Recap.h"
+#include "payroll_reports/windows/PaymentRecapPages.h"
 #include "payroll_reports/windows/RunList.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -138,6 +139,7 @@ void printContributions(TIzvestaji1F& w, const Run& run, bool legacy)
         r.budget = w.FromBudget;
         r.byUnits = ticked(w, "CheckBox10");   // kept while hidden under the own-sources opener
         r.title = titleOf(w);
+        r.account = LastPayerAccount(r.budget);   // as last entered in the payer-account dialog
         db::Dataset* radJed = TIzvestaji1F::Shared(QStringLiteral("RadJed"));
         const auto name = [radJed](const QString& code) {
             return radJed && radJed->active()
