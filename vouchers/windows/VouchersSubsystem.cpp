@@ -1,0 +1,11 @@
+#include "vouchers/VouchersSubsystem.h"
+
+#include "shell/windows/GlavnaF.h"
+
+namespace vouchers {
+
+void VouchersSubsystem::installMenus(TGlavnaF&)
+{
+}
+
+} // namespace vouchers
