@@ -125,6 +125,26 @@ void RegisterVoucherDraftTables()
 qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const QString& sifraDokumenta,
                   const QDate& datumKnj, const QList<DraftLine>& lines)
 {
+    DraftHeader h;
+    h.vrsta = vrsta;
+    h.opis = opis;
+    h.sifraDokumenta = sifraDokumenta;
+    h.datumKnj = datumKnj;
+    return StoreDraft(p, h, lines);
+}
+
+std::pair<core::Currency, core::Currency> DraftTotals(const QList<DraftLine>& lines)
+{
+    core::Currency dug, pot;
+    for (const DraftLine& l : lines) {
+        dug += l.dug;
+        pot += l.pot;
+    }
+    return {dug, pot};
+}
+
+qint64 StoreDraft(TPodaciF& p, const DraftHeader& head, const QList<DraftLine>& lines)
+{
     db::Database& g = *p.Godina;
     db::Transaction tx(g);
     TTemDM* drafts = TemDM();
@@ -134,15 +154,19 @@ qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const 
     if (!h.active())
         p.OpenDataSet(h);
     h.append();
-    h[QStringLiteral("Vrsta")] = vrsta;
-    h[QStringLiteral("Opis")] = opis;
-    h[QStringLiteral("Sifra dokumenta")] = sifraDokumenta;
-    if (datumKnj.isValid())
-        h[QStringLiteral("DatumKnj")].setValue(datumKnj);
+    h[QStringLiteral("Vrsta")] = head.vrsta;
+    h[QStringLiteral("Opis")] = head.opis;
+    h[QStringLiteral("Sifra dokumenta")] = head.sifraDokumenta;
+    if (head.datumKnj.isValid())
+        h[QStringLiteral("DatumKnj")].setValue(head.datumKnj);
+    for (const auto& [field, value] : {std::pair{"Deo", head.deo}, std::pair{"Mesec", head.mesec},
+                                       std::pair{"Godina", head.godina}})
+        if (value)
+            h[QString::fromLatin1(field)].setValue(*value);
     h.post();
     const qint64 header = h[QStringLiteral("Record")].asInteger();
     const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    for (const DraftLine& l : lines)
+    for (const DraftLine& l : lines) {
         g.exec(QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Vrsta stavke\", \"Dug\", "
                               "\"Potrazivanje\", \"Opis\", \"Kurs\", \"SifProj\", \"SifVrstaAnalitike\", \"Tabela\", "
                               "\"Filteri\", \"Sifra_izvora_finan\", \"Sifra_podizvora_finan\", "
@@ -162,6 +186,9 @@ qint64 StoreDraft(TPodaciF& p, const QString& vrsta, const QString& opis, const 
                 {QStringLiteral("izv"), text(l.izvor)},
                 {QStringLiteral("podizv"), text(l.podizvor)},
                 {QStringLiteral("podek"), text(l.podek)}});
+        if (head.afterLine)
+            head.afterLine(int(&l - lines.constData()));
+    }
     tx.commit();
     return header;
 }

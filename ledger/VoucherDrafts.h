@@ -3,6 +3,7 @@
 // (temstavke), their numbering, display fields and the deletion that releases
 // the source documents made into a draft.
 #include <functional>
+#include <optional>
 #include <utility>
 #include <QDate>
 #include <QObject>
@@ -58,6 +59,18 @@ struct DraftLine {
 // draft or not at all. Returns the header's Record.
 qint64 StoreDraft(TPodaciF& podaci, const QString& vrsta, const QString& opis, const QString& sifraDokumenta,
                   const QDate& datumKnj, const QList<DraftLine>& lines);
+// The header of a generated draft, with the period of a payroll or benefit
+// draft (Deo, Mesec, Godina; empty when not given).
+struct DraftHeader {
+    QString vrsta, opis, sifraDokumenta;
+    QDate datumKnj;
+    std::optional<int> deo, mesec, godina;
+    // Tests: runs inside the write after each line is stored (its index).
+    std::function<void(int)> afterLine;
+};
+qint64 StoreDraft(TPodaciF& podaci, const DraftHeader& header, const QList<DraftLine>& lines);
+// The totals of the lines, debit and credit.
+std::pair<core::Currency, core::Currency> DraftTotals(const QList<DraftLine>& lines);
 
 class TTemDM : public QObject {
     Q_OBJECT
