@@ -1,5 +1,7 @@
 #include "commerce/CommerceSubsystem.h"
 #include "commerce/GoodsData.h"
+#include "commerce/IncomingInvoices.h"
+#include "commerce/RetailReports.h"
 
 namespace commerce {
 
@@ -14,6 +16,8 @@ std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPoda
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TMatRobDM>(podaci));
     modules.push_back(std::make_unique<TGoodsDM>(podaci));
+    modules.push_back(std::make_unique<TUlazRacDM>(podaci));
+    modules.push_back(std::make_unique<TMpRacDM>(podaci));
     return modules;
 }
 
@@ -24,6 +28,8 @@ QList<shell::ActivatedDataset> CommerceSubsystem::datasets() const
                                              {QStringLiteral("MatRob"), 390},
                                              {QStringLiteral("Usluge"), 400}};
     places.append(TGoodsDM::Places());
+    places.append(TUlazRacDM::Places());
+    places.append(TMpRacDM::Places());
     return places;
 }
 
