@@ -562,4 +562,122 @@ void TFrameKnj::Bind(db::DataSource* lines)
 
 void TFrameKnj::ShowNames() { LabelKonto->setText(text(m_lines, "Naziv konta")); }
 
+// ---------------------------------------------------------------- payment orders
+
+TFrameVir::TFrameVir(QWidget* parent) : ui::Frame(parent)
+{
+    setObjectName(QStringLiteral("FrameVir1"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(4);
+
+    GroupBoxGl = new QGroupBox(u("Virman"), this);
+    GroupBoxGl->setObjectName(QStringLiteral("GroupBoxGl"));
+    auto* hg = new QGridLayout(GroupBoxGl);
+    DBEditBroj = edit("DBEditBroj", GroupBoxGl);
+    DBEditDatum = readOnly(edit("DBEditDatum", GroupBoxGl));
+    DBEditDatum->setEnabled(false);   // the date of a batch is not changed here
+    DBEditSvrha = edit("DBEditSvrha", GroupBoxGl);
+    DBEditDuznik = edit("DBEditDuznik", GroupBoxGl);
+    DBEditRacunDuznik = edit("DBEditRacunDuznik", GroupBoxGl);
+    hg->addWidget(new QLabel(u("Broj obracuna:"), GroupBoxGl), 0, 0);
+    hg->addWidget(DBEditBroj, 0, 1);
+    hg->addWidget(new QLabel(u("Datum isplate:"), GroupBoxGl), 0, 2);
+    hg->addWidget(DBEditDatum, 0, 3);
+    hg->addWidget(new QLabel(u("Svrha placanja:"), GroupBoxGl), 1, 0);
+    hg->addWidget(DBEditSvrha, 1, 1, 1, 3);
+    hg->addWidget(new QLabel(u("Dužnik - nalogodavac:"), GroupBoxGl), 2, 0);
+    hg->addWidget(DBEditDuznik, 2, 1, 1, 3);
+    hg->addWidget(new QLabel(u("Racun dužnika - nalogodavca:"), GroupBoxGl), 3, 0);
+    hg->addWidget(DBEditRacunDuznik, 3, 1);
+    BitBtnPrihvatiGl = button("Prihvati", "BitBtnPrihvatiGl", GroupBoxGl, "Pamcenje zaglavlja");
+    BitBtnOdustaniGl = button("Odustani", "BitBtnOdustaniGl", GroupBoxGl, "Odustajanje od izmena zaglavlja");
+    ui::setGivesUpEditing(BitBtnOdustaniGl);
+    hg->addWidget(BitBtnPrihvatiGl, 0, 4);
+    hg->addWidget(BitBtnOdustaniGl, 1, 4);
+    root->addWidget(GroupBoxGl);
+    headerOrder = {DBEditBroj, DBEditSvrha, DBEditDuznik, DBEditRacunDuznik};
+
+    GroupBoxSt = new QGroupBox(u("Nalog"), this);
+    GroupBoxSt->setObjectName(QStringLiteral("GroupBoxSt"));
+    auto* lg = new QGridLayout(GroupBoxSt);
+    lg->setVerticalSpacing(2);
+    DBEditPartner = edit("DBEditPartner", GroupBoxSt);
+    LabelPartner = nameLabel("LabelPartner", GroupBoxSt);
+    DBEditIznos = edit("DBEditIznos", GroupBoxSt);
+    DBEditIznos->setAlignment(Qt::AlignRight);
+    DBEditSifraPlacanja = edit("DBEditSifraPlacanja", GroupBoxSt);
+    DBEditRacun = edit("DBEditRacun", GroupBoxSt);
+    DBEditPozivZaduz = edit("DBEditPozivZaduz", GroupBoxSt);
+    DBEditPozivOdobr = edit("DBEditPozivOdobr", GroupBoxSt);
+    int row = 0;
+    lg->addWidget(new QLabel(u("Partner:"), GroupBoxSt), row, 0);
+    auto* partner = new QHBoxLayout;
+    partner->addWidget(DBEditPartner);
+    partner->addWidget(LabelPartner, 1);
+    lg->addLayout(partner, row++, 1, 1, 3);
+    const std::pair<const char*, ui::DBEdit*> pairs[] = {{"Iznos:", DBEditIznos},
+                                                          {"Šifra placanja:", DBEditSifraPlacanja},
+                                                          {"Racun poverioca - primaoca:", DBEditRacun},
+                                                          {"Poziv na broj (zaduženje):", DBEditPozivZaduz},
+                                                          {"Poziv na broj (odobrenje):", DBEditPozivOdobr}};
+    for (const auto& [caption, e] : pairs) {
+        lg->addWidget(new QLabel(u(caption), GroupBoxSt), row, 0);
+        lg->addWidget(e, row++, 1, 1, 3);
+    }
+    lineOrder = {DBEditPartner, DBEditIznos, DBEditSifraPlacanja, DBEditRacun, DBEditPozivZaduz, DBEditPozivOdobr};
+    auto* bp = new QHBoxLayout;
+    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
+    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Novi nalog");
+    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuceg naloga");
+    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje naloga");
+    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena naloga");
+    ui::setGivesUpEditing(BitBtnOdustani);
+    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
+    bp->addWidget(DBNavigatorSt);
+    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
+        bp->addWidget(w);
+    bp->addStretch(1);
+    lg->addLayout(bp, row, 0, 1, 4);
+    root->addWidget(GroupBoxSt);
+
+    gridStavke = new ui::DBGrid(this);
+    gridStavke->setObjectName(QStringLiteral("gridStavke"));
+    gridStavke->setFocusPolicy(Qt::ClickFocus);
+    root->addWidget(gridStavke, 1);
+    for (QObject* o : findChildren<QObject*>())
+        if (!o->objectName().isEmpty())
+            o->setObjectName(QStringLiteral("Vir") + o->objectName());
+}
+
+void TFrameVir::Bind(db::DataSource* batch, db::DataSource* orders)
+{
+    m_orders = orders;
+    const std::pair<ui::DBEdit*, const char*> head[] = {{DBEditBroj, "Broj obracuna"},
+                                                        {DBEditDatum, "Datum"},
+                                                        {DBEditSvrha, "Svrha placanja"},
+                                                        {DBEditDuznik, "Duznik"},
+                                                        {DBEditRacunDuznik, "Racun_Duznik"}};
+    for (const auto& [e, f] : head)
+        e->bind(batch, u(f));
+    const std::pair<ui::DBEdit*, const char*> fields[] = {{DBEditPartner, "Sif partnera"},
+                                                          {DBEditIznos, "Iznos"},
+                                                          {DBEditSifraPlacanja, "Svrha placanja"},
+                                                          {DBEditRacun, "Racun"},
+                                                          {DBEditPozivZaduz, "Poziv na broj zaduz"},
+                                                          {DBEditPozivOdobr, "Poziv na broj odobr"}};
+    for (const auto& [e, f] : fields)
+        e->bind(orders, u(f));
+    DBNavigatorSt->setDataSource(orders);
+    gridStavke->setDataSource(orders);
+    gridStavke->setColumns({{QStringLiteral("KomNaz"), QStringLiteral("Naziv"), 220},
+                            {QStringLiteral("Iznos"), {}, 90},
+                            {QStringLiteral("Svrha placanja"), u("Šifra"), 45},
+                            {QStringLiteral("Racun"), u("Racun"), 150},
+                            {QStringLiteral("Poziv na broj zaduz"), u("Poziv (zaduženje)"), 150},
+                            {QStringLiteral("Poziv na broj odobr"), u("Poziv (odobrenje)"), 150}});
+}
+
+void TFrameVir::ShowNames() { LabelPartner->setText(text(m_orders, "KomNaz")); }
+
 } // namespace contracts

@@ -172,6 +172,8 @@ void ContractsSubsystem::installMenus(TGlavnaF& main)
     entry("Unospodataka1", kKindPpp);   // "Fizicka lica" > "Unos" > "Unos podataka"
     shell::SetCommands(main, {"Generisanjevirmana1", "MenuItem15", "MenuItem37"}, [m] { OpenContractOrders(*m, false); });
     shell::SetCommands(main, {"Specifikacijavirman1", "MenuItem18", "MenuItem40"}, [m] { OpenContractOrders(*m, true); });
+    shell::SetCommands(main, {"Ispisvirmana1", "MenuItem17", "MenuItem39"},
+                       [m] { OpenContractOrderReview(*m, m->State<ChosenContractKind>().kind); });
     InstallExportCommands(main);
     InstallContractFormCommands(main);
     InstallPeriodRecapCommands(main);

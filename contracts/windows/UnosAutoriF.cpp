@@ -15,6 +15,9 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "contracts/ContractsDM.h"
+#include "payments/PaymentOrderModule.h"
+#include "payments/PaymentOrderPrints.h"
+#include "platform/report/Show.h"
 #include "shell/windows/HelperUnosF.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -51,8 +54,19 @@ const Mode kModes[] = {
     {kKindEngagement, "Obracun ugovora o angazovanju", 0},
     {kKindPpp, "Unos  ostalih ugovora za PPP-obrazac", 0},
     {"knjizenja", "Knjizenja", 0},
+    {"virmani autor", "Ispis virmana - autorski honorari", 0},
+    {"virmani delo", "Ispis virmana - ugovori o delu", 0},
+    {"virmani angazovanje", "Ispis virmana - ugovori o angazovanju", 0},
 };
 const char* const kKindSchemes = "knjizenja";
+
+// The payment-order modes: the kind of contract and the kind of its batches.
+struct OrderModeKind {
+    const char *mode, *contract, *vrsta;
+};
+const OrderModeKind kOrderModes[] = {{"virmani autor", kKindAuthor, "autorski honorar"},
+                                     {"virmani delo", kKindService, "ugovor o delu"},
+                                     {"virmani angazovanje", kKindEngagement, "ugovor o angazovanju"}};
 
 bool editing(const db::Dataset& ds)
 {
@@ -208,6 +222,8 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     NotebookPolja->addPage(QStringLiteral("5"), Frame301);
     FrameKnj1 = new TFrameKnj;
     NotebookPolja->addPage(QStringLiteral("Knjizenja"), FrameKnj1);
+    FrameVir1 = new TFrameVir;
+    NotebookPolja->addPage(QStringLiteral("2"), FrameVir1);
     t2->addWidget(NotebookPolja);
     Frame221->Bind(goreS, UniverDS);
     Frame301->Bind(goreS, UniverDS);
@@ -217,6 +233,11 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     m_schemeHeads = new db::DataSource(PodaciF() ? PodaciF()->DataSet(QStringLiteral("VrsteKnji")) : nullptr, this);
     m_schemeLines = new db::DataSource(PodaciF() ? PodaciF()->DataSet(QStringLiteral("knj")) : nullptr, this);
     FrameKnj1->Bind(m_schemeLines);
+    // The payment-order batches and their orders, of the payment-order modes.
+    payments::TVirmaniDM* vdm = payments::VirmaniDM();
+    m_orderHeads = new db::DataSource(vdm ? vdm->VirmaniGl : nullptr, this);
+    m_orderLines = new db::DataSource(vdm ? vdm->Virmani : nullptr, this);
+    FrameVir1->Bind(m_orderHeads, m_orderLines);
 
     // ---- the context menu of the list
     PopupMenu1 = new QMenu(this);
@@ -270,6 +291,9 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
           std::tuple{Frame301->BitBtnPrihvatiGl, Frame301->BitBtnOdustaniGl, Frame301->BitBtnNovi,
                      Frame301->BitBtnObrisi, Frame301->BitBtnPrihvati, Frame301->BitBtnOdustani,
                      Frame301->BitBtnPovratak},
+          std::tuple{FrameVir1->BitBtnPrihvatiGl, FrameVir1->BitBtnOdustaniGl, FrameVir1->BitBtnNovi,
+                     FrameVir1->BitBtnObrisi, FrameVir1->BitBtnPrihvati, FrameVir1->BitBtnOdustani,
+                     FrameVir1->BitBtnPovratak},
           std::tuple{static_cast<ui::PushButton*>(nullptr), static_cast<ui::PushButton*>(nullptr),
                      FrameKnj1->BitBtnNovi, FrameKnj1->BitBtnObrisi, FrameKnj1->BitBtnPrihvati,
                      FrameKnj1->BitBtnOdustani, FrameKnj1->BitBtnPovratak}}) {
@@ -294,25 +318,27 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     connect(Frame221->SpeedButtonPodizvor, &QToolButton::clicked, this, &TUnosAutoriF::pickSubSource);
     connect(Frame221->DBComboVrstaObracuna, &QComboBox::currentIndexChanged, this, [this] { ShowCostFields(); });
 
-    for (db::DataSource* h : {m_contractHeads, m_schemeHeads}) {
+    for (db::DataSource* h : {m_contractHeads, m_schemeHeads, m_orderHeads}) {
         h->onStateChange = [this](db::DataSource&) {
             // The number of a calculation is typed only while it is new.
             const bool inserting = goreS->dataset() && goreS->dataset()->state() == db::DataSetState::Insert;
             Frame221->DBEditBroj->setEnabled(m_masterOn && inserting && ContractMode());
             Frame301->DBEditBroj->setEnabled(m_masterOn && inserting && PppMode());
+            FrameVir1->DBEditBroj->setEnabled(m_masterOn && inserting && OrderMode());
         };
         h->onDataChange = [this](db::DataSource&, db::Field*) { goreSDataChange(); };
     }
-    for (db::DataSource* l : {m_contractLines, m_schemeLines}) {
+    for (db::DataSource* l : {m_contractLines, m_schemeLines, m_orderLines}) {
         l->onStateChange = [this](db::DataSource&) { UniverDSStateChange(); };
         l->onDataChange = [this](db::DataSource&, db::Field*) {
             Frame221->ShowNames();
             Frame301->ShowNames();
             FrameKnj1->ShowNames();
+            FrameVir1->ShowNames();
         };
     }
     for (QWidget* w : Frame221->headerOrder + Frame221->lineOrder + Frame301->headerOrder + Frame301->lineOrder +
-                          FrameKnj1->lineOrder)
+                          FrameKnj1->lineOrder + FrameVir1->headerOrder + FrameVir1->lineOrder)
         w->installEventFilter(this);
 
     // Each window shows and writes its own kind, also when another window of
@@ -329,7 +355,8 @@ TUnosAutoriF::~TUnosAutoriF()
 {
     // The controls and sources go after this part of the window: nothing they
     // signal while they go reaches it.
-    for (db::DataSource* src : {m_contractHeads, m_contractLines, m_schemeHeads, m_schemeLines}) {
+    for (db::DataSource* src : {m_contractHeads, m_contractLines, m_schemeHeads, m_schemeLines, m_orderHeads,
+                                m_orderLines}) {
         src->onStateChange = nullptr;
         src->onDataChange = nullptr;
     }
@@ -346,6 +373,87 @@ bool TUnosAutoriF::ContractMode() const
 }
 bool TUnosAutoriF::PppMode() const { return m_kind == QLatin1String(kKindPpp); }
 bool TUnosAutoriF::SchemeMode() const { return m_kind == QLatin1String(kKindSchemes); }
+bool TUnosAutoriF::OrderMode() const { return !OrderKind().isEmpty(); }
+QString TUnosAutoriF::OrderKind() const
+{
+    for (const OrderModeKind& k : kOrderModes)
+        if (m_kind == QLatin1String(k.mode))
+            return QString::fromLatin1(k.vrsta);
+    return {};
+}
+
+// The payment-order modes: the batches of the kind (the number of their
+// calculation shown), the orders of the current one; the editor of page "2".
+void TUnosAutoriF::prepareOrders(const QString& kind)
+{
+    m_kind = kind;
+    m_yearLocked = shell::CurrentProgram().yearClosed;
+    goreS = m_orderHeads;
+    UniverDS = m_orderLines;
+    for (db::DataSource* src : {m_orderHeads, m_orderLines})
+        if (src->dataset() && !src->dataset()->active())
+            src->dataset()->open();
+    NotebookPolja->setActivePage(QStringLiteral("2"));
+    NotebookGrid->setActivePage(QStringLiteral("2 Grid"));
+    {
+        const QSignalBlocker block(comboFilter);
+        comboFilter->clear();
+        comboFilter->addItem(QStringLiteral("Broj obracuna"));
+    }
+    Frame241->gridMaster->setDataSource(goreS);
+    Frame241->gridMaster->setColumns({{QStringLiteral("Broj obracuna"), QStringLiteral("Broj obracuna"), 80},
+                                      {QStringLiteral("Datum"), QStringLiteral("Datum isplate"), 80},
+                                      {QStringLiteral("Podvrsta"), {}, 160},
+                                      {QStringLiteral("Svrha placanja"), {}, 260},
+                                      {QStringLiteral("Ukupan iznos"), {}, 100}});
+    Frame241->gridChild->setDataSource(UniverDS);
+    Frame241->gridChild->setColumns({{QStringLiteral("KomNaz"), QStringLiteral("Naziv"), 220},
+                                     {QStringLiteral("Iznos"), {}, 90},
+                                     {QStringLiteral("Racun"), {}, 150},
+                                     {QStringLiteral("Svrha placanja"), u("Šifra"), 45},
+                                     {QStringLiteral("Poziv na broj odobr"), u("Poziv na broj"), 160}});
+    navigator->setDataSource(goreS);
+    applyOrderFilter();
+    EnableMasterControls(false);
+    EnableDetailControls(false);
+    EnableBrowseControls(true);
+    FrameVir1->ShowNames();
+}
+
+// The batches of the mode's kind, of the calculation whose number is typed.
+void TUnosAutoriF::applyOrderFilter()
+{
+    db::Dataset* g = m_orderHeads->dataset();
+    if (!g || !OrderMode() || editing(*g))
+        return;
+    const QString typed = editFilter->text().trimmed();
+    bool number = false;
+    const qint64 n = typed.toLongLong(&number);
+    ui::setRefusedBackground(editFilter, !typed.isEmpty() && !number);
+    db::Params values{{QStringLiteral("v"), OrderKind()}};
+    QString filter = QStringLiteral("[Vrsta]=:v");
+    if (number) {
+        filter += QStringLiteral(" and [Broj obracuna]=:b");
+        values.insert(QStringLiteral("b"), n);
+    }
+    g->setFilter(filter, values);
+    g->setFiltered(true);
+}
+
+void TUnosAutoriF::printOrders(bool laser)
+{
+    db::Dataset* g = m_orderHeads->dataset();
+    TPodaciF* p = PodaciF();
+    if (!g || !p || !p->Godina)
+        return;
+    payments::OrderPrint print;
+    {
+        ui::BusyCursor busy;
+        const qint64 batch = g->active() && !g->isEmpty() ? g->fieldByName(QStringLiteral("Record")).asInteger() : 0;
+        print = payments::PaymentOrderForms(payments::BatchOrderRows(*p->Godina, batch), laser);
+    }
+    report::preview(*print.report);
+}
 
 // The mode "Knjizenja": the posting schemes in the list, the lines of the
 // current one in the editor. The schemes themselves are kept in the code list
@@ -388,6 +496,11 @@ void TUnosAutoriF::Prepare(const QString& kind)
         prepareSchemes();
         return;
     }
+    for (const OrderModeKind& k : kOrderModes)
+        if (kind == QLatin1String(k.mode)) {
+            prepareOrders(kind);
+            return;
+        }
     m_kind = kind;
     m_yearLocked = shell::CurrentProgram().yearClosed;
     NotebookPolja->setActivePage(PppMode() ? QStringLiteral("5") : QStringLiteral("Unos Autori"));
@@ -445,6 +558,10 @@ bool TUnosAutoriF::keyedElsewhere() const
 
 void TUnosAutoriF::applyKind()
 {
+    if (OrderMode()) {
+        applyOrderFilter();   // the shared batch list shows this window's kind again
+        return;
+    }
     TUgovoriDM* d = UgovoriDM();
     if (!d || m_kind.isEmpty() || SchemeMode())
         return;
@@ -483,6 +600,9 @@ QList<QWidget*> TUnosAutoriF::headerControls() const
 {
     if (SchemeMode())
         return {};
+    if (OrderMode())   // the date of a batch is not changed here
+        return {FrameVir1->DBEditBroj, FrameVir1->DBEditSvrha, FrameVir1->DBEditDuznik, FrameVir1->DBEditRacunDuznik,
+                FrameVir1->BitBtnPrihvatiGl, FrameVir1->BitBtnOdustaniGl};
     if (PppMode())
         return {Frame301->DBEditBroj, Frame301->DBEditDatumIsplate, Frame301->DBEditOpis, Frame301->BitBtnPrihvatiGl,
                 Frame301->BitBtnOdustaniGl};
@@ -499,6 +619,13 @@ QList<QWidget*> TUnosAutoriF::headerControls() const
 
 QList<QWidget*> TUnosAutoriF::lineControls() const
 {
+    if (OrderMode()) {
+        TFrameVir* f = FrameVir1;
+        QList<QWidget*> out = f->lineOrder;
+        out << f->DBNavigatorSt << f->BitBtnNovi << f->BitBtnObrisi << f->BitBtnPrihvati << f->BitBtnOdustani
+            << f->BitBtnPovratak;
+        return out;
+    }
     if (SchemeMode()) {
         TFrameKnj* f = FrameKnj1;
         QList<QWidget*> out = f->lineOrder;
@@ -523,6 +650,10 @@ QList<QWidget*> TUnosAutoriF::lineControls() const
 
 ui::PushButton* TUnosAutoriF::lineButton(int i) const
 {
+    if (OrderMode())
+        return QList<ui::PushButton*>{FrameVir1->BitBtnNovi, FrameVir1->BitBtnObrisi, FrameVir1->BitBtnPrihvati,
+                                      FrameVir1->BitBtnOdustani, FrameVir1->BitBtnPovratak}
+            .at(i);
     if (SchemeMode())
         return QList<ui::PushButton*>{FrameKnj1->BitBtnNovi, FrameKnj1->BitBtnObrisi, FrameKnj1->BitBtnPrihvati,
                                       FrameKnj1->BitBtnOdustani, FrameKnj1->BitBtnPovratak}
@@ -535,12 +666,27 @@ ui::PushButton* TUnosAutoriF::lineButton(int i) const
     return b.at(i);
 }
 
+// The header fields of the mode's editor, and its header buttons.
+QList<QWidget*> TUnosAutoriF::editorHeaderOrder() const
+{
+    if (SchemeMode())
+        return {};
+    return OrderMode() ? FrameVir1->headerOrder : PppMode() ? Frame301->headerOrder : Frame221->headerOrder;
+}
+
+ui::PushButton* TUnosAutoriF::headerButton(bool accept) const
+{
+    if (OrderMode())
+        return accept ? FrameVir1->BitBtnPrihvatiGl : FrameVir1->BitBtnOdustaniGl;
+    if (PppMode())
+        return accept ? Frame301->BitBtnPrihvatiGl : Frame301->BitBtnOdustaniGl;
+    return accept ? Frame221->BitBtnPrihvatiGl : Frame221->BitBtnOdustaniGl;
+}
+
 QList<QWidget*> TUnosAutoriF::headerOrder() const
 {
     QList<QWidget*> out;
-    if (SchemeMode())
-        return out;
-    for (QWidget* w : PppMode() ? Frame301->headerOrder : Frame221->headerOrder)
+    for (QWidget* w : editorHeaderOrder())
         if (w->isEnabled() && w->isVisibleTo(this))
             out << w;
     return out;
@@ -549,7 +695,10 @@ QList<QWidget*> TUnosAutoriF::headerOrder() const
 QList<QWidget*> TUnosAutoriF::lineOrder() const
 {
     QList<QWidget*> out;
-    for (QWidget* w : SchemeMode() ? FrameKnj1->lineOrder : PppMode() ? Frame301->lineOrder : Frame221->lineOrder)
+    for (QWidget* w : OrderMode()    ? FrameVir1->lineOrder
+                      : SchemeMode() ? FrameKnj1->lineOrder
+                      : PppMode()    ? Frame301->lineOrder
+                                     : Frame221->lineOrder)
         if (w->isVisibleTo(this))
             out << w;
     return out;
@@ -570,7 +719,12 @@ void TUnosAutoriF::EnableMasterControls(bool enable)
                        static_cast<QWidget*>(Frame221->DBEditProcenat), static_cast<QWidget*>(Frame301->DBEditBroj),
                        static_cast<QWidget*>(Frame301->DBEditDatumIsplate), static_cast<QWidget*>(Frame301->DBEditOpis),
                        static_cast<QWidget*>(Frame301->BitBtnPrihvatiGl),
-                       static_cast<QWidget*>(Frame301->BitBtnOdustaniGl)})
+                       static_cast<QWidget*>(Frame301->BitBtnOdustaniGl),
+                       static_cast<QWidget*>(FrameVir1->DBEditBroj), static_cast<QWidget*>(FrameVir1->DBEditSvrha),
+                       static_cast<QWidget*>(FrameVir1->DBEditDuznik),
+                       static_cast<QWidget*>(FrameVir1->DBEditRacunDuznik),
+                       static_cast<QWidget*>(FrameVir1->BitBtnPrihvatiGl),
+                       static_cast<QWidget*>(FrameVir1->BitBtnOdustaniGl)})
         w->setEnabled(false);
     if (m_kind.isEmpty())
         return;
@@ -598,6 +752,10 @@ void TUnosAutoriF::EnableDetailControls(bool enable)
                                                              FrameKnj1->BitBtnNovi, FrameKnj1->BitBtnObrisi,
                                                              FrameKnj1->BitBtnPrihvati, FrameKnj1->BitBtnOdustani,
                                                              FrameKnj1->BitBtnPovratak})
+        w->setEnabled(false);
+    for (QWidget* w : FrameVir1->lineOrder + QList<QWidget*>{FrameVir1->DBNavigatorSt, FrameVir1->BitBtnNovi,
+                                                             FrameVir1->BitBtnObrisi, FrameVir1->BitBtnPrihvati,
+                                                             FrameVir1->BitBtnOdustani, FrameVir1->BitBtnPovratak})
         w->setEnabled(false);
     if (m_kind.isEmpty())
         return;
@@ -631,6 +789,17 @@ void TUnosAutoriF::buttonNoviClick()
     if (keyedElsewhere())
         return;
     editFilter->clear();
+    if (OrderMode()) {
+        // A new batch is of the window's kind, so it stays in the list.
+        EnableBrowseControls(false);
+        EnableMasterControls(true);
+        EnableDetailControls(false);
+        PageControl1->setCurrentIndex(1);
+        headers().append();
+        headers()[QStringLiteral("Vrsta")].setValue(OrderKind());
+        FrameVir1->DBEditBroj->setFocus();
+        return;
+    }
     if (ContractMode()) {
         // The constants of the calculation must be there first.
         db::Dataset* k = PodaciF() ? PodaciF()->DataSet(QStringLiteral("KonstAutori")) : nullptr;
@@ -674,7 +843,7 @@ void TUnosAutoriF::buttonIzmeniClick()
     }
     applyKind();
     // A contract from which a voucher draft was made takes no change here.
-    if (h[QStringLiteral("knji")].asString() == QLatin1String("Da") && !UgovoriDM()->AllowLockedEdit) {
+    if (!OrderMode() && h[QStringLiteral("knji")].asString() == QLatin1String("Da") && !UgovoriDM()->AllowLockedEdit) {
         EnableMasterControls(false);
         EnableDetailControls(false);
         EnableBrowseControls(true);
@@ -686,7 +855,9 @@ void TUnosAutoriF::buttonIzmeniClick()
     EnableMasterControls(true);
     EnableDetailControls(false);
     PageControl1->setCurrentIndex(1);
-    if (ContractMode())
+    if (OrderMode())
+        FrameVir1->DBEditSvrha->setFocus();
+    else if (ContractMode())
         Frame221->DBEditDatumObracuna->setFocus();
     else
         Frame301->DBEditDatumIsplate->setFocus();
@@ -724,6 +895,10 @@ void TUnosAutoriF::comboFilterChange()
 
 void TUnosAutoriF::editFilterChange()
 {
+    if (OrderMode()) {
+        applyOrderFilter();
+        return;
+    }
     TUgovoriDM* d = UgovoriDM();
     if (!d || PppMode() || SchemeMode() || m_kind.isEmpty())
         return;
@@ -737,7 +912,7 @@ void TUnosAutoriF::editFilterChange()
 void TUnosAutoriF::goreSDataChange()
 {
     ShowCostFields();
-    if (!goreS->dataset() || SchemeMode())
+    if (!goreS->dataset() || SchemeMode() || OrderMode())
         return;
     db::Dataset& h = headers();
     const bool any = h.active() && (!h.isEmpty() || editing(h));
@@ -772,7 +947,7 @@ void TUnosAutoriF::UniverDSStateChange()
 void TUnosAutoriF::headerAccept()
 {
     db::Dataset& h = headers();
-    for (QWidget* w : PppMode() ? Frame301->headerOrder : Frame221->headerOrder)
+    for (QWidget* w : editorHeaderOrder())
         if (w->isEnabled() && !commit(w))
             return;
     if (ContractMode()) {
@@ -822,6 +997,8 @@ QWidget* TUnosAutoriF::firstLineEdit() const
 {
     if (SchemeMode())
         return FrameKnj1->DBEditKonto;
+    if (OrderMode())
+        return FrameVir1->DBEditIznos;
     return PppMode() ? static_cast<QWidget*>(Frame301->DBEditSifra) : static_cast<QWidget*>(Frame221->DBEditSifra);
 }
 
@@ -915,13 +1092,19 @@ void TUnosAutoriF::lineBack()
 
 // ---------------------------------------------------------------- shortcuts
 
+// F10 and F9 print the orders of the current batch (laser, matrix) in the
+// payment-order modes; the other modes have nothing on them.
 void TUnosAutoriF::Action1Execute()
 {
-    // The payment orders of a batch are printed from the payment-order modes;
-    // the contract modes have nothing on F10.
+    if (OrderMode())
+        printOrders(true);
 }
 
-void TUnosAutoriF::Action2Execute() {}
+void TUnosAutoriF::Action2Execute()
+{
+    if (OrderMode())
+        printOrders(false);
+}
 
 void TUnosAutoriF::Action3Execute()
 {
@@ -967,7 +1150,7 @@ bool TUnosAutoriF::eventFilter(QObject* watched, QEvent* e)
         if (next < order.size())
             order.at(next)->setFocus();
         else if (part == 0)
-            (PppMode() ? Frame301->BitBtnPrihvatiGl : Frame221->BitBtnPrihvatiGl)->click();
+            headerButton(true)->click();
         else
             lineButton(2)->click();
         return true;
@@ -983,7 +1166,7 @@ void TUnosAutoriF::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
         return;
     }
-    QPushButton* b = m_masterOn ? (PppMode() ? Frame301->BitBtnOdustaniGl : Frame221->BitBtnOdustaniGl)
+    QPushButton* b = m_masterOn ? headerButton(false)
                      : m_detailOn ? (editing(lines()) ? lineButton(3) : lineButton(4))
                                   : buttonPovratak;
     if (b->isEnabled())
@@ -998,8 +1181,8 @@ void TUnosAutoriF::closeEvent(QCloseEvent* e)
         // Nothing keyed is dropped by closing: accept it or give it up first.
         PageControl1->setCurrentIndex(1);
         if (m_masterOn) {
-            ui::setCaptionRed(PppMode() ? Frame301->BitBtnPrihvatiGl : Frame221->BitBtnPrihvatiGl, true);
-            ui::setCaptionRed(PppMode() ? Frame301->BitBtnOdustaniGl : Frame221->BitBtnOdustaniGl, true);
+            ui::setCaptionRed(headerButton(true), true);
+            ui::setCaptionRed(headerButton(false), true);
         } else if (editing(lines())) {
             ui::setCaptionRed(lineButton(2), true);
             ui::setCaptionRed(lineButton(3), true);
@@ -1154,6 +1337,19 @@ void OpenPostingSchemeEntry(TGlavnaF& main)
     ui::BusyCursor busy;
     if (auto* w = main.OpenChildForm<TUnosAutoriF>(EntryCaption(QString::fromLatin1(kKindSchemes))))
         w->Prepare(QString::fromLatin1(kKindSchemes));
+}
+
+void OpenContractOrderReview(TGlavnaF& main, const QString& kind)
+{
+    if (!payments::VirmaniDM())
+        return;
+    for (const OrderModeKind& k : kOrderModes)
+        if (kind == QLatin1String(k.contract)) {
+            ui::BusyCursor busy;
+            const QString mode = QString::fromLatin1(k.mode);
+            if (auto* w = main.OpenChildForm<TUnosAutoriF>(EntryCaption(mode)))
+                w->Prepare(mode);
+        }
 }
 
 void OpenContractEntry(TGlavnaF& main, const QString& kind)

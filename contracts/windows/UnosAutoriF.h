@@ -140,6 +140,29 @@ private:
     db::DataSource* m_lines = nullptr;
 };
 
+// The editor of a payment-order batch of the contracts and its orders (page "2").
+class TFrameVir : public ui::Frame {
+    Q_OBJECT
+public:
+    explicit TFrameVir(QWidget* parent = nullptr);
+    void Bind(db::DataSource* batch, db::DataSource* orders);
+    void ShowNames();
+
+    QGroupBox* GroupBoxGl;
+    ui::DBEdit *DBEditBroj, *DBEditDatum, *DBEditSvrha, *DBEditDuznik, *DBEditRacunDuznik;
+    ui::PushButton *BitBtnPrihvatiGl, *BitBtnOdustaniGl;
+    QGroupBox* GroupBoxSt;
+    ui::DBEdit *DBEditPartner, *DBEditIznos, *DBEditSifraPlacanja, *DBEditRacun, *DBEditPozivZaduz, *DBEditPozivOdobr;
+    QLabel* LabelPartner;
+    ui::PushButton *BitBtnNovi, *BitBtnObrisi, *BitBtnPrihvati, *BitBtnOdustani, *BitBtnPovratak;
+    ui::DBNavigator* DBNavigatorSt;
+    ui::DBGrid* gridStavke;
+    QList<QWidget*> headerOrder, lineOrder;
+
+private:
+    db::DataSource* m_orders = nullptr;
+};
+
 class TUnosAutoriF : public QWidget {
     Q_OBJECT
 public:
@@ -147,12 +170,17 @@ public:
     ~TUnosAutoriF() override;
 
     // Set up by the opener for the mode of the caption: "autor", "delo",
-    // "angazovanje", "ppp" or "knjizenja" (the lines of the posting schemes).
+    // "angazovanje", "ppp", "knjizenja" (the lines of the posting schemes) or
+    // a payment-order mode of a kind ("virmani autor", "virmani delo",
+    // "virmani angazovanje": the batches of the kind's contract calculations).
     void Prepare(const QString& kind);
     QString Kind() const { return m_kind; }
     bool ContractMode() const;
     bool PppMode() const;
     bool SchemeMode() const;
+    bool OrderMode() const;
+    // The batch kind ("Vrsta") of the payment-order mode.
+    QString OrderKind() const;
 
     void EnableBrowseControls(bool enable);
     void EnableMasterControls(bool enable);
@@ -209,6 +237,7 @@ public:
     TFrame22* Frame221;
     TFrame30* Frame301;
     TFrameKnj* FrameKnj1;
+    TFrameVir* FrameVir1;
     QMenu* PopupMenu1;
     QAction *Promenedatumplacanja1, *Promenidatumisplate1, *Kreirajduplikatugovora1;
     QAction *Action1, *Action2, *Action3, *Action4;
@@ -224,6 +253,11 @@ private:
     void changeDate(const QString& column, const QString& caption);
     void applyKind();
     void prepareSchemes();
+    void prepareOrders(const QString& kind);
+    void applyOrderFilter();
+    void printOrders(bool laser);
+    ui::PushButton* headerButton(bool accept) const;
+    QList<QWidget*> editorHeaderOrder() const;
     QWidget* firstLineEdit() const;
     bool keyedElsewhere() const;
     bool pick(const QString& caption, const QString& mode, db::Dataset& target, const QString& field);
@@ -234,6 +268,7 @@ private:
     QList<QWidget*> lineOrder() const;
     db::DataSource *m_contractHeads = nullptr, *m_contractLines = nullptr;
     db::DataSource *m_schemeHeads = nullptr, *m_schemeLines = nullptr;
+    db::DataSource *m_orderHeads = nullptr, *m_orderLines = nullptr;
     QString m_kind;
     bool m_yearLocked = false;   // opened while the year is locked
     bool m_masterOn = false;
@@ -245,5 +280,8 @@ void OpenContractEntry(TGlavnaF& main, const QString& kind);
 QString EntryCaption(const QString& kind);
 // The entry of the lines of the posting schemes ("Knjizenja").
 void OpenPostingSchemeEntry(TGlavnaF& main);
+// "Virmani" > "Ispis virmana" of a contract menu: the payment orders of the
+// contract kind (`kind` "autor", "delo" or "angazovanje").
+void OpenContractOrderReview(TGlavnaF& main, const QString& kind);
 
 } // namespace contracts
