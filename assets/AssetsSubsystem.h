@@ -1,6 +1,6 @@
 #pragma once
 // Fixed assets and small inventory as a subsystem of the shell: their data
-// module TOSF (assets/Osf.h) and their menu.
+// module TOSF (assets/Osf.h), their tables and their menu.
 #include "shell/Subsystem.h"
 
 namespace assets {
@@ -9,6 +9,7 @@ class AssetsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("OsnovnaSredstva"); }
     QString helpFolder() const override { return QStringLiteral("assets"); }
+    void declareTables() override;
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::MainMenu> mainMenus() const override;

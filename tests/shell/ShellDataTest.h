@@ -25,6 +25,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
+        assets::AssetsSubsystem().declareTables();   // the tables of TOSF's datasets
         core::setProgramFolder(program());
         shell::ResetLogWriteFailed();
         QString error;

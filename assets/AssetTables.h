@@ -1,0 +1,6 @@
+#pragma once
+// Declares the tables of fixed assets and small inventory (before any database
+// connects).
+namespace assets {
+void RegisterAssetTables();
+}
