@@ -2,6 +2,9 @@
 #include "commerce/GoodsData.h"
 #include "commerce/IncomingInvoices.h"
 #include "commerce/RetailReports.h"
+#include "commerce/Levelling.h"
+#include "commerce/PriceList.h"
+#include "commerce/StockMaintenance.h"
 
 namespace commerce {
 
@@ -9,6 +12,8 @@ void CommerceSubsystem::declareTables()
 {
     RegisterDocumentLinkTables();
     RegisterArticleTables();
+    RegisterLevellingTables();
+    RegisterStockMaintenanceTables();
 }
 
 std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPodaciF& podaci)
@@ -18,6 +23,9 @@ std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPoda
     modules.push_back(std::make_unique<TGoodsDM>(podaci));
     modules.push_back(std::make_unique<TUlazRacDM>(podaci));
     modules.push_back(std::make_unique<TMpRacDM>(podaci));
+    // The price list's and the levelling's rules go on the goods datasets.
+    modules.push_back(std::make_unique<TCeneDM>(podaci));
+    modules.push_back(std::make_unique<TNivelDM>(podaci));
     return modules;
 }
 
@@ -26,7 +34,9 @@ QList<shell::ActivatedDataset> CommerceSubsystem::datasets() const
 {
     QList<shell::ActivatedDataset> places = {{QStringLiteral("MatRobUsl"), 385},
                                              {QStringLiteral("MatRob"), 390},
-                                             {QStringLiteral("Usluge"), 400}};
+                                             {QStringLiteral("Usluge"), 400},
+                                             {QStringLiteral("CenS"), 500},
+                                             {QStringLiteral("NID"), 1150}};
     places.append(TGoodsDM::Places());
     places.append(TUlazRacDM::Places());
     places.append(TMpRacDM::Places());

@@ -2,6 +2,10 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "commerce/CommerceSubsystem.h"
+#include "commerce/windows/CeneF.h"
+#include "commerce/windows/NivelF.h"
+#include "commerce/StockMaintenance.h"
+#include "shell/PodaciF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -75,6 +79,19 @@ void CommerceSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("Robno"), kRobno);
     shell::BuildMenuTree(main, QStringLiteral("Proizvodnja"), kProizvodnja);
     InstallInvoicingMenus(main);
+    // The price list of the code-list menu, also the key F3.
+    for (const char* item : {"Cenovnikartikalaiusluga1", "Cenovnik"})
+        main.SetCommand(QString::fromLatin1(item), [&main] { OpenPriceList(main); });
+    main.SetCommand(QStringLiteral("CNalozizanivelaciju1"), [&main] { OpenLevellingOrders(main); });
+    for (const char* item : {"Otvaranjepocetnogstanjazarobnomaterijalno1", "rmps"})
+        main.SetCommand(QString::fromLatin1(item), [] {
+            if (TPodaciF* p = PodaciF())
+                OpenGoodsOpeningBalance(*p);
+        });
+    main.SetCommand(QStringLiteral("FunkcOv"), [] {
+        if (TPodaciF* p = PodaciF())
+            SetStockPricesToPurchasePrice(*p);
+    });
 }
 
 QList<shell::MainMenu> CommerceSubsystem::mainMenus() const

@@ -254,6 +254,7 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("Zatvaranjeklase4i71"),      QStringLiteral("Zatvaranjekontaklasa568i91"),
         QStringLiteral("Zatvaranjeklase012i31"),    QStringLiteral("Otvaranjepocetnogstanja1"),
         QStringLiteral("Otvaranjepocetnogstanja2"), QStringLiteral("Storniranjegodine1"),
+        QStringLiteral("Otvaranjepocetnogstanjazarobnomaterijalno1"),
         QStringLiteral("Automatskiprenoskoeficijenata1"),   // the operation chooser first
         // the PPP-PD returns: the period dialog first
         QStringLiteral("PPPPDPlate1"), QStringLiteral("PPPPDPlate2"),
