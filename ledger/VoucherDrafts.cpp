@@ -170,8 +170,8 @@ qint64 StoreDraft(TPodaciF& p, const DraftHeader& head, const QList<DraftLine>& 
         g.exec(QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Vrsta stavke\", \"Dug\", "
                               "\"Potrazivanje\", \"Opis\", \"Kurs\", \"SifProj\", \"SifVrstaAnalitike\", \"Tabela\", "
                               "\"Filteri\", \"Sifra_izvora_finan\", \"Sifra_podizvora_finan\", "
-                              "\"Sifra_podekonomske_klas\") VALUES (:g, :konto, :vrsta, :dug, :pot, :opis, :kurs, :proj, "
-                              ":van, :tab, :fil, :izv, :podizv, :podek)"),
+                              "\"Sifra_podekonomske_klas\", \"VezniDokument\") VALUES (:g, :konto, :vrsta, :dug, :pot, :opis, :kurs, "
+                              ":proj, :van, :tab, :fil, :izv, :podizv, :podek, :vez)"),
                {{QStringLiteral("g"), header},
                 {QStringLiteral("konto"), text(l.konto)},
                 {QStringLiteral("vrsta"), text(l.vrsta)},
@@ -185,7 +185,8 @@ qint64 StoreDraft(TPodaciF& p, const DraftHeader& head, const QList<DraftLine>& 
                 {QStringLiteral("fil"), text(l.filteri)},
                 {QStringLiteral("izv"), text(l.izvor)},
                 {QStringLiteral("podizv"), text(l.podizvor)},
-                {QStringLiteral("podek"), text(l.podek)}});
+                {QStringLiteral("podek"), text(l.podek)},
+                {QStringLiteral("vez"), text(l.vezni)}});
         if (head.afterLine)
             head.afterLine(int(&l - lines.constData()));
     }

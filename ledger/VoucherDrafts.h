@@ -49,6 +49,7 @@ bool HoldsClosingDraft(db::Database& on, const QString& temglava);
 // A line of a voucher draft another subsystem generates.
 struct DraftLine {
     QString konto, vrsta, opis, proj, vrstaAnalitike, tabela, filteri, izvor, podizvor, podek;
+    QString vezni;   // VezniDokument: the linked document's number
     core::Currency dug, pot;
     double kurs = 1;
 };

@@ -1,5 +1,9 @@
 #include "vouchers/PostingSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include "platform/db/Errors.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 
@@ -50,6 +54,76 @@ bool RequiredAccountsPresent(const PostingAccounts& accounts, const QList<int>& 
         return true;
     shell::ShowNumberedMessage(2063, QStringLiteral("Greska"), 0);
     return false;
+}
+
+namespace {
+
+const char* const kRequisitionKeys[] = {"KonRashoda", "SifVrAnal", "SifAnal", "KonPrihoda"};
+constexpr qint64 kRequisitionFileLimit = 1 << 20;
+
+// The file as it may be read or written: no link, not larger than the limit.
+QString checkedRequisitionFile(const TPodaciF& p)
+{
+    const QString path = RequisitionFile(p);
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        throw db::Refused(QStringLiteral("Datoteka %1 je veza na drugu datoteku; konta trebovanja se ne citaju iz nje.")
+                              .arg(QDir::toNativeSeparators(path)));
+    if (info.exists() && info.size() > kRequisitionFileLimit)
+        throw db::Refused(QStringLiteral("Datoteka %1 je veca od 1 MB; to nije datoteka konta trebovanja.")
+                              .arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+QString& field(RequisitionAccounts& a, int i)
+{
+    switch (i) {
+    case 0: return a.expense;
+    case 1: return a.analyticsKind;
+    case 2: return a.analytic;
+    default: break;
+    }
+    return a.income;
+}
+
+} // namespace
+
+QString RequisitionSection(const QString& warehouse, bool withoutVat)
+{
+    return warehouse + (withoutVat ? QStringLiteral("NoPDV") : QStringLiteral("PDV"));
+}
+
+QString RequisitionFile(const TPodaciF& p)
+{
+    return QDir(p.Option(QStringLiteral("Put do podataka")).toString()).filePath(QStringLiteral("trebovanja.ini"));
+}
+
+RequisitionAccounts ReadRequisitionAccounts(const TPodaciF& p, const QString& section)
+{
+    const QString path = checkedRequisitionFile(p);
+    RequisitionAccounts out;
+    if (!QFileInfo::exists(path))
+        return out;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(section);
+    for (int i = 0; i < 4; ++i)
+        field(out, i) = ini.value(QLatin1String(kRequisitionKeys[i])).toString();
+    return out;
+}
+
+void WriteRequisitionAccounts(const TPodaciF& p, const QString& section, const RequisitionAccounts& accounts)
+{
+    const QString path = checkedRequisitionFile(p);
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(section);
+    RequisitionAccounts a = accounts;
+    for (int i = 0; i < 4; ++i)
+        ini.setValue(QLatin1String(kRequisitionKeys[i]), field(a, i));
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw db::Refused(QStringLiteral("Datoteka %1 ne moze da se upise. Konta trebovanja nisu zapamcena.")
+                              .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace vouchers

@@ -1,7 +1,8 @@
 #pragma once
 // The posting accounts the voucher drafts read from the settings: the fields
-// Konto1 .. Konto45 of the options record. Every generator reads and checks
-// them here, so a missing account is found the same way everywhere.
+// Konto1 .. Konto45 of the options record and the requisition accounts per
+// warehouse of trebovanja.ini. Every generator reads and checks them here, so
+// a missing account is found the same way everywhere.
 #include <QList>
 #include <QString>
 #include <array>
@@ -32,5 +33,26 @@ QList<int> BenefitRequiredAccounts();
 // Shows message 2063 (caption "Greska") when one of `required` is missing;
 // true when all are there.
 bool RequiredAccountsPresent(const PostingAccounts& accounts, const QList<int>& required);
+
+// ---- requisition accounts per warehouse, trebovanja.ini under the data root
+
+// The accounts a requisition draft books on, per warehouse and VAT treatment.
+struct RequisitionAccounts {
+    QString expense;        // KonRashoda
+    QString analyticsKind;  // SifVrAnal
+    QString analytic;       // SifAnal
+    QString income;         // KonPrihoda
+};
+
+// "01PDV" for a requisition with VAT, "01NoPDV" for one "bez PDV".
+QString RequisitionSection(const QString& warehouse, bool withoutVat);
+// The file: trebovanja.ini in the data root (the option "Put do podataka").
+QString RequisitionFile(const TPodaciF& podaci);
+// The section's accounts; a missing file, section or key reads as empty.
+// A file that is a link or past 1 MB is refused (db::Refused, naming it).
+RequisitionAccounts ReadRequisitionAccounts(const TPodaciF& podaci, const QString& section);
+// Writes the section's four keys and flushes the file to disk; a file that
+// cannot be written is refused naming it, and nothing is written.
+void WriteRequisitionAccounts(const TPodaciF& podaci, const QString& section, const RequisitionAccounts& accounts);
 
 } // namespace vouchers

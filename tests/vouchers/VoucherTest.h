@@ -5,6 +5,7 @@
 // field's number, "900001" .. "900045", all analytic accounts of the chart),
 // and helpers that store payroll rows and benefit calculations.
 #include <memory>
+#include "contracts/ContractsSubsystem.h"
 #include "hr/HrSubsystem.h"
 #include "ledger/BalanceQueries.h"
 #include "ledger/LedgerSubsystem.h"
@@ -102,6 +103,7 @@ protected:
     {
         for (shell::Subsystem* s : subsystems())
             s->declareTables();
+        contracts::DeclareContractTables();   // the calculations the contract drafts read
         ShellDataTest::SetUp();
         m_modules = shell::CreateDataModules(podaci(), subsystems());
         activated();

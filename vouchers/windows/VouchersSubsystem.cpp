@@ -1,7 +1,9 @@
 #include "vouchers/VouchersSubsystem.h"
 
 #include "shell/windows/GlavnaF.h"
+#include "vouchers/ContractDrafts.h"
 #include "vouchers/windows/PlatTemF.h"
+#include "vouchers/windows/UgovoriTemF.h"
 
 namespace vouchers {
 
@@ -11,6 +13,17 @@ void VouchersSubsystem::installMenus(TGlavnaF& main)
     // the voucher commands of the payroll and benefits menus
     m->SetCommand(QStringLiteral("Pravljenjetemeljnica1"), [m] { OpenPayrollDrafts(*m); });
     m->SetCommand(QStringLiteral("Pravljenjetemeljnicaporodiljkoibolovanjepreko30dana1"), [m] { OpenBenefitDrafts(*m); });
+    // the drafts of the contract calculations, in the menus of the three kinds
+    const std::tuple<const char*, ContractKind, bool> contracts[] = {
+        {"Pravljenjeprednalogaautorskihonorari1", ContractKind::Author, false},
+        {"Pravljenjeprednalogazaisplatuautorskihonorari1", ContractKind::Author, true},
+        {"MenuItem12", ContractKind::Service, false},
+        {"Pravljenjeprednalogazaisplatuugovoriodelu1", ContractKind::Service, true},
+        {"MenuItem35", ContractKind::Engagement, false},
+        {"Pravljenjeprednalogazaisplatu1", ContractKind::Engagement, true},
+    };
+    for (const auto& [item, kind, payment] : contracts)
+        m->SetCommand(QString::fromLatin1(item), [m, kind = kind, payment = payment] { OpenContractDrafts(*m, kind, payment); });
 }
 
 } // namespace vouchers
