@@ -874,4 +874,62 @@ bool PrintPeriodRecapitulation(TPodaciF& p, const PeriodRecapRequest& q)
     return true;
 }
 
+// ---------------------------------------------------------------- PPP, section III
+
+QString PppBoxAmount(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    // whole dinars, ties to even as the workbook and the file take them
+    return BoxText(QString::number(core::RoundTo(money(value), 0).raw() / Currency::Scale), 9);
+}
+
+std::unique_ptr<Report> PppUgovoriLayout(DataSource* rows)
+{
+    auto r = std::make_unique<Report>(QStringLiteral("PPP"));
+    r->title = u("PPP-obrazac");
+    r->page.orientation = QPageLayout::Landscape;
+    r->data = rows;
+    constexpr double kW = (297 - 20) * kUnitsPerMm;
+    constexpr double kBox = 12;
+    const double amountX[] = {380, 380 + 9 * kBox + 8, 380 + 2 * (9 * kBox + 8), 380 + 3 * (9 * kBox + 8),
+                              380 + 4 * (9 * kBox + 8)};
+    Band t = band(BandKind::Title, QStringLiteral("TitleBand"), 44);
+    t.add(label(u("III.")).at(0, 2, 40, 16).font(10, true));
+    t.add(label(u("PODACI O PRIMAOCIMA PRIHODA VAN RADNOG ODNOSA - FIZICKIM LICIMA")).at(40, 2, kW - 40, 16).font(10, true));
+    t.add(label(u("(u din. bez para)")).at(kW - 160, 22, 160, 14).font(8).right());
+    r->add(std::move(t));
+    Band h = band(BandKind::ColumnHeader, QStringLiteral("ColumnHeader"), 78);
+    h.add(frame().at(0, 0, kW, 78));
+    h.add(label(u("1")).at(0, 62, 30, 14).font(7).center());
+    h.add(label(u("Ime i prezime primaoca prihoda")).at(34, 4, 340, 14).font(8, true));
+    h.add(label(u("Prebivaliste-boraviste i adresa")).at(34, 20, 340, 14).font(8));
+    h.add(label(u("JMBG")).at(34, 36, 340, 14).font(8));
+    h.add(label(u("2")).at(34, 62, 340, 14).font(7).center());
+    const char* const captions[] = {"Oporezivi prihod", "Porez na dohodak gradjana",
+                                    "Doprinos za penzijsko i invalidsko osiguranj na teret primaoca prihoda",
+                                    "Doprinos za zdravstveno osiguranje na teret primaoca prihoda",
+                                    "Doprinos za osiguranje od nezaposlenosti na teret primaoca prihoda"};
+    for (int i = 0; i < 5; ++i) {
+        h.add(label(u(captions[i])).at(amountX[i], 4, 9 * kBox, 54).font(6).wrap(false).center());
+        h.add(label(QString::number(i + 3)).at(amountX[i], 62, 9 * kBox, 14).font(7).center());
+    }
+    r->add(std::move(h));
+    Band d = band(BandKind::Detail, QStringLiteral("QRSubDetail13"), 72);
+    d.add(frame().at(0, 0, kW, 72));
+    d.add(rowNumber(4, 4, 26));
+    d.add(field(u("KomNaz")).at(34, 2, 340, 14).font(8, true));
+    d.add(field(u("Kucna adresa")).at(34, 17, 340, 14).font(8));
+    d.add(expr([](const Context& c) { return u("Opstina: ") + c.text(u("Opstina")); }).at(34, 32, 340, 14).font(8));
+    addBoxes(d, 34, 50, 13, [](const Context& c) { return BoxText(c.text(u("JMBG")), 13); }, kBox);
+    const char* const sums[] = {"sumOP", "sumPD", "sumPIO", "sumPFZ"};
+    for (int i = 0; i < 4; ++i) {
+        const QString f = u(sums[i]);
+        addBoxes(d, amountX[i], 50, 9, [f](const Context& c) { return PppBoxAmount(c.value(f)); }, kBox);
+    }
+    addBoxes(d, amountX[4], 50, 9, [](const Context&) { return QString(); }, kBox);   // unemployment: empty
+    r->add(std::move(d));
+    return r;
+}
+
 } // namespace contracts

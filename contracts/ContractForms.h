@@ -64,6 +64,15 @@ std::unique_ptr<report::Report> Opj6Layout(const FormContext& c, report::DataSou
 std::unique_ptr<report::Report> Opj6SpecificationLayout(const FormContext& c, report::DataSource* rows,
                                                         const QString& groupLabel);
 
+// Section III of the yearly PPP form ("PPP", A4 landscape): a block per person
+// of `rows` ("KomNaz", "Kucna adresa", "Opstina", "JMBG", "sumOP", "sumPD",
+// "sumPIO", "sumPFZ"), the JMBG in 13 boxes and each amount in 9 as whole
+// dinars (ties to even, as the workbook and the file); the unemployment
+// contribution's boxes stay empty.
+std::unique_ptr<report::Report> PppUgovoriLayout(report::DataSource* rows);
+// The nine boxes of such an amount; empty for none.
+QString PppBoxAmount(const QVariant& amount);
+
 // What Print of page "0" is given at the moment it is pressed.
 struct FormRequest {
     QString command;          // the main window's report command

@@ -133,7 +133,9 @@ void TUgovoriDM::makeReports()
             QStringLiteral("money_sum(%1 - %2 - %3 - %4 - %5) as sumPFZ, ")
                 .arg(m("Bruto"), m("Porez dohodak"), m("Doprinos PIO"), m("Neto"), m("DblOdbitak")) +
             sum("Doprinos PIO", "sumPIO") + QStringLiteral(" from ugovoriStavke s") + kHeader + kPerson +
-            QStringLiteral(" where g.\"Datum isplate\" <= :DatumDo group by z.\"Prezime\", z.\"Ime\", z.\"JMBG\", "
+            // residents (1), non-residents (0) or everyone (null)
+            QStringLiteral(" where g.\"Datum isplate\" <= :DatumDo and (:rez is null or z.\"Rezident\" = :rez) "
+                           "group by z.\"Prezime\", z.\"Ime\", z.\"JMBG\", "
                            "z.\"Kucna adresa\", z.\"Sifra opstine\", z.\"MestoST\", z.\"PB\" "
                            "order by z.\"Ime\", z.\"Prezime\""));
     const QString opjSums = QStringList{sum("BrutoDelo", "sumBrutoDelo"), sum("PorezUsluge", "sumPorezUsluge"),
@@ -167,6 +169,7 @@ void TUgovoriDM::makeReports()
         dun->setParam(QString::fromLatin1(name), QVariant());
     for (const char* name : {"status", "status2", "status3"})
         byMunicipality->setParam(QString::fromLatin1(name), QVariant());
+    ppp->setParam(QStringLiteral("rez"), QVariant());
 
     using FT = db::FieldType;
     for (db::Query* q : {a, poj, dun, period}) {

@@ -30,15 +30,6 @@ QList<PppStaffRow> selected(TPodaciF& podaci, const PppSelection& s)
     return payroll_reports::PppStaffList(podaci, s.year, s.residents, s.workUnit ? &*s.workUnit : nullptr);
 }
 
-QString firmText(TPodaciF& podaci, const char* column)
-{
-    db::Table* a = podaci.AktFirma;
-    if (!a || !a->active() || a->isEmpty())
-        return {};
-    db::Field* f = a->findField(QString::fromLatin1(column));
-    return f ? QString(f->asString()).trimmed() : QString();
-}
-
 enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8 };
 
 // Thin lines on the sides of every cell of the range (the automation's
@@ -70,11 +61,11 @@ void mergedText(Sheet& s, const Range& r, int sides, const QString& text)
 constexpr int kB = 2, kN = 14, kO = 15, kBG = 59;
 
 // The nine cells of an amount block from `first`: the digits right-aligned,
-// the last in the ninth cell; a thin right edge on the 3rd, 6th and 9th. A
-// number of more than nine digits keeps its last nine.
-void digits(Sheet& s, int row, int first, qint64 amount)
+// the last in the ninth cell (none without an amount); a thin right edge on
+// the 3rd, 6th and 9th. A number of more than nine digits keeps its last nine.
+void digits(Sheet& s, int row, int first, const std::optional<qint64>& amount)
 {
-    const QString text = QString::number(amount).right(9);
+    const QString text = amount ? QString::number(*amount).right(9) : QString();
     for (int i = 0; i < text.size(); ++i)
         s.setText(row, first + 9 - text.size() + i, text.mid(i, 1));
     for (int k : {2, 5, 8})
@@ -82,28 +73,38 @@ void digits(Sheet& s, int row, int first, qint64 amount)
     s.format(Range{row, first, row, first + 8}).horizontal(workbook::HAlign::Right);
 }
 
-void block(Sheet& s, int r, int k, const PppStaffRow& p, const PppAmounts& a)
+} // namespace
+
+QString PppFirmText(TPodaciF& podaci, const char* column)
+{
+    db::Table* a = podaci.AktFirma;
+    if (!a || !a->active() || a->isEmpty())
+        return {};
+    db::Field* f = a->findField(QString::fromLatin1(column));
+    return f ? QString(f->asString()).trimmed() : QString();
+}
+
+void FillPppBlock(Sheet& s, int r, int k, const PppBlock& b)
 {
     mergedText(s, Range{r, 1, r + 3, 1}, Left | Right | Top | Bottom, QString());
     s.setInteger(r, 1, k);
-    mergedText(s, Range{r, kB, r, kN}, Top | Right, p.name + u' ' + p.surname);
-    mergedText(s, Range{r + 1, kB, r + 1, kN}, Right, p.address);
-    mergedText(s, Range{r + 2, kB, r + 2, kN}, Right | Bottom, u("Opstina: ") + p.municipality);
+    mergedText(s, Range{r, kB, r, kN}, Top | Right, b.name);
+    mergedText(s, Range{r + 1, kB, r + 1, kN}, Right, b.address);
+    mergedText(s, Range{r + 2, kB, r + 2, kN}, Right | Bottom, u("Opstina: ") + b.municipality);
     for (int i = 0; i < 13; ++i) {
-        if (i < p.jmbg.size())
-            s.setText(r + 3, kB + i, p.jmbg.mid(i, 1));
+        if (i < b.jmbg.size())
+            s.setText(r + 3, kB + i, b.jmbg.mid(i, 1));
         edges(s, Range::cell(r + 3, kB + i), Right);
     }
-    const Currency amounts[] = {a.gross, a.tax, a.pio, a.health, a.unemployment};
-    for (int b = 0; b < 5; ++b) {
-        const int first = kO + 9 * b;
+    for (int g = 0; g < 5; ++g) {
+        const int first = kO + 9 * g;
         mergedText(s, Range{r, first, r + 2, first + 8}, Right | Top, QString());
-        digits(s, r + 3, first, a.whole(amounts[b]));
+        digits(s, r + 3, first, b.amounts[std::size_t(g)]);
     }
     edges(s, Range{r + 3, 1, r + 3, kBG}, Bottom);
 }
 
-} // namespace
+void ClosePppBlocks(Sheet& s, int row) { edges(s, Range{row, 1, row, kBG}, Top); }
 
 qint64 PppAmounts::whole(Currency c) const { return core::RoundTo(c, 0).raw() / Currency::Scale; }
 qint64 PppAmounts::wholeGross() const { return whole(gross); }
@@ -144,11 +145,13 @@ QString ExportPppWorkbook(TPodaciF& podaci, const PppSelection& sel, const QStri
         const PppAmounts a = PppAmountsOf(p);
         if (a.gross <= Currency())   // unrounded, above zero
             continue;
-        block(s, r, k, p, a);
+        FillPppBlock(s, r, k, {p.name + u' ' + p.surname, p.address, p.municipality, p.jmbg,
+                               {a.whole(a.gross), a.whole(a.tax), a.whole(a.pio), a.whole(a.health),
+                                a.whole(a.unemployment)}});
         ++k;
         r += 4;
     }
-    edges(s, Range{r, 1, r, kBG}, Top);
+    ClosePppBlocks(s, r);
     if (!QDir().mkpath(folder))
         throw workbook::Error(u("Fascikla \"%1\" ne može da se napravi.").arg(QDir::toNativeSeparators(folder)));
     return workbook::saveForUser(wb, folder, QStringLiteral("PPPStalnoZaposleni.xlsx")).path;
@@ -174,7 +177,7 @@ QByteArray PppCsv(TPodaciF& podaci, const PppSelection& sel)
                      .join(u';');
         total += gross;
     }
-    lines[0] = QStringList{firmText(podaci, "PIB"), QString(), firmText(podaci, "Maticni broj"), QString::number(sel.year),
+    lines[0] = QStringList{PppFirmText(podaci, "PIB"), QString(), PppFirmText(podaci, "Maticni broj"), QString::number(sel.year),
                            QString::number(lines.size()), QString::number(total)}
                    .join(u';');
     QByteArray out;

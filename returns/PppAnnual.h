@@ -5,12 +5,14 @@
 // (a copy of our template Obrasci/PPPStalnoZaposleni.xlsx, one four-row block
 // per person with one digit a cell) and as a ";"-separated file in
 // Windows-1250 with CR LF line ends.
+#include <array>
 #include <optional>
 #include <QByteArray>
 #include <QString>
 #include "payroll_reports/ReturnQueries.h"
 
 class TPodaciF;
+namespace workbook { class Sheet; }
 
 namespace returns {
 
@@ -31,6 +33,20 @@ struct PppAmounts {
     qint64 whole(core::Currency c) const;
 };
 PppAmounts PppAmountsOf(const payroll_reports::PppStaffRow& r);
+
+// One person's four-row block of the PPP workbooks from `row`, numbered `k`:
+// the name, address, "Opstina: " and the JMBG a character a cell (B..N), and
+// the five nine-cell amount groups (O..BG) with the whole amounts
+// right-aligned; a group without an amount stays empty.
+struct PppBlock {
+    QString name, address, municipality, jmbg;
+    std::array<std::optional<qint64>, 5> amounts;
+};
+void FillPppBlock(workbook::Sheet& s, int row, int k, const PppBlock& b);
+// The top edge of the row after the last block.
+void ClosePppBlocks(workbook::Sheet& s, int row);
+// A text field of the active firm ("PIB", "Maticni broj"), trimmed.
+QString PppFirmText(TPodaciF& podaci, const char* column);
 
 // The residents' choice of the combo box ("sva lica", "rezidenti", "nerezidenti").
 payroll_reports::Residents PppResidents(const QString& comboText);

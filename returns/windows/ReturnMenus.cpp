@@ -3,6 +3,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "returns/ReturnsSubsystem.h"
+#include "returns/windows/ContractPppPage.h"
 #include "returns/windows/M4Commands.h"
 #include "returns/windows/Obrazac4Commands.h"
 #include "returns/windows/PppPdCommands.h"
@@ -104,6 +105,7 @@ void ReturnsSubsystem::installMenus(TGlavnaF& main)
     InstallM4Commands(main);
     InstallPppPoCommands(main);   // the PPP_PO submenus of the staff, contract and return menus
     InstallStatutoryFormCommands(main);   // the statutory forms window
+    InstallContractPppCommand(main);      // "PPP-obrazac": the persons under contract
 }
 
 QList<shell::MainMenu> ReturnsSubsystem::mainMenus() const
