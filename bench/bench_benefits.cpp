@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include "bench/OffscreenMain.h"
 #include "bench/PayrollProgram.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "hr/BenefitDM.h"
 #include "hr/BenefitRunCache.h"
 #include "hr/HrSubsystem.h"
@@ -39,7 +39,7 @@ constexpr int kYear = bench::kPayrollYear;
 QString code(int i) { return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); }
 
 struct Program : bench::PayrollProgram {
-    explicit Program(int employees) : bench::PayrollProgram(budget_export::RegisterIsibTables)
+    explicit Program(int employees) : bench::PayrollProgram(shell::RegisterIsibTables)
     {
         db::Database& f = *podaci->Firma;
         db::Database& g = *podaci->Godina;

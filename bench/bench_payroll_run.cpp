@@ -20,7 +20,7 @@
 #include "bench/OffscreenMain.h"
 #include "bench/Pairs.h"
 #include "bench/PayrollProgram.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "hr/HrData.h"
 #include "hr/HrSubsystem.h"
 #include "payroll/AttendanceHours.h"
@@ -47,7 +47,7 @@ namespace {
 constexpr int kYear = bench::kPayrollYear;
 
 struct RunProgram : bench::PayrollProgram {
-    explicit RunProgram(int employees) : bench::PayrollProgram(budget_export::RegisterIsibTables)
+    explicit RunProgram(int employees) : bench::PayrollProgram(shell::RegisterIsibTables)
     {
         addStaffForApril(employees);
     }

@@ -1,7 +1,7 @@
 #include "commerce/IncomingInvoices.h"
 
 #include <QScopeGuard>
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "payments/OrderWriter.h"
 #include "platform/core/Encoding.h"
 #include "platform/db/DataSource.h"
@@ -122,9 +122,9 @@ const char* const kAdvancesOfH =
     "a.\"Vrsta\" = 'avans' COLLATE NOCASE AND a.\"Sifra_dobavljaca\" IS h.\"Sifra_dobavljaca\" AND "
     "a.\"Broj_ulaznog_racuna\" IN (SELECT l.\"Broj_avansnog_racuna\" FROM UlazRacAvs l WHERE l.\"RecGla\" = h.\"Record\")";
 
-budget_export::RequestSource requestSource(bool advance, const QVariant& record, const QString& number)
+shell::RequestSource requestSource(bool advance, const QVariant& record, const QString& number)
 {
-    budget_export::RequestSource s;
+    shell::RequestSource s;
     s.moduleType = advance ? 11 : 10;
     s.refId = record;
     if (!number.isNull())
@@ -430,14 +430,14 @@ void TUlazRacDM::installHeaderRules(db::Table& t, bool advance)
         podaci.Godina->exec(QStringLiteral("DELETE FROM UlazRacPor WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), record}});
         podaci.Godina->exec(QStringLiteral("DELETE FROM UlazRacAvs WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), record}});
         const bool adv = str(ds, "Vrsta").compare(kAdvanceInvoice, Qt::CaseInsensitive) == 0;
-        budget_export::RemoveRequests(*podaci.Godina, requestSource(adv, record, QString()));
+        shell::RemoveRequests(*podaci.Godina, requestSource(adv, record, QString()));
     };
     // A new invoice's commitment and payment request are stored with it.
     t.afterWriting = [this](Dataset& ds, qint64 rowId) {
         if (ds.state() != db::DataSetState::Insert)
             return;
         const bool adv = str(ds, "Vrsta").compare(kAdvanceInvoice, Qt::CaseInsensitive) == 0;
-        budget_export::AddRequests(*podaci.Godina, requestSource(adv, rowId, str(ds, "Broj_ulaznog_racuna")));
+        shell::AddRequests(*podaci.Godina, requestSource(adv, rowId, str(ds, "Broj_ulaznog_racuna")));
     };
     t.afterDelete = [this](Dataset&) {
         for (db::Table* d : {UlazRacPor, AvsUlazRacPor, UlazRacAvs})

@@ -1,5 +1,5 @@
 #include "contracts/ContractsDM.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 
 #include <utility>
 #include <QDate>
@@ -280,10 +280,10 @@ void TUgovoriDM::installHeaderRules()
             throw db::Refused(shell::NumberedMessageText(2064));
         y.exec(QStringLiteral("delete from ugovoriStavke where \"Broj obracuna\" = :b and \"VrstaUgovora\" = :k"),
                {{QStringLiteral("b"), stored[0].value(3)}, {QStringLiteral("k"), stored[0].value(2)}});
-        budget_export::RequestSource source;
+        shell::RequestSource source;
         source.moduleType = 20;
         source.refId = ds[QStringLiteral("Record")].value();
-        budget_export::RemoveRequests(y, source);
+        shell::RemoveRequests(y, source);
     };
     g.afterDelete = [this](db::Dataset&) {
         if (UgovoriStavkeTable->active())
@@ -295,12 +295,12 @@ void TUgovoriDM::registerRequests(qint64 record, const QString& kind, qint64 num
 {
     const auto [subType, description] = requestOf(kind, number);
     db::Database& y = *podaci.Godina;
-    budget_export::RequestSource source;
+    shell::RequestSource source;
     source.moduleType = 20;
     source.refId = record;
     source.moduleSubType = subType;
     source.description = description;
-    budget_export::AddRequests(y, source);
+    shell::AddRequests(y, source);
 }
 
 // ---------------------------------------------------------------- lines

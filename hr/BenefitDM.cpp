@@ -1,5 +1,5 @@
 #include "hr/BenefitDM.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 
 #include "hr/BenefitRunCache.h"
 #include "hr/HrData.h"
@@ -585,11 +585,11 @@ void TBenefitDM::DeleteHeaderDetails(qint64 headerRecord, int kindNumber, const 
     }
     firma.exec(QStringLiteral("delete from ObracunPrimanjaNaknadeStavke where \"IntRecord_Glava\" = :h"), h);
     // the run's own requests: benefits of its kind with its reference, the first of each type
-    budget_export::RequestSource source;
+    shell::RequestSource source;
     source.moduleType = 5;
     source.moduleSubType = kindNumber;
     source.refId = headerRecord;
-    budget_export::RemoveRequests(yearAlias.isEmpty() ? *m_podaci.Godina : firma, source, yearAlias);
+    shell::RemoveRequests(yearAlias.isEmpty() ? *m_podaci.Godina : firma, source, yearAlias);
 }
 
 // ---- employees of the current run ----

@@ -2,7 +2,7 @@
 // database with the year database (request register, voucher drafts,
 // attendance) attached to the same connection.
 #include "hr/BenefitDM.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "hr/BenefitRunCache.h"
 #include "hr/HrData.h"
 #include "platform/db/Database.h"
@@ -206,7 +206,7 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
                 progress(done, total);
         }
         // the commitment and the payment request of the run
-        budget_export::RequestSource source;
+        shell::RequestSource source;
         source.moduleType = 5;
         source.moduleSubType = BenefitKindNumber(prm.kindText);
         source.refId = result.header;
@@ -214,7 +214,7 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
         source.month = prm.month;
         source.part = deo;
         source.parts = delova;
-        const budget_export::RequestIds ids = budget_export::AddRequests(firma, source, kAlias);
+        const shell::RequestIds ids = shell::AddRequests(firma, source, kAlias);
         result.commitmentId = ids.commitment;
         result.paymentId = ids.payment;
         tx.commit();

@@ -1,5 +1,5 @@
 #include "hr/PrevozDM.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 
 #include "hr/HrData.h"
 #include "platform/db/DataSource.h"
@@ -103,10 +103,10 @@ TPrevozDM::TPrevozDM(TPodaciF& p) : m_podaci(p)
         db::Database& g = *m_podaci.Godina;
         const db::Params r{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}};
         g.exec(QStringLiteral("delete from prevozStavke where \"RecGla\" = :r"), r);
-        budget_export::RequestSource source;
+        shell::RequestSource source;
         source.moduleType = 6;
         source.refId = ds[QStringLiteral("Record")].value();
-        budget_export::RemoveRequests(g, source);
+        shell::RemoveRequests(g, source);
     };
     tabPrevozGla->afterDelete = [this](db::Dataset&) {
         if (tabPrevozStavke->active())
@@ -138,13 +138,13 @@ void TPrevozDM::registerRequests(db::Dataset& ds, qint64 record)
 {
     if (!NewHeaderInserted || ds.state() != db::DataSetState::Insert)
         return;   // a later edit of a header registers nothing
-    budget_export::RequestSource source;
+    shell::RequestSource source;
     source.moduleType = 6;
     source.refId = record;
     source.description = QStringLiteral("Prevoz broj: %1").arg(ds[QStringLiteral("BrojObracuna")].asInteger());
     source.month = ds[QStringLiteral("Mesec")].value();
     source.year = m_podaci.Option(QStringLiteral("Tren akt god"));
-    budget_export::AddRequests(*m_podaci.Godina, source);
+    shell::AddRequests(*m_podaci.Godina, source);
 }
 
 TransportResult CalculateTransport(int month, const QDate& date)

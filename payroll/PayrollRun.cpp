@@ -1,5 +1,5 @@
 #include "payroll/PayrollRun.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 
 #include "hr/HrData.h"
 #include "payroll/PayrollDM.h"
@@ -243,13 +243,13 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
                 progress(done, total);
         }
         if (result.rows > 0) {
-            budget_export::RequestSource source;
+            shell::RequestSource source;
             source.moduleType = 1;
             source.year = year;
             source.month = prm.month;
             source.part = deo;
             source.parts = st.toInt();
-            const budget_export::RequestIds ids = budget_export::AddRequests(firma, source, YearAttached::Alias());
+            const shell::RequestIds ids = shell::AddRequests(firma, source, YearAttached::Alias());
             result.commitmentId = ids.commitment;
             result.paymentId = ids.payment;
         }
@@ -363,13 +363,13 @@ int DeletePayrollRun(const RunKey& run, const std::function<void(int, int)>& pro
         }
         firma.exec(QStringLiteral("delete from ObraunStalPoStarom where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d"), key);
         // the run's own requests: salaries of this year, month, part and number of parts
-        budget_export::RequestSource source;
+        shell::RequestSource source;
         source.moduleType = 1;
         source.year = year;
         source.month = run.month;
         source.part = run.part;
         source.parts = st.isNull() ? QVariant() : QVariant(st.toString().trimmed().toInt());
-        budget_export::RemoveRequests(firma, source, YearAttached::Alias());
+        shell::RemoveRequests(firma, source, YearAttached::Alias());
         tx.commit();
     }
     if (dm.tblObracStalPoStarom->active())

@@ -2,7 +2,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "budget_export/BudgetExportSubsystem.h"
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -48,7 +48,7 @@ int IsibModuleType(const QWidget* exportWindow)
     return TGlavnaF::HandedSelector(exportWindow, QStringLiteral("IsibModuleType")).toInt();
 }
 
-void BudgetExportSubsystem::declareTables() { RegisterIsibTables(); }
+void BudgetExportSubsystem::declareTables() { shell::RegisterIsibTables(); }
 
 void BudgetExportSubsystem::installMenus(TGlavnaF& main)
 {

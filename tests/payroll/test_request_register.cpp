@@ -4,12 +4,12 @@
 // through a year attached to another database.
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
-using budget_export::RequestSource;
+using shell::RequestSource;
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        budget_export::RegisterIsibTables();
+        shell::RegisterIsibTables();
         year.setFolder(dir.path());
         year.connect(db::OpenMode::Create);
     }
@@ -55,16 +55,16 @@ protected:
 
 TEST_F(RequestRegister, RemovesTheFirstOfEachKindMatchingEverySetColumnWithItsExternalIds)
 {
-    const budget_export::RequestIds first = budget_export::AddRequests(year, salaries(1));
+    const shell::RequestIds first = shell::AddRequests(year, salaries(1));
     EXPECT_EQ(first.commitment, 1);
     EXPECT_EQ(first.payment, 2);
-    budget_export::AddRequests(year, salaries(2));
-    budget_export::AddRequests(year, salaries(1));   // the same part made again
+    shell::AddRequests(year, salaries(2));
+    shell::AddRequests(year, salaries(1));   // the same part made again
     RequestSource transport;
     transport.moduleType = 6;
     transport.refId = 7;
     transport.description = QStringLiteral("Prevoz broj: 3");
-    budget_export::AddRequests(year, transport);
+    shell::AddRequests(year, transport);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("1:1/1/1/"), QStringLiteral("2:2/1/1/1"), QStringLiteral("3:1/1/2/"),
                                    QStringLiteral("4:2/1/2/3"), QStringLiteral("5:1/1/1/"), QStringLiteral("6:2/1/1/5"),
                                    QStringLiteral("7:1/6//"), QStringLiteral("8:2/6//7")}));
@@ -78,7 +78,7 @@ TEST_F(RequestRegister, RemovesTheFirstOfEachKindMatchingEverySetColumnWithItsEx
     // the number of parts unset: any; the first pair of part 1 goes with its ids
     RequestSource any = salaries(1);
     any.parts = QVariant();
-    EXPECT_EQ(budget_export::RemoveRequests(year, any), 2);
+    EXPECT_EQ(shell::RemoveRequests(year, any), 2);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("3:1/1/2/"), QStringLiteral("4:2/1/2/3"), QStringLiteral("5:1/1/1/"),
                                    QStringLiteral("6:2/1/1/5"), QStringLiteral("7:1/6//"), QStringLiteral("8:2/6//7")}));
     EXPECT_EQ(year.scalar(QStringLiteral("select group_concat(\"XmlExportIsibId\") from XmlExportIsibExternalIds")).toString(),
@@ -86,20 +86,20 @@ TEST_F(RequestRegister, RemovesTheFirstOfEachKindMatchingEverySetColumnWithItsEx
     // a reference of another source, or another module's, removes nothing
     RequestSource other = salaries(1);
     other.parts = 3;
-    EXPECT_EQ(budget_export::RemoveRequests(year, other), 0);
+    EXPECT_EQ(shell::RemoveRequests(year, other), 0);
     RequestSource benefit = transport;
     benefit.moduleType = 5;
-    EXPECT_EQ(budget_export::RemoveRequests(year, benefit), 0);
+    EXPECT_EQ(shell::RemoveRequests(year, benefit), 0);
     EXPECT_EQ(rows().size(), 6);
 }
 
 TEST_F(RequestRegister, ItsWritesAreTheCallersTransactionAndReachAnAttachedYear)
 {
-    budget_export::AddRequests(year, salaries(1));
+    shell::AddRequests(year, salaries(1));
     {
         db::Transaction tx(year);   // the caller's write fails after the register's
-        EXPECT_EQ(budget_export::RemoveRequests(year, salaries(1)), 2);
-        budget_export::AddRequests(year, salaries(2));
+        EXPECT_EQ(shell::RemoveRequests(year, salaries(1)), 2);
+        shell::AddRequests(year, salaries(2));
     }
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("1:1/1/1/"), QStringLiteral("2:2/1/1/1")}));
 
@@ -109,9 +109,9 @@ TEST_F(RequestRegister, ItsWritesAreTheCallersTransactionAndReachAnAttachedYear)
     firma.setFolder(firmDir.path());
     firma.connect(db::OpenMode::Create);
     firma.attach(QStringLiteral("god"), dir.path());
-    const budget_export::RequestIds ids = budget_export::AddRequests(firma, salaries(2), QStringLiteral("god"));
+    const shell::RequestIds ids = shell::AddRequests(firma, salaries(2), QStringLiteral("god"));
     EXPECT_EQ(ids.commitment, 3);
-    EXPECT_EQ(budget_export::RemoveRequests(firma, salaries(1), QStringLiteral("god")), 2);
+    EXPECT_EQ(shell::RemoveRequests(firma, salaries(1), QStringLiteral("god")), 2);
     firma.detach(QStringLiteral("god"));
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("3:1/1/2/"), QStringLiteral("4:2/1/2/3")}));
 }

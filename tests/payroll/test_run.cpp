@@ -4,7 +4,7 @@
 // same period, and a delete that takes only its own rows and gives loan
 // instalments back.
 #include <gtest/gtest.h>
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "payroll/PayrollRun.h"
 #include "platform/db/testing/Workstations.h"
 #include "tests/payroll/PayrollTest.h"
@@ -18,7 +18,7 @@ class RunTest : public PayrollTest {
 protected:
     void SetUp() override
     {
-        budget_export::RegisterIsibTables();
+        shell::RegisterIsibTables();
         PayrollTest::SetUp();
     }
     // The dialog's values for April as proposed, with the chosen end.

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 #include "payroll/windows/NovObraF.h"
 #include "payroll/windows/Frame15.h"
 #include "payroll/windows/ObracunF.h"
@@ -34,7 +34,7 @@ class PayrollWindow : public PayrollTest {
 protected:
     void SetUp() override
     {
-        budget_export::RegisterIsibTables();
+        shell::RegisterIsibTables();
         PayrollTest::SetUp();
         for (const char* c : {"002", "003"})
             addEmployee(QString::fromLatin1(c), 12);

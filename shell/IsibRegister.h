@@ -2,9 +2,12 @@
 // The request register of the budget information system export (year
 // database): one row per commitment (DocType 1) or payment request (DocType 2)
 // of a source run or document, and the external identifiers a generated file
-// gave a request. Its tables are written only here: the source modules add
-// and remove their requests through AddRequests and RemoveRequests, the
-// export completes them.
+// gave a request. The register's tables are datasets of the central data
+// module, so they live with the shell, where every source module reaches them:
+// the payroll run, the benefit and transport calculations, incoming invoices
+// and contract calculations add and remove their requests through
+// AddRequests and RemoveRequests; the budget export (budget_export/, listed
+// after its sources) declares the tables and completes the rows.
 #include <QString>
 #include <QVariant>
 #include "platform/db/Schema.h"
@@ -13,7 +16,7 @@ namespace db {
 class Database;
 }
 
-namespace budget_export {
+namespace shell {
 
 db::TableDef XmlExportIsibTable();
 db::TableDef XmlExportIsibExternalIdsTable();
@@ -50,4 +53,4 @@ RequestIds AddRequests(db::Database& db, const RequestSource& source, const QStr
 // every set reference column equal the source's. The number removed.
 int RemoveRequests(db::Database& db, const RequestSource& source, const QString& yearAlias = {});
 
-} // namespace budget_export
+} // namespace shell

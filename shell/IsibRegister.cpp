@@ -1,9 +1,9 @@
-#include "budget_export/IsibRegister.h"
+#include "shell/IsibRegister.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
-namespace budget_export {
+namespace shell {
 
 db::TableDef XmlExportIsibTable()
 {
@@ -46,9 +46,9 @@ void RegisterIsibTables()
     db::registerTable(db::DatabaseKind::Godina, XmlExportIsibExternalIdsTable());
 }
 
-} // namespace budget_export
+} // namespace shell
 
-namespace budget_export {
+namespace shell {
 
 namespace {
 
@@ -135,4 +135,4 @@ int RemoveRequests(db::Database& db, const RequestSource& source, const QString&
     });
 }
 
-} // namespace budget_export
+} // namespace shell
