@@ -9,6 +9,7 @@ namespace budget_export {
 class BudgetExportSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("Isib"); }
+    QString helpFolder() const override { return QStringLiteral("budget_export"); }
     void declareTables() override;
     void installMenus(TGlavnaF& main) override;
     QList<shell::MainMenu> mainMenus() const override;

@@ -1,9 +1,12 @@
-// The menu "Isib" of the request export to the budget information system.
-// Items whose window or job is not built yet have no command and stay disabled;
-// the subsystem that builds it installs the command here, by component name.
+// The menu "Isib" of the request export to the budget information system:
+// each of its twelve commands opens the export window of one request kind and
+// one source, under a caption of its own.
 #include "budget_export/BudgetExportSubsystem.h"
+#include "budget_export/windows/XmlExportIsibF.h"
+#include "platform/ui/core/BusyCursor.h"
 #include "shell/IsibRegister.h"
 #include "shell/windows/GlavnaF.h"
+#include "shell/windows/Help.h"
 #include "shell/windows/MenuTree.h"
 
 namespace budget_export {
@@ -36,6 +39,38 @@ const MenuTree kIsib = {
     }},
 };
 
+// The items of one source under each submenu, with the source's name.
+struct IsibSource {
+    const char* commitmentItem;
+    const char* paymentItem;
+    int moduleType;
+    const char* name;
+};
+const IsibSource kSources[] = {
+    {"Plate1", "Plate2", 1, "Obracun licnih dohodaka"},
+    {"Obracunnaknadanaracundrugihisplatioca1", "Obracunnaknadanaracundrugihisplatioca2", 5,
+     "Obracun naknada na racun drugih isplatioca"},
+    {"Obracunprevoza2", "Obracunprevoza3", 6, "Obracun prevoza"},
+    {"Avansi1", "Avansi2", 11, "Avansi"},
+    {"Konacniracun1", "Konacniracuni1", 10, "Konacni racuni"},
+    {"Primanjafizickihlica1", "Primanjafizickihlica2", 20, "Primanja fizickih lica"},
+};
+
+void openExportWindow(TGlavnaF& main, int docType, const IsibSource& source)
+{
+    ui::BusyCursor busy;
+    const QString caption = QStringLiteral("Isib: %1 - Eksport u XML zahteva za %2")
+                                .arg(QString::fromUtf8(source.name),
+                                     docType == 1 ? QStringLiteral("preuzimanje obaveze") : QStringLiteral("placanje"));
+    auto* w = main.OpenChildForm<TfrmXmlExportIsib>(caption);
+    if (!w)
+        return;
+    main.HandSelector(w, QStringLiteral("IsibDocType"), docType);
+    main.HandSelector(w, QStringLiteral("IsibModuleType"), source.moduleType);
+    shell::SetHelpContext(w, 1401);
+    w->Configure(docType, source.moduleType, caption);
+}
+
 } // namespace
 
 int IsibDocType(const QWidget* exportWindow)
@@ -53,7 +88,14 @@ void BudgetExportSubsystem::declareTables() { shell::RegisterIsibTables(); }
 void BudgetExportSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Isib"), kIsib);
+    TGlavnaF* m = &main;
+    for (const IsibSource& s : kSources) {
+        main.SetCommand(QString::fromLatin1(s.commitmentItem), [m, &s] { openExportWindow(*m, 1, s); });
+        main.SetCommand(QString::fromLatin1(s.paymentItem), [m, &s] { openExportWindow(*m, 2, s); });
+    }
 }
+
+
 
 QList<shell::MainMenu> BudgetExportSubsystem::mainMenus() const
 {

@@ -1,0 +1,182 @@
+#include "budget_export/IsibText.h"
+
+#include <stdexcept>
+#include <pugixml.hpp>
+#include "platform/core/Rounding.h"
+
+namespace budget_export {
+
+QString ZeroPad(qint64 n, int width)
+{
+    QString s = QString::number(n);
+    if (s.size() < width)
+        s.prepend(QString(width - s.size(), QLatin1Char('0')));
+    return s;
+}
+
+QString FoldToAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case 0x0160: c = QLatin1Char('S'); break;   // Š
+        case 0x017D: c = QLatin1Char('Z'); break;   // Ž
+        case 0x0161: c = QLatin1Char('s'); break;   // š
+        case 0x017E: c = QLatin1Char('z'); break;   // ž
+        case 0x0106: c = QLatin1Char('C'); break;   // Ć
+        case 0x010C: c = QLatin1Char('C'); break;   // Č
+        case 0x0110: c = QLatin1Char('D'); break;   // Đ
+        case 0x0107: c = QLatin1Char('c'); break;   // ć
+        case 0x010D: c = QLatin1Char('c'); break;   // č
+        case 0x0111: c = QLatin1Char('d'); break;   // đ
+        default: break;
+        }
+    }
+    return out;
+}
+
+QString AmountText(core::Currency amount)
+{
+    std::int64_t raw = amount.raw();
+    // at most 15 significant digits: the amount is held to four decimals, so
+    // only amounts past 10^11 lose decimals (rounded half to even)
+    std::int64_t scale = 1;
+    for (std::int64_t a = raw < 0 ? -raw : raw; a >= 1000000000000000LL && scale < core::Currency::Scale; a /= 10)
+        scale *= 10;
+    if (scale > 1) {
+        const std::int64_t q = raw / scale, r = raw % scale;
+        std::int64_t rounded = q;
+        const std::int64_t twice = 2 * (r < 0 ? -r : r);
+        if (twice > scale || (twice == scale && (q % 2 != 0)))
+            rounded += raw < 0 ? -1 : 1;
+        raw = rounded * scale;
+    }
+    QString s = core::Currency::fromRaw(raw).toPlainString();
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+core::Currency R2(core::Currency amount) { return core::RoundTo(amount, -2); }
+
+QString IsoDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString CompactDate(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+std::optional<qint64> IdOfLine(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return std::nullopt;
+    const qsizetype comma = line.indexOf(QLatin1Char(','), eq + 1);
+    if (comma < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = line.mid(eq + 1, comma - eq - 1).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+qint64 WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("'%1' nije ispravan ceo broj.").arg(text).toStdString());
+    return n;
+}
+
+namespace {
+
+// Characters XML 1.0 allows: tab, line feed, carriage return, U+0020..U+D7FF,
+// U+E000..U+FFFD and the supplementary planes.
+bool allowedInXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString indent(int n) { return QString(n, QLatin1Char(' ')); }
+
+} // namespace
+
+QString XmlEscaped(const QString& text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (char32_t c : text.toUcs4()) {
+        if (!allowedInXml(c))
+            continue;
+        switch (c) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\n':
+        case '\r':
+        case '\t':
+            if (attribute)   // an attribute value keeps them only as references
+                out += QStringLiteral("&#%1;").arg(int(c));
+            else
+                out += QChar(char16_t(c));
+            break;
+        default: out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
+}
+
+void XmlLines::declaration(const QString& encoding)
+{
+    m_lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encoding);
+}
+
+void XmlLines::open(int n, const QString& tag, const QString& attributes)
+{
+    m_lines << indent(n) + QLatin1Char('<') + tag + (attributes.isEmpty() ? QString() : QLatin1Char(' ') + attributes) +
+                   QLatin1Char('>');
+}
+
+void XmlLines::close(int n, const QString& tag) { m_lines << indent(n) + QStringLiteral("</") + tag + QLatin1Char('>'); }
+
+void XmlLines::element(int n, const QString& tag, const QString& text)
+{
+    m_lines << indent(n) + QLatin1Char('<') + tag + QLatin1Char('>') + XmlEscaped(text) + QStringLiteral("</") + tag +
+                   QLatin1Char('>');
+}
+
+void XmlLines::emptyElement(int n, const QString& tag) { m_lines << indent(n) + QLatin1Char('<') + tag + QStringLiteral("/>"); }
+
+void XmlLines::blank() { m_lines << QString(); }
+
+void XmlLines::replace(const QString& placeholder, const QString& value)
+{
+    for (QString& l : m_lines)
+        l.replace(placeholder, value);
+}
+
+QByteArray XmlLines::bytes() const
+{
+    QByteArray out;
+    for (const QString& l : m_lines) {
+        out += l.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+void CheckWellFormed(const QByteArray& bytes)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r = doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default,
+                                                     pugi::encoding_utf8);
+    if (!r)
+        throw std::runtime_error(QStringLiteral("Dokument zahteva nije ispravan XML (%1, bajt %2).")
+                                     .arg(QString::fromUtf8(r.description()))
+                                     .arg(r.offset)
+                                     .toStdString());
+}
+
+} // namespace budget_export
