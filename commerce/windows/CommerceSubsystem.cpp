@@ -5,6 +5,7 @@
 #include "commerce/Levelling.h"
 #include "commerce/PriceList.h"
 #include "commerce/StockMaintenance.h"
+#include "commerce/Invoices.h"
 
 namespace commerce {
 
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPoda
     // The price list's and the levelling's rules go on the goods datasets.
     modules.push_back(std::make_unique<TCeneDM>(podaci));
     modules.push_back(std::make_unique<TNivelDM>(podaci));
+    modules.push_back(std::make_unique<TRacuniDM>(podaci));   // its lines look articles up in the goods' MatRobUsl
     return modules;
 }
 
@@ -40,6 +42,7 @@ QList<shell::ActivatedDataset> CommerceSubsystem::datasets() const
     places.append(TGoodsDM::Places());
     places.append(TUlazRacDM::Places());
     places.append(TMpRacDM::Places());
+    places.append(TRacuniDM::Places());
     return places;
 }
 
