@@ -54,8 +54,6 @@ QString jsonString(const QString& text)
     return out;
 }
 
-QString isoDate(const QVariant& v) { return v.toDate().toString(s("yyyy-MM-dd")); }
-
 } // namespace
 
 QList<RegisterItem> RegisterInvoices(TPodaciF& p, RegisterMode mode)
@@ -128,36 +126,90 @@ QString EnsureRegisterFolder(const QDate& day)
     return folder;
 }
 
+// The register's figures of the headers, read in blocks of a few hundred, each
+// block one statement seeking its headers' lines, advances and buyer.
+namespace {
+
+struct RegisterRow {
+    QString broj, sifra, opis, vrsta;
+    QDate datum, due;
+    InvoiceFigures figures;
+};
+
+QHash<qint64, RegisterRow> registerRows(TPodaciF& p, const QList<qint64>& records)
+{
+    QHash<QString, QString> types;
+    p.Stalni->forEachRow(s("select \"Sifra\", \"Tip\" from ImenikFirme"), {},
+                         [&](const db::Row& r) { types.insert(r.value(0).toString(), r.value(1).toString()); });
+    QHash<qint64, RegisterRow> rows;
+    constexpr int kBlock = 500;
+    for (int from = 0; from < records.size(); from += kBlock) {
+        QStringList names;
+        db::Params params;
+        for (int i = from; i < qMin<int>(from + kBlock, records.size()); ++i) {
+            names << s(":r%1").arg(i - from);
+            params.insert(s("r%1").arg(i - from), records.at(i));
+        }
+        p.Godina->forEachRow(
+            s("select g.\"Record\", g.\"Broj\", g.\"Datum\", g.\"Datum_dospeca\", g.\"Sifra partnera\", g.\"Opis\", "
+              "g.\"Vrsta_racuna\", "
+              "(select money_sum(\"Kolicina\" * \"Prodajna cena\") from RacStavke where \"RecGla\" = g.\"Record\"), "
+              "(select money_sum(\"Kolicina\" * \"Prodajna_cena_sa_PDV\") from RacStavke where \"RecGla\" = g.\"Record\"), "
+              "(select money_sum(\"Kolicina\" * \"Prodajna cena\" * \"PDV_stopa\" / 100) from RacStavke "
+              "where \"RecGla\" = g.\"Record\"), "
+              "(select money_sum(\"Ukupna_naknada\") from RacAvans where \"RecGla\" = g.\"Record\") "
+              "from RacGlava g where g.\"Record\" in (") +
+                names.join(s(", ")) + s(")"),
+            params, [&](const db::Row& r) {
+                RegisterRow row;
+                row.broj = r.value(1).toString();
+                row.datum = r.value(2).toDate();
+                row.due = r.value(3).toDate();
+                row.sifra = r.value(4).toString();
+                row.opis = r.value(5).toString();
+                row.vrsta = r.value(6).toString();
+                row.figures.base = core::Currency::fromDouble(r.value(7).toDouble());
+                row.figures.withVat = core::Currency::fromDouble(r.value(8).toDouble());
+                row.figures.vatByRate = core::Currency::fromDouble(r.value(9).toDouble());
+                row.figures.advances = core::Currency::fromDouble(r.value(10).toDouble());
+                row.figures.foreign = IsForeignType(types.value(row.sifra));
+                rows.insert(r.value(0).toLongLong(), row);
+            });
+    }
+    return rows;
+}
+
+} // namespace
+
 QByteArray RegisterJson(TPodaciF& p, const QList<qint64>& records)
 {
-    TRacuniDM* dm = RacuniDM();
     const QHash<QString, QString> codes = publicSectorCodes(p);
+    const QHash<qint64, RegisterRow> rows = registerRows(p, records);
     const QString year = QString::number(p.ActivatedYear());
-    QStringList objects;
+    QString text = s("[\r\n");
+    bool first = true;
     for (const qint64 record : records) {
-        const QList<db::Row> rows = p.Godina->select(
-            s("select \"Broj\", \"Datum\", \"Datum_dospeca\", \"Sifra partnera\", \"Opis\", \"Vrsta_racuna\" "
-              "from RacGlava where \"Record\" = :r"),
-            {{s("r"), record}});
-        if (rows.isEmpty())
+        const auto it = rows.constFind(record);
+        if (it == rows.constEnd())
             continue;
-        const db::Row& r = rows.first();
-        QStringList members;
-        members << s("\"DebtorCompanyNumber\": ") + jsonString(codes.value(r.value(3).toString()));
-        members << s("\"InvoiceNumber\": ") + jsonString(s("Racun ") + r.value(0).toString() + s("/") + year);
-        members << s("\"IssueDate\": ") + jsonString(isoDate(r.value(1)));
-        members << s("\"Amount\": ") + QString::number(dm->RegisterAmount(record).toDouble(), 'g', 15);
-        if (!r.value(4).toString().isEmpty())
-            members << s("\"Comments\": ") + jsonString(r.value(4).toString());
-        if (r.value(5).toString() != kInvoice) {
-            const QDate from = r.value(1).toDate();
-            const QDate to = r.value(2).toDate();
-            members << s("\"Lifetime\": ") + QString::number(from.isValid() && to.isValid() ? from.daysTo(to) : 0);
-        }
-        objects << s("  {\r\n    ") + members.join(s(",\r\n    ")) + s("\r\n  }");
+        const RegisterRow& r = *it;
+        // The amount payable: an invoice's total less its deducted advances, an
+        // advance invoice's total with VAT.
+        const core::Currency amount = r.vrsta == kAdvance ? r.figures.advanceTotal() : r.figures.payable();
+        text += first ? s("  {\r\n") : s(",\r\n  {\r\n");
+        first = false;
+        text += s("    \"DebtorCompanyNumber\": ") + jsonString(codes.value(r.sifra)) + s(",\r\n");
+        text += s("    \"InvoiceNumber\": ") + jsonString(s("Racun ") + r.broj + s("/") + year) + s(",\r\n");
+        text += s("    \"IssueDate\": ") + jsonString(r.datum.toString(s("yyyy-MM-dd"))) + s(",\r\n");
+        text += s("    \"Amount\": ") + QString::number(amount.toDouble(), 'g', 15);
+        if (!r.opis.isEmpty())
+            text += s(",\r\n    \"Comments\": ") + jsonString(r.opis);
+        if (r.vrsta != kInvoice)
+            text += s(",\r\n    \"Lifetime\": ") +
+                    QString::number(r.datum.isValid() && r.due.isValid() ? r.datum.daysTo(r.due) : 0);
+        text += s("\r\n  }");
     }
-    const QString text = s("[\r\n") + objects.join(s(",\r\n")) + (objects.isEmpty() ? QString() : s("\r\n")) +
-                         s("]\r\n");
+    text += first ? s("]\r\n") : s("\r\n]\r\n");
     return core::toCp1250(text);
 }
 

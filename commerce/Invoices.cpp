@@ -711,8 +711,8 @@ void TRacuniDM::installLineRules(db::Table& t, bool advance)
         if (!head.isEmpty() && head.first().value(0).toLongLong() >= 1)
             throw db::Refused(shell::NumberedMessageText(2042));
     };
-    t.afterPost = [header](db::Dataset&) { header->refreshRecord(false); };
-    t.afterDelete = [header](db::Dataset&) { header->refreshRecord(false); };
+    // The header's totals are read again when the window goes back to the list
+    // (a refresh of the header), not after every line.
 }
 
 // ------------------------------------------------------------------ deducted advances
@@ -918,6 +918,55 @@ bool TRacuniDM::Store(db::Dataset& ds)
         return false;   // refused by a rule, which said why
     }
     return true;
+}
+
+void TRacuniDM::AddLines(const QList<NewLine>& lines)
+{
+    // The article's rule gives the rate (the class's, 0 outside VAT).
+    db::Table& t = *RacS;
+    db::Transaction tx(*podaci.Godina);
+    t.disableCalcFields();
+    struct Calc {
+        db::Table& t;
+        ~Calc() { t.enableCalcFields(); }
+    } calc{t};
+    try {
+        for (const NewLine& l : lines) {
+            t.append();
+            t[s("Sifra artikla")] = l.article;
+            t[s("Kolicina")].setValue(l.quantity);
+            t[s("Prodajna cena")].setAsCurrency(l.price);
+            if (!shell::SafePost(t))
+                db::abort();
+        }
+        tx.commit();
+    } catch (...) {
+        if (t.isEditing())
+            t.cancel();   // the lines of the batch go with its transaction
+        throw;
+    }
+}
+
+void TRacuniDM::CopyDispatchLines()
+{
+    db::Table& r = *RacD;
+    if (!r.active() || r.isEmpty() || r[s("Otpremnica_broj")].isNull())
+        return;
+    QList<NewLine> lines;
+    podaci.Godina->forEachRow(
+        s("select money_sum(s.\"Kolicina\"), s.\"Prodajna cena\", s.\"Sifra artikla\" from MatRobStavke s "
+           "join MatRobGlava g on g.\"Record\" = s.\"RecGla\" where g.\"Vrsta dokumenta\" = :v and g.\"Broj\" = :b "
+           "and g.\"Sifra magacina\" IS :m group by s.\"Sifra artikla\", s.\"Prodajna cena\" "
+           "order by s.\"Sifra artikla\", s.\"Prodajna cena\""),
+        {{s("v"), kDispatchKind}, {s("b"), r[s("Otpremnica_broj")].value()}, {s("m"), r[s("Optremnica_magacin")].value()}},
+        [&](const db::Row& row) {
+            lines.append({row.value(2).toString(), row.value(0).toDouble(), money(row.value(1))});
+        });
+    db::Transaction tx(*podaci.Godina);
+    podaci.Godina->exec(s("delete from RacStavke where \"RecGla\" = :r"), {{s("r"), r[s("Record")].value()}});
+    RacS->refresh();
+    AddLines(lines);
+    tx.commit();
 }
 
 bool TRacuniDM::DeleteCurrent(db::Dataset& ds)

@@ -103,6 +103,19 @@ public:
     // header, in one transaction). False when refused.
     bool DeleteCurrent(db::Dataset& ds);
 
+    // Lines added to the current invoice as a batch (a dispatch's lines taken
+    // over): each through the lines' rules, all in one transaction, the
+    // calculated fields computed once at the end. `rate` empty: the rule's.
+    struct NewLine {
+        QString article;
+        double quantity = 1;
+        core::Currency price;
+    };
+    void AddLines(const QList<NewLine>& lines);
+    // The lines of the current invoice replaced by those of its dispatch,
+    // grouped by article and price (quantities summed), in one transaction.
+    void CopyDispatchLines();
+
     // The article's VAT rate by its class (the class's tax), and whether the
     // class is an excise product.
     struct ArticleClass {

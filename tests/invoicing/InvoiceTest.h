@@ -79,7 +79,9 @@ protected:
         t[QStringLiteral("Kolicina")].setValue(qty);
         t[withVat ? QStringLiteral("Prodajna_cena_sa_PDV") : QStringLiteral("Prodajna cena")].setValue(price);
         EXPECT_TRUE(d->Store(t));
+        headerOf(t).refreshRecord(false);   // as the window does when it goes back to the list
     }
+    db::Table& headerOf(const db::Table& lines) const { return &lines == d->ProfS ? *d->ProfD : *d->RacD; }
     void deduct(qint64 broj)
     {
         db::Table& a = *d->RacAvans;

@@ -401,3 +401,20 @@ TEST_F(InvoiceTest, DeletingAnInvoiceTakesItsRowsWithItAllOrNothing)
     EXPECT_THROW(d->DeleteCurrent(*d->ProfD), db::Refused);
     EXPECT_EQ(rows(), 1101);
 }
+
+TEST_F(InvoiceTest, LinesAddedAsABatchGoInTogetherOrNotAtAll)
+{
+    const qint64 rec = invoice(QStringLiteral("P2"));
+    using L = commerce::TRacuniDM::NewLine;
+    d->AddLines({L{QStringLiteral("U20"), 2, Currency::fromUnits(50)}, L{QStringLiteral("U0"), 1, Currency::fromUnits(7)}});
+    d->RacD->refreshRecord(false);
+    EXPECT_EQ(cur(*d->RacD, "Poreska osnovica"), Currency::fromUnits(107));
+    EXPECT_EQ(cur(*d->RacD, "PDV"), Currency::fromUnits(20));
+    // The third line is refused (its amount is beyond the money range): none of the batch stays.
+    ask().button(1);
+    EXPECT_THROW(d->AddLines({L{QStringLiteral("U20"), 1, Currency::fromUnits(1)}, L{QStringLiteral("U20"), 2, Currency::fromUnits(1)},
+                              L{QStringLiteral("U20"), 1e12, Currency::fromUnits(1000)}}),
+                 db::Abort);
+    EXPECT_FALSE(d->RacS->isEditing());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacStavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), rec}}), 2);
+}
