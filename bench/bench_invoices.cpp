@@ -19,6 +19,7 @@
 #include "codelists/CodeListTables.h"
 #include "codelists/DorvDataModule.h"
 #include "commerce/CommerceSubsystem.h"
+#include "commerce/GoodsData.h"
 #include "commerce/InvoiceRegister.h"
 #include "commerce/Invoices.h"
 #include "ledger/LedgerSubsystem.h"
@@ -43,6 +44,7 @@ struct Program {
     std::unique_ptr<codelists::TSifrarniciDM> lists;
     std::vector<std::unique_ptr<QObject>> modules;
     std::unique_ptr<commerce::TMatRobDM> articles;
+    std::unique_ptr<commerce::TGoodsDM> goods;
     std::unique_ptr<commerce::TRacuniDM> invoices;
     Program()
     {
@@ -62,6 +64,7 @@ struct Program {
         lists = std::make_unique<codelists::TSifrarniciDM>(*podaci);
         modules = shell::CreateDataModules(*podaci, {&ledger});
         articles = std::make_unique<commerce::TMatRobDM>(*podaci);
+        goods = std::make_unique<commerce::TGoodsDM>(*podaci);
         invoices = std::make_unique<commerce::TRacuniDM>(*podaci);
         podaci->ActivatePermanentData();
         podaci->ActivateFirmYear(1, 2024, QString());
@@ -69,6 +72,7 @@ struct Program {
     ~Program()
     {
         invoices.reset();
+        goods.reset();
         articles.reset();
         modules.clear();
         lists.reset();
@@ -95,7 +99,7 @@ void prepare()
                     "VALUES ('K1', 'Usluge', 'Usluge', 0, 'T20')"));
     p.Firma->exec(s("INSERT INTO MatRob (\"Sifra\", \"Naziv\", \"Status\", \"Sifra klase\") VALUES "
                     "('U20', 'Servis', 'usluga', 'K1')"));
-    for (const char* n : {"ImeFirme", "Porezi", "TRacuniDM.Artikli", "TdmDorvDataModule.PodEkoKlas"})
+    for (const char* n : {"ImeFirme", "Porezi", "MatRobUsl", "TdmDorvDataModule.PodEkoKlas"})
         if (db::Dataset* ds = p.DataSet(s(n)))
             ds->active() ? ds->refresh() : ds->open();
     // A year of invoices to public-sector buyers for the register.
@@ -118,7 +122,7 @@ void prepare()
         tx.commit();
     }
     commerce::TRacuniDM& d = *commerce::RacuniDM();
-    for (db::Dataset* ds : {static_cast<db::Dataset*>(d.Artikli), static_cast<db::Dataset*>(d.RacD),
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(d.RacD),
                             static_cast<db::Dataset*>(d.RacS), static_cast<db::Dataset*>(d.RacAvans)})
         ds->active() ? ds->refresh() : ds->open();
     g_folder = commerce::EnsureRegisterFolder(QDate::currentDate());

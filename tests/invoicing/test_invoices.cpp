@@ -418,3 +418,57 @@ TEST_F(InvoiceTest, LinesAddedAsABatchGoInTogetherOrNotAtAll)
     EXPECT_FALSE(d->RacS->isEditing());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacStavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), rec}}), 2);
 }
+
+TEST_F(InvoiceTest, AnInvoiceMadeFromADispatchTakesItsBuyerAndLinesOnce)
+{
+    godina().exec(QStringLiteral(
+        "INSERT INTO MatRobGlava (\"Vrsta dokumenta\", \"Broj\", \"Broj kjnizenja\", \"Datum\", \"Sifra magacina\", "
+        "\"Sifra partnera\", \"Vrsta promene\") VALUES ('Otpremnica kupcu', 5, 1, '2024-02-03', 'M1', 'P2', 'Izlaz'), "
+        "('Otpremnica kupcu', 5, 2, '2024-02-04', 'M2', 'P1', 'Izlaz')"));
+    const qint64 m1 = godina().scalar(QStringLiteral("SELECT min(\"Record\") FROM MatRobGlava")).toLongLong();
+    godina().exec(QStringLiteral("INSERT INTO MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", "
+                                 "\"Prodajna cena\") VALUES (:g, 'G10', 2, 5, 10), (:g, 'G10', 3, 5, 10), "
+                                 "(:g, 'U20', 1, 0, 50)"),
+                  {{QStringLiteral("g"), m1}});
+    db::Table& r = *d->RacD;
+    const auto link = [&](const char* warehouse, int number) {
+        r[QStringLiteral("Optremnica_magacin")] = QString::fromLatin1(warehouse);
+        r[QStringLiteral("Otpremnica_broj")].setValue(number);
+    };
+    r.append();
+    r[QStringLiteral("Sifra partnera")] = QStringLiteral("P1");
+    link("M1", 77);   // no such dispatch in that warehouse: cleared
+    EXPECT_TRUE(r[QStringLiteral("Otpremnica_broj")].isNull());
+    EXPECT_TRUE(r[QStringLiteral("Optremnica_magacin")].isNull());
+    link("M1", 5);   // another buyer's dispatch: the invoice takes its buyer
+    EXPECT_EQ(r[QStringLiteral("Sifra partnera")].asString(), QStringLiteral("P2"));
+    r[QStringLiteral("Sifra partnera")] = QStringLiteral("P1");   // and keeps it
+    EXPECT_EQ(r[QStringLiteral("Sifra partnera")].asString(), QStringLiteral("P2"));
+    ASSERT_TRUE(d->Store(r));
+    EXPECT_EQ(r[QStringLiteral("KomNaz Otp")].asString(), QStringLiteral("Otpremnica broj: 5 [03.02.2024]"));
+    EXPECT_EQ(r[QStringLiteral("KnjiOtp")].asString(), QStringLiteral("Ne"));
+
+    // Its lines come from the dispatch, grouped by article and price; taken
+    // again they replace what the invoice had.
+    for (int pass = 0; pass < 2; ++pass) {
+        d->CopyDispatchLines();
+        r.refreshRecord(false);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacStavke")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT \"Kolicina\" FROM RacStavke WHERE \"Sifra artikla\" = 'G10'")), 5);
+        EXPECT_EQ(cur(r, "Poreska osnovica"), Currency::fromUnits(100));   // 5 x 10 + 50
+        EXPECT_EQ(cur(r, "PDV"), Currency::fromUnits(15));                 // 10 % of 50 and 20 % of 50
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT \"Clan25\" FROM RacStavke WHERE \"Sifra artikla\" = 'G10'")), 1);
+
+    // A second invoice for the same dispatch is refused; the same number in another warehouse is not.
+    r.append();
+    r[QStringLiteral("Sifra partnera")] = QStringLiteral("P2");
+    link("M1", 5);
+    ask().button(1);
+    EXPECT_FALSE(d->Store(r));
+    EXPECT_EQ(ask().asked().last().text, commerce::kDispatchInvoiced);
+    EXPECT_TRUE(r.isEditing());
+    link("M2", 5);
+    ASSERT_TRUE(d->Store(r));
+    EXPECT_EQ(r[QStringLiteral("Sifra partnera")].asString(), QStringLiteral("P1"));
+}
