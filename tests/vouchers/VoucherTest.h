@@ -170,6 +170,20 @@ protected:
                 return {QString::number(r.dug.toDouble(), 'f', 2), QString::number(r.potra.toDouble(), 'f', 2)};
         return {};
     }
+    // The trial balance of the year as "konto debit credit", in account order;
+    // with `only`, those accounts alone.
+    QStringList trialBalance(const QStringList& only = {})
+    {
+        ledger::BalanceParams p;
+        p.length = 7;
+        p.to = QDate(kYear, 12, 31);
+        QStringList out;
+        for (const ledger::BalanceRow& r : ledger::BrutBilDrelk(godina(), p))
+            if (only.isEmpty() || only.contains(r.konto))
+                out << r.konto + QLatin1Char(' ') + QString::number(r.dug.toDouble(), 'f', 2) + QLatin1Char(' ') +
+                           QString::number(r.potra.toDouble(), 'f', 2);
+        return out;
+    }
     ledger::TTemDM* tem = nullptr;
 
 private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAction>
 #include "platform/db/DataSource.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Widgets.h"
@@ -75,4 +76,43 @@ TEST_F(BatchWindow, TheContractModesMakeEachDraftOnce)
     EXPECT_EQ(service->windowTitle(), s("Pravljenje prednaloga - ugovori o delu (za obracun)"));
     ASSERT_TRUE(ui::testing::click(service, "BitBtn8"));
     EXPECT_EQ(godina().scalar(s("select \"Vrsta\" from temglava order by \"Record\" desc limit 1")).toString(), s("Ugovor o delu"));
+}
+
+// The incoming invoices with the range command in the popup menu of the main
+// button, and the daily orders with "Brisanje".
+TEST_F(BatchWindow, TheIncomingInvoiceAndDailyOrderModes)
+{
+    p().Firma->exec(s("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Racun2\") values "
+                      "('NamUlFakt', '01', 'Materijal', '541111')"));
+    for (int i = 1; i <= 2; ++i)
+        godina().exec(s("insert into UlazRacGla (\"Broj\", \"Vrsta\", \"Broj_ulaznog_racuna\", \"Datum_racuna\", \"Datum_dospeca\", "
+                        "\"Datum_placanja\", \"Sifra_dobavljaca\", \"Sifra_namene_fakture\", \"Iznos_za_uplatu\", "
+                        "\"Sifra_izvora_finansiranja\", \"Sifra_podizvora_finan\") values (:b, 'konacan', :n, '2024-04-01', "
+                        "'2024-04-30', '2024-04-20', 'P1', '01', 100, '01', '00')"),
+                      {{s("b"), i}, {s("n"), s("U-%1").arg(i)}});
+    main->SwitchModule(nullptr, s("Fakturisanje"));
+    ASSERT_TRUE(run("Pravljenjeprednalogaulaznefakture1"));
+    auto* w = qobject_cast<TUgovoriTemF*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PageControl1->tabText(0), s("Ulazne fakture"));
+    EXPECT_TRUE(w->BitBtn8->actions().contains(w->Pravljenjetemeljnicezaracuneoddo1));
+    shot(w, s("ugovoritem-ulazne"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn8"));   // the invoice under the cursor
+    EXPECT_EQ(godina().scalar(s("select count(*) from UlazRacGla where \"RecFin_rac\" is not null")).toInt(), 1);
+
+    godina().exec(s("insert into DnNal (\"Broj\", \"Datum\", \"Dug\", \"Potr\") values (1, '2024-04-20', 100, 100)"));
+    godina().exec(s("update UlazRacGla set \"DnNal\" = (select max(\"Record\") from DnNal) where \"RecFin_rac\" is null"));
+    ASSERT_TRUE(run("Pravljenjednevnogprednalogazaulazneracune1"));
+    auto* d = qobject_cast<TUgovoriTemF*>(main->ActiveChild());
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d, w);
+    EXPECT_TRUE(d->Panel3->isVisibleTo(d));
+    EXPECT_EQ(d->BitBtn1->text(), s("Brisanje"));
+    EXPECT_EQ(d->DNalog->fieldByName(s("Knji")).asString(), s("Ne"));
+    ASSERT_TRUE(ui::testing::click(d, "BitBtn8"));
+    EXPECT_EQ(d->DNalog->fieldByName(s("Knji")).asString(), s("Da"));
+    shot(d, s("ugovoritem-dnevni"));
+    ASSERT_TRUE(ui::testing::click(d, "BitBtn1"));   // an order with a draft stays
+    EXPECT_EQ(godina().scalar(s("select count(*) from DnNal")).toInt(), 1);
+    EXPECT_EQ(godina().scalar(s("select count(*) from UlazRacGla where \"RecFin_rac\" is null")).toInt(), 0);
 }

@@ -121,15 +121,7 @@ TEST_F(ContractDrafts, AnAuthorFeeCalculationAndItsPaymentBalanceAndPost)
                            s("291111 0.00 5000.00 Isplata     | ") + cost, s("423599 5000.00 0.00 Izvod 005X3 02 RadJed 5 | ") + other}));
     EXPECT_GT(post(made.record), 0);
     EXPECT_GT(post(paid.record), 0);
-    ledger::BalanceParams p;
-    p.length = 7;
-    p.to = QDate(2024, 12, 31);
-    QStringList tb;
-    for (const ledger::BalanceRow& r : ledger::BrutBilDrelk(godina(), p))
-        if (r.konto == s("291111") || r.konto == s("254111"))
-            tb << r.konto + QLatin1Char(' ') + QString::number(r.dug.toDouble(), 'f', 2) + QLatin1Char(' ') +
-                      QString::number(r.potra.toDouble(), 'f', 2);
-    EXPECT_EQ(tb, (QStringList{s("254111 0.00 500.00"), s("291111 15000.00 15000.00")}));
+    EXPECT_EQ(trialBalance({s("291111"), s("254111")}), (QStringList{s("254111 0.00 500.00"), s("291111 15000.00 15000.00")}));
 }
 
 // The health line of the kinds: service and engagement contracts book their

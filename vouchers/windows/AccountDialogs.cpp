@@ -110,13 +110,11 @@ void buttonsRow(QGridLayout* g, int row, QPushButton* ok, QPushButton* cancel)
 
 } // namespace
 
-// ---------------------------------------------------------------- Konto rashoda
+// ---------------------------------------------------------------- the fields of both
 
-TfrmKonRashoda::TfrmKonRashoda(QWidget* parent) : QDialog(parent)
+TAccountFieldsDialog::TAccountFieldsDialog(QWidget* parent, const QString& caption) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmKonRashoda"));
-    setWindowTitle(QStringLiteral("Konto rashoda"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(caption);
     Label1 = label(this, "Label1", QStringLiteral("Konto rashoda:"));
     Edit1 = edit(this, "Edit1");
     SpeedButton1 = lookup(this, "SpeedButton1");
@@ -133,33 +131,80 @@ TfrmKonRashoda::TfrmKonRashoda(QWidget* parent) : QDialog(parent)
     BitBtn2 = pushButton(this, "BitBtn2", QStringLiteral("Odustani"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label2, Edit3, SpeedButton2, Edit4, Label3, Edit5, SpeedButton3})
         w->setEnabled(false);
-    auto* g = new QGridLayout(this);
-    g->addWidget(Label1, 0, 0);
-    g->addWidget(Edit1, 0, 1);
-    g->addWidget(SpeedButton1, 0, 2);
-    g->addWidget(Edit2, 0, 3);
-    g->addWidget(Label2, 1, 0);
-    g->addWidget(Edit3, 1, 1);
-    g->addWidget(SpeedButton2, 1, 2);
-    g->addWidget(Edit4, 1, 3);
-    g->addWidget(Label3, 2, 0);
-    g->addWidget(Edit5, 2, 1);
-    g->addWidget(SpeedButton3, 2, 2);
-    buttonsRow(g, 3, BitBtn1, BitBtn2);
+    m_grid = new QGridLayout(this);
+    const std::tuple<QLabel*, QLineEdit*, QToolButton*, QLineEdit*> rows[] = {
+        {Label1, Edit1, SpeedButton1, Edit2}, {Label2, Edit3, SpeedButton2, Edit4}, {Label3, Edit5, SpeedButton3, nullptr}};
+    int r = 0;
+    for (const auto& [l, e, b, name] : rows) {
+        m_grid->addWidget(l, r, 0);
+        m_grid->addWidget(e, r, 1);
+        m_grid->addWidget(b, r, 2);
+        if (name)
+            m_grid->addWidget(name, r, 3);
+        ++r;
+    }
     Edit2->setMinimumWidth(220);
-    connect(Edit1, &QLineEdit::editingFinished, this, &TfrmKonRashoda::Edit1Exit);
-    connect(Edit3, &QLineEdit::editingFinished, this, &TfrmKonRashoda::Edit3Exit);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmKonRashoda::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmKonRashoda::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TfrmKonRashoda::SpeedButton3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmKonRashoda::BitBtn1Click);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TAccountFieldsDialog::Edit1Exit);
+    connect(Edit3, &QLineEdit::editingFinished, this, &TAccountFieldsDialog::Edit3Exit);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TAccountFieldsDialog::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TAccountFieldsDialog::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TAccountFieldsDialog::SpeedButton3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmKonRashoda::EnableAll()
+void TAccountFieldsDialog::placeButtons(int row)
+{
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(BitBtn1);
+    b->addWidget(BitBtn2);
+    m_grid->addLayout(b, row, 0, 1, 4);
+}
+
+void TAccountFieldsDialog::EnableAll()
 {
     for (QWidget* w : findChildren<QWidget*>())
         w->setEnabled(true);
+}
+
+void TAccountFieldsDialog::Edit1Exit() { Edit2->setText(vouchers::AccountName(Edit1->text().trimmed())); }
+
+void TAccountFieldsDialog::Edit3Exit()
+{
+    Edit4->setText(vouchers::AnalyticsKindName(Edit3->text().trimmed()));
+    Edit5->clear();
+}
+
+void TAccountFieldsDialog::SpeedButton1Click()
+{
+    if (const auto code = pickAccount()) {
+        Edit1->setText(*code);
+        Edit1Exit();
+    }
+}
+
+void TAccountFieldsDialog::SpeedButton2Click()
+{
+    if (const auto code = pickKind()) {
+        Edit3->setText(*code);
+        Edit3Exit();
+    }
+}
+
+void TAccountFieldsDialog::SpeedButton3Click()
+{
+    if (const auto code = pickAnalytic(Edit3->text()))
+        Edit5->setText(*code);
+}
+
+// ---------------------------------------------------------------- Konto rashoda
+
+TfrmKonRashoda::TfrmKonRashoda(QWidget* parent) : TAccountFieldsDialog(parent, QStringLiteral("Konto rashoda"))
+{
+    setObjectName(QStringLiteral("frmKonRashoda"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    placeButtons(3);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmKonRashoda::BitBtn1Click);
 }
 
 std::optional<vouchers::AccountChoice> TfrmKonRashoda::Execute()
@@ -168,36 +213,6 @@ std::optional<vouchers::AccountChoice> TfrmKonRashoda::Execute()
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return vouchers::AccountChoice{Edit1->text().trimmed(), Edit3->text().trimmed(), Edit5->text().trimmed()};
-}
-
-void TfrmKonRashoda::Edit1Exit() { Edit2->setText(vouchers::AccountName(Edit1->text().trimmed())); }
-
-void TfrmKonRashoda::Edit3Exit()
-{
-    Edit4->setText(vouchers::AnalyticsKindName(Edit3->text().trimmed()));
-    Edit5->clear();
-}
-
-void TfrmKonRashoda::SpeedButton1Click()
-{
-    if (const auto code = pickAccount()) {
-        Edit1->setText(*code);
-        Edit1Exit();
-    }
-}
-
-void TfrmKonRashoda::SpeedButton2Click()
-{
-    if (const auto code = pickKind()) {
-        Edit3->setText(*code);
-        Edit3Exit();
-    }
-}
-
-void TfrmKonRashoda::SpeedButton3Click()
-{
-    if (const auto code = pickAnalytic(Edit3->text()))
-        Edit5->setText(*code);
 }
 
 void TfrmKonRashoda::BitBtn1Click()
@@ -210,21 +225,9 @@ void TfrmKonRashoda::BitBtn1Click()
 
 // ---------------------------------------------------------------- Trebovanje
 
-TfrmKontoTrebovanja::TfrmKontoTrebovanja(QWidget* parent) : QDialog(parent)
+TfrmKontoTrebovanja::TfrmKontoTrebovanja(QWidget* parent) : TAccountFieldsDialog(parent, QStringLiteral("Trebovanje"))
 {
     setObjectName(QStringLiteral("frmKontoTrebovanja"));
-    setWindowTitle(QStringLiteral("Trebovanje"));
-    Label1 = label(this, "Label1", QStringLiteral("Konto rashoda:"));
-    Edit1 = edit(this, "Edit1");
-    SpeedButton1 = lookup(this, "SpeedButton1");
-    Edit2 = edit(this, "Edit2", true);
-    Label2 = label(this, "Label2", QStringLiteral("Vrsta analitike:"));
-    Edit3 = edit(this, "Edit3");
-    SpeedButton2 = lookup(this, "SpeedButton2");
-    Edit4 = edit(this, "Edit4", true);
-    Label3 = label(this, "Label3", QStringLiteral("Analitika:"));
-    Edit5 = edit(this, "Edit5");
-    SpeedButton3 = lookup(this, "SpeedButton3");
     Label4 = label(this, "Label4", QStringLiteral("Konto prihoda:"));
     Edit7 = edit(this, "Edit7");
     SpeedButton4 = lookup(this, "SpeedButton4");
@@ -233,73 +236,34 @@ TfrmKontoTrebovanja::TfrmKontoTrebovanja(QWidget* parent) : QDialog(parent)
     Edit9 = edit(this, "Edit9");
     Label6 = label(this, "Label6", QStringLiteral("Sifra podizvora finansiranja:"));
     Edit10 = edit(this, "Edit10");
-    BitBtn1 = pushButton(this, "BitBtn1", QStringLiteral("Prihvati"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = pushButton(this, "BitBtn2", QStringLiteral("Odustani"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, SpeedButton1, Edit2, Label2, Edit3, SpeedButton2, Edit4,
-                                                      Label3, Edit5, SpeedButton3, Label4, Edit7, SpeedButton4, Edit8})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Edit1, SpeedButton1, Edit2, Label4, Edit7, SpeedButton4, Edit8})
         w->setEnabled(false);
-    auto* g = new QGridLayout(this);
-    const auto row = [g](int r, QLabel* l, QLineEdit* e, QToolButton* b, QLineEdit* name) {
-        g->addWidget(l, r, 0);
-        g->addWidget(e, r, 1);
-        if (b)
-            g->addWidget(b, r, 2);
-        if (name)
-            g->addWidget(name, r, 3);
-    };
-    row(0, Label1, Edit1, SpeedButton1, Edit2);
-    row(1, Label2, Edit3, SpeedButton2, Edit4);
-    row(2, Label3, Edit5, SpeedButton3, nullptr);
-    row(3, Label4, Edit7, SpeedButton4, Edit8);
-    row(4, Label5, Edit9, nullptr, nullptr);
-    row(5, Label6, Edit10, nullptr, nullptr);
-    buttonsRow(g, 6, BitBtn1, BitBtn2);
-    Edit2->setMinimumWidth(220);
-    connect(Edit1, &QLineEdit::editingFinished, this, &TfrmKontoTrebovanja::Edit1Exit);
-    connect(Edit3, &QLineEdit::editingFinished, this, &TfrmKontoTrebovanja::Edit3Exit);
+    m_grid->addWidget(Label4, 3, 0);
+    m_grid->addWidget(Edit7, 3, 1);
+    m_grid->addWidget(SpeedButton4, 3, 2);
+    m_grid->addWidget(Edit8, 3, 3);
+    m_grid->addWidget(Label5, 4, 0);
+    m_grid->addWidget(Edit9, 4, 1);
+    m_grid->addWidget(Label6, 5, 0);
+    m_grid->addWidget(Edit10, 5, 1);
+    placeButtons(6);
     connect(Edit7, &QLineEdit::editingFinished, this, &TfrmKontoTrebovanja::Edit7Exit);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        if (const auto code = pickAccount()) {
-            Edit1->setText(*code);
-            Edit1Exit();
-        }
-    });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] {
         if (const auto code = pickAccount()) {
             Edit7->setText(*code);
             Edit7Exit();
         }
     });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        if (const auto code = pickKind()) {
-            Edit3->setText(*code);
-            Edit3Exit();
-        }
-    });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-        if (const auto code = pickAnalytic(Edit3->text()))
-            Edit5->setText(*code);
-    });
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmKontoTrebovanja::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmKontoTrebovanja::EnableAll()
 {
     vatPath = true;
-    for (QWidget* w : findChildren<QWidget*>())
-        w->setEnabled(true);
+    TAccountFieldsDialog::EnableAll();
 }
 
-void TfrmKontoTrebovanja::Edit1Exit() { Edit2->setText(vouchers::AccountName(Edit1->text().trimmed())); }
 void TfrmKontoTrebovanja::Edit7Exit() { Edit8->setText(vouchers::AccountName(Edit7->text().trimmed())); }
-
-void TfrmKontoTrebovanja::Edit3Exit()
-{
-    Edit4->setText(vouchers::AnalyticsKindName(Edit3->text().trimmed()));
-    Edit5->clear();
-}
 
 void TfrmKontoTrebovanja::BitBtn1Click()
 {

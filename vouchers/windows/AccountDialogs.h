@@ -7,19 +7,17 @@
 #include <QDate>
 #include <QDialog>
 #include <optional>
+#include "vouchers/InvoiceDrafts.h"
 #include "vouchers/PostingSettings.h"
 
 class QDateTimeEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 
 namespace vouchers {
-// An account with its analytics, as "Konto rashoda" gives it.
-struct AccountChoice {
-    QString konto, analyticsKind, analytic;
-};
 // A requisition's accounts and the financing of all its lines.
 struct RequisitionChoice {
     RequisitionAccounts accounts;
@@ -31,44 +29,54 @@ QString AccountName(const QString& konto);
 QString AnalyticsKindName(const QString& kind);
 } // namespace vouchers
 
-class TfrmKonRashoda : public QDialog {
+// The fields both account dialogs have: the account (Edit1, its name in
+// Edit2), the analytics kind (Edit3, its name in Edit4) and the analytic
+// code (Edit5), each with its picker, and "Prihvati" and "Odustani".
+class TAccountFieldsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmKonRashoda(QWidget* parent = nullptr);
-    // The analytics fields take part (they are disabled in the design).
-    void EnableAll();
-    // Shows the dialog; the choice after "Prihvati", none after "Odustani".
-    std::optional<vouchers::AccountChoice> Execute();
-
+    explicit TAccountFieldsDialog(QWidget* parent, const QString& caption);
+    // Every control takes part (the analytics are disabled in the design).
+    virtual void EnableAll();
     void Edit1Exit();   // the account's name
     void Edit3Exit();   // the kind's name; the analytic emptied
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
-    void BitBtn1Click();   // "Prihvati": only for an account of the chart
 
     QLabel *Label1, *Label2, *Label3;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
     QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
     QPushButton *BitBtn1, *BitBtn2;
+
+protected:
+    QGridLayout* m_grid;
+    // The buttons below the fields, at `row` of the grid.
+    void placeButtons(int row);
 };
 
-class TfrmKontoTrebovanja : public QDialog {
+class TfrmKonRashoda : public TAccountFieldsDialog {
+    Q_OBJECT
+public:
+    explicit TfrmKonRashoda(QWidget* parent = nullptr);
+    // Shows the dialog; the choice after "Prihvati", none after "Odustani".
+    std::optional<vouchers::AccountChoice> Execute();
+    void BitBtn1Click();   // "Prihvati": only for an account of the chart
+};
+
+class TfrmKontoTrebovanja : public TAccountFieldsDialog {
     Q_OBJECT
 public:
     explicit TfrmKontoTrebovanja(QWidget* parent = nullptr);
-    void EnableAll();
-    void Edit1Exit();
-    void Edit3Exit();
+    void EnableAll() override;
     void Edit7Exit();
     void BitBtn1Click();   // "Prihvati": with VAT, the two accounts must be analytic accounts of the chart
 
     // True when the accounts were enabled (a requisition with VAT).
     bool vatPath = false;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit7, *Edit8, *Edit9, *Edit10;
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
-    QPushButton *BitBtn1, *BitBtn2;
+    QLabel *Label4, *Label5, *Label6;
+    QLineEdit *Edit7, *Edit8, *Edit9, *Edit10;
+    QToolButton* SpeedButton4;
 };
 
 class TfrmPravPred : public QDialog {

@@ -17,6 +17,7 @@
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/Help.h"
 #include "vouchers/PayrollDrafts.h"
+#include "vouchers/windows/WindowParts.h"
 
 namespace {
 
@@ -24,26 +25,6 @@ QString str(const db::Dataset& ds, const char* f)
 {
     db::Field* x = ds.findField(QString::fromLatin1(f));
     return x ? QString(x->asString()) : QString();
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new ui::PushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-// Re-reads a dataset and keeps its row.
-void refreshKeeping(db::Dataset& ds)
-{
-    if (!ds.active()) {
-        ds.open();
-        return;
-    }
-    const db::Bookmark at = ds.bookmark();
-    ds.refresh();
-    if (ds.bookmarkValid(at))
-        ds.gotoBookmark(at);
 }
 
 } // namespace
@@ -81,23 +62,13 @@ TPlatTemF::TPlatTemF(QWidget* parent) : QWidget(parent)
     dsObracunNaknadaGlavna = new db::DataSource(benefits ? benefits->tabObracunNaknadaGlavna : nullptr, this);
     dsObracunNaknadaGlavna->setObjectName(QStringLiteral("dsObracunNaknadaGlavna"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* page = new QWidget(PageControl1);
-    page->setObjectName(QStringLiteral("TabSheet1"));
-    DBGrid37 = new ui::DBGrid(page);
-    DBGrid37->setObjectName(QStringLiteral("DBGrid37"));
-    DBGrid37->setReadOnly(true);
-    DBGrid37->setFocusPolicy(Qt::NoFocus);
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(DBGrid37);
-    PageControl1->addTab(page, QStringLiteral("Isplaceni licni dohodci"));
+    PageControl1 = vouchers::GridPage(this, DBGrid37, QStringLiteral("Isplaceni licni dohodci"));
 
     Panel1 = new ui::Panel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    BitBtn8 = button(Panel1, "BitBtn8", QStringLiteral("Pravljenje temeljnice"));
-    BitBtn1 = button(Panel1, "BitBtn1", QStringLiteral("Pravljenje temeljnice "));
-    BitBtn6 = button(Panel1, "BitBtn6", QStringLiteral("Povratak"));
+    BitBtn8 = vouchers::NamedButton(Panel1, "BitBtn8", QStringLiteral("Pravljenje temeljnice"));
+    BitBtn1 = vouchers::NamedButton(Panel1, "BitBtn1", QStringLiteral("Pravljenje temeljnice "));
+    BitBtn6 = vouchers::NamedButton(Panel1, "BitBtn6", QStringLiteral("Povratak"));
     BitBtn1->hide();
     auto* l1 = new QHBoxLayout(Panel1);
     l1->addWidget(BitBtn8);
@@ -119,7 +90,7 @@ void TPlatTemF::ShowPayrollRuns()
     BitBtn1->hide();
     BitBtn8->show();
     DBGrid37->setDataSource(ODS);
-    refreshKeeping(*OD);
+    vouchers::RefreshKeepingRow(*OD);
     DBGrid37->setColumns({{QStringLiteral("Raz"), QStringLiteral("Knj.obr."), 60},
                           {QStringLiteral("Raz1"), QStringLiteral("Knj.isp."), 60},
                           {QStringLiteral("strVrsta"), QStringLiteral("Vrsta"), 200},
@@ -135,7 +106,7 @@ void TPlatTemF::ShowBenefitCalculations()
     BitBtn1->show();
     DBGrid37->setDataSource(dsObracunNaknadaGlavna);
     if (db::Dataset* t = dsObracunNaknadaGlavna->dataset())
-        refreshKeeping(*t);
+        vouchers::RefreshKeepingRow(*t);
     DBGrid37->setColumns({{QStringLiteral("Knji. Obr."), QStringLiteral("Knj.obr."), 60},
                           {QStringLiteral("Knji. Isp."), QStringLiteral("Knj.isp."), 60},
                           {QStringLiteral("StrVrsta"), QStringLiteral("Vrsta"), 230},
@@ -148,7 +119,7 @@ bool TPlatTemF::BenefitMode() const { return windowTitle() == vouchers::kBenefit
 void TPlatTemF::FormActivate()
 {
     if (db::Dataset* shown = DBGrid37->dataSource() ? DBGrid37->dataSource()->dataset() : nullptr)
-        refreshKeeping(*shown);
+        vouchers::RefreshKeepingRow(*shown);
 }
 
 void TPlatTemF::BitBtn8Click()
@@ -160,10 +131,7 @@ void TPlatTemF::BitBtn8Click()
     run.part = int((*OD)[QStringLiteral("deo")].asInteger());
     run.year = int((*OD)[QStringLiteral("godina")].asInteger());
     run.st = str(*OD, "ST");
-    struct Refresh {
-        TPlatTemF* w;
-        ~Refresh() { refreshKeeping(*w->OD); }
-    } refresh{this};
+    const vouchers::AtScopeEnd refresh([this] { vouchers::RefreshKeepingRow(*OD); });
     vouchers::MakeNextPayrollDraft(*PodaciF(), run);
 }
 
@@ -178,10 +146,7 @@ void TPlatTemF::BitBtn1Click()
     calc.month = int((*t)[QStringLiteral("IntMesec")].asInteger());
     calc.part = int((*t)[QStringLiteral("IntDeo")].asInteger());
     calc.year = int((*t)[QStringLiteral("IntGodina")].asInteger());
-    struct Refresh {
-        db::Dataset* t;
-        ~Refresh() { refreshKeeping(*t); }
-    } refresh{t};
+    const vouchers::AtScopeEnd refresh([t] { vouchers::RefreshKeepingRow(*t); });
     vouchers::MakeNextBenefitDraft(*PodaciF(), calc);
 }
 

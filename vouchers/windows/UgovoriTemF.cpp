@@ -1,5 +1,6 @@
 #include "vouchers/windows/UgovoriTemF.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,18 +15,16 @@
 #include "shell/PodaciF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/Help.h"
+#include "commerce/IncomingInvoices.h"
+#include "platform/db/Database.h"
 #include "vouchers/ContractDrafts.h"
+#include "vouchers/InvoiceDrafts.h"
+#include "vouchers/windows/AccountDialogs.h"
+#include "vouchers/windows/WindowParts.h"
 
 using vouchers::ContractKind;
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new ui::PushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 struct ContractMode {
     ContractKind kind;
@@ -71,6 +70,22 @@ void OpenContractDrafts(TGlavnaF& main, ContractKind kind, bool payment)
     shell::SetHelpContext(w, 133);
 }
 
+void OpenIncomingInvoiceDrafts(TGlavnaF& main)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(kIncomingInvoicesCaption)) {
+        w->ShowIncomingInvoices();
+        shell::SetHelpContext(w, 1203);
+    }
+}
+
+void OpenDailyOrderDrafts(TGlavnaF& main)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(kDailyOrdersCaption)) {
+        w->ShowDailyOrders();
+        shell::SetHelpContext(w, 1204);
+    }
+}
+
 } // namespace vouchers
 
 TUgovoriTemF::TUgovoriTemF(QWidget* parent) : QWidget(parent)
@@ -87,6 +102,17 @@ TUgovoriTemF::TUgovoriTemF(QWidget* parent) : QWidget(parent)
         ds[QStringLiteral("knji1")].setValue(yes(ds[QStringLiteral("RecFin2")].asInteger() > 0));
     };
     ObracuniS = new db::DataSource(Obracuni, this);
+    DNalog = new db::Query(PodaciF()->Godina, this);
+    DNalog->setObjectName(QStringLiteral("DNalog"));
+    DNalog->setSqlText(QStringLiteral("select \"Broj\", \"Record\", \"Datum\", \"Dug\", \"Potr\", \"RecFin\" from DnNal "
+                                      "order by \"Broj\""));
+    DNalog->addCalculated(QStringLiteral("Knji"), db::FieldType::Alpha, 4);
+    DNalog->onCalcFields = [](db::Dataset& ds) {
+        ds[QStringLiteral("Knji")].setValue(ds[QStringLiteral("RecFin")].asInteger() > 0 ? QStringLiteral("Da")
+                                                                                         : QStringLiteral("Ne"));
+    };
+    DNds = new db::DataSource(DNalog, this);
+    DNds->setObjectName(QStringLiteral("DNds"));
 
     Label1 = new QLabel(QStringLiteral(".. za magacin:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -99,29 +125,19 @@ TUgovoriTemF::TUgovoriTemF(QWidget* parent) : QWidget(parent)
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->hide();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* page = new QWidget(PageControl1);
-    page->setObjectName(QStringLiteral("TabSheet1"));
-    DBGrid37 = new ui::DBGrid(page);
-    DBGrid37->setObjectName(QStringLiteral("DBGrid37"));
-    DBGrid37->setReadOnly(true);
-    DBGrid37->setFocusPolicy(Qt::NoFocus);
-    auto* pl = new QVBoxLayout(page);
-    pl->addWidget(DBGrid37);
-    PageControl1->addTab(page, QString());
+    PageControl1 = vouchers::GridPage(this, DBGrid37);
 
     Panel3 = new ui::Panel(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    BitBtn1 = button(Panel3, "BitBtn1", QStringLiteral("Brisanje virmana"));
+    BitBtn1 = vouchers::NamedButton(Panel3, "BitBtn1", QStringLiteral("Brisanje virmana"));
     auto* l3 = new QHBoxLayout(Panel3);
     l3->addWidget(BitBtn1);
     l3->addStretch();
     Panel3->hide();
     Panel1 = new ui::Panel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    BitBtn8 = button(Panel1, "BitBtn8", QStringLiteral("Pravljenje prednaloga"));
-    BitBtn6 = button(Panel1, "BitBtn6", QStringLiteral("Povratak"));
+    BitBtn8 = vouchers::NamedButton(Panel1, "BitBtn8", QStringLiteral("Pravljenje prednaloga"));
+    BitBtn6 = vouchers::NamedButton(Panel1, "BitBtn6", QStringLiteral("Povratak"));
     auto* l1 = new QHBoxLayout(Panel1);
     l1->addWidget(BitBtn8);
     l1->addStretch();
@@ -137,7 +153,13 @@ TUgovoriTemF::TUgovoriTemF(QWidget* parent) : QWidget(parent)
     layout->addWidget(Panel3);
     layout->addWidget(Panel1);
     setMinimumSize(560, 360);
+    Pravljenjetemeljnicezaracuneoddo1 =
+        new QAction(QStringLiteral("Pravljenje temeljnice za konacne racune sa datumom placanja (od-do)"), this);
+    Pravljenjetemeljnicezaracuneoddo1->setObjectName(QStringLiteral("Pravljenjetemeljnicezaracuneoddo1"));
+    connect(Pravljenjetemeljnicezaracuneoddo1, &QAction::triggered, this,
+            [this] { ui::guarded([this] { Pravljenjetemeljnicezaracuneoddo1Click(); }); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn8Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -159,15 +181,75 @@ void TUgovoriTemF::ShowContractCalculations(ContractKind kind, bool payment)
     Panel3->hide();
 }
 
+void TUgovoriTemF::ShowIncomingInvoices()
+{
+    PageControl1->setTabText(0, QStringLiteral("Ulazne fakture"));
+    commerce::TUlazRacDM* dm = commerce::UlazRacDM();
+    if (!dm)
+        return;
+    if (!dm->KnjiUlazRac->active())
+        dm->KnjiUlazRac->open();
+    else
+        dm->KnjiUlazRac->refresh();
+    DBGrid37->setDataSource(dm->KnjiUlazRacS);
+    DBGrid37->setColumns({{QStringLiteral("KnjiRac"), QStringLiteral("K.R."), 40},
+                          {QStringLiteral("KnjiPla"), QStringLiteral("K.Pl."), 40},
+                          {QStringLiteral("Vrsta"), QStringLiteral("Vrsta"), 70},
+                          {QStringLiteral("Broj"), QStringLiteral("Broj"), 50},
+                          {QStringLiteral("Broj_ulaznog_racuna"), QStringLiteral("Broj racuna"), 100},
+                          {QStringLiteral("Datum_placanja"), QStringLiteral("Datum placanja"), 90},
+                          {QStringLiteral("Naziv_dobavljaca"), QStringLiteral("Dobavljac"), 180},
+                          {QStringLiteral("Iznos_za_uplatu"), QStringLiteral("Iznos"), 90}});
+    // the range command in the popup menu of the main button, in this mode alone
+    BitBtn8->addAction(Pravljenjetemeljnicezaracuneoddo1);
+    BitBtn8->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Panel3->hide();
+}
+
+void TUgovoriTemF::ShowDailyOrders()
+{
+    PageControl1->setTabText(0, QStringLiteral("Dnevni prednalozi ulazne fakture"));
+    if (DNalog->active())
+        Refresh();
+    else
+        DNalog->open();
+    DBGrid37->setDataSource(DNds);
+    DBGrid37->setColumns({{QStringLiteral("Knji"), QStringLiteral("Knji"), 40},
+                          {QStringLiteral("Broj"), QStringLiteral("Broj"), 60},
+                          {QStringLiteral("Record"), QStringLiteral("Record"), 60},
+                          {QStringLiteral("Datum"), QStringLiteral("Datum"), 90},
+                          {QStringLiteral("Dug"), QStringLiteral("Dug"), 100},
+                          {QStringLiteral("Potr"), QStringLiteral("Potr"), 100},
+                          {QStringLiteral("RecFin"), QStringLiteral("RecFin"), 60}});
+    BitBtn1->setText(QStringLiteral("Brisanje"));
+    Panel3->show();
+}
+
+void TUgovoriTemF::BitBtn1Click()
+{
+    if (windowTitle() != vouchers::kDailyOrdersCaption || !DNalog->active() || DNalog->isEmpty())
+        return;
+    // an order with a draft stays, without a message
+    if (vouchers::DeleteDailyOrder(*PodaciF(), (*DNalog)[QStringLiteral("Record")].asInteger()))
+        DNalog->refresh();
+}
+
+void TUgovoriTemF::Pravljenjetemeljnicezaracuneoddo1Click()
+{
+    if (windowTitle() != vouchers::kIncomingInvoicesCaption)
+        return;
+    TfrmPravPred d(this);
+    const std::optional<std::pair<QDate, QDate>> range = d.Execute(QDate::currentDate());
+    if (!range)
+        return;
+    const vouchers::AtScopeEnd refreshed([this] { Refresh(); });
+    vouchers::MakeIncomingRangeDraft(*PodaciF(), range->first, range->second);
+}
+
 void TUgovoriTemF::Refresh()
 {
-    db::Dataset* ds = DBGrid37->dataSource() ? DBGrid37->dataSource()->dataset() : nullptr;
-    if (!ds || !ds->active())
-        return;
-    const db::Bookmark at = ds->bookmark();
-    ds->refresh();
-    if (ds->bookmarkValid(at))
-        ds->gotoBookmark(at);
+    if (db::Dataset* ds = DBGrid37->dataSource() ? DBGrid37->dataSource()->dataset() : nullptr; ds && ds->active())
+        vouchers::RefreshKeepingRow(*ds);
 }
 
 void TUgovoriTemF::BitBtn8Click()
@@ -177,6 +259,19 @@ void TUgovoriTemF::BitBtn8Click()
             makeContractDraft(m.kind, m.payment);
             return;
         }
+    db::Dataset* ds = DBGrid37->dataSource() ? DBGrid37->dataSource()->dataset() : nullptr;
+    if (!ds || !ds->active() || ds->isEmpty())
+        return;
+    const qint64 record = (*ds)[QStringLiteral("Record")].asInteger();
+    const vouchers::AtScopeEnd refreshed([this] { Refresh(); });
+    if (windowTitle() == vouchers::kIncomingInvoicesCaption)
+        vouchers::MakeIncomingInvoiceDraft(*PodaciF(), record, [this]() -> std::optional<vouchers::AccountChoice> {
+            TfrmKonRashoda d(this);
+            d.EnableAll();
+            return d.Execute();
+        });
+    else if (windowTitle() == vouchers::kDailyOrdersCaption)
+        vouchers::MakeDailyOrderDraft(*PodaciF(), record);
     // a caption of no built mode does nothing
 }
 
@@ -184,9 +279,6 @@ void TUgovoriTemF::makeContractDraft(ContractKind kind, bool payment)
 {
     if (!Obracuni->active() || Obracuni->isEmpty())
         return;
-    struct Refreshed {
-        TUgovoriTemF* w;
-        ~Refreshed() { w->Refresh(); }
-    } refreshed{this};
+    const vouchers::AtScopeEnd refreshed([this] { Refresh(); });
     vouchers::MakeContractDraft(*PodaciF(), kind, (*Obracuni)[QStringLiteral("Record")].asInteger(), payment);
 }

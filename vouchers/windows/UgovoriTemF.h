@@ -3,9 +3,12 @@
 // caption of its own, which is its mode. The command binds the grid to the
 // mode's source documents and names the main button; the main button
 // ("Pravljenje prednaloga", BitBtn8Click) runs the mode's job on the grid's
-// current row. Built modes: the six of the contract calculations.
+// current row. Built modes: the six of the contract calculations, the
+// incoming invoices (with the payment-date range in the main button's popup
+// menu) and the daily orders of incoming invoices.
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -29,11 +32,21 @@ public:
 
     // The contract calculations of the kind, with the marks of both drafts.
     void ShowContractCalculations(vouchers::ContractKind kind, bool payment);
+    // The incoming invoices (commerce's KnjiUlazRac), the range command in
+    // the main button's popup menu.
+    void ShowIncomingInvoices();
+    // The daily orders, with "Brisanje".
+    void ShowDailyOrders();
     void BitBtn8Click();   // the dispatcher: the caption's job on the current row
+    void BitBtn1Click();   // "Brisanje" of the current daily order while it has no draft
+    void Pravljenjetemeljnicezaracuneoddo1Click();
     void Refresh();        // the grid's rows read again, the current one kept
 
     db::Query* Obracuni;   // the calculations of the mode's kind
     db::DataSource* ObracuniS;
+    db::Query* DNalog;     // the daily orders of incoming invoices
+    db::DataSource* DNds;
+    QAction* Pravljenjetemeljnicezaracuneoddo1;
     QTabWidget* PageControl1;
     ui::DBGrid* DBGrid37;
     QLabel* Label1;
@@ -49,4 +62,8 @@ namespace vouchers {
 // "Pravljenje prednaloga - autorski honorari (za obracun)" and its five siblings.
 QString ContractDraftsCaption(ContractKind kind, bool payment);
 void OpenContractDrafts(TGlavnaF& main, ContractKind kind, bool payment);
+inline const QString kIncomingInvoicesCaption = QStringLiteral("Pravljenje prednaloga - ulazne fakture");
+inline const QString kDailyOrdersCaption = QStringLiteral("Pravljenje dnevnog naloga za ulazne racune");
+void OpenIncomingInvoiceDrafts(TGlavnaF& main);
+void OpenDailyOrderDrafts(TGlavnaF& main);
 } // namespace vouchers

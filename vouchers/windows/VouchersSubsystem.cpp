@@ -24,6 +24,9 @@ void VouchersSubsystem::installMenus(TGlavnaF& main)
     };
     for (const auto& [item, kind, payment] : contracts)
         m->SetCommand(QString::fromLatin1(item), [m, kind = kind, payment = payment] { OpenContractDrafts(*m, kind, payment); });
+    // the incoming invoices and their daily orders, in the invoicing menu
+    m->SetCommand(QStringLiteral("Pravljenjeprednalogaulaznefakture1"), [m] { OpenIncomingInvoiceDrafts(*m); });
+    m->SetCommand(QStringLiteral("Pravljenjednevnogprednalogazaulazneracune1"), [m] { OpenDailyOrderDrafts(*m); });
 }
 
 } // namespace vouchers
