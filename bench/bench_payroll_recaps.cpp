@@ -3,7 +3,9 @@
 // gives the employees; bench/Pairs.h), every third month paid in two parts:
 // the salary recapitulation of a one-run month and of a second part (the
 // salary, weighted and earlier-part statements), the contributions for payment
-// by work units, each against the same sums read with the SQLite C API
+// by work units, the net pay by payment method of a second part per bank and
+// work unit and the tax for payment per municipality, each against the same
+// sums read with the SQLite C API
 // (SQLite's own sum() in place of the exact money_sum); one employee's pay card
 // read and laid out (a limit of 50 ms); the pay cards of 1,000 employees laid
 // out and written as PDF against the same texts drawn straight onto a
@@ -17,6 +19,7 @@
 #include "PayrollProgram.h"
 #include "PdfFloor.h"
 #include "payroll_reports/PayCard.h"
+#include "payroll_reports/PaymentRecaps.h"
 #include "payroll_reports/Recap.h"
 #include "platform/report/Render.h"
 
@@ -64,6 +67,11 @@ struct Year {
                 "3196.62, 24011.25, 21871.2 + i % 7, 100, 250.5, 0, 10 from n, m, p where d = 1 or k % 3 = 0"),
                 {{QStringLiteral("e"), Employees}, {QStringLiteral("g"), bench::kPayrollYear}});
         });
+        // five banks, thirty municipalities; the stored nets of both sources
+        f.exec(QStringLiteral("update Zaposleni set \"Sifra banke\" = printf('%03d', 1 + cast(\"Sifra\" as integer) % 5), "
+                              "\"Nacin isplate\" = 'preko tekuceg racuna', "
+                              "\"Sifra opstine\" = printf('%03d', 1 + cast(\"Sifra\" as integer) % 30)"));
+        f.exec(QStringLiteral("update ObraunStal set \"Budzet_Neto_cur\" = \"27\" - 2100, \"Sopst_Neto_cur\" = 2100"));
         f.exec(QStringLiteral("analyze"));
     }
 };
@@ -175,6 +183,52 @@ void BareContributionsByUnits(benchmark::State& st)
             {{"m", 6}, {"g", bench::kPayrollYear}, {"d", 2}}));
 }
 
+PaymentRun paymentRun(int month, int part, int st)
+{
+    PaymentRun r;
+    r.year = bench::kPayrollYear;
+    r.month = month;
+    r.part = part;
+    r.st = st;
+    return r;
+}
+void NetByBankAndUnit(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            NetByPaymentMethod(year().firma(), paymentRun(6, 2, 2), PaymentGrouping::BankAndUnit, false, {}));
+}
+void BareNetByBankAndUnit(benchmark::State& st)
+{
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(bare::selectAll(year().firma(), QStringLiteral(
+            "select coalesce(sum(\"7a\"), 0) <> 0 from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d"),
+            {{"m", 6}, {"g", bench::kPayrollYear}, {"d", 2}}));
+        benchmark::DoNotOptimize(bare::selectAll(year().firma(), QStringLiteral(
+            "select z.\"Sifra radne jedinice\", r.\"Naziv\", z.\"Sifra banke\", z.\"Nacin isplate\", "
+            "sum(s.\"Budzet_Neto_cur\" * ((2 * s.\"Int1DeoAkontacija\") - 1)) from ObraunStal s join Zaposleni z on "
+            "s.\"Sif zaposlenog\" = z.\"Sifra\" left join RadJed r on r.\"Sifra\" = z.\"Sifra radne jedinice\" "
+            "where z.\"Status\" = 'stalno zaposlen' and s.\"Mesec\" = :m and s.\"Godina\" = :g "
+            "group by 1, 2, 3, 4 order by 1, 4, 3"),
+            {{"m", 6}, {"g", bench::kPayrollYear}}));
+    }
+}
+void TaxByMunicipalities(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(TaxByMunicipality(year().firma(), paymentRun(5, 1, 1), PaymentGrouping::Whole, false, {}));
+}
+void BareTaxByMunicipalities(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(bare::selectAll(year().firma(), QStringLiteral(
+            "select z.\"Sifra opstine\", sum(s.\"Budzet_Porez_cur\") from ObraunStal s join Zaposleni z on "
+            "s.\"Sif zaposlenog\" = z.\"Sifra\" left join RadJed r on r.\"Sifra\" = z.\"Sifra radne jedinice\" "
+            "where z.\"Status\" = 'stalno zaposlen' and s.\"Mesec\" = :m and s.\"Godina\" = :g and s.\"Deo\" = :d "
+            "group by 1 order by 1"),
+            {{"m", 5}, {"g", bench::kPayrollYear}, {"d", 1}}));
+}
+
 // One card: the employee's rows read, the five reports laid out.
 void OnePayCard(benchmark::State& st)
 {
@@ -243,6 +297,8 @@ int main(int argc, char** argv)
     benchpairs::Run({{"RecapOfAMonth", RecapOfAMonth, "BareRecapOfAMonth", BareRecapOfAMonth, 1.5},
                      {"RecapOfASecondPart", RecapOfASecondPart, "BareRecapOfASecondPart", BareRecapOfASecondPart, 1.5},
                      {"ContributionsByUnits", ContributionsByUnits, "BareContributionsByUnits", BareContributionsByUnits, 1.5},
+                     {"NetByBankAndUnit", NetByBankAndUnit, "BareNetByBankAndUnit", BareNetByBankAndUnit, 1.5},
+                     {"TaxByMunicipalities", TaxByMunicipalities, "BareTaxByMunicipalities", BareTaxByMunicipalities, 1.5},
                      {"PayCardsToPdf", PayCardsToPdf, "FloorPayCardsPdf", FloorPayCardsPdf, 3.0}},
                     {{"OnePayCard", OnePayCard, 0.05, 1, benchmark::kMillisecond, 0}});
     benchmark::Shutdown();

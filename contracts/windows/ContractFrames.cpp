@@ -3,6 +3,7 @@
 // other contracts for the PPP form; and the list frame of headers and lines.
 #include "contracts/windows/UnosAutoriF.h"
 
+#include <array>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -120,6 +121,33 @@ QString text(db::DataSource* src, const char* field)
         return {};
     db::Field* f = ds->findField(u(field));
     return f ? QString(f->asString()) : QString();
+}
+
+// The line navigator and the five line buttons in the row `row` of the line
+// group (hints of Novi, Obriši, Prihvati, Odustani), then the list of lines
+// under the group, as every editor of the window has them.
+template <class Frame>
+void addLineButtons(Frame& f, QGridLayout* lg, int row, QVBoxLayout* root, std::array<const char*, 4> hints)
+{
+    auto* bp = new QHBoxLayout;
+    f.DBNavigatorSt = navigator("DBNavigatorSt", f.GroupBoxSt);
+    f.BitBtnNovi = button("Novi", "BitBtnNovi", f.GroupBoxSt, hints[0]);
+    f.BitBtnObrisi = button("Obriši", "BitBtnObrisi", f.GroupBoxSt, hints[1]);
+    f.BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", f.GroupBoxSt, hints[2]);
+    f.BitBtnOdustani = button("Odustani", "BitBtnOdustani", f.GroupBoxSt, hints[3]);
+    ui::setGivesUpEditing(f.BitBtnOdustani);
+    f.BitBtnPovratak = button("Povratak", "BitBtnPovratak", f.GroupBoxSt, "Povratak u rezim listanja");
+    bp->addWidget(f.DBNavigatorSt);
+    for (QWidget* w : {f.BitBtnNovi, f.BitBtnObrisi, f.BitBtnPrihvati, f.BitBtnOdustani, f.BitBtnPovratak})
+        bp->addWidget(w);
+    bp->addStretch(1);
+    lg->addLayout(bp, row, 0, 1, 4);
+    root->addWidget(f.GroupBoxSt);
+
+    f.gridStavke = new ui::DBGrid(&f);
+    f.gridStavke->setObjectName(QStringLiteral("gridStavke"));
+    f.gridStavke->setFocusPolicy(Qt::ClickFocus);
+    root->addWidget(f.gridStavke, 1);
 }
 
 } // namespace
@@ -298,25 +326,9 @@ TFrame22::TFrame22(QWidget* parent) : ui::Frame(parent)
     lineOrder = {DBEditSifra, DBEditKonto, DBEditVrAnal, DBEditAnalitika, DBComboVrstaIsplate, DBEditIznos,
                  DBEditTroskovi, DBEditBrUgovora, DBCheckPIO, DBCheckUsluge, DBEditPodekonom};
 
-    auto* bp = new QHBoxLayout;
-    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
-    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Nova stavka obracuna");
-    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuce stavke");
-    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje i obracun stavke");
-    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena stavke");
-    ui::setGivesUpEditing(BitBtnOdustani);
-    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
-    bp->addWidget(DBNavigatorSt);
-    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
-        bp->addWidget(w);
-    bp->addStretch(1);
-    lg->addLayout(bp, row, 0, 1, 4);
-    root->addWidget(GroupBoxSt);
-
-    gridStavke = new ui::DBGrid(this);
-    gridStavke->setObjectName(QStringLiteral("gridStavke"));
-    gridStavke->setFocusPolicy(Qt::ClickFocus);
-    root->addWidget(gridStavke, 1);
+    addLineButtons(*this, lg, row, root,
+                   {"Nova stavka obracuna", "Brisanje tekuce stavke", "Pamcenje i obracun stavke",
+                    "Odustajanje od izmena stavke"});
 }
 
 void TFrame22::Bind(db::DataSource* header, db::DataSource* lines)
@@ -432,25 +444,8 @@ TFrame30::TFrame30(QWidget* parent) : ui::Frame(parent)
         e->setAlignment(Qt::AlignRight);
     lineOrder = {DBEditSifra, DBEditBrUgovora, DBEditSVP, DBEditBruto, DBEditOsnovica, DBEditPorez, DBEditPIO,
                  DBEditZdravstvo};
-    auto* bp = new QHBoxLayout;
-    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
-    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Novi primalac");
-    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuce stavke");
-    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje stavke");
-    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena stavke");
-    ui::setGivesUpEditing(BitBtnOdustani);
-    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
-    bp->addWidget(DBNavigatorSt);
-    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
-        bp->addWidget(w);
-    bp->addStretch(1);
-    lg->addLayout(bp, row, 0, 1, 4);
-    root->addWidget(GroupBoxSt);
-
-    gridStavke = new ui::DBGrid(this);
-    gridStavke->setObjectName(QStringLiteral("gridStavke"));
-    gridStavke->setFocusPolicy(Qt::ClickFocus);
-    root->addWidget(gridStavke, 1);
+    addLineButtons(*this, lg, row, root,
+                   {"Novi primalac", "Brisanje tekuce stavke", "Pamcenje stavke", "Odustajanje od izmena stavke"});
     // Component names of their own beside the contract editor's in one window.
     for (QObject* o : findChildren<QObject*>())
         if (!o->objectName().isEmpty())
@@ -518,25 +513,9 @@ TFrameKnj::TFrameKnj(QWidget* parent) : ui::Frame(parent)
     lg->addWidget(new QLabel(u("Stavka:"), GroupBoxSt), row, 0);
     lg->addWidget(DBComboStavka, row++, 1);
     lineOrder = {DBEditBroj, DBEditKonto, DBEditZatvaranje, DBEditOpis, DBComboStavka};
-    auto* bp = new QHBoxLayout;
-    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
-    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Nova stavka knjiženja");
-    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuce stavke");
-    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje stavke");
-    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena stavke");
-    ui::setGivesUpEditing(BitBtnOdustani);
-    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
-    bp->addWidget(DBNavigatorSt);
-    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
-        bp->addWidget(w);
-    bp->addStretch(1);
-    lg->addLayout(bp, row, 0, 1, 4);
-    root->addWidget(GroupBoxSt);
-
-    gridStavke = new ui::DBGrid(this);
-    gridStavke->setObjectName(QStringLiteral("gridStavke"));
-    gridStavke->setFocusPolicy(Qt::ClickFocus);
-    root->addWidget(gridStavke, 1);
+    addLineButtons(*this, lg, row, root,
+                   {"Nova stavka knjiženja", "Brisanje tekuce stavke", "Pamcenje stavke",
+                    "Odustajanje od izmena stavke"});
     for (QObject* o : findChildren<QObject*>())
         if (!o->objectName().isEmpty())
             o->setObjectName(QStringLiteral("Knj") + o->objectName());
@@ -626,25 +605,8 @@ TFrameVir::TFrameVir(QWidget* parent) : ui::Frame(parent)
         lg->addWidget(e, row++, 1, 1, 3);
     }
     lineOrder = {DBEditPartner, DBEditIznos, DBEditSifraPlacanja, DBEditRacun, DBEditPozivZaduz, DBEditPozivOdobr};
-    auto* bp = new QHBoxLayout;
-    DBNavigatorSt = navigator("DBNavigatorSt", GroupBoxSt);
-    BitBtnNovi = button("Novi", "BitBtnNovi", GroupBoxSt, "Novi nalog");
-    BitBtnObrisi = button("Obriši", "BitBtnObrisi", GroupBoxSt, "Brisanje tekuceg naloga");
-    BitBtnPrihvati = button("Prihvati", "BitBtnPrihvati", GroupBoxSt, "Pamcenje naloga");
-    BitBtnOdustani = button("Odustani", "BitBtnOdustani", GroupBoxSt, "Odustajanje od izmena naloga");
-    ui::setGivesUpEditing(BitBtnOdustani);
-    BitBtnPovratak = button("Povratak", "BitBtnPovratak", GroupBoxSt, "Povratak u rezim listanja");
-    bp->addWidget(DBNavigatorSt);
-    for (QWidget* w : {BitBtnNovi, BitBtnObrisi, BitBtnPrihvati, BitBtnOdustani, BitBtnPovratak})
-        bp->addWidget(w);
-    bp->addStretch(1);
-    lg->addLayout(bp, row, 0, 1, 4);
-    root->addWidget(GroupBoxSt);
-
-    gridStavke = new ui::DBGrid(this);
-    gridStavke->setObjectName(QStringLiteral("gridStavke"));
-    gridStavke->setFocusPolicy(Qt::ClickFocus);
-    root->addWidget(gridStavke, 1);
+    addLineButtons(*this, lg, row, root,
+                   {"Novi nalog", "Brisanje tekuceg naloga", "Pamcenje naloga", "Odustajanje od izmena naloga"});
     for (QObject* o : findChildren<QObject*>())
         if (!o->objectName().isEmpty())
             o->setObjectName(QStringLiteral("Vir") + o->objectName());

@@ -271,6 +271,30 @@ std::optional<BankMode> chosenBankMode()
                     QString(ds->fieldByName(QStringLiteral("Nacin isplate")).asString())};
 }
 
+// The payer's accounts asked (none: nothing printed), the form computed with
+// the page's title and the account of its sources, laid out and shown.
+void printPaymentForm(TIzvestaji1F& w, const char* titleEdit, const std::function<PaymentForm()>& compute,
+                      std::unique_ptr<PaymentReport> (*layout)(const PaymentForm&, const FirmHeader&))
+{
+    const std::optional<TBiranjeF::RecapAccounts> acc = askAccounts();
+    if (!acc)
+        return;
+    std::unique_ptr<PaymentReport> rep;
+    {
+        ui::BusyCursor busy;
+        PaymentForm f = compute();
+        f.title = textOf(w, titleEdit) + sourcesSuffix(w.FromBudget);
+        f.account = w.FromBudget ? acc->budget : acc->own;
+        rep = layout(f, ProgramFirmHeader());
+    }
+    showReport(w, *rep->report);
+}
+
+bool storedWithoutSplit(db::Database& firma, const Run& run)
+{
+    return BudgetSplitSum(firma, run.year, run.month, run.part).isZero();
+}
+
 void printSpecification(TIzvestaji1F& w, const std::optional<std::pair<QString, QString>>& unit)
 {
     TPodaciF* p = PodaciF();
@@ -279,23 +303,18 @@ void printSpecification(TIzvestaji1F& w, const std::optional<std::pair<QString, 
     if (!p || !run || !bank)
         return;
     // there is no legacy form of the variant by work unit
-    const bool legacy = !unit && BudgetSplitSum(*p->Firma, run->year, run->month, run->part).isZero();
-    const std::optional<TBiranjeF::RecapAccounts> acc = askAccounts();
-    if (!acc)
-        return;
-    std::unique_ptr<PaymentReport> rep;
-    {
-        ui::BusyCursor busy;
-        PaymentForm f = NetSpecification(*p->Firma, paymentRun(*run, w.FromBudget), bank->bank, bank->mode,
-                                         unit ? std::optional<QString>(unit->first) : std::nullopt, legacy, lookups());
-        f.title = textOf(w, unit ? "Edit35" : "Edit56") + sourcesSuffix(w.FromBudget);
-        f.account = w.FromBudget ? acc->budget : acc->own;
-        if (unit)
-            f.period = RecapPeriod(run->monthName, run->year, run->part, false).chopped(QStringLiteral(" godine").size())
-                       + u(" godine,       SEKTOR: ") + unit->second;
-        rep = NetSpecificationLayout(f, ProgramFirmHeader());
-    }
-    showReport(w, *rep->report);
+    const bool legacy = !unit && storedWithoutSplit(*p->Firma, *run);
+    printPaymentForm(
+        w, unit ? "Edit35" : "Edit56",
+        [&] {
+            PaymentForm f = NetSpecification(*p->Firma, paymentRun(*run, w.FromBudget), bank->bank, bank->mode,
+                                             unit ? std::optional<QString>(unit->first) : std::nullopt, legacy,
+                                             lookups());
+            if (unit)   // "... 2024 godine,       SEKTOR: <unit>"
+                f.period += u(",       SEKTOR: ") + unit->second;
+            return f;
+        },
+        &NetSpecificationLayout);
 }
 
 } // namespace
@@ -314,20 +333,14 @@ void PrintNetRecapByPaymentMethod(TIzvestaji1F& w)
     const std::optional<Run> run = CurrentRun();
     if (!p || !run)
         return;
-    const bool legacy = BudgetSplitSum(*p->Firma, run->year, run->month, run->part).isZero();
-    const std::optional<TBiranjeF::RecapAccounts> acc = askAccounts();
-    if (!acc)
-        return;
-    std::unique_ptr<PaymentReport> rep;
-    {
-        ui::BusyCursor busy;
-        PaymentForm f = NetByPaymentMethod(*p->Firma, paymentRun(*run, w.FromBudget), groupingOf(w, "ComboBox18"),
-                                           legacy, lookups());
-        f.title = textOf(w, "Edit55") + sourcesSuffix(w.FromBudget);
-        f.account = w.FromBudget ? acc->budget : acc->own;
-        rep = NetRecapLayout(f, ProgramFirmHeader());
-    }
-    showReport(w, *rep->report);
+    const bool legacy = storedWithoutSplit(*p->Firma, *run);
+    printPaymentForm(
+        w, "Edit55",
+        [&] {
+            return NetByPaymentMethod(*p->Firma, paymentRun(*run, w.FromBudget), groupingOf(w, "ComboBox18"), legacy,
+                                      lookups());
+        },
+        &NetRecapLayout);
 }
 
 void PrintNetSpecification(TIzvestaji1F& w) { printSpecification(w, std::nullopt); }
@@ -356,19 +369,14 @@ void PrintTaxRecap(TIzvestaji1F& w)
         showReport(w, *rep->report);
         return;
     }
-    const bool legacy = BudgetSplitSum(*p->Firma, run->year, run->month, run->part).isZero();
-    const std::optional<TBiranjeF::RecapAccounts> acc = askAccounts();
-    if (!acc)
-        return;
-    {
-        ui::BusyCursor busy;
-        PaymentForm f = TaxByMunicipality(*p->Firma, paymentRun(*run, w.FromBudget), groupingOf(w, "ComboBox19"),
-                                          legacy, lookups());
-        f.title = textOf(w, "Edit57") + sourcesSuffix(w.FromBudget);
-        f.account = w.FromBudget ? acc->budget : acc->own;
-        rep = TaxRecapLayout(f, ProgramFirmHeader());
-    }
-    showReport(w, *rep->report);
+    const bool legacy = storedWithoutSplit(*p->Firma, *run);
+    printPaymentForm(
+        w, "Edit57",
+        [&] {
+            return TaxByMunicipality(*p->Firma, paymentRun(*run, w.FromBudget), groupingOf(w, "ComboBox19"), legacy,
+                                     lookups());
+        },
+        &TaxRecapLayout);
 }
 
 void InstallPaymentRecapCommands(TGlavnaF& main)
