@@ -23,7 +23,8 @@
 #    (codelists/windows/Univer1F.h, UniverLookups.h), and the report window
 #    whose pages every module fills (ledger/windows/Izvestaji1F.h); and the
 #    payer-account dialog of payment orders, which the contracts' order window
-#    sets up too (payments/windows/BiranjeF.h).
+#    sets up too (payments/windows/BiranjeF.h), and the payment-order list
+#    an incoming invoice opens on its batch (payments/windows/DorvVirmaniF.h).
 # Usage: cmake -DROOT=<source dir> [-DWIDGETS=<QtWidgets include dir>] [-DSUBSYSTEMS=<list>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -150,7 +151,7 @@ foreach(f IN LISTS _files)
     if(inc MATCHES "^([A-Za-z_0-9.-]+)/windows/")
       set(_of ${CMAKE_MATCH_1})
       if(NOT _of STREQUAL _own AND NOT _of STREQUAL "shell" AND NOT _own MATCHES "^(tests|bench|app)$"
-         AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F|payments/windows/BiranjeF)\\.h$")
+         AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F|payments/windows/(BiranjeF|DorvVirmaniF))\\.h$")
         string(APPEND _bad "${f}: includes ${inc}: another subsystem's windows (reach it through its rules and tables)\n")
       endif()
     endif()

@@ -4,6 +4,8 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "commerce/CommerceSubsystem.h"
+#include "commerce/windows/PDVFaktF.h"
+#include "commerce/windows/ZIzvestajF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -84,6 +86,9 @@ void InstallInvoicingMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("Fakturisanje"), kFakturisanje);
     shell::BuildMenuTree(main, QStringLiteral("Porez"), kPorez);
+    main.SetCommand(QStringLiteral("Popisulaznihavansnihracuna2"), [&main] { OpenIncomingInvoices(main); });
+    main.SetCommand(QStringLiteral("Popisulaznihavansnihracuna1"), [&main] { OpenIncomingAdvances(main); });
+    main.SetCommand(QStringLiteral("EvidenijadnevnihizvestajamaloprodajeZizvestaja1"), [&main] { OpenRetailReports(main); });
 }
 
 } // namespace commerce

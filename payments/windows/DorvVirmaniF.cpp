@@ -304,4 +304,16 @@ void OpenBenefitOrderList(TGlavnaF& main)
     main.OpenChildForm<TfrmDorvVirmani>(kBenefitCaption);
 }
 
+void OpenInvoiceOrderList(TGlavnaF& main, qint64 batch)
+{
+    if (!VirmaniDM())
+        return;
+    auto* w = main.OpenChildForm<TfrmDorvVirmani>(QStringLiteral("Ispis virmana"));
+    if (!w)
+        return;
+    w->DBGrid1->setReadOnly(false);
+    setBatchFilter(QStringLiteral("Vrsta='Ulazne fakture'"));
+    dm().VirmaniGl->locate(QStringLiteral("Record"), batch);
+}
+
 } // namespace payments

@@ -3,6 +3,7 @@
 // orders of the current batch; an order corrected, deleted, the amounts of a
 // batch rounded to whole dinars, the orders printed on payment-order forms.
 #include <QWidget>
+#include <QtGlobal>
 
 class QLabel;
 class QPushButton;
@@ -55,4 +56,7 @@ namespace payments {
 // benefits module (the three benefit kinds).
 void OpenPayrollOrderList(TGlavnaF& main);
 void OpenBenefitOrderList(TGlavnaF& main);
+// "Ispis virmana" of an incoming invoice: the invoices' batches, positioned
+// on the one given, the list of batches editable.
+void OpenInvoiceOrderList(TGlavnaF& main, qint64 batch);
 }
