@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSettings>
 #include "budget_export/IsibText.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/core/Interaction.h"
 #include "shell/PodaciF.h"
+#include "shell/Settings.h"
 
 namespace budget_export {
 
@@ -42,6 +44,14 @@ ExportContext ContextOf(TPodaciF& p, BatchDialog dialog)
     c.programFolder = core::programFolder();
     c.today = QDate::currentDate();
     c.dialog = std::move(dialog);
+    const QSettings settings(shell::SettingsFilePath(), QSettings::IniFormat);
+    c.schemaNamespace = settings.value(QStringLiteral("IsibSchemaNamespace")).toString();
+    c.taxReceiverPib = settings.value(QStringLiteral("IsibTaxReceiverPib")).toString();
+    if (p.Firma && p.Firma->isConnected())
+        c.contractConstantsAccount = p.Firma->scalar(QStringLiteral("select \"Racun1\" from Sifrarnici where \"Sifrarnik\" = "
+                                                                    "'Konstante' and \"Konstante\" = 'autor' order by "
+                                                                    "\"Record\" limit 1"))
+                                         .toString();
     return c;
 }
 

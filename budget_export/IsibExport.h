@@ -53,6 +53,11 @@ struct ExportContext {
     QString programFolder;
     QDate today;
     BatchDialog dialog;
+    // The installation's settings of the invoice dialect (rulendo.ini): the
+    // namespace of the system's schema, and the tax identification number of
+    // the receiver of withheld levies.
+    QString schemaNamespace, taxReceiverPib;
+    QString contractConstantsAccount;          // Racun1 of the contract constants
 };
 // The context of the active firm and year.
 ExportContext ContextOf(TPodaciF& podaci, BatchDialog dialog);

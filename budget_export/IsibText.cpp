@@ -81,8 +81,8 @@ qint64 WholeNumber(const QString& text)
 {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' nije ispravan ceo broj.").arg(text).toStdString());
+    if (!ok || n < 0)
+        throw std::runtime_error(QStringLiteral("'%1' nije ispravan ceo broj (0 ili veci).").arg(text).toStdString());
     return n;
 }
 
@@ -100,8 +100,26 @@ QString indent(int n) { return QString(n, QLatin1Char(' ')); }
 
 } // namespace
 
+namespace {
+
+// Whether the text holds anything XmlEscaped changes (most texts hold nothing).
+bool needsEscaping(const QString& text, bool attribute)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u < 0x20 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE ||
+            (attribute && u == '"'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString XmlEscaped(const QString& text, bool attribute)
 {
+    if (!needsEscaping(text, attribute))
+        return text;
     QString out;
     out.reserve(text.size());
     for (char32_t c : text.toUcs4()) {
@@ -143,8 +161,14 @@ void XmlLines::close(int n, const QString& tag) { m_lines << indent(n) + QString
 
 void XmlLines::element(int n, const QString& tag, const QString& text)
 {
-    m_lines << indent(n) + QLatin1Char('<') + tag + QLatin1Char('>') + XmlEscaped(text) + QStringLiteral("</") + tag +
-                   QLatin1Char('>');
+    const QString escaped = XmlEscaped(text);
+    QString l;
+    l.reserve(n + 2 * tag.size() + escaped.size() + 5);
+    l.append(QString(n, QLatin1Char(' '))).append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
+    l.append(escaped).append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
+    if (text.size() >= 8 && text.size() <= 11 && text.at(0).isUpper() && !text.contains(QLatin1Char(' ')))
+        m_placeholders.append(m_lines.size());   // a placeholder may stand here
+    m_lines << l;
 }
 
 void XmlLines::emptyElement(int n, const QString& tag) { m_lines << indent(n) + QLatin1Char('<') + tag + QStringLiteral("/>"); }
@@ -153,18 +177,20 @@ void XmlLines::blank() { m_lines << QString(); }
 
 void XmlLines::replace(const QString& placeholder, const QString& value)
 {
-    for (QString& l : m_lines)
-        l.replace(placeholder, value);
+    for (qsizetype i : m_placeholders)
+        m_lines[i].replace(placeholder, value);
 }
 
 QByteArray XmlLines::bytes() const
 {
-    QByteArray out;
-    for (const QString& l : m_lines) {
-        out += l.toUtf8();
-        out += "\r\n";
-    }
-    return out;
+    qsizetype size = 0;
+    for (const QString& l : m_lines)
+        size += l.size() + 2;
+    QString all;
+    all.reserve(size);
+    for (const QString& l : m_lines)
+        all.append(l).append(QLatin1String("\r\n"));
+    return all.toUtf8();
 }
 
 void CheckWellFormed(const QByteArray& bytes)

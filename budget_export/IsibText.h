@@ -48,12 +48,14 @@ public:
     void element(int indent, const QString& tag, const QString& text);
     void emptyElement(int indent, const QString& tag);      // <TAG/>
     void blank();                                            // an empty line
-    // A placeholder written as element text, replaced over the whole text.
+    // A placeholder ("BATCHAMOUNT", "DOCAMOUNT", "COUNTCOM", "COUNTTRN") written as
+    // element text, replaced in every line that holds it.
     void replace(const QString& placeholder, const QString& value);
     QByteArray bytes() const;
     const QStringList& lines() const { return m_lines; }
 private:
     QStringList m_lines;
+    QList<qsizetype> m_placeholders;   // the lines whose element text may be a placeholder
 };
 
 // Text as XML 1.0 element or attribute content (attributes also escape quotes).

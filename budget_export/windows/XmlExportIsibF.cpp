@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "budget_export/ContractRequests.h"
+#include "budget_export/InvoiceRequests.h"
 #include "budget_export/IsibText.h"
 #include "budget_export/PayrollRequests.h"
 #include "budget_export/Previews.h"
@@ -284,7 +286,10 @@ void TfrmXmlExportIsib::GenerateSelected()
         else
             WritePayrollPayment(c, m_moduleType, lines);
         break;
-    default: break;   // the invoice writers come with the incoming invoices
+    case NaturalPersons: WriteContractRequests(c, m_docType, lines, false); break;
+    case FinalInvoices:
+    case AdvanceInvoices: WriteInvoiceRequests(c, m_docType, m_moduleType, lines, false); break;
+    default: break;
     }
     RefreshRequestList();
 }
@@ -293,6 +298,10 @@ void TfrmXmlExportIsib::GenerateCombined()
 {
     if (m_docType != Commitment)
         return;
+    if (m_moduleType == NaturalPersons)
+        WriteContractRequests(context(), m_docType, selectedLines(), true);
+    else if (m_moduleType == FinalInvoices || m_moduleType == AdvanceInvoices)
+        WriteInvoiceRequests(context(), m_docType, m_moduleType, selectedLines(), true);
     RefreshRequestList();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh data root with the payroll, employee, contract and export modules
-// declared, the demo firm's year activated, the payroll posting accounts
+// A fresh data root with the payroll, employee, invoice, contract and export modules
+// declared (with the incoming invoices), the demo firm's year activated, the payroll posting accounts
 // filled (Konto<n> is "41<n>"), and an export context whose dialog answers
 // from the test's values and whose day is fixed.
 #include <QDir>
@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 #include "budget_export/BudgetExportSubsystem.h"
 #include "budget_export/IsibExport.h"
+#include "commerce/CommerceSubsystem.h"
 #include "contracts/ContractsSubsystem.h"
 #include "hr/HrSubsystem.h"
 #include "ledger/LedgerSubsystem.h"
@@ -25,6 +26,7 @@ protected:
         m_ledger.declareTables();
         m_hr.declareTables();
         m_payroll.declareTables();
+        m_commerce.declareTables();
         m_contracts.declareTables();
         m_isib.declareTables();
         ShellDataTest::SetUp();
@@ -111,6 +113,7 @@ private:
     ledger::LedgerSubsystem m_ledger;
     hr::HrSubsystem m_hr;
     payroll::PayrollSubsystem m_payroll;
+    commerce::CommerceSubsystem m_commerce;
     contracts::ContractsSubsystem m_contracts;
     budget_export::BudgetExportSubsystem m_isib;
 };
