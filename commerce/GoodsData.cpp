@@ -1,6 +1,8 @@
 // The goods documents' datasets (GoodsData.h).
 #include "commerce/GoodsData.h"
 
+#include "commerce/GoodsRules.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -160,6 +162,7 @@ TGoodsDM::TGoodsDM(TPodaciF& podaci) : m_podaci(podaci)
     // The header a reversal reverses, found by its Record.
     STD1 = headers(podaci, this, u("STD1"), QString(), false);
     STD1S = source(STD1, u("STD1S"), this);
+    STD1->setIndexFieldNames(u("Record"));
     STD1->setMasterSource(sets(GoodsKind::StornoDokument).headersS);
     STD1->setMasterFields(u("RecGla"));
 
@@ -178,6 +181,7 @@ TGoodsDM::TGoodsDM(TPodaciF& podaci) : m_podaci(podaci)
     for (const GoodsKindInfo& k : GoodsKinds())
         for (db::Table* t : {sets(k.kind).warehouses, sets(k.kind).headers, sets(k.kind).lines})
             podaci.RegisterDataset(t->objectName(), t);
+    InstallGoodsRules(*this);
 }
 
 TGoodsDM::~TGoodsDM() = default;   // the registry's entries follow the datasets

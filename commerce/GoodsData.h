@@ -6,6 +6,8 @@
 // The rules of the kinds are installed on these datasets (GoodsRules.h).
 #include <QObject>
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "commerce/GoodsTables.h"
 #include "shell/Declarations.h"
@@ -26,6 +28,12 @@ struct GoodsKindSets {
     db::DataSource* warehousesS = nullptr;
     db::DataSource* headersS = nullptr;
     db::DataSource* linesS = nullptr;
+};
+
+// The rules of one kind, kept by the module (GoodsRules.cpp).
+class GoodsKindRules {
+public:
+    virtual ~GoodsKindRules() = default;
 };
 
 class TGoodsDM : public QObject {
@@ -69,8 +77,13 @@ public:
     db::Table* MatRobUsl;    // every article and service, for the lines' lookups
     db::Table* CenMatRobusl; // every article and service, the price list's
 
+    // True while a header's deletion takes its lines with it: their own checks are skipped.
+    bool CascadeDeleting = false;
+    void KeepRules(GoodsKindRules* rules) { m_rules.emplace_back(rules); }
+
 private:
     TPodaciF& m_podaci;
+    std::vector<std::unique_ptr<GoodsKindRules>> m_rules;
     std::array<GoodsKindSets, 13> m_kinds;
 };
 

@@ -8,6 +8,9 @@
 #include "codelists/CodeListsSubsystem.h"
 #include "commerce/CommerceSubsystem.h"
 #include "commerce/GoodsData.h"
+#include "commerce/GoodsDocuments.h"
+#include "commerce/GoodsRules.h"
+#include "commerce/StockEngine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -63,6 +66,51 @@ protected:
     {
         return db.scalar(sql, params).toLongLong();
     }
+    // Warehouses M1 and M2 (goods), R1 (materials), S1 (retail); articles
+    // 001 and 002 (goods) and 101 (material).
+    void stores()
+    {
+        unit(QStringLiteral("M1"), commerce::unit_kind::Goods);
+        unit(QStringLiteral("M2"), commerce::unit_kind::Goods);
+        unit(QStringLiteral("R1"), commerce::unit_kind::Materials);
+        unit(QStringLiteral("S1"), commerce::unit_kind::Retail);
+        article(QStringLiteral("001"), QStringLiteral("Brasno"));
+        article(QStringLiteral("002"), QStringLiteral("Secer"));
+        article(QStringLiteral("101"), QStringLiteral("Kvasac"), QStringLiteral("repro-materijal"));
+        refreshAll();
+    }
+    commerce::GoodsKindSets& sets(commerce::GoodsKind k) { return g->sets(k); }
+    // A new header of the kind in the warehouse, posted; its Record.
+    qint64 document(commerce::GoodsKind k, const QString& mag, QDate date = {}, const QString& partner = {})
+    {
+        commerce::GoodsKindSets& s = sets(k);
+        EXPECT_TRUE(s.warehouses->locate(QStringLiteral("Sifra"), mag)) << mag.toStdString();
+        s.headers->append();
+        if (date.isValid())
+            s.headers->fieldByName(QStringLiteral("Datum")).setValue(date);
+        if (!partner.isEmpty())
+            s.headers->fieldByName(QStringLiteral("Sifra partnera")).setValue(partner);
+        s.headers->post();
+        return s.headers->fieldByName(QStringLiteral("Record")).asInteger();
+    }
+    // A new line of the kind's current header, posted; its Record.
+    qint64 line(commerce::GoodsKind k, const QString& article, double qty, double purchase, double selling = -1)
+    {
+        db::Table& l = *sets(k).lines;
+        l.append();
+        l.fieldByName(QStringLiteral("Sifra artikla")).setValue(article);
+        l.fieldByName(QStringLiteral("Kolicina")).setValue(qty);
+        l.fieldByName(QStringLiteral("Nabavna cena")).setValue(purchase);
+        l.fieldByName(QStringLiteral("Prodajna cena")).setValue(selling < 0 ? purchase : selling);
+        l.post();
+        return l.fieldByName(QStringLiteral("Record")).asInteger();
+    }
+    commerce::stock::Card card(const QString& mag, const QString& article)
+    {
+        return commerce::StockEngine(godina()).ReadCard(article, mag);
+    }
+    double stockOf(const QString& mag, const QString& article) { return card(mag, article).quantity; }
+    commerce::GoodsBook book() { return commerce::GoodsBook(godina()); }
     commerce::TGoodsDM* g = nullptr;
     commerce::CommerceSubsystem m_commerce;
 
