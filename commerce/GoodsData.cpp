@@ -1,6 +1,8 @@
 // The goods documents' datasets (GoodsData.h).
 #include "commerce/GoodsData.h"
 
+#include "commerce/ArticleRules.h"
+#include "commerce/GoodsQueries.h"
 #include "commerce/GoodsRules.h"
 
 #include "platform/db/DataSource.h"
@@ -182,6 +184,21 @@ TGoodsDM::TGoodsDM(TPodaciF& podaci) : m_podaci(podaci)
         for (db::Table* t : {sets(k.kind).warehouses, sets(k.kind).headers, sets(k.kind).lines})
             podaci.RegisterDataset(t->objectName(), t);
     InstallGoodsRules(*this);
+    InstallArticleRules(*this);
+    new TGoodsQueries(podaci, this);
+}
+
+void TGoodsDM::RefreshWarehouseLists()
+{
+    QList<db::Dataset*> lists = {DM};
+    for (const GoodsKindInfo& k : GoodsKinds())
+        lists << sets(k.kind).warehouses;
+    for (const char* n : {"CenS", "RadNalM"})
+        if (db::Dataset* ds = m_podaci.DataSet(u(n)))
+            lists << ds;
+    for (db::Dataset* ds : lists)
+        if (ds->active())
+            ds->refresh();
 }
 
 TGoodsDM::~TGoodsDM() = default;   // the registry's entries follow the datasets

@@ -77,6 +77,9 @@ public:
     db::Table* MatRobUsl;    // every article and service, for the lines' lookups
     db::Table* CenMatRobusl; // every article and service, the price list's
 
+    // Every warehouse list of the goods, the price list and the work orders read again.
+    void RefreshWarehouseLists();
+
     // True while a header's deletion takes its lines with it: their own checks are skipped.
     bool CascadeDeleting = false;
     void KeepRules(GoodsKindRules* rules) { m_rules.emplace_back(rules); }

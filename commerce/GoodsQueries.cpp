@@ -1,0 +1,223 @@
+// The goods reports' queries and their computed values (GoodsQueries.h).
+#include "commerce/GoodsQueries.h"
+
+#include "commerce/StockArithmetic.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "shell/PodaciF.h"
+
+namespace commerce {
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+db::Query* query(TPodaciF& p, QObject* owner, const QString& name, const QStringList& sql)
+{
+    auto* q = new db::Query(p.Godina, owner);
+    q->setObjectName(name);
+    q->setSql(sql);
+    p.RegisterDataset(name, q, TPodaciF::Opening::ByOwner);
+    return q;
+}
+
+// The issues' purchase and selling values (and quantity) of the lines under
+// the query's own conditions, with `where` naming the row.
+db::Row issues(TPodaciF& p, const db::Query& q, const QString& where, const QStringList& conditions,
+               const db::Params& own)
+{
+    db::Params params = q.params();
+    for (auto it = own.begin(); it != own.end(); ++it)
+        params.insert(it.key(), it.value());
+    const QList<db::Row> r = p.Godina->select(
+        u("SELECT money_sum(s.\"Kolicina\" * s.\"Nabavna cena\"), money_sum(s.\"Kolicina\" * s.\"Prodajna cena\"), "
+          "total(s.\"Kolicina\") FROM MatRobStavke s JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\" "
+          "WHERE g.\"Vrsta promene\" = 'Izlaz' AND g.\"Vrsta dokumenta\" IS NOT 'Nalog za nivelaciju' AND ") +
+            where + QLatin1Char(' ') + conditions.join(QLatin1Char(' ')),
+        params);
+    return r.first();
+}
+
+// The levelling differences, (Nova cena - Stara cena) x Kolicina, of the log
+// under the query's own conditions (written over g, the log's alias here).
+double levelling(TPodaciF& p, const db::Query& q, const QString& where, const QStringList& conditions,
+                 const db::Params& own)
+{
+    db::Params params = q.params();
+    for (auto it = own.begin(); it != own.end(); ++it)
+        params.insert(it.key(), it.value());
+    return p.Godina
+        ->scalar(u("SELECT money_sum((g.\"Nova cena\" - g.\"Stara cena\") * g.\"Kolicina\") FROM NivStavke g WHERE ") +
+                     where + QLatin1Char(' ') + conditions.join(QLatin1Char(' ')),
+                 params)
+        .toDouble();
+}
+
+double round4(double x)
+{
+    return core::RoundTo(x, -4);
+}
+
+} // namespace
+
+TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
+{
+    setObjectName(u("GoodsQueries"));
+    TPodaciF* pp = &p;
+    db::Dataset* units = p.DataSet(u("RadJed"));
+    db::Dataset* articles = p.DataSet(u("MatRobUsl"));
+
+    VredMag = query(p, this, u("VredMag"),
+                    {u("SELECT g.\"Sifra magacina\" AS \"sifra magacina\","),
+                     u("  money_sum(s.\"Kolicina\" * s.\"Nabavna cena\") AS ulnab,"),
+                     u("  money_sum(s.\"Kolicina\" * s.\"Prodajna cena\") AS ulprod"),
+                     u("FROM MatRobStavke s JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\""),
+                     u("WHERE g.\"Vrsta promene\" = 'Ulaz'"),
+                     u("  AND g.\"Vrsta dokumenta\" IS NOT 'Nalog za nivelaciju'"),
+                     QString(),
+                     u("GROUP BY g.\"Sifra magacina\"")});
+    VredMag->addCalculated(u("ukunab"), db::FieldType::Money);
+    VredMag->addCalculated(u("ukuprod"), db::FieldType::Money);
+    if (units)
+        VredMag->addLookup(u("KomNaz"), db::FieldType::Alpha, 230, units, u("sifra magacina"), u("Sifra"), u("KomNaz"));
+    db::Query* vm = VredMag;
+    VredMag->onCalcFields = [pp, vm](db::Dataset& d) {
+        const db::Params own = {{u("vmMag"), d[u("sifra magacina")].value()}};
+        const QStringList line6 = {vm->sqlLine(6)};
+        const db::Row out = issues(*pp, *vm, u("g.\"Sifra magacina\" = :vmMag"), line6, own);
+        d[u("ukunab")].setValue(round4(d[u("ulnab")].asFloat() - out.at(0).toDouble()));
+        d[u("ukuprod")].setValue(round4(d[u("ulprod")].asFloat() - out.at(1).toDouble() +
+                                        levelling(*pp, *vm, u("g.\"Sifra magacina\" = :vmMag"), line6, own)));
+    };
+
+    VredMag1 = query(p, this, u("VredMag1"),
+                     {u("SELECT s.\"Sifra artikla\" AS \"sifra artikla\","),
+                      u("  money_sum(s.\"Kolicina\" * s.\"Nabavna cena\") AS ulnab,"),
+                      u("  money_sum(s.\"Kolicina\" * s.\"Prodajna cena\") AS ulprod,"),
+                      u("  total(s.\"Kolicina\") AS ulkol"),
+                      u("FROM MatRobStavke s JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\""),
+                      u("WHERE g.\"Vrsta promene\" = 'Ulaz'"),
+                      u("  AND g.\"Vrsta dokumenta\" IS NOT 'Nalog za nivelaciju'"),
+                      QString(),
+                      QString(),
+                      QString(),
+                      u("GROUP BY s.\"Sifra artikla\"")});
+    for (const char* n : {"ukunab", "ukuprod", "Nabavna cena", "Prodajna cena"})
+        VredMag1->addCalculated(u(n), db::FieldType::Money);
+    VredMag1->addCalculated(u("ukukol"), db::FieldType::Number);
+    if (articles) {
+        VredMag1->addLookup(u("KomNaz"), db::FieldType::Alpha, 230, articles, u("sifra artikla"), u("Sifra"),
+                            u("KomNaz"));
+        VredMag1->addLookup(u("Skr naz jed mere"), db::FieldType::Alpha, 50, articles, u("sifra artikla"), u("Sifra"),
+                            u("Skr naz jed mere"));
+    }
+    db::Query* vm1 = VredMag1;
+    VredMag1->onCalcFields = [pp, vm1](db::Dataset& d) {
+        const QStringList lines = {vm1->sqlLine(7), vm1->sqlLine(9)};
+        const db::Params own = {{u("vmArt"), d[u("sifra artikla")].value()}};
+        const db::Row out = issues(*pp, *vm1, u("s.\"Sifra artikla\" = :vmArt"), lines, own);
+        const double nab = round4(d[u("ulnab")].asFloat() - out.at(0).toDouble());
+        const double prod = round4(d[u("ulprod")].asFloat() - out.at(1).toDouble() +
+                                   levelling(*pp, *vm1, u("g.\"Sif artikla\" = :vmArt"), lines, own));
+        const double kol = d[u("ulkol")].asFloat() - out.at(2).toDouble();
+        d[u("ukunab")].setValue(nab);
+        d[u("ukuprod")].setValue(prod);
+        d[u("ukukol")].setValue(kol);
+        d[u("Nabavna cena")].setValue(kol == 0 ? 0 : nab / kol);
+        d[u("Prodajna cena")].setValue(kol == 0 ? 0 : prod / kol);
+    };
+
+    RobKar = query(p, this, u("RobKar"),
+                   {u("SELECT g.\"Datum\", g.\"Vrsta dokumenta\", s.* FROM MatRobStavke s"),
+                    u("JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\" WHERE 1 = 1"),
+                    QString(),
+                    QString(),
+                    QString(),
+                    u("ORDER BY g.\"Datum\", s.\"Record\"")});
+    for (const char* n : {"KomNaz1", "KomNaz2", "Vrsta promene", "Opis", "Sifra partnera", "Naziv partnera", "Mag2"})
+        RobKar->addCalculated(u(n), db::FieldType::Alpha, 250);
+    RobKar->addCalculated(u("Ulaz"), db::FieldType::Number);
+    RobKar->addCalculated(u("Izlaz"), db::FieldType::Number);
+    for (const char* n : {"prosnab", "cena", "Nabavnavrednost", "Prodajnavrednost"})
+        RobKar->addCalculated(u(n), db::FieldType::Money);
+    RobKar->onCalcFields = [pp](db::Dataset& d) {
+        const QList<db::Row> h = pp->Godina->select(
+            u("SELECT \"Vrsta dokumenta\", \"Broj\", \"Vrsta promene\", \"Opis\", \"Sifra partnera\", "
+              "\"Sifra magacina\" FROM MatRobGlava WHERE \"Record\" = :r"),
+            {{u("r"), d[u("RecGla")].value()}});
+        const db::Row r = h.isEmpty() ? db::Row(6) : h.first();
+        const QString kind = r.at(0).toString(), partner = r.at(4).toString();
+        const QString komNaz1 = kind + QLatin1Char(' ') + r.at(1).toString();
+        const QString partnerName =
+            partner.isEmpty() ? QString()
+                              : pp->Stalni->scalar(u("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :s LIMIT 1"),
+                                                   {{u("s"), partner}})
+                                    .toString();
+        const QString unitName =
+            partner.isEmpty() ? QString()
+                              : pp->Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"),
+                                                  {{u("s"), partner}})
+                                    .toString();
+        const QString mag2 = unitName.isEmpty() ? QString() : partner + QLatin1Char(' ') + unitName;
+        const bool order = kind.startsWith(u("Medj"));
+        QString komNaz2 = komNaz1;
+        if (order && !mag2.isEmpty())
+            komNaz2 += u(" (") + mag2 + u(")");
+        else if (!order && !partnerName.isEmpty())
+            komNaz2 += u(" (") + partner + QLatin1Char(' ') + partnerName + u(")");
+        // The issue price is the average purchase price of the article's card in this warehouse.
+        const double prosnab =
+            pp->Godina
+                ->scalar(u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE \"Sifra artikla\" = :a "
+                           "AND \"Sifra magacina\" = :m ORDER BY \"Record\" LIMIT 1"),
+                         {{u("a"), d[u("Sifra artikla")].value()}, {u("m"), r.at(5)}})
+                .toDouble();
+        const double qty = d[u("Kolicina")].asFloat();
+        d[u("KomNaz1")].setValue(komNaz1);
+        d[u("KomNaz2")].setValue(komNaz2);
+        d[u("Vrsta promene")].setValue(r.at(2));
+        d[u("Opis")].setValue(r.at(3));
+        d[u("Sifra partnera")].setValue(partner);
+        d[u("Naziv partnera")].setValue(order ? unitName : partnerName);
+        d[u("Mag2")].setValue(mag2);
+        d[u("prosnab")].setValue(prosnab);
+        if (r.at(2).toString() != u("Ulaz")) {
+            d[u("Ulaz")].clear();
+            d[u("Izlaz")].setValue(qty);
+            d[u("cena")].setValue(prosnab);
+        } else {
+            d[u("Ulaz")].setValue(qty);
+            d[u("Izlaz")].clear();
+            d[u("cena")].setValue(d[u("Nabavna cena")].value());
+        }
+        d[u("Nabavnavrednost")].setValue(round4(d[u("Nabavna cena")].asFloat() * qty));
+        d[u("Prodajnavrednost")].setValue(round4(d[u("Prodajna cena")].asFloat() * qty));
+    };
+
+    qVredMag1 = query(p, this, u("qVredMag1"),
+                      {u("SELECT \"Sifra artikla\" AS sifraArtikla, \"Prosecna nabavna cena\" AS nabCena,"),
+                       u("  \"Prosecna prodajna cena\" AS prodCena, \"Kolicina\" AS kol"),
+                       u("FROM MatRobStanje g"),
+                       u("WHERE 1 = 1"),
+                       QString(),
+                       QString(),
+                       QString(),
+                       u("ORDER BY \"Sifra artikla\"")});
+    qVredMag1->addCalculated(u("ukNab"), db::FieldType::Number);
+    qVredMag1->addCalculated(u("ukProd"), db::FieldType::Number);
+    if (articles) {
+        qVredMag1->addLookup(u("jm"), db::FieldType::Alpha, 50, articles, u("sifraArtikla"), u("Sifra"),
+                             u("Skr naz jed mere"));
+        qVredMag1->addLookup(u("KomNaz"), db::FieldType::Alpha, 230, articles, u("sifraArtikla"), u("Sifra"),
+                             u("KomNaz"));
+    }
+    qVredMag1->onCalcFields = [](db::Dataset& d) {
+        const double kol = d[u("kol")].asFloat();
+        d[u("ukNab")].setValue(kol * stock::Round2(d[u("nabCena")].asFloat()));
+        d[u("ukProd")].setValue(kol * stock::Round2(d[u("prodCena")].asFloat()));
+    };
+}
+
+} // namespace commerce
