@@ -155,6 +155,8 @@ void prepare()
 {
     g_program = std::make_unique<Program>();
     TPodaciF& p = *g_program->podaci;
+    p.ActivatePermanentData();
+    p.ActivateFirmYear(1, 2024, QString());
     db::Database& f = *p.Firma;
     {
         db::Transaction tx(f);
@@ -168,8 +170,7 @@ void prepare()
         tx.commit();
     }
     fillYear(*p.Godina);
-    p.ActivatePermanentData();
-    p.ActivateFirmYear(1, 2024, QString());
+    p.ActivateFirmYear(1, 2024, QString());   // every dataset opened again over the filled year
     // The dispatch the lines go to: in the first warehouse, on the last day.
     commerce::TGoodsDM& dm = *commerce::TGoodsDM::Of(p);
     commerce::GoodsKindSets& ot = dm.sets(commerce::GoodsKind::OtpremnicaKupcu);
