@@ -4,10 +4,13 @@
 #include <QTest>
 #include "commerce/windows/MatRobBrisanjeF.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "platform/ui/testing/WindowTest.h"
 
 using commerce::DeleteChoice;
 
-TEST(DeleteChoiceDialog, ItsThreeButtonsAnswerAndEscapeIsCancel)
+class DeleteChoiceDialog : public ui::testing::WindowTest {};
+
+TEST_F(DeleteChoiceDialog, ItsThreeButtonsAnswerAndEscapeIsCancel)
 {
     struct Case {
         const char* button;   // nullptr: Escape
