@@ -12,6 +12,7 @@
 #include "Bare.h"
 #include <QTemporaryDir>
 #include "OffscreenMain.h"
+#include "assets/AssetsSubsystem.h"
 #include "assets/Osf.h"
 #include "codelists/CodeListTables.h"
 #include "codelists/CodeListsSubsystem.h"
@@ -40,6 +41,7 @@ QString article(int a) { return u("A%1").arg(a, 4, 10, QLatin1Char('0')); }
 struct Program {
     QTemporaryDir dir;
     codelists::CodeListsSubsystem codeLists;
+    assets::AssetsSubsystem assets;
     commerce::CommerceSubsystem commerce;
     std::unique_ptr<TPodaciF> podaci;
     std::unique_ptr<TdmDorvDataModule> dorv;
@@ -49,6 +51,7 @@ struct Program {
     Program()
     {
         codeLists.declareTables();
+        assets.declareTables();
         commerce.declareTables();
         const QString program = dir.filePath(u("prog")), root = dir.filePath(u("data"));
         core::setProgramFolder(program);
@@ -58,6 +61,7 @@ struct Program {
             std::fprintf(stderr, "data root: %s\n", qPrintable(error));
         podaci = std::make_unique<TPodaciF>();
         podaci->DeclareDatasets(codeLists.datasets());
+        podaci->DeclareDatasets(assets.datasets());
         podaci->DeclareCodeLists(commerce.codeLists());
         dorv = std::make_unique<TdmDorvDataModule>(*podaci);
         osf = std::make_unique<TOSF>(*podaci);

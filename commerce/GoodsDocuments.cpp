@@ -98,26 +98,25 @@ std::optional<GoodsHeader> GoodsBook::Header(qint64 record) const
     return headerOf(rows.first());
 }
 
-std::optional<GoodsHeader> GoodsBook::IncomingHalf(qint64 outgoing) const
+std::optional<GoodsHeader> GoodsBook::pointingTo(qint64 record, GoodsKind kind) const
 {
     const QList<db::Row> rows =
         m_db.select(u("SELECT ") + kHeaderColumns +
                         u(" FROM MatRobGlava WHERE \"RecGla\" = :r AND \"Vrsta dokumenta\" = :k ORDER BY \"Record\" LIMIT 1"),
-                    {{u("r"), outgoing}, {u("k"), KindInfo(GoodsKind::MedjumagacinskiNalog).text}});
+                    {{u("r"), record}, {u("k"), KindInfo(kind).text}});
     if (rows.isEmpty())
         return std::nullopt;
     return headerOf(rows.first());
 }
 
+std::optional<GoodsHeader> GoodsBook::IncomingHalf(qint64 outgoing) const
+{
+    return pointingTo(outgoing, GoodsKind::MedjumagacinskiNalog);
+}
+
 std::optional<GoodsHeader> GoodsBook::ReversalOf(qint64 record) const
 {
-    const QList<db::Row> rows =
-        m_db.select(u("SELECT ") + kHeaderColumns +
-                        u(" FROM MatRobGlava WHERE \"RecGla\" = :r AND \"Vrsta dokumenta\" = :k ORDER BY \"Record\" LIMIT 1"),
-                    {{u("r"), record}, {u("k"), KindInfo(GoodsKind::StornoDokument).text}});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return headerOf(rows.first());
+    return pointingTo(record, GoodsKind::StornoDokument);
 }
 
 QList<GoodsLine> GoodsBook::Lines(qint64 header) const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <optional>
 
+#include "commerce/GoodsTables.h"
 #include "commerce/StockEngine.h"
 
 namespace db {
@@ -118,6 +119,8 @@ public:
     std::optional<GoodsRefusal> Reverse(qint64 record, const QString& user);
 
 private:
+    // The first header of the kind whose RecGla is record.
+    std::optional<GoodsHeader> pointingTo(qint64 record, GoodsKind kind) const;
     GoodsHeader reversalHeader(const GoodsHeader& d, const QString& user, bool automatic);
     std::optional<GoodsRefusal> reverseInto(const GoodsHeader& d, const GoodsHeader& r);
     void setReversed(qint64 record, bool reversed);

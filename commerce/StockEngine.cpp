@@ -120,81 +120,70 @@ void StockEngine::writeLog(const Log& log)
     }
 }
 
-void StockEngine::PostStockInput(const QString& article, const QString& warehouse, QDate date, qint64 line,
-                                 qint64 booking, double selling, double purchase, double quantity)
+void StockEngine::change(const QString& article, const QString& warehouse, bool withLog,
+                         const std::function<std::optional<Movement>(Card&, Log&)>& step)
 {
     db::inTransaction(m_db, [&] {
         qint64 record = 0;
         Card card = ReadCard(article, warehouse, &record);
-        const Movement m = PostInput(card, line, date, booking, {quantity, purchase, selling});
-        appendMovement(article, warehouse, m);
-        writeCard(article, warehouse, record, card);
-    });
-}
-
-void StockEngine::PostStockOutput(const QString& article, const QString& warehouse, QDate date, qint64 line,
-                                  qint64 booking, double selling, double purchase, double quantity)
-{
-    db::inTransaction(m_db, [&] {
-        qint64 record = 0;
-        Card card = ReadCard(article, warehouse, &record);
-        const Movement m = PostOutput(card, line, date, booking, {quantity, purchase, selling});
-        appendMovement(article, warehouse, m);
-        writeCard(article, warehouse, record, card);
-    });
-}
-
-void StockEngine::RepostStockInput(const QString& article, const QString& warehouse, qint64 line,
-                                   const LineValues& old, const LineValues& now)
-{
-    db::inTransaction(m_db, [&] {
-        qint64 record = 0;
-        Card card = ReadCard(article, warehouse, &record);
-        Log log = ReadLog(article, warehouse);
-        RepostInput(card, log, line, old, now);
-        writeLog(log);
-        writeCard(article, warehouse, record, card);
-    });
-}
-
-void StockEngine::RepostStockOutput(const QString& article, const QString& warehouse, qint64 line,
-                                    const LineValues& old, const LineValues& now)
-{
-    db::inTransaction(m_db, [&] {
-        qint64 record = 0;
-        Card card = ReadCard(article, warehouse, &record);
-        Log log = ReadLog(article, warehouse);
-        RepostOutput(card, log, line, old, now);
-        writeLog(log);
-        writeCard(article, warehouse, record, card);
-    });
-}
-
-void StockEngine::ReverseStockInput(const QString& article, const QString& warehouse, qint64 line, double purchase,
-                                    double quantity)
-{
-    db::inTransaction(m_db, [&] {
-        qint64 record = 0;
-        Card card = ReadCard(article, warehouse, &record);
-        Log log = ReadLog(article, warehouse);
-        ReverseInput(card, log, line, quantity, purchase);
+        Log log = withLog ? ReadLog(article, warehouse) : Log{};
+        if (const std::optional<Movement> added = step(card, log))
+            appendMovement(article, warehouse, *added);
         writeLog(log);
         if (card.exists)
             writeCard(article, warehouse, record, card);
     });
 }
 
+void StockEngine::PostStockInput(const QString& article, const QString& warehouse, QDate date, qint64 line,
+                                 qint64 booking, double selling, double purchase, double quantity)
+{
+    change(article, warehouse, false, [&](Card& card, Log&) {
+        return std::optional(PostInput(card, line, date, booking, {quantity, purchase, selling}));
+    });
+}
+
+void StockEngine::PostStockOutput(const QString& article, const QString& warehouse, QDate date, qint64 line,
+                                  qint64 booking, double selling, double purchase, double quantity)
+{
+    change(article, warehouse, false, [&](Card& card, Log&) {
+        return std::optional(PostOutput(card, line, date, booking, {quantity, purchase, selling}));
+    });
+}
+
+void StockEngine::RepostStockInput(const QString& article, const QString& warehouse, qint64 line,
+                                   const LineValues& old, const LineValues& now)
+{
+    change(article, warehouse, true, [&](Card& card, Log& log) {
+        RepostInput(card, log, line, old, now);
+        return std::optional<Movement>();
+    });
+}
+
+void StockEngine::RepostStockOutput(const QString& article, const QString& warehouse, qint64 line,
+                                    const LineValues& old, const LineValues& now)
+{
+    change(article, warehouse, true, [&](Card& card, Log& log) {
+        RepostOutput(card, log, line, old, now);
+        return std::optional<Movement>();
+    });
+}
+
+void StockEngine::ReverseStockInput(const QString& article, const QString& warehouse, qint64 line, double purchase,
+                                    double quantity)
+{
+    change(article, warehouse, true, [&](Card& card, Log& log) {
+        ReverseInput(card, log, line, quantity, purchase);
+        return std::optional<Movement>();
+    });
+}
+
 void StockEngine::ReverseStockOutput(const QString& article, const QString& warehouse, qint64 line, double purchase,
                                      double quantity)
 {
-    db::inTransaction(m_db, [&] {
-        qint64 record = 0;
-        Card card = ReadCard(article, warehouse, &record);
-        Log log = ReadLog(article, warehouse);
-        ReverseOutput(card, log, line, quantity, purchase,
-                      [&] { return documentsAverage(article, warehouse, line); });
-        writeLog(log);
-        writeCard(article, warehouse, record, card);
+    change(article, warehouse, true, [&](Card& card, Log& log) {
+        ReverseOutput(card, log, line, quantity, purchase, [&] { return documentsAverage(article, warehouse, line); });
+        return std::optional<Movement>();
     });
 }
 

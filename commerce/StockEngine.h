@@ -7,6 +7,8 @@
 // StockArithmetic.h.
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "commerce/StockArithmetic.h"
 
@@ -45,6 +47,10 @@ public:
     stock::Log ReadLog(const QString& article, const QString& warehouse) const;
 
 private:
+    // Reads the card (and the log when asked), lets step change them (and give
+    // a new movement row), writes what changed: one savepoint.
+    void change(const QString& article, const QString& warehouse, bool withLog,
+                const std::function<std::optional<stock::Movement>(stock::Card&, stock::Log&)>& step);
     void writeCard(const QString& article, const QString& warehouse, qint64 record, const stock::Card& card);
     qint64 appendMovement(const QString& article, const QString& warehouse, const stock::Movement& m);
     void writeLog(const stock::Log& log);

@@ -17,6 +17,11 @@
 #include "shell/PodaciF.h"
 #include "tests/shell/ShellDataTest.h"
 
+inline QString u(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
 class GoodsTest : public ShellDataTest {
 protected:
     void SetUp() override

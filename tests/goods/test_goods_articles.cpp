@@ -6,10 +6,6 @@
 
 using namespace commerce;
 
-namespace {
-QString u(const char* t) { return QString::fromUtf8(t); }
-} // namespace
-
 class GoodsArticlesTest : public GoodsTest {
 protected:
     void SetUp() override

@@ -5,10 +5,6 @@
 
 using namespace commerce;
 
-namespace {
-QString u(const char* t) { return QString::fromUtf8(t); }
-} // namespace
-
 class GoodsKindsTest : public GoodsTest {
 protected:
     void SetUp() override

@@ -5,10 +5,6 @@
 
 using namespace commerce;
 
-namespace {
-QString u(const char* t) { return QString::fromUtf8(t); }
-} // namespace
-
 TEST_F(GoodsTest, AFreshYearHasTheGoodsTablesWithTheirColumnsAndIndexes)
 {
     struct Case {
