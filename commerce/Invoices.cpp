@@ -292,7 +292,7 @@ TRacuniDM::Asset TRacuniDM::FixedAsset(const QString& sifra) const
     if (sifra.isEmpty() || !podaci.Firma->isConnected() || !podaci.Firma->tableExists(s("OS")))
         return a;
     const QList<db::Row> rows = podaci.Firma->select(
-        s("select \"Naziv\", \"JM\", \"ProcNabVr\", \"ProcOtpVr\" from OS where \"Sifra\" = :s order by \"Record\" limit 1"),
+        s("select \"Naziv\", \"SifraJM\", \"ProcNabVr\", \"ProcOtpVr\" from OS where \"Sifra\" = :s order by \"Record\" limit 1"),
         {{s("s"), sifra}});
     if (rows.isEmpty())
         return a;

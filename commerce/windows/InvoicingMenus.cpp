@@ -6,6 +6,7 @@
 #include "commerce/CommerceSubsystem.h"
 #include "commerce/windows/PDVFaktF.h"
 #include "commerce/windows/ZIzvestajF.h"
+#include "commerce/windows/RacuniF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -89,6 +90,7 @@ void InstallInvoicingMenus(TGlavnaF& main)
     main.SetCommand(QStringLiteral("Popisulaznihavansnihracuna2"), [&main] { OpenIncomingInvoices(main); });
     main.SetCommand(QStringLiteral("Popisulaznihavansnihracuna1"), [&main] { OpenIncomingAdvances(main); });
     main.SetCommand(QStringLiteral("EvidenijadnevnihizvestajamaloprodajeZizvestaja1"), [&main] { OpenRetailReports(main); });
+    InstallOutgoingInvoiceCommands(main);
 }
 
 } // namespace commerce

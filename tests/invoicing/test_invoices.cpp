@@ -472,3 +472,28 @@ TEST_F(InvoiceTest, AnInvoiceMadeFromADispatchTakesItsBuyerAndLinesOnce)
     ASSERT_TRUE(d->Store(r));
     EXPECT_EQ(r[QStringLiteral("Sifra partnera")].asString(), QStringLiteral("P1"));
 }
+
+TEST_F(InvoiceTest, ASaleOfFixedAssetsPricesTheAssetAtItsPresentValue)
+{
+    p().Firma->exec(QStringLiteral("INSERT INTO OS (\"Sifra\", \"Naziv\", \"SifraJM\", \"ProcNabVr\", \"ProcOtpVr\") VALUES "
+                                   "('OS1', 'Kombi', 'kom', 1000, 400)"));
+    db::Table& r = *d->RacD;
+    r.append();
+    r[QStringLiteral("Sifra partnera")] = QStringLiteral("P2");
+    r[QStringLiteral("Namena")] = commerce::kFixedAssetSale;
+    ASSERT_TRUE(d->Store(r));
+    db::Table& s = *d->RacS;
+    s.append();
+    s[QStringLiteral("Sifra artikla")] = QStringLiteral("NEMA");   // no such asset
+    EXPECT_TRUE(s[QStringLiteral("Sifra artikla")].isNull());
+    s[QStringLiteral("Sifra artikla")] = QStringLiteral("OS1");   // an asset, though no service
+    ASSERT_EQ(s[QStringLiteral("Sifra artikla")].asString(), QStringLiteral("OS1"));
+    s[QStringLiteral("PDV_stopa")].setValue(20);
+    EXPECT_EQ(cur(s, "Prodajna cena"), Currency::fromUnits(600));
+    EXPECT_EQ(cur(s, "Prodajna_cena_sa_PDV"), Currency::fromUnits(720));
+    s[QStringLiteral("Prodajna cena")].setValue(650);   // the prices do not follow each other here
+    EXPECT_EQ(cur(s, "Prodajna_cena_sa_PDV"), Currency::fromUnits(720));
+    EXPECT_EQ(s[QStringLiteral("Naziv artikla")].asString(), QStringLiteral("Kombi proc. nab. vr: 1000.00 proc.otp.vr.: 400.00"));
+    EXPECT_EQ(s[QStringLiteral("Skr naz jed mere")].asString(), QStringLiteral("kom"));
+    s.cancel();
+}
