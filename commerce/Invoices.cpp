@@ -39,6 +39,28 @@ db::Field& field(db::Dataset& ds, const char* name, db::FieldType type, int size
 
 Currency money(const QVariant& v) { return Currency::fromDouble(v.toDouble()); }
 
+// A row of a booked header (its RecFin set) is neither changed nor deleted.
+void refuseBookedHeader(const db::Table& header)
+{
+    if (header.active() && !header.isEmpty() && header.fieldByName(s("RecFin")).asInteger() >= 1) {
+        shell::ShowNumberedMessage(2042, s("Greska"), 0);
+        db::abort();
+    }
+}
+
+// Inside the write of a header's row: the header as the file holds it now.
+// Deleted on another workstation it takes no new row; booked meanwhile it
+// takes no change.
+void checkHeaderInWrite(db::Database& year, const db::Dataset& row, const char* what)
+{
+    const QList<db::Row> head =
+        year.select(s("select \"RecFin\" from RacGlava where \"Record\" = :r"), {{s("r"), row[s("RecGla")].value()}});
+    if (head.isEmpty() && row.isEditing())
+        throw db::Refused(s("Racun je u medjuvremenu obrisan (na drugoj radnoj stanici). %1").arg(s(what)));
+    if (!head.isEmpty() && head.first().value(0).toLongLong() >= 1)
+        throw db::Refused(shell::NumberedMessageText(2042));
+}
+
 qint64 ownRecord(const db::Dataset& ds)
 {
     return ds.state() == DataSetState::Insert ? -1 : ds[s("Record")].asInteger();
@@ -680,12 +702,7 @@ void TRacuniDM::installLineRules(db::Table& t, bool advance)
             m_inPair = false;
         };
 
-    const auto headerBooked = [header](const db::Dataset&) {
-        if (header->active() && !header->isEmpty() && header->fieldByName(s("RecFin")).asInteger() >= 1) {
-            shell::ShowNumberedMessage(2042, s("Greska"), 0);
-            db::abort();
-        }
-    };
+    const auto headerBooked = [header](const db::Dataset&) { refuseBookedHeader(*header); };
     t.beforeEdit = headerBooked;
     t.beforeDelete = headerBooked;
     t.beforePost = [headerBooked](db::Dataset& ds) {
@@ -703,14 +720,7 @@ void TRacuniDM::installLineRules(db::Table& t, bool advance)
     };
     // The header as the file holds it now: deleted or booked meanwhile, it takes
     // no line and loses none.
-    t.whileWriting = [this](db::Dataset& ds) {
-        const QList<db::Row> head = podaci.Godina->select(s("select \"RecFin\" from RacGlava where \"Record\" = :r"),
-                                                          {{s("r"), ds[s("RecGla")].value()}});
-        if (head.isEmpty() && ds.isEditing())
-            throw db::Refused(s("Racun je u medjuvremenu obrisan (na drugoj radnoj stanici). Stavka nije upisana."));
-        if (!head.isEmpty() && head.first().value(0).toLongLong() >= 1)
-            throw db::Refused(shell::NumberedMessageText(2042));
-    };
+    t.whileWriting = [this](db::Dataset& ds) { checkHeaderInWrite(*podaci.Godina, ds, "Stavka nije upisana."); };
     // The header's totals are read again when the window goes back to the list
     // (a refresh of the header), not after every line.
 }
@@ -764,12 +774,7 @@ void TRacuniDM::installAdvanceRules()
                        "where a.\"Broj_avansnog_racun\" = :b and a.\"Record\" <> :r order by g.\"Broj\" limit 1"),
                      {{s("b"), ds[s("Broj_avansnog_racun")].value()}, {s("r"), ownRecord(ds)}});
     };
-    const auto headerBooked = [this](const db::Dataset&) {
-        if (RacD->active() && !RacD->isEmpty() && RacD->fieldByName(s("RecFin")).asInteger() >= 1) {
-            shell::ShowNumberedMessage(2042, s("Greska"), 0);
-            db::abort();
-        }
-    };
+    const auto headerBooked = [this](const db::Dataset&) { refuseBookedHeader(*RacD); };
     a.beforeEdit = headerBooked;
     a.beforeDelete = headerBooked;
     // An advance is deducted once: on a second invoice (or twice on one) it would
@@ -785,12 +790,7 @@ void TRacuniDM::installAdvanceRules()
         }
     };
     a.whileWriting = [this, deductedElsewhere](db::Dataset& ds) {
-        const QList<db::Row> head = podaci.Godina->select(s("select \"RecFin\" from RacGlava where \"Record\" = :r"),
-                                                          {{s("r"), ds[s("RecGla")].value()}});
-        if (head.isEmpty() && ds.isEditing())
-            throw db::Refused(s("Racun je u medjuvremenu obrisan (na drugoj radnoj stanici). Avans nije upisan."));
-        if (!head.isEmpty() && head.first().value(0).toLongLong() >= 1)
-            throw db::Refused(shell::NumberedMessageText(2042));
+        checkHeaderInWrite(*podaci.Godina, ds, "Avans nije upisan.");
         if (ds.isEditing() && !deductedElsewhere(ds).isNull())
             throw db::Refused(s("Avansni racun broj %1 je u medjuvremenu odbijen na drugom racunu. Operacija nije "
                                 "izvrsena.")

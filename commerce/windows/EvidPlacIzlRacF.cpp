@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include "commerce/Invoices.h"
+#include "commerce/windows/InvoiceWidgets.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
@@ -22,27 +23,10 @@ namespace commerce {
 
 namespace {
 
+using windows::button;
+using windows::edit;
+
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-ui::PushButton* button(const char* caption, const char* name, QWidget* parent)
-{
-    auto* b = new ui::PushButton(u(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-ui::DBEdit* edit(db::DataSource* src, const char* field, const char* name, QWidget* parent, bool readOnly)
-{
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->bind(src, u(field));
-    if (readOnly) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        ui::setReadOnlyBackground(e, true);
-    }
-    return e;
-}
 
 } // namespace
 
@@ -145,17 +129,7 @@ void TfrmEvidPlacIzlRac::BitBtn2Click()
     DBEdit4->setFocus();
 }
 
-void TfrmEvidPlacIzlRac::BitBtn3Click()
-{
-    TRacuniDM& dm = *RacuniDM();
-    if (dm.EvidPlacRacSta->isEmpty()) {
-        shell::ShowNumberedMessage(2011, u("greska"), 0);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, u("Upozorenje"), 2) != ui::Yes)
-        return;
-    dm.DeleteCurrent(*dm.EvidPlacRacSta);
-}
+void TfrmEvidPlacIzlRac::BitBtn3Click() { windows::DeleteAfterAsking(*RacuniDM()->EvidPlacRacSta); }
 
 void TfrmEvidPlacIzlRac::BitBtn5Click()
 {

@@ -16,6 +16,7 @@
 #include "commerce/Invoices.h"
 #include "commerce/windows/CeneF.h"
 #include "commerce/windows/EvidPlacIzlRacF.h"
+#include "commerce/windows/InvoiceWidgets.h"
 #include "commerce/windows/JsonExportCrfF.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -37,32 +38,16 @@ namespace commerce {
 
 namespace {
 
+using windows::button;
+using windows::DeleteAfterAsking;
+using windows::edit;
+
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 const char kInvoices[] = "Popis racuna";
 const char kAssetInvoices[] = "Popis racuna osnovnih sredstava";
 const char kAdvances[] = "Popis avansnih izlaznih racuna";
 const char kAdvancePicker[] = "Popis predracuna";
-
-ui::PushButton* button(const char* caption, const char* name, QWidget* parent)
-{
-    auto* b = new ui::PushButton(u(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-ui::DBEdit* edit(db::DataSource* src, const char* field, const char* name, QWidget* parent, bool readOnly = false)
-{
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->bind(src, u(field));
-    if (readOnly) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        ui::setReadOnlyBackground(e, true);
-    }
-    return e;
-}
 
 ui::SpeedButton* speed(const char* name, QWidget* parent)
 {
@@ -488,16 +473,7 @@ void TInvoiceListF::BitBtn2Click()
     DBEdit4->setFocus();
 }
 
-void TInvoiceListF::BitBtn4Click()
-{
-    if (!headers().active() || headers().isEmpty()) {
-        shell::ShowNumberedMessage(2011, u("greska"), 0);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, u("Upozorenje"), 2) != ui::Yes)
-        return;
-    dm().DeleteCurrent(headers());
-}
+void TInvoiceListF::BitBtn4Click() { DeleteAfterAsking(headers()); }
 
 void TInvoiceListF::BitBtn7Click()
 {
@@ -533,16 +509,7 @@ void TInvoiceListF::LineNew()
     LineCode->setFocus();
 }
 
-void TInvoiceListF::LineDelete()
-{
-    if (!lines().active() || lines().isEmpty()) {
-        shell::ShowNumberedMessage(2011, u("greska"), 0);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, u("Upozorenje"), 2) != ui::Yes)
-        return;
-    dm().DeleteCurrent(lines());
-}
+void TInvoiceListF::LineDelete() { DeleteAfterAsking(lines()); }
 
 void TInvoiceListF::LineAccept()
 {
@@ -755,17 +722,7 @@ void TRacuniF::AdvanceNew()
     AdvanceNumber->setFocus();
 }
 
-void TRacuniF::AdvanceDelete()
-{
-    db::Table& a = *dm().RacAvans;
-    if (!a.active() || a.isEmpty()) {
-        shell::ShowNumberedMessage(2011, u("greska"), 0);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, u("Upozorenje"), 2) != ui::Yes)
-        return;
-    dm().DeleteCurrent(a);
-}
+void TRacuniF::AdvanceDelete() { DeleteAfterAsking(*dm().RacAvans); }
 
 void TRacuniF::AdvanceAccept()
 {

@@ -88,7 +88,12 @@ TEST_F(InvoiceTest, AnInvoiceIsKeyedThroughItsHeaderAdvancesAndLinesAndPaid)
     EXPECT_TRUE(opened);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacPlacanja WHERE \"Iznos\" = 265")), 1);
 
-    // Deleting asks first; a booked invoice offers neither change nor delete.
+    // Deleting asks first: No keeps the invoice.
+    ask().button(ui::No);
+    ASSERT_TRUE(click(w, "BitBtn4"));
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Upozorenje (kod: 1006)"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacGlava")), 1);
+    // A booked invoice offers neither change nor delete.
     godina().exec(QStringLiteral("UPDATE RacGlava SET \"RecFin\" = 4"));
     d->RacD->refresh();
     EXPECT_FALSE(w->BitBtn2->isEnabled());
