@@ -18,16 +18,28 @@ core::Currency money(const QVariant& v) { return core::Currency::fromDouble(v.to
 
 } // namespace
 
-ChangeBook::ChangeBook(db::Database& year, Book book) : m_db(year), m_book(book), m_t(TablesOf(book)) {}
+ChangeBook::ChangeBook(db::Database& year, Book book) : m_db(year), m_book(book), m_t(TablesOf(book))
+{
+    const bool f = m_t.fixedAssets;
+    m_selectState = kState.arg(m_t.stanje, f ? QStringLiteral(", \"Datum_amortizacije\", \"Datum_revalorizacije\"") : QString());
+    m_updateState =
+        QStringLiteral("UPDATE %1 SET \"Kolicina\" = :k, \"Sifra_popisnog_mesta\" = :m, \"Nabavna_vrednost\" = :n, "
+                       "\"Otpisana_vrednost\" = :o, \"Datum_aktivacije\" = :a, \"Datum_otudjenja\" = :t%2 "
+                       "WHERE \"Record\" = :r AND \"Sifra_osnovnog_sredstva\" = :s")
+            .arg(m_t.stanje, f ? QStringLiteral(", \"Datum_amortizacije\" = :am, \"Datum_revalorizacije\" = :rv") : QString());
+    m_insertState = QStringLiteral("INSERT INTO %1 (\"Sifra_osnovnog_sredstva\", \"Kolicina\", \"Sifra_popisnog_mesta\", "
+                                   "\"Nabavna_vrednost\", \"Otpisana_vrednost\", \"Datum_aktivacije\", \"Datum_otudjenja\"%2) "
+                                   "VALUES (:s, :k, :m, :n, :o, :a, :t%3)")
+                        .arg(m_t.stanje, f ? QStringLiteral(", \"Datum_amortizacije\", \"Datum_revalorizacije\"") : QString(),
+                             f ? QStringLiteral(", :am, :rv") : QString());
+    m_deleteState = QStringLiteral("DELETE FROM %1 WHERE \"Record\" = :r").arg(m_t.stanje);
+}
 
 AssetState ChangeBook::State(const QString& code) const
 {
     AssetState s;
     s.code = code;
-    const QList<db::Row> rows = m_db.select(
-        kState.arg(m_t.stanje, m_t.fixedAssets ? QStringLiteral(", \"Datum_amortizacije\", \"Datum_revalorizacije\"")
-                                               : QString()),
-        {{QStringLiteral("s"), code}});
+    const QList<db::Row> rows = m_db.select(m_selectState, {{QStringLiteral("s"), code}});
     if (rows.isEmpty())
         return s;
     const db::Row& r = rows.first();
@@ -91,8 +103,7 @@ void ChangeBook::store(AssetState& s, const QString& kind) const
                        s.otpVr == core::Currency();
     if (empty && !KeepsEmptiedState(kind)) {
         if (s.exists)
-            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE \"Record\" = :r").arg(m_t.stanje),
-                      {{QStringLiteral("r"), s.record}});
+            m_db.exec(m_deleteState, {{QStringLiteral("r"), s.record}});
         s.exists = false;
         return;
     }
@@ -103,27 +114,15 @@ void ChangeBook::store(AssetState& s, const QString& kind) const
                  {QStringLiteral("o"), db::moneyToStore(s.otpVr, QStringLiteral("Otpisana vrednost"))},
                  {QStringLiteral("a"), dateValue(s.aktivacija)},
                  {QStringLiteral("t"), dateValue(s.otudjenje)}};
-    QString extraCols, extraVals, extraSet;
     if (m_t.fixedAssets) {
         p.insert(QStringLiteral("am"), dateValue(s.amortizacija));
         p.insert(QStringLiteral("rv"), dateValue(s.revalorizacija));
-        extraCols = QStringLiteral(", \"Datum_amortizacije\", \"Datum_revalorizacije\"");
-        extraVals = QStringLiteral(", :am, :rv");
-        extraSet = QStringLiteral(", \"Datum_amortizacije\" = :am, \"Datum_revalorizacije\" = :rv");
     }
     if (s.exists) {
         p.insert(QStringLiteral("r"), s.record);
-        m_db.exec(QStringLiteral("UPDATE %1 SET \"Kolicina\" = :k, \"Sifra_popisnog_mesta\" = :m, \"Nabavna_vrednost\" = :n, "
-                                 "\"Otpisana_vrednost\" = :o, \"Datum_aktivacije\" = :a, \"Datum_otudjenja\" = :t%2 "
-                                 "WHERE \"Record\" = :r AND \"Sifra_osnovnog_sredstva\" = :s")
-                      .arg(m_t.stanje, extraSet),
-                  p);
+        m_db.exec(m_updateState, p);
     } else {
-        m_db.exec(QStringLiteral("INSERT INTO %1 (\"Sifra_osnovnog_sredstva\", \"Kolicina\", \"Sifra_popisnog_mesta\", "
-                                 "\"Nabavna_vrednost\", \"Otpisana_vrednost\", \"Datum_aktivacije\", \"Datum_otudjenja\"%2) "
-                                 "VALUES (:s, :k, :m, :n, :o, :a, :t%3)")
-                      .arg(m_t.stanje, extraCols, extraVals),
-                  p);
+        m_db.exec(m_insertState, p);
         s.record = m_db.lastInsertRowId();
         s.exists = true;
     }
@@ -132,6 +131,11 @@ void ChangeBook::store(AssetState& s, const QString& kind) const
 void ChangeBook::Apply(const BookedHeader& header, const BookedLine& line, const Verdict& verdict) const
 {
     AssetState s = State(line.code);
+    ApplyTo(s, header, line, verdict);
+}
+
+void ChangeBook::ApplyTo(AssetState& s, const BookedHeader& header, const BookedLine& line, const Verdict& verdict) const
+{
     s.kolicina += line.change.kolicina;
     if (header.kind == QLatin1String("021"))
         s.place = line.newPlace;

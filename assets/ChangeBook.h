@@ -50,6 +50,8 @@ public:
     // disposal date of the verdict is written with it. An emptied row goes
     // unless the kind keeps it.
     void Apply(const BookedHeader& header, const BookedLine& line, const Verdict& verdict) const;
+    // The same on the state row as read inside the write (a batch's).
+    void ApplyTo(AssetState& state, const BookedHeader& header, const BookedLine& line, const Verdict& verdict) const;
     // Takes a line out of its asset's state again (the line itself is the
     // caller's to delete).
     void Reverse(const BookedHeader& header, const BookedLine& line) const;
@@ -69,6 +71,8 @@ private:
     db::Database& m_db;
     Book m_book;
     const BookTables& m_t;
+    // the statements of a line's way into the state, made once
+    QString m_selectState, m_updateState, m_insertState, m_deleteState;
 };
 
 } // namespace assets

@@ -1,6 +1,8 @@
 #include "assets/Osf.h"
 
 #include <utility>
+#include <QDir>
+#include <QFileInfo>
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -122,6 +124,7 @@ TOSF::TOSF(TPodaciF& p, QObject* parent) : QObject(parent), podaci(p)
     installDocuments(Book::FixedAssets);
     installDocuments(Book::SmallInventory);
     installRuns();
+    installReviews();
     podaci.Program().SetModule(QStringLiteral("TOSF"), this);
 }
 
@@ -140,10 +143,9 @@ db::Table& TOSF::Lines(Book book) const { return book == Book::FixedAssets ? *OS
 
 bool TOSF::InRegister(Book book, const QString& code) const
 {
-    return !podaci.Firma
-                ->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE \"Sifra\" = :s LIMIT 1").arg(assets::TablesOf(book).registar),
-                         {{QStringLiteral("s"), code}})
-                .isNull();
+    static const QString fixed = QStringLiteral("SELECT 1 FROM OS WHERE \"Sifra\" = :s LIMIT 1");
+    static const QString small = QStringLiteral("SELECT 1 FROM SI WHERE \"Sifra\" = :s LIMIT 1");
+    return !podaci.Firma->scalar(book == Book::FixedAssets ? fixed : small, {{QStringLiteral("s"), code}}).isNull();
 }
 
 double TOSF::RateOf(const QString& assetCode) const
@@ -718,10 +720,12 @@ namespace {
 // Inserts a line of a change document by statement.
 void insertLine(db::Database& year, const QString& table, const BookedLine& l)
 {
-    year.exec(QStringLiteral("INSERT INTO %1 (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", "
-                             "\"Sifra_popisnog_mesta\", \"Sifra_novog_popisnog_mes\", \"BlnSredstvo_se_aktivira\", "
-                             "\"DatDatumAktivacije\") VALUES (:g, :s, :k, :n, :o, :m, :nm, :a, :d)")
-                  .arg(table),
+    static const QString fixed = QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", "
+                                                "\"OtpVr\", \"Sifra_popisnog_mesta\", \"Sifra_novog_popisnog_mes\", "
+                                                "\"BlnSredstvo_se_aktivira\", \"DatDatumAktivacije\") VALUES "
+                                                "(:g, :s, :k, :n, :o, :m, :nm, :a, :d)");
+    static const QString small = QString(fixed).replace(QStringLiteral("OSStavke"), QStringLiteral("SIStavke"));
+    year.exec(table == QLatin1String("OSStavke") ? fixed : small,
               {{QStringLiteral("g"), l.recGla},
                {QStringLiteral("s"), l.code},
                {QStringLiteral("k"), l.change.kolicina},
@@ -740,7 +744,8 @@ QString refusalText(const QString& code, const Verdict& v)
 
 } // namespace
 
-TOSF::BatchResult TOSF::PostLines(Book book, qint64 recGla, const QList<BookedLine>& lines)
+TOSF::BatchResult TOSF::PostLines(Book book, qint64 recGla, const QList<BookedLine>& lines,
+                                  const std::function<void(int, int)>& progress)
 {
     BatchResult result;
     if (podaci.YearClosed()) {
@@ -753,8 +758,15 @@ TOSF::BatchResult TOSF::PostLines(Book book, qint64 recGla, const QList<BookedLi
             const BookedHeader h = changes.Header(recGla);
             if (!h.exists)
                 throw db::Refused(u("Dokument ne postoji. Stavke nisu upisane."));
+            int done = 0;
             for (BookedLine l : lines) {
+                if (progress)
+                    progress(done++, int(lines.size()));
                 l.recGla = recGla;
+                if (!InRegister(book, l.code)) {   // as a line keyed with a code the register lacks
+                    ++result.discarded;
+                    continue;
+                }
                 if (l.place.isEmpty())
                     throw db::Refused(u("Osnovno sredstvo ") + l.code + u(": nije uneto polje \"Popisno mesto\"."));
                 AssetState s = changes.State(l.code);
@@ -766,7 +778,7 @@ TOSF::BatchResult TOSF::PostLines(Book book, qint64 recGla, const QList<BookedLi
                 if (!v.accepted())
                     throw db::Refused(refusalText(l.code, v));
                 insertLine(*podaci.Godina, assets::TablesOf(book).stavke, l);
-                changes.Apply(h, l, v);
+                changes.ApplyTo(s, h, l, v);
                 ++result.posted;
             }
         });
@@ -814,7 +826,7 @@ TOSF::BatchResult TOSF::DepreciateAll(qint64 recGla, const std::function<void(in
                     progress(done++, int(held.size()));
                 if (!rateOf.contains(code))
                     continue;   // not in the register: no line
-                const AssetState s = changes.State(code);
+                AssetState s = changes.State(code);
                 const assets::Depreciation d = assets::Depreciate(s, rateOf.value(code), h.date, year);
                 if (d.discard) {
                     ++result.discarded;
@@ -831,7 +843,7 @@ TOSF::BatchResult TOSF::DepreciateAll(qint64 recGla, const std::function<void(in
                 if (l.place.isEmpty())
                     throw db::Refused(u("Osnovno sredstvo ") + code + u(": nije uneto polje \"Popisno mesto\"."));
                 insertLine(*podaci.Godina, QStringLiteral("OSStavke"), l);
-                changes.Apply(h, l, v);
+                changes.ApplyTo(s, h, l, v);
                 ++result.posted;
             }
             if (progress)
@@ -845,4 +857,56 @@ TOSF::BatchResult TOSF::DepreciateAll(qint64 recGla, const std::function<void(in
     if (OSStavke->active())
         OSStavke->refresh();
     return result;
+}
+
+TOSF::BatchResult TOSF::OpeningBalance(Book book, qint64 recGla, const std::function<void(int, int)>& progress)
+{
+    BatchResult result;
+    const assets::BookTables& t = assets::TablesOf(book);
+    if (podaci.Godina
+            ->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE \"SifraVrstaPromene\" = '007A' AND "
+                                    "\"Record\" <> :r)").arg(t.gla),
+                     {{QStringLiteral("r"), recGla}})
+            .toBool()) {
+        result.error = u("Vec je preneto pocetno stanje");
+        return result;
+    }
+    const int firm = podaci.ActivatedFirm();
+    QString folder = podaci.YearFolder(firm, ActiveYear() - 1, QStringLiteral("NK"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = podaci.YearFolder(firm, ActiveYear() - 1, QString());
+    // the previous year lies in the firm's own folder, not where a link points
+    const QString firmFolder = QFileInfo(podaci.FirmFolder(firm)).canonicalFilePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (folder.isEmpty() || canonical.isEmpty() || firmFolder.isEmpty() ||
+        !canonical.startsWith(firmFolder + QLatin1Char('/')) ||
+        !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("rulendo.sqlite")))) {
+        result.error = u("Prethodna godina ne postoji. Morate sami uneti pocetno stanje");
+        return result;
+    }
+    QList<BookedLine> lines;
+    db::Database& y = *podaci.Godina;
+    try {
+        y.attach(QStringLiteral("osprethodna"), folder);
+        const QList<db::Row> rows = y.select(QStringLiteral(
+            "SELECT \"Sifra_osnovnog_sredstva\", \"Kolicina\", \"Sifra_popisnog_mesta\", \"Nabavna_vrednost\", "
+            "\"Otpisana_vrednost\", \"Datum_aktivacije\" FROM osprethodna.%1 WHERE \"Datum_otudjenja\" IS NULL "
+            "ORDER BY \"Sifra_osnovnog_sredstva\"").arg(t.stanje));
+        y.release(QStringLiteral("osprethodna"));
+        for (const db::Row& r : rows) {
+            BookedLine l;
+            l.code = r.value(0).toString();
+            l.change = {r.value(1).toDouble(), core::Currency::fromDouble(r.value(3).toDouble()),
+                        core::Currency::fromDouble(r.value(4).toDouble())};
+            l.place = r.value(2).toString();
+            l.activationDate = r.value(5).toDate();
+            l.activates = l.activationDate.isValid();
+            lines << l;
+        }
+    } catch (const db::Error& e) {
+        result.error = u("Početno stanje nije preneto: stanje prethodne godine se ne može pročitati (") + folder + QStringLiteral("): ") +
+                       db::userMessage(e);
+        return result;
+    }
+    return PostLines(book, recGla, lines, progress);
 }

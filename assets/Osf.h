@@ -5,6 +5,7 @@
 // depreciation and revaluation runs; with their rules.
 #include <functional>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@ class TPodaciF;
 namespace db {
 class DataSource;
 class Dataset;
+class Query;
 class Table;
 }
 namespace shell {
@@ -58,11 +60,21 @@ public:
         QString error;   // empty when stored
         bool ok() const { return error.isEmpty(); }
     };
-    BatchResult PostLines(assets::Book book, qint64 recGla, const QList<assets::BookedLine>& lines);
+    BatchResult PostLines(assets::Book book, qint64 recGla, const QList<assets::BookedLine>& lines,
+                          const std::function<void(int, int)>& progress = {});
     // The depreciation of every asset held and in use since before the month
     // of the header (kind "018") into it: one line per asset the valuation
     // prices, all in one transaction. progress(done, total) between assets.
     BatchResult DepreciateAll(qint64 recGla, const std::function<void(int, int)>& progress = {});
+    // The opening balance into a posted header of kind "007A": every asset of
+    // the previous year's state not disposed of (the year folder with the
+    // suffix "NK" where there is one), as lines of the header, in one
+    // transaction. Refused when the year has another "007A" header.
+    BatchResult OpeningBalance(assets::Book book, qint64 recGla, const std::function<void(int, int)>& progress = {});
+
+    // The review queries by name ("PregledOSGlava", "KarticaOsnovnihSredstava",
+    // ...), read-only, opened by their users after setting their parameters.
+    db::Query* Review(const QString& name) const;
 
     // The text refusing a write while the business year is locked.
     static QString YearLockedText();
@@ -72,6 +84,10 @@ private:
     void installRegisters();
     void installDocuments(assets::Book book);
     void installRuns();
+    void installReviews();
+    void AttachReviewSources();
+    void ReleaseReviewSources();
+    QHash<QString, db::Query*> m_reviews;
     void refreshAfterWrite(assets::Book book);
     bool m_refreshQueued[2] = {false, false};
     assets::Verdict m_verdict[2];

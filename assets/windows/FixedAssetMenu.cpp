@@ -2,6 +2,8 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "assets/AssetsSubsystem.h"
+#include "assets/windows/OsnovnaSredstvaDokumenti.h"
+#include "assets/windows/OsnovnaSredstvaSifrarnik.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -59,6 +61,19 @@ const MenuTree kOsnovnaSredstva = {
 void AssetsSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("OsnovnaSredstva"), kOsnovnaSredstva);
+    TGlavnaF* m = &main;
+    main.SetCommand(QStringLiteral("MenuItem65"), [m] {
+        m->OpenChildForm<TfrmOsnovnaSredstvaSifrarnik>(QStringLiteral("Spisak osnovnih sredstava"));
+    });
+    main.SetCommand(QStringLiteral("Popisinventara3"), [m] {
+        m->OpenChildForm<TfrmSitanInventarSifrarnik>(QStringLiteral("Spisak inventara"));
+    });
+    main.SetCommand(QStringLiteral("Knjizenjepromenanaosnovnimsredstvima2"), [m] {
+        m->OpenChildForm<TfrmOsnovnaSredstvaDokumenti>(QStringLiteral("Knjizenje promena na osnovnim sredstvima"));
+    });
+    main.SetCommand(QStringLiteral("Knjizenjepromenainventara1"), [m] {
+        m->OpenChildForm<TfrmSIDokument>(QStringLiteral("Knjizenje promena inventara"));
+    });
 }
 
 QList<shell::MainMenu> AssetsSubsystem::mainMenus() const
