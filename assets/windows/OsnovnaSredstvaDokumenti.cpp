@@ -12,9 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "assets/Osf.h"
+#include "assets/windows/AssetWindowParts.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
-#include "codelists/windows/Univer1F.h"
-#include "codelists/windows/UniverLookups.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -350,18 +349,7 @@ void TfrmOsnovnaSredstvaDokumenti::build()
     StavkeS->setObjectName(QStringLiteral("StavkeS"));
     auto* outer = new QVBoxLayout(this);
 
-    pnlSearch = new ui::Panel(this);
-    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    auto* search = new QHBoxLayout(pnlSearch);
-    search->setContentsMargins(0, 0, 0, 0);
-    search->addWidget(new QLabel(u("Traži:"), pnlSearch));
-    cmbSearch = new QComboBox(pnlSearch);
-    cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
-    cmbSearch->addItems({u("Broja knjizenja"), u("Broj dokumenta")});
-    search->addWidget(cmbSearch);
-    edSearch = new QLineEdit(pnlSearch);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    search->addWidget(edSearch, 1);
+    pnlSearch = assets::SearchPanel(this, QStringList{u("Broja knjizenja"), u("Broj dokumenta")}, cmbSearch, edSearch);
     outer->addWidget(pnlSearch);
 
     const auto button = [](ui::Panel* owner, QHBoxLayout* row, ui::PushButton*& b, const char* name, const char* caption) {
@@ -760,29 +748,14 @@ void TfrmOsnovnaSredstvaDokumenti::PlacePickerClick()
     db::Table& s = lines();
     if (s.state() != db::DataSetState::Insert)
         s.append();
-    auto picker = codelists::NewPicker(u("Popisna mesta"));
-    const auto picked = codelists::RunPicker(*picker, QStringLiteral("PopMesta u unosOS"));
-    picker.reset();
-    if (!picked || s.state() != db::DataSetState::Insert)
-        return;
     const bool moved = freRadni && freRadni->number() == 4;
-    s.fieldByName(moved ? QStringLiteral("Sifra_novog_popisnog_mes") : QStringLiteral("Sifra_popisnog_mesta"))
-        .setValue(picked->code);
+    assets::PickInto(s, u("Popisna mesta"), QStringLiteral("PopMesta u unosOS"),
+                     moved ? QStringLiteral("Sifra_novog_popisnog_mes") : QStringLiteral("Sifra_popisnog_mesta"));
 }
 
 void TfrmOsnovnaSredstvaDokumenti::pickHeader(const QString& caption, const QString& mode, const QString& field)
 {
-    db::Table& g = headers();
-    if (!g.active())
-        return;
-    auto picker = codelists::NewPicker(caption);
-    const auto picked = codelists::RunPicker(*picker, mode);
-    picker.reset();
-    if (!picked)
-        return;
-    if (!g.isEditing())
-        g.edit();
-    g.fieldByName(field).setValue(picked->code);
+    assets::PickInto(headers(), caption, mode, field);
 }
 
 void TfrmOsnovnaSredstvaDokumenti::closeEvent(QCloseEvent* e)

@@ -11,8 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "assets/Osf.h"
-#include "codelists/windows/Univer1F.h"
-#include "codelists/windows/UniverLookups.h"
+#include "assets/windows/AssetWindowParts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -166,18 +165,8 @@ void TfrmOsnovnaSredstvaSifrarnik::build()
     StanjeS->setObjectName(QStringLiteral("StanjeS"));
     auto* outer = new QVBoxLayout(this);
 
-    pnlSearch = new ui::Panel(this);
-    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    auto* search = new QHBoxLayout(pnlSearch);
-    search->setContentsMargins(0, 0, 0, 0);
-    search->addWidget(new QLabel(u("Traži:"), pnlSearch));
-    cmbSearch = new QComboBox(pnlSearch);
-    cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
-    cmbSearch->addItems(fixed ? QStringList{u("Inventurni broj"), u("Naziv"), u("Sifra")} : QStringList{u("Sifra"), u("Naziv")});
-    search->addWidget(cmbSearch);
-    edSearch = new QLineEdit(pnlSearch);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    search->addWidget(edSearch, 1);
+    const QStringList fields = fixed ? QStringList{u("Inventurni broj"), u("Naziv"), u("Sifra")} : QStringList{u("Sifra"), u("Naziv")};
+    pnlSearch = assets::SearchPanel(this, fields, cmbSearch, edSearch);
     outer->addWidget(pnlSearch);
 
     Panel1 = new ui::Panel(this);
@@ -239,7 +228,13 @@ void TfrmOsnovnaSredstvaSifrarnik::build()
     ui::onClickGuarded(btnPrihvati, this, &TfrmOsnovnaSredstvaSifrarnik::btnPrihvatiClick);
     ui::onClickGuarded(btnObrisi, this, &TfrmOsnovnaSredstvaSifrarnik::btnObrisiClick);
     ui::onClickGuarded(btnOdustani, this, &TfrmOsnovnaSredstvaSifrarnik::btnOdustaniClick);
-    connect(btnPovratak, &QPushButton::clicked, this, [this] { window()->close(); });
+    // the picker's dialog, or the child window itself
+    connect(btnPovratak, &QPushButton::clicked, this, [this] {
+        if (auto* dialog = qobject_cast<QDialog*>(parentWidget()))
+            dialog->reject();
+        else
+            close();
+    });
     ui::onClickGuarded(btnPrenos, this, &TfrmOsnovnaSredstvaSifrarnik::btnPrenosClick);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ui::guarded([this] { DBGrid1DblClick(); }); });
     connect(UniverSource, &db::DataSource::stateChanged, this, &TfrmOsnovnaSredstvaSifrarnik::stateChange);
@@ -337,7 +332,7 @@ void TfrmOsnovnaSredstvaSifrarnik::btnPrenosClick()
     if (!m_picking || !t || !t->active() || t->isEmpty())
         return;
     m_picked = t->fieldByName(QStringLiteral("Sifra")).asString();
-    if (auto* dialog = qobject_cast<QDialog*>(window()))
+    if (auto* dialog = qobject_cast<QDialog*>(parentWidget()))
         dialog->accept();
 }
 
@@ -354,17 +349,8 @@ void TfrmOsnovnaSredstvaSifrarnik::DBGrid1DblClick()
 
 void TfrmOsnovnaSredstvaSifrarnik::pick(const QString& caption, const QString& mode, const QString& field)
 {
-    db::Table* t = registar();
-    if (!t || !t->active())
-        return;
-    auto picker = codelists::NewPicker(caption);
-    const auto picked = codelists::RunPicker(*picker, mode);
-    picker.reset();
-    if (!picked)
-        return;
-    if (!t->isEditing())
-        t->edit();
-    t->fieldByName(field).setValue(picked->code);
+    if (db::Table* t = registar())
+        assets::PickInto(*t, caption, mode, field);
 }
 
 void TfrmOsnovnaSredstvaSifrarnik::stateChange()

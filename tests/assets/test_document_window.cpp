@@ -4,49 +4,29 @@
 // inventory's window with its opening balance from the previous year.
 #include <gtest/gtest.h>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QTabWidget>
-#include "app/Subsystems.h"
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
 #include "platform/core/Paths.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
-#include "platform/ui/DataAware.h"
-#include "platform/ui/Widgets.h"
-#include "platform/ui/testing/TestSupport.h"
-#include "shell/windows/GlavnaF.h"
-#include "shell/windows/Startup.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/assets/AssetsProgramTest.h"
 
 using assets::Book;
 
-class AssetDocumentWindow : public ShellDataTest {
+class AssetDocumentWindow : public AssetsProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
-        main->SwitchModule(nullptr, QStringLiteral("OsnovnaSredstva"));
-        osf = OSF();
-        TPodaciF& p = *startup->Podaci();
-        p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") VALUES "
-                                      "('Popisna mesta', 'P1', 'Kancelarija 1', NULL), ('Popisna mesta', 'P2', 'Magacin', NULL), "
-                                      "('Amortizacione grupe', 'G10', 'Oprema', 10)"));
+        AssetsProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QStringList rows{QStringLiteral("('Popisna mesta', 'P1', 'Kancelarija 1', NULL)"),
+                         QStringLiteral("('Popisna mesta', 'P2', 'Magacin', NULL)"),
+                         QStringLiteral("('Amortizacione grupe', 'G10', 'Oprema', 10)")};
         for (const char* k : {"000", "001", "002", "007", "007A", "008", "010", "011", "012", "012A", "013", "015", "016",
                               "017", "018", "019", "020", "021", "022"})
             for (const char* list : {"Vrste promena OS", "Vrste promena SI"})
-                p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") VALUES (:l, :s, :n)"),
-                               {{QStringLiteral("l"), QString::fromLatin1(list)}, {QStringLiteral("s"), QString::fromLatin1(k)},
-                                {QStringLiteral("n"), QStringLiteral("Promena ") + QString::fromLatin1(k)}});
-        for (const char* n : {"TOSF.PopisnaMesta", "TOSF.AmorGrupe", "TOSF.VrstePrOS", "TOSF.VrstePrSI"})
-            p.DataSet(QString::fromLatin1(n))->refresh();
+                rows << QStringLiteral("('%1', '%2', 'Promena %2', NULL)").arg(QString::fromLatin1(list), QString::fromLatin1(k));
+        permanentRows(rows.join(QStringLiteral(", ")));
         for (const char* name : {"Radni sto", "Racunar", "Ormar"}) {
             osf->OsnovnaSredstva->append();
             osf->OsnovnaSredstva->fieldByName(QStringLiteral("Naziv")) = QString::fromLatin1(name);
@@ -54,25 +34,6 @@ protected:
             osf->OsnovnaSredstva->post();
         }
         ask().clear();
-    }
-    void TearDown() override
-    {
-        if (main)
-            main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    template <class W>
-    W* open(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        EXPECT_TRUE(a && a->isEnabled()) << item;
-        if (!a)
-            return nullptr;
-        a->trigger();
-        ui::testing::processEvents();
-        return qobject_cast<W*>(main->ActiveChild());
     }
     // "Novi" with the kind chosen in the dialog (and the answer to a message
     // that choosing it shows).
@@ -89,10 +50,6 @@ protected:
             ask().button(thenAnswer);
         ASSERT_TRUE(ui::testing::click(w, QStringLiteral("btnNovi")));
     }
-    db::Database& godina() { return *startup->Podaci()->Godina; }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
-    TOSF* osf = nullptr;
 };
 
 TEST_F(AssetDocumentWindow, KeysADocumentAndDepreciatesEveryAsset)

@@ -2,42 +2,21 @@
 // keying a new asset, searching, the refused close and delete, the card's
 // state of the year, and the modal picker's "Prenos".
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QTabWidget>
-#include "app/Subsystems.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
-#include "platform/ui/DataAware.h"
-#include "platform/ui/Widgets.h"
-#include "platform/ui/testing/TestSupport.h"
-#include "shell/windows/GlavnaF.h"
-#include "shell/windows/Startup.h"
-#include "tests/shell/ShellDataTest.h"
+#include "tests/assets/AssetsProgramTest.h"
 
-class AssetRegisterWindow : public ShellDataTest {
+class AssetRegisterWindow : public AssetsProgramTest {
 protected:
     void SetUp() override
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        ShellDataTest::SetUp();
-        startup = std::make_unique<shell::Startup>(app::Subsystems());
-        startup->signIn = [] { return true; };
-        ASSERT_TRUE(startup->Run());
-        main = startup->MainWindow();
-        main->SwitchModule(nullptr, QStringLiteral("OsnovnaSredstva"));
-        osf = OSF();
-        TPodaciF& p = *startup->Podaci();
-        p.Stalni->exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") VALUES "
-                                      "('Popisna mesta', 'P1', 'Kancelarija 1', NULL), "
-                                      "('Amortizacione grupe', 'G10', 'Oprema', 10), ('Tipovi OS', 'T1', 'Oprema za rad', NULL), "
-                                      "('Vrste promena OS', '007', 'Nabavka', NULL)"));
-        for (const char* n : {"TOSF.PopisnaMesta", "TOSF.AmorGrupe", "TOSF.TipOS", "TOSF.VrstePrOS"})
-            p.DataSet(QString::fromLatin1(n))->refresh();
+        AssetsProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        permanentRows(QStringLiteral("('Popisna mesta', 'P1', 'Kancelarija 1', NULL), ('Amortizacione grupe', 'G10', 'Oprema', 10), "
+                                     "('Tipovi OS', 'T1', 'Oprema za rad', NULL), ('Vrste promena OS', '007', 'Nabavka', NULL)"));
         for (int i = 1; i <= 12; ++i) {
             osf->OsnovnaSredstva->append();
             osf->OsnovnaSredstva->fieldByName(QStringLiteral("Naziv")) =
@@ -59,28 +38,6 @@ protected:
         osf->OsnovnaSredstva->first();
         ask().clear();
     }
-    void TearDown() override
-    {
-        if (main)
-            main->mdiArea()->closeAllSubWindows();
-        ui::testing::processEvents();
-        startup.reset();
-        ShellDataTest::TearDown();
-    }
-    template <class W>
-    W* open(const char* item)
-    {
-        auto* a = qobject_cast<QAction*>(main->OwnComponent(QString::fromLatin1(item)));
-        EXPECT_TRUE(a && a->isEnabled()) << item;
-        if (!a)
-            return nullptr;
-        a->trigger();
-        ui::testing::processEvents();
-        return qobject_cast<W*>(main->ActiveChild());
-    }
-    std::unique_ptr<shell::Startup> startup;
-    TGlavnaF* main = nullptr;
-    TOSF* osf = nullptr;
 };
 
 TEST_F(AssetRegisterWindow, KeysSearchesAndGuardsTheRegister)
@@ -126,7 +83,7 @@ TEST_F(AssetRegisterWindow, KeysSearchesAndGuardsTheRegister)
     ASSERT_TRUE(ui::testing::type(w, QStringLiteral("edNaziv"), QStringLiteral("Klima uredjaj")));
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("btnPrihvati")));
     EXPECT_EQ(osf->OsnovnaSredstva->state(), db::DataSetState::Browse);
-    EXPECT_EQ(startup->Podaci()->Firma->scalar(QStringLiteral("SELECT \"Stanje\" FROM OS WHERE \"Naziv\" = :n"),
+    EXPECT_EQ(p().Firma->scalar(QStringLiteral("SELECT \"Stanje\" FROM OS WHERE \"Naziv\" = :n"),
                                                {{QStringLiteral("n"), QStringLiteral("Klima uredjaj")}})
                   .toString(),
               QStringLiteral("Neaktivan"));
