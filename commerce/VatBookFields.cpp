@@ -207,6 +207,20 @@ const char* const kReceivedFrom =
     " FROM UlazRacGla g JOIN UlazRacPor p ON p.\"RecGla\" = g.\"Record\" "
     "WHERE g.\"Datum_racuna\" BETWEEN :od AND :do AND g.\"Vrsta\" = :v ";
 
+// The first columns of a received book's row: the invoice and its supplier.
+template <class BookRow>
+BookRow receivedHead(const db::Row& r, Partners& partners)
+{
+    BookRow b;
+    b.record = r.value(0).toLongLong();
+    b.broj = r.value(1).toString();
+    b.datumRacuna = r.value(2).toDate();
+    b.sifraDobavljaca = r.value(3).toString();
+    b.vrsta = r.value(4).toString();
+    b.partner = partners.of(b.sifraDobavljaca);
+    return b;
+}
+
 } // namespace
 
 QList<ReceivedBookRow> ReceivedInvoicesBook(db::Database& year, db::Database& permanent, const QDate& from,
@@ -237,13 +251,7 @@ QList<ReceivedBookRow> ReceivedInvoicesBook(db::Database& year, db::Database& pe
     QList<ReceivedBookRow> out;
     year.forEachRow(sql, {{QStringLiteral("od"), from}, {QStringLiteral("do"), to}, {QStringLiteral("v"), vrsta}},
                     [&](const db::Row& r) {
-                        ReceivedBookRow b;
-                        b.record = r.value(0).toLongLong();
-                        b.broj = r.value(1).toString();
-                        b.datumRacuna = r.value(2).toDate();
-                        b.sifraDobavljaca = r.value(3).toString();
-                        b.vrsta = r.value(4).toString();
-                        b.partner = partners.of(b.sifraDobavljaca);
+                        auto b = receivedHead<ReceivedBookRow>(r, partners);
                         b.ukuPDV = money(r.value(6));
                         b.ukupno = money(r.value(5)) + b.ukuPDV;
                         b.mozPDV = money(r.value(7));
@@ -289,13 +297,7 @@ QList<ReceivedArticlesRow> ReceivedInvoicesByArticle(db::Database& year, db::Dat
     QList<ReceivedArticlesRow> out;
     year.forEachRow(sql, {{QStringLiteral("od"), from}, {QStringLiteral("do"), to}, {QStringLiteral("v"), vrsta}},
                     [&](const db::Row& r) {
-                        ReceivedArticlesRow b;
-                        b.record = r.value(0).toLongLong();
-                        b.broj = r.value(1).toString();
-                        b.datumRacuna = r.value(2).toDate();
-                        b.sifraDobavljaca = r.value(3).toString();
-                        b.vrsta = r.value(4).toString();
-                        b.partner = partners.of(b.sifraDobavljaca);
+                        auto b = receivedHead<ReceivedArticlesRow>(r, partners);
                         b.iznosZaUplatu = money(r.value(5));
                         b.ukupanPDV = money(r.value(6));
                         b.ukupnaNaknada = b.iznosZaUplatu + b.ukupanPDV;

@@ -17,6 +17,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "commerce/IncomingInvoices.h"
+#include "commerce/windows/EntryParts.h"
 #include "payments/OrderWriter.h"
 #include "payments/windows/DorvVirmaniF.h"
 #include "platform/core/Locale.h"
@@ -36,6 +37,10 @@
 
 namespace {
 
+using commerce::entry::Button;
+using commerce::entry::Edit;
+using commerce::entry::Speed;
+
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 const QString kFinalCaption = QStringLiteral("Ulazne fakture");
@@ -44,29 +49,8 @@ const QString kPickerCaption = QStringLiteral("Popis avansnih racuna");
 
 bool editing(const db::Dataset& ds) { return ds.active() && ds.isEditing(); }
 
-ui::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* name, const char* field, bool readOnly = false)
-{
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->bind(source, QString::fromLatin1(field));
-    e->setReadOnly(readOnly);
-    return e;
-}
 
-QToolButton* speed(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new ui::PushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 } // namespace
 
@@ -80,8 +64,8 @@ TfrmEvidPlac::TfrmEvidPlac(QWidget* parent) : QDialog(parent)
     DateTimePicker1 = new ui::DatePicker(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setValue(QDate::currentDate());
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("Prihvati"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("Odustani"));
+    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("Prihvati"));
+    BitBtn2 = Button(this, "BitBtn2", QStringLiteral("Odustani"));
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Datum placanja:"), this), 0, 0);
     g->addWidget(DateTimePicker1, 0, 1);
@@ -106,8 +90,8 @@ TfrmIzborRacuna::TfrmIzborRacuna(QWidget* parent) : QDialog(parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setMinimumWidth(220);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("Prihvati"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("Odustani"));
+    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("Prihvati"));
+    BitBtn2 = Button(this, "BitBtn2", QStringLiteral("Odustani"));
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Racun:"), this), 0, 0);
     g->addWidget(ComboBox1, 0, 1);
@@ -147,11 +131,11 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
     // Top panel.
     Panel1 = new ui::Panel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    BitBtn1 = button(Panel1, "BitBtn1", QStringLiteral("Novi"));
-    BitBtn2 = button(Panel1, "BitBtn2", QStringLiteral("Izmeni"));
-    BitBtn3 = button(Panel1, "BitBtn3", u("Obriši"));
-    BitBtn4 = button(Panel1, "BitBtn4", QStringLiteral("Povratak"));
-    BitBtnPrenos = button(Panel1, "BitBtnPrenos", QStringLiteral("Prenos"));
+    BitBtn1 = Button(Panel1, "BitBtn1", QStringLiteral("Novi"));
+    BitBtn2 = Button(Panel1, "BitBtn2", QStringLiteral("Izmeni"));
+    BitBtn3 = Button(Panel1, "BitBtn3", u("Obriši"));
+    BitBtn4 = Button(Panel1, "BitBtn4", QStringLiteral("Povratak"));
+    BitBtnPrenos = Button(Panel1, "BitBtnPrenos", QStringLiteral("Prenos"));
     BitBtnPrenos->hide();
     DBNavigator1 = ui::DBNavigator::moves(Panel1, GoreSource, {QStringLiteral("Prvi"), QStringLiteral("Predhodni"),
                                                                QStringLiteral("Sledeci"), QStringLiteral("Poslednji")});
@@ -178,11 +162,11 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
     HeaderGroup = new QGroupBox(detail);
     HeaderGroup->setObjectName(QStringLiteral("GroupBox1"));
     QWidget* h = HeaderGroup;
-    EditBroj = edit(h, GoreSource, "DBEdit1", "Broj", true);
-    EditDatum = edit(h, GoreSource, "DBEdit2", "Datum_racuna");
-    EditBrojUlaznog = edit(h, GoreSource, "DBEdit3", "Broj_ulaznog_racuna");
-    EditDospece = edit(h, GoreSource, "DBEdit4", "Datum_dospeca");
-    EditPlacanje = edit(h, GoreSource, "DBEdit5", "Datum_placanja", true);
+    EditBroj = Edit(h, GoreSource, "DBEdit1", "Broj", true);
+    EditDatum = Edit(h, GoreSource, "DBEdit2", "Datum_racuna");
+    EditBrojUlaznog = Edit(h, GoreSource, "DBEdit3", "Broj_ulaznog_racuna");
+    EditDospece = Edit(h, GoreSource, "DBEdit4", "Datum_dospeca");
+    EditPlacanje = Edit(h, GoreSource, "DBEdit5", "Datum_placanja", true);
     LabelPlacanje = new QLabel(QStringLiteral("Datum placanja:"), h);
     ComboVrsta = new ui::DBComboBox(h);
     ComboVrsta->setObjectName(QStringLiteral("DBComboBox1"));
@@ -191,34 +175,34 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
     ComboPodvrsta = new ui::DBComboBox(h);
     ComboPodvrsta->setObjectName(QStringLiteral("DBComboBox2"));
     ComboPodvrsta->bind(GoreSource, QStringLiteral("Podvrsta_promata"));
-    EditDobavljac = edit(h, GoreSource, "DBEdit6", "Sifra_dobavljaca");
-    SpeedDobavljac = speed(h, "SpeedButton1");
-    EditNazivDob = edit(h, GoreSource, "DBEdit7", "Naziv_dobavljaca", true);
-    EditPIB = edit(h, GoreSource, "DBEdit8", "PIB", true);
+    EditDobavljac = Edit(h, GoreSource, "DBEdit6", "Sifra_dobavljaca");
+    SpeedDobavljac = Speed(h, "SpeedButton1");
+    EditNazivDob = Edit(h, GoreSource, "DBEdit7", "Naziv_dobavljaca", true);
+    EditPIB = Edit(h, GoreSource, "DBEdit8", "PIB", true);
     CheckPDV = new ui::DBCheckBox(QStringLiteral("PDV obveznik"), h);
     CheckPDV->setObjectName(QStringLiteral("DBCheckBox1"));
     CheckPDV->bind(GoreSource, QStringLiteral("PDV_obveznik"));
     CheckPDV->setEnabled(false);
-    EditNamena = edit(h, GoreSource, "DBEdit9", "Sifra_namene_fakture");
-    SpeedNamena = speed(h, "SpeedButton2");
-    EditNazivNamene = edit(h, GoreSource, "DBEdit10", "Naziv_namene_fakture", true);
-    EditEk4 = edit(h, GoreSource, "DBEdit11", "Ek4");
-    SpeedEk4 = speed(h, "SpeedButton3");
-    EditEk4Naziv = edit(h, GoreSource, "DBEdit12", "Ek4Displ", true);
-    EditEk2 = edit(h, GoreSource, "DBEdit13", "Ek2");
-    SpeedEk2 = speed(h, "SpeedButton4");
-    EditEk2Naziv = edit(h, GoreSource, "DBEdit14", "Ek2Displ", true);
-    EditIzvor = edit(h, GoreSource, "DBEdit15", "Sifra_izvora_finansiranja");
-    SpeedIzvor = speed(h, "SpeedButton5");
-    EditNazivIzvora = edit(h, GoreSource, "DBEdit16", "Naziv_izvora_finansiranja", true);
-    EditPodizvor = edit(h, GoreSource, "DBEdit17", "Sifra_podizvora_finan");
-    SpeedPodizvor = speed(h, "SpeedButton6");
-    EditNazivPodizvora = edit(h, GoreSource, "DBEdit18", "Naziv_podizvora_finan", true);
-    EditIznos = edit(h, GoreSource, "DBEdit19", "Iznos_za_uplatu");
-    EditOpis = edit(h, GoreSource, "DBEdit20", "Opis");
-    EditSvega = edit(h, GoreSource, "DBEdit21", "Svega", true);
-    BitBtnPrihvati = button(h, "BitBtn5", QStringLiteral("Prihvati"));
-    BitBtnOdustani = button(h, "BitBtn6", QStringLiteral("Odustani"));
+    EditNamena = Edit(h, GoreSource, "DBEdit9", "Sifra_namene_fakture");
+    SpeedNamena = Speed(h, "SpeedButton2");
+    EditNazivNamene = Edit(h, GoreSource, "DBEdit10", "Naziv_namene_fakture", true);
+    EditEk4 = Edit(h, GoreSource, "DBEdit11", "Ek4");
+    SpeedEk4 = Speed(h, "SpeedButton3");
+    EditEk4Naziv = Edit(h, GoreSource, "DBEdit12", "Ek4Displ", true);
+    EditEk2 = Edit(h, GoreSource, "DBEdit13", "Ek2");
+    SpeedEk2 = Speed(h, "SpeedButton4");
+    EditEk2Naziv = Edit(h, GoreSource, "DBEdit14", "Ek2Displ", true);
+    EditIzvor = Edit(h, GoreSource, "DBEdit15", "Sifra_izvora_finansiranja");
+    SpeedIzvor = Speed(h, "SpeedButton5");
+    EditNazivIzvora = Edit(h, GoreSource, "DBEdit16", "Naziv_izvora_finansiranja", true);
+    EditPodizvor = Edit(h, GoreSource, "DBEdit17", "Sifra_podizvora_finan");
+    SpeedPodizvor = Speed(h, "SpeedButton6");
+    EditNazivPodizvora = Edit(h, GoreSource, "DBEdit18", "Naziv_podizvora_finan", true);
+    EditIznos = Edit(h, GoreSource, "DBEdit19", "Iznos_za_uplatu");
+    EditOpis = Edit(h, GoreSource, "DBEdit20", "Opis");
+    EditSvega = Edit(h, GoreSource, "DBEdit21", "Svega", true);
+    BitBtnPrihvati = Button(h, "BitBtn5", QStringLiteral("Prihvati"));
+    BitBtnOdustani = Button(h, "BitBtn6", QStringLiteral("Odustani"));
     auto* g = new QGridLayout(h);
     const auto put = [g, h](int row, int col, const QString& caption, QWidget* w, QWidget* extra = nullptr,
                             QWidget* name = nullptr) {
@@ -264,43 +248,31 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     auto* tabPor = new QWidget;
     PageControl2->addTab(tabPor, QStringLiteral("Porez na dodatu vrednost"));
-    EditPorez = edit(tabPor, DoleSource, "DBEdit22", "Sifra_poreza");
-    SpeedPorez = speed(tabPor, "SpeedButton7");
-    EditKomNaz = edit(tabPor, DoleSource, "DBEdit23", "KomNaz", true);
-    EditIznosPor = edit(tabPor, DoleSource, "DBEdit24", "Iznos");
+    EditPorez = Edit(tabPor, DoleSource, "DBEdit22", "Sifra_poreza");
+    SpeedPorez = Speed(tabPor, "SpeedButton7");
+    EditKomNaz = Edit(tabPor, DoleSource, "DBEdit23", "KomNaz", true);
+    EditIznosPor = Edit(tabPor, DoleSource, "DBEdit24", "Iznos");
     CheckOdbitak = new ui::DBCheckBox(u("podleže oslobodjenju (cl. 29. ili 30)"), tabPor);
     CheckOdbitak->setObjectName(QStringLiteral("DBCheckBox2"));
     CheckOdbitak->bind(DoleSource, QStringLiteral("Moze_se_odbiti"));
-    EditKlas = edit(tabPor, DoleSource, "DBEdit25", "Sifra_ekonomske_klas");
-    SpeedKlas = speed(tabPor, "SpeedButton8");
-    EditNazivKlas = edit(tabPor, DoleSource, "DBEdit26", "Naziv podekonomske klas", true);
+    EditKlas = Edit(tabPor, DoleSource, "DBEdit25", "Sifra_ekonomske_klas");
+    SpeedKlas = Speed(tabPor, "SpeedButton8");
+    EditNazivKlas = Edit(tabPor, DoleSource, "DBEdit26", "Naziv podekonomske klas", true);
     DBNavigator2 = ui::DBNavigator::moves(tabPor, DoleSource);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBGrid2 = new ui::DBGrid(tabPor);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(DoleSource);
     DBGrid2->setColumns({{QStringLiteral("Iznos"), QStringLiteral("Iznos"), 90}, {QStringLiteral("KomNaz"), QStringLiteral("Porez"), 220}});
-    LineNovi = button(tabPor, "BitBtn7", QStringLiteral("Novi"));
-    LineObrisi = button(tabPor, "BitBtn8", u("Obriši"));
-    LinePrihvati = button(tabPor, "BitBtn9", QStringLiteral("Prihvati"));
-    LineOdustani = button(tabPor, "BitBtn10", QStringLiteral("Odustani"));
+    LineNovi = Button(tabPor, "BitBtn7", QStringLiteral("Novi"));
+    LineObrisi = Button(tabPor, "BitBtn8", u("Obriši"));
+    LinePrihvati = Button(tabPor, "BitBtn9", QStringLiteral("Prihvati"));
+    LineOdustani = Button(tabPor, "BitBtn10", QStringLiteral("Odustani"));
     auto* gp = new QGridLayout(tabPor);
-    const auto putL = [](QGridLayout* lg, QWidget* parentW, int row, const QString& caption, QWidget* w,
-                         QWidget* extra = nullptr, QWidget* name = nullptr) {
-        auto* l = new QLabel(caption, parentW);
-        l->setBuddy(w);
-        lg->addWidget(l, row, 0);
-        lg->addWidget(w, row, 1);
-        if (extra)
-            lg->addWidget(extra, row, 2);
-        if (name)
-            lg->addWidget(name, row, 3);
-        return l;
-    };
-    putL(gp, tabPor, 0, QStringLiteral("Porez:"), EditPorez, SpeedPorez, EditKomNaz);
-    putL(gp, tabPor, 1, QStringLiteral("Iznos:"), EditIznosPor);
+    commerce::entry::Row(gp, tabPor, 0, QStringLiteral("Porez:"), EditPorez, SpeedPorez, EditKomNaz);
+    commerce::entry::Row(gp, tabPor, 1, QStringLiteral("Iznos:"), EditIznosPor);
     gp->addWidget(CheckOdbitak, 2, 1, 1, 3);
-    LabelKlas = putL(gp, tabPor, 3, QStringLiteral("Podeko. klasifikacija"), EditKlas, SpeedKlas, EditNazivKlas);
+    LabelKlas = commerce::entry::Row(gp, tabPor, 3, QStringLiteral("Podeko. klasifikacija"), EditKlas, SpeedKlas, EditNazivKlas);
     LabelKlas->setObjectName(QStringLiteral("LabelKlas"));
     auto* lb = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(LineNovi),
@@ -314,8 +286,8 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
     TabAvansi = new QWidget;
     TabAvansi->setObjectName(QStringLiteral("TabAvansi"));
     PageControl2->addTab(TabAvansi, QStringLiteral("Avansni racuni"));
-    EditAvans = edit(TabAvansi, DoleSource1, "DBEdit27", "Broj_avansnog_racuna");
-    SpeedAvans = speed(TabAvansi, "SpeedButton9");
+    EditAvans = Edit(TabAvansi, DoleSource1, "DBEdit27", "Broj_avansnog_racuna");
+    SpeedAvans = Speed(TabAvansi, "SpeedButton9");
     DBGrid3 = new ui::DBGrid(TabAvansi);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setDataSource(DoleSource1);
@@ -325,19 +297,19 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
                          {QStringLiteral("moze se odbiti"), QStringLiteral("PDV (za odb.)"), 90},
                          {QStringLiteral("nemoze se odbiti"), QStringLiteral("PDV (za ne odb.)"), 90},
                          {QStringLiteral("Svega"), QStringLiteral("Ukupno uplaaeno"), 90}});
-    LinkNovi = button(TabAvansi, "BitBtn11", QStringLiteral("Novi"));
-    LinkObrisi = button(TabAvansi, "BitBtn12", u("Obriši"));
-    LinkPrihvati = button(TabAvansi, "BitBtn13", QStringLiteral("Prihvati"));
-    LinkOdustani = button(TabAvansi, "BitBtn14", QStringLiteral("Odustani"));
+    LinkNovi = Button(TabAvansi, "BitBtn11", QStringLiteral("Novi"));
+    LinkObrisi = Button(TabAvansi, "BitBtn12", u("Obriši"));
+    LinkPrihvati = Button(TabAvansi, "BitBtn13", QStringLiteral("Prihvati"));
+    LinkOdustani = Button(TabAvansi, "BitBtn14", QStringLiteral("Odustani"));
     auto* ga = new QGridLayout(TabAvansi);
-    putL(ga, TabAvansi, 0, QStringLiteral("Avansni racun broj:"), EditAvans, SpeedAvans);
+    commerce::entry::Row(ga, TabAvansi, 0, QStringLiteral("Avansni racun broj:"), EditAvans, SpeedAvans);
     auto* ab = new QHBoxLayout;
     for (QWidget* w : {LinkNovi, LinkObrisi, LinkPrihvati, LinkOdustani})
         ab->addWidget(w);
     ab->addStretch();
     ga->addLayout(ab, 1, 0, 1, 4);
     ga->addWidget(DBGrid3, 2, 0, 1, 4);
-    BitBtnPovratakLines = button(detail, "BitBtn15", QStringLiteral("Povratak"));
+    BitBtnPovratakLines = Button(detail, "BitBtn15", QStringLiteral("Povratak"));
     auto* dl = new QVBoxLayout(detail);
     dl->addWidget(HeaderGroup);
     dl->addWidget(PageControl2, 1);
@@ -349,8 +321,8 @@ TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerc
     // The payment and search panels.
     PanelPayment = new ui::Panel(this);
     PanelPayment->setObjectName(QStringLiteral("Panel2"));
-    BitBtnPlacanje = button(PanelPayment, "BitBtn16", QStringLiteral("Evidentiranje placanja"));
-    BitBtnVirman = button(PanelPayment, "BitBtn17", QStringLiteral("Pravljenje virmana"));
+    BitBtnPlacanje = Button(PanelPayment, "BitBtn16", QStringLiteral("Evidentiranje placanja"));
+    BitBtnVirman = Button(PanelPayment, "BitBtn17", QStringLiteral("Pravljenje virmana"));
     PanelSearch = new ui::Panel(this);
     PanelSearch->setObjectName(QStringLiteral("Panel3"));
     ComboSearch = new QComboBox(PanelSearch);
@@ -559,11 +531,7 @@ void TPDVFaktF::followLines()
 {
     const bool edit = editing(lines());
     if (m_lineMode) {
-        LinePrihvati->setEnabled(edit);
-        LineOdustani->setEnabled(edit);
-        for (QWidget* w : {static_cast<QWidget*>(LineNovi), static_cast<QWidget*>(LineObrisi),
-                           static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(DBGrid2)})
-            w->setEnabled(!edit);
+        commerce::entry::FollowEditing(edit, {LinePrihvati, LineOdustani}, {LineNovi, LineObrisi, DBNavigator2, DBGrid2});
         BitBtnPovratakLines->setEnabled(!edit && !editing(links()));
     }
     followDeductible();
@@ -572,11 +540,7 @@ void TPDVFaktF::followLines()
 void TPDVFaktF::followLinks()
 {
     const bool edit = editing(links());
-    LinkPrihvati->setEnabled(edit);
-    LinkOdustani->setEnabled(edit);
-    LinkNovi->setEnabled(!edit);
-    LinkObrisi->setEnabled(!edit);
-    DBGrid3->setEnabled(!edit);
+    commerce::entry::FollowEditing(edit, {LinkPrihvati, LinkOdustani}, {LinkNovi, LinkObrisi, DBGrid3});
     if (m_lineMode)
         BitBtnPovratakLines->setEnabled(!edit && !editing(lines()));
 }
@@ -615,22 +579,11 @@ void TPDVFaktF::changeEvent(QEvent* e)
         rebuildSubKinds();
 }
 
-void TPDVFaktF::resetColours()
-{
-    ui::setCaptionRed(BitBtnOdustani, false);
-    ui::setCaptionRed(BitBtnPovratakLines, false);
-}
+void TPDVFaktF::resetColours() { commerce::entry::CaptionsRed({BitBtnOdustani, BitBtnPovratakLines}, false); }
 
 void TPDVFaktF::closeEvent(QCloseEvent* e)
 {
-    if (BitBtn4->isEnabled()) {
-        QWidget::closeEvent(e);
-        return;
-    }
-    e->ignore();
-    PageControl1->setCurrentIndex(PageControl1->count() - 1);
-    ui::setCaptionRed(BitBtnOdustani, true);
-    ui::setCaptionRed(BitBtnPovratakLines, true);
+    commerce::entry::CloseFromListOnly(e, BitBtn4, PageControl1, {BitBtnOdustani, BitBtnPovratakLines});
 }
 
 // ---- the header
@@ -657,14 +610,7 @@ void TPDVFaktF::IzmeniClick()
 
 void TPDVFaktF::ObrisiClick()
 {
-    if (headers().isEmpty()) {
-        shell::ShowNumberedMessage(2011, QStringLiteral("greska"), 1);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, QStringLiteral("Upozorenje"), 2) != 6)
-        return;
-    ui::BusyCursor busy;
-    headers().deleteRecord();
+    commerce::entry::DeleteAsked(headers());
     followHeader();
 }
 
@@ -716,15 +662,7 @@ void TPDVFaktF::LineOdustaniClick()
         lines().cancel();
 }
 
-void TPDVFaktF::LineObrisiClick()
-{
-    if (lines().isEmpty()) {
-        shell::ShowNumberedMessage(2011, QStringLiteral("greska"), 1);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, QStringLiteral("Upozorenje"), 2) == 6)
-        lines().deleteRecord();
-}
+void TPDVFaktF::LineObrisiClick() { commerce::entry::DeleteAsked(lines()); }
 
 void TPDVFaktF::LinkNoviClick()
 {
@@ -745,15 +683,7 @@ void TPDVFaktF::LinkOdustaniClick()
         links().cancel();
 }
 
-void TPDVFaktF::LinkObrisiClick()
-{
-    if (links().isEmpty()) {
-        shell::ShowNumberedMessage(2011, QStringLiteral("greska"), 1);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, QStringLiteral("Upozorenje"), 2) == 6)
-        links().deleteRecord();
-}
+void TPDVFaktF::LinkObrisiClick() { commerce::entry::DeleteAsked(links()); }
 
 void TPDVFaktF::LinesPovratakClick()
 {

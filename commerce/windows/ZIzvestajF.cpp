@@ -13,6 +13,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "commerce/RetailReports.h"
+#include "commerce/windows/EntryParts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataAware.h"
@@ -26,45 +27,15 @@
 
 namespace {
 
+using commerce::entry::Button;
+using commerce::entry::Edit;
+using commerce::entry::Speed;
+
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-ui::DBEdit* edit(QWidget* parent, db::DataSource* source, const char* name, const char* field, bool readOnly = false)
-{
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->bind(source, QString::fromLatin1(field));
-    e->setReadOnly(readOnly);
-    return e;
-}
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new ui::PushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
-QToolButton* speed(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    return b;
-}
 
-QLabel* put(QGridLayout* g, QWidget* parent, int row, const QString& caption, QWidget* w, QWidget* extra = nullptr,
-            QWidget* name = nullptr)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setBuddy(w);
-    g->addWidget(l, row, 0);
-    g->addWidget(w, row, 1);
-    if (extra)
-        g->addWidget(extra, row, 2);
-    if (name)
-        g->addWidget(name, row, 3);
-    return l;
-}
 
 } // namespace
 
@@ -81,10 +52,10 @@ TfrmZIzvestaj::TfrmZIzvestaj(QWidget* parent) : QWidget(parent), m_dm(commerce::
 
     Panel1 = new ui::Panel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    BitBtn1 = button(Panel1, "BitBtn1", QStringLiteral("Novi"));
-    BitBtn2 = button(Panel1, "BitBtn2", QStringLiteral("Izmeni"));
-    BitBtn3 = button(Panel1, "BitBtn3", u("Obriši"));
-    BitBtn4 = button(Panel1, "BitBtn4", QStringLiteral("Povratak"));
+    BitBtn1 = Button(Panel1, "BitBtn1", QStringLiteral("Novi"));
+    BitBtn2 = Button(Panel1, "BitBtn2", QStringLiteral("Izmeni"));
+    BitBtn3 = Button(Panel1, "BitBtn3", u("Obriši"));
+    BitBtn4 = Button(Panel1, "BitBtn4", QStringLiteral("Povratak"));
     DBNavigator1 = ui::DBNavigator::moves(Panel1, GoreSource, {QStringLiteral("Prvi"), QStringLiteral("Predhodni"),
                                                                QStringLiteral("Sledeci"), QStringLiteral("Poslednji")});
     auto* top = new QHBoxLayout(Panel1);
@@ -113,21 +84,21 @@ TfrmZIzvestaj::TfrmZIzvestaj(QWidget* parent) : QWidget(parent), m_dm(commerce::
 
     HeaderGroup = new QGroupBox(detail);
     HeaderGroup->setObjectName(QStringLiteral("GroupBox1"));
-    EditKasa = edit(HeaderGroup, GoreSource, "DBEdit1", "Broj_kase");
-    EditDatum = edit(HeaderGroup, GoreSource, "DBEdit2", "Datum");
-    EditBroj = edit(HeaderGroup, GoreSource, "DBEdit3", "Broj_dnevnog_isecka");
-    EditObjekat = edit(HeaderGroup, GoreSource, "DBEdit4", "Sifra_maloprodajnog_obj");
-    SpeedObjekat = speed(HeaderGroup, "SpeedButton1");
-    EditNazivObjekta = edit(HeaderGroup, GoreSource, "DBEdit5", "Naziv_maloprodajnog_obj", true);
-    EditVrednost = edit(HeaderGroup, GoreSource, "DBEdit6", "Iznos_maloprodajna_cena");
-    BitBtnPrihvati = button(HeaderGroup, "BitBtn5", QStringLiteral("Prihvati"));
-    BitBtnOdustani = button(HeaderGroup, "BitBtn6", QStringLiteral("Odustani"));
+    EditKasa = Edit(HeaderGroup, GoreSource, "DBEdit1", "Broj_kase");
+    EditDatum = Edit(HeaderGroup, GoreSource, "DBEdit2", "Datum");
+    EditBroj = Edit(HeaderGroup, GoreSource, "DBEdit3", "Broj_dnevnog_isecka");
+    EditObjekat = Edit(HeaderGroup, GoreSource, "DBEdit4", "Sifra_maloprodajnog_obj");
+    SpeedObjekat = Speed(HeaderGroup, "SpeedButton1");
+    EditNazivObjekta = Edit(HeaderGroup, GoreSource, "DBEdit5", "Naziv_maloprodajnog_obj", true);
+    EditVrednost = Edit(HeaderGroup, GoreSource, "DBEdit6", "Iznos_maloprodajna_cena");
+    BitBtnPrihvati = Button(HeaderGroup, "BitBtn5", QStringLiteral("Prihvati"));
+    BitBtnOdustani = Button(HeaderGroup, "BitBtn6", QStringLiteral("Odustani"));
     auto* gh = new QGridLayout(HeaderGroup);
-    put(gh, HeaderGroup, 0, QStringLiteral("Broj kase:"), EditKasa);
-    put(gh, HeaderGroup, 1, QStringLiteral("Datum:"), EditDatum);
-    put(gh, HeaderGroup, 2, QStringLiteral("Broj dnevnog isecka:"), EditBroj);
-    put(gh, HeaderGroup, 3, QStringLiteral("Maloprodajni objekat:"), EditObjekat, SpeedObjekat, EditNazivObjekta);
-    put(gh, HeaderGroup, 4, QStringLiteral("Maloprodajna vrednost prodate robe:"), EditVrednost);
+    commerce::entry::Row(gh, HeaderGroup, 0, QStringLiteral("Broj kase:"), EditKasa);
+    commerce::entry::Row(gh, HeaderGroup, 1, QStringLiteral("Datum:"), EditDatum);
+    commerce::entry::Row(gh, HeaderGroup, 2, QStringLiteral("Broj dnevnog isecka:"), EditBroj);
+    commerce::entry::Row(gh, HeaderGroup, 3, QStringLiteral("Maloprodajni objekat:"), EditObjekat, SpeedObjekat, EditNazivObjekta);
+    commerce::entry::Row(gh, HeaderGroup, 4, QStringLiteral("Maloprodajna vrednost prodate robe:"), EditVrednost);
     auto* hb = new QHBoxLayout;
     hb->addStretch();
     hb->addWidget(BitBtnPrihvati);
@@ -138,23 +109,23 @@ TfrmZIzvestaj::TfrmZIzvestaj(QWidget* parent) : QWidget(parent), m_dm(commerce::
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     LineGroup = new QWidget;
     PageControl2->addTab(LineGroup, QStringLiteral("Porez na dodatu vrednost"));
-    EditPorez = edit(LineGroup, DoleSource, "DBEdit7", "Sifra_poreza");
-    SpeedPorez = speed(LineGroup, "SpeedButton2");
-    EditNazivPoreza = edit(LineGroup, DoleSource, "DBEdit8", "KomNaz", true);
-    EditIznos = edit(LineGroup, DoleSource, "DBEdit9", "Iznos");
+    EditPorez = Edit(LineGroup, DoleSource, "DBEdit7", "Sifra_poreza");
+    SpeedPorez = Speed(LineGroup, "SpeedButton2");
+    EditNazivPoreza = Edit(LineGroup, DoleSource, "DBEdit8", "KomNaz", true);
+    EditIznos = Edit(LineGroup, DoleSource, "DBEdit9", "Iznos");
     DBGrid2 = new ui::DBGrid(LineGroup);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(DoleSource);
     DBGrid2->setColumns({{QStringLiteral("Iznos"), QStringLiteral("Iznos"), 90}, {QStringLiteral("KomNaz"), QStringLiteral("Porez"), 220}});
     DBNavigator2 = ui::DBNavigator::moves(LineGroup, DoleSource);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    LineNovi = button(LineGroup, "BitBtn7", QStringLiteral("Novi"));
-    LineObrisi = button(LineGroup, "BitBtn8", u("Obriši"));
-    LinePrihvati = button(LineGroup, "BitBtn9", QStringLiteral("Prihvati"));
-    LineOdustani = button(LineGroup, "BitBtn10", QStringLiteral("Odustani"));
+    LineNovi = Button(LineGroup, "BitBtn7", QStringLiteral("Novi"));
+    LineObrisi = Button(LineGroup, "BitBtn8", u("Obriši"));
+    LinePrihvati = Button(LineGroup, "BitBtn9", QStringLiteral("Prihvati"));
+    LineOdustani = Button(LineGroup, "BitBtn10", QStringLiteral("Odustani"));
     auto* gl = new QGridLayout(LineGroup);
-    put(gl, LineGroup, 0, QStringLiteral("Porez:"), EditPorez, SpeedPorez, EditNazivPoreza);
-    put(gl, LineGroup, 1, QStringLiteral("Iznos:"), EditIznos);
+    commerce::entry::Row(gl, LineGroup, 0, QStringLiteral("Porez:"), EditPorez, SpeedPorez, EditNazivPoreza);
+    commerce::entry::Row(gl, LineGroup, 1, QStringLiteral("Iznos:"), EditIznos);
     auto* lb = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(LineNovi),
                        static_cast<QWidget*>(LineObrisi), static_cast<QWidget*>(LinePrihvati),
@@ -163,7 +134,7 @@ TfrmZIzvestaj::TfrmZIzvestaj(QWidget* parent) : QWidget(parent), m_dm(commerce::
     lb->addStretch();
     gl->addLayout(lb, 2, 0, 1, 4);
     gl->addWidget(DBGrid2, 3, 0, 1, 4);
-    BitBtnPovratakLines = button(detail, "BitBtn11", QStringLiteral("Povratak"));
+    BitBtnPovratakLines = Button(detail, "BitBtn11", QStringLiteral("Povratak"));
     auto* dl = new QVBoxLayout(detail);
     dl->addWidget(HeaderGroup);
     dl->addWidget(PageControl2, 1);
@@ -256,30 +227,15 @@ void TfrmZIzvestaj::followLines()
 {
     if (!LineGroup->isEnabled())
         return;
-    const bool edit = lines().isEditing();
-    LinePrihvati->setEnabled(edit);
-    LineOdustani->setEnabled(edit);
-    for (QWidget* w : {static_cast<QWidget*>(LineNovi), static_cast<QWidget*>(LineObrisi),
-                       static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(DBGrid2)})
-        w->setEnabled(!edit);
-    BitBtnPovratakLines->setEnabled(!edit);
+    commerce::entry::FollowEditing(lines().isEditing(), {LinePrihvati, LineOdustani},
+                                   {LineNovi, LineObrisi, DBNavigator2, DBGrid2, BitBtnPovratakLines});
 }
 
-void TfrmZIzvestaj::resetColours()
-{
-    ui::setCaptionRed(BitBtnOdustani, false);
-    ui::setCaptionRed(BitBtnPovratakLines, false);
-}
+void TfrmZIzvestaj::resetColours() { commerce::entry::CaptionsRed({BitBtnOdustani, BitBtnPovratakLines}, false); }
 
 void TfrmZIzvestaj::closeEvent(QCloseEvent* e)
 {
-    if (BitBtn4->isEnabled()) {
-        QWidget::closeEvent(e);
-        return;
-    }
-    e->ignore();
-    PageControl1->setCurrentIndex(PageControl1->count() - 1);
-    ui::setCaptionRed(BitBtnOdustani, true);
+    commerce::entry::CloseFromListOnly(e, BitBtn4, PageControl1, {BitBtnOdustani});
 }
 
 void TfrmZIzvestaj::NoviClick()
@@ -305,17 +261,7 @@ void TfrmZIzvestaj::IzmeniClick()
     EditVrednost->setFocus();
 }
 
-void TfrmZIzvestaj::ObrisiClick()
-{
-    if (reports().isEmpty()) {
-        shell::ShowNumberedMessage(2011, QStringLiteral("greska"), 1);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, QStringLiteral("Upozorenje"), 2) != 6)
-        return;
-    ui::BusyCursor busy;
-    reports().deleteRecord();
-}
+void TfrmZIzvestaj::ObrisiClick() { commerce::entry::DeleteAsked(reports()); }
 
 void TfrmZIzvestaj::PrihvatiClick()
 {
@@ -356,15 +302,7 @@ void TfrmZIzvestaj::LineOdustaniClick()
         lines().cancel();
 }
 
-void TfrmZIzvestaj::LineObrisiClick()
-{
-    if (lines().isEmpty()) {
-        shell::ShowNumberedMessage(2011, QStringLiteral("greska"), 1);
-        return;
-    }
-    if (shell::ShowNumberedMessage(1006, QStringLiteral("Upozorenje"), 2) == 6)
-        lines().deleteRecord();
-}
+void TfrmZIzvestaj::LineObrisiClick() { commerce::entry::DeleteAsked(lines()); }
 
 void TfrmZIzvestaj::LinesPovratakClick()
 {
