@@ -14,7 +14,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "assets/AssetTables.h"
 #include "assets/Osf.h"
+#include "codelists/CodeListTables.h"
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
@@ -39,6 +41,8 @@ struct PayrollProgram {
     {
         hr.declareTables();
         payroll.declareTables();
+        assets::RegisterAssetTables();   // the fixed-asset module's datasets open with the year
+        codelists::DeclareCodeListTables();   // the work units and the other firm lists
         if (declareMore)
             declareMore();
         const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
