@@ -4,6 +4,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <vector>
+#include "commerce/GoodsTables.h"
+#include "commerce/StockArithmetic.h"
 #include "commerce/Levelling.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Rounding.h"
@@ -200,12 +204,13 @@ void SetStockPricesToPurchasePrice(TPodaciF& podaci)
     ui::interaction().information(u("Operacija uspesno okoncana"));
 }
 
-void RebuildStock(TPodaciF& podaci, const BookLine& book)
+void RebuildStock(TPodaciF& podaci)
 {
     ui::BusyCursor busy;
     db::Database& godina = *podaci.Godina;
     const qint64 lines = godina.scalar(u("select count(*) from MatRobStavke")).toLongLong();
-    ui::Progress progress(int(std::min<qint64>(lines, 1 << 30)), nullptr, u("Preknjizavanje stanja robe..."));
+    // Reading and booking the lines, then writing their rows.
+    ui::Progress progress(int(std::min<qint64>(2 * lines, 1 << 30)), nullptr, u("Preknjizavanje stanja robe..."));
     db::inTransaction(godina, [&] {
         const QString cols = quotedList(cardColumns());
         godina.exec(u("insert into mrstold (") + cols + u(") select ") + cols + u(" from MatRobStanje"));
@@ -223,20 +228,74 @@ void RebuildStock(TPodaciF& podaci, const BookLine& book)
                       "(select \"Record\" from MatRobGlava where \"Vrsta dokumenta\" = :k)"),
                     {{u("k"), kLevellingKind}});
         godina.exec(u("delete from MatRobGlava where \"Vrsta dokumenta\" = :k"), {{u("k"), kLevellingKind}});
-        // Headers in the order they were entered, each one's lines likewise.
+        // Headers in the order they were entered, each one's lines likewise,
+        // booked by the stock engine's arithmetic as their posts book them;
+        // the cards are held here and each written once, the movement rows
+        // written in the order the posts would write them.
+        struct Row {
+            QString warehouse, article;
+            stock::Movement m;
+        };
+        std::vector<Row> rows;
+        QHash<QString, qsizetype> cardOf;   // warehouse + article -> index in cards
+        std::vector<std::pair<std::pair<QString, QString>, stock::Card>> cards;
+        QHash<qint64, qsizetype> rowOfLine;   // a line's first movement row
+        const QString reversal = KindInfo(GoodsKind::StornoDokument).text;
         int done = 0;
         godina.forEachRow(
-            u("select h.\"Vrsta promene\", s.\"Sifra artikla\", h.\"Sifra magacina\", h.\"Datum\", s.\"Record\", "
-              "h.\"BrKnjiS\", s.\"Prodajna cena\", s.\"Nabavna cena\", s.\"Kolicina\" "
-              "from MatRobGlava h join MatRobStavke s on s.\"RecGla\" = h.\"Record\" "
-              "order by h.\"Record\", s.\"RecGla\", s.\"Record\""),
+            u("select h.\"Vrsta promene\", h.\"Sifra magacina\", h.\"Datum\", h.\"BrKnjiS\", h.\"Vrsta dokumenta\", "
+              "s.\"Record\", s.\"Sifra artikla\", s.\"Kolicina\", s.\"Nabavna cena\", s.\"Prodajna cena\", "
+              "s.\"MnRecGla\" from MatRobGlava h join MatRobStavke s on s.\"RecGla\" = h.\"Record\" "
+              "order by h.\"Record\", s.\"Record\""),
             {}, [&](const db::Row& r) {
-                book({r.at(0).toString() == u("Ulaz"), r.at(1).toString(), r.at(2).toString(), r.at(3).toDate(),
-                      r.at(4).toLongLong(), r.at(5).toLongLong(), r.at(6).toDouble(), r.at(7).toDouble(),
-                      r.at(8).toDouble()});
+                const QString warehouse = r.at(1).toString(), article = r.at(6).toString();
+                const QString key = warehouse + QChar(0) + article;
+                auto found = cardOf.constFind(key);
+                if (found == cardOf.constEnd()) {
+                    found = cardOf.insert(key, qsizetype(cards.size()));
+                    cards.push_back({{warehouse, article}, stock::Card{}});
+                }
+                stock::Card& card = cards[size_t(*found)].second;
+                const qint64 line = r.at(5).toLongLong();
+                const QDate date = r.at(2).toDate();
+                const stock::LineValues v{r.at(7).toDouble(), r.at(8).toDouble(), r.at(9).toDouble()};
+                Row row{warehouse, article,
+                        r.at(0).toString() == kUlaz ? stock::PostInput(card, line, date, r.at(3).toLongLong(), v)
+                                                    : stock::PostOutput(card, line, date, r.at(3).toLongLong(), v)};
+                // A reversal's row shows the reversed line's movement the other way round.
+                const qint64 mirrors = r.at(10).toLongLong();
+                if (r.at(4).toString() == reversal && mirrors > 0)
+                    if (const auto m = rowOfLine.constFind(mirrors);
+                        m != rowOfLine.constEnd() && rows[size_t(*m)].warehouse == warehouse &&
+                        rows[size_t(*m)].article == article) {
+                        const stock::Movement& was = rows[size_t(*m)].m;
+                        row.m.quantity = was.quantity;
+                        row.m.oldPrice = was.newPrice;
+                        row.m.newPrice = was.oldPrice;
+                    }
+                if (!rowOfLine.contains(line))
+                    rowOfLine.insert(line, qsizetype(rows.size()));
+                rows.push_back(std::move(row));
                 if (++done % 512 == 0)
                     progress.setPosition(done);
             });
+        for (const Row& row : rows) {
+            godina.exec(u("insert into NivStavke (\"RecRob\", \"RecGla\", \"Sifra magacina\", \"Sif artikla\", "
+                          "\"Kolicina\", \"Stara cena\", \"Nova cena\", \"Tip\", \"Datum\", \"BrKnji\") "
+                          "values (:l, 0, :m, :a, :k, :s, :n, :t, :d, :b)"),
+                        {{u("l"), row.m.line}, {u("m"), row.warehouse}, {u("a"), row.article}, {u("k"), row.m.quantity},
+                         {u("s"), row.m.oldPrice}, {u("n"), row.m.newPrice}, {u("t"), row.m.receipt ? kUlaz : kIzlaz},
+                         {u("d"), row.m.date}, {u("b"), row.m.booking}});
+            if (++done % 512 == 0)
+                progress.setPosition(done);
+        }
+        for (const auto& [key, c] : cards)
+            godina.exec(u("insert into MatRobStanje (\"Sifra magacina\", \"Sifra artikla\", \"Kolicina\", "
+                          "\"Prosecna nabavna cena\", \"Prosecna prodajna cena\", \"Stvarna prodajna cena\", "
+                          "\"Planirana prodajna cena\", \"Upozorenje na kolicinu\", \"Minimalna kolicina u mag\") "
+                          "values (:m, :a, :k, :n, :p, :s, :l, 'Ne', 0)"),
+                        {{u("m"), key.first}, {u("a"), key.second}, {u("k"), c.quantity}, {u("n"), c.averagePurchase},
+                         {u("p"), c.averageSelling}, {u("s"), c.actualSelling}, {u("l"), c.plannedSelling}});
         if (TNivelDM* levelling = NivelDM())
             levelling->RepostAll();
         godina.exec(u("update MatRobStanje set "

@@ -3,8 +3,6 @@
 // movement log booked again from every goods document of the year), the goods
 // opening balance carried from the previous year's cards, and the price reset
 // of every card to its average purchase price. Rules only (QtCore).
-#include <functional>
-#include <QDate>
 #include <QString>
 
 class TPodaciF;
@@ -32,25 +30,12 @@ void OpenGoodsOpeningBalance(TPodaciF& podaci);
 // one write. Reports the outcome.
 void SetStockPricesToPurchasePrice(TPodaciF& podaci);
 
-// Books one goods line again, as the line's own post does: direction "Ulaz"
-// or "Izlaz" of its header, warehouse, date, line record, stock booking number,
-// selling price, purchase price and quantity.
-struct ReplayedLine {
-    bool receipt;
-    QString article, warehouse;
-    QDate date;
-    qint64 lineRecord;
-    qint64 bookingNo;
-    double sellingPrice, purchasePrice, quantity;
-};
-using BookLine = std::function<void(const ReplayedLine&)>;
-
-// The stock rebuild (its key asks first, message 1024): in one write copies the cards into mrstold,
-// empties the cards and the movement log, deletes the levelling documents,
-// books every line of every other document in header and line order through
-// book, re-posts every levelling order and gives the rebuilt cards back what
+// The stock rebuild (its key asks first, message 1024): in one write copies
+// the cards into mrstold, empties the cards and the movement log, deletes the
+// levelling documents, books every line of every other document in header and
+// line order as its post does, re-posts every levelling order and gives the rebuilt cards back what
 // is kept on them by hand (retail price, minimum quantity, quantity warning).
 // A failure (or the program ending) leaves the old cards. Shows progress.
-void RebuildStock(TPodaciF& podaci, const BookLine& book);
+void RebuildStock(TPodaciF& podaci);
 
 } // namespace commerce

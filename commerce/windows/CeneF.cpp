@@ -93,7 +93,7 @@ TCeneF::TCeneF(QWidget* parent) : QWidget(parent)
         e = new ui::DBEdit(record);
         e->setObjectName(QString::fromLatin1(name));
         e->bind(src, u(field));
-        e->setReadOnly(readOnly);
+        e->setKeptReadOnly(readOnly);
         return e;
     };
     form->addRow(u("Šifra:"), edit(DBEdit1, "DBEdit1", CenMatRobuslS, "Sifra", true));

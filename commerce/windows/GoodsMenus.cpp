@@ -3,6 +3,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "commerce/CommerceSubsystem.h"
 #include "commerce/windows/CeneF.h"
+#include "commerce/windows/MatRobFaktF.h"
 #include "commerce/windows/NivelF.h"
 #include "commerce/StockMaintenance.h"
 #include "shell/PodaciF.h"
@@ -79,6 +80,7 @@ void CommerceSubsystem::installMenus(TGlavnaF& main)
     shell::BuildMenuTree(main, QStringLiteral("Robno"), kRobno);
     shell::BuildMenuTree(main, QStringLiteral("Proizvodnja"), kProizvodnja);
     InstallInvoicingMenus(main);
+    InstallGoodsDocumentCommands(main);
     // The price list of the code-list menu, also the key F3.
     for (const char* item : {"Cenovnikartikalaiusluga1", "Cenovnik"})
         main.SetCommand(QString::fromLatin1(item), [&main] { OpenPriceList(main); });
@@ -88,6 +90,10 @@ void CommerceSubsystem::installMenus(TGlavnaF& main)
             if (TPodaciF* p = PodaciF())
                 OpenGoodsOpeningBalance(*p);
         });
+    main.SetCommand(QStringLiteral("niv"), [] {
+        if (TPodaciF* p = PodaciF())
+            RebuildStock(*p);
+    });
     main.SetCommand(QStringLiteral("FunkcOv"), [] {
         if (TPodaciF* p = PodaciF())
             SetStockPricesToPurchasePrice(*p);

@@ -254,7 +254,7 @@ void DBEdit::readField()
     // The plain form is for keying: a field that cannot be changed keeps its display form.
     const bool keyed = m_link.canModify() && (hasFocus() || ds->isEditing());
     setText(f && ds && ds->active() ? (keyed ? fieldEditText(*f) : f->displayText()) : QString());
-    setReadOnly(!m_link.canModify());
+    setReadOnly(m_keptReadOnly || !m_link.canModify());
     if (f && f->size() > 0 && inputMask().isEmpty()) {
         // The width counts characters: a character outside the basic plane is
         // two UTF-16 units, which the edit's own limit counts twice; typed text
@@ -266,9 +266,15 @@ void DBEdit::readField()
     }
 }
 
+void DBEdit::setKeptReadOnly(bool on)
+{
+    m_keptReadOnly = on;
+    readField();
+}
+
 bool DBEdit::commit()
 {
-    if (!m_dirty)
+    if (!m_dirty || m_keptReadOnly)
         return true;
     db::Field* f = m_link.field();
     if (!f || !m_link.editing())

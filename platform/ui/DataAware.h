@@ -76,6 +76,10 @@ public:
     FieldLink& link() { return m_link; }
     void setCharCase(CharCase c) { m_case = c; }
     CharCase charCase() const { return m_case; }
+    // Read-only whatever the field allows (a price a kind takes from elsewhere):
+    // the edit's own read-only state follows the field at every read, this stays.
+    void setKeptReadOnly(bool on);
+    bool keptReadOnly() const { return m_keptReadOnly; }
     // Writes the typed text into the field now (as leaving the edit does).
     bool commit();
 protected:
@@ -87,6 +91,7 @@ private:
     FieldLink m_link;
     CharCase m_case = CharCase::Normal;
     bool m_dirty = false;
+    bool m_keptReadOnly = false;
     int m_chars = 0;   // the field's width in characters; 0: none
 };
 

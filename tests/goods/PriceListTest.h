@@ -35,9 +35,12 @@ protected:
             "('200', 'Prevoz', 'usluga', 'U01', 'kom', NULL, NULL), "
             "('1200', 'Kifla', 'gotov proizvod', 'K01', 'kom', NULL, NULL)"));
         card(QStringLiteral("M01"), QStringLiteral("120"), 10, 80, 123.45);
-        for (const char* n : {"RadJed", "KlasGlava", "KlasGlava1", "MatRob", "MatRobUsl", "Usluge", "CenS", "CenMatRobusl", "CenD",
-                              "CenD1", "NIM", "NID", "NID1", "NIS"})
-            if (db::Dataset* ds = p().DataSet(QString::fromLatin1(n)); ds && ds->active())
+        refreshAll();
+    }
+    void refreshAll()
+    {
+        for (const auto& [name, ds] : p().RegisteredDatasets())
+            if (ds->active())
                 ds->refresh();
     }
     void card(const QString& m, const QString& a, double qty, double avg, double planned, double retail = 0)

@@ -151,6 +151,24 @@ TEST_F(DataWidgetsTest, EditsTakeLocaleNumbersDatesAndUpperCase)
     EXPECT_EQ(w.DBEdit3->text(), "10,50");
 }
 
+TEST_F(DataWidgetsTest, AnEditKeptReadOnlyStaysSoAsTheRecordMovesAndEdits)
+{
+    TPrimerF w(data.get());
+    w.show();
+    w.DBEdit3->setKeptReadOnly(true);
+    EXPECT_TRUE(w.DBEdit3->isReadOnly());
+    data->next();
+    data->edit();
+    (*data)["Iznos"].setAsCurrency(core::Currency::fromUnits(7));   // a rule may still set it
+    EXPECT_TRUE(w.DBEdit3->isReadOnly());
+    EXPECT_EQ(w.DBEdit3->text(), "7,00");
+    ASSERT_TRUE(ui::testing::type(&w, "DBEdit3", "99"));   // typing changes nothing
+    data->post();
+    EXPECT_EQ((*data)["Iznos"].asCurrency(), core::Currency::fromUnits(7));
+    w.DBEdit3->setKeptReadOnly(false);
+    EXPECT_FALSE(w.DBEdit3->isReadOnly());
+}
+
 TEST_F(DataWidgetsTest, CheckBoxShowsNullAsThirdState)
 {
     TPrimerF w(data.get());
