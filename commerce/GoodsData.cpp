@@ -185,6 +185,7 @@ TGoodsDM::TGoodsDM(TPodaciF& podaci) : m_podaci(podaci)
             podaci.RegisterDataset(t->objectName(), t);
     InstallGoodsRules(*this);
     InstallArticleRules(*this);
+    installReportFields();
     new TGoodsQueries(podaci, this);
 }
 

@@ -85,6 +85,7 @@ public:
     void KeepRules(GoodsKindRules* rules) { m_rules.emplace_back(rules); }
 
 private:
+    void installReportFields();   // GoodsReportFields.cpp
     TPodaciF& m_podaci;
     std::vector<std::unique_ptr<GoodsKindRules>> m_rules;
     std::array<GoodsKindSets, 13> m_kinds;

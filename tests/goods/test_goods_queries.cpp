@@ -94,3 +94,33 @@ TEST_F(GoodsQueriesTest, AGoodsCardLineNamesItsDocumentAndTakesItsIssuePriceFrom
     q->RobKar->next();
     EXPECT_EQ(q->RobKar->fieldByName(u("KomNaz2")).asString(), u("Medjumagacinski nalog 1 (M2 Magacin M2)"));
 }
+
+TEST_F(GoodsQueriesTest, TheReportViewsShowValuesTurnoverAndTheReversedMark)
+{
+    ASSERT_TRUE(g->DM->locate(u("Sifra"), u("M1")));
+    EXPECT_EQ(g->DM->fieldByName(u("KomNaz")).asString(), u("Magacin M1"));
+    struct Case {
+        const char* kind;
+        QVariant in, out;
+    } cases[] = {{"Kalkulacija ulaza", 100.0, QVariant()}, {"Otpremnica kupcu", QVariant(), 40.0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(g->DD->locate(u("Vrsta dokumenta;Broj"), QVariantList{QString::fromUtf8(c.kind), 1}));
+        EXPECT_EQ(g->DD->fieldByName(u("novul")).value().isNull(), c.in.isNull()) << c.kind;
+        EXPECT_EQ(g->DD->fieldByName(u("novil")).value().isNull(), c.out.isNull()) << c.kind;
+        if (!c.in.isNull()) {
+            EXPECT_DOUBLE_EQ(g->DD->fieldByName(u("novul")).asFloat(), c.in.toDouble());
+        }
+        if (!c.out.isNull()) {
+            EXPECT_DOUBLE_EQ(g->DD->fieldByName(u("novil")).asFloat(), c.out.toDouble());
+        }
+        EXPECT_DOUBLE_EQ(g->DD->fieldByName(u("UkuRaz")).asFloat(), 0);
+    }
+    ASSERT_TRUE(g->DS->locate(u("Sifra artikla"), u("001")));
+    EXPECT_DOUBLE_EQ(g->DS->fieldByName(u("IznosNab")).asFloat(), 40);
+    ASSERT_TRUE(sets(GoodsKind::OtpremnicaKupcu).warehouses->locate(u("Sifra"), u("M1")));
+    ASSERT_TRUE(sets(GoodsKind::OtpremnicaKupcu).headers->locate(u("Broj"), 1));
+    ASSERT_TRUE(ReverseCurrent(*g, GoodsKind::OtpremnicaKupcu));
+    g->DD->refresh();
+    ASSERT_TRUE(g->DD->locate(u("Vrsta dokumenta;Broj"), QVariantList{u("Otpremnica kupcu"), 1}));
+    EXPECT_EQ(g->DD->fieldByName(u("KomNaz")).asString(), u("Otpremnica kupcu 1 (STORNIRANO!)"));
+}
