@@ -20,6 +20,7 @@
 #include "commerce/CommerceSubsystem.h"
 #include "commerce/GoodsData.h"
 #include "commerce/StockArithmetic.h"
+#include "commerce/StockEngine.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -249,13 +250,7 @@ void PostADispatchLineBare(benchmark::State& state)
              "FROM MatRobStavke s JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\" "
              "WHERE s.\"Sifra artikla\" = :a AND g.\"Sifra magacina\" = :m AND g.\"Datum\" < :d "
              "AND g.\"Vrsta dokumenta\" IS NOT 'Nalog za nivelaciju'"));
-    bare::Statement from(
-        h, u("SELECT g.\"Record\", g.\"BrKnjiS\", g.\"S\", g.\"Vrsta promene\", "
-             "total(CASE WHEN s.\"Sifra artikla\" = :a THEN s.\"Kolicina\" END) "
-             "FROM MatRobGlava g LEFT JOIN MatRobStavke s ON s.\"RecGla\" = g.\"Record\" AND s.\"Sifra artikla\" = :a "
-             "WHERE g.\"Sifra magacina\" = :m AND g.\"Datum\" >= :d "
-             "AND (g.\"BrKnjiS\" = :b OR g.\"Record\" IN (SELECT l.\"RecGla\" FROM MatRobStavke l "
-             "WHERE l.\"Sifra artikla\" = :a)) GROUP BY g.\"Record\" ORDER BY g.\"Record\""));
+    bare::Statement from(h, commerce::kDocumentsFrom);
     bare::Statement insLine(h, u("INSERT INTO MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", "
                                  "\"Nabavna cena\", \"Prodajna cena\") VALUES (?, ?, ?, ?, ?)"));
     bare::Statement card(h, u("SELECT \"Record\", \"Kolicina\", \"Prosecna nabavna cena\", \"Prosecna prodajna cena\", "

@@ -38,6 +38,7 @@ TableDef matRobGlava()
         .index(s("Sm"), {s("Sifra magacina")})
         .index(s("RG"), {s("RecGla")})
         .index(s("RecFin"), {s("RecFin")})
+        .index(s("BrKnjiS"), {s("BrKnjiS")})
         // numbering per kind and warehouse, and the availability walk by date
         .index(s("Broj"), {s("Sifra magacina"), s("Vrsta dokumenta"), s("Broj")});
     return t;

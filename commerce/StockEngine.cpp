@@ -20,6 +20,17 @@ QString number(double v)
 
 } // namespace
 
+// Found from the article's lines (and the checked document by its booking
+// number), never by walking the warehouse's headers.
+const QString kDocumentsFrom = QString::fromUtf8(
+    "SELECT \"Record\", \"BrKnjiS\", \"S\", \"Vrsta promene\", total(k) FROM ("
+    "SELECT g.\"Record\", g.\"BrKnjiS\", g.\"S\", g.\"Vrsta promene\", s.\"Kolicina\" AS k "
+    "FROM MatRobStavke s JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\" "
+    "WHERE s.\"Sifra artikla\" = :a AND g.\"Sifra magacina\" = :m AND g.\"Datum\" >= :d "
+    "UNION ALL SELECT g.\"Record\", g.\"BrKnjiS\", g.\"S\", g.\"Vrsta promene\", NULL FROM MatRobGlava g "
+    "WHERE g.\"BrKnjiS\" = :b AND g.\"Sifra magacina\" = :m AND g.\"Datum\" >= :d) "
+    "GROUP BY \"Record\" ORDER BY \"Record\"");
+
 Card StockEngine::ReadCard(const QString& article, const QString& warehouse, qint64* record) const
 {
     Card c;
@@ -219,13 +230,7 @@ bool StockEngine::CheckStockAvailable(const QString& warehouse, const QString& a
     db::Params q = p;
     q.insert(u("b"), booking);
     m_db.forEachRow(
-        u("SELECT g.\"Record\", g.\"BrKnjiS\", g.\"S\", g.\"Vrsta promene\", "
-          "total(CASE WHEN s.\"Sifra artikla\" = :a THEN s.\"Kolicina\" END) "
-          "FROM MatRobGlava g LEFT JOIN MatRobStavke s ON s.\"RecGla\" = g.\"Record\" AND s.\"Sifra artikla\" = :a "
-          "WHERE g.\"Sifra magacina\" = :m AND g.\"Datum\" >= :d "
-          "AND (g.\"BrKnjiS\" = :b OR g.\"Record\" IN (SELECT l.\"RecGla\" FROM MatRobStavke l "
-          "WHERE l.\"Sifra artikla\" = :a)) "
-          "GROUP BY g.\"Record\" ORDER BY g.\"Record\""),
+        kDocumentsFrom,
         q, [&](const db::Row& r) {
             from.push_back({r.at(1).toLongLong(), r.at(2).toString() == u("s"), r.at(3).toString() == kUlaz,
                             r.at(4).toDouble()});

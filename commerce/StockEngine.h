@@ -18,6 +18,10 @@ class Database;
 
 namespace commerce {
 
+// The headers of a warehouse from a date on with their quantity of an article
+// (:a, :m, :d), and the checked document (:b), in table order.
+extern const QString kDocumentsFrom;
+
 class StockEngine {
 public:
     explicit StockEngine(db::Database& year) : m_db(year) {}
