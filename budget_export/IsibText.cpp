@@ -96,8 +96,6 @@ bool allowedInXml(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-QString indent(int n) { return QString(n, QLatin1Char(' ')); }
-
 } // namespace
 
 namespace {
@@ -146,50 +144,57 @@ QString XmlEscaped(const QString& text, bool attribute)
     return out;
 }
 
+void XmlLines::line(int n, std::initializer_list<QStringView> parts)
+{
+    static const QString blanks(64, QLatin1Char(' '));
+    for (; n > 0; n -= int(blanks.size()))
+        m_text.append(QStringView(blanks).left(qMin<qsizetype>(n, blanks.size())));
+    for (const QStringView p : parts)
+        m_text.append(p);
+    m_text.append(QLatin1String("\r\n"));
+}
+
 void XmlLines::declaration(const QString& encoding)
 {
-    m_lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encoding);
+    line(0, {u"<?xml version=\"1.0\" encoding=\"", encoding, u"\"?>"});
 }
 
 void XmlLines::open(int n, const QString& tag, const QString& attributes)
 {
-    m_lines << indent(n) + QLatin1Char('<') + tag + (attributes.isEmpty() ? QString() : QLatin1Char(' ') + attributes) +
-                   QLatin1Char('>');
+    if (attributes.isEmpty())
+        line(n, {u"<", tag, u">"});
+    else
+        line(n, {u"<", tag, u" ", attributes, u">"});
 }
 
-void XmlLines::close(int n, const QString& tag) { m_lines << indent(n) + QStringLiteral("</") + tag + QLatin1Char('>'); }
+void XmlLines::close(int n, const QString& tag) { line(n, {u"</", tag, u">"}); }
 
 void XmlLines::element(int n, const QString& tag, const QString& text)
 {
-    const QString escaped = XmlEscaped(text);
-    QString l;
-    l.reserve(n + 2 * tag.size() + escaped.size() + 5);
-    l.append(QString(n, QLatin1Char(' '))).append(QLatin1Char('<')).append(tag).append(QLatin1Char('>'));
-    l.append(escaped).append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
     if (text.size() >= 8 && text.size() <= 11 && text.at(0).isUpper() && !text.contains(QLatin1Char(' ')))
-        m_placeholders.append(m_lines.size());   // a placeholder may stand here
-    m_lines << l;
+        m_placeholders.append({m_text.size() + n + tag.size() + 2, text});   // a placeholder may stand here
+    line(n, {u"<", tag, u">", XmlEscaped(text), u"</", tag, u">"});
 }
 
-void XmlLines::emptyElement(int n, const QString& tag) { m_lines << indent(n) + QLatin1Char('<') + tag + QStringLiteral("/>"); }
+void XmlLines::emptyElement(int n, const QString& tag) { line(n, {u"<", tag, u"/>"}); }
 
-void XmlLines::blank() { m_lines << QString(); }
+void XmlLines::blank() { line(0, {}); }
 
-void XmlLines::replace(const QString& placeholder, const QString& value)
-{
-    for (qsizetype i : m_placeholders)
-        m_lines[i].replace(placeholder, value);
-}
+void XmlLines::replace(const QString& placeholder, const QString& value) { m_values.insert(placeholder, value); }
 
 QByteArray XmlLines::bytes() const
 {
-    qsizetype size = 0;
-    for (const QString& l : m_lines)
-        size += l.size() + 2;
     QString all;
-    all.reserve(size);
-    for (const QString& l : m_lines)
-        all.append(l).append(QLatin1String("\r\n"));
+    all.reserve(m_text.size() + 64);
+    qsizetype from = 0;
+    for (const auto& [at, text] : m_placeholders) {
+        const auto v = m_values.constFind(text);
+        if (v == m_values.constEnd())
+            continue;
+        all.append(QStringView(m_text).mid(from, at - from)).append(*v);
+        from = at + text.size();
+    }
+    all.append(QStringView(m_text).mid(from));
     return all.toUtf8();
 }
 

@@ -3,7 +3,9 @@
 // identifiers, letters folded to ASCII, amounts, the register row named by a
 // line of the export window's list, and the document as a list of lines.
 #include <optional>
+#include <initializer_list>
 #include <QByteArray>
+#include <QHash>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -49,13 +51,14 @@ public:
     void emptyElement(int indent, const QString& tag);      // <TAG/>
     void blank();                                            // an empty line
     // A placeholder ("BATCHAMOUNT", "DOCAMOUNT", "COUNTCOM", "COUNTTRN") written as
-    // element text, replaced in every line that holds it.
+    // element text, replaced wherever an element holds it.
     void replace(const QString& placeholder, const QString& value);
     QByteArray bytes() const;
-    const QStringList& lines() const { return m_lines; }
 private:
-    QStringList m_lines;
-    QList<qsizetype> m_placeholders;   // the lines whose element text may be a placeholder
+    void line(int indent, std::initializer_list<QStringView> parts);
+    QString m_text;                                   // the lines so far, each ended by CR LF
+    QList<std::pair<qsizetype, QString>> m_placeholders;   // element texts that may be placeholders, by offset
+    QHash<QString, QString> m_values;                 // what replaces each placeholder
 };
 
 // Text as XML 1.0 element or attribute content (attributes also escape quotes).
