@@ -5,16 +5,24 @@
 // C API, each draft in one transaction, into tables with the program's columns
 // and the firm's file attached alike (the twin sums with sum(), the program
 // with its exact money_sum).
+// The goods drafts of a month of 20,000 document lines (1,000 documents of 20
+// lines: input calculations, delivery notes, requisitions without VAT and
+// inter-warehouse orders), each one write with its document's link, against
+// the same grouped statement, unit look-ups, inserts and link update on the C
+// API, one transaction per document.
 // Goal: within 2x of the twin (processor time of the thread).
 #include <benchmark/benchmark.h>
+#include <array>
 #include <memory>
 #include "bench/Bare.h"
 #include "bench/OffscreenMain.h"
 #include "bench/Pairs.h"
 #include "bench/PayrollProgram.h"
+#include "commerce/CommerceSubsystem.h"
 #include "ledger/LedgerSubsystem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "vouchers/GoodsDrafts.h"
 #include "vouchers/PayrollDrafts.h"
 
 namespace {
@@ -30,11 +38,16 @@ int employees()
     return n > 0 ? n : 10000;
 }
 
+constexpr int kGoodsDocuments = 1000, kLinesPerDocument = 20;
+
 const vouchers::PayrollRunKey kRun{3, 1, bench::kPayrollYear, QStringLiteral("1")};
 
 void prepare()
 {
-    g_program = std::make_unique<bench::PayrollProgram>([] { g_ledger.declareTables(); });
+    g_program = std::make_unique<bench::PayrollProgram>([] {
+        g_ledger.declareTables();
+        commerce::RegisterDocumentLinkTables();
+    });
     TPodaciF& p = *g_program->podaci;
     g_ledgerModules = shell::CreateDataModules(p, {&g_ledger});
     db::Database& f = *p.Firma;
@@ -64,11 +77,43 @@ void prepare()
         }
         t.commit();
     }
-    // the twin's tables: the program's columns and indexes, empty
+    // a month of goods documents on two warehouses and their kinds
     db::Database& g = *p.Godina;
+    f.exec(QStringLiteral("INSERT INTO RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\", "
+                          "\"Konto0ispr1\") VALUES ('01', 'Roba', 'magacin gotovih proizvoda (magacin robe)', '003X3', '131111', "
+                          "'131119'), ('02', 'Materijal', 'magacin repro-materijala', '001X3', '122111', '122119')"));
+    f.exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Racun1\") VALUES "
+                          "('Vrste magacina', '003X3', 'Roba', '931111'), ('Vrste magacina', '001X3', 'Materijal', '932111')"));
+    {
+        db::Transaction t(g);
+        const char* kinds[] = {"Kalkulacija ulaza", "Otpremnica kupcu", "Trebovanje", "Medjumagacinski nalog"};
+        for (int d = 0; d < kGoodsDocuments; ++d) {
+            g.exec(QStringLiteral("INSERT INTO MatRobGlava (\"Vrsta dokumenta\", \"Broj\", \"Datum\", \"Sifra magacina\", "
+                                  "\"Sifra partnera\", \"Vrsta veznog dokumenta\") VALUES (:v, :b, '2024-03-15', :m, '01', 'bez PDV')"),
+                   {{QStringLiteral("v"), QString::fromLatin1(kinds[d % 4])}, {QStringLiteral("b"), d + 1},
+                    {QStringLiteral("m"), d % 2 ? QStringLiteral("01") : QStringLiteral("02")}});
+            const qint64 h = g.lastInsertRowId();
+            for (int l = 0; l < kLinesPerDocument; ++l)
+                g.exec(QStringLiteral("INSERT INTO MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", "
+                                      "\"Prodajna cena\") VALUES (:r, :a, :k, :n, :n * 1.2)"),
+                       {{QStringLiteral("r"), h}, {QStringLiteral("a"), QString::number(l)}, {QStringLiteral("k"), 1.5 + l},
+                        {QStringLiteral("n"), 10.37 + d * 0.01}});
+        }
+        t.commit();
+    }
+    // the twin's tables: the program's columns and indexes, the goods documents copied
     g_twin = std::make_unique<bare::File>();
-    for (const char* t : {"temglava", "temstavke"})
+    for (const char* t : {"temglava", "temstavke", "MatRobGlava", "MatRobStavke"})
         g_twin->cloneTable(bare::handleOf(g), QString::fromLatin1(t));
+    bare::addMoneySum(g_twin->handle());
+    {
+        bare::Statement y(g_twin->handle(), QStringLiteral("ATTACH ? AS vgodina"));
+        y.bindText(1, g.filePath());
+        y.run();
+    }
+    bare::exec(g_twin->handle(), "INSERT INTO MatRobGlava SELECT * FROM vgodina.MatRobGlava");
+    bare::exec(g_twin->handle(), "INSERT INTO MatRobStavke SELECT * FROM vgodina.MatRobStavke");
+    bare::exec(g_twin->handle(), "DETACH vgodina");
     bare::Statement a(g_twin->handle(), QStringLiteral("ATTACH ? AS vfirma"));
     a.bindText(1, f.filePath());
     a.run();
@@ -157,6 +202,111 @@ void BM_PayrollDraftsBare(benchmark::State& state)
     }
 }
 
+void BM_GoodsDrafts(benchmark::State& state)
+{
+    TPodaciF& p = *g_program->podaci;
+    const auto ask = [](const QString&, bool) {
+        return std::optional<vouchers::RequisitionChoice>(vouchers::RequisitionChoice{{}, QStringLiteral("04"), QStringLiteral("00")});
+    };
+    const QList<db::Row> documents = p.Godina->select(QStringLiteral("SELECT \"Record\" FROM MatRobGlava ORDER BY \"Record\""));
+    for (auto _ : state) {
+        for (const db::Row& d : documents)
+            if (vouchers::MakeGoodsDraft(p, d.value(0).toLongLong(), ask).outcome != vouchers::DraftOutcome::Made)
+                state.SkipWithError("not made");
+        state.PauseTiming();
+        clearDrafts(*p.Godina);
+        p.Godina->exec(QStringLiteral("UPDATE MatRobGlava SET \"RecFin\" = NULL"));
+        state.ResumeTiming();
+    }
+}
+
+// Per document: its link read, the purchase value summed, the warehouses and
+// their kinds looked up, the header, its lines and the link, in one transaction.
+void BM_GoodsDraftsBare(benchmark::State& state)
+{
+    sqlite3* h = g_twin->handle();
+    std::vector<qint64> documents;
+    {
+        bare::Statement q(h, QStringLiteral("SELECT \"Record\" FROM MatRobGlava ORDER BY \"Record\""));
+        while (q.next())
+            documents.push_back(sqlite3_column_int64(q.get(), 0));
+    }
+    bare::Statement doc(h, QStringLiteral("SELECT \"Broj\", \"Vrsta dokumenta\", \"Sifra magacina\", \"Sifra partnera\", "
+                                          "coalesce(\"RecFin\", 0) FROM MatRobGlava WHERE \"Record\" = ?"));
+    bare::Statement sum(h, QStringLiteral("SELECT money_sum(\"Nabavna cena\" * \"Kolicina\") FROM MatRobStavke WHERE \"RecGla\" = ?"));
+    bare::Statement unit(h, QStringLiteral("SELECT u.\"konto0\", u.\"Konto0ispr1\", k.\"Racun1\" FROM vfirma.RadJed u, vfirma.Sifrarnici k "
+                                           "WHERE u.\"Sifra\" = ? AND k.\"Sifrarnik\" = 'Vrste magacina' AND k.\"Sifra\" = u.\"SifraVrsteMagacina\""));
+    bare::Statement head(h, QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\", \"Sifra dokumenta\") VALUES "
+                                           "((SELECT coalesce(max(\"Broj\"), 0) + 1 FROM temglava), ?, ?, '015X3')"));
+    bare::Statement line(h, QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Opis\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", "
+                                           "\"Kurs\", \"SifVrstaAnalitike\", \"SifProj\", \"Sifra_izvora_finan\", "
+                                           "\"Sifra_podizvora_finan\") VALUES (?, ?, ?, ?, ?, 1, ?, ?, '04', '00')"));
+    bare::Statement link(h, QStringLiteral("UPDATE MatRobGlava SET \"RecFin\" = ? WHERE \"Record\" = ? AND coalesce(\"RecFin\", 0) < 1"));
+    const auto accounts = [&](const QString& code) {
+        sqlite3_reset(unit.get());
+        unit.bindText(1, code);
+        unit.next();
+        return std::array<QString, 3>{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(unit.get(), 0))),
+                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(unit.get(), 1))),
+                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(unit.get(), 2)))};
+    };
+    for (auto _ : state) {
+        for (const qint64 d : documents) {
+            bare::exec(h, "BEGIN IMMEDIATE");
+            sqlite3_reset(doc.get());
+            doc.bindInt(1, d);
+            doc.next();
+            const QString opis = QStringLiteral("Knjizenje br. ") + QString::number(sqlite3_column_int(doc.get(), 0));
+            const QString vrsta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(doc.get(), 1)));
+            const QString warehouse = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(doc.get(), 2)));
+            const QString partner = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(doc.get(), 3)));
+            sqlite3_reset(sum.get());
+            sum.bindInt(1, d);
+            sum.next();
+            const double n = sqlite3_column_double(sum.get(), 0);
+            const auto w = accounts(warehouse);
+            sqlite3_reset(head.get());
+            head.bindText(1, vrsta);
+            head.bindText(2, opis);
+            head.run();
+            const qint64 rec = sqlite3_last_insert_rowid(h);
+            const auto add = [&](const QString& konto, bool debit, const QString& proj) {
+                sqlite3_reset(line.get());
+                line.bindInt(1, rec);
+                line.bindText(2, opis);
+                line.bindText(3, konto);
+                line.bindDouble(4, debit ? n : 0.0);
+                line.bindDouble(5, debit ? 0.0 : n);
+                if (proj.isEmpty()) {
+                    line.bindNull(6);
+                    line.bindNull(7);
+                } else {
+                    line.bindText(6, QStringLiteral("005X3"));
+                    line.bindText(7, proj);
+                }
+                line.run();
+            };
+            add(w[1], false, warehouse);
+            add(w[2], true, {});
+            if (vrsta == QLatin1String("Medjumagacinski nalog")) {
+                const auto t = accounts(partner);
+                add(t[2], false, {});
+                add(t[0], true, partner);
+            }
+            sqlite3_reset(link.get());
+            link.bindInt(1, rec);
+            link.bindInt(2, d);
+            link.run();
+            bare::exec(h, "COMMIT");
+        }
+        state.PauseTiming();
+        bare::exec(h, "DELETE FROM temstavke");
+        bare::exec(h, "DELETE FROM temglava");
+        bare::exec(h, "UPDATE MatRobGlava SET \"RecFin\" = NULL");
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,7 +315,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     prepare();
-    benchpairs::Run({{"BM_PayrollDrafts", BM_PayrollDrafts, "BM_PayrollDraftsBare", BM_PayrollDraftsBare, 2, 5}});
+    benchpairs::Run({{"BM_PayrollDrafts", BM_PayrollDrafts, "BM_PayrollDraftsBare", BM_PayrollDraftsBare, 2, 5},
+                     {"BM_GoodsDrafts", BM_GoodsDrafts, "BM_GoodsDraftsBare", BM_GoodsDraftsBare, 2, 5}});
     benchmark::Shutdown();
     g_twin.reset();
     g_ledgerModules.clear();

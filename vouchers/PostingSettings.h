@@ -44,6 +44,12 @@ struct RequisitionAccounts {
     QString income;         // KonPrihoda
 };
 
+// A requisition's accounts and the financing of all its lines.
+struct RequisitionChoice {
+    RequisitionAccounts accounts;
+    QString izvor, podizvor;
+};
+
 // "01PDV" for a requisition with VAT, "01NoPDV" for one "bez PDV".
 QString RequisitionSection(const QString& warehouse, bool withoutVat);
 // The file: trebovanja.ini in the data root (the option "Put do podataka").

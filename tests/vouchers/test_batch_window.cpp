@@ -116,3 +116,32 @@ TEST_F(BatchWindow, TheIncomingInvoiceAndDailyOrderModes)
     EXPECT_EQ(godina().scalar(s("select count(*) from DnNal")).toInt(), 1);
     EXPECT_EQ(godina().scalar(s("select count(*) from UlazRacGla where \"RecFin_rac\" is null")).toInt(), 0);
 }
+
+// The goods modes: the warehouses above, their documents of the kind below.
+TEST_F(BatchWindow, TheGoodsModesDraftTheDocumentOfTheWarehouse)
+{
+    db::Database& f = *p().Firma;
+    f.exec(s("insert into RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\") values "
+             "('01', 'Roba', 'magacin gotovih proizvoda (magacin robe)', '003X3', '131111')"));
+    f.exec(s("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Racun1\") values ('Vrste magacina', '003X3', 'Roba', '931111')"));
+    for (const char* kind : {"Otpremnica kupcu", "Kalkulacija ulaza"})
+        godina().exec(s("insert into MatRobGlava (\"Vrsta dokumenta\", \"Broj\", \"Datum\", \"Sifra magacina\", \"Sifra partnera\") "
+                        "values (:v, 4, '2024-04-02', '01', 'P1')"),
+                      {{s("v"), s(kind)}});
+    godina().exec(s("insert into MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", \"Prodajna cena\") "
+                    "select \"Record\", 'A1', 2, 10.5, 12 from MatRobGlava"));
+    TUgovoriTemF* w = open("Robno", "Pravljenjeprednalogaotpremnice1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Pravljenje prednaloga - otpremnice"));
+    EXPECT_EQ(w->PageControl1->tabText(0), s("Otpremnice"));
+    EXPECT_TRUE(w->DBGrid1->isVisibleTo(w));
+    EXPECT_EQ(w->Dokumenti->recordCount(), 1);   // the delivery note alone
+    EXPECT_EQ(w->Dokumenti->fieldByName(s("knj")).asString(), s("Ne"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn8"));
+    EXPECT_EQ(w->Dokumenti->fieldByName(s("knj")).asString(), s("Da"));
+    shot(w, s("ugovoritem-otpremnice"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn8"));   // passed over
+    EXPECT_EQ(godina().scalar(s("select count(*) from temglava")).toInt(), 1);
+    EXPECT_EQ(godina().scalar(s("select \"Vrsta\" from temglava")).toString(), s("Otpremnica kupcu"));
+    EXPECT_EQ(godina().scalar(s("select money_sum(\"Dug\") from temstavke")).toDouble(), 21.0);
+}

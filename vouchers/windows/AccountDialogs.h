@@ -18,11 +18,6 @@ class QPushButton;
 class QToolButton;
 
 namespace vouchers {
-// A requisition's accounts and the financing of all its lines.
-struct RequisitionChoice {
-    RequisitionAccounts accounts;
-    QString izvor, podizvor;
-};
 // The name of an account of the year's chart (empty when not there).
 QString AccountName(const QString& konto);
 // The name of a kind of the firm's list "Vrste analitika".

@@ -15,13 +15,17 @@
 #include "shell/PodaciF.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/Help.h"
+#include "commerce/GoodsData.h"
 #include "commerce/IncomingInvoices.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/db/Database.h"
 #include "vouchers/ContractDrafts.h"
+#include "vouchers/GoodsDrafts.h"
 #include "vouchers/InvoiceDrafts.h"
 #include "vouchers/windows/AccountDialogs.h"
 #include "vouchers/windows/WindowParts.h"
 
+using commerce::GoodsKind;
 using vouchers::ContractKind;
 
 namespace {
@@ -51,9 +55,41 @@ QString kindWords(ContractKind k)
     return QStringLiteral("ugovori o angazovanju");
 }
 
+// The goods modes: caption words and the page of their documents.
+struct GoodsMode {
+    GoodsKind kind;
+    const char *words, *page;
+};
+const GoodsMode kGoodsModes[] = {
+    {GoodsKind::KalkulacijaUlaza, "ulazne kalkulacije", "Ulazne kalkulacije"},
+    {GoodsKind::OtpremnicaKupcu, "otpremnice", "Otpremnice"},
+    {GoodsKind::Trebovanje, "trebovanja", "Trebovanja"},
+    {GoodsKind::MedjumagacinskiNalog, "medjumagacinski nalog", "Medjumagacinski nalog"},
+};
+const GoodsMode& goodsMode(GoodsKind k)
+{
+    for (const GoodsMode& m : kGoodsModes)
+        if (m.kind == k)
+            return m;
+    return kGoodsModes[0];
+}
+
 } // namespace
 
 namespace vouchers {
+
+QString GoodsDraftsCaption(GoodsKind kind)
+{
+    return QStringLiteral("Pravljenje prednaloga - ") + QString::fromLatin1(goodsMode(kind).words);
+}
+
+void OpenGoodsDrafts(TGlavnaF& main, GoodsKind kind)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(GoodsDraftsCaption(kind))) {
+        w->ShowGoodsDocuments(kind);
+        shell::SetHelpContext(w, 1205);
+    }
+}
 
 QString ContractDraftsCaption(ContractKind kind, bool payment)
 {
@@ -113,6 +149,15 @@ TUgovoriTemF::TUgovoriTemF(QWidget* parent) : QWidget(parent)
     };
     DNds = new db::DataSource(DNalog, this);
     DNds->setObjectName(QStringLiteral("DNds"));
+    // the documents of the kind and warehouse (Sifra of the upper grid's row), with their mark
+    Dokumenti = new db::Query(PodaciF()->Godina, this);
+    Dokumenti->setObjectName(QStringLiteral("Dokumenti"));
+    Dokumenti->setSqlText(QStringLiteral("select \"Record\", \"Broj\", \"Datum\", \"Sifra partnera\", \"Vrsta veznog dokumenta\", "
+                                         "\"RecFin\", \"RecGla\", case when coalesce(\"RecFin\", 0) < 1 then 'Ne' else 'Da' end "
+                                         "as \"knj\", case when \"RecGla\" is null then 'Da' else 'Ne' end as \"strKnjenable\" "
+                                         "from MatRobGlava where \"Sifra magacina\" = :Sifra and \"Vrsta dokumenta\" = :vrsta "
+                                         "COLLATE NOCASE order by \"Broj\""));
+    DokumentiS = new db::DataSource(Dokumenti, this);
 
     Label1 = new QLabel(QStringLiteral(".. za magacin:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -225,6 +270,41 @@ void TUgovoriTemF::ShowDailyOrders()
     Panel3->show();
 }
 
+void TUgovoriTemF::ShowGoodsDocuments(GoodsKind kind)
+{
+    const GoodsMode& mode = goodsMode(kind);
+    PageControl1->setTabText(0, QString::fromLatin1(mode.page));
+    commerce::TGoodsDM* dm = commerce::TGoodsDM::Of(*PodaciF());
+    if (!dm)
+        return;
+    const commerce::GoodsKindSets& sets = dm->sets(kind);
+    if (!sets.warehouses->active())
+        sets.warehouses->open();
+    else
+        sets.warehouses->refresh();
+    Label1->show();
+    DBGrid1->show();
+    DBGrid1->setDataSource(sets.warehousesS);
+    DBGrid1->setColumns({{QStringLiteral("Sifra"), QStringLiteral("Sifra"), 60}, {QStringLiteral("Naziv"), QStringLiteral("Naziv"), 240}});
+    Dokumenti->close();
+    Dokumenti->setParam(QStringLiteral("vrsta"), commerce::KindInfo(kind).text);
+    Dokumenti->setDataSource(sets.warehousesS);
+    Dokumenti->open();
+    DBGrid37->setDataSource(DokumentiS);
+    QList<ui::GridColumn> columns{{QStringLiteral("knj"), QStringLiteral("Knji."), 50}};
+    if (kind == GoodsKind::Trebovanje)
+        columns.append({QStringLiteral("Vrsta veznog dokumenta"), QStringLiteral("Vrsta"), 80});
+    if (kind == GoodsKind::MedjumagacinskiNalog)
+        columns.append({QStringLiteral("strKnjenable"), QStringLiteral("Dozvola"), 60});
+    columns.append({QStringLiteral("Broj"), QStringLiteral("Broj"), 60});
+    columns.append({QStringLiteral("Datum"), QStringLiteral("Datum"), 90});
+    if (kind != GoodsKind::Trebovanje)
+        columns.append({QStringLiteral("Sifra partnera"),
+                        kind == GoodsKind::MedjumagacinskiNalog ? QStringLiteral("Odredisni magacin") : QStringLiteral("Partner"), 140});
+    DBGrid37->setColumns(columns);
+    Panel3->hide();
+}
+
 void TUgovoriTemF::BitBtn1Click()
 {
     if (windowTitle() != vouchers::kDailyOrdersCaption || !DNalog->active() || DNalog->isEmpty())
@@ -272,6 +352,15 @@ void TUgovoriTemF::BitBtn8Click()
         });
     else if (windowTitle() == vouchers::kDailyOrdersCaption)
         vouchers::MakeDailyOrderDraft(*PodaciF(), record);
+    else
+        for (const GoodsMode& m : kGoodsModes)
+            if (windowTitle() == vouchers::GoodsDraftsCaption(m.kind) && ds == Dokumenti) {
+                // a document with a draft is passed over by the generator, without a message
+                vouchers::MakeGoodsDraft(*PodaciF(), record, [](const QString& warehouse, bool withoutVat) {
+                    return vouchers::AskRequisitionAccounts(warehouse, withoutVat);
+                });
+                break;
+            }
     // a caption of no built mode does nothing
 }
 

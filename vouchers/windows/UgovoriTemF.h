@@ -5,7 +5,7 @@
 // ("Pravljenje prednaloga", BitBtn8Click) runs the mode's job on the grid's
 // current row. Built modes: the six of the contract calculations, the
 // incoming invoices (with the payment-date range in the main button's popup
-// menu) and the daily orders of incoming invoices.
+// menu), the daily orders of incoming invoices and the goods documents.
 #include <QWidget>
 
 class QAction;
@@ -24,6 +24,9 @@ class Panel;
 namespace vouchers {
 enum class ContractKind;
 }
+namespace commerce {
+enum class GoodsKind;
+}
 
 class TUgovoriTemF : public QWidget {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     void ShowIncomingInvoices();
     // The daily orders, with "Brisanje".
     void ShowDailyOrders();
+    // The warehouses of the goods kind (upper grid) and their documents.
+    void ShowGoodsDocuments(commerce::GoodsKind kind);
     void BitBtn8Click();   // the dispatcher: the caption's job on the current row
     void BitBtn1Click();   // "Brisanje" of the current daily order while it has no draft
     void Pravljenjetemeljnicezaracuneoddo1Click();
@@ -46,6 +51,8 @@ public:
     db::DataSource* ObracuniS;
     db::Query* DNalog;     // the daily orders of incoming invoices
     db::DataSource* DNds;
+    db::Query* Dokumenti;   // the goods documents of the warehouse current in DBGrid1
+    db::DataSource* DokumentiS;
     QAction* Pravljenjetemeljnicezaracuneoddo1;
     QTabWidget* PageControl1;
     ui::DBGrid* DBGrid37;
@@ -66,4 +73,7 @@ inline const QString kIncomingInvoicesCaption = QStringLiteral("Pravljenje predn
 inline const QString kDailyOrdersCaption = QStringLiteral("Pravljenje dnevnog naloga za ulazne racune");
 void OpenIncomingInvoiceDrafts(TGlavnaF& main);
 void OpenDailyOrderDrafts(TGlavnaF& main);
+// "Pravljenje prednaloga - ulazne kalkulacije" and the other goods modes.
+QString GoodsDraftsCaption(commerce::GoodsKind kind);
+void OpenGoodsDrafts(TGlavnaF& main, commerce::GoodsKind kind);
 } // namespace vouchers

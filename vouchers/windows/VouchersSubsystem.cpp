@@ -1,5 +1,6 @@
 #include "vouchers/VouchersSubsystem.h"
 
+#include "commerce/GoodsTables.h"
 #include "shell/windows/GlavnaF.h"
 #include "vouchers/ContractDrafts.h"
 #include "vouchers/windows/PlatTemF.h"
@@ -27,6 +28,16 @@ void VouchersSubsystem::installMenus(TGlavnaF& main)
     // the incoming invoices and their daily orders, in the invoicing menu
     m->SetCommand(QStringLiteral("Pravljenjeprednalogaulaznefakture1"), [m] { OpenIncomingInvoiceDrafts(*m); });
     m->SetCommand(QStringLiteral("Pravljenjednevnogprednalogazaulazneracune1"), [m] { OpenDailyOrderDrafts(*m); });
+    // the goods documents' drafts, in the goods menu's "Prednalozi"
+    using commerce::GoodsKind;
+    const std::pair<const char*, GoodsKind> goods[] = {
+        {"Pravljenjeprednalogaulaznekalkulacije1", GoodsKind::KalkulacijaUlaza},
+        {"Pravljenjeprednalogaotpremnice1", GoodsKind::OtpremnicaKupcu},
+        {"Pravljenjeprednalogatrebovanja1", GoodsKind::Trebovanje},
+        {"Pravljenjeprednalogamedjumagacinskinalog1", GoodsKind::MedjumagacinskiNalog},
+    };
+    for (const auto& [item, kind] : goods)
+        m->SetCommand(QString::fromLatin1(item), [m, kind = kind] { OpenGoodsDrafts(*m, kind); });
 }
 
 } // namespace vouchers

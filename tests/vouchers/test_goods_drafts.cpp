@@ -1,0 +1,247 @@
+// The goods-document drafts: hand figures of each kind on a goods and a
+// materials warehouse, a requisition without and with VAT on goods of three
+// rates, the refusals that write nothing, two workstations, a failure
+// half-way, the ledger's release and the trial balance.
+#include <gtest/gtest.h>
+#include "codelists/CodeListTables.h"
+#include "commerce/CommerceSubsystem.h"
+#include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
+#include "tests/vouchers/VoucherTest.h"
+#include "vouchers/GoodsDrafts.h"
+
+using namespace vouchers;
+
+namespace {
+QString s(const char* t) { return QString::fromUtf8(t); }
+}
+
+class GoodsDrafts : public VoucherTest {
+protected:
+    void SetUp() override
+    {
+        codelists::DeclareCodeListTables();
+        commerce::RegisterArticleTables();
+        commerce::RegisterDocumentLinkTables();
+        VoucherTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // a goods warehouse, a materials warehouse of kind 001X3 (stock on Konto0ispr1), one of an unknown kind
+        firma().exec(s("insert into RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\", "
+                       "\"Konto0ispr1\") values ('01', 'Roba', 'magacin gotovih proizvoda (magacin robe)', '003X3', '131111', "
+                       "'131119'), ('02', 'Materijal', 'magacin repro-materijala', '001X3', '122111', '122119'), "
+                       "('03', 'Ostalo', 'magacin gotovih proizvoda (magacin robe)', '999X3', '133111', null)"));
+        firma().exec(s("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Racun1\") values "
+                       "('Vrste magacina', '003X3', 'Roba', '931111'), ('Vrste magacina', '001X3', 'Materijal', '932111')"));
+        // rates 10 and 20 with their accounts, a rate 0 with one too; articles of a class of each
+        podaci().Stalni->exec(s("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\", \"Racun7\") values "
+                                "('Porezi', 'P20', 'PDV 20', 20, '470120'), ('Porezi', 'P10', 'PDV 10', 10, '470110'), "
+                                "('Porezi', 'P00', 'PDV 0', 0, '470100')"));
+        firma().exec(s("insert into KlasGlava (\"Sifra\", \"Naziv\", \"Vrsta\", \"Sifra_poreza\") values "
+                       "('K20', 'Opsta', 'Artikli', 'P20'), ('K10', 'Posebna', 'Artikli', 'P10'), ('K00', 'Nulta', 'Artikli', 'P00')"));
+        firma().exec(s("insert into MatRob (\"Sifra\", \"Naziv\", \"Status\", \"Sifra klase\") values "
+                       "('A20', 'A', 'roba', 'K20'), ('A10', 'B', 'roba', 'K10'), ('A00', 'C', 'roba', 'K00')"));
+        for (const char* k : {"131111", "131119", "122111", "122119", "931111", "932111", "470120", "470110", "511111", "611111"})
+            godina().exec(s("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Konto', 'analiticki')"), {{s("k"), s(k)}});
+    }
+    qint64 document(const char* kind, int broj, const char* warehouse, const char* partner = "", const char* linked = "")
+    {
+        godina().exec(s("insert into MatRobGlava (\"Vrsta dokumenta\", \"Broj\", \"Datum\", \"Sifra magacina\", \"Sifra partnera\", "
+                        "\"Vrsta veznog dokumenta\") values (:v, :b, '2024-04-02', :m, :p, :l)"),
+                      {{s("v"), s(kind)}, {s("b"), broj}, {s("m"), s(warehouse)}, {s("p"), s(partner)}, {s("l"), s(linked)}});
+        return godina().lastInsertRowId();
+    }
+    void line(qint64 doc, const char* article, double qty, double cost, double price = 0, double withVat = 0, double material = 0)
+    {
+        godina().exec(s("insert into MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", \"Prodajna cena\", "
+                        "\"Prodajna_cena_sa_PDV\", \"fNabCen_RNMat\") values (:r, :a, :k, :n, :p, :s, :m)"),
+                      {{s("r"), doc}, {s("a"), s(article)}, {s("k"), qty}, {s("n"), cost}, {s("p"), price}, {s("s"), withVat},
+                       {s("m"), material}});
+    }
+    // The stored draft's lines as "konto dug pot kind code izvor/podizvor" (four decimals).
+    QStringList linesOf(qint64 header)
+    {
+        QStringList out;
+        for (const db::Row& r : godina().select(
+                 s("select coalesce(\"Sifra konta\", ''), \"Dug\", \"Potrazivanje\", coalesce(\"SifVrstaAnalitike\", ''), "
+                   "coalesce(\"SifProj\", ''), \"Sifra_izvora_finan\", \"Sifra_podizvora_finan\" from temstavke "
+                   "where \"RecGla\" = :g order by \"Record\""),
+                 {{s("g"), header}}))
+            out << s("%1 %2 %3 %4 %5 %6/%7")
+                       .arg(r.value(0).toString(), QString::number(r.value(1).toDouble(), 'f', 4),
+                            QString::number(r.value(2).toDouble(), 'f', 4), r.value(3).toString(), r.value(4).toString(),
+                            r.value(5).toString(), r.value(6).toString())
+                       .simplified();
+        return out;
+    }
+    qint64 recFin(qint64 doc)
+    {
+        return godina().scalar(s("select coalesce(\"RecFin\", 0) from MatRobGlava where \"Record\" = :r"), {{s("r"), doc}}).toLongLong();
+    }
+    static AskRequisition chosen(int* asked = nullptr, bool* withoutVat = nullptr)
+    {
+        return [asked, withoutVat](const QString& warehouse, bool noVat) {
+            EXPECT_EQ(warehouse, s("02"));
+            if (asked)
+                ++*asked;
+            if (withoutVat)
+                *withoutVat = noVat;
+            return std::optional<RequisitionChoice>(RequisitionChoice{{s("511111"), s("007X3"), s("MT1"), s("611111")}, s("01"), s("02")});
+        };
+    }
+};
+
+// N = 3 x 100.50 + 1.5 x 20.01 = 331.515 on every kind; the materials
+// warehouse 02 books its stock on Konto0ispr1 when it is issued, on konto0
+// when it receives; the target of an order always on konto0.
+TEST_F(GoodsDrafts, EachKindBooksThePurchaseValueOnItsWarehouseAccounts)
+{
+    struct Case {
+        const char *kind, *warehouse, *partner, *vrsta, *code, *opis;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Kalkulacija ulaza", "02", "", "Kalkulacija ulaza", "015X3", "Knjizenje kalkulacije ulaza br. 5",
+         {s("122111 331.5150 0.0000 005X3 02 04/00"), s("932111 0.0000 331.5150 04/00")}},
+        {"Otpremnica kupcu", "02", "P1", "Otpremnica kupcu", "016X3", "Knjizenje otpremnice kupcu br. 5",
+         {s("122119 0.0000 331.5150 005X3 02 04/00"), s("932111 331.5150 0.0000 04/00")}},
+        {"Otpremnica kupcu", "01", "P1", "Otpremnica kupcu", "016X3", "Knjizenje otpremnice kupcu br. 5",
+         {s("131111 0.0000 331.5150 005X3 01 04/00"), s("931111 331.5150 0.0000 04/00")}},
+        {"Medjumagacinski nalog", "02", "01", "Medjumagacinski nalog", "020X3", "Knjizenje medjumagacinskog naloga br. 5",
+         {s("122119 0.0000 331.5150 005X3 02 04/00"), s("932111 331.5150 0.0000 04/00"), s("931111 0.0000 331.5150 04/00"),
+          s("131111 331.5150 0.0000 005X3 01 04/00")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.warehouse);
+        const qint64 doc = document(c.kind, 5, c.warehouse, c.partner);
+        line(doc, "A20", 3, 100.50);
+        line(doc, "A10", 1.5, 20.01);
+        const DraftResult made = MakeGoodsDraft(podaci(), doc, {});
+        ASSERT_EQ(made.outcome, DraftOutcome::Made);
+        EXPECT_EQ(header(made.record, "Vrsta").toString(), s(c.vrsta));
+        EXPECT_EQ(header(made.record, "Sifra dokumenta").toString(), s(c.code));
+        EXPECT_EQ(header(made.record, "Opis").toString(), s(c.opis));
+        EXPECT_EQ(linesOf(made.record), c.lines);
+        EXPECT_EQ(recFin(doc), made.record);
+        EXPECT_EQ(godina().scalar(s("select count(*) from temstavke where \"RecGla\" = :g and \"Opis\" = :o"),
+                                  {{s("g"), made.record}, {s("o"), s(c.opis)}}).toInt(), c.lines.size());
+        // a document with its draft is passed over
+        EXPECT_EQ(MakeGoodsDraft(podaci(), doc, {}).outcome, DraftOutcome::NothingDue);
+    }
+    EXPECT_EQ(count(s("select count(*) from temglava")), 4);
+}
+
+TEST_F(GoodsDrafts, ARequisitionWithoutVatTakesTheDialogsFinancing)
+{
+    const qint64 doc = document("Trebovanje", 9, "02", "", "bez PDV");
+    line(doc, "A20", 2, 50);
+    // cancelled: nothing written, no link
+    EXPECT_EQ(MakeGoodsDraft(podaci(), doc, [](const QString&, bool) { return std::optional<RequisitionChoice>(); }).outcome,
+              DraftOutcome::Declined);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    int asked = 0;
+    bool withoutVat = false;
+    const DraftResult made = MakeGoodsDraft(podaci(), doc, chosen(&asked, &withoutVat));
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(withoutVat);
+    EXPECT_EQ(header(made.record, "Vrsta").toString(), s("Trebovanja"));
+    EXPECT_EQ(header(made.record, "Sifra dokumenta").toString(), s("017X3"));
+    EXPECT_EQ(linesOf(made.record), (QStringList{s("122119 0.0000 100.0000 005X3 02 01/02"), s("932111 100.0000 0.0000 01/02")}));
+    // passed over before the dialog once it has its draft
+    EXPECT_EQ(MakeGoodsDraft(podaci(), doc, chosen(&asked)).outcome, DraftOutcome::NothingDue);
+    EXPECT_EQ(asked, 1);
+}
+
+// Goods of rates 20, 10 and 0: S 281.033 and P 238.03 taken to the para, the
+// VAT 40 and 3.003 (3.00) in the list's order (P10 before P20), no line of
+// the rate 0; then posted and found on the trial balance.
+TEST_F(GoodsDrafts, ARequisitionWithVatSplitsItsVatByRate)
+{
+    const qint64 doc = document("Trebovanje", 10, "02", "", "sa PDV");
+    line(doc, "A20", 2, 50, 100, 120);
+    line(doc, "A10", 3, 10, 10.01, 11.011);
+    line(doc, "A00", 1, 5, 8, 8);
+    bool withoutVat = true;
+    const DraftResult made = MakeGoodsDraft(podaci(), doc, chosen(nullptr, &withoutVat));
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_FALSE(withoutVat);
+    EXPECT_EQ(linesOf(made.record),
+              (QStringList{s("511111 281.0300 0.0000 007X3 MT1 01/02"), s("470110 0.0000 3.0000 01/02"),
+                           s("470120 0.0000 40.0000 01/02"), s("611111 0.0000 238.0300 01/02"),
+                           s("122119 0.0000 135.0000 005X3 02 01/02"), s("932111 135.0000 0.0000 01/02")}));
+    EXPECT_GT(post(made.record), 0);
+    EXPECT_EQ(trialBalance({s("122119"), s("470110"), s("470120"), s("511111"), s("611111"), s("932111")}),
+              (QStringList{s("122119 0.00 135.00"), s("470110 0.00 3.00"), s("470120 0.00 40.00"), s("511111 281.03 0.00"),
+                           s("611111 0.00 238.03"), s("932111 135.00 0.00")}));
+    EXPECT_EQ(recFin(doc), made.record);
+}
+
+TEST_F(GoodsDrafts, WhatCannotBeBookedWritesNothing)
+{
+    // VAT of 0.004 under each rate rounds to no line, while S - P is 0.008: a para apart
+    const qint64 req = document("Trebovanje", 11, "02", "", "sa PDV");
+    line(req, "A20", 1, 50, 100, 100.004);
+    line(req, "A10", 1, 5, 10, 10.004);
+    try {
+        MakeGoodsDraft(podaci(), req, chosen());
+        ADD_FAILURE() << "an unbalanced requisition was stored";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(e.message().contains(s("razlika 0,01"))) << qPrintable(e.message());
+    }
+    // an empty document; a warehouse whose kind is not in its list; an unknown target warehouse
+    const qint64 empty = document("Kalkulacija ulaza", 12, "01");
+    EXPECT_THROW(MakeGoodsDraft(podaci(), empty, {}), db::Refused);
+    const qint64 unknownKind = document("Kalkulacija ulaza", 13, "03");
+    line(unknownKind, "A20", 1, 10);
+    EXPECT_THROW(MakeGoodsDraft(podaci(), unknownKind, {}), db::Refused);
+    const qint64 order = document("Medjumagacinski nalog", 14, "01", "77");
+    line(order, "A20", 1, 10);
+    EXPECT_THROW(MakeGoodsDraft(podaci(), order, {}), db::Refused);
+    // an order made from a warehouse issue is the issue's to book
+    const qint64 fromIssue = document("Medjumagacinski nalog", 15, "01", "02");
+    line(fromIssue, "A20", 1, 10);
+    godina().exec(s("update MatRobGlava set \"RecGla\" = 3 where \"Record\" = :r"), {{s("r"), fromIssue}});
+    ask().button(1);
+    EXPECT_EQ(MakeGoodsDraft(podaci(), fromIssue, {}).outcome, DraftOutcome::Declined);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    EXPECT_EQ(count(s("select count(*) from temstavke")), 0);
+    EXPECT_EQ(count(s("select count(*) from MatRobGlava where \"RecFin\" is not null")), 0);
+}
+
+TEST_F(GoodsDrafts, OneDraftOfTwoWorkstationsAndNoneOfAFailedWrite)
+{
+    const qint64 doc = document("Otpremnica kupcu", 20, "01", "P1");
+    line(doc, "A20", 4, 25);
+    // a failure after the first line: no draft, no link
+    DraftHooks hooks;
+    hooks.afterLine = [](int i) {
+        if (i == 0)
+            throw db::EngineError(s("disk I/O error"));
+    };
+    EXPECT_THROW(MakeGoodsDraft(podaci(), doc, {}, hooks), db::EngineError);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    EXPECT_EQ(count(s("select count(*) from temstavke")), 0);
+    EXPECT_EQ(recFin(doc), 0);
+    // another workstation drafts it the moment this one writes: one draft, one refusal
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [doc](db::Database& g) {
+        g.exec(s("update MatRobGlava set \"RecFin\" = 55 where \"Record\" = :r"), {{s("r"), doc}});
+    });
+    ask().button(1);
+    EXPECT_EQ(MakeGoodsDraft(podaci(), doc, {}).outcome, DraftOutcome::MadeMeanwhile);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    EXPECT_EQ(recFin(doc), 55);
+    // freed again, drafted, posted, found on the trial balance; its deletion frees it
+    godina().exec(s("update MatRobGlava set \"RecFin\" = null"));
+    const DraftResult made = MakeGoodsDraft(podaci(), doc, {});
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    tem->TemG->refresh();
+    ASSERT_TRUE(tem->TemG->locate(s("Record"), made.record));
+    ASSERT_TRUE(tem->DeleteCurrentDraft());
+    EXPECT_EQ(recFin(doc), 0);
+    const DraftResult again = MakeGoodsDraft(podaci(), doc, {});
+    ASSERT_EQ(again.outcome, DraftOutcome::Made);
+    EXPECT_GT(post(again.record), 0);
+    EXPECT_EQ(trialBalance({s("131111"), s("931111")}), (QStringList{s("131111 0.00 100.00"), s("931111 100.00 0.00")}));
+}
