@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include "commerce/GoodsTables.h"
+#include "commerce/RetailReports.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,7 @@ struct Document {
     GoodsKind kind = GoodsKind::Trebovanje;
     QString warehouse, partner, linkedKind;
     bool withoutVat() const { return linkedKind.trimmed().compare(QLatin1String("bez PDV"), Qt::CaseInsensitive) == 0; }
+    bool retail() const { return linkedKind.trimmed().compare(kRetailLinked, Qt::CaseInsensitive) == 0; }
 };
 
 // The kinds drafted here, with their header texts.
@@ -39,7 +41,11 @@ const KindText kKinds[] = {
     {GoodsKind::OtpremnicaKupcu, "Otpremnica kupcu", "016X3", "Knjizenje otpremnice kupcu br. "},
     {GoodsKind::Trebovanje, "Trebovanja", "017X3", "Knjizenje trebovanja br. "},
     {GoodsKind::MedjumagacinskiNalog, "Medjumagacinski nalog", "020X3", "Knjizenje medjumagacinskog naloga br. "},
+    // the retail charges; an issue or receipt of production is drafted from its work order
+    {GoodsKind::InternaOtpremnica, "Maloprodaja - knjizenje zaduzenja", "025X3", "Po internoj otpremnici br. "},
+    {GoodsKind::InternaPrijemnica, "Maloprodaja - knjizenje zaduzenja", "025X3", "Po internoj prijemnici br. "},
 };
+bool internal(GoodsKind k) { return k == GoodsKind::InternaOtpremnica || k == GoodsKind::InternaPrijemnica; }
 const KindText* textOf(GoodsKind k)
 {
     for (const KindText& t : kKinds)
@@ -76,19 +82,21 @@ std::optional<Document> readDocument(db::Database& g, qint64 record)
 // A unit of RadJed with the accounts its lines book on.
 struct Unit {
     QString code, konto0, stock, kindAccount;
+    QString ispr1, ispr2;   // an outlet's corrections for the margin and the VAT in its prices
 };
 
 Unit unitOf(TPodaciF& p, const QString& code)
 {
     const QList<db::Row> rows = p.Firma->select(QStringLiteral("select \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\", "
-                                                               "\"Konto0ispr1\" from RadJed where \"Sifra\" = :s limit 1"),
+                                                               "\"Konto0ispr1\", \"Konto0ispr2\" from RadJed where \"Sifra\" = :s limit 1"),
                                                 {{QStringLiteral("s"), code}});
     if (rows.isEmpty())
         throw db::Refused(QStringLiteral("Organizaciona jedinica \"%1\" nije u sifrarniku organizacionih jedinica. "
                                          "Prednalog nije napravljen.").arg(code));
     const db::Row& r = rows.first();
     const QString kind = r.value(1).toString().trimmed();
-    Unit u{code, r.value(2).toString().trimmed(), r.value(2).toString().trimmed(), {}};
+    Unit u{code, r.value(2).toString().trimmed(), r.value(2).toString().trimmed(), {}, r.value(3).toString().trimmed(),
+           r.value(4).toString().trimmed()};
     // a materials warehouse of these kinds keeps its stock on the correction account
     if (r.value(0).toString().trimmed().compare(commerce::unit_kind::Materials, Qt::CaseInsensitive) == 0 &&
         (kind == QLatin1String("001X3") || kind == QLatin1String("002X3")))
@@ -195,6 +203,20 @@ QList<DraftLine> linesOf(TPodaciF& p, const Document& d, const RequisitionChoice
         l.add(D, target.konto0, sums.n, target.code);
         break;
     }
+    case GoodsKind::InternaOtpremnica:
+    case GoodsKind::InternaPrijemnica: {
+        // the outlet is charged at retail value A with its margin B - C and VAT A - B; a receipt takes them back
+        const Unit outlet = unitOf(p, d.partner);
+        const bool issue = d.kind == GoodsKind::InternaOtpremnica;
+        const auto sign = [issue](Currency v) { return issue ? v : -v; };
+        l.add(!issue, w.konto0, sums.n, w.code);
+        l.add(issue, w.kindAccount, sums.n);
+        l.add(D, outlet.konto0, sign(sums.s), outlet.code);
+        l.add(P, outlet.ispr1, sign(sums.p - sums.n), outlet.code);
+        l.add(P, outlet.ispr2, sign(sums.s - sums.p), outlet.code);
+        l.add(P, outlet.kindAccount, sign(sums.n));
+        break;
+    }
     default:
         if (!d.withoutVat()) {
             // the selling values are taken to the para like the VAT lines, so the draft balances to it
@@ -215,7 +237,82 @@ QList<DraftLine> linesOf(TPodaciF& p, const Document& d, const RequisitionChoice
 const QString kMadeMeanwhile = QStringLiteral(
     "Temeljnica ovog dokumenta je u medjuvremenu napravljena (na drugom racunaru). Operacija nije izvrsena.");
 
+struct Report {
+    qint64 record = 0, recFin = 0;
+    int broj = 0;
+    QString outlet;
+    Currency retailValue;
+};
+
+std::optional<Report> readReport(db::Database& g, qint64 record)
+{
+    const QList<db::Row> rows = g.select(QStringLiteral("select \"Broj_dnevnog_isecka\", \"Sifra_maloprodajnog_obj\", "
+                                                        "\"Iznos_maloprodajna_cena\", coalesce(\"RecFin\", 0) from MpRac "
+                                                        "where \"Record\" = :r"),
+                                         {{QStringLiteral("r"), record}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const db::Row& r = rows.first();
+    return Report{record, r.value(3).toLongLong(), r.value(0).toInt(), r.value(1).toString(), money(r.value(2))};
+}
+
+QString dischargeOpis(const Report& r) { return QStringLiteral("Po dnevnom izvestaju br. ") + QString::number(r.broj); }
+
+QList<DraftLine> dischargeLines(TPodaciF& p, const Report& r, const AccountChoice& income)
+{
+    Lines l(dischargeOpis(r), QStringLiteral("04"), QStringLiteral("00"));
+    const Unit outlet = unitOf(p, r.outlet);
+    const Currency vat = commerce::ReportVat(*p.Godina, r.record);
+    l.add(P, outlet.konto0, r.retailValue);
+    l.add(D, outlet.kindAccount, r.retailValue);
+    l.add(P, kRetailVatAccount, vat);
+    l.add(D, outlet.ispr2, vat);
+    l.add(D, outlet.kindAccount, -vat);
+    l.add(P, income.konto, -vat);
+    l.out.last().vrstaAnalitike = income.analyticsKind;
+    l.out.last().proj = income.analytic;
+    return l.out;
+}
+
 } // namespace
+
+QList<DraftLine> RetailDischargeLines(TPodaciF& p, qint64 report, const AccountChoice& income)
+{
+    const std::optional<Report> r = readReport(*p.Godina, report);
+    return r ? dischargeLines(p, *r, income) : QList<DraftLine>();
+}
+
+DraftResult MakeRetailDischargeDraft(TPodaciF& p, qint64 report, const AskAccount& ask, const DraftHooks& hooks)
+{
+    static const QString vrsta = QStringLiteral("Maloprodaja - knjizenje razduzenja");
+    db::Database& g = *p.Godina;
+    const std::optional<Report> r = readReport(g, report);
+    if (!r || r->recFin > 0)
+        return {DraftOutcome::NothingDue, vrsta};
+    const std::optional<AccountChoice> income = ask ? ask() : std::nullopt;
+    if (!income)
+        return {DraftOutcome::Declined, vrsta};
+    ui::BusyCursor busy;
+    ledger::DraftHeader h;
+    h.vrsta = vrsta;
+    h.sifraDokumenta = QStringLiteral("025X3");
+    h.opis = dischargeOpis(*r);
+    h.afterLine = hooks.afterLine;
+    db::Transaction tx(g);
+    const std::optional<Report> now = readReport(g, report);
+    if (!now || now->recFin > 0) {
+        ui::interaction().information(kMadeMeanwhile);
+        return {DraftOutcome::MadeMeanwhile, vrsta};
+    }
+    const QList<DraftLine> lines = dischargeLines(p, *now, *income);
+    RefuseUnbalanced(lines);
+    const qint64 record = ledger::StoreDraft(p, h, lines);
+    if (g.exec(QStringLiteral("update MpRac set \"RecFin\" = :h where \"Record\" = :r and coalesce(\"RecFin\", 0) < 1"),
+               {{QStringLiteral("h"), record}, {QStringLiteral("r"), report}}) != 1)
+        throw db::Refused(kMadeMeanwhile);
+    tx.commit();
+    return {DraftOutcome::Made, vrsta, record};
+}
 
 bool GoodsDraftKind(const QString& documentKind)
 {
@@ -243,6 +340,9 @@ DraftResult MakeGoodsDraft(TPodaciF& p, qint64 document, const AskRequisition& a
     }
     if (d->recFin > 0)
         return {DraftOutcome::NothingDue, vrsta};
+    if (internal(d->kind) && !d->retail())
+        throw db::Refused(QStringLiteral("Dokument nije maloprodajni: prednalog interne otpremnice i prijemnice proizvodnje "
+                                         "pravi se po radnom nalogu, kojeg u ovoj godini nema. Prednalog nije napravljen."));
     RequisitionChoice req;
     if (d->kind == GoodsKind::Trebovanje) {
         const std::optional<RequisitionChoice> chosen = ask ? ask(d->warehouse, d->withoutVat()) : std::nullopt;

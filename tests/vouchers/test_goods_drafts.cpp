@@ -1,7 +1,8 @@
 // The goods-document drafts: hand figures of each kind on a goods and a
 // materials warehouse, a requisition without and with VAT on goods of three
-// rates, the refusals that write nothing, two workstations, a failure
-// half-way, the ledger's release and the trial balance.
+// rates, the retail charges and discharge of an outlet, the refusals that
+// write nothing, two workstations, a failure half-way, the ledger's release
+// and the trial balance.
 #include <gtest/gtest.h>
 #include "codelists/CodeListTables.h"
 #include "commerce/CommerceSubsystem.h"
@@ -42,6 +43,17 @@ protected:
         firma().exec(s("insert into MatRob (\"Sifra\", \"Naziv\", \"Status\", \"Sifra klase\") values "
                        "('A20', 'A', 'roba', 'K20'), ('A10', 'B', 'roba', 'K10'), ('A00', 'C', 'roba', 'K00')"));
         for (const char* k : {"131111", "131119", "122111", "122119", "931111", "932111", "470120", "470110", "511111", "611111"})
+            godina().exec(s("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Konto', 'analiticki')"), {{s("k"), s(k)}});
+    }
+    // The retail outlet 04 with its corrections and kind.
+    void addOutlet()
+    {
+        firma().exec(s("insert into RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\", "
+                       "\"Konto0ispr1\", \"Konto0ispr2\") values ('04', 'Prodavnica', 'maloprodaja', 'MP3', '134111', '134911', "
+                       "'134921')"));
+        firma().exec(s("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Racun1\") values "
+                       "('Vrste magacina', 'MP3', 'Maloprodaja', '934111')"));
+        for (const char* k : {"134111", "134911", "134921", "934111", "245247"})
             godina().exec(s("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Konto', 'analiticki')"), {{s("k"), s(k)}});
     }
     qint64 document(const char* kind, int broj, const char* warehouse, const char* partner = "", const char* linked = "")
@@ -244,4 +256,93 @@ TEST_F(GoodsDrafts, OneDraftOfTwoWorkstationsAndNoneOfAFailedWrite)
     ASSERT_EQ(again.outcome, DraftOutcome::Made);
     EXPECT_GT(post(again.record), 0);
     EXPECT_EQ(trialBalance({s("131111"), s("931111")}), (QStringList{s("131111 0.00 100.00"), s("931111 100.00 0.00")}));
+}
+
+// An outlet charged by an internal issue from warehouse 01 and by a receipt
+// back into it: C 100, B 120, A 144 (margin 20, VAT 24); the receipt's outlet
+// lines negative, both balanced; a production issue is not drafted here.
+TEST_F(GoodsDrafts, RetailChargesByInternalIssueAndReceipt)
+{
+    addOutlet();
+    const qint64 issue = document("Interna otpremnica", 30, "01", "04", "maloprodaja");
+    line(issue, "A20", 2, 50, 60, 72);
+    const DraftResult made = MakeGoodsDraft(podaci(), issue, {});
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_EQ(header(made.record, "Vrsta").toString(), s("Maloprodaja - knjizenje zaduzenja"));
+    EXPECT_EQ(header(made.record, "Sifra dokumenta").toString(), s("025X3"));
+    EXPECT_EQ(header(made.record, "Opis").toString(), s("Po internoj otpremnici br. 30"));
+    EXPECT_EQ(linesOf(made.record),
+              (QStringList{s("131111 0.0000 100.0000 005X3 01 04/00"), s("931111 100.0000 0.0000 04/00"),
+                           s("134111 144.0000 0.0000 005X3 04 04/00"), s("134911 0.0000 20.0000 005X3 04 04/00"),
+                           s("134921 0.0000 24.0000 005X3 04 04/00"), s("934111 0.0000 100.0000 04/00")}));
+    EXPECT_EQ(recFin(issue), made.record);
+    EXPECT_GT(post(made.record), 0);
+    EXPECT_EQ(trialBalance({s("134111"), s("134911"), s("134921")}),
+              (QStringList{s("134111 144.00 0.00"), s("134911 0.00 20.00"), s("134921 0.00 24.00")}));
+
+    const qint64 receipt = document("Interna prijemnica", 31, "01", "04", "maloprodaja");
+    line(receipt, "A20", 2, 50, 60, 72);
+    const DraftResult back = MakeGoodsDraft(podaci(), receipt, {});
+    ASSERT_EQ(back.outcome, DraftOutcome::Made);
+    EXPECT_EQ(header(back.record, "Opis").toString(), s("Po internoj prijemnici br. 31"));
+    EXPECT_EQ(linesOf(back.record),
+              (QStringList{s("131111 100.0000 0.0000 005X3 01 04/00"), s("931111 0.0000 100.0000 04/00"),
+                           s("134111 -144.0000 0.0000 005X3 04 04/00"), s("134911 0.0000 -20.0000 005X3 04 04/00"),
+                           s("134921 0.0000 -24.0000 005X3 04 04/00"), s("934111 0.0000 -100.0000 04/00")}));
+
+    const qint64 production = document("Interna otpremnica", 32, "01", "04", "");
+    line(production, "A20", 1, 10);
+    EXPECT_THROW(MakeGoodsDraft(podaci(), production, {}), db::Refused);
+    EXPECT_EQ(recFin(production), 0);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 2);
+}
+
+// A daily report of 1200 with 200 of VAT: six lines, balanced; a second press
+// is passed over, the dialog cancelled writes nothing, a failure half-way
+// leaves neither draft nor link.
+TEST_F(GoodsDrafts, RetailDischargeOnceAReport)
+{
+    addOutlet();
+    godina().exec(s("insert into MpRac (\"Datum\", \"Broj_dnevnog_isecka\", \"Broj_kase\", \"Sifra_maloprodajnog_obj\", "
+                    "\"Iznos_maloprodajna_cena\", \"Iznos_nabavna_cena\") values ('2024-04-03', 7, 'K1', '04', 1200, 800)"));
+    const qint64 report = godina().lastInsertRowId();
+    godina().exec(s("insert into MpPor (\"RecGla\", \"Sifra_poreza\", \"Iznos\", \"PDV_Stopa\") values (:r, 'P20', 150, 20), "
+                    "(:r, 'P10', 50, 10)"),
+                  {{s("r"), report}});
+    const AskAccount income = [] { return std::optional<AccountChoice>(AccountChoice{s("611111"), s("007X3"), s("MT1")}); };
+    EXPECT_EQ(MakeRetailDischargeDraft(podaci(), report, [] { return std::optional<AccountChoice>(); }).outcome,
+              DraftOutcome::Declined);
+    DraftHooks hooks;
+    hooks.afterLine = [](int i) {
+        if (i == 2)
+            throw db::EngineError(s("disk I/O error"));
+    };
+    EXPECT_THROW(MakeRetailDischargeDraft(podaci(), report, income, hooks), db::EngineError);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    EXPECT_EQ(count(s("select count(*) from MpRac where \"RecFin\" is not null")), 0);
+
+    const DraftResult made = MakeRetailDischargeDraft(podaci(), report, income);
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_EQ(header(made.record, "Vrsta").toString(), s("Maloprodaja - knjizenje razduzenja"));
+    EXPECT_EQ(header(made.record, "Opis").toString(), s("Po dnevnom izvestaju br. 7"));
+    EXPECT_EQ(linesOf(made.record),
+              (QStringList{s("134111 0.0000 1200.0000 04/00"), s("934111 1200.0000 0.0000 04/00"),
+                           s("245247 0.0000 200.0000 04/00"), s("134921 200.0000 0.0000 04/00"),
+                           s("934111 -200.0000 0.0000 04/00"), s("611111 0.0000 -200.0000 007X3 MT1 04/00")}));
+    EXPECT_EQ(godina().scalar(s("select \"RecFin\" from MpRac")).toLongLong(), made.record);
+    int asked = 0;
+    EXPECT_EQ(MakeRetailDischargeDraft(podaci(), report, [&] { ++asked; return std::optional<AccountChoice>(); }).outcome,
+              DraftOutcome::NothingDue);
+    EXPECT_EQ(asked, 0);
+
+    // another workstation's discharge meanwhile: one draft, one refusal
+    tem->TemG->refresh();
+    ASSERT_TRUE(tem->TemG->locate(s("Record"), made.record));
+    ASSERT_TRUE(tem->DeleteCurrentDraft());
+    EXPECT_EQ(godina().scalar(s("select coalesce(\"RecFin\", 0) from MpRac")).toLongLong(), 0);
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [](db::Database& g) { g.exec(s("update MpRac set \"RecFin\" = 56")); });
+    ask().button(1);
+    EXPECT_EQ(MakeRetailDischargeDraft(podaci(), report, income).outcome, DraftOutcome::MadeMeanwhile);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
 }

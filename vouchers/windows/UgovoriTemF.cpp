@@ -17,6 +17,7 @@
 #include "shell/windows/Help.h"
 #include "commerce/GoodsData.h"
 #include "commerce/IncomingInvoices.h"
+#include "commerce/RetailReports.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/db/Database.h"
 #include "vouchers/ContractDrafts.h"
@@ -65,6 +66,8 @@ const GoodsMode kGoodsModes[] = {
     {GoodsKind::OtpremnicaKupcu, "otpremnice", "Otpremnice"},
     {GoodsKind::Trebovanje, "trebovanja", "Trebovanja"},
     {GoodsKind::MedjumagacinskiNalog, "medjumagacinski nalog", "Medjumagacinski nalog"},
+    {GoodsKind::InternaOtpremnica, "interna otpremnica", "Interna otpremnica"},
+    {GoodsKind::InternaPrijemnica, "interna prijemnica", "Interna prijemnica"},
 };
 const GoodsMode& goodsMode(GoodsKind k)
 {
@@ -81,6 +84,14 @@ namespace vouchers {
 QString GoodsDraftsCaption(GoodsKind kind)
 {
     return QStringLiteral("Pravljenje prednaloga - ") + QString::fromLatin1(goodsMode(kind).words);
+}
+
+void OpenRetailDischargeDrafts(TGlavnaF& main)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(kRetailDischargeCaption)) {
+        w->ShowRetailReports();
+        shell::SetHelpContext(w, 1205);
+    }
 }
 
 void OpenGoodsDrafts(TGlavnaF& main, GoodsKind kind)
@@ -292,16 +303,37 @@ void TUgovoriTemF::ShowGoodsDocuments(GoodsKind kind)
     Dokumenti->open();
     DBGrid37->setDataSource(DokumentiS);
     QList<ui::GridColumn> columns{{QStringLiteral("knj"), QStringLiteral("Knji."), 50}};
-    if (kind == GoodsKind::Trebovanje)
+    const bool byLinkedKind = kind == GoodsKind::Trebovanje || kind == GoodsKind::InternaOtpremnica ||
+                              kind == GoodsKind::InternaPrijemnica;
+    if (byLinkedKind)
         columns.append({QStringLiteral("Vrsta veznog dokumenta"), QStringLiteral("Vrsta"), 80});
     if (kind == GoodsKind::MedjumagacinskiNalog)
         columns.append({QStringLiteral("strKnjenable"), QStringLiteral("Dozvola"), 60});
     columns.append({QStringLiteral("Broj"), QStringLiteral("Broj"), 60});
     columns.append({QStringLiteral("Datum"), QStringLiteral("Datum"), 90});
-    if (kind != GoodsKind::Trebovanje)
+    if (!byLinkedKind)
         columns.append({QStringLiteral("Sifra partnera"),
                         kind == GoodsKind::MedjumagacinskiNalog ? QStringLiteral("Odredisni magacin") : QStringLiteral("Partner"), 140});
     DBGrid37->setColumns(columns);
+    Panel3->hide();
+}
+
+void TUgovoriTemF::ShowRetailReports()
+{
+    PageControl1->setTabText(0, vouchers::kRetailDischargeCaption);
+    commerce::TMpRacDM* dm = commerce::MpRacDM();
+    if (!dm)
+        return;
+    if (!dm->MpRac->active())
+        dm->MpRac->open();
+    else
+        dm->MpRac->refresh();
+    DBGrid37->setDataSource(dm->MpRacS);
+    DBGrid37->setColumns({{QStringLiteral("RecFin"), QStringLiteral("Prednalog"), 70},
+                          {QStringLiteral("Broj_dnevnog_isecka"), QStringLiteral("Broj"), 60},
+                          {QStringLiteral("Datum"), QStringLiteral("Datum"), 90},
+                          {QStringLiteral("Sifra_maloprodajnog_obj"), QStringLiteral("Objekat"), 80},
+                          {QStringLiteral("Iznos_maloprodajna_cena"), QStringLiteral("Iznos"), 110}});
     Panel3->hide();
 }
 
@@ -352,6 +384,13 @@ void TUgovoriTemF::BitBtn8Click()
         });
     else if (windowTitle() == vouchers::kDailyOrdersCaption)
         vouchers::MakeDailyOrderDraft(*PodaciF(), record);
+    else if (windowTitle() == vouchers::kRetailDischargeCaption)
+        vouchers::MakeRetailDischargeDraft(*PodaciF(), record, [this]() -> std::optional<vouchers::AccountChoice> {
+            TfrmKonRashoda d(this);
+            d.Label1->setText(QStringLiteral("Konto prihoda:"));
+            d.EnableAll();
+            return d.Execute();
+        });
     else
         for (const GoodsMode& m : kGoodsModes)
             if (windowTitle() == vouchers::GoodsDraftsCaption(m.kind) && ds == Dokumenti) {

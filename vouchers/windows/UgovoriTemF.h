@@ -42,6 +42,8 @@ public:
     void ShowDailyOrders();
     // The warehouses of the goods kind (upper grid) and their documents.
     void ShowGoodsDocuments(commerce::GoodsKind kind);
+    // The daily retail reports (commerce's MpRac).
+    void ShowRetailReports();
     void BitBtn8Click();   // the dispatcher: the caption's job on the current row
     void BitBtn1Click();   // "Brisanje" of the current daily order while it has no draft
     void Pravljenjetemeljnicezaracuneoddo1Click();
@@ -76,4 +78,6 @@ void OpenDailyOrderDrafts(TGlavnaF& main);
 // "Pravljenje prednaloga - ulazne kalkulacije" and the other goods modes.
 QString GoodsDraftsCaption(commerce::GoodsKind kind);
 void OpenGoodsDrafts(TGlavnaF& main, commerce::GoodsKind kind);
+inline const QString kRetailDischargeCaption = QStringLiteral("Pravljenje prednaloga (razduzenje maloprodaje)");
+void OpenRetailDischargeDrafts(TGlavnaF& main);
 } // namespace vouchers

@@ -35,9 +35,12 @@ void VouchersSubsystem::installMenus(TGlavnaF& main)
         {"Pravljenjeprednalogaotpremnice1", GoodsKind::OtpremnicaKupcu},
         {"Pravljenjeprednalogatrebovanja1", GoodsKind::Trebovanje},
         {"Pravljenjeprednalogamedjumagacinskinalog1", GoodsKind::MedjumagacinskiNalog},
+        {"Pravljenjeprednalogainternaotpremnica1", GoodsKind::InternaOtpremnica},
+        {"Pravljenjeprednalogainternaprijemnica1", GoodsKind::InternaPrijemnica},
     };
     for (const auto& [item, kind] : goods)
         m->SetCommand(QString::fromLatin1(item), [m, kind = kind] { OpenGoodsDrafts(*m, kind); });
+    m->SetCommand(QStringLiteral("Pravljenjeprednalogaizlaznefakture2"), [m] { OpenRetailDischargeDrafts(*m); });
 }
 
 } // namespace vouchers
