@@ -25,6 +25,12 @@ struct GoodsWindowMode {
     int help;                // help context, 0: none
 };
 const QList<GoodsWindowMode>& GoodsWindowModes();
+
+// The answer of the dispatch picker: the dispatch's warehouse and number.
+struct DispatchPick {
+    QString warehouse;
+    qint64 number = 0;
+};
 const GoodsWindowMode* GoodsWindowModeOf(const QString& caption);
 
 // The header list's search: the kind always, and with a text the number

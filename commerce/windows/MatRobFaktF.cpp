@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -238,6 +239,7 @@ TMatRobFaktF::TMatRobFaktF(QWidget* parent) : QWidget(parent)
     ui::onClickGuarded(BitBtn4, this, &TMatRobFaktF::BitBtn4Click);
     ui::onClickGuarded(BitBtn6, this, &TMatRobFaktF::BitBtn6Click);
     ui::onClickGuarded(BitBtn7, this, &TMatRobFaktF::BitBtn7Click);
+    ui::onClickGuarded(BitBtn8, this, &TMatRobFaktF::BitBtn8Click);
     ui::onClickGuarded(BitBtn9, this, &TMatRobFaktF::BitBtn9Click);
     ui::onClickGuarded(BitBtn11, this, &TMatRobFaktF::BitBtn11Click);
     ui::onClickGuarded(BitBtn12, this, &TMatRobFaktF::BitBtn12Click);
@@ -248,7 +250,9 @@ TMatRobFaktF::TMatRobFaktF(QWidget* parent) : QWidget(parent)
     ui::onClickGuarded(SpeedButton3, this, &TMatRobFaktF::SpeedButton3Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
         ui::guarded([this] {
-            if (!BitBtn8->isVisible() && headers() && !headers()->isEmpty())
+            if (!BitBtn8->isHidden())
+                BitBtn8Click();
+            else if (headers() && !headers()->isEmpty())
                 BitBtn2Click();
         });
     });
@@ -806,6 +810,46 @@ void TMatRobFaktF::closeEvent(QCloseEvent* e)
         Edit1->clear();
     Label18->clear();
     e->accept();
+    if (m_loop)
+        m_loop->quit();
+}
+
+std::optional<commerce::DispatchPick> TMatRobFaktF::PickDispatch()
+{
+    if (!m_mode)
+        return std::nullopt;
+    QStringList kinds = m_mode->linkedKinds;
+    kinds << u("nalog magacinu");
+    DBComboBox1->setItems(kinds);
+    // "Povratak" takes the place of "Obriši", which it covers.
+    if (auto* row = qobject_cast<QBoxLayout*>(Panel1->layout())) {
+        row->removeWidget(BitBtn6);
+        row->insertWidget(row->indexOf(BitBtn4), BitBtn6);
+    }
+    BitBtn4->hide();
+    BitBtn8->show();
+    m_picked.reset();
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlags(Qt::Dialog);
+    setWindowModality(Qt::ApplicationModal);
+    ui::centreOnScreen(this);
+    QEventLoop loop;
+    m_loop = &loop;
+    ui::resetCursor();
+    show();
+    loop.exec();
+    m_loop = nullptr;
+    return m_picked;
+}
+
+void TMatRobFaktF::BitBtn8Click()
+{
+    db::Dataset* h = headers();
+    if (!m_browse)
+        return;
+    if (h && h->active() && !h->isEmpty() && !warehouse().isEmpty())
+        m_picked = commerce::DispatchPick{warehouse(), h->fieldByName(u("Broj")).asInteger()};
+    close();
 }
 
 namespace commerce {
@@ -817,6 +861,17 @@ TMatRobFaktF* OpenGoodsDocuments(TGlavnaF& main, const GoodsWindowMode& mode)
     if (w && w->Mode() != &mode)
         w->Configure(mode);
     return w;
+}
+
+std::optional<DispatchPick> PickCustomerDispatch()
+{
+    const GoodsWindowMode* mode = GoodsWindowModeOf(u("Otpremnica kupcu"));
+    if (!mode || !PodaciF() || !TGoodsDM::Of(*PodaciF()))
+        return std::nullopt;
+    TMatRobFaktF w;
+    w.setWindowTitle(mode->caption);
+    w.Configure(*mode);
+    return w.PickDispatch();
 }
 
 void InstallGoodsDocumentCommands(TGlavnaF& main)

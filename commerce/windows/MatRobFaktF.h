@@ -5,8 +5,11 @@
 // single-document page with the stock card of the article being entered, the
 // header search, the article and partner pickers, the date order of lines,
 // and the document's workbook. Also the picker of customer dispatches.
+#include <optional>
 #include <QWidget>
 #include "commerce/GoodsWindow.h"
+
+class QEventLoop;
 
 class QComboBox;
 class QGroupBox;
@@ -63,6 +66,11 @@ public:
     void BitBtn15Click();      // line Povratak
     void SpeedButton1Click();  // article picker
     void SpeedButton3Click();  // partner (other warehouse, retail object) picker
+    // The picker of customer dispatches for the outgoing invoice: "Prenos"
+    // shown, "Povratak" in the place of "Obriši"; the chosen dispatch, none
+    // when closed otherwise or the list is empty.
+    std::optional<commerce::DispatchPick> PickDispatch();
+    void BitBtn8Click();       // Prenos
     // "Izvoz u Excel (pregled)": the current document's workbook, handed to the user.
     QString ExportWorkbook();
 
@@ -123,9 +131,14 @@ private:
     db::DataSource* m_warehousesS = nullptr;
     bool m_browse = true, m_header = false, m_items = false;
     bool m_linkedDocChanged = false;
+    QEventLoop* m_loop = nullptr;
+    std::optional<commerce::DispatchPick> m_picked;
 };
 
 namespace commerce {
+// The goods-document window as the modal picker of customer dispatches
+// ("Otpremnica kupcu", mode "otp").
+std::optional<DispatchPick> PickCustomerDispatch();
 // The goods menu's twelve document commands.
 void InstallGoodsDocumentCommands(TGlavnaF& main);
 // Opens (or brings to the front) the window of the mode and sets it up.

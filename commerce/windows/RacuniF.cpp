@@ -18,6 +18,7 @@
 #include "commerce/windows/EvidPlacIzlRacF.h"
 #include "commerce/windows/InvoiceWidgets.h"
 #include "commerce/windows/JsonExportCrfF.h"
+#include "commerce/windows/MatRobFaktF.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -612,11 +613,13 @@ TRacuniF::TRacuniF(QWidget* parent) : TInvoiceListF(false, parent)
     SredinaSource->setObjectName(QStringLiteral("SredinaSource"));
 
     // The dispatch the invoice is made from, in the header.
-    DBEdit19 = edit(GoreSource, "Otpremnica_broj", "DBEdit19", HeaderFrame, true);
+    DBEdit19 = edit(GoreSource, "Otpremnica_broj", "DBEdit19", HeaderFrame);
+    DispatchPicker = speed("SpeedButton7", HeaderFrame);
     DBEdit20 = edit(GoreSource, "KomNaz Otp", "DBEdit20", HeaderFrame, true);
     auto* magacin = edit(GoreSource, "KomNaz_Otp_magacin", "DBEdit21", HeaderFrame, true);
     headerGrid()->addWidget(new QLabel(u("Otpremnica:"), HeaderFrame), m_headerRowOfDispatch, 0);
     headerGrid()->addWidget(DBEdit19, m_headerRowOfDispatch, 1);
+    headerGrid()->addWidget(DispatchPicker, m_headerRowOfDispatch, 2);
     headerGrid()->addWidget(DBEdit20, m_headerRowOfDispatch, 3);
     headerGrid()->addWidget(magacin, m_headerRowOfDispatch, 4, 1, 2);
 
@@ -660,6 +663,7 @@ TRacuniF::TRacuniF(QWidget* parent) : TInvoiceListF(false, parent)
     ui::onClickGuarded(AdvancesOdustani, this, &TRacuniF::AdvanceCancel);
     ui::onClickGuarded(AdvancesNastavi, this, &TRacuniF::AdvanceContinue);
     ui::onClickGuarded(AdvancePicker, this, &TRacuniF::PickAdvance);
+    ui::onClickGuarded(DispatchPicker, this, &TRacuniF::PickDispatch);
     ui::onClickGuarded(LineTax, this, &TRacuniF::pickTaxRate);
     LineAsset = speed("SpeedButton10", LinesFrame);
     LineAsset->hide();
@@ -766,6 +770,18 @@ void TRacuniF::PickAdvance()
     db::Dataset& a = editing(*dm().RacAvans);
     // 0 (an empty list) names no advance invoice: the rule clears it.
     a.fieldByName(u("Broj_avansnog_racun")).setValue(*picked);
+}
+
+void TRacuniF::PickDispatch()
+{
+    // Cleared first: closing the picker otherwise leaves the invoice without a dispatch.
+    editing(*dm().RacD).fieldByName(u("Otpremnica_broj")).clear();
+    const std::optional<DispatchPick> picked = PickCustomerDispatch();
+    if (!picked)
+        return;
+    db::Dataset& h = editing(*dm().RacD);
+    h.fieldByName(u("Optremnica_magacin")).setValue(picked->warehouse);
+    h.fieldByName(u("Otpremnica_broj")).setValue(picked->number);   // the rules take the dispatch's buyer
 }
 
 void TRacuniF::pickAsset()

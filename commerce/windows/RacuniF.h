@@ -135,6 +135,7 @@ public:
     void AdvanceCancel();
     void AdvanceContinue();   // "Nastavi" / "Povratak"
     void PickAdvance();
+    void PickDispatch();      // the customer dispatch the invoice is made from
 
     db::DataSource* SredinaSource = nullptr;
     ui::Frame* AdvancesFrame = nullptr;
@@ -144,6 +145,7 @@ public:
     ui::PushButton *AdvancesNovi = nullptr, *AdvancesObrisi = nullptr, *AdvancesPrihvati = nullptr,
                    *AdvancesOdustani = nullptr, *AdvancesNastavi = nullptr;
     ui::DBEdit *DBEdit19 = nullptr, *DBEdit20 = nullptr;   // dispatch number and its text
+    ui::SpeedButton* DispatchPicker = nullptr;
 
 protected:
     void headerAccepted() override;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include "commerce/windows/EvidPlacIzlRacF.h"
 #include "commerce/windows/JsonExportCrfF.h"
+#include "commerce/windows/MatRobFaktF.h"
 #include "commerce/windows/RacuniF.h"
 #include <QLabel>
 #include <QRadioButton>
@@ -133,6 +134,75 @@ TEST_F(InvoiceTest, AnAdvancePickedInTheInvoiceWindowIsDeducted)
     ASSERT_TRUE(click(w, "BitBtn21"));
     ASSERT_TRUE(click(w, "BitBtn16"));
     EXPECT_EQ(cur(*d->RacD, "Za uplatu"), Currency::fromUnits(-600));
+}
+
+TEST_F(InvoiceTest, ADispatchPickedInTheInvoiceWindowGivesItsBuyerAndLinesOnce)
+{
+    p().Firma->exec(QStringLiteral("INSERT INTO RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\") VALUES "
+                                   "('M1', 'Magacin robe', :k)"),
+                    {{QStringLiteral("k"), commerce::unit_kind::Goods}});
+    godina().exec(QStringLiteral(
+        "INSERT INTO MatRobGlava (\"Vrsta dokumenta\", \"Broj\", \"Broj kjnizenja\", \"Datum\", \"Sifra magacina\", "
+        "\"Sifra partnera\", \"Vrsta promene\") VALUES ('Otpremnica kupcu', 5, 1, '2024-02-03', 'M1', 'P2', 'Izlaz')"));
+    godina().exec(QStringLiteral("INSERT INTO MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", "
+                                 "\"Prodajna cena\") SELECT \"Record\", 'G10', 2, 5, 10 FROM MatRobGlava UNION ALL "
+                                 "SELECT \"Record\", 'G10', 3, 5, 10 FROM MatRobGlava UNION ALL "
+                                 "SELECT \"Record\", 'U20', 1, 0, 50 FROM MatRobGlava"));
+    for (const auto& [name, ds] : p().RegisteredDatasets())
+        if (ds->active())
+            ds->refresh();
+    ASSERT_TRUE(run("Popisra1"));
+    auto* w = qobject_cast<commerce::TRacuniF*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->DispatchPicker->isEnabled());   // only while the header is entered
+    // The picker: the warehouse's dispatches, "Prenos" shown, "Povratak" over "Obriši".
+    const auto pickDispatch = [&](bool take) {
+        return ui::testing::runModal([&] { click(w, "SpeedButton7"); }, [&](QWidget* m) {
+            auto* picker = qobject_cast<TMatRobFaktF*>(m);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Otpremnica kupcu"));
+            EXPECT_TRUE(picker->BitBtn4->isHidden());
+            EXPECT_FALSE(picker->BitBtn8->isHidden());
+            EXPECT_EQ(ui::testing::gridRows(picker, "DBGrid1").size(), 1);
+            if (take)
+                shot(picker, "otpremnica-izbor.png");
+            ASSERT_TRUE(click(picker, take ? "BitBtn8" : "BitBtn6"));   // Prenos or Povratak
+        });
+    };
+    db::Table& r = *d->RacD;
+    ASSERT_TRUE(click(w, "BitBtn1"));
+    ASSERT_TRUE(type(w, "DBEdit4", "P1"));
+    EXPECT_TRUE(pickDispatch(false));   // closed without a choice: nothing taken
+    EXPECT_TRUE(r[QStringLiteral("Otpremnica_broj")].isNull());
+    EXPECT_EQ(r[QStringLiteral("Sifra partnera")].asString(), QStringLiteral("P1"));
+    EXPECT_TRUE(pickDispatch(true));
+    EXPECT_EQ(r[QStringLiteral("Otpremnica_broj")].asInteger(), 5);
+    EXPECT_EQ(r[QStringLiteral("Optremnica_magacin")].asString(), QStringLiteral("M1"));
+    EXPECT_EQ(r[QStringLiteral("Sifra partnera")].asString(), QStringLiteral("P2"));   // the dispatch's buyer
+    shot(w, "racun-otpremnica.png");
+    // Accepted, and accepted again after "Izmeni": the dispatch's lines once, grouped.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            ASSERT_TRUE(click(w, "BitBtn2"));   // Izmeni
+        }
+        ASSERT_TRUE(click(w, "BitBtn10"));   // Prihvati
+        ASSERT_EQ(w->CurrentState(), TInvoiceListF::State::Advances);
+        EXPECT_EQ(w->AdvancesNastavi->text(), QStringLiteral("Povratak"));
+        ASSERT_TRUE(click(w, "BitBtn21"));   // straight back to the list
+        EXPECT_EQ(w->CurrentState(), TInvoiceListF::State::Browsing);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacStavke")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT \"Kolicina\" FROM RacStavke WHERE \"Sifra artikla\" = 'G10'")), 5);
+    }
+    EXPECT_EQ(w->DBEdit20->text(), QStringLiteral("Otpremnica broj: 5 [03.02.2024]"));
+    shot(w, "racun-otpremnica-stavke.png");
+    // The picker cancelled on a stored invoice, then the header given up: nothing changed.
+    ASSERT_TRUE(click(w, "BitBtn2"));
+    EXPECT_TRUE(pickDispatch(false));
+    EXPECT_TRUE(r[QStringLiteral("Otpremnica_broj")].isNull());
+    ASSERT_TRUE(click(w, "BitBtn11"));   // Odustani
+    EXPECT_EQ(count(QStringLiteral("SELECT \"Otpremnica_broj\" FROM RacGlava")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT \"Sifra partnera\" = 'P2' FROM RacGlava")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacStavke")), 2);
 }
 
 TEST_F(InvoiceTest, TheRegisterWindowWritesTheTickedInvoicesAndListsThemAsDone)
