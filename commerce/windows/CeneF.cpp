@@ -337,15 +337,7 @@ void TCeneF::MakePicker(const QString& mode, const QStringList& kinds, int selec
 std::optional<commerce::ArticlePick> TCeneF::ShowModal()
 {
     m_answer.reset();
-    setWindowFlags(Qt::Dialog);
-    setWindowModality(Qt::ApplicationModal);
-    ui::centreOnScreen(this);
-    QEventLoop loop;
-    m_loop = &loop;
-    ui::resetCursor();
-    show();
-    loop.exec();
-    m_loop = nullptr;
+    ui::runAsPicker(this, m_loop);
     return m_answer;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -829,16 +828,7 @@ std::optional<commerce::DispatchPick> TMatRobFaktF::PickDispatch()
     BitBtn4->hide();
     BitBtn8->show();
     m_picked.reset();
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowFlags(Qt::Dialog);
-    setWindowModality(Qt::ApplicationModal);
-    ui::centreOnScreen(this);
-    QEventLoop loop;
-    m_loop = &loop;
-    ui::resetCursor();
-    show();
-    loop.exec();
-    m_loop = nullptr;
+    ui::runAsPicker(this, m_loop);
     return m_picked;
 }
 

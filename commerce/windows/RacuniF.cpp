@@ -829,15 +829,7 @@ std::optional<qint64> TProfaktF::PickModal()
 {
     BitBtn8->show();
     m_picked.reset();
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowFlags(Qt::Dialog);
-    setWindowModality(Qt::ApplicationModal);
-    ui::centreOnScreen(this);
-    QEventLoop loop;
-    m_loop = &loop;
-    show();
-    loop.exec();
-    m_loop = nullptr;
+    ui::runAsPicker(this, m_loop);
     return m_picked;
 }
 

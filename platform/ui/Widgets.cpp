@@ -1,4 +1,6 @@
 #include "platform/ui/Widgets.h"
+#include "platform/ui/core/BusyCursor.h"
+#include <QEventLoop>
 #include <QPixmap>
 #include <QPainter>
 #include <QIcon>
@@ -239,6 +241,20 @@ void centreOnScreen(QWidget* window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void runAsPicker(QWidget* window, QEventLoop*& loop)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowFlags(Qt::Dialog);
+    window->setWindowModality(Qt::ApplicationModal);
+    centreOnScreen(window);
+    QEventLoop running;
+    loop = &running;
+    resetCursor();
+    window->show();
+    running.exec();
+    loop = nullptr;
 }
 
 } // namespace ui

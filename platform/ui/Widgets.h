@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include "platform/ui/core/Wipe.h"
 
+class QEventLoop;
 class QIcon;
 
 namespace ui {
@@ -86,6 +87,11 @@ void wipeLineEdit(QLineEdit* edit);
 // Puts a top-level window in the middle of the available area of its screen
 // (or of the primary screen), whether or not its parent is shown.
 void centreOnScreen(QWidget* window);
+
+// Shows a window that serves as a picker modally, centred, in dialog form, and
+// returns when it quits `loop` (which its close sets and quits); the picker
+// keeps its answer itself.
+void runAsPicker(QWidget* window, QEventLoop*& loop);
 
 // Colours the windows use.
 namespace colors {
