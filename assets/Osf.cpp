@@ -309,8 +309,14 @@ void TOSF::installRegisters()
     field(*Plista, QStringLiteral("NabVr"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Nabavna vrednost"));
     field(*Plista, QStringLiteral("OtpVr"), db::FieldType::Money).setDisplayLabel(QStringLiteral("Otpisana vrednost"));
     field(*Plista, QStringLiteral("DatAkt"), db::FieldType::Date).setDisplayLabel(QStringLiteral("Datum aktivacije"));
+    field(*Plista, QStringLiteral("DatAkt"), db::FieldType::Date).setReadOnly(true);   // shown only
     Plista->onCalcFields = [](db::Dataset& ds) {
         ds[QStringLiteral("KomNaz")] = str(ds, QStringLiteral("Sifra")) + QLatin1Char(' ') + str(ds, QStringLiteral("NazivOS"));
+    };
+    // the counted quantities and values typed into the list keep the year lock
+    Plista->whileWriting = [this](db::Dataset&) {
+        if (podaci.YearClosed())
+            throw db::Refused(YearLockedText());
     };
     PopLst = makeTable(podaci, this, podaci.Godina, QStringLiteral("POPISNALISTA"), QStringLiteral("PopLst"),
                        TPodaciF::Opening::ByOwner);
@@ -856,6 +862,34 @@ TOSF::BatchResult TOSF::DepreciateAll(qint64 recGla, const std::function<void(in
     refreshAfterWrite(Book::FixedAssets);
     if (OSStavke->active())
         OSStavke->refresh();
+    return result;
+}
+
+TOSF::BatchResult TOSF::NewCount()
+{
+    BatchResult result;
+    if (podaci.YearClosed()) {
+        result.error = YearLockedText();
+        return result;
+    }
+    try {
+        db::inTransaction(*podaci.Godina, [&] {
+            if (podaci.YearClosed())
+                throw db::Refused(YearLockedText());
+            podaci.Godina->exec(QStringLiteral("DELETE FROM POPISNALISTA"));
+            result.posted = podaci.Godina->exec(QStringLiteral(
+                "INSERT INTO POPISNALISTA (\"FltKolicina\", \"Sifra\", \"NabVr\", \"OtpVr\", \"DatAkt\", \"SifraPopMesto\") "
+                "SELECT 0, substr(CAST(\"Sifra_osnovnog_sredstva\" AS TEXT), 1, 20), \"Nabavna_vrednost\", "
+                "\"Otpisana_vrednost\", \"Datum_aktivacije\", substr(CAST(\"Sifra_popisnog_mesta\" AS TEXT), 1, 20) "
+                "FROM OSStanje WHERE \"Datum_otudjenja\" IS NULL ORDER BY \"Sifra_osnovnog_sredstva\""));
+        });
+    } catch (const db::Error& e) {
+        result = BatchResult{};
+        result.error = db::userMessage(e);
+    }
+    for (db::Table* t : {Plista, PopLst})
+        if (t->active())
+            t->refresh();
     return result;
 }
 

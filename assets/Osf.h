@@ -71,6 +71,10 @@ public:
     // suffix "NK" where there is one), as lines of the header, in one
     // transaction. Refused when the year has another "007A" header.
     BatchResult OpeningBalance(assets::Book book, qint64 recGla, const std::function<void(int, int)>& progress = {});
+    // A new inventory count: the year's list replaced, in one transaction, by
+    // one row per asset of the state not disposed of, its counted quantity 0
+    // (posted = the rows listed). Refused while the year is locked.
+    BatchResult NewCount();
 
     // The review queries by name ("PregledOSGlava", "KarticaOsnovnihSredstava",
     // ...), read-only, opened by their users after setting their parameters.

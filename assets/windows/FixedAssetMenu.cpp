@@ -3,6 +3,7 @@
 // the subsystem that builds it installs the command here, by component name.
 #include "assets/AssetsSubsystem.h"
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
+#include "assets/windows/OsnovnaSredstvaPopis.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
@@ -28,6 +29,7 @@ const MenuTree kOsnovnaSredstva = {
     {"MenuItem81", "Popis", {
         {"MenuItem88", "Popisna lista osnovnih sredstava"},
         {"PopisnalistaosnovnihsredstavaExcel1", "Popisna lista osnovnih sredstava (Excel)"},
+        {"Unospopisa1", "Unos popisa", MenuItemDef::Hidden},
     }},
     {"MenuItem71", "Sifrarnici", {
         {"MenuItem72", "Amortizacione grupe"},
@@ -70,6 +72,9 @@ void AssetsSubsystem::installMenus(TGlavnaF& main)
     });
     main.SetCommand(QStringLiteral("Knjizenjepromenanaosnovnimsredstvima2"), [m] {
         m->OpenChildForm<TfrmOsnovnaSredstvaDokumenti>(QStringLiteral("Knjizenje promena na osnovnim sredstvima"));
+    });
+    main.SetCommand(QStringLiteral("Unospopisa1"), [m] {
+        m->OpenChildForm<TfrmOsnovnaSredstvaPopis>(QStringLiteral("Popis osnovnih sredstava"));
     });
     main.SetCommand(QStringLiteral("Knjizenjepromenainventara1"), [m] {
         m->OpenChildForm<TfrmSIDokument>(QStringLiteral("Knjizenje promena inventara"));
