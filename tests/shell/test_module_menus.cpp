@@ -133,7 +133,9 @@ TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundI
             static const QStringList hiddenForms{
                 QStringLiteral("ObrazacPPODporadnimjedinicama1"), QStringLiteral("ObrazacPPOD1poradnimjedinicama"),
                 QStringLiteral("ObrazacPPOPJporadnimjedinicama1"), QStringLiteral("ObrazacPPOPJporadnimjedinicama"),
-                QStringLiteral("ObrazacPPOPJsaspecifikacijom2"), QStringLiteral("ObrazacPPOD11")};
+                QStringLiteral("ObrazacPPOPJsaspecifikacijom2"), QStringLiteral("ObrazacPPOD11"),
+                // and the fixed-asset count entry, shown only by the older menu
+                QStringLiteral("Unospopisa1")};
             EXPECT_EQ(a->isVisible(), !fundImport && !hiddenForms.contains(a->objectName()))
                 << a->objectName().toStdString();
             // The only separator is the fund import's, the one the sign-in shows with it.
@@ -176,7 +178,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 526);
+    EXPECT_EQ(items, 527);
     const struct {
         const char* name;
         const char* row;
