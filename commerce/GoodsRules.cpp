@@ -528,22 +528,22 @@ private:
             const db::Field& r = ds[u("PDV_stopa")];
             return r.isNull() ? 18.0 : r.asFloat();
         };
-        auto netChanged = std::make_shared<std::function<void(db::Field&)>>();
-        auto grossChanged = std::make_shared<std::function<void(db::Field&)>>();
-        *grossChanged = [rate, netChanged](db::Field& f) {
-            db::Field& n = f.dataset()[u("Prodajna cena")];
-            n.onChange = nullptr;
-            n.setValue(stock::Round2(f.asFloat() * 100 / (100 + rate(f.dataset()))));
-            n.onChange = *netChanged;
+        // One flag for the pair: the price set by one handler must not call the other back.
+        auto busy = std::make_shared<bool>(false);
+        const auto follow = [rate, busy](db::Field& f, const QString& other, bool toGross) {
+            if (*busy)
+                return;
+            *busy = true;
+            const struct Reset {
+                bool& b;
+                ~Reset() { b = false; }
+            } reset{*busy};
+            const double r = rate(f.dataset());
+            f.dataset()[other].setValue(
+                stock::Round2(toGross ? f.asFloat() * (100 + r) / 100 : f.asFloat() * 100 / (100 + r)));
         };
-        *netChanged = [rate, grossChanged](db::Field& f) {
-            db::Field& g = f.dataset()[u("Prodajna_cena_sa_PDV")];
-            g.onChange = nullptr;
-            g.setValue(stock::Round2(f.asFloat() * (100 + rate(f.dataset())) / 100));
-            g.onChange = *grossChanged;
-        };
-        net.onChange = *netChanged;
-        gross.onChange = *grossChanged;
+        net.onChange = [follow](db::Field& f) { follow(f, u("Prodajna_cena_sa_PDV"), true); };
+        gross.onChange = [follow](db::Field& f) { follow(f, u("Prodajna cena"), false); };
     }
 
     TGoodsDM& m_dm;
