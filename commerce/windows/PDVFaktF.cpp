@@ -118,6 +118,13 @@ std::optional<QString> TfrmIzborRacuna::Execute()
 
 // ---- the window
 
+// The data sources go with the window's children, after this part of it is gone: the kind
+// box they refill must not call back into it then.
+TPDVFaktF::~TPDVFaktF()
+{
+    disconnect(ComboVrsta, nullptr, this, nullptr);
+}
+
 TPDVFaktF::TPDVFaktF(QWidget* parent, Mode mode) : QWidget(parent), m_dm(commerce::UlazRacDM())
 {
     setObjectName(QStringLiteral("PDVFaktF"));

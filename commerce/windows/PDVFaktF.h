@@ -63,6 +63,7 @@ class TPDVFaktF : public QWidget {
 public:
     enum class Mode { Final, Advances, AdvancePicker };
     explicit TPDVFaktF(QWidget* parent = nullptr, Mode mode = Mode::Final);
+    ~TPDVFaktF() override;
 
     // The caption decides the mode of a window the main window opened.
     void SetMode(Mode mode);
