@@ -30,8 +30,8 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct KindTexts {
-    const char *kind, *generation, *specification, *page, *title;
-    int generationHelp, specificationHelp;
+    const char *kind, *generation, *orderList, *page, *title;
+    int generationHelp, orderListHelp;
 };
 
 const KindTexts kKinds[] = {
@@ -43,12 +43,12 @@ const KindTexts kKinds[] = {
      "Isplaceni ugovori o angazovanju", "Specifikacija virmana (ugovor o angažovanju)", 0, 0},
 };
 
-// The kind whose generation or specification caption the window carries.
-const KindTexts* kindOf(const QString& caption, bool& specification)
+// The kind whose generation or orderList caption the window carries.
+const KindTexts* kindOf(const QString& caption, bool& orderList)
 {
     for (const KindTexts& k : kKinds) {
-        if (caption == QLatin1String(k.generation) || caption == QLatin1String(k.specification)) {
-            specification = caption == QLatin1String(k.specification);
+        if (caption == QLatin1String(k.generation) || caption == QLatin1String(k.orderList)) {
+            orderList = caption == QLatin1String(k.orderList);
             return &k;
         }
     }
@@ -126,8 +126,8 @@ TVirmaniUgovoriF::TVirmaniUgovoriF(QWidget* parent) : QWidget(parent)
 
 bool TVirmaniUgovoriF::Specification() const
 {
-    bool specification = false;
-    return kindOf(windowTitle(), specification) && specification;
+    bool orderList = false;
+    return kindOf(windowTitle(), orderList) && orderList;
 }
 
 // The list read again so that the calculation shows its new mark; it stays current.
@@ -139,10 +139,10 @@ void TVirmaniUgovoriF::refreshList()
 
 void TVirmaniUgovoriF::BitBtn8Click()
 {
-    bool specification = false;
-    const KindTexts* k = kindOf(windowTitle(), specification);
+    bool orderList = false;
+    const KindTexts* k = kindOf(windowTitle(), orderList);
     db::Dataset* t = calculations();
-    if (!k || specification || !t || marked(*t) != QLatin1String("Ne"))
+    if (!k || orderList || !t || marked(*t) != QLatin1String("Ne"))
         return;
     const payments::ContractCalculation calc = calculationOf(*t);
     if (const QString problem = payments::ContractFirmProblem(*PodaciF()); !problem.isEmpty()) {
@@ -159,12 +159,12 @@ void TVirmaniUgovoriF::BitBtn8Click()
 
 void TVirmaniUgovoriF::BitBtn1Click()
 {
-    bool specification = false;
-    const KindTexts* k = kindOf(windowTitle(), specification);
+    bool orderList = false;
+    const KindTexts* k = kindOf(windowTitle(), orderList);
     db::Dataset* t = calculations();
     if (!k || !t)
         return;
-    if (specification)
+    if (orderList)
         return printSpecification();
     if (marked(*t) != QLatin1String("Da"))
         return;
@@ -176,10 +176,10 @@ void TVirmaniUgovoriF::BitBtn1Click()
 
 void TVirmaniUgovoriF::printSpecification()
 {
-    bool specification = false;
-    const KindTexts* k = kindOf(windowTitle(), specification);
+    bool orderList = false;
+    const KindTexts* k = kindOf(windowTitle(), orderList);
     db::Dataset* t = calculations();
-    if (!k || !specification || !t)
+    if (!k || !orderList || !t)
         return;
     ui::BusyCursor busy;
     const payments::ContractCalculation calc = calculationOf(*t);
@@ -198,7 +198,7 @@ void TVirmaniUgovoriF::printSpecification()
 void TVirmaniUgovoriF::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F10) {
-        // F10 prints the specification in the specification mode, else nothing
+        // F10 prints the orderList in the orderList mode, else nothing
         if (Specification())
             ui::guarded([this] { printSpecification(); });
         return;
@@ -206,7 +206,7 @@ void TVirmaniUgovoriF::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void OpenContractOrders(TGlavnaF& main, bool specification)
+void OpenContractOrders(TGlavnaF& main, bool orderList)
 {
     const QString kind = main.State<ChosenContractKind>().kind;
     const KindTexts* k = nullptr;
@@ -216,7 +216,7 @@ void OpenContractOrders(TGlavnaF& main, bool specification)
     if (!k)
         return;
     ui::BusyCursor busy;
-    const QString caption = u(specification ? k->specification : k->generation);
+    const QString caption = u(orderList ? k->orderList : k->generation);
     main.ReportCommand = caption;
     if (TUgovoriDM* d = UgovoriDM()) {
         d->SetKind(kind);
@@ -228,7 +228,7 @@ void OpenContractOrders(TGlavnaF& main, bool specification)
         return;
     w->TabSheet1->setText(u(k->page));
     w->Panel3->show();
-    if (specification) {
+    if (orderList) {
         w->BitBtn8->setEnabled(false);
         w->BitBtn8->setText(QString());
         w->BitBtn1->setText(QStringLiteral("Ispis"));
@@ -239,7 +239,7 @@ void OpenContractOrders(TGlavnaF& main, bool specification)
         w->BitBtn1->setText(QStringLiteral("Brisanje virmana"));
         w->ComboBox2->hide();
     }
-    if (const int help = specification ? k->specificationHelp : k->generationHelp; help > 0)
+    if (const int help = orderList ? k->orderListHelp : k->generationHelp; help > 0)
         shell::SetHelpContext(w, help);
 }
 

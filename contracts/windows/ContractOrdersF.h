@@ -3,7 +3,7 @@
 // menus): under "Generisanje virmana - <kind>" the run button makes the
 // orders of the calculation under the cursor and "Brisanje virmana" deletes
 // them; under "Specifikacija virmana - <kind>" the button "Ispis" (and F10)
-// prints their specification. The window's caption is its mode.
+// prints their order list. The window's caption is its mode.
 #include <QWidget>
 
 class QComboBox;
@@ -27,7 +27,7 @@ public:
 
     QLabel* TabSheet1;
     ui::DBGrid* DBGrid37;
-    QComboBox* ComboBox2;   // service contracts' specification: "Ugovor o delu", "Upravni i nadzorni odbor"
+    QComboBox* ComboBox2;   // service contracts' kinds: "Ugovor o delu", "Upravni i nadzorni odbor"
     ui::Panel *Panel1, *Panel3;
     QPushButton *BitBtn8, *BitBtn1, *BitBtn6;
 
@@ -40,6 +40,6 @@ private:
 };
 
 // "Generisanje virmana" / "Specifikacija virmana" for the main window's contract kind.
-void OpenContractOrders(TGlavnaF& main, bool specification);
+void OpenContractOrders(TGlavnaF& main, bool orderList);
 
 } // namespace contracts
