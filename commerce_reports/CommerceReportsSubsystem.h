@@ -1,0 +1,15 @@
+#pragma once
+// The commercial reports as a subsystem of the shell: the VAT books and their
+// workbooks, the stock, goods and sales reports, the invoice prints, customer
+// overviews, open items and partner cards, opened from the goods and invoicing
+// menus and the pages of the report window.
+#include "shell/Subsystem.h"
+
+namespace commerce_reports {
+
+class CommerceReportsSubsystem : public shell::Subsystem {
+public:
+    QString name() const override { return QStringLiteral("KomercijalniIzvestaji"); }
+};
+
+} // namespace commerce_reports
