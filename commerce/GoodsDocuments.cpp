@@ -1,5 +1,6 @@
 // Goods documents as whole documents (GoodsDocuments.h).
 #include "commerce/GoodsDocuments.h"
+#include "commerce/WorkOrders.h"
 
 #include "commerce/GoodsTables.h"
 #include "platform/db/Database.h"
@@ -196,17 +197,16 @@ void GoodsBook::UnbookLine(const GoodsHeader& h, const GoodsLine& line)
 
 std::optional<GoodsRefusal> GoodsBook::workOrderRefusal(const GoodsHeader& d, bool reversal)
 {
-    if (d.documentNo == 0 || !m_db.tableExists(u("RadNalGlava")))
-        return std::nullopt;
     const bool receipt = is(d, GoodsKind::InternaPrijemnica);
     if (!receipt && !is(d, GoodsKind::InternaOtpremnica))
         return std::nullopt;
+    const std::optional<qint64> w = LinkedWorkOrder(m_db, d);
+    if (!w)
+        return std::nullopt;
     // A reversal goes back while the work order has not moved on; an internal
     // issue is deleted while its finished goods are not discharged.
-    const QString flag = reversal && !receipt ? u("Zad.") : u("Raz.");
-    const QVariant v = m_db.scalar(u("SELECT \"%1\" FROM RadNalGlava WHERE \"Broj\" = :b LIMIT 1").arg(flag),
-                                   {{u("b"), d.documentNo}});
-    if (v.toString() != u("Da"))
+    const WorkOrderFlags f = FlagsOf(m_db, *w);
+    if (!(reversal && !receipt ? f.issued : f.received))
         return std::nullopt;
     return GoodsRefusal{reversal ? 2049 : 2040, {}};
 }

@@ -5,6 +5,7 @@
 
 #include "commerce/GoodsData.h"
 #include "commerce/GoodsDocuments.h"
+#include "commerce/WorkOrders.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -212,6 +213,8 @@ private:
             } else {
                 ds[u("BrKnjiS")].setValue(ds[u("Broj kjnizenja")].value());
             }
+            if (oneOf(m_kind, {K::InternaPrijemnica, K::InternaOtpremnica}))
+                checkWorkOrderLink(ds);
         };
         h.afterWriting = [this](db::Dataset&, qint64 rowId) {
             if (m_kind != K::MedjumagacinskiNalog || m_incoming)
@@ -255,9 +258,31 @@ private:
         m_dm.CascadeDeleting = false;
     }
 
+    // Inside the header's write: a work order newly named is still one the
+    // document may name (another workstation may have made its document or
+    // deleted it meanwhile).
+    void checkWorkOrderLink(db::Dataset& ds)
+    {
+        if (ds[u("Broj dokumenta")].isNull() || ds[u("Vrsta veznog dokumenta")].asString() == u("maloprodaja"))
+            return;
+        const qint64 w = ds[u("RecGla")].asInteger();
+        if (ds.state() == db::DataSetState::Edit)
+            if (const std::optional<GoodsHeader> stored = book().Header(ds[u("Record")].asInteger()))
+                if (stored->documentNo == ds[u("Broj dokumenta")].asInteger() && stored->recGla == w)
+                    return;
+        if (!AdmissibleWorkOrders(*m_p.Godina, ds[u("Broj dokumenta")].asInteger(), ds[u("Sifra magacina")].asString(),
+                                  m_kind == K::InternaPrijemnica)
+                 .contains(w))
+            throw db::Refused(u("Radni nalog broj %1 je u medjuvremenu obrisan ili ima svoj dokument. Dokument nije upisan.")
+                                  .arg(ds[u("Broj dokumenta")].asInteger()));
+    }
+
     // The datasets that show what a header's write changed elsewhere.
     void followUp()
     {
+        if (oneOf(m_kind, {K::InternaPrijemnica, K::InternaOtpremnica, K::StornoDokument}))
+            if (TRadNalDM* w = RadNalDM())
+                w->Refresh();
         if (m_kind == K::MedjumagacinskiNalog)
             for (db::Table* t : {m_dm.MND1, m_dm.MNS1, m_dm.sets(K::MedjumagacinskiNalog).lines})
                 if (t->active())
@@ -342,27 +367,28 @@ private:
             };
         }
         if (internal) {
+            // The linked work order: one the document may name, found by its
+            // Record (the picker sets it first) or by the typed number.
             field(h, u("Broj dokumenta"), db::FieldType::Long).onChange = [p, kind](db::Field& f) {
-                if (f.isNull())
+                db::Dataset& ds = f.dataset();
+                if (f.isNull()) {
+                    ds[u("RecGla")].clear();
                     return;
-                const QString own = f.dataset()[u("Sifra magacina")].asString();
-                QList<db::Row> w;
-                if (p->Godina->tableExists(u("RadNalGlava")))
-                    w = p->Godina->select(u("SELECT \"Magacin materijala\", \"Magacin gotovih proizvoda\", \"Zad.\", "
-                                            "\"Raz.\" FROM RadNalGlava WHERE \"Broj\" = :b LIMIT 1"),
-                                          {{u("b"), f.value()}});
-                bool keep = !w.isEmpty();
-                if (keep) {
-                    const db::Row& r = w.first();
-                    if (kind == K::InternaOtpremnica)
-                        keep = r.at(0).toString() == own && r.at(2).toString() != u("Da") &&
-                               r.at(3).toString() != u("Da");
-                    else
-                        keep = r.at(3).toString() != u("Da") && r.at(2).toString() != u("Ne") &&
-                               (r.at(0).toString() == own || r.at(1).toString() == own);
                 }
-                if (!keep)
-                    f.clear();
+                const QList<qint64> admissible =
+                    AdmissibleWorkOrders(*p->Godina, f.asInteger(), ds[u("Sifra magacina")].asString(),
+                                         kind == K::InternaPrijemnica);
+                const qint64 named = ds[u("RecGla")].asInteger();
+                if (admissible.contains(named))
+                    return;
+                if (admissible.size() == 1) {
+                    ds[u("RecGla")].setValue(admissible.first());
+                    return;
+                }
+                if (admissible.size() > 1)
+                    ui::interaction().information(
+                        u("Vise radnih naloga ima broj %1; izaberite radni nalog iz popisa.").arg(f.asInteger()));
+                f.clear();
             };
         }
     }
@@ -592,6 +618,8 @@ bool ReverseCurrent(TGoodsDM& dm, GoodsKind kind)
             t->refresh();
     if (h.bookmarkValid(at))
         h.gotoBookmark(at);
+    if (TRadNalDM* w = RadNalDM())
+        w->Refresh();
     if (r) {
         showRefusal(*r);
         return false;

@@ -6,6 +6,7 @@
 #include "commerce/PriceList.h"
 #include "commerce/StockMaintenance.h"
 #include "commerce/Invoices.h"
+#include "commerce/WorkOrders.h"
 
 namespace commerce {
 
@@ -15,6 +16,7 @@ void CommerceSubsystem::declareTables()
     RegisterArticleTables();
     RegisterLevellingTables();
     RegisterStockMaintenanceTables();
+    RegisterWorkOrderTables();
 }
 
 std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPodaciF& podaci)
@@ -27,6 +29,7 @@ std::vector<std::unique_ptr<QObject>> CommerceSubsystem::createDataModules(TPoda
     // The price list's and the levelling's rules go on the goods datasets.
     modules.push_back(std::make_unique<TCeneDM>(podaci));
     modules.push_back(std::make_unique<TNivelDM>(podaci));
+    modules.push_back(std::make_unique<TRadNalDM>(podaci));   // its lines look articles up in MatRobUsl
     modules.push_back(std::make_unique<TRacuniDM>(podaci));   // its lines look articles up in the goods' MatRobUsl
     return modules;
 }
@@ -43,6 +46,7 @@ QList<shell::ActivatedDataset> CommerceSubsystem::datasets() const
     places.append(TUlazRacDM::Places());
     places.append(TMpRacDM::Places());
     places.append(TRacuniDM::Places());
+    places.append(TRadNalDM::Places());
     return places;
 }
 
