@@ -3,6 +3,7 @@
 // they build per asset and the inventory list.
 #include "assets/AssetTables.h"
 
+#include "assets/Runs.h"
 #include "platform/db/Schema.h"
 
 namespace assets {
@@ -162,6 +163,7 @@ void RegisterAssetTables()
     db::registerTable(DatabaseKind::Godina, lines(QStringLiteral("SIStavke")));
     db::registerTable(DatabaseKind::Godina, state(QStringLiteral("SIStanje"), false));
     db::registerTable(DatabaseKind::Godina, inventoryList());
+    DeclareRunColumns();
 }
 
 } // namespace assets

@@ -25,6 +25,8 @@ const MenuTree kOsnovnaSredstva = {
         {"Knjizenjepromenanaosnovnimsredstvima2", "Knjizenje promena na osnovnim sredstvima"},
         {"Knjizenjepromenainventara1", "Knjizenje promena inventara"},
         {"UvozpodatakaizOstrelOsnovnihsredstava1", "Uvoz podataka iz Ostrel Osnovnih sredstava"},
+        {"Amortizacijaosnovnogsredstva1", "Amortizacija osnovnog sredstva", MenuItemDef::Hidden},
+        {"Revalorizacijaosnovnogsredstva1", "Revalorizacija osnovnog sredstva", MenuItemDef::Hidden},
     }},
     {"MenuItem81", "Popis", {
         {"MenuItem88", "Popisna lista osnovnih sredstava"},

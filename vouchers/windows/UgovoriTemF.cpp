@@ -23,7 +23,13 @@
 #include "vouchers/ContractDrafts.h"
 #include "vouchers/GoodsDrafts.h"
 #include "vouchers/InvoiceDrafts.h"
+#include "assets/Osf.h"
+#include "assets/Runs.h"
+#include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Progress.h"
+#include "platform/db/Errors.h"
 #include "vouchers/windows/AccountDialogs.h"
+#include "vouchers/windows/AmorRevF.h"
 #include "vouchers/windows/WindowParts.h"
 
 using commerce::GoodsKind;
@@ -131,6 +137,12 @@ void OpenDailyOrderDrafts(TGlavnaF& main)
         w->ShowDailyOrders();
         shell::SetHelpContext(w, 1204);
     }
+}
+
+void OpenAssetRuns(TGlavnaF& main, bool revaluation)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(revaluation ? kRevaluationRunsCaption : kDepreciationRunsCaption))
+        w->ShowRuns(revaluation);
 }
 
 } // namespace vouchers
@@ -337,8 +349,90 @@ void TUgovoriTemF::ShowRetailReports()
     Panel3->hide();
 }
 
+void TUgovoriTemF::ShowRuns(bool revaluation)
+{
+    TOSF* osf = OSF();
+    if (!osf)
+        return;
+    PageControl1->setTabText(0, revaluation ? vouchers::kRevaluationRunsCaption : vouchers::kDepreciationRunsCaption);
+    db::Table* runs = revaluation ? osf->RevGl : osf->AmorRevGl;
+    runs->close();
+    runs->setFilter(QStringLiteral("[Opis]='%1'").arg(revaluation ? assets::kRevaluationRun : assets::kDepreciationRun));
+    runs->setFiltered(true);
+    runs->open();
+    DBGrid37->setDataSource(revaluation ? osf->RevGlS : osf->AmorRevGlS);
+    DBGrid37->setColumns({{QStringLiteral("BrojKnjizenja"), QStringLiteral("Broj knjiz."), 80},
+                          {QStringLiteral("SifraVrstaPromene"), QStringLiteral("Vrsta"), 60},
+                          {QStringLiteral("Broj"), QStringLiteral("Broj prom."), 70},
+                          {QStringLiteral("DatumKnjizenja"), QStringLiteral("Datum"), 90},
+                          {QStringLiteral("Opis"), QStringLiteral("Opis"), 160}});
+    BitBtn8->setText(QStringLiteral("Novi"));
+    BitBtn1->setText(QStringLiteral("Obrisi"));
+    Panel3->show();
+}
+
+void TUgovoriTemF::RunDepreciation() { run(false); }
+void TUgovoriTemF::RunRevaluation() { run(true); }
+
+void TUgovoriTemF::run(bool revaluation)
+{
+    TOSF* osf = OSF();
+    if (!osf)
+        return;
+    ui::ReentryGuard guard(QStringLiteral("AmortizacijaRevalorizacija"));
+    if (!guard)
+        return;
+    std::optional<assets::RunPeriod> period;
+    {
+        ui::BusyCursor busy;
+        TPodaciF& p = *PodaciF();
+        if (revaluation && assets::ReadRevaluationCoefficients(p, p.ActivatedYear()).missing) {
+            ui::interaction().information(QStringLiteral("Morate popuniti koeficijente za tekucu godinu"));
+            return;
+        }
+        TAmorRevF& d = MainWindowDialog<TAmorRevF>();
+        period = d.Execute(revaluation ? QStringLiteral("Revalorizacija osnovnih sredstava za period:")
+                                       : QStringLiteral("Amortizacija osnovnih sredstava za period:"),
+                           p.ActivatedYear());
+    }
+    if (!period)
+        return;
+    ui::BusyCursor busy;
+    assets::RunResult r;
+    {
+        ui::Progress progress(100, nullptr, revaluation ? QStringLiteral("Revalorizacija...") : QStringLiteral("Amortizacija..."));
+        const auto step = [&progress](int done, int total) {
+            if (total > 0 && (done % 200 == 0 || done == total))
+                progress.setPosition(int(qint64(done) * 100 / total));
+        };
+        r = revaluation ? assets::RunRevaluation(*PodaciF(), *period, step) : assets::RunDepreciation(*PodaciF(), *period, step);
+    }
+    db::Table* runs = revaluation ? osf->RevGl : osf->AmorRevGl;
+    if (runs->active())
+        runs->refresh();
+    if (r.ok() && runs->active())
+        runs->locate(QStringLiteral("Record"), r.header);
+    if (osf->OsnovnaSredstva->active() && osf->OsnovnaSredstva->state() == db::DataSetState::Browse)
+        vouchers::RefreshKeepingRow(*osf->OsnovnaSredstva);
+    if (!r.ok())
+        ui::interaction().information(r.error);
+}
+
 void TUgovoriTemF::BitBtn1Click()
 {
+    for (const bool revaluation : {false, true})
+        if (windowTitle() == (revaluation ? vouchers::kRevaluationRunsCaption : vouchers::kDepreciationRunsCaption)) {
+            TOSF* osf = OSF();
+            db::Table* runs = osf ? (revaluation ? osf->RevGl : osf->AmorRevGl) : nullptr;
+            if (!runs || !runs->active() || runs->isEmpty())
+                return;
+            // at once, without a question; the delete rules take the lines out of the register
+            ui::BusyCursor busy;
+            runs->deleteRecord();
+            if (osf->OsnovnaSredstva->active() && osf->OsnovnaSredstva->state() == db::DataSetState::Browse)
+                vouchers::RefreshKeepingRow(*osf->OsnovnaSredstva);
+            return;
+        }
     if (windowTitle() != vouchers::kDailyOrdersCaption || !DNalog->active() || DNalog->isEmpty())
         return;
     // an order with a draft stays, without a message
@@ -366,6 +460,14 @@ void TUgovoriTemF::Refresh()
 
 void TUgovoriTemF::BitBtn8Click()
 {
+    if (windowTitle() == vouchers::kDepreciationRunsCaption) {
+        RunDepreciation();
+        return;
+    }
+    if (windowTitle() == vouchers::kRevaluationRunsCaption) {
+        RunRevaluation();
+        return;
+    }
     for (const auto& m : contractModes())
         if (windowTitle() == vouchers::ContractDraftsCaption(m.kind, m.payment)) {
             makeContractDraft(m.kind, m.payment);

@@ -5,7 +5,8 @@
 // ("Pravljenje prednaloga", BitBtn8Click) runs the mode's job on the grid's
 // current row. Built modes: the six of the contract calculations, the
 // incoming invoices (with the payment-date range in the main button's popup
-// menu), the daily orders of incoming invoices and the goods documents.
+// menu), the daily orders of incoming invoices, the goods documents and the
+// batch depreciation and revaluation runs of the fixed assets.
 #include <QWidget>
 
 class QAction;
@@ -44,8 +45,13 @@ public:
     void ShowGoodsDocuments(commerce::GoodsKind kind);
     // The daily retail reports (commerce's MpRac).
     void ShowRetailReports();
+    // The run documents of the depreciation or the revaluation runs, "Novi"
+    // running one and "Obrisi" deleting the current one.
+    void ShowRuns(bool revaluation);
+    void RunDepreciation();
+    void RunRevaluation();
     void BitBtn8Click();   // the dispatcher: the caption's job on the current row
-    void BitBtn1Click();   // "Brisanje" of the current daily order while it has no draft
+    void BitBtn1Click();   // "Brisanje" of the current daily order while it has no draft, "Obrisi" of a run
     void Pravljenjetemeljnicezaracuneoddo1Click();
     void Refresh();        // the grid's rows read again, the current one kept
 
@@ -65,6 +71,7 @@ public:
 
 private:
     void makeContractDraft(vouchers::ContractKind kind, bool payment);
+    void run(bool revaluation);
 };
 
 namespace vouchers {
@@ -80,4 +87,7 @@ QString GoodsDraftsCaption(commerce::GoodsKind kind);
 void OpenGoodsDrafts(TGlavnaF& main, commerce::GoodsKind kind);
 inline const QString kRetailDischargeCaption = QStringLiteral("Pravljenje prednaloga (razduzenje maloprodaje)");
 void OpenRetailDischargeDrafts(TGlavnaF& main);
+inline const QString kDepreciationRunsCaption = QStringLiteral("Amortizacija osnovnih sredstava");
+inline const QString kRevaluationRunsCaption = QStringLiteral("Revalorizacija osnovnih sredstava");
+void OpenAssetRuns(TGlavnaF& main, bool revaluation);
 } // namespace vouchers
