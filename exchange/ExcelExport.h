@@ -65,8 +65,13 @@ public:
     // "<program folder>/Izvoz podataka".
     static QString exportFolder();
 
+    // The rows a sheet of the Excel 5.0/95 format holds, its title row included.
+    static constexpr int kMaxRows = 16384;
+
     // The next row to write on the current sheet (1-based), and the sheets begun.
     int currentRow() const { return rows_.empty() ? 0 : rows_.back(); }
+    // The current sheet holds as many rows as the format does: a further row would be lost.
+    bool full() const { return currentRow() > kMaxRows; }
     int sheetCount() const { return int(rows_.size()); }
     const workbook::Workbook& workbook() const { return wb_; }
 

@@ -8,6 +8,8 @@ namespace exchange {
 class ExchangeSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("RazmenaPodataka"); }
+    QString helpFolder() const override { return QStringLiteral("exchange"); }
+    void installMenus(TGlavnaF& main) override;
 };
 
 } // namespace exchange
