@@ -3,13 +3,45 @@
 #include "assets/AssetTables.h"
 #include "assets/AssetsSubsystem.h"
 #include "assets/Osf.h"
+#include "assets/windows/IzvestajiOsnovnaSredstva.h"
+#include "codelists/windows/Univer1F.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace assets {
+
+namespace {
+
+// F10 of the code-list window of the inventory places prints their inventory
+// list; the other lists print as before.
+std::function<void(TUniver1F&)>& otherListsPrint()
+{
+    static std::function<void(TUniver1F&)> previous;
+    return previous;
+}
+
+void printList(TUniver1F& list)
+{
+    if (list.windowTitle() == QLatin1String("Popisna mesta")) {
+        if (TGlavnaF* main = TGlavnaF::instance())
+            PrintPlaceList(*main);
+        return;
+    }
+    if (otherListsPrint())
+        otherListsPrint()(list);
+}
+
+} // namespace
 
 void AssetsSubsystem::declareTables() { RegisterAssetTables(); }
 
 std::vector<std::unique_ptr<QObject>> AssetsSubsystem::createDataModules(TPodaciF& podaci)
 {
+    using Handler = void (*)(TUniver1F&);
+    const Handler* installed = TUniver1F::printHandler.target<Handler>();
+    if (!installed || *installed != &printList) {
+        otherListsPrint() = TUniver1F::printHandler;
+        TUniver1F::printHandler = &printList;
+    }
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TOSF>(podaci));
     return modules;

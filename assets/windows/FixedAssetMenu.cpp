@@ -2,6 +2,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "assets/AssetsSubsystem.h"
+#include "assets/windows/IzvestajiOsnovnaSredstva.h"
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
 #include "assets/windows/OsnovnaSredstvaPopis.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
@@ -32,6 +33,7 @@ const MenuTree kOsnovnaSredstva = {
         {"MenuItem88", "Popisna lista osnovnih sredstava"},
         {"PopisnalistaosnovnihsredstavaExcel1", "Popisna lista osnovnih sredstava (Excel)"},
         {"Unospopisa1", "Unos popisa", MenuItemDef::Hidden},
+        {"Popisnalista1", "Popisna lista", MenuItemDef::Hidden},
     }},
     {"MenuItem71", "Sifrarnici", {
         {"MenuItem72", "Amortizacione grupe"},
@@ -57,6 +59,7 @@ const MenuTree kOsnovnaSredstva = {
             {"Dokumentinventara1", "Dokument inventara"},
             {"Popisnalistainventara1", "Popisna lista inventara"},
         }},
+        {"Popisinventara1", "Popis inventara", MenuItemDef::Hidden},
     }},
 };
 
@@ -81,6 +84,7 @@ void AssetsSubsystem::installMenus(TGlavnaF& main)
     main.SetCommand(QStringLiteral("Knjizenjepromenainventara1"), [m] {
         m->OpenChildForm<TfrmSIDokument>(QStringLiteral("Knjizenje promena inventara"));
     });
+    InstallAssetReportCommands(main);
 }
 
 QList<shell::MainMenu> AssetsSubsystem::mainMenus() const

@@ -1,4 +1,5 @@
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
+#include "assets/windows/IzvestajiOsnovnaSredstva.h"
 
 #include <cmath>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include "platform/ui/core/Progress.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Services.h"
 
 using assets::Book;
@@ -334,6 +336,12 @@ TfrmOsnovnaSredstvaDokumenti::TfrmOsnovnaSredstvaDokumenti(Book book, QWidget* p
     setObjectName(book == Book::FixedAssets ? QStringLiteral("frmOsnovnaSredstvaDokumenti")
                                             : QStringLiteral("frmSIDokumenti"));
     build();
+    // F10: the current document in the report window
+    auto* keys = new ui::KeyPreview(this);
+    keys->add(QKeySequence(Qt::Key_F10), [this] {
+        if (TGlavnaF* main = TGlavnaF::instance())
+            assets::PrintChangeDocument(*main, m_book == Book::SmallInventory);
+    });
 }
 
 TfrmOsnovnaSredstvaDokumenti::~TfrmOsnovnaSredstvaDokumenti() = default;

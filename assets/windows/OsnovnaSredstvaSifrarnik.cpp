@@ -1,4 +1,5 @@
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
+#include "assets/windows/IzvestajiOsnovnaSredstva.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/windows/GlavnaF.h"
 #include "shell/Services.h"
 
 using assets::Book;
@@ -143,6 +145,13 @@ TfrmOsnovnaSredstvaSifrarnik::TfrmOsnovnaSredstvaSifrarnik(Book book, QWidget* p
 {
     setObjectName(QStringLiteral("frmOsnovnaSredstvaSifrarnik"));
     build();
+    // F10: the card of the current asset (the small inventory's register prints nothing)
+    auto* keys = new ui::KeyPreview(this);
+    keys->add(QKeySequence(Qt::Key_F10), [this] {
+        if (m_book == Book::FixedAssets && !m_picking)
+            if (TGlavnaF* main = TGlavnaF::instance())
+                assets::PrintAssetCard(*main);
+    });
 }
 
 TfrmOsnovnaSredstvaSifrarnik::~TfrmOsnovnaSredstvaSifrarnik() = default;

@@ -134,10 +134,10 @@ TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundI
                 QStringLiteral("ObrazacPPODporadnimjedinicama1"), QStringLiteral("ObrazacPPOD1poradnimjedinicama"),
                 QStringLiteral("ObrazacPPOPJporadnimjedinicama1"), QStringLiteral("ObrazacPPOPJporadnimjedinicama"),
                 QStringLiteral("ObrazacPPOPJsaspecifikacijom2"), QStringLiteral("ObrazacPPOD11"),
-                // and the fixed-asset count entry, shown only by the older menu,
+                // and the fixed-asset count entry and the two lists, shown only by the older menu,
                 // and the batch runs, hidden in the standard menus
-                QStringLiteral("Unospopisa1"), QStringLiteral("Amortizacijaosnovnogsredstva1"),
-                QStringLiteral("Revalorizacijaosnovnogsredstva1")};
+                QStringLiteral("Unospopisa1"), QStringLiteral("Popisnalista1"), QStringLiteral("Popisinventara1"),
+                QStringLiteral("Amortizacijaosnovnogsredstva1"), QStringLiteral("Revalorizacijaosnovnogsredstva1")};
             EXPECT_EQ(a->isVisible(), !fundImport && !hiddenForms.contains(a->objectName()))
                 << a->objectName().toStdString();
             // The only separator is the fund import's, the one the sign-in shows with it.
@@ -180,7 +180,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 529);
+    EXPECT_EQ(items, 531);
     const struct {
         const char* name;
         const char* row;
