@@ -1,6 +1,7 @@
 // The fixed-asset and small-inventory reports: their statements (every code,
 // place and date a bound value) and their banded layouts.
 #include "assets/AssetReports.h"
+#include "assets/ReportParts.h"
 
 #include <cmath>
 #include <QSet>
@@ -21,11 +22,11 @@ using report::hline;
 using report::label;
 using report::frame;
 using core::Currency;
+using namespace parts;
 
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-const QString kMoney = QStringLiteral("#,##0.00");
 
 // ------------------------------------------------------------------ statements
 
@@ -191,95 +192,6 @@ const char* const kPlacesSql =
     "SELECT pm.\"Sifra\", pm.\"Sifra\" || ' ' || coalesce(pm.\"Naziv\", '') FROM osstalni.Sifrarnici pm WHERE "
     "pm.\"Sifrarnik\" = 'Popisna mesta' ORDER BY pm.\"Sifra\"";
 
-// The firm's register and the permanent code lists attached while a
-// statement runs, let go of afterwards.
-class Attached {
-public:
-    explicit Attached(const ReportSources& s) : m_year(*s.year)
-    {
-        if (!s.firmFolder.isEmpty())
-            m_year.attach(QStringLiteral("osfirma"), s.firmFolder);
-        if (!s.permanentFolder.isEmpty())
-            m_year.attach(QStringLiteral("osstalni"), s.permanentFolder);
-    }
-    ~Attached()
-    {
-        for (const QString& alias : {QStringLiteral("osfirma"), QStringLiteral("osstalni")})
-            if (m_year.attachedAliases().contains(alias, Qt::CaseInsensitive))
-                m_year.release(alias);
-    }
-    Attached(const Attached&) = delete;
-    Attached& operator=(const Attached&) = delete;
-    db::Database& year() { return m_year; }
-
-private:
-    db::Database& m_year;
-};
-
-QList<db::Row> rowsOf(const ReportSources& s, const QString& sql, const db::Params& p = {})
-{
-    if (!s.year)
-        return {};
-    Attached a(s);
-    return a.year().select(sql, p);
-}
-
-QDate dateOf(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    const QString t = v.toString();
-    return t.isEmpty() ? QDate() : QDate::fromString(t.left(10), Qt::ISODate);
-}
-
-Currency moneyOf(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
-double printedValue(const QVariant& v) { return Printed(moneyOf(v)).toDouble(); }
-
-// ------------------------------------------------------------------ layout helpers
-
-double widthOf(const report::Report& r) { return ledger::pageWidth(r); }
-
-AssetReport makeReport(const QString& name, bool landscapePaper, const QString& title)
-{
-    AssetReport a;
-    a.report = std::make_unique<report::Report>(name);
-    if (landscapePaper)
-        ledger::landscape(*a.report);
-    a.report->title = title;
-    return a;
-}
-
-report::TableSource& addData(AssetReport& a, const QStringList& columns)
-{
-    a.data.push_back(std::make_unique<report::TableSource>(columns));
-    return *a.data.back();
-}
-
-Element money(const QString& name, double x, double w) { return field(name, kMoney).at(x, 1, w, 14).font(8).right(); }
-Element head(const QString& text, double x, double w, bool right = false)
-{
-    Element e = label(text).at(x, 2, w, 28).font(8, true).wrap(false);
-    if (right)
-        e.right();
-    return e;
-}
-Element totalOf(const QString& total, double x, double w)
-{
-    return expr([total](const Context& c) { return core::formatMoney(c.total(total)); }).at(x, 3, w, 14).font(8, true).right();
-}
-// A sum of what a column prints: the amounts as printed, added up.
-void addPrintedSum(report::Report& r, const QString& name, const QString& on, const QString& column,
-                   const QString& resetAt = QString())
-{
-    r.addTotal(name, on, [column](const Context& c) { return Printed(c.money(column)); }, resetAt);
-}
-
-Band title(const Heading& h, double width, double height = 100)
-{
-    Band t = ledger::titleBand(h.firm, h.title, height, width);
-    return t;
-}
-
 Band columnHeader(const QString& name, double width, std::vector<Element> heads, double height = 34)
 {
     Band b = report::band(BandKind::ColumnHeader, name, height);
@@ -287,29 +199,6 @@ Band columnHeader(const QString& name, double width, std::vector<Element> heads,
         b.add(std::move(e));
     b.add(hline().at(0, height - 2, width, 1));
     return b;
-}
-
-// Column headings on the first page after the title, and by the page header
-// on every further page.
-void headingsEveryPage(report::Report& r, const QString& name, double width, const std::vector<Element>& heads,
-                       double height = 34)
-{
-    Band b = columnHeader(name, width, heads, height);
-    r.add(std::move(b));
-}
-
-Band summaryLine(double width, double height = 22)
-{
-    Band s = report::band(BandKind::Summary, QStringLiteral("Summary"), height);
-    s.add(hline().at(0, 1, width, 1));
-    return s;
-}
-
-QString quantityText(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    return core::formatNumber(QStringLiteral("#,##0.##"), v.toDouble());
 }
 
 // The signature block of an inventory list: "Popisna komisija" with three
@@ -439,7 +328,7 @@ AssetReport DocumentReport(const ReportSources& s, Book book, const Heading& h, 
                              kRight, 140, true));
     if (c.newPlace)
         heads.push_back(head(QStringLiteral("Popisno mesto u koje se osnovno sredstvo premesta:"), kNew, w - kNew));
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w, heads);
+    headings(r, w, heads);
 
     Band det = report::band(BandKind::Detail, QStringLiteral("Detail"), fa ? 46 : 32);
     det.add(field(QStringLiteral("Rbr")).at(kNo, 1, 36, 14).font(8).right());
@@ -528,7 +417,7 @@ AssetReport CardReport(const ReportSources& s, const Heading& h, const QString& 
     for (const auto& [x, text] : {std::pair{kNab, "Nabavna vred.:"}, {kOtp, "Otpisana vred.:"}, {kSNab, "Nabavna vred.:"},
                                   {kSOtp, "Otpisana vred.:"}})
         heads.push_back(label(u(text)).at(x, 16, 115, 14).font(8, true).right());
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w, heads);
+    headings(r, w, heads);
 
     Band d = report::band(BandKind::Detail, QStringLiteral("Detail"), 16);
     d.add(field(QStringLiteral("DatumKnjizenja")).at(kDate, 1, 75, 14).font(8));
@@ -589,7 +478,7 @@ AssetReport OverviewReport(const ReportSources& s, const Heading& h, Grouping g,
         head(book ? QStringLiteral("Sadasnja vrednost:") : QStringLiteral("Saldo"), kSad, kW, true)};
     if (book)
         heads.push_back(head(QStringLiteral("Datum aktivacije:"), kDate, 85));
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w, heads, 22);
+    headings(r, w, heads, 22);
 
     const QString groupCaption = g == Grouping::Source ? QStringLiteral("Izvor finansiranja")
                                  : g == Grouping::Type ? QStringLiteral("Tip")
@@ -851,7 +740,7 @@ AssetReport DepreciationByAssetReport(const ReportSources& s, const Heading& h, 
     r.add(std::move(t));
     constexpr double kCode = 0, kName = 100, kNab = 500, kPre = 640, kDep = 780, kAfter = 910;
     const double kW = 130;
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w,
+    headings(r, w,
                       {head(QStringLiteral("Sifra:"), kCode, 95), head(QStringLiteral("Naziv:"), kName, 390),
                        head(QStringLiteral("Nabavna vrednost:"), kNab, kW, true),
                        head(QStringLiteral("Prethodno otpisana vrednost:"), kPre, kW, true),
@@ -896,7 +785,7 @@ AssetReport depreciationSums(const ReportSources& s, const Heading& h, const Dep
     r.data = &rows;
     Band t = title(h, w, 90);
     r.add(std::move(t));
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w,
+    headings(r, w,
                       {head(caption, 0, 400), head(QStringLiteral("Amortizacija:"), 420, 180, true)}, 22);
     Band det = report::band(BandKind::Detail, QStringLiteral("Detail"), 20);
     det.add(frame().at(0, 0, 600, 20));
@@ -945,7 +834,7 @@ AssetReport CountListReport(const ReportSources& s, const Heading& h, bool allPl
     t.add(label(placeText).at(112, 88, 600, 14).font(8, true));
     r.add(std::move(t));
     constexpr double kCode = 0, kName = 110, kDate = 560, kQty = 650, kNab = 750, kOtp = 900;
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w,
+    headings(r, w,
                       {head(QStringLiteral("Sifra:"), kCode, 105), head(QStringLiteral("Naziv:"), kName, 440),
                        head(QStringLiteral("Datum aktiviranja:"), kDate, 85), head(QStringLiteral("Kolicina:"), kQty, 90, true),
                        head(QStringLiteral("Nabavna vrednost:"), kNab, 140, true),
@@ -978,7 +867,7 @@ AssetReport PlaceInventoryReport(const ReportSources& s, const Heading& h, const
     t.add(label(QStringLiteral("Na dan:")).at(0, 102, 110, 14).font(8));
     t.add(label(h.date).at(112, 102, 200, 14).font(8, true));
     r.add(std::move(t));
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w, {head(QStringLiteral("Sifra:"), 0, 145), head(QStringLiteral("Naziv:"), 150, w - 150)},
+    headings(r, w, {head(QStringLiteral("Sifra:"), 0, 145), head(QStringLiteral("Naziv:"), 150, w - 150)},
                       22);
     Band det = report::band(BandKind::Detail, QStringLiteral("Detail"), 16);
     det.add(field(QStringLiteral("Sifra")).at(0, 1, 145, 14).font(8));
@@ -1001,7 +890,7 @@ AssetReport StateByTypeReport(const ReportSources& s, const Heading& h)
     r.data = &rows;
     r.add(title(h, w, 90));
     constexpr double kCode = 0, kName = 110, kNab = 650, kOtp = 830;
-    headingsEveryPage(r, QStringLiteral("ColumnHeader"), w,
+    headings(r, w,
                       {head(QStringLiteral("Tip osnovnog sredstva"), kCode, 400), head(u("Nabavna vred.:"), kNab, 170, true),
                        head(u("Otpisana vred.:"), kOtp, 170, true)},
                       22);

@@ -155,6 +155,11 @@ QList<ReviewDef> reviews()
            "'Popisna mesta' AND pm.\"Sifra\" = os.\"SifraPopisnoMesto\" LEFT JOIN OSStanje st ON "
            "st.\"Sifra_osnovnog_sredstva\" = os.\"Sifra\" WHERE g.\"DatumKnjizenja\" <= :datum GROUP BY pm.\"Sifra kursa\", "
            "os.\"SifraPopisnoMesto\", os.\"InvBroj\", os.\"Sifra\", s.\"Sifra_popisnog_mesta\" ORDER BY 1, 2, 4")},
+        // ---- the assets of the revaluation forms
+        {"SifreREV3", s("SELECT s.\"Record\", s.\"SifraOS\" AS \"Sifra\", os.\"Naziv\", os.\"DatumAktiviranja\" FROM OSStavke s "
+                        "LEFT JOIN osfirma.OS os ON os.\"Sifra\" = s.\"SifraOS\" WHERE s.\"Reval\" = 'rev3' ORDER BY s.\"SifraOS\"")},
+        {"SifreREV4", s("SELECT DISTINCT os.\"DatumAktiviranja\", s.\"SifraOS\" AS \"Sifra\", os.\"Naziv\" FROM OSStavke s "
+                        "LEFT JOIN osfirma.OS os ON os.\"Sifra\" = s.\"SifraOS\" WHERE s.\"Reval\" = 'rev4' ORDER BY 2")},
         {"Popis", s("SELECT DISTINCT os.\"Sifra\", os.\"Naziv\", os.\"DatumAktiviranja\", os.\"InvBroj\", os.\"SifraJM\" AS \"JM\", "
                     "os.\"Sifra\" || ' ' || coalesce(os.\"Naziv\", '') AS \"KomNaziv\" FROM osfirma.OS os JOIN OSStavke s ON "
                     "s.\"SifraOS\" = os.\"Sifra\" JOIN OSGla g ON g.\"Record\" = s.\"RecGla\" WHERE g.\"SifraNPM\" = :Mesto "

@@ -4,6 +4,7 @@
 #include "assets/AssetsSubsystem.h"
 #include "assets/windows/IzvestajiOsnovnaSredstva.h"
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
+#include "assets/windows/RevaluationPages.h"
 #include "assets/windows/OsnovnaSredstvaPopis.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
 #include "shell/windows/GlavnaF.h"
@@ -54,6 +55,10 @@ const MenuTree kOsnovnaSredstva = {
             {"MenuItem91", "Pregled amortizacije po kontima"},
             {"Knjigaosnovnihsredstava1", "Knjiga osnovnih sredstava"},
             {"Knjigaosnovnihsredstavapokontima1", "Knjiga osnovnih sredstava po kontima"},
+            {"ObrazacREV31", "Obrazac REV-3", MenuItemDef::Hidden},
+            {"ObrazacREV41", "Obrazac REV-4", MenuItemDef::Hidden},
+            {"ObrazacREV51", "Obrazac REV5", MenuItemDef::Hidden},
+            {"Pregledrevalorizacijepokontima1", "Pregled revalorizacije po kontima", MenuItemDef::Hidden},
         }},
         {"Inventar1", "Dokument inventara", {
             {"Dokumentinventara1", "Dokument inventara"},
@@ -85,6 +90,7 @@ void AssetsSubsystem::installMenus(TGlavnaF& main)
         m->OpenChildForm<TfrmSIDokument>(QStringLiteral("Knjizenje promena inventara"));
     });
     InstallAssetReportCommands(main);
+    InstallRevaluationCommands(main);
 }
 
 QList<shell::MainMenu> AssetsSubsystem::mainMenus() const

@@ -13,6 +13,8 @@
 #include "assets/windows/IzvestajiOsnovnaSredstva.h"
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
+#include "assets/windows/RevaluationPages.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "codelists/windows/Univer1F.h"
 #include "platform/ui/DataAware.h"
 #include "tests/assets/AssetsProgramTest.h"
@@ -202,4 +204,51 @@ TEST_F(AssetReportWindow, ThePlaceListPrintsItsInventoryList)
     const QString text = printed(w, QStringLiteral("PopisnaLista"));
     EXPECT_TRUE(text.contains(QStringLiteral("P1 Kancelarija 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("abacus")));
+}
+
+TEST_F(AssetReportWindow, Page7PrintsTheRevaluationFormsAndTheDocumentByItsKind)
+{
+    p().Firma->exec(QStringLiteral("UPDATE OS SET \"Stanje\" = 'Aktivan', \"DatumAktiviranja\" = '2024-01-10' WHERE \"Sifra\" = '001'"));
+    godina().exec(QStringLiteral("INSERT INTO OSGla (\"DatumKnjizenja\", \"BrojKnjizenja\", \"SifraVrstaPromene\", \"Broj\", \"Opis\") "
+                                 "VALUES ('2024-12-31', 50, '019', 1, 'revalorizacija')"));
+    const qint64 rev = godina().lastInsertRowId();
+    godina().exec(QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", "
+                                 "\"Sifra_popisnog_mesta\", \"NabVrStvarna\", \"Reval\", \"Mes\", \"K\", \"Datum\") VALUES "
+                                 "(:r, '001', 0, 120, 0, 'P1', 1200, 'rev5', '11', 0.1, '2024-01-10')"),
+                  {{QStringLiteral("r"), rev}});
+    osf->RevGl->refresh();
+    auto* item = qobject_cast<QAction*>(main->OwnComponent(QStringLiteral("ObrazacREV51")));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isVisible());
+    item->setVisible(true);
+    auto* w = open<ledger::TIzvestaji1F>("ObrazacREV51");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ActivePage(), QStringLiteral("7"));
+    auto* inUse = w->findChild<QPushButton*>(QStringLiteral("BitBtn8"));
+    auto* prep = w->findChild<QPushButton*>(QStringLiteral("BitBtn56"));
+    ASSERT_TRUE(inUse && prep);
+    EXPECT_EQ(inUse->text(), QStringLiteral("Sredstva u funkciji"));
+    EXPECT_FALSE(prep->isHidden());
+    ask().clear();
+    inUse->click();
+    ASSERT_FALSE(ask().asked().isEmpty());
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Obrazac REV-5 za osnovna sredstva u funkciji"));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("012111 | 001 Radni sto | 10.01.2024 | 1.200,00")))
+        << ask().asked().last().text.toStdString();
+    prep->click();
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Obrazac REV-5 za osnovna sredstva u pripremi"));
+    EXPECT_FALSE(ask().asked().last().text.contains(QStringLiteral("Radni sto")));
+    w->grab().save(QStringLiteral("/tmp/assetrep-page7-rev5.png"));
+
+    // the document of a fixed asset: the posting document for a purchase, the revaluation document for "019"
+    ledger::TIzvestaji1F* d = assets::OpenRevaluationPage(*main, QStringLiteral("Dokument osnovnog sredstva"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(osf->OSGla->locate(QStringLiteral("SifraVrstaPromene"), QStringLiteral("007")));
+    d->findChild<QPushButton*>(QStringLiteral("BitBtn8"))->click();
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("Ukupno: | 2.400,00"))) << ask().asked().last().text.toStdString();
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("Odgovorno lice")));
+    osf->OSGla->refresh();
+    ASSERT_TRUE(osf->OSGla->locate(QStringLiteral("SifraVrstaPromene"), QStringLiteral("019")));
+    d->findChild<QPushButton*>(QStringLiteral("BitBtn8"))->click();
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("R E V A L O R I Z A C I J A")));
 }

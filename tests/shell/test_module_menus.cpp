@@ -137,6 +137,8 @@ TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundI
                 // and the fixed-asset count entry and the two lists, shown only by the older menu,
                 // and the batch runs, hidden in the standard menus
                 QStringLiteral("Unospopisa1"), QStringLiteral("Popisnalista1"), QStringLiteral("Popisinventara1"),
+                QStringLiteral("ObrazacREV31"), QStringLiteral("ObrazacREV41"), QStringLiteral("ObrazacREV51"),
+                QStringLiteral("Pregledrevalorizacijepokontima1"),
                 QStringLiteral("Amortizacijaosnovnogsredstva1"), QStringLiteral("Revalorizacijaosnovnogsredstva1")};
             EXPECT_EQ(a->isVisible(), !fundImport && !hiddenForms.contains(a->objectName()))
                 << a->objectName().toStdString();
@@ -180,7 +182,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 531);
+    EXPECT_EQ(items, 535);
     const struct {
         const char* name;
         const char* row;
