@@ -4,12 +4,24 @@
 // bare SQL of the same figures: the same statement on a connection of the C
 // API of its own (money_sum as Bare.h gives it), each partner read once by a
 // prepared statement, and the same rounding of the bases. Goal 1.5x.
+// The printed book of issued invoices of the year (its 50,000 rows) laid out
+// and written as PDF against its texts drawn straight onto a QPdfWriter (goal
+// 3x), and its workbook (the cells of the rows and totals into a copy of
+// KIF.xlsx, saved) against the same cells written by the workbook layer bare
+// (goal 1.5x).
 #include <benchmark/benchmark.h>
 #include <unordered_map>
 #include "bench/Bare.h"
 #include "bench/Pairs.h"
-#include <QCoreApplication>
+#include "bench/PdfFloor.h"
+#include <QDir>
+#include <QGuiApplication>
 #include "commerce/CommerceSubsystem.h"
+#include "commerce_reports/VatBookWorkbooks.h"
+#include "commerce_reports/VatBooks.h"
+#include "platform/core/Locale.h"
+#include "platform/report/Render.h"
+#include "platform/workbook/Workbook.h"
 #include "commerce/IncomingInvoices.h"
 #include "commerce/RetailReports.h"
 #include "commerce/VatBookFields.h"
@@ -289,18 +301,118 @@ void BM_IssuedBookBare(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// ---- the printed book and its workbook, over the rows of the year
+
+const QList<commerce::IssuedBookRow>& issuedRows()
+{
+    static const QList<commerce::IssuedBookRow> rows = commerce::IssuedInvoicesBook(
+        g_year->godina, g_year->stalni, {From, To, QStringLiteral("racun"), QStringLiteral("%"), false});
+    return rows;
+}
+QTemporaryDir& out()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+void BM_IssuedBookPdf(benchmark::State& state)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        const auto print = commerce_reports::IssuedBookLayout(issuedRows(), QString());
+        const report::Document d = report::layOut(print->parts());
+        report::writePdf(d, out().filePath(QStringLiteral("kir.pdf")));
+        pages = d.pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["rows"] = double(issuedRows().size());
+}
+
+// The floor: the texts of the same pages drawn straight onto the PDF.
+void BM_IssuedBookPdfBare(benchmark::State& state)
+{
+    static const report::Document d = [] {
+        const auto print = commerce_reports::IssuedBookLayout(issuedRows(), QString());
+        return report::layOut(print->parts());
+    }();
+    for (auto _ : state)
+        bench::DrawTextsToPdf(d, out().filePath(QStringLiteral("floor.pdf")));
+    state.counters["pages"] = d.pageCount();
+}
+
+QString kifTemplate() { return QStringLiteral(RULENDO_SOURCE_DIR "/data/Obrasci/KIF.xlsx"); }
+
+void BM_IssuedBookWorkbook(benchmark::State& state)
+{
+    const commerce_reports::VatWorkbookRequest r{commerce_reports::VatWorkbook::Kif, {}, {From, To}, QStringLiteral("Januar"), 2024};
+    for (auto _ : state) {
+        workbook::Workbook wb = workbook::Workbook::openTemplate(kifTemplate());
+        commerce_reports::WriteIssuedBook(wb.sheet(1), issuedRows(), r);
+        wb.save(out().filePath(QStringLiteral("kif.xlsx")));
+    }
+    state.counters["rows"] = double(issuedRows().size());
+}
+
+// The same cells, typed straight into the template's sheet.
+void BM_IssuedBookWorkbookBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        workbook::Workbook wb = workbook::Workbook::openTemplate(kifTemplate());
+        workbook::Sheet& s = wb.sheet(1);
+        int r = 10, n = 0;
+        const auto put = [&](int c, const commerce::MaybeMoney& m) {
+            if (m)
+                s.setCurrency(r, c, *m);
+        };
+        for (const commerce::IssuedBookRow& b : issuedRows()) {
+            ++n;
+            s.setInteger(r, 1, n);
+            s.setText(r, 3, QString::number(b.broj));
+            s.setText(r, 4, core::formatDate(b.datum));
+            s.setText(r, 5, b.partner.komNaz2);
+            s.setText(r, 6, b.partner.pib);
+            s.setCurrency(r, 7, b.ukuNak);
+            put(8, b.kol8);
+            put(9, b.kol9);
+            s.setInteger(r, 10, n);
+            put(11, b.kol10);
+            put(12, b.kol11);
+            put(13, b.kol12);
+            put(14, b.kol13);
+            put(15, b.kol14);
+            put(16, b.kol15);
+            s.setCurrency(r, 17, b.kol16);
+            s.setCurrency(r, 18, b.kol17);
+            ++r;
+        }
+        const int t = r + 1;
+        s.format(workbook::Range{t, 1, t, 18}).bold();
+        for (int c : {7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18})
+            s.setFormula(t, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(workbook::columnName(c)).arg(10).arg(t - 2));
+        s.setText(3, 5, QStringLiteral("(za domaci oporezivi promet)"));
+        s.setText(3, 13, QStringLiteral("(za domaci oporezivi promet)"));
+        s.setText(4, 5, QStringLiteral("za januar 2024. godine"));
+        s.setText(4, 13, QStringLiteral("za januar 2024. godine"));
+        wb.save(out().filePath(QStringLiteral("kif-bare.xlsx")));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Year year;
     g_year = &year;
     Bare b(year);
     g_bare = &b;
     benchpairs::Run({{"BM_ReceivedBook", BM_ReceivedBook, "BM_ReceivedBookBare", BM_ReceivedBookBare, 1.5, 1},
-                     {"BM_IssuedBook", BM_IssuedBook, "BM_IssuedBookBare", BM_IssuedBookBare, 1.5, 1}});
+                     {"BM_IssuedBook", BM_IssuedBook, "BM_IssuedBookBare", BM_IssuedBookBare, 1.5, 1},
+                     {"BM_IssuedBookPdf", BM_IssuedBookPdf, "BM_IssuedBookPdfBare", BM_IssuedBookPdfBare, 3, 1},
+                     {"BM_IssuedBookWorkbook", BM_IssuedBookWorkbook, "BM_IssuedBookWorkbookBare",
+                      BM_IssuedBookWorkbookBare, 1.5, 1}});
     benchmark::Shutdown();
     g_bare = nullptr;
     g_year = nullptr;

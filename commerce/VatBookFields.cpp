@@ -275,6 +275,16 @@ QList<ReceivedBookRow> ReceivedInvoicesBook(db::Database& year, db::Database& pe
     return out;
 }
 
+Money ArticleAmounts::osnovicaOpsta() const
+{
+    return ScaledRound2(pdvByRate[0], 100, kVatRates[0]) + ScaledRound2(pdvByRate[1], 100, kVatRates[1]);
+}
+
+Money ArticleAmounts::osnovicaPosebna() const
+{
+    return ScaledRound2(pdvByRate[2], 100, kVatRates[2]) + ScaledRound2(pdvByRate[3], 100, kVatRates[3]);
+}
+
 QList<ReceivedArticlesRow> ReceivedInvoicesByArticle(db::Database& year, db::Database& permanent, const QDate& from,
                                                      const QDate& to, const QString& vrsta)
 {
@@ -283,8 +293,9 @@ QList<ReceivedArticlesRow> ReceivedInvoicesByArticle(db::Database& year, db::Dat
     for (const char* m : {"PorCl29", "PorCl30Sa", "PorCl30Bez", "PorCl30SaIBez"}) {
         const QString mk = QStringLiteral("p.\"%1\"").arg(QLatin1String(m));
         articles << QStringLiteral("money_sum(p.\"Iznos\" * %1), money_sum(%2 * %1), "
-                                   "money_sum(p.\"Iznos\" * %1 * p.\"PorPoljop\"), money_sum(%2 * %1 * p.\"PorPoljop\")")
-                        .arg(mk, base);
+                                   "money_sum(p.\"Iznos\" * %1 * p.\"PorPoljop\"), money_sum(%2 * %1 * p.\"PorPoljop\"), %3")
+                        .arg(mk, base, byRate(QStringLiteral("p.\"PDV_Stopa\""), QStringLiteral("p.\"Iznos\""),
+                                              QStringLiteral(" AND %1 = 1").arg(mk)));
     }
     const QString sql =
         QStringLiteral("SELECT g.\"Record\", g.\"Broj_ulaznog_racuna\", g.\"Datum_racuna\", g.\"Sifra_dobavljaca\", "
@@ -303,11 +314,15 @@ QList<ReceivedArticlesRow> ReceivedInvoicesByArticle(db::Database& year, db::Dat
                         b.ukupnaNaknada = b.iznosZaUplatu + b.ukupanPDV;
                         b.ukupanaPDVOsnovica = money(r.value(7));
                         ArticleAmounts* a[] = {&b.cl29, &b.cl30Sa, &b.cl30Bez, &b.cl30SaIBez};
+                        constexpr int width = 4 + int(kVatRates.size());
                         for (int i = 0; i < 4; ++i) {
-                            a[i]->pdv = money(r.value(8 + 4 * i));
-                            a[i]->osnovica = money(r.value(9 + 4 * i));
-                            a[i]->pdvPolj = money(r.value(10 + 4 * i));
-                            a[i]->osnovicaPolj = money(r.value(11 + 4 * i));
+                            const int at = 8 + width * i;
+                            a[i]->pdv = money(r.value(at));
+                            a[i]->osnovica = money(r.value(at + 1));
+                            a[i]->pdvPolj = money(r.value(at + 2));
+                            a[i]->osnovicaPolj = money(r.value(at + 3));
+                            for (size_t k = 0; k < kVatRates.size(); ++k)
+                                a[i]->pdvByRate[k] = money(r.value(at + 4 + int(k)));
                         }
                         b.oslobodjenoPDV = b.ukupnaNaknada - b.ukupanaPDVOsnovica - b.ukupanPDV;
                         out.append(b);

@@ -94,6 +94,13 @@ QList<ReceivedBookRow> ReceivedInvoicesBook(db::Database& year, db::Database& pe
 // ---- received invoices by VAT article ("KUFSql1")
 struct ArticleAmounts {
     Money pdv, osnovica, pdvPolj, osnovicaPolj;
+    std::array<Money, kVatRates.size()> pdvByRate;   // the article's VAT at each rate of the books
+    // The general rate (20 and 18) and the special (10 and 8): the VAT and
+    // the base it implies, each rate's base rounded to two decimals.
+    Money pdvOpsta() const { return pdvByRate[0] + pdvByRate[1]; }
+    Money pdvPosebna() const { return pdvByRate[2] + pdvByRate[3]; }
+    Money osnovicaOpsta() const;
+    Money osnovicaPosebna() const;
 };
 struct ReceivedArticlesRow {
     qint64 record = 0;

@@ -10,6 +10,8 @@ namespace commerce_reports {
 class CommerceReportsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("KomercijalniIzvestaji"); }
+    QString helpFolder() const override { return QStringLiteral("commerce_reports"); }
+    void installMenus(TGlavnaF& main) override;
 };
 
 } // namespace commerce_reports
