@@ -8,6 +8,7 @@
 #include "ledger/LedgerSubsystem.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
+#include "assets/AssetsSubsystem.h"
 #include "assets/Osf.h"
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
@@ -24,6 +25,7 @@ struct LedgerProgram {
     LedgerProgram()
     {
         ledger.declareTables();
+        assets::AssetsSubsystem().declareTables();   // the tables of TOSF's datasets
         const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
         core::setProgramFolder(program);
         QString error;
