@@ -1,9 +1,11 @@
 // The commands of "Servis programa" / "Eksport podataka": each opens the parameter
 // window of its area under its own caption. An area not built in this program
-// leaves its item without a command.
+// leaves its item without a command. The import commands of the finance submenu
+// "Import podataka (Vestrala)" are installed here too (ImportCommands.h).
 #include "exchange/AreaExport.h"
 #include "exchange/ExchangeSubsystem.h"
 #include "exchange/windows/EksportPodatakaF.h"
+#include "exchange/windows/ImportCommands.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "shell/PodaciF.h"
@@ -35,6 +37,7 @@ void ExchangeSubsystem::installMenus(TGlavnaF& main)
     for (const AreaCommand& c : AreaCommands())
         if (AreaAvailable(c.area))
             main.SetCommand(QString::fromLatin1(c.item), [m, &c] { openExport(*m, c); });
+    InstallImportCommands(main);
 }
 
 } // namespace exchange

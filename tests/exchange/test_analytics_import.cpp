@@ -285,6 +285,8 @@ TEST_F(AnalyticsImport, PrekiniStoresNothing)
     QTimer::singleShot(0, [&] {
         if (ui::ProgressWindow* p = progressWindow(); p && p->stopButton()) {
             stopShown = p->windowTitle() == QLatin1String("Uvoz podataka (firme)...");
+            if (qEnvironmentVariableIsSet("RULENDO_SCREENSHOT"))
+                p->grab().save(qEnvironmentVariable("RULENDO_SCREENSHOT"));
             p->stopButton()->click();
         }
     });

@@ -286,6 +286,8 @@ TEST_F(ModuleMenus, EveryEnabledItemRunsWithoutAnError)
         QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja5"),
         QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja6"),
         QStringLiteral("Inicijalnopunjenjepodatakaprekreiranjaizvestaja7"),
+        // the imports of firms and persons: the file dialog first (tests/exchange)
+        QStringLiteral("Importfirmi1"), QStringLiteral("Uvozlica1"),
     };
     int ran = 0;
     for (const auto& [menu, rows] : expectedMenus()) {
