@@ -133,6 +133,7 @@ void AreaRun::workbook(const QString& fileName, const std::function<void(ExcelEx
     }
 }
 
+
 void AreaRun::sheet(ExcelExport& x, const QString& name, std::span<const ExportColumn> columns)
 {
     m_sheet = name;
@@ -170,9 +171,24 @@ void AreaRun::advance()
     }
 }
 
+namespace {
+
+// A dataset's controls held still while it is walked: neither the windows on it nor
+// its details follow every row; at the end they are told once where it stands.
+struct ControlsHeld {
+    db::Dataset& ds;
+    explicit ControlsHeld(db::Dataset& d) : ds(d) { ds.disableControls(); }
+    ~ControlsHeld() { ds.enableControls(); }
+    ControlsHeld(const ControlsHeld&) = delete;
+    ControlsHeld& operator=(const ControlsHeld&) = delete;
+};
+
+} // namespace
+
 void AreaRun::walk(ExcelExport& x, db::Dataset& ds,
                    const std::function<bool(db::Dataset&, std::vector<ExportValue>&)>& values)
 {
+    const ControlsHeld held(ds);
     std::vector<ExportValue> v;
     for (ds.first(); !ds.eof(); ds.next()) {
         v.clear();

@@ -1,8 +1,10 @@
 // The staff workbook "kadrovsko.xls" (permanent and contract staff, the twelve-month
 // averages, the staff code lists) and the deductions workbook "obustave.xls".
 #include <QDate>
+#include <QHash>
 #include "exchange/AreaExport.h"
 #include "exchange/Sheets.h"
+#include "hr/HrData.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -89,27 +91,64 @@ void texts(std::vector<ExportValue>& v, const db::Dataset& ds, std::initializer_
         v.emplace_back(TextForm(ds.fieldByName(u(f))));
 }
 
-void permanentStaffSheet(AreaRun& run, ExcelExport& x, db::Dataset& staff)
+// An active employee of "Stalno zaposleni", for the averages that follow.
+struct Active {
+    QString code, jmbg, name;
+};
+
+// The permanent staff as the register's dataset holds them (its population, in its
+// order), read in one statement; the values the register calculates (the service
+// totals, the total coefficient, the combined name) by the register's own rules. The
+// register's look-ups, which no column shows, are not made for every row.
+const QString kPermanentStaffSql = QStringLiteral(
+    "select Sifra, BlnNijeAktivan, Ime, \"Ime oca\", Prezime, JMBG, \"Broj licne karte\", \"Datum rodjenja\", "
+    "\"Mesto rodjenja\", Invalid, \"Kucna adresa\", \"Sifra opstine\", Samodorpinos, \"Sifra mesne zajednice\", "
+    "\"Kucni telefon\", \"Mob. telefon\", \"E-mail\", Rezident, \"Sifra radno mesto\", \"Sifra radne jedinice\", "
+    "\"Sifra struc spreme\", \"Pocetak radnog odnosa\", \"Kraj radnog odnosa\", \"Ugovorena plata\", \"Nacin isplate\", "
+    "\"Tekuci racun\", \"Sifra banke\", Partija, Cena_Rada_Por, BrojRadKnj_str, BrojUg_str, RegBrojKnj_str, OsnKoef_flt, "
+    "UkDod_flt, Staresinstvo_flt, Racun_prevoz, Racun_naziv_prevoz, Ostalo "
+    "from Zaposleni where sr_lower(Status) = sr_lower(:st) order by Record");
+
+// "Stalno zaposleni", every record; the active ones are kept for the averages.
+std::vector<Active> permanentStaffSheet(AreaRun& run, ExcelExport& x)
 {
+    std::vector<Active> active;
     run.sheet(x, u("Stalno zaposleni"), kPermanentStaff);
-    run.walk(x, staff, [](db::Dataset& ds, std::vector<ExportValue>& v) {
+    const hr::TZaposleniDM* register_ = hr::ZaposleniDM();
+    if (!register_)
+        throw db::Refused(u("Kadrovska evidencija nije deo ovog programa."));
+    const QHash<QString, hr::TZaposleniDM::Totals> service = register_->AllServiceTotals();
+    db::Query q(run.podaci().Firma);
+    q.setSqlText(kPermanentStaffSql);
+    q.setParam(QStringLiteral("st"), u(hr::kPermanent));
+    q.open();
+    const db::Field& inactive = q.fieldByName(u("BlnNijeAktivan"));
+    run.walk(x, q, [&](db::Dataset& ds, std::vector<ExportValue>& v) {
         texts(v, ds, {"Sifra", "BlnNijeAktivan", "Ime", "Ime oca", "Prezime", "JMBG", "Broj licne karte",
                       "Datum rodjenja", "Mesto rodjenja", "Invalid", "Kucna adresa", "Sifra opstine", "Samodorpinos",
                       "Sifra mesne zajednice", "Kucni telefon", "Mob. telefon", "E-mail", "Rezident",
                       "Sifra radno mesto", "Sifra radne jedinice", "Sifra struc spreme"});
-        for (const char* f : {"radgod", "radmes", "raddan", "pengod", "penmes", "pendan"})
-            v.emplace_back(WholeOf(ds.fieldByName(u(f))));
+        const QString code = std::get<QString>(v[0]);   // a copy: the row grows below
+        const hr::TZaposleniDM::Totals t = service.value(code);
+        for (int n : {t.work.years, t.work.months, t.work.days, t.pension.years, t.pension.months, t.pension.days})
+            v.emplace_back(qint32(n));
         texts(v, ds, {"Pocetak radnog odnosa", "Kraj radnog odnosa", "Ugovorena plata", "Nacin isplate", "Tekuci racun",
                       "Sifra banke", "Partija"});
         v.emplace_back(real(ds, "Cena_Rada_Por"));
         texts(v, ds, {"BrojRadKnj_str", "BrojUg_str", "RegBrojKnj_str"});
         v.emplace_back(real(ds, "OsnKoef_flt"));
         // "Ukupni dodatak" carries the total coefficient, basic plus supplements
-        v.emplace_back(real(ds, "UkKoef"));
+        v.emplace_back(real(ds, "OsnKoef_flt") + real(ds, "UkDod_flt"));
         v.emplace_back(real(ds, "Staresinstvo_flt"));
         texts(v, ds, {"Racun_prevoz", "Racun_naziv_prevoz", "Ostalo"});
+        if (!inactive.asBoolean())
+            active.push_back({code, std::get<QString>(v[5]),
+                              code + QLatin1Char(' ') +
+                                  hr::EmployeeDisplayName(std::get<QString>(v[2]), std::get<QString>(v[3]),
+                                                          std::get<QString>(v[4]))});
         return true;
     });
+    return active;
 }
 
 void contractStaffSheet(AreaRun& run, ExcelExport& x)
@@ -133,38 +172,40 @@ int periodValue(const QString& typed, const char* caption, int lowest, int highe
     return int(*n);
 }
 
-// The pay of the employee's last twelve qualifying months up to the year and month
+// The pay of each employee's last twelve qualifying months up to the year and month
 // (that month left out, the later months of the year counted), per hour: from the
 // budget and from own sources.
-void averagesSheet(AreaRun& run, ExcelExport& x, db::Dataset& staff, int year, int month)
+void averagesSheet(AreaRun& run, ExcelExport& x, const std::vector<Active>& active, int year, int month)
 {
     run.sheet(x, u("Dvanaestomesecni prosek"), kAverages);
-    // The sums follow SQL's rules: a row with an empty amount drops out of the first
-    // sum but its hours still count.
+    // Every employee's months in one statement, the latest first. The sums follow
+    // SQL's rules: a row with an empty amount drops out of the first sum but its
+    // hours still count.
     static const QString sql = QStringLiteral(
-        "select sum(\"8\" + \"16\" + \"12\" - \"6a\"), sum(\"11s\" + \"2s\" + \"2as\" + \"2bs\" + \"2cs\"), "
-        "godina, mesec, sum(\"6a\") from ObraunStal "
-        "where \"Sif zaposlenog\" = :s and godina <= :y and not (godina = :y and mesec = :m) "
-        "and \"Int1DeoAkontacija\" <> 0 group by godina, mesec order by godina desc, mesec desc limit 12");
-    db::Database& firma = *run.podaci().Firma;
-    const db::Field& inactive = staff.fieldByName(u("BlnNijeAktivan"));
-    run.walk(x, staff, [&](db::Dataset& ds, std::vector<ExportValue>& v) {
-        if (inactive.asBoolean())
-            return false;
-        const QString sifra(ds.fieldByName(u("Sifra")).asString());
+        "select \"Sif zaposlenog\", sum(\"8\" + \"16\" + \"12\" - \"6a\"), "
+        "sum(\"11s\" + \"2s\" + \"2as\" + \"2bs\" + \"2cs\"), sum(\"6a\") from ObraunStal "
+        "where godina <= :y and not (godina = :y and mesec = :m) and \"Int1DeoAkontacija\" <> 0 "
+        "group by \"Sif zaposlenog\", godina, mesec order by \"Sif zaposlenog\", godina desc, mesec desc");
+    struct Sums {
         double a = 0, h = 0, b = 0;
-        firma.forEachRow(sql, {{QStringLiteral("s"), sifra}, {QStringLiteral("y"), year}, {QStringLiteral("m"), month}},
-                         [&](const db::Row& r) {
-                             a += r.at(0).toDouble();
-                             h += r.at(1).toDouble();
-                             b += r.at(4).toDouble();
-                         });
-        v.emplace_back(sifra);
-        texts(v, ds, {"JMBG", "KomNaz"});
-        v.emplace_back(h != 0 ? RoundToCents(a / h) : 0.0);
-        v.emplace_back(h != 0 ? RoundToCents(b / h) : 0.0);
-        return true;
-    });
+        int months = 0;
+    };
+    QHash<QString, Sums> sums;
+    run.podaci().Firma->forEachRow(sql, {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}},
+                                   [&](const db::Row& r) {
+                                       Sums& s = sums[r.at(0).toString()];
+                                       if (++s.months > 12)
+                                           return;
+                                       s.a += r.at(1).toDouble();
+                                       s.h += r.at(2).toDouble();
+                                       s.b += r.at(3).toDouble();
+                                   });
+    for (const Active& e : active) {
+        const Sums s = sums.value(e.code);
+        if (!run.row(x, {e.code, e.jmbg, e.name, s.h != 0 ? RoundToCents(s.a / s.h) : 0.0,
+                         s.h != 0 ? RoundToCents(s.b / s.h) : 0.0}))
+            break;
+    }
 }
 
 } // namespace
@@ -214,10 +255,9 @@ void ExportPayrollToExcel(AreaRun& run, const QString& year, const QString& mont
     const int y = periodValue(year, "Zarade zakljucno sa godinom: ", 1, 9999);
     const int m = periodValue(month, "Zarade zakljucno sa mesecom: ", 1, 12);
     run.workbook(QStringLiteral("kadrovsko.xls"), [&](ExcelExport& x) {
-        db::Dataset& staff = run.dataset(u("ZaposleniStal"));
-        permanentStaffSheet(run, x, staff);
+        const std::vector<Active> active = permanentStaffSheet(run, x);
         contractStaffSheet(run, x);
-        averagesSheet(run, x, staff, y, m);
+        averagesSheet(run, x, active, y, m);
         WriteStaffCodeListSheets(run, x);
     });
 }

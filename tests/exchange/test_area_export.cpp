@@ -6,6 +6,7 @@
 #include "exchange/windows/EksportPodatakaF.h"
 #include "platform/db/Errors.h"
 #include "tests/exchange/ExchangeTest.h"
+#include "tests/workbook/Support.h"
 
 using exchange::Area;
 
@@ -232,4 +233,65 @@ TEST_F(ExchangeTest, TheWindowAsksForThePeriodAndTellsWhereTheFilesAre)
     item->trigger();
     EXPECT_EQ(main().ActiveChild(), w);
     EXPECT_EQ(w->Edit8->text(), QStringLiteral("6"));
+}
+
+TEST_F(ExchangeTest, LibreOfficeReadsEachKindOfSheetBack)
+{
+    if (wbtest::soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    exportArea(Area::Payroll);
+    exportArea(Area::Deductions);
+    exportArea(Area::Finance);
+    const QString csvDir = QDir(base()).filePath(QStringLiteral("csv")), xlsxDir = QDir(base()).filePath(QStringLiteral("xlsx"));
+    const QString profile = QDir(base()).filePath(QStringLiteral("profil"));
+    const QStringList files{exported(QStringLiteral("kadrovsko.xls")), exported(QStringLiteral("obustave.xls")),
+                            exported(QStringLiteral("finansijsko.xls"))};
+    QString err;
+    ASSERT_TRUE(wbtest::convert(files, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
+                                csvDir, profile, &err)) << err.toStdString();
+    ASSERT_TRUE(wbtest::convert({files[0], files[2]}, QStringLiteral("xlsx"), xlsxDir, profile, &err)) << err.toStdString();
+    const auto csv = [&](const char* file, const char* sheet) {
+        return wbtest::parseCsv(wbtest::readAll(csvDir + QLatin1Char('/') + QString::fromUtf8(file) + QLatin1Char('-') +
+                                                QString::fromUtf8(sheet) + QStringLiteral(".csv")));
+    };
+
+    const auto staff = csv("kadrovsko", "Stalno zaposleni");
+    ASSERT_EQ(staff.size(), 6);
+    EXPECT_EQ(staff[1].mid(0, 10), QStringList({"0012", "False", "Ana", "Petar", "Čolić", "0101980710012", "",
+                                                "05.01.1980", "", "True"}));
+    EXPECT_FALSE(staff[1][21].isEmpty() || staff[1][21].contains(u','));   // years of service, a whole number
+    EXPECT_EQ(staff[1][39], "11,75");
+    const auto averages = csv("kadrovsko", "Dvanaestomesecni prosek");
+    ASSERT_EQ(averages.size(), 5);
+    EXPECT_EQ(averages[1], QStringList({"0012", "0101980710012", "0012 Ana (Petar) Čolić", "1,43", "0,1"}));
+    EXPECT_EQ(averages[2].mid(3), QStringList({"9", "1"}));
+    const auto places = csv("kadrovsko", "Radna mesta");
+    EXPECT_EQ(places[1].mid(3, 3), QStringList({"8", "6", "8"}));   // 7.5 and 6.5 to the even neighbour
+    EXPECT_EQ(csv("kadrovsko", "Radne (organizacione) jedinice")[1][4], "12");
+
+    const auto loans = csv("obustave", "Popis obustava");
+    ASSERT_EQ(loans.size(), 3);
+    EXPECT_EQ(loans[1].mid(1, 6), QStringList({"12345", "2024", "0012", "01.02.2024", "", ""}));
+    EXPECT_EQ(loans[2][6], "250");
+
+    EXPECT_EQ(csv("finansijsko", "Konta")[1], QStringList({"0210", "Zemljište", "analiticki", "True", "", ""}));
+    // the journal's sheet names are not ASCII, which the CSV files' names must be here: read as a workbook
+    const workbook::Workbook finance = workbook::Workbook::open(xlsxDir + QStringLiteral("/finansijsko.xlsx"));
+    const workbook::Sheet& journal = finance.sheet(1);
+    EXPECT_EQ(journal.name(), QStringLiteral("Dnevnik pojedinačno"));
+    EXPECT_EQ(journal.lastRow(), 3);
+    EXPECT_EQ(journal.displayText(2, 2), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(journal.kind(2, 2), workbook::CellKind::Date);
+    EXPECT_EQ(journal.cell(2, 9).number, 100.25);
+    EXPECT_EQ(journal.kind(2, 6), workbook::CellKind::Text);
+    EXPECT_EQ(journal.cell(2, 6).text, QStringLiteral("0210"));
+
+    // text columns and widths as LibreOffice keeps them
+    const workbook::Workbook back = workbook::Workbook::open(xlsxDir + QStringLiteral("/kadrovsko.xlsx"));
+    const workbook::Sheet& s = back.sheet(1);
+    EXPECT_EQ(s.kind(2, 1), workbook::CellKind::Text);
+    EXPECT_EQ(s.columnStyle(1).numberFormat, "@");
+    EXPECT_NEAR(s.columnWidth(1), 30, 1);
+    EXPECT_EQ(s.kind(2, 8), workbook::CellKind::Date);
+    EXPECT_EQ(back.sheet(3).kind(2, 4), workbook::CellKind::Number);
 }
