@@ -301,6 +301,59 @@ void BM_IssuedBookBare(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+void BM_ReceivedByArticle(benchmark::State& state)
+{
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = commerce::ReceivedInvoicesByArticle(g_year->godina, g_year->stalni, From, To, QStringLiteral("konacan")).size();
+    state.counters["rows"] = double(rows);
+}
+
+// The statement of the view by VAT article: per article its VAT, base, the
+// farmers' VAT and base, and its VAT at each rate.
+QString bareByArticle()
+{
+    const QString base = QStringLiteral("(CASE WHEN p.PDV_Stopa > 0 THEN p.Iznos * 100 / p.PDV_Stopa ELSE 0 END)");
+    QString sql = QStringLiteral("SELECT g.Record, g.Broj_ulaznog_racuna, g.Datum_racuna, g.Sifra_dobavljaca, g.Vrsta, "
+                                 "g.Iznos_za_uplatu, money_sum(p.Iznos), money_sum(%1)").arg(base);
+    for (const char* m : {"PorCl29", "PorCl30Sa", "PorCl30Bez", "PorCl30SaIBez"}) {
+        sql += QStringLiteral(", money_sum(p.Iznos * p.%1), money_sum(%2 * p.%1), money_sum(p.Iznos * p.%1 * p.PorPoljop), "
+                              "money_sum(%2 * p.%1 * p.PorPoljop)").arg(QLatin1String(m), base);
+        for (int r : kRates)
+            sql += QStringLiteral(", money_sum(CASE WHEN p.PDV_Stopa = %1 AND p.%2 = 1 THEN p.Iznos END)").arg(r).arg(QLatin1String(m));
+    }
+    return sql + QStringLiteral(" FROM UlazRacGla g JOIN UlazRacPor p ON p.RecGla = g.Record "
+                                "WHERE g.Datum_racuna BETWEEN ?1 AND ?2 AND g.Vrsta = ?3 "
+                                "GROUP BY g.Record, g.Iznos_za_uplatu ORDER BY g.Datum_racuna, g.Record");
+}
+
+void BM_ReceivedByArticleBare(benchmark::State& state)
+{
+    static const QString sql = bareByArticle();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        BarePartners partners(g_bare->hs);
+        bare::Statement st(g_bare->h, sql);
+        st.bindDate(1, From);
+        st.bindDate(2, To);
+        st.bindText(3, QStringLiteral("konacan"));
+        long long check = 0;
+        rows = 0;
+        while (st.next()) {
+            sqlite3_stmt* s = st.get();
+            check += static_cast<long long>(partners.of(sqlite3_column_text(s, 3), sqlite3_column_bytes(s, 3)).pib.size());
+            const long long vat = raw(s, 6), total = raw(s, 5) + vat;
+            check += total - raw(s, 7) - vat + sqlite3_column_int64(s, 0) + sqlite3_column_bytes(s, 1) +
+                     sqlite3_column_bytes(s, 2) + sqlite3_column_bytes(s, 4);
+            for (int c = 8; c < 8 + 4 * 9; ++c)
+                check += raw(s, c);
+            ++rows;
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.counters["rows"] = double(rows);
+}
+
 // ---- the printed book and its workbook, over the rows of the year
 
 const QList<commerce::IssuedBookRow>& issuedRows()
@@ -410,6 +463,8 @@ int main(int argc, char** argv)
     g_bare = &b;
     benchpairs::Run({{"BM_ReceivedBook", BM_ReceivedBook, "BM_ReceivedBookBare", BM_ReceivedBookBare, 1.5, 1},
                      {"BM_IssuedBook", BM_IssuedBook, "BM_IssuedBookBare", BM_IssuedBookBare, 1.5, 1},
+                     {"BM_ReceivedByArticle", BM_ReceivedByArticle, "BM_ReceivedByArticleBare", BM_ReceivedByArticleBare,
+                      1.5, 1},
                      {"BM_IssuedBookPdf", BM_IssuedBookPdf, "BM_IssuedBookPdfBare", BM_IssuedBookPdfBare, 3, 1},
                      {"BM_IssuedBookWorkbook", BM_IssuedBookWorkbook, "BM_IssuedBookWorkbookBare",
                       BM_IssuedBookWorkbookBare, 1.5, 1}});

@@ -153,8 +153,8 @@ std::unique_ptr<IncomingInvoiceReport> UfkLayout(const IncomingInvoiceData& inv,
         out->advances->addRow({a.number, a.base.toDouble(), a.nonDeductible.toDouble(), a.deductible.toDouble(),
                                a.total.toDouble()});
     if (!advance && !inv.advances.isEmpty()) {
-        const double col[] = {0, 150, 290, 430, 570};
-        const double cw[] = {145, 135, 135, 135, width - 570};
+        const double col[] = {0, 130, 245, 420, 590};
+        const double cw[] = {125, 110, 170, 165, width - 590};
         Band ah = band(BandKind::GroupHeader, QStringLiteral("QRBandAvansi"), 46);
         ah.parent = QStringLiteral("QRSubDetailAvansi");
         ah.add(label(u("Avansni racuni:")).at(0, 8, width, 14).font(8, true));

@@ -176,6 +176,19 @@ TEST_F(VatBookPage, ExcelFillsACopyOfTheTemplateAndAMissingTemplateIsAMessage)
     const workbook::Workbook tpl = workbook::Workbook::open(
         core::joinPath(core::programFolder(), QStringLiteral("Obrasci/KIF.xlsx")));
     EXPECT_TRUE(tpl.sheet(1).cell(10, 3).isEmpty());
+
+    // The export book's workbook fails (KUF and the others are missing: here the
+    // 3.50 book); the domestic book afterwards still lists the retail report.
+    report(8, 60, {{QStringLiteral("P20"), 10}}, QDate(kYear, 1, 9));
+    w = open("Knjigaprimljenihracuna3501");
+    ask().clear();
+    ask().button(1);
+    ASSERT_TRUE(ui::testing::click(w, QStringLiteral("BitBtn25")));
+    ui::testing::processEvents();
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_TRUE(ask().asked().last().text.contains(u("KUF (3.50).xlsx")));
+    w = open("Knjigaizdatihracuna1");
+    EXPECT_TRUE(print(w).contains(u("Maloprodaja (dnevni izvestaj)")));
 }
 
 TEST_F(VatBookPage, TheTurnoverReportOfAQuarterAndAClassification)
