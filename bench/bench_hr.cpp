@@ -214,5 +214,5 @@ BENCHMARK(RegisterWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunOffscreen(argc, argv, [] { g_program = std::make_unique<Program>(); });
+    return RunOffscreen(argc, argv, [] { g_program = std::make_unique<Program>(); }, [] { g_program.reset(); });
 }
