@@ -593,6 +593,14 @@ void TGlavnaF::SetCommand(const QString& componentName, std::function<void()> co
             a->setEnabled(commandEnabled(a));
 }
 
+bool TGlavnaF::RunCommand(const QString& name)
+{
+    if (!m_commands.contains(name) || deniedByRights(name) || m_disabledByDesign.contains(name))
+        return false;
+    runCommand(name);
+    return true;
+}
+
 void TGlavnaF::runCommand(const QString& name)
 {
     auto it = m_commands.constFind(name);

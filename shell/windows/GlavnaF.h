@@ -130,6 +130,11 @@ public:
     // command is not installed stays disabled. The item may be added before or
     // after its command. A command that throws ends with the error's message.
     void SetCommand(const QString& componentName, std::function<void()> command);
+    // Runs the command installed under the name, with or without a menu item:
+    // how a window of one subsystem runs a command a later one installs (the
+    // report window's print of its document). A name whose item the user's
+    // rights deny runs nothing. False when nothing ran.
+    bool RunCommand(const QString& componentName);
     // Adds an item (component name, caption) to a menu of a main menu, with its
     // command when given.
     QAction* AddMenuItem(QMenu* menu, const QString& componentName, const QString& caption,

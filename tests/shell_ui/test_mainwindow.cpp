@@ -389,6 +389,23 @@ TEST_F(MainWindow, MenuItemsRunTheirCommandHoweverTheyWereMade)
     EXPECT_FALSE(item->isEnabled());
 }
 
+TEST_F(MainWindow, ACommandRunsByNameWithoutAnItemUnlessTheRightsDenyItsItem)
+{
+    int runs = 0;
+    EXPECT_FALSE(main->RunCommand(QStringLiteral("IspisDokumenta"))) << "none installed";
+    main->SetCommand(QStringLiteral("IspisDokumenta"), [&] { ++runs; });
+    EXPECT_TRUE(main->RunCommand(QStringLiteral("IspisDokumenta")));
+    EXPECT_EQ(runs, 1);
+    // The command of an item the user may not reach runs neither from its item nor by name.
+    main->SetCommand(QStringLiteral("Opcije1"), [&] { ++runs; });
+    main->ApplyUserRights({{QStringLiteral("TMenuItem"), QStringLiteral("Opcije1"), true}});
+    EXPECT_FALSE(main->RunCommand(QStringLiteral("Opcije1")));
+    EXPECT_EQ(runs, 1);
+    main->ApplyUserRights({});
+    EXPECT_TRUE(main->RunCommand(QStringLiteral("Opcije1")));
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(MainWindow, RightsApplyToTheMainWindowsOwnComponentsOnly)
 {
     main->SetCommand(QStringLiteral("Opcije1"), [] {});
