@@ -6,155 +6,20 @@
 // bare twin on the SQLite C API running the same statements on a copy of the
 // same tables.
 // Goal: a line's post within 3 ms of processor time, and within 2x of its twin.
-#include <cstdio>
-#include <random>
 #include <benchmark/benchmark.h>
 #include "Bare.h"
-#include <QTemporaryDir>
+#include "GoodsYear.h"
 #include "OffscreenMain.h"
-#include "assets/AssetsSubsystem.h"
-#include "assets/Osf.h"
-#include "codelists/CodeListTables.h"
-#include "codelists/CodeListsSubsystem.h"
-#include "codelists/DorvDataModule.h"
-#include "commerce/CommerceSubsystem.h"
-#include "commerce/GoodsData.h"
-#include "commerce/StockArithmetic.h"
 #include "commerce/StockEngine.h"
-#include "platform/core/Paths.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/Transaction.h"
-#include "shell/DataRoot.h"
-#include "shell/PodaciF.h"
 
 namespace {
 
-QString u(const char* t) { return QString::fromUtf8(t); }
+using namespace goodsyear;
 
-constexpr int kWarehouses = 5, kArticles = 2000, kDocuments = 10000, kLines = 20;
-
-QString warehouse(int w) { return u("M%1").arg(w + 1); }
-QString article(int a) { return u("A%1").arg(a, 4, 10, QLatin1Char('0')); }
-
-// A fresh data root with the demo firm and year 2024, the code lists' and the
-// goods' modules made as the start-up makes them.
-struct Program {
-    QTemporaryDir dir;
-    codelists::CodeListsSubsystem codeLists;
-    assets::AssetsSubsystem assets;
-    commerce::CommerceSubsystem commerce;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::unique_ptr<codelists::TSifrarniciDM> sifrarnici;
-    std::vector<std::unique_ptr<QObject>> modules;
-    Program()
-    {
-        codeLists.declareTables();
-        assets.declareTables();
-        commerce.declareTables();
-        const QString program = dir.filePath(u("prog")), root = dir.filePath(u("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        podaci->DeclareDatasets(codeLists.datasets());
-        podaci->DeclareDatasets(assets.datasets());
-        podaci->DeclareCodeLists(commerce.codeLists());
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        sifrarnici = std::make_unique<codelists::TSifrarniciDM>(*podaci);
-        modules = shell::CreateDataModules(*podaci, {&commerce});
-    }
-    ~Program()
-    {
-        modules.clear();
-        sifrarnici.reset();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
-    }
-    db::Database& godina() { return *podaci->Godina; }
-};
 std::unique_ptr<Program> g_program;
 std::unique_ptr<bare::File> g_twin;
 qint64 g_dispatch = 0;   // the document the lines are posted to
 QStringList g_articles;  // articles with stock in the first warehouse
-
-// The year: documents alternating between receipts (10 of an article) and
-// dispatches (3), their stock worked out by the engine's arithmetic and
-// written as the engine would have written it.
-void fillYear(db::Database& g)
-{
-    std::mt19937 rnd(7);
-    std::vector<commerce::stock::Card> cards(size_t(kWarehouses * kArticles));
-    db::Transaction tx(g);
-    qint64 lineRecord = 0;
-    for (int d = 0; d < kDocuments; ++d) {
-        const int w = d % kWarehouses;
-        const bool receipt = (d / kWarehouses) % 3 != 2;
-        const QDate date = QDate(2024, 1, 1).addDays(d * 360 / kDocuments);
-        g.exec(u("INSERT INTO MatRobGlava (\"Vrsta dokumenta\", \"Broj\", \"Broj kjnizenja\", \"BrKnjiS\", \"Datum\", "
-                 "\"Sifra magacina\", \"Vrsta promene\", \"Stornirano\") VALUES (:k, :b, :n, :n, :d, :m, :v, 'Ne')"),
-               {{u("k"), receipt ? u("Kalkulacija ulaza") : u("Otpremnica kupcu")},
-                {u("b"), d / kWarehouses + 1},
-                {u("n"), d + 1},
-                {u("d"), date},
-                {u("m"), warehouse(w)},
-                {u("v"), receipt ? u("Ulaz") : u("Izlaz")}});
-        const qint64 header = g.lastInsertRowId();
-        for (int i = 0; i < kLines; ++i) {
-            int a = int(rnd() % kArticles);
-            commerce::stock::Card* c = &cards[size_t(w * kArticles + a)];
-            if (!receipt)
-                for (int tries = 0; tries < 50 && c->quantity < 3; ++tries) {
-                    a = int(rnd() % kArticles);
-                    c = &cards[size_t(w * kArticles + a)];
-                }
-            const double qty = receipt ? 10 : 3, price = 100 + a % 50;
-            g.exec(u("INSERT INTO MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", "
-                     "\"Prodajna cena\") VALUES (:r, :a, :k, :p, :p)"),
-                   {{u("r"), header}, {u("a"), article(a)}, {u("k"), qty}, {u("p"), price}});
-            lineRecord = g.lastInsertRowId();
-            const commerce::stock::Movement m =
-                receipt ? commerce::stock::PostInput(*c, lineRecord, date, d + 1, {qty, price, price})
-                        : commerce::stock::PostOutput(*c, lineRecord, date, d + 1, {qty, price, price});
-            g.exec(u("INSERT INTO NivStavke (\"RecRob\", \"RecGla\", \"Sifra magacina\", \"Sif artikla\", \"Kolicina\", "
-                     "\"Stara cena\", \"Nova cena\", \"Tip\", \"Datum\", \"BrKnji\") "
-                     "VALUES (:l, 0, :m, :a, :k, :s, :n, :t, :d, :b)"),
-                   {{u("l"), lineRecord},
-                    {u("m"), warehouse(w)},
-                    {u("a"), article(a)},
-                    {u("k"), m.quantity},
-                    {u("s"), m.oldPrice},
-                    {u("n"), m.newPrice},
-                    {u("t"), receipt ? u("Ulaz") : u("Izlaz")},
-                    {u("d"), date},
-                    {u("b"), d + 1}});
-        }
-    }
-    for (int w = 0; w < kWarehouses; ++w)
-        for (int a = 0; a < kArticles; ++a) {
-            const commerce::stock::Card& c = cards[size_t(w * kArticles + a)];
-            if (!c.exists)
-                continue;
-            g.exec(u("INSERT INTO MatRobStanje (\"Sifra magacina\", \"Sifra artikla\", \"Kolicina\", "
-                     "\"Prosecna nabavna cena\", \"Prosecna prodajna cena\", \"Stvarna prodajna cena\", "
-                     "\"Planirana prodajna cena\", \"Upozorenje na kolicinu\", \"Minimalna kolicina u mag\") "
-                     "VALUES (:m, :a, :k, :n, :n, :s, :l, 'Ne', 0)"),
-                   {{u("m"), warehouse(w)},
-                    {u("a"), article(a)},
-                    {u("k"), c.quantity},
-                    {u("n"), c.averagePurchase},
-                    {u("s"), c.actualSelling},
-                    {u("l"), c.plannedSelling}});
-        }
-    tx.commit();
-}
 
 void prepare()
 {
@@ -162,18 +27,7 @@ void prepare()
     TPodaciF& p = *g_program->podaci;
     p.ActivatePermanentData();
     p.ActivateFirmYear(1, 2024, QString());
-    db::Database& f = *p.Firma;
-    {
-        db::Transaction tx(f);
-        for (int w = 0; w < kWarehouses; ++w)
-            f.exec(u("INSERT INTO RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\") VALUES (:s, :s, :k)"),
-                   {{u("s"), warehouse(w)}, {u("k"), commerce::unit_kind::Goods}});
-        for (int a = 0; a < kArticles; ++a)
-            f.exec(u("INSERT INTO MatRob (\"Sifra\", \"Naziv\", \"Status\", \"Sifra jed mere\") "
-                     "VALUES (:s, :n, 'gotov proizvod', 'kom')"),
-                   {{u("s"), article(a)}, {u("n"), u("Artikl ") + article(a)}});
-        tx.commit();
-    }
+    fillFirm(p);
     fillYear(*p.Godina);
     p.ActivateFirmYear(1, 2024, QString());   // every dataset opened again over the filled year
     // The dispatch the lines go to: in the first warehouse, on the last day.

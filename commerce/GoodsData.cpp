@@ -110,6 +110,10 @@ db::Table* articles(TPodaciF& podaci, QObject* owner, const QString& name)
     db::Table* t = table(owner, podaci.Firma, name, u("MatRob"));
     t->setFilterOptions(db::FilterOption::CaseInsensitive);
     codeAndName(*t, u("KomNaz"), u("Sifra"), u("Naziv"));
+    // The unit's short name, as the article lists print it.
+    if (db::Dataset* units = podaci.DataSet(u("JedMere")))
+        t->addLookup(u("Skr naz jed mere"), db::FieldType::Alpha, 50, units, u("Sifra jed mere"), u("Sifra"),
+                     u("Srk naziv"));
     return t;
 }
 

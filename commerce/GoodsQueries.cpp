@@ -60,6 +60,27 @@ double round4(double x)
     return core::RoundTo(x, -4);
 }
 
+// The article's name and the short name of its unit, looked up for the row's article code.
+void articleLookups(TPodaciF& p, db::Query& q, const QString& code, const QString& name, const QString& nameOf)
+{
+    db::Dataset* articles = p.DataSet(u("MatRobUsl"));
+    q.addCalculated(u("Skr naz jed mere"), db::FieldType::Alpha, 50);
+    if (!articles)
+        return;
+    q.addLookup(name, db::FieldType::Alpha, 230, articles, code, u("Sifra"), nameOf);
+    q.addLookup(u("Sifra jed mere"), db::FieldType::Alpha, 20, articles, code, u("Sifra"), u("Sifra jed mere"));
+}
+
+// The short name of the row's unit ("Sifra jed mere" looked up from the article).
+void fillUnit(TPodaciF& p, db::Dataset& d)
+{
+    db::Dataset* units = p.DataSet(u("JedMere"));
+    const QString unit = d[u("Sifra jed mere")].asString();
+    d[u("Skr naz jed mere")].setValue(units && units->active() && !unit.isEmpty()
+                                          ? units->lookup(u("Sifra"), unit, u("Srk naziv"))
+                                          : QVariant());
+}
+
 } // namespace
 
 TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
@@ -207,17 +228,71 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                        u("ORDER BY \"Sifra artikla\"")});
     qVredMag1->addCalculated(u("ukNab"), db::FieldType::Number);
     qVredMag1->addCalculated(u("ukProd"), db::FieldType::Number);
-    if (articles) {
-        qVredMag1->addLookup(u("jm"), db::FieldType::Alpha, 50, articles, u("sifraArtikla"), u("Sifra"),
-                             u("Skr naz jed mere"));
-        qVredMag1->addLookup(u("KomNaz"), db::FieldType::Alpha, 230, articles, u("sifraArtikla"), u("Sifra"),
-                             u("KomNaz"));
-    }
-    qVredMag1->onCalcFields = [](db::Dataset& d) {
+    articleLookups(p, *qVredMag1, u("sifraArtikla"), u("KomNaz"), u("KomNaz"));
+    qVredMag1->addCalculated(u("jm"), db::FieldType::Alpha, 50);
+    qVredMag1->onCalcFields = [pp](db::Dataset& d) {
         const double kol = d[u("kol")].asFloat();
         d[u("ukNab")].setValue(kol * stock::Round2(d[u("nabCena")].asFloat()));
         d[u("ukProd")].setValue(kol * stock::Round2(d[u("prodCena")].asFloat()));
+        fillUnit(*pp, d);
+        d[u("jm")].setValue(d[u("Skr naz jed mere")].value());
     };
+
+    LagerListaSQL = query(p, this, u("LagerListaSQL"),
+                          {u("SELECT s.\"Sifra artikla\" AS \"Sifra artikla\","),
+                           u("  total(s.\"Kolicina\") AS ulkol, 0 AS izkol, '' AS datum, '' AS sifmag, '' AS sifklas"),
+                           u("FROM MatRobStavke s JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\""),
+                           u("WHERE s.\"Sifra artikla\" IN"),
+                           u("  (SELECT m.\"Sifra\" FROM"),
+                           u("  MatRob m"),
+                           u("  WHERE m.\"Status\" = 'gotov proizvod'"),
+                           QString(),
+                           QString(),
+                           u("  )"),
+                           u("AND"),
+                           u("  g.\"Vrsta dokumenta\" IS NOT 'Nalog za nivelaciju'"),
+                           u("  AND g.\"Vrsta promene\" IN ('Ulaz', 'Izlaz')"),
+                           QString(),
+                           QString(),
+                           QString(),
+                           u("GROUP BY s.\"Sifra artikla\""),
+                           QString()});
+    LagerListaSQL->addCalculated(u("kolicina"), db::FieldType::Number);
+    articleLookups(p, *LagerListaSQL, u("Sifra artikla"), u("Naziv arktikla"), u("Naziv"));
+    LagerListaSQL->onCalcFields = [pp](db::Dataset& d) {
+        d[u("kolicina")].setValue(d[u("ulkol")].asFloat() - d[u("izkol")].asFloat());
+        fillUnit(*pp, d);
+    };
+
+    Cenovnik = query(p, this, u("Cenovnik"),
+                     {u("SELECT g.* FROM MatRobStanje g"), u("WHERE 1 = 0"), u("ORDER BY g.\"Sifra artikla\"")});
+    articleLookups(p, *Cenovnik, u("Sifra artikla"), u("KomNaz"), u("KomNaz"));
+    Cenovnik->onCalcFields = [pp](db::Dataset& d) { fillUnit(*pp, d); };
+
+    // Sold or purchased goods, requisitioned goods: one statement layout.
+    const QStringList byKind = {u("SELECT s.\"Sifra artikla\" AS \"Sifra artikla\", 0 AS rcd,"),
+                                u("  total(s.\"Kolicina\") AS \"Kol\","),
+                                u("  money_sum(s.\"Kolicina\" * s.\"Nabavna cena\") AS \"NabVred\","),
+                                u("  money_sum(s.\"Kolicina\" * s.\"Prodajna cena\") AS \"ProdVred\""),
+                                u("FROM MatRobStavke s"),
+                                u("WHERE"),
+                                QString(),
+                                u("  s.\"RecGla\" IN (SELECT g.\"Record\" FROM MatRobGlava g WHERE"),
+                                u("  1 = 1"),
+                                u("  AND g.\"Vrsta dokumenta\" = 'Otpremnica kupcu')"),
+                                u("GROUP BY s.\"Sifra artikla\"")};
+    for (db::Query** q : {&ProdRob, &TrebRob}) {
+        *q = query(p, this, q == &ProdRob ? u("ProdRob") : u("TrebRob"), byKind);
+        articleLookups(p, **q, u("Sifra artikla"), u("KomNaz"), u("KomNaz"));
+        (*q)->addCalculated(u("Datum"), db::FieldType::Date);
+        (*q)->onCalcFields = [pp](db::Dataset& d) {
+            fillUnit(*pp, d);
+            const qint64 rcd = d[u("rcd")].asInteger();
+            d[u("Datum")].setValue(rcd == 0 ? QVariant()
+                                            : pp->Godina->scalar(u("SELECT \"Datum\" FROM MatRobGlava WHERE \"Record\" = :r"),
+                                                                 {{u("r"), rcd}}));
+        };
+    }
 }
 
 } // namespace commerce

@@ -7,6 +7,28 @@
 // warehouse and line 9 the date; RobKar line 2 the article and line 4 the
 // kind, warehouse and period; qVredMag1 line 6 the warehouse), written over
 // the header alias g, with their values as the query's parameters.
+//
+// LagerListaSQL, the stock list of a day, eighteen lines: 0 the article code,
+// 1 the select list (ulkol, izkol, datum, sifmag, sifklas), 2 the lines joined
+// to their headers (g), 3-4 the start of the article sub-select, 5 the firm's
+// article table (alias m; the page names it in the firm's folder attached to
+// the year), 6 the status, 7-8 "and" and the class, 9 its end, 10-12 the
+// documents (levelling orders left out), 13 the date, 14-15 "and" and the
+// warehouse, 16 the grouping. Its rows carry "Sifra artikla", ulkol (in),
+// izkol (out), datum, sifmag, sifklas, the looked-up "Naziv arktikla" and
+// "Skr naz jed mere", and kolicina = ulkol - izkol. The current-stock list
+// replaces the statement by one over the cards with the same columns.
+//
+// ProdRob and TrebRob, the goods of one document kind over a period (sold or
+// purchased, requisitioned), eleven lines: 0 the article code and rcd (0, or
+// the line's header when not summed), 1-3 the sums Kol, NabVred, ProdVred, 4
+// the line table (s), 5-6 the optional article-class sub-select over the
+// firm's articles (m), 7 the start of the header sub-select (g), 8 the period
+// (and partner), 9 the kind (and warehouse) and its end, 10 the grouping. Rows
+// carry the article's "KomNaz" and unit and the header's "Datum" by rcd.
+//
+// Cenovnik, the price list of one unit: the unit's cards (line 1 the unit
+// condition over g) by article, with the article's "KomNaz" and unit.
 #include <QObject>
 
 class TPodaciF;
@@ -24,6 +46,10 @@ public:
     db::Query* VredMag1;
     db::Query* RobKar;
     db::Query* qVredMag1;
+    db::Query* LagerListaSQL;
+    db::Query* Cenovnik;
+    db::Query* ProdRob;
+    db::Query* TrebRob;
 };
 
 } // namespace commerce

@@ -46,4 +46,9 @@ void FilterGoodsHeaders(db::Dataset& headers, const QString& kindText, bool book
 QString LineDateRefusal(db::Database& godina, const QString& warehouse, const QString& article, QDate date,
                         bool receipt);
 
+// The report window's print of one goods document: a command of the
+// commercial reports, run by F10 of the goods-document and levelling windows
+// once the report views DM and DD stand on the document (PrintGoodsDocument).
+inline const QString kPrintGoodsDocumentCommand = QStringLiteral("IspisDokumentaRobnoMaterijalnog");
+
 } // namespace commerce

@@ -11,6 +11,7 @@ class CommerceReportsSubsystem : public shell::Subsystem {
 public:
     QString name() const override { return QStringLiteral("KomercijalniIzvestaji"); }
     QString helpFolder() const override { return QStringLiteral("commerce_reports"); }
+    std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
 };
 

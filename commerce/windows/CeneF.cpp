@@ -36,6 +36,11 @@ const char* const kCaption = "Cenovnik artikala i usluga";
 TCeneF::TCeneF(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u("CeneF"));
+    // F10: the price list of the current unit, the report window's page "40".
+    (new ui::KeyPreview(this))->add(QKeySequence(Qt::Key_F10), [] {
+        if (TGlavnaF* main = TGlavnaF::instance())
+            main->RunCommand(u("Cenovnik1"));
+    });
     commerce::TCeneDM* d = dm();
     CenSS = new db::DataSource(d ? d->CenS : nullptr, this);
     CenSS->setObjectName(u("CenSS"));

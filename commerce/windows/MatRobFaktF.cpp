@@ -54,6 +54,12 @@ TMatRobFaktF::TMatRobFaktF(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u("MatRobFaktF"));
     setMinimumSize(900, 640);
+    // F10: the print of the current document on page "8" of the report window.
+    (new ui::KeyPreview(this))->add(QKeySequence(Qt::Key_F10), [this] {
+        db::Dataset* h = headers();
+        if (h && h->active() && !h->isEmpty() && !h->isEditing())
+            commerce::PrintGoodsDocument(warehouse(), h->fieldByName(u("Record")).asInteger());
+    });
     goresource = new db::DataSource(nullptr, this);
     goresource->setObjectName(u("goresource"));
     DoleSource = new db::DataSource(nullptr, this);
@@ -841,6 +847,25 @@ void TMatRobFaktF::BitBtn8Click()
         m_picked = commerce::DispatchPick{warehouse(), h->fieldByName(u("Broj")).asInteger()};
     close();
 }
+
+namespace commerce {
+
+bool PrintGoodsDocument(const QString& warehouse, qint64 document)
+{
+    TPodaciF* p = PodaciF();
+    TGoodsDM* g = p ? TGoodsDM::Of(*p) : nullptr;
+    TGlavnaF* main = TGlavnaF::instance();
+    if (!g || !main)
+        return false;
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(g->DM), static_cast<db::Dataset*>(g->DD)})
+        if (!ds->active())
+            ds->open();
+    if (!g->DM->locate(u("Sifra"), warehouse) || !g->DD->locate(u("Record"), document))
+        return false;
+    return main->RunCommand(kPrintGoodsDocumentCommand);
+}
+
+} // namespace commerce
 
 namespace commerce {
 

@@ -139,6 +139,10 @@ namespace commerce {
 // The goods-document window as the modal picker of customer dispatches
 // ("Otpremnica kupcu", mode "otp").
 std::optional<DispatchPick> PickCustomerDispatch();
+// F10 of the goods-document and levelling windows: the report views DM and DD
+// stood on the warehouse and the document, and the report window's print of
+// it opened (kPrintGoodsDocumentCommand); false when either is not there.
+bool PrintGoodsDocument(const QString& warehouse, qint64 document);
 // The goods menu's twelve document commands.
 void InstallGoodsDocumentCommands(TGlavnaF& main);
 // Opens (or brings to the front) the window of the mode and sets it up.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include "commerce/windows/MatRobFaktF.h"
 #include "commerce/Levelling.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -72,6 +73,14 @@ TNivelF::TNivelF(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u("NivelF"));
     setMinimumSize(760, 560);
+    // F10: the goods document of the current order on page "8" of the report window.
+    (new ui::KeyPreview(this))->add(QKeySequence(Qt::Key_F10), [] {
+        commerce::TNivelDM* n = commerce::NivelDM();
+        db::Dataset* o = n ? n->NID : nullptr;
+        if (o && o->active() && !o->isEmpty())
+            commerce::PrintGoodsDocument(QString(o->fieldByName(u("Sifra magacina")).asString()),
+                                         o->fieldByName(u("RecRob")).asInteger());
+    });
     commerce::TNivelDM* d = commerce::NivelDM();
     NIMS = new db::DataSource(d ? d->NIM : nullptr, this);
     NIDS = new db::DataSource(d ? d->NID : nullptr, this);

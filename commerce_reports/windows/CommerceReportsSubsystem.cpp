@@ -1,13 +1,29 @@
+// The commercial reports' plug-in object: the menu commands of their pages.
 #include "commerce_reports/CommerceReportsSubsystem.h"
 
+#include "commerce_reports/windows/GoodsCardPage.h"
+#include "commerce_reports/windows/GoodsDocumentPages.h"
+#include "commerce_reports/windows/MovementPages.h"
+#include "commerce_reports/windows/StockPages.h"
 #include "commerce_reports/windows/VatBookPage.h"
 
 namespace commerce_reports {
 
-// The commands of the invoicing and VAT menus that commerce builds.
+std::vector<std::unique_ptr<QObject>> CommerceReportsSubsystem::createDataModules(TPodaciF&)
+{
+    // After the ledger's code-list prints: the article lists' print is ours.
+    InstallArticleListPrint();
+    return {};
+}
+
+// The commands of the goods, invoicing and VAT menus that commerce builds.
 void CommerceReportsSubsystem::installMenus(TGlavnaF& main)
 {
     InstallVatBookCommands(main);
+    InstallStockCommands(main);
+    InstallGoodsDocumentCommands(main);
+    InstallGoodsCardCommand(main);
+    InstallMovementCommands(main);
 }
 
 } // namespace commerce_reports

@@ -1,0 +1,176 @@
+// The goods reports over a busy year: 200,000 goods lines over 2,000 articles
+// in 5 warehouses (bench/GoodsYear.h), and 20,000 more lines of one article in
+// the first warehouse. Each report's statement run through its stored query
+// (lines set, values bound, opened, every row read with its computed fields)
+// against the same statement stepped through with the SQLite C API on the same
+// connection: the stock list of a past day and of today, the stock value of a
+// warehouse and the goods card of the busy article. And the card of that
+// article shown as the preview shows it: its first page laid out.
+// Goals: each statement within 1.5x of its twin; the card's first page under 0.5 s.
+#include <benchmark/benchmark.h>
+#include "Bare.h"
+#include "GoodsYear.h"
+#include "OffscreenMain.h"
+#include "Pairs.h"
+#include "commerce/GoodsQueries.h"
+#include "commerce_reports/GoodsCard.h"
+#include "commerce_reports/StockReports.h"
+#include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+using goodsyear::u;
+
+constexpr int kBusyLines = 20000;
+const QString kBusy = QStringLiteral("A9999");
+
+std::unique_ptr<goodsyear::Program> g_program;
+
+TPodaciF& podaci() { return *g_program->podaci; }
+commerce::TGoodsQueries& queries() { return commerce_reports::GoodsQueriesOf(podaci()); }
+
+void prepare()
+{
+    g_program = std::make_unique<goodsyear::Program>();
+    TPodaciF& p = podaci();
+    p.ActivatePermanentData();
+    p.ActivateFirmYear(1, 2024, QString());
+    goodsyear::fillFirm(p);
+    p.Firma->exec(u("INSERT INTO MatRob (\"Sifra\", \"Naziv\", \"Status\", \"Sifra jed mere\") "
+                    "VALUES (:s, 'Artikl sa mnogo stavki', 'gotov proizvod', 'kom')"),
+                  {{u("s"), kBusy}});
+    goodsyear::fillYear(*p.Godina);
+    // The busy article: 20,000 lines over the first warehouse's documents.
+    {
+        db::Database& g = *p.Godina;
+        db::Transaction tx(g);
+        QList<qint64> headers;
+        g.forEachRow(u("SELECT \"Record\" FROM MatRobGlava WHERE \"Sifra magacina\" = 'M1' ORDER BY \"Record\""), {},
+                     [&](const db::Row& r) { headers << r.at(0).toLongLong(); });
+        for (int i = 0; i < kBusyLines; ++i)
+            g.exec(u("INSERT INTO MatRobStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", "
+                     "\"Prodajna cena\") VALUES (:r, :a, 1, 100, 120)"),
+                   {{u("r"), headers.at(i % headers.size())}, {u("a"), kBusy}});
+        tx.commit();
+    }
+    p.ActivateFirmYear(1, 2024, QString());
+}
+
+// Every row read with the fields a layout prints.
+void walk(db::Dataset& d, const QStringList& fields)
+{
+    double sink = 0;
+    for (d.first(); !d.eof(); d.next())
+        for (const QString& f : fields)
+            sink += double(d.fieldByName(f).value().toString().size());
+    benchmark::DoNotOptimize(sink);
+}
+
+// The statement as the query holds it, with its values, stepped through on the C API.
+void bare(const db::Query& q)
+{
+    benchmark::DoNotOptimize(bare::selectAll(*podaci().Godina, q.sqlText(), q.params()));
+}
+
+commerce_reports::StockListChoice stockDay(const QDate& day)
+{
+    commerce_reports::StockListChoice c;
+    c.status = u("gotov proizvod");
+    c.day = day;
+    c.title = u("Lager lista");
+    return c;
+}
+
+// Layer: the page's whole preparation and the rows read; bare: the same statement.
+template <class Prepare>
+void layerSide(benchmark::State& state, db::Query& q, Prepare prepare, const QStringList& fields)
+{
+    for (auto _ : state) {
+        commerce_reports::PrintSession s;
+        prepare(s);
+        walk(q, fields);
+    }
+}
+template <class Prepare>
+void bareSide(benchmark::State& state, db::Query& q, Prepare prepare)
+{
+    commerce_reports::PrintSession s;   // the statement set up, outside the timing
+    prepare(s);
+    q.close();
+    for (auto _ : state)
+        bare(q);
+}
+
+void pastStockList(commerce_reports::PrintSession& s)
+{
+    commerce_reports::PrepareStockList(podaci(), *queries().LagerListaSQL, s, stockDay(QDate(2024, 6, 30)),
+                                       QDate(2025, 1, 1));
+}
+void todaysStockList(commerce_reports::PrintSession& s)
+{
+    commerce_reports::PrepareStockList(podaci(), *queries().LagerListaSQL, s, stockDay(QDate(2025, 1, 1)),
+                                       QDate(2025, 1, 1));
+}
+void stockValue(commerce_reports::PrintSession& s)
+{
+    db::Query& q = *queries().qVredMag1;
+    s.setLines(q, {{6, u("  AND g.\"Sifra magacina\" = :mag")}});
+    s.bind(q, u("mag"), u("M1"));
+    s.open(q);
+}
+commerce_reports::GoodsCardChoice busyCard()
+{
+    commerce_reports::GoodsCardChoice c;
+    c.articleCode = kBusy;
+    c.warehouseCode = u("M1");
+    c.from = QDate(2024, 1, 1);
+    c.to = QDate(2025, 1, 1);
+    c.title = u("Robna kartica");
+    return c;
+}
+void card(commerce_reports::PrintSession& s) { commerce_reports::PrepareGoodsCard(*queries().RobKar, s, busyCard()); }
+
+const QStringList kStockFields = {u("Sifra artikla"), u("kolicina"), u("Naziv arktikla"), u("Skr naz jed mere")};
+const QStringList kValueFields = {u("KomNaz"), u("jm"), u("nabCena"), u("kol"), u("ukNab"), u("ukProd")};
+const QStringList kCardFields = {u("Datum"), u("KomNaz2"), u("Ulaz"), u("Izlaz"), u("Nabavnavrednost"),
+                                 u("Prodajnavrednost")};
+
+// The card as the preview shows it: the statements, the opening quantity and page one laid out.
+void CardFirstPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        commerce_reports::PrintSession s;
+        db::Query& q = *queries().RobKar;
+        const commerce_reports::GoodsCardChoice c = busyCard();
+        card(s);
+        const double opening = commerce_reports::OpeningQuantity(*podaci().Godina, c.articleCode, c.warehouseCode, c.from);
+        auto l = commerce_reports::GoodsCardLayout(q, c, opening, {});
+        const report::Document d = report::layOut(l->report, [](const report::Document&, int pages) { return pages < 1; });
+        benchmark::DoNotOptimize(d.pageCount());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    using benchpairs::Pair;
+    auto pair = [](const char* name, db::Query& q, void (*prep)(commerce_reports::PrintSession&),
+                   const QStringList& fields) {
+        return Pair{std::string(name), [&q, prep, fields](benchmark::State& s) { layerSide(s, q, prep, fields); },
+                    std::string(name) + "Bare", [&q, prep](benchmark::State& s) { bareSide(s, q, prep); }, 1.5};
+    };
+    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, kStockFields),
+                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, kStockFields),
+                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, kValueFields),
+                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, kCardFields)},
+                    {{"GoodsCardFirstPage", CardFirstPage, 0.5}});
+    benchmark::Shutdown();
+    g_program.reset();
+    return 0;
+}
