@@ -3,8 +3,9 @@
 // the first warehouse. Each report's statement run through its stored query
 // (lines set, values bound, opened, every row read with its computed fields)
 // against the same statement stepped through with the SQLite C API on the same
-// connection: the stock list of a past day and of today, the stock value of a
-// warehouse and the goods card of the busy article. And the card of that
+// connection (with the firm's articles read once, as the queries read them for
+// a report of many articles): the stock list of a past day and of today, the
+// stock value of a warehouse and the goods card of the busy article. And the card of that
 // article shown as the preview shows it: its first page laid out.
 // Goals: each statement within 1.5x of its twin; the card's first page under 0.5 s.
 #include <benchmark/benchmark.h>
@@ -67,10 +68,18 @@ void walk(db::Dataset& d, const QStringList& fields)
     benchmark::DoNotOptimize(sink);
 }
 
-// The statement as the query holds it, with its values, stepped through on the C API.
-void bare(const db::Query& q)
+// The statement as the query holds it, with its values, stepped through on the
+// C API, and the names its rows print: the firm's articles and the units read
+// once (as the query reads them for a report of many articles).
+void bare(const db::Query& q, bool names)
 {
     benchmark::DoNotOptimize(bare::selectAll(*podaci().Godina, q.sqlText(), q.params()));
+    if (!names)
+        return;
+    benchmark::DoNotOptimize(bare::selectAll(*podaci().Stalni, u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici "
+                                                                 "WHERE \"Sifrarnik\" = 'Jedinice mera'")));
+    benchmark::DoNotOptimize(bare::selectAll(*podaci().Firma, u("SELECT \"Sifra\", \"Naziv\", \"Sifra jed mere\" "
+                                                                "FROM MatRob ORDER BY \"Record\" DESC")));
 }
 
 commerce_reports::StockListChoice stockDay(const QDate& day)
@@ -93,13 +102,13 @@ void layerSide(benchmark::State& state, db::Query& q, Prepare prepare, const QSt
     }
 }
 template <class Prepare>
-void bareSide(benchmark::State& state, db::Query& q, Prepare prepare)
+void bareSide(benchmark::State& state, db::Query& q, Prepare prepare, bool names)
 {
     commerce_reports::PrintSession s;   // the statement set up, outside the timing
     prepare(s);
     q.close();
     for (auto _ : state)
-        bare(q);
+        bare(q, names);
 }
 
 void pastStockList(commerce_reports::PrintSession& s)
@@ -161,14 +170,15 @@ int main(int argc, char** argv)
     prepare();
     using benchpairs::Pair;
     auto pair = [](const char* name, db::Query& q, void (*prep)(commerce_reports::PrintSession&),
-                   const QStringList& fields) {
+                   const QStringList& fields, bool names) {
         return Pair{std::string(name), [&q, prep, fields](benchmark::State& s) { layerSide(s, q, prep, fields); },
-                    std::string(name) + "Bare", [&q, prep](benchmark::State& s) { bareSide(s, q, prep); }, 1.5};
+                    std::string(name) + "Bare", [&q, prep, names](benchmark::State& s) { bareSide(s, q, prep, names); },
+                    1.5};
     };
-    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, kStockFields),
-                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, kStockFields),
-                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, kValueFields),
-                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, kCardFields)},
+    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, kStockFields, true),
+                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, kStockFields, true),
+                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, kValueFields, true),
+                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, kCardFields, false)},
                     {{"GoodsCardFirstPage", CardFirstPage, 0.5}});
     benchmark::Shutdown();
     g_program.reset();

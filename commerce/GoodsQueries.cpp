@@ -1,6 +1,10 @@
 // The goods reports' queries and their computed values (GoodsQueries.h).
 #include "commerce/GoodsQueries.h"
 
+#include <functional>
+#include <memory>
+#include <QHash>
+
 #include "commerce/StockArithmetic.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
@@ -60,25 +64,71 @@ double round4(double x)
     return core::RoundTo(x, -4);
 }
 
-// The article's name and the short name of its unit, looked up for the row's article code.
-void articleLookups(TPodaciF& p, db::Query& q, const QString& code, const QString& name, const QString& nameOf)
-{
-    db::Dataset* articles = p.DataSet(u("MatRobUsl"));
-    q.addCalculated(u("Skr naz jed mere"), db::FieldType::Alpha, 50);
-    if (!articles)
-        return;
-    q.addLookup(name, db::FieldType::Alpha, 230, articles, code, u("Sifra"), nameOf);
-    q.addLookup(u("Sifra jed mere"), db::FieldType::Alpha, 20, articles, code, u("Sifra"), u("Sifra jed mere"));
-}
+// The articles' names and their units' short names for one opening of a
+// report query: each code read once, and after the first few all of them in
+// one statement, so that a long report reads the firm's articles once.
+class ArticleNames : public QObject {
+public:
+    struct Entry {
+        QString name, komNaz, unit;
+    };
+    ArticleNames(TPodaciF& p, QObject* parent) : QObject(parent), m_p(p) {}
+    void reset()
+    {
+        m_entries.clear();
+        m_units.clear();
+        m_all = false;
+        m_misses = 0;
+    }
+    const Entry& of(const QString& code)
+    {
+        if (auto it = m_entries.constFind(code); it != m_entries.constEnd())
+            return *it;
+        if (m_units.isEmpty())
+            m_p.Stalni->forEachRow(u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Jedinice mera'"),
+                                   {}, [&](const db::Row& r) { m_units.insert(r.at(0).toString(), r.at(1).toString()); });
+        if (!m_all && ++m_misses > 32) {
+            m_all = true;
+            m_p.Firma->forEachRow(u("SELECT \"Sifra\", \"Naziv\", \"Sifra jed mere\" FROM MatRob ORDER BY \"Record\" DESC"),
+                                  {}, [&](const db::Row& r) { add(r.at(0).toString(), r.at(1).toString(), r.at(2).toString()); });
+        } else if (!m_all) {
+            const QList<db::Row> r = m_p.Firma->select(
+                u("SELECT \"Naziv\", \"Sifra jed mere\" FROM MatRob WHERE \"Sifra\" = :s ORDER BY \"Record\" LIMIT 1"),
+                {{u("s"), code}});
+            if (!r.isEmpty())
+                add(code, r.first().at(0).toString(), r.first().at(1).toString());
+        }
+        if (auto it = m_entries.constFind(code); it != m_entries.constEnd())
+            return *it;
+        return m_entries.insert(code, Entry{QString(), code + QLatin1Char(' '), QString()}).value();
+    }
 
-// The short name of the row's unit ("Sifra jed mere" looked up from the article).
-void fillUnit(TPodaciF& p, db::Dataset& d)
+private:
+    void add(const QString& code, const QString& name, const QString& unit)
+    {
+        m_entries.insert(code, Entry{name, code + QLatin1Char(' ') + name, m_units.value(unit)});
+    }
+    TPodaciF& m_p;
+    QHash<QString, Entry> m_entries;
+    QHash<QString, QString> m_units;
+    bool m_all = false;
+    int m_misses = 0;
+};
+
+// The query's row names its article by `code`: its name (as `name`, the
+// article's "Naziv" or, with `komNaz`, code and name) and the unit's short
+// name as "Skr naz jed mere", read afresh for every opening.
+void articleFields(ArticleNames* names, db::Query& q, const QString& name)
 {
-    db::Dataset* units = p.DataSet(u("JedMere"));
-    const QString unit = d[u("Sifra jed mere")].asString();
-    d[u("Skr naz jed mere")].setValue(units && units->active() && !unit.isEmpty()
-                                          ? units->lookup(u("Sifra"), unit, u("Srk naziv"))
-                                          : QVariant());
+    q.addCalculated(name, db::FieldType::Alpha, 230);
+    q.addCalculated(u("Skr naz jed mere"), db::FieldType::Alpha, 50);
+    q.beforeOpen = [names](db::Dataset&) { names->reset(); };
+}
+void fillArticle(ArticleNames* names, db::Dataset& d, const QString& code, const QString& name, bool komNaz)
+{
+    const ArticleNames::Entry& e = names->of(d[code].asString());
+    d[name].setValue(komNaz ? e.komNaz : e.name);
+    d[u("Skr naz jed mere")].setValue(e.unit);
 }
 
 } // namespace
@@ -87,6 +137,7 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
 {
     setObjectName(u("GoodsQueries"));
     TPodaciF* pp = &p;
+    auto* names = new ArticleNames(p, this);
     db::Dataset* units = p.DataSet(u("RadJed"));
     db::Dataset* articles = p.DataSet(u("MatRobUsl"));
 
@@ -151,7 +202,10 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
     };
 
     RobKar = query(p, this, u("RobKar"),
-                   {u("SELECT g.\"Datum\", g.\"Vrsta dokumenta\", s.* FROM MatRobStavke s"),
+                   {u("SELECT g.\"Datum\", g.\"Vrsta dokumenta\", g.\"Broj\" AS \"g Broj\", "
+                      "g.\"Vrsta promene\" AS \"g Vrsta promene\", g.\"Opis\" AS \"g Opis\", "
+                      "g.\"Sifra partnera\" AS \"g Sifra partnera\", g.\"Sifra magacina\" AS \"g Sifra magacina\", "
+                      "s.* FROM MatRobStavke s"),
                     u("JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\" WHERE 1 = 1"),
                     QString(),
                     QString(),
@@ -163,24 +217,32 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
     RobKar->addCalculated(u("Izlaz"), db::FieldType::Number);
     for (const char* n : {"prosnab", "cena", "Nabavnavrednost", "Prodajnavrednost"})
         RobKar->addCalculated(u(n), db::FieldType::Money);
-    RobKar->onCalcFields = [pp](db::Dataset& d) {
-        const QList<db::Row> h = pp->Godina->select(
-            u("SELECT \"Vrsta dokumenta\", \"Broj\", \"Vrsta promene\", \"Opis\", \"Sifra partnera\", "
-              "\"Sifra magacina\" FROM MatRobGlava WHERE \"Record\" = :r"),
-            {{u("r"), d[u("RecGla")].value()}});
-        const db::Row r = h.isEmpty() ? db::Row(6) : h.first();
-        const QString kind = r.at(0).toString(), partner = r.at(4).toString();
-        const QString komNaz1 = kind + QLatin1Char(' ') + r.at(1).toString();
+    // The names of partners and warehouses and the cards' average prices, each
+    // read once per opening: a card's lines name few of them.
+    struct CardNames {
+        QHash<QString, QString> partners, units;
+        QHash<QString, double> averages;
+    };
+    auto cardNames = std::make_shared<CardNames>();
+    RobKar->beforeOpen = [cardNames](db::Dataset&) { *cardNames = CardNames(); };
+    RobKar->onCalcFields = [pp, cardNames](db::Dataset& d) {
+        const QString kind = d[u("Vrsta dokumenta")].asString(), partner = d[u("g Sifra partnera")].asString();
+        const QString komNaz1 = kind + QLatin1Char(' ') + d[u("g Broj")].asString();
+        auto cached = [](QHash<QString, QString>& cache, const QString& key, const std::function<QString()>& read) {
+            auto it = cache.constFind(key);
+            return it != cache.constEnd() ? *it : *cache.insert(key, read());
+        };
         const QString partnerName =
-            partner.isEmpty() ? QString()
-                              : pp->Stalni->scalar(u("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :s LIMIT 1"),
-                                                   {{u("s"), partner}})
-                                    .toString();
+            partner.isEmpty() ? QString() : cached(cardNames->partners, partner, [&] {
+                return pp->Stalni->scalar(u("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :s LIMIT 1"),
+                                          {{u("s"), partner}})
+                    .toString();
+            });
         const QString unitName =
-            partner.isEmpty() ? QString()
-                              : pp->Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"),
-                                                  {{u("s"), partner}})
-                                    .toString();
+            partner.isEmpty() ? QString() : cached(cardNames->units, partner, [&] {
+                return pp->Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"), {{u("s"), partner}})
+                    .toString();
+            });
         const QString mag2 = unitName.isEmpty() ? QString() : partner + QLatin1Char(' ') + unitName;
         const bool order = kind.startsWith(u("Medj"));
         QString komNaz2 = komNaz1;
@@ -189,22 +251,28 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
         else if (!order && !partnerName.isEmpty())
             komNaz2 += u(" (") + partner + QLatin1Char(' ') + partnerName + u(")");
         // The issue price is the average purchase price of the article's card in this warehouse.
-        const double prosnab =
-            pp->Godina
-                ->scalar(u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE \"Sifra artikla\" = :a "
-                           "AND \"Sifra magacina\" = :m ORDER BY \"Record\" LIMIT 1"),
-                         {{u("a"), d[u("Sifra artikla")].value()}, {u("m"), r.at(5)}})
-                .toDouble();
+        const QString article = d[u("Sifra artikla")].asString(), warehouse = d[u("g Sifra magacina")].asString();
+        const QString cardKey = warehouse + QChar(0) + article;
+        auto avg = cardNames->averages.constFind(cardKey);
+        if (avg == cardNames->averages.constEnd())
+            avg = cardNames->averages.insert(
+                cardKey, pp->Godina
+                             ->scalar(u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE \"Sifra artikla\" = :a "
+                                        "AND \"Sifra magacina\" = :m ORDER BY \"Record\" LIMIT 1"),
+                                      {{u("a"), article}, {u("m"), warehouse}})
+                             .toDouble());
+        const double prosnab = *avg;
         const double qty = d[u("Kolicina")].asFloat();
+        const QString direction = d[u("g Vrsta promene")].asString();
         d[u("KomNaz1")].setValue(komNaz1);
         d[u("KomNaz2")].setValue(komNaz2);
-        d[u("Vrsta promene")].setValue(r.at(2));
-        d[u("Opis")].setValue(r.at(3));
+        d[u("Vrsta promene")].setValue(direction);
+        d[u("Opis")].setValue(d[u("g Opis")].value());
         d[u("Sifra partnera")].setValue(partner);
         d[u("Naziv partnera")].setValue(order ? unitName : partnerName);
         d[u("Mag2")].setValue(mag2);
         d[u("prosnab")].setValue(prosnab);
-        if (r.at(2).toString() != u("Ulaz")) {
+        if (direction != u("Ulaz")) {
             d[u("Ulaz")].clear();
             d[u("Izlaz")].setValue(qty);
             d[u("cena")].setValue(prosnab);
@@ -228,13 +296,13 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                        u("ORDER BY \"Sifra artikla\"")});
     qVredMag1->addCalculated(u("ukNab"), db::FieldType::Number);
     qVredMag1->addCalculated(u("ukProd"), db::FieldType::Number);
-    articleLookups(p, *qVredMag1, u("sifraArtikla"), u("KomNaz"), u("KomNaz"));
+    articleFields(names, *qVredMag1, u("KomNaz"));
     qVredMag1->addCalculated(u("jm"), db::FieldType::Alpha, 50);
-    qVredMag1->onCalcFields = [pp](db::Dataset& d) {
+    qVredMag1->onCalcFields = [names](db::Dataset& d) {
         const double kol = d[u("kol")].asFloat();
         d[u("ukNab")].setValue(kol * stock::Round2(d[u("nabCena")].asFloat()));
         d[u("ukProd")].setValue(kol * stock::Round2(d[u("prodCena")].asFloat()));
-        fillUnit(*pp, d);
+        fillArticle(names, d, u("sifraArtikla"), u("KomNaz"), true);
         d[u("jm")].setValue(d[u("Skr naz jed mere")].value());
     };
 
@@ -258,16 +326,16 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                            u("GROUP BY s.\"Sifra artikla\""),
                            QString()});
     LagerListaSQL->addCalculated(u("kolicina"), db::FieldType::Number);
-    articleLookups(p, *LagerListaSQL, u("Sifra artikla"), u("Naziv arktikla"), u("Naziv"));
-    LagerListaSQL->onCalcFields = [pp](db::Dataset& d) {
+    articleFields(names, *LagerListaSQL, u("Naziv arktikla"));
+    LagerListaSQL->onCalcFields = [names](db::Dataset& d) {
         d[u("kolicina")].setValue(d[u("ulkol")].asFloat() - d[u("izkol")].asFloat());
-        fillUnit(*pp, d);
+        fillArticle(names, d, u("Sifra artikla"), u("Naziv arktikla"), false);
     };
 
     Cenovnik = query(p, this, u("Cenovnik"),
                      {u("SELECT g.* FROM MatRobStanje g"), u("WHERE 1 = 0"), u("ORDER BY g.\"Sifra artikla\"")});
-    articleLookups(p, *Cenovnik, u("Sifra artikla"), u("KomNaz"), u("KomNaz"));
-    Cenovnik->onCalcFields = [pp](db::Dataset& d) { fillUnit(*pp, d); };
+    articleFields(names, *Cenovnik, u("KomNaz"));
+    Cenovnik->onCalcFields = [names](db::Dataset& d) { fillArticle(names, d, u("Sifra artikla"), u("KomNaz"), true); };
 
     // Sold or purchased goods, requisitioned goods: one statement layout.
     const QStringList byKind = {u("SELECT s.\"Sifra artikla\" AS \"Sifra artikla\", 0 AS rcd,"),
@@ -283,10 +351,10 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                                 u("GROUP BY s.\"Sifra artikla\"")};
     for (db::Query** q : {&ProdRob, &TrebRob}) {
         *q = query(p, this, q == &ProdRob ? u("ProdRob") : u("TrebRob"), byKind);
-        articleLookups(p, **q, u("Sifra artikla"), u("KomNaz"), u("KomNaz"));
+        articleFields(names, **q, u("KomNaz"));
         (*q)->addCalculated(u("Datum"), db::FieldType::Date);
-        (*q)->onCalcFields = [pp](db::Dataset& d) {
-            fillUnit(*pp, d);
+        (*q)->onCalcFields = [pp, names](db::Dataset& d) {
+            fillArticle(names, d, u("Sifra artikla"), u("KomNaz"), true);
             const qint64 rcd = d[u("rcd")].asInteger();
             d[u("Datum")].setValue(rcd == 0 ? QVariant()
                                             : pp->Godina->scalar(u("SELECT \"Datum\" FROM MatRobGlava WHERE \"Record\" = :r"),
