@@ -55,12 +55,8 @@ void PrepareMovement(TPodaciF& p, db::Query& q, PrintSession& s, const MovementC
 std::unique_ptr<GoodsLayout> MovementLayout(db::Dataset& rows, const MovementChoice& c, const QString& name,
                                             PrintHeading h)
 {
-    struct Layout : GoodsLayout {
-        using GoodsLayout::GoodsLayout;
-        core::Currency nab, prod;
-    };
-    auto l = std::make_unique<Layout>(name, QPageLayout::Portrait, std::move(h));
-    Layout* lp = l.get();
+    auto l = std::make_unique<GoodsLayout>(name, QPageLayout::Portrait, std::move(h));
+    GoodsLayout* lp = l.get();
     l->addTitle({{u("QRLabelMagacin"), u("u magacinu:"), c.warehouseName},
                  {u("QRLabelOd"), u("od:"), core::formatDate(c.from)},
                  {u("QRLabelDo"), u("do:"), core::formatDate(c.to)},
@@ -73,7 +69,6 @@ std::unique_ptr<GoodsLayout> MovementLayout(db::Dataset& rows, const MovementCho
         l->hideLine(u("QRLabelKlasa"));
     if (c.partnerCode.isEmpty())
         l->hideLine(u("QRLabelKupac"));
-    l->onTitle = [lp] { lp->nab = lp->prod = core::Currency(); };
     // Summed: no date, the article from the left edge and wider.
     const double ax = c.summed ? 0 : 75, aw = c.summed ? 320 : 245;
     std::vector<Caption> caps;
@@ -96,17 +91,11 @@ std::unique_ptr<GoodsLayout> MovementLayout(db::Dataset& rows, const MovementCho
     d.beforePrint = [lp](Context& x) {
         lp->paintRow(*x.band());
         GoodsLayout::grow(x, {u("QRDBTextNaziv")});
-        lp->nab += Cents(x.value(u("NabVred")).toDouble());
-        lp->prod += Cents(x.value(u("ProdVred")).toDouble());
+        lp->addValues(x.value(u("NabVred")).toDouble(), x.value(u("ProdVred")).toDouble());
         return true;
     };
     l->report.add(std::move(d));
-    Band s = band(BandKind::Summary, u("SummaryBand1"), 24);
-    s.add(hline().at(0, 1, l->width(), 2));
-    s.add(label(u("Ukupno:")).at(0, 6, 200, 14).font(8, true));
-    s.add(expr([lp](const Context&) { return Money(lp->nab); }).at(470, 6, 120, 14).right().font(8, true));
-    s.add(expr([lp](const Context&) { return Money(lp->prod); }).at(595, 6, 120, 14).right().font(8, true));
-    l->report.add(std::move(s));
+    l->addTotalsSummary(470, 595, 120);
     l->addFooter();
     l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
     l->setTitle(c.title);

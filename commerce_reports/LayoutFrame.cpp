@@ -95,6 +95,7 @@ Band& GoodsLayout::addTitle(const std::vector<ParamLine>& lines, bool web, bool 
     t.height = y + 4;
     t.beforePrint = [this](Context&) {
         row = 0;
+        m_purchase = m_selling = core::Currency();
         if (onTitle)
             onTitle();
         return true;
@@ -142,6 +143,16 @@ Band& GoodsLayout::addFooter()
     f.add(label(heading.footer).at(0, 4, m_width - 120, 14).font(7).named(u("QRLabelFooter")));
     f.add(sys(SystemData::PageNumber, u("Strana %1")).at(m_width - 110, 4, 110, 14).font(7).right());
     return report.add(std::move(f));
+}
+
+Band& GoodsLayout::addTotalsSummary(double purchaseX, double sellingX, double width)
+{
+    Band s = band(BandKind::Summary, u("SummaryBand1"), 24);
+    s.add(hline().at(0, 1, m_width, 2));
+    s.add(label(u("Ukupno:")).at(0, 6, 200, 14).font(8, true));
+    s.add(expr([this](const Context&) { return Money(m_purchase); }).at(purchaseX, 6, width, 14).right().font(8, true));
+    s.add(expr([this](const Context&) { return Money(m_selling); }).at(sellingX, 6, width, 14).right().font(8, true));
+    return report.add(std::move(s));
 }
 
 void GoodsLayout::paintRow(Band& b)

@@ -101,6 +101,15 @@ public:
     void paintRow(report::Band& b);
     // The band's height: the top of the tallest of the named wrapped fields plus its height plus pad.
     static void grow(report::Context& c, const std::vector<QString>& tall, double pad = 1);
+    // Purchase and selling totals of the lines as they print, reset with the
+    // counter: `addValues` adds a line's two values, `addTotalsSummary` the
+    // summary "Ukupno:" with both at the value columns' places (x, width).
+    void addValues(double purchase, double selling)
+    {
+        m_purchase += Cents(purchase);
+        m_selling += Cents(selling);
+    }
+    report::Band& addTotalsSummary(double purchaseX, double sellingX, double width);
     int row = 0;                         // the row counter of the colours
     std::function<void()> onTitle;       // the layout's own sums, reset with the counter
 
@@ -116,6 +125,7 @@ public:
 private:
     double m_width;
     double m_lineStep = kLineStep;
+    core::Currency m_purchase, m_selling;
     std::vector<std::unique_ptr<report::DataSource>> m_sources;
 };
 

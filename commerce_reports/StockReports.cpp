@@ -155,16 +155,11 @@ void PrintStockList(TPodaciF& p, const StockListChoice& c)
 std::unique_ptr<GoodsLayout> StockValueLayout(db::Dataset& rows, const QString& warehouseName, const QDate& day,
                                               PrintHeading h)
 {
-    struct Layout : GoodsLayout {
-        using GoodsLayout::GoodsLayout;
-        core::Currency nab, prod;
-    };
-    auto l = std::make_unique<Layout>(u("VredRobUMag"), QPageLayout::Landscape, std::move(h));
-    Layout* lp = l.get();
+    auto l = std::make_unique<GoodsLayout>(u("VredRobUMag"), QPageLayout::Landscape, std::move(h));
+    GoodsLayout* lp = l.get();
     l->addTitle({{u("QRLabelMagacin"), u("u magacinu:"), warehouseName},
                  {u("QRLabelDan"), u("na dan:"), core::formatDate(day)}},
                 false);
-    l->onTitle = [lp] { lp->nab = lp->prod = core::Currency(); };
     l->addCaptions({{u("Artikl (proizvod, materijal):"), 0, 330},
                     {u("Jedinica\nmere:"), 335, 60},
                     {u("Prosečna\nnabavna cena:"), 400, 105, true},
@@ -185,17 +180,11 @@ std::unique_ptr<GoodsLayout> StockValueLayout(db::Dataset& rows, const QString& 
     d.beforePrint = [lp](Context& c) {
         lp->paintRow(*c.band());
         GoodsLayout::grow(c, {u("QRDBTextNaziv")});
-        lp->nab += Cents(c.value(u("ukNab")).toDouble());
-        lp->prod += Cents(c.value(u("ukProd")).toDouble());
+        lp->addValues(c.value(u("ukNab")).toDouble(), c.value(u("ukProd")).toDouble());
         return true;
     };
     l->report.add(std::move(d));
-    Band s = band(BandKind::Summary, u("SummaryBand1"), 24);
-    s.add(hline().at(0, 1, l->width(), 2));
-    s.add(label(u("Ukupno:")).at(0, 6, 200, 14).font(8, true));
-    s.add(expr([lp](const Context&) { return Money(lp->nab); }).at(715, 6, 150, 14).right().font(8, true));
-    s.add(expr([lp](const Context&) { return Money(lp->prod); }).at(870, 6, 150, 14).right().font(8, true));
-    l->report.add(std::move(s));
+    l->addTotalsSummary(715, 870, 150);
     l->addFooter();
     l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
     return l;
@@ -218,14 +207,9 @@ void PrintStockValue(TPodaciF& p, const QString& warehouseCode, const QString& w
 
 std::unique_ptr<GoodsLayout> WarehouseValueLayout(db::Dataset& rows, const QDate& day, PrintHeading h)
 {
-    struct Layout : GoodsLayout {
-        using GoodsLayout::GoodsLayout;
-        core::Currency nab, prod;
-    };
-    auto l = std::make_unique<Layout>(u("VredMag"), QPageLayout::Portrait, std::move(h));
-    Layout* lp = l.get();
+    auto l = std::make_unique<GoodsLayout>(u("VredMag"), QPageLayout::Portrait, std::move(h));
+    GoodsLayout* lp = l.get();
     l->addTitle({{u("QRLabelDan"), u("na dan:"), core::formatDate(day)}}, true);
-    l->onTitle = [lp] { lp->nab = lp->prod = core::Currency(); };
     l->addCaptions({{u("Magacin:"), 0, 380},
                     {u("Vrednost\n(nabavna cena):"), 390, 160, true},
                     {u("Vrednost\n(prodajna cena):"), 555, 160, true}},
@@ -236,17 +220,11 @@ std::unique_ptr<GoodsLayout> WarehouseValueLayout(db::Dataset& rows, const QDate
     d.beforePrint = [lp](Context& c) {
         lp->paintRow(*c.band());
         GoodsLayout::grow(c, {u("QRDBTextNaziv")});
-        lp->nab += Cents(c.value(u("ukunab")).toDouble());
-        lp->prod += Cents(c.value(u("ukuprod")).toDouble());
+        lp->addValues(c.value(u("ukunab")).toDouble(), c.value(u("ukuprod")).toDouble());
         return true;
     };
     l->report.add(std::move(d));
-    Band s = band(BandKind::Summary, u("SummaryBand1"), 24);
-    s.add(hline().at(0, 1, l->width(), 2));
-    s.add(label(u("Ukupno:")).at(0, 6, 200, 14).font(8, true));
-    s.add(expr([lp](const Context&) { return Money(lp->nab); }).at(390, 6, 160, 14).right().font(8, true));
-    s.add(expr([lp](const Context&) { return Money(lp->prod); }).at(555, 6, 160, 14).right().font(8, true));
-    l->report.add(std::move(s));
+    l->addTotalsSummary(390, 555, 160);
     l->addFooter();
     l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
     return l;
