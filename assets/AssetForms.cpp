@@ -107,7 +107,7 @@ QString byAccountSql(bool inUse)
 
 QDate yearEnd(int year) { return QDate(year, 12, 31); }
 
-Currency times(Currency a, double k) { return Printed(Currency::fromDouble(a.toDouble() * k)); }
+Currency times(Currency a, double k) { return Printed(amountOf(a.toDouble() * k)); }
 
 } // namespace
 
@@ -123,7 +123,7 @@ AssetReport PostingDocumentReport(const ReportSources& s, const Heading& h, cons
                                             QStringLiteral("OtpVr")});
     int n = 0;
     for (const db::Row& row : rowsOf(s, u(kPostingSql), {{QStringLiteral("Rec"), d.record}}))
-        rows.addRow({++n, row[0], dateOf(row[1]), row[2], quantityText(row[3]), printedValue(row[4]), printedValue(row[5])});
+        rows.addRow({++n, row[0], dateOf(row[1]), row[2], row[3], printedValue(row[4]), printedValue(row[5])});
     r.data = &rows;
     Band t = title(h, w, 190);
     const auto line = [&t](double y, const QString& caption, const QString& value) {
@@ -148,7 +148,7 @@ AssetReport PostingDocumentReport(const ReportSources& s, const Heading& h, cons
     det.add(field(QStringLiteral("Naziv")).at(kName, 1, 370, 14).font(8));
     det.add(field(QStringLiteral("DatumAkt")).at(kDate, 1, 85, 14).font(8));
     det.add(field(QStringLiteral("Konto")).at(kKonto, 1, 125, 14).font(8));
-    det.add(field(QStringLiteral("Kolicina")).at(kQty, 1, 70, 14).font(8).right());
+    det.add(field(QStringLiteral("Kolicina"), kQuantity).at(kQty, 1, 70, 14).font(8).right());
     det.add(money(QStringLiteral("NabVr"), kNab, 140));
     det.add(money(QStringLiteral("OtpVr"), kOtp, w - kOtp));
     det.beforePrint = [&rows](Context&) { return rows.count() > 0; };
@@ -425,10 +425,10 @@ AssetReport Rev5Report(const ReportSources& s, const Heading& h, qint64 record, 
         const double k = row[4].toDouble();
         const Currency rnab = Printed(moneyOf(row[5])), risp = Printed(moneyOf(row[6]));
         // the base values are the revaluations divided by K; with K 0 the value correction, negated
-        const Currency nab = k != 0 ? Printed(Currency::fromDouble(moneyOf(row[5]).toDouble() / k)) : -Printed(moneyOf(row[7]));
-        const Currency isp = k != 0 ? Printed(Currency::fromDouble(moneyOf(row[6]).toDouble() / k)) : Currency();
-        rows.addRow({row[0], row[1], dateOf(row[2]), nab.toDouble(), isp.toDouble(), row[3].toString(),
-                     core::formatNumber(QStringLiteral("0.000"), k), rnab.toDouble(), risp.toDouble(), (rnab - risp).toDouble()});
+        const Currency nab = k != 0 ? Printed(amountOf(row[5].toDouble() / k)) : -Printed(moneyOf(row[7]));
+        const Currency isp = k != 0 ? Printed(amountOf(row[6].toDouble() / k)) : Currency();
+        rows.addRow({row[0], row[1], dateOf(row[2]), nab.toDouble(), isp.toDouble(), row[3], k, rnab.toDouble(), risp.toDouble(),
+                     (rnab - risp).toDouble()});
     }
     r.data = &rows;
     Band t = title(h, w, 90);
@@ -450,7 +450,7 @@ AssetReport Rev5Report(const ReportSources& s, const Heading& h, qint64 record, 
     det.add(money(QStringLiteral("NabVr"), kNab, 95).font(7));
     det.add(money(QStringLiteral("Ispravka"), kIsp, 95).font(7));
     det.add(field(QStringLiteral("Mes")).at(kMes, 1, 55, 14).font(7).right());
-    det.add(field(QStringLiteral("K")).at(kK, 1, 65, 14).font(7).right());
+    det.add(field(QStringLiteral("K"), QStringLiteral("0.000")).at(kK, 1, 65, 14).font(7).right());
     det.add(money(QStringLiteral("RevNab"), kRNab, 95).font(7));
     det.add(money(QStringLiteral("RevIsp"), kRIsp, 95).font(7));
     det.add(money(QStringLiteral("Razlika"), kNet, w - kNet).font(7));

@@ -288,7 +288,7 @@ AssetReport DocumentReport(const ReportSources& s, Book book, const Heading& h, 
     for (const db::Row& row : rowsOf(s, documentSql(book), {{QStringLiteral("Rec"), d.record}})) {
         // a quantity prints when it is not 0 once rounded to a whole number (ties to even)
         const double qty = row[2].toDouble();
-        const QString quantity = std::nearbyint(qty) != 0 ? quantityText(row[2]) : QString();
+        const QVariant quantity = std::nearbyint(qty) != 0 ? QVariant(qty) : QVariant();
         const QVariant nab = printedValue(row[3]), otp = printedValue(row[4]);
         rows.addRow({++n, row[0], row[1], quantity, nab, otp, row[5], row[6], row[7], c.rightIsPurchase ? nab : otp});
     }
@@ -334,7 +334,7 @@ AssetReport DocumentReport(const ReportSources& s, Book book, const Heading& h, 
     det.add(field(QStringLiteral("Rbr")).at(kNo, 1, 36, 14).font(8).right());
     det.add(field(QStringLiteral("KomNaz")).at(kName, 1, 430, 14).font(8, true));
     det.add(field(QStringLiteral("Naziv_popisnog_mesta")).at(kName, 16, 430, 14).font(8));
-    det.add(field(QStringLiteral("Kolicina")).at(kQty, 1, 70, 14).font(8).right());
+    det.add(field(QStringLiteral("Kolicina"), kQuantity).at(kQty, 1, 70, 14).font(8).right());
     if (c.purchase)
         det.add(money(QStringLiteral("NabVr"), kNab, 130));
     if (c.writeOff)
@@ -392,7 +392,7 @@ AssetReport CardReport(const ReportSources& s, const Heading& h, const QString& 
         const Currency n = Printed(moneyOf(row[4])), o = Printed(moneyOf(row[5]));
         nab += n;
         otp += o;
-        rows.addRow({dateOf(row[0]), row[1], row[2], row[3].toDouble() != 0 ? quantityText(row[3]) : QString(), n.toDouble(),
+        rows.addRow({dateOf(row[0]), row[1], row[2], row[3].toDouble() != 0 ? row[3] : QVariant(), n.toDouble(),
                      o.toDouble(), nab.toDouble(), otp.toDouble()});
     }
     r.data = &rows;
@@ -423,7 +423,7 @@ AssetReport CardReport(const ReportSources& s, const Heading& h, const QString& 
     d.add(field(QStringLiteral("DatumKnjizenja")).at(kDate, 1, 75, 14).font(8));
     d.add(field(QStringLiteral("BrojKnjizenja")).at(kNo, 1, 60, 14).font(8).right());
     d.add(field(QStringLiteral("KomNaz Promena")).at(kKind, 1, 310, 14).font(8));
-    d.add(field(QStringLiteral("Kolicina")).at(kQty, 1, 65, 14).font(8).right());
+    d.add(field(QStringLiteral("Kolicina"), kQuantity).at(kQty, 1, 65, 14).font(8).right());
     d.add(money(QStringLiteral("NabVr"), kNab, 115));
     d.add(money(QStringLiteral("OtpVr"), kOtp, 115));
     d.add(money(QStringLiteral("SaldoNabVr"), kSNab, 115));
@@ -541,18 +541,19 @@ AssetReport listReport(const ReportSources& s, const Heading& h, const ListOptio
     db::Params p{{QStringLiteral("Datum"), o.day}};
     if (o.scope == PlaceScope::OnePlace)
         p.insert(QStringLiteral("Mesto"), o.place);
-    const QList<db::Row> found = rowsOf(s, listSql(fa ? Book::FixedAssets : Book::SmallInventory, o), p);
+    const QString sql = listSql(fa ? Book::FixedAssets : Book::SmallInventory, o);
     const auto add = [&rows](const QVariant& place, const QVariant& placeName, const db::Row* row) {
         if (!row) {
             rows.addRow({place, placeName, {}, {}, {}, {}, {}, {}, {}, {}, true});
             return;
         }
         const Currency nab = Printed(moneyOf((*row)[6])), otp = Printed(moneyOf((*row)[7]));
-        rows.addRow({place, placeName, (*row)[2], (*row)[3], dateOf((*row)[4]), quantityText((*row)[5]), nab.toDouble(),
+        rows.addRow({place, placeName, (*row)[2], (*row)[3], dateOf((*row)[4]), (*row)[5], nab.toDouble(),
                      otp.toDouble(), (nab - otp).toDouble(), (*row)[8], false});
     };
     if (o.scope == PlaceScope::ByPlaces && !fa) {
         // every place starts a page, also one without small inventory
+        const QList<db::Row> found = rowsOf(s, sql, p);
         QHash<QString, QList<const db::Row*>> byPlace;
         for (const db::Row& row : found)
             byPlace[row[0].toString()] << &row;
@@ -564,8 +565,9 @@ AssetReport listReport(const ReportSources& s, const Heading& h, const ListOptio
                 add(place[0], place[1], row);
         }
     } else {
-        for (const db::Row& row : found)
+        eachRow(s, sql, p, [&](const db::Row& row) {
             add(o.scope == PlaceScope::WholeFirm ? QVariant(QString()) : row[0], row[1], &row);
+        });
     }
     r.data = &rows;
     const bool perPlace = o.scope == PlaceScope::ByPlaces;
@@ -635,7 +637,7 @@ AssetReport listReport(const ReportSources& s, const Heading& h, const ListOptio
         d.add(money(QStringLiteral("Otpisana_vrednost"), 555, 80));
         d.add(money(QStringLiteral("SadVr"), 640, w - 640));
     } else if (o.values) {
-        d.add(field(QStringLiteral("Kolicina")).at(kQty, 1, 45, 14).font(8).right());
+        d.add(field(QStringLiteral("Kolicina"), kQuantity).at(kQty, 1, 45, 14).font(8).right());
         d.add(money(QStringLiteral("Nabavna_vrednost"), kNab, 95));
         if (fa)
             d.add(money(QStringLiteral("Otpisana_vrednost"), kOtp, w - kOtp));
@@ -827,7 +829,7 @@ AssetReport CountListReport(const ReportSources& s, const Heading& h, bool allPl
                                             QStringLiteral("FltKolicina"), QStringLiteral("NabVr"), QStringLiteral("OtpVr")});
     for (const db::Row& row : rowsOf(s, u(kCountListSql),
                                      {{QStringLiteral("Sve"), allPlaces ? 1 : 0}, {QStringLiteral("Mesto"), place}}))
-        rows.addRow({row[0], row[1], dateOf(row[2]), quantityText(row[3]), printedValue(row[4]), printedValue(row[5])});
+        rows.addRow({row[0], row[1], dateOf(row[2]), row[3], printedValue(row[4]), printedValue(row[5])});
     r.data = &rows;
     Band t = title(h, w, 108);
     t.add(label(QStringLiteral("Za popisno mesto:")).at(0, 88, 110, 14).font(8));
@@ -843,7 +845,7 @@ AssetReport CountListReport(const ReportSources& s, const Heading& h, bool allPl
     det.add(field(QStringLiteral("Sifra")).at(kCode, 1, 105, 14).font(8));
     det.add(field(QStringLiteral("NazivOS")).at(kName, 1, 440, 14).font(8));
     det.add(field(QStringLiteral("DatAkt")).at(kDate, 1, 85, 14).font(8));
-    det.add(field(QStringLiteral("FltKolicina")).at(kQty, 1, 90, 14).font(8).right());
+    det.add(field(QStringLiteral("FltKolicina"), kQuantity).at(kQty, 1, 90, 14).font(8).right());
     det.add(money(QStringLiteral("NabVr"), kNab, 140));
     det.add(money(QStringLiteral("OtpVr"), kOtp, w - kOtp));
     det.beforePrint = [&rows](Context&) { return rows.count() > 0; };
@@ -915,8 +917,8 @@ AssetReport StateByTypeReport(const ReportSources& s, const Heading& h)
 QList<ReportStatement> ReportStatements()
 {
     QList<ReportStatement> list;
-    for (const auto& [g, name] : {std::pair{Grouping::Account, "PregledOS konto"}, {Grouping::Source, "PregledOS izvor"},
-                                  {Grouping::Type, "PregledOS tip"}})
+    for (const auto& [g, name] : {std::pair{Grouping::Account, "PregledOS_konto"}, {Grouping::Source, "PregledOS_izvor"},
+                                  {Grouping::Type, "PregledOS_tip"}})
         list.append({u(name), overviewSql(g, true)});
     ListOptions all;
     all.scope = PlaceScope::WholeFirm;
@@ -924,6 +926,7 @@ QList<ReportStatement> ReportStatements()
     list.append({QStringLiteral("PopisnaListaSI"), listSql(Book::SmallInventory, all)});
     list.append({QStringLiteral("DokumentOS"), documentSql(Book::FixedAssets)});
     list.append({QStringLiteral("KarticaOS"), u(kCardSql)});
+    list.append({QStringLiteral("KarticaOS sredstvo"), u(kCardAssetSql)});
     list.append({QStringLiteral("PregledAmortizacije"), u(kDepreciationByAssetSql)});
     list.append({QStringLiteral("AmortPoKontima2"), u(kDepreciationByAccountSql)});
     list.append({QStringLiteral("AmortizacijePoPopisnimMestima2"), u(kDepreciationByPlaceSql)});

@@ -1,5 +1,6 @@
 #include "assets/ReportParts.h"
 
+#include <cmath>
 #include "platform/core/Locale.h"
 
 namespace assets::parts {
@@ -11,6 +12,7 @@ using report::Context;
 using report::Element;
 
 const QString kMoney = QStringLiteral("#,##0.00");
+const QString kQuantity = QStringLiteral("#,##0.##");
 
 namespace {
 
@@ -49,22 +51,46 @@ QList<db::Row> rowsOf(const ReportSources& s, const QString& sql, const db::Para
     return a.year().select(sql, p);
 }
 
+void eachRow(const ReportSources& s, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& row)
+{
+    if (!s.year)
+        return;
+    Attached a(s);
+    a.year().forEachRow(sql, p, row);
+}
+
 QDate dateOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     const QString t = v.toString();
+    // the stored form yyyy-MM-dd read without a parser: a list has a date per row
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        const auto digits = [&t](int from, int n) {
+            int x = 0;
+            for (int i = from; i < from + n; ++i) {
+                const int d = t[i].unicode() - '0';
+                if (d < 0 || d > 9)
+                    return -1;
+                x = x * 10 + d;
+            }
+            return x;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
     return t.isEmpty() ? QDate() : QDate::fromString(t.left(10), Qt::ISODate);
 }
 
 Currency moneyOf(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
 double printedValue(const QVariant& v) { return Printed(moneyOf(v)).toDouble(); }
 
-QString quantityText(const QVariant& v)
+Currency amountOf(double v)
 {
-    if (v.isNull())
-        return QString();
-    return core::formatNumber(QStringLiteral("#,##0.##"), v.toDouble());
+    if (!std::isfinite(v) || std::fabs(v) > 9e14)
+        return Currency();
+    return Currency::fromRaw(std::llround(v * double(Currency::Scale)));
 }
 
 double widthOf(const report::Report& r) { return ledger::pageWidth(r); }

@@ -2,6 +2,7 @@
 // What the fixed-asset layouts share: reading rows with the firm's register
 // and the permanent lists attached, the report frame, headings, amount cells
 // and the sums of printed amounts.
+#include <functional>
 #include <vector>
 #include <QStringList>
 #include "assets/AssetReports.h"
@@ -12,17 +13,21 @@ namespace assets::parts {
 // The rows of a statement over the year, the firm's register attached as
 // osfirma and the permanent code lists as osstalni while it runs.
 QList<db::Row> rowsOf(const ReportSources& s, const QString& sql, const db::Params& p = {});
+// The same, each row handed over as it is read.
+void eachRow(const ReportSources& s, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& row);
 QDate dateOf(const QVariant& v);
 core::Currency moneyOf(const QVariant& v);
 // The amount as printed, as a number for a row.
 double printedValue(const QVariant& v);
-QString quantityText(const QVariant& v);
+// A computed amount at four decimals (nearest).
+core::Currency amountOf(double v);
 
 AssetReport makeReport(const QString& name, bool landscape, const QString& title);
 report::TableSource& addData(AssetReport& a, const QStringList& columns);
 double widthOf(const report::Report& r);
 
-extern const QString kMoney;   // "#,##0.00"
+extern const QString kMoney;      // "#,##0.00"
+extern const QString kQuantity;   // "#,##0.##"
 report::Element money(const QString& field, double x, double w);
 report::Element head(const QString& text, double x, double w, bool right = false);
 // The printed text of a running total.

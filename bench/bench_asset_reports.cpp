@@ -127,36 +127,48 @@ void prepare()
 
 assets::Heading heading() { return {ledger::FirmBlock{}, QStringLiteral("Izvestaj"), QStringLiteral("31.12.2024")}; }
 
-// Steps the statement to its end, taking every value of every row.
-void runBare(benchmark::State& state, const QString& sql, const QVariantMap& params)
+// Steps the statements to their end and keeps every row, its numbers as
+// numbers and its texts as texts, as a bare program printing them would.
+void runBare(benchmark::State& state, const QStringList& sqls, const QVariantMap& params)
 {
-    bare::Statement st(g_bare, sql);
-    st.bindNamed(params);
-    double check = 0;
-    int rows = 0;
-    while (st.next()) {
-        ++rows;
-        for (int c = 0, n = sqlite3_column_count(st.get()); c < n; ++c)
-            switch (sqlite3_column_type(st.get(), c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT: check += sqlite3_column_double(st.get(), c); break;
-            case SQLITE_TEXT: check += sqlite3_column_bytes(st.get(), c); break;
-            default: break;
-            }
+    for (const QString& sql : sqls) {
+        bare::Statement st(g_bare, sql);
+        st.bindNamed(params);
+        struct Cell { double number = 0; QString text; };
+        std::vector<std::vector<Cell>> rows;
+        const int n = sqlite3_column_count(st.get());
+        while (st.next()) {
+            std::vector<Cell>& row = rows.emplace_back(n);
+            for (int c = 0; c < n; ++c)
+                switch (sqlite3_column_type(st.get(), c)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT: row[c].number = sqlite3_column_double(st.get(), c); break;
+                case SQLITE_TEXT:
+                    row[c].text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c)),
+                                                    sqlite3_column_bytes(st.get(), c));
+                    break;
+                default: break;
+                }
+        }
+        benchmark::DoNotOptimize(rows.data());
+        if (rows.empty())
+            state.SkipWithError("no rows");
     }
-    benchmark::DoNotOptimize(check);
-    if (rows == 0)
-        state.SkipWithError("no rows");
 }
 
-QString statement(const char* name)
+// The page's statements by name ("KarticaOS" and "KarticaOS sredstvo" for the card).
+QStringList statement(const char* name)
 {
+    QStringList found;
     for (const auto& list : {assets::ReportStatements(), assets::FormStatements()})
         for (const assets::ReportStatement& s : list)
-            if (s.name == QLatin1String(name))
-                return s.sql;
-    std::fprintf(stderr, "no statement %s\n", name);
-    std::abort();
+            if (s.name == QLatin1String(name) || s.name.startsWith(QLatin1String(name) + QLatin1Char(' ')))
+                found << s.sql;
+    if (found.isEmpty()) {
+        std::fprintf(stderr, "no statement %s\n", name);
+        std::abort();
+    }
+    return found;
 }
 
 template <class Make>
@@ -198,7 +210,7 @@ assets::ListOptions wholeFirm()
     return o;
 }
 
-PAIR(StateByAccount, assets::OverviewReport(s, heading(), assets::Grouping::Account, true, kDay), "PregledOS konto",
+PAIR(StateByAccount, assets::OverviewReport(s, heading(), assets::Grouping::Account, true, kDay), "PregledOS_konto",
      (QVariantMap{{QStringLiteral("Datum"), kDay}}))
 PAIR(AssetCard, assets::CardReport(s, heading(), code(4321), kDay), "KarticaOS",
      (QVariantMap{{QStringLiteral("Datum"), kDay}, {QStringLiteral("Sifra_OS"), code(4321)}}))

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QTemporaryDir>
+#include "AssetProgram.h"
 #include "Bare.h"
 #include "Pairs.h"
 #include "assets/AssetTables.h"
@@ -23,40 +24,11 @@ namespace {
 
 constexpr int kAssets = 50000, kDocuments = 450, kLinesPerDocument = 1000;
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    Program()
-    {
-        assets::RegisterAssetTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, 2024, QString());
-    }
-    ~Program()
-    {
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
-    }
-    db::Database& godina() { return *podaci->Godina; }
-};
+using benchassets::Program;
+using benchassets::code;
 Program* g_program = nullptr;
 qint64 g_document = 0;       // the header of kind "011" the applied lines go to
 qint64 g_depreciation = 0;   // the header of kind "018"
-
-QString code(int i) { return QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')); }
 
 void prepare()
 {

@@ -332,7 +332,7 @@ TfrmIzvestajiOsnovnaSredstva* TfrmIzvestajiOsnovnaSredstva::Open(TGlavnaF& main,
     return w;
 }
 
-void TfrmIzvestajiOsnovnaSredstva::print(const QString& page, const std::function<void()>& work)
+void TfrmIzvestajiOsnovnaSredstva::print(const QString& page, const std::function<AssetReport()>& make)
 {
     QPushButton* button = PrintButton(page);
     btnPovratak->setEnabled(false);
@@ -343,26 +343,41 @@ void TfrmIzvestajiOsnovnaSredstva::print(const QString& page, const std::functio
         if (button)
             button->setEnabled(true);
     };
+    AssetReport a;
     try {
-        work();
+        ui::BusyCursor busy;
+        a = make();
     } catch (...) {
         enable();
         throw;
     }
+    // the buttons are back before the preview opens
     enable();
+    report::preview(*a.report, a.report->title);
 }
+
 
 namespace {
 
-// Reads the report's rows with the hourglass, then shows it.
-void showReport(const std::function<AssetReport()>& make)
+// The current document of the book's headers as its print shows it (the
+// small inventory's shows no linked document, funding source or partner).
+DocumentHeading currentDocument(Book book)
 {
-    AssetReport a;
-    {
-        ui::BusyCursor busy;
-        a = make();
+    db::Dataset* g = shared(book == Book::FixedAssets ? "OSGla" : "SIGla");
+    DocumentHeading d;
+    if (!g || !g->active() || g->isEmpty())
+        return d;
+    d.record = g->fieldByName(QStringLiteral("Record")).asInteger();
+    d.kind = text(g, "SifraVrstaPromene");
+    d.brojKnjizenja = text(g, "BrojKnjizenja");
+    d.datum = text(g, "DatumKnjizenja");
+    d.opis = text(g, "Opis");
+    if (book == Book::FixedAssets) {
+        d.brojDokumenta = text(g, "BrojDokumenta");
+        d.izvor = text(g, "NazivIzvFin");
+        d.komitent = text(g, "KomNazKomitent");
     }
-    report::preview(*a.report, a.report->title);
+    return d;
 }
 
 } // namespace
@@ -370,37 +385,16 @@ void showReport(const std::function<AssetReport()>& make)
 void TfrmIzvestajiOsnovnaSredstva::btnIspis1Click()
 {
     print(QStringLiteral("DokumentiOS"), [this] {
-        db::Dataset* g = shared("OSGla");
-        DocumentHeading d;
-        if (g && g->active() && !g->isEmpty()) {
-            d.record = g->fieldByName(QStringLiteral("Record")).asInteger();
-            d.kind = text(g, "SifraVrstaPromene");
-            d.brojKnjizenja = text(g, "BrojKnjizenja");
-            d.datum = text(g, "DatumKnjizenja");
-            d.opis = text(g, "Opis");
-            d.brojDokumenta = text(g, "BrojDokumenta");
-            d.izvor = text(g, "NazivIzvFin");
-            d.komitent = text(g, "KomNazKomitent");
-        }
-        const QString title = Title(QStringLiteral("DokumentiOS"))->text();
-        showReport([&] { return DocumentReport(ReportSources::fromProgram(), Book::FixedAssets, headingOf(title), d); });
+        return DocumentReport(ReportSources::fromProgram(), Book::FixedAssets,
+                              headingOf(Title(QStringLiteral("DokumentiOS"))->text()), currentDocument(Book::FixedAssets));
     });
 }
 
 void TfrmIzvestajiOsnovnaSredstva::BitBtn1Click()
 {
     print(QStringLiteral("DokumentiSI"), [this] {
-        db::Dataset* g = shared("SIGla");
-        DocumentHeading d;
-        if (g && g->active() && !g->isEmpty()) {
-            d.record = g->fieldByName(QStringLiteral("Record")).asInteger();
-            d.kind = text(g, "SifraVrstaPromene");
-            d.brojKnjizenja = text(g, "BrojKnjizenja");
-            d.datum = text(g, "DatumKnjizenja");
-            d.opis = text(g, "Opis");
-        }
-        const QString title = Title(QStringLiteral("DokumentiSI"))->text();
-        showReport([&] { return DocumentReport(ReportSources::fromProgram(), Book::SmallInventory, headingOf(title), d); });
+        return DocumentReport(ReportSources::fromProgram(), Book::SmallInventory,
+                              headingOf(Title(QStringLiteral("DokumentiSI"))->text()), currentDocument(Book::SmallInventory));
     });
 }
 
@@ -410,7 +404,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis2Click()
         const QString asset = text(shared("OsnovnaSredstva"), "Sifra");
         const QDate day = Date(QStringLiteral("KarticaOS"))->date();
         const assets::Heading h = headingOf(Title(QStringLiteral("KarticaOS"))->text(), core::formatDate(day));
-        showReport([&] { return CardReport(ReportSources::fromProgram(), h, asset, day); });
+        return CardReport(ReportSources::fromProgram(), h, asset, day);
     });
 }
 
@@ -434,7 +428,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis3Click()
         const QDate day = Date(QStringLiteral("PregledPoKontima"))->date();
         const bool inUse = Control<QComboBox>(QStringLiteral("PregledPoKontima"), QStringLiteral("Upotreba"))->currentIndex() == 0;
         const assets::Heading h = headingOf(title, core::formatDate(day));
-        showReport([&] { return OverviewReport(ReportSources::fromProgram(), h, g, inUse, day); });
+        return OverviewReport(ReportSources::fromProgram(), h, g, inUse, day);
     });
 }
 
@@ -445,7 +439,7 @@ void TfrmIzvestajiOsnovnaSredstva::Button4Click()
         const QDate day = Date(page)->date();
         const bool inUse = Control<QComboBox>(page, QStringLiteral("Upotreba"))->currentIndex() == 0;
         const assets::Heading h = headingOf(Title(page)->text(), core::formatDate(day));
-        showReport([&] { return OverviewReport(ReportSources::fromProgram(), h, Grouping::Account, inUse, day, true); });
+        return OverviewReport(ReportSources::fromProgram(), h, Grouping::Account, inUse, day, true);
     });
 }
 
@@ -470,7 +464,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis4Click()
     print(QStringLiteral("PopisnaLista"), [this] {
         const ListOptions o = listOptions(*this, QStringLiteral("PopisnaLista"));
         const assets::Heading h = headingOf(Title(QStringLiteral("PopisnaLista"))->text(), core::formatDate(o.day));
-        showReport([&] { return InventoryListReport(ReportSources::fromProgram(), h, o); });
+        return InventoryListReport(ReportSources::fromProgram(), h, o);
     });
 }
 
@@ -479,7 +473,7 @@ void TfrmIzvestajiOsnovnaSredstva::Button3Click()
     print(QStringLiteral("KnjigaOsnovnihSredstava"), [this] {
         const ListOptions o = listOptions(*this, QStringLiteral("KnjigaOsnovnihSredstava"));
         const assets::Heading h = headingOf(Title(QStringLiteral("KnjigaOsnovnihSredstava"))->text(), core::formatDate(o.day));
-        showReport([&] { return AssetBookReport(ReportSources::fromProgram(), h, o); });
+        return AssetBookReport(ReportSources::fromProgram(), h, o);
     });
 }
 
@@ -488,7 +482,7 @@ void TfrmIzvestajiOsnovnaSredstva::BitBtn2Click()
     print(QStringLiteral("PopisnaListaSI"), [this] {
         const ListOptions o = listOptions(*this, QStringLiteral("PopisnaListaSI"));
         const assets::Heading h = headingOf(Title(QStringLiteral("PopisnaListaSI"))->text(), core::formatDate(o.day));
-        showReport([&] { return SmallInventoryListReport(ReportSources::fromProgram(), h, o); });
+        return SmallInventoryListReport(ReportSources::fromProgram(), h, o);
     });
 }
 
@@ -497,7 +491,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis5Click()
     print(QStringLiteral("AmortizacijaPoKontima"), [this] {
         const DepreciationDocument d = depreciationDocument();
         const assets::Heading h = headingOf(Title(QStringLiteral("AmortizacijaPoKontima"))->text());
-        showReport([&] { return DepreciationByAccountReport(ReportSources::fromProgram(), h, d); });
+        return DepreciationByAccountReport(ReportSources::fromProgram(), h, d);
     });
 }
 
@@ -506,7 +500,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis6Click()
     print(QStringLiteral("PregledAmortizacije"), [this] {
         const DepreciationDocument d = depreciationDocument();
         const assets::Heading h = headingOf(Title(QStringLiteral("PregledAmortizacije"))->text());
-        showReport([&] { return DepreciationByAssetReport(ReportSources::fromProgram(), h, d); });
+        return DepreciationByAssetReport(ReportSources::fromProgram(), h, d);
     });
 }
 
@@ -515,7 +509,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis7Click()
     print(QStringLiteral("AmortizacijePoPopisnimMestima"), [this] {
         const DepreciationDocument d = depreciationDocument();
         const assets::Heading h = headingOf(Title(QStringLiteral("AmortizacijePoPopisnimMestima"))->text());
-        showReport([&] { return DepreciationByPlaceReport(ReportSources::fromProgram(), h, d); });
+        return DepreciationByPlaceReport(ReportSources::fromProgram(), h, d);
     });
 }
 
@@ -527,7 +521,7 @@ void TfrmIzvestajiOsnovnaSredstva::btnIspis8Click()
         const QString place = onePlace ? text(places, "Sifra") : QString();
         const QString placeText = onePlace ? text(places, "KomNaz") : QStringLiteral("za celu firmu");
         const assets::Heading h = headingOf(Title(QStringLiteral("Popis"))->text());
-        showReport([&] { return CountListReport(ReportSources::fromProgram(), h, !onePlace, place, placeText); });
+        return CountListReport(ReportSources::fromProgram(), h, !onePlace, place, placeText);
     });
 }
 
@@ -537,7 +531,7 @@ void TfrmIzvestajiOsnovnaSredstva::BitBtn12Click()
         db::Dataset* places = shared("PopisnaMesta");
         const QString place = text(places, "Sifra"), placeText = text(places, "KomNaz");
         const assets::Heading h = headingOf(QStringLiteral("Inventar"), core::formatDate(QDate::currentDate()));
-        showReport([&] { return PlaceInventoryReport(ReportSources::fromProgram(), h, place, placeText); });
+        return PlaceInventoryReport(ReportSources::fromProgram(), h, place, placeText);
     });
 }
 
@@ -545,7 +539,7 @@ void TfrmIzvestajiOsnovnaSredstva::Button1Click()
 {
     print(QStringLiteral("PregledpoTipovima"), [this] {
         const assets::Heading h = headingOf(Title(QStringLiteral("PregledpoTipovima"))->text());
-        showReport([&] { return StateByTypeReport(ReportSources::fromProgram(), h); });
+        return StateByTypeReport(ReportSources::fromProgram(), h);
     });
 }
 

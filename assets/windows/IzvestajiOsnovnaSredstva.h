@@ -25,6 +25,8 @@ class Notebook;
 
 namespace assets {
 
+struct AssetReport;
+
 class TfrmIzvestajiOsnovnaSredstva : public QWidget {
     Q_OBJECT
 public:
@@ -87,7 +89,7 @@ private:
     void buildPages();
     // The frame of every print: buttons off while the rows are read, the
     // preview with the buttons on again.
-    void print(const QString& page, const std::function<void()>& work);
+    void print(const QString& page, const std::function<AssetReport()>& make);
     QString m_keptSearch;
     bool m_active = false;
     bool m_closed = false;

@@ -5,6 +5,7 @@
 // totals that equal the lines as printed.
 #include <gtest/gtest.h>
 #include "assets/AssetReports.h"
+#include "platform/db/testing/Workstations.h"
 #include "tests/assets/AssetsTest.h"
 
 using namespace assets;
@@ -270,4 +271,36 @@ TEST_F(AssetReportLayouts, TheCountListAndThePlaceInventory)
     EXPECT_TRUE(inv.contains(QStringLiteral("I1 | Stolica")));
     EXPECT_FALSE(inv.contains(QStringLiteral("Kanta")));
     EXPECT_TRUE(inv.contains(QStringLiteral("Inventar")));
+}
+
+TEST_F(AssetReportLayouts, TwoWorkstationsPrintingAtOnceEachGetTheirOwnRows)
+{
+    // no report keeps a table of its own: the other workstation's list, read
+    // between two statements of this one's, holds its own place only
+    const QStringList tables = godina().tableNames();
+    db::testing::OtherWorkstation other(godina());
+    ReportSources there = s;
+    there.year = &other.db();
+    ListOptions p1;
+    p1.place = QStringLiteral("P1");
+    p1.day = day(12, 31);
+    ListOptions p2 = p1;
+    p2.place = QStringLiteral("P2");
+    QString theirs;
+    other.afterNextReadOf(godina(), [&](db::Database&) { theirs = text(InventoryListReport(there, h, p2)); });
+    const QString ours = text(InventoryListReport(s, h, p1));
+    EXPECT_TRUE(other.takeError().isEmpty());
+    EXPECT_TRUE(ours.contains(QStringLiteral("Sto")) && ours.contains(QStringLiteral("Ormar")));
+    EXPECT_FALSE(ours.contains(QStringLiteral("Racunar")));
+    EXPECT_TRUE(theirs.contains(QStringLiteral("Racunar"))) << theirs.toStdString();
+    EXPECT_FALSE(theirs.contains(QStringLiteral("Sto")));
+    EXPECT_EQ(godina().tableNames(), tables);
+    // a line the other books meanwhile is in the next print, whole
+    other.exec(QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", "
+                              "\"Sifra_popisnog_mesta\") VALUES (:r, :a, 0, 10, 0, 'P1')"),
+               {{QStringLiteral("r"), buy}, {QStringLiteral("a"), a}});
+    DocumentHeading d;
+    d.record = buy;
+    d.kind = QStringLiteral("007");
+    EXPECT_FALSE(lineWith(DocumentReport(s, Book::FixedAssets, h, d), {QStringLiteral("Ukupno:"), QStringLiteral("4.510,00")}).isEmpty());
 }
