@@ -16,6 +16,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/Values.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
@@ -313,6 +314,7 @@ TRadNalDM::TRadNalDM(TPodaciF& p) : m_podaci(p)
     installLineRules(*RadNalUsl, kLineService);
     installLineRules(*RadNalTros, kLineCost);
     installRecipeRules();
+    installDocumentFields();
 
     for (db::Table* t : {RadNalM, RadNalD, RadNalMat, RadNalUsl, RadNalTros, UtrM, RecG, RecS})
         p.RegisterDataset(t->objectName(), t);
@@ -638,6 +640,70 @@ void TRadNalDM::installRecipeRules()
         if (RecS->active())
             RecS->refresh();
     };
+}
+
+// The internal issue and receipt headers show their work order's date,
+// warehouses and locks.
+void TRadNalDM::installDocumentFields()
+{
+    TGoodsDM* goods = TGoodsDM::Of(m_podaci);
+    if (!goods)
+        return;
+    TPodaciF* p = &m_podaci;
+    for (GoodsKind kind : {GoodsKind::InternaOtpremnica, GoodsKind::InternaPrijemnica}) {
+        db::Table& h = *goods->sets(kind).headers;
+        h.addCalculated(u("Datum dokumenta"), db::FieldType::Date);
+        h.addCalculated(u("Magacin materijala"), db::FieldType::Alpha, 20);
+        h.addCalculated(u("Magacin gotovih proizvoda"), db::FieldType::Alpha, 20);
+        h.addCalculated(u("Zad"), db::FieldType::Alpha, 2);
+        h.addCalculated(u("Raz"), db::FieldType::Alpha, 2);
+        auto base = h.onCalcFields;
+        h.onCalcFields = [base, p](db::Dataset& d) {
+            if (base)
+                base(d);
+            GoodsHeader gh;
+            gh.kind = d[u("Vrsta dokumenta")].asString();
+            gh.recGla = d[u("RecGla")].asInteger();
+            gh.documentNo = d[u("Broj dokumenta")].asInteger();
+            gh.warehouse = d[u("Sifra magacina")].asString();
+            gh.link = d[u("Vrsta veznog dokumenta")].asString();
+            const std::optional<qint64> w = LinkedWorkOrder(*p->Godina, gh);
+            QList<db::Row> r;
+            if (w)
+                r = p->Godina->select(u("SELECT \"Datum\", \"Magacin materijala\", \"Magacin gotovih proizvoda\" "
+                                        "FROM RadNalGlava WHERE \"Record\" = :r"),
+                                      {{u("r"), *w}});
+            const WorkOrderFlags f = w ? FlagsOf(*p->Godina, *w) : WorkOrderFlags{};
+            d[u("Datum dokumenta")].setValue(r.isEmpty() ? QVariant() : r.first().at(0));
+            d[u("Magacin materijala")].setValue(r.isEmpty() ? QVariant() : r.first().at(1));
+            d[u("Magacin gotovih proizvoda")].setValue(r.isEmpty() ? QVariant() : r.first().at(2));
+            d[u("Zad")].setValue(w ? (f.issued ? u("Da") : u("Ne")) : QVariant());
+            d[u("Raz")].setValue(w ? (f.received ? u("Da") : u("Ne")) : QVariant());
+        };
+    }
+}
+
+void TRadNalDM::SearchRecipes(const QString& field, const QString& text)
+{
+    if (text.isEmpty()) {
+        RecG->setFiltered(false);
+        RecG->setFilter(QString());
+        return;
+    }
+    static const QStringList columns = {u("Sifra"), u("Naziv"), u("EAN13 kod"), u("Kataloski broj")};
+    const QString column = columns.contains(field) ? field : columns.first();
+    QStringList terms;
+    QVariantMap values;
+    m_podaci.Firma->forEachRow(
+        u("SELECT \"Sifra\" FROM MatRob WHERE sr_lower(\"%1\") LIKE sr_lower(:p) ESCAPE '\\'").arg(column),
+        {{u("p"), db::likePrefix(text)}}, [&](const db::Row& r) {
+            const QString key = u("c%1").arg(terms.size());
+            terms << u("([Sifra artikla]=:") + key + u(")");
+            values.insert(key, r.at(0));
+        });
+    // No product matches: no recipe is listed.
+    RecG->setFilter(terms.isEmpty() ? u("([Record]=-1)") : terms.join(u(" or ")), values);
+    RecG->setFiltered(true);
 }
 
 void TRadNalDM::Search(const QString& text)

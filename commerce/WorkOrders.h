@@ -111,6 +111,9 @@ public:
     void Search(const QString& text);
     // The picker's condition (a filter text of the caller), "" for none.
     QString RadNalFilter;
+    // The recipes whose product's "Sifra", "Naziv", "EAN13 kod" or "Kataloski
+    // broj" begins with the text (letter case aside); all for an empty text.
+    void SearchRecipes(const QString& field, const QString& text);
 
     // While the work order is edited or inserted and its selling price is 0,
     // it takes the unit cost (when that is not 0).
@@ -142,6 +145,7 @@ private:
     void installHeaderRules();
     void installLineRules(db::Table& lines, const QString& kind);
     void installRecipeRules();
+    void installDocumentFields();
     TPodaciF& m_podaci;
 };
 

@@ -5,6 +5,8 @@
 #include "commerce/windows/CeneF.h"
 #include "commerce/windows/MatRobFaktF.h"
 #include "commerce/windows/NivelF.h"
+#include "commerce/windows/RadNalF.h"
+#include "commerce/windows/ReceptiF.h"
 #include "commerce/StockMaintenance.h"
 #include "shell/PodaciF.h"
 #include "shell/windows/GlavnaF.h"
@@ -85,6 +87,8 @@ void CommerceSubsystem::installMenus(TGlavnaF& main)
     for (const char* item : {"Cenovnikartikalaiusluga1", "Cenovnik"})
         main.SetCommand(QString::fromLatin1(item), [&main] { OpenPriceList(main); });
     main.SetCommand(QStringLiteral("CNalozizanivelaciju1"), [&main] { OpenLevellingOrders(main); });
+    main.SetCommand(QStringLiteral("MenuItem6"), [&main] { OpenWorkOrders(main); });
+    main.SetCommand(QStringLiteral("Normativireccepture1"), [&main] { OpenRecipes(main); });
     for (const char* item : {"Otvaranjepocetnogstanjazarobnomaterijalno1", "rmps"})
         main.SetCommand(QString::fromLatin1(item), [] {
             if (TPodaciF* p = PodaciF())

@@ -22,6 +22,8 @@
 #include "commerce/GoodsRules.h"
 #include "commerce/windows/CeneF.h"
 #include "commerce/windows/MatRobBrisanjeF.h"
+#include "commerce/windows/RadNalF.h"
+#include "commerce/WorkOrders.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -166,8 +168,14 @@ TMatRobFaktF::TMatRobFaktF(QWidget* parent) : QWidget(parent)
     Label19->setObjectName(u("Label19"));
     hf->addWidget(Label19, 4, 0);
     hf->addWidget(edit(DBEdit8, headerBox, "DBEdit8"), 4, 1);
+    SpeedButton2 = new ui::SpeedButton(u("..."), headerBox);
+    SpeedButton2->setObjectName(u("SpeedButton2"));
+    hf->addWidget(SpeedButton2, 4, 2);
     hf->addWidget(edit(DBEdit9, headerBox, "DBEdit9"), 4, 3);
     DBEdit9->setKeptReadOnly(true);
+    BitBtn10 = new ui::PushButton(u("Učitaj iz radnog naloga"), headerBox);
+    BitBtn10->setObjectName(u("BitBtn10"));
+    hf->addWidget(BitBtn10, 4, 4);
     auto* hb = new QHBoxLayout;
     button(BitBtn7, headerBox, hb, "BitBtn7", "Prihvati");
     button(BitBtn9, headerBox, hb, "BitBtn9", "Odustani");
@@ -253,6 +261,8 @@ TMatRobFaktF::TMatRobFaktF(QWidget* parent) : QWidget(parent)
     ui::onClickGuarded(BitBtn15, this, &TMatRobFaktF::BitBtn15Click);
     ui::onClickGuarded(SpeedButton1, this, &TMatRobFaktF::SpeedButton1Click);
     ui::onClickGuarded(SpeedButton3, this, &TMatRobFaktF::SpeedButton3Click);
+    ui::onClickGuarded(SpeedButton2, this, &TMatRobFaktF::SpeedButton2Click);
+    ui::onClickGuarded(BitBtn10, this, &TMatRobFaktF::BitBtn10Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
         ui::guarded([this] {
             if (!BitBtn8->isHidden())
@@ -297,8 +307,10 @@ QString TMatRobFaktF::warehouse() const
 QString TMatRobFaktF::linkedKind() const
 {
     db::Dataset* h = headers();
-    return h && h->active() && !h->isEmpty() ? QString(h->fieldByName(u("Vrsta veznog dokumenta")).asString())
-                                             : QString();
+    // A first document being inserted has its kind too.
+    return h && h->active() && (!h->isEmpty() || h->state() == db::DataSetState::Insert)
+               ? QString(h->fieldByName(u("Vrsta veznog dokumenta")).asString())
+               : QString();
 }
 
 void TMatRobFaktF::Configure(const commerce::GoodsWindowMode& mode)
@@ -353,7 +365,8 @@ void TMatRobFaktF::EnableHeaderControls(bool enable)
                        static_cast<QWidget*>(DBEdit4), static_cast<QWidget*>(DBEdit5), static_cast<QWidget*>(DBEdit6),
                        static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(DBEdit7), static_cast<QWidget*>(DBEdit8),
                        static_cast<QWidget*>(DBEdit9), static_cast<QWidget*>(DBComboBox1), static_cast<QWidget*>(BitBtn7),
-                       static_cast<QWidget*>(BitBtn9)})
+                       static_cast<QWidget*>(BitBtn9), static_cast<QWidget*>(SpeedButton2),
+                       static_cast<QWidget*>(BitBtn10)})
         w->setEnabled(enable);
     applyVisibility();
     headerStateChanged();
@@ -466,7 +479,8 @@ void TMatRobFaktF::applyVisibility()
     for (QWidget* w : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(DBEdit6), static_cast<QWidget*>(SpeedButton3),
                        static_cast<QWidget*>(DBEdit7)})
         w->setVisible(partner);
-    for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(DBEdit8), static_cast<QWidget*>(DBEdit9)})
+    for (QWidget* w : {static_cast<QWidget*>(Label19), static_cast<QWidget*>(DBEdit8), static_cast<QWidget*>(DBEdit9),
+                       static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(BitBtn10)})
         w->setVisible(linked);
     DBComboBox1->setVisible(list);
     // VAT fields and the selling price by the linked kind.
@@ -606,6 +620,8 @@ void TMatRobFaktF::BitBtn7Click()
     EnableHeaderControls(false);
     if (workOrder) {
         // Lines of such a document come only from its work order.
+        if (m_linkedDocChanged)
+            BitBtn10Click();
         m_linkedDocChanged = false;
         EnableItemControls(false);
         EnableBrowseControls(true);
@@ -762,6 +778,38 @@ void TMatRobFaktF::SpeedButton3Click()
         h->edit();
     h->fieldByName(u("Sifra partnera")).setValue(picked->code);
     m_linkedDocChanged = true;
+}
+
+void TMatRobFaktF::SpeedButton2Click()
+{
+    db::Dataset* h = headers();
+    if (!h || !m_mode || !isInternal(m_mode->kind))
+        return;
+    const std::optional<TRadNalF::Picked> picked =
+        commerce::PickWorkOrder(warehouse(), m_mode->kind == K::InternaPrijemnica);
+    if (!picked)
+        return;
+    if (!h->isEditing())
+        h->edit();
+    // The work order itself first, so that its number names it among those of other units.
+    h->fieldByName(u("RecGla")).setValue(picked->record);
+    h->fieldByName(u("Broj dokumenta")).setValue(picked->number);
+    m_linkedDocChanged = true;
+}
+
+void TMatRobFaktF::BitBtn10Click()
+{
+    commerce::TGoodsDM* g = PodaciF() ? commerce::TGoodsDM::Of(*PodaciF()) : nullptr;
+    commerce::TRadNalDM* w = commerce::RadNalDM();
+    if (!g || !w || !m_mode || !isInternal(m_mode->kind))
+        return;
+    if (db::Dataset* h = headers(); h && h->isEditing())
+        DBEdit8->commit();
+    if (w->LoadDocumentLines(*g, m_mode->kind)) {
+        m_linkedDocChanged = false;
+        BitBtn9->setEnabled(false);
+    }
+    DBEdit10Change();
 }
 
 QString TMatRobFaktF::ExportWorkbook()

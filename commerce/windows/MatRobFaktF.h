@@ -66,6 +66,8 @@ public:
     void BitBtn15Click();      // line Povratak
     void SpeedButton1Click();  // article picker
     void SpeedButton3Click();  // partner (other warehouse, retail object) picker
+    void SpeedButton2Click();  // the linked work order of an internal issue or receipt
+    void BitBtn10Click();      // the lines loaded from the linked work order
     // The picker of customer dispatches for the outgoing invoice: "Prenos"
     // shown, "Povratak" in the place of "Obriši"; the chosen dispatch, none
     // when closed otherwise or the list is empty.
@@ -99,6 +101,8 @@ public:
     ui::SpeedButton* SpeedButton3;
     QLabel* Label19;              // "Broj "veznog" dokumenta:"
     ui::DBEdit *DBEdit8, *DBEdit9;                       // Broj dokumenta, Datum dokumenta
+    ui::SpeedButton* SpeedButton2;                       // the work-order picker
+    ui::PushButton* BitBtn10;                            // load the work order's lines
     ui::DBComboBox* DBComboBox1;  // Vrsta veznog dokumenta
     ui::PushButton *BitBtn7, *BitBtn9;
     // lines

@@ -1,5 +1,8 @@
 #include "vouchers/windows/UgovoriTemF.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -458,6 +461,42 @@ void TUgovoriTemF::Refresh()
         vouchers::RefreshKeepingRow(*ds);
 }
 
+std::optional<commerce::CostCentreRow> TUgovoriTemF::ChooseCostCentre(const QList<commerce::CostCentreRow>& rows)
+{
+    setWindowTitle(vouchers::kCostCentreCaption);
+    PageControl1->setTabText(0, vouchers::kCostCentreCaption);
+    auto* balances = new db::MemTable(this);
+    balances->setObjectName(QStringLiteral("anaProiz"));
+    balances->addField(QStringLiteral("konto"), db::FieldType::Alpha, 10).setVisible(false);
+    balances->addField(QStringLiteral("KomNaz"), db::FieldType::Alpha, 100);
+    balances->addField(QStringLiteral("iznos"), db::FieldType::Money);
+    balances->open();
+    for (const commerce::CostCentreRow& r : rows) {
+        balances->append();
+        (*balances)[QStringLiteral("konto")].setValue(r.account);
+        (*balances)[QStringLiteral("KomNaz")].setValue(r.account + QLatin1Char(' ') + r.accountName);
+        (*balances)[QStringLiteral("iznos")].setValue(r.amount.toDouble());
+        balances->post();
+    }
+    balances->first();
+    DBGrid37->setDataSource(new db::DataSource(balances, this));
+    DBGrid37->setColumns({{QStringLiteral("KomNaz"), QStringLiteral("Konto"), 320},
+                          {QStringLiteral("iznos"), QStringLiteral("Iznos"), 120}});
+    BitBtn8->setText(QStringLiteral("Prenos"));
+    Panel3->hide();
+    m_costCentreRows = rows;
+    m_costCentre.reset();
+    ui::runAsPicker(this, m_loop);
+    return m_costCentre;
+}
+
+void TUgovoriTemF::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (m_loop)
+        m_loop->quit();
+}
+
 void TUgovoriTemF::BitBtn8Click()
 {
     if (windowTitle() == vouchers::kDepreciationRunsCaption) {
@@ -466,6 +505,19 @@ void TUgovoriTemF::BitBtn8Click()
     }
     if (windowTitle() == vouchers::kRevaluationRunsCaption) {
         RunRevaluation();
+        return;
+    }
+    if (windowTitle() == vouchers::kCostCentreCaption) {
+        db::Dataset* ds = DBGrid37->dataSource() ? DBGrid37->dataSource()->dataset() : nullptr;
+        if (!ds || !ds->active() || ds->isEmpty())
+            return;
+        const QString account = (*ds)[QStringLiteral("konto")].asString();
+        for (const commerce::CostCentreRow& r : m_costCentreRows)
+            if (r.account == account) {
+                m_costCentre = r;
+                break;
+            }
+        close();
         return;
     }
     for (const auto& m : contractModes())

@@ -8,8 +8,12 @@
 // menu), the daily orders of incoming invoices, the goods documents and the
 // batch depreciation and revaluation runs of the fixed assets.
 #include <QWidget>
+#include <optional>
+
+#include "commerce/WorkOrders.h"
 
 class QAction;
+class QEventLoop;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -54,6 +58,9 @@ public:
     void BitBtn1Click();   // "Brisanje" of the current daily order while it has no draft, "Obrisi" of a run
     void Pravljenjetemeljnicezaracuneoddo1Click();
     void Refresh();        // the grid's rows read again, the current one kept
+    // "Analitika mesta troska": the cost-centre balance of a work order's cost
+    // line by account, shown modally; "Prenos" chooses the current row.
+    std::optional<commerce::CostCentreRow> ChooseCostCentre(const QList<commerce::CostCentreRow>& rows);
 
     db::Query* Obracuni;   // the calculations of the mode's kind
     db::DataSource* ObracuniS;
@@ -69,9 +76,15 @@ public:
     ui::Panel *Panel1, *Panel3, *Panel4;
     QPushButton *BitBtn8, *BitBtn6, *BitBtn1;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void makeContractDraft(vouchers::ContractKind kind, bool payment);
     void run(bool revaluation);
+    QEventLoop* m_loop = nullptr;
+    QList<commerce::CostCentreRow> m_costCentreRows;
+    std::optional<commerce::CostCentreRow> m_costCentre;
 };
 
 namespace vouchers {
@@ -85,6 +98,7 @@ void OpenDailyOrderDrafts(TGlavnaF& main);
 // "Pravljenje prednaloga - ulazne kalkulacije" and the other goods modes.
 QString GoodsDraftsCaption(commerce::GoodsKind kind);
 void OpenGoodsDrafts(TGlavnaF& main, commerce::GoodsKind kind);
+inline const QString kCostCentreCaption = QStringLiteral("Analitika mesta troska");
 inline const QString kRetailDischargeCaption = QStringLiteral("Pravljenje prednaloga (razduzenje maloprodaje)");
 void OpenRetailDischargeDrafts(TGlavnaF& main);
 inline const QString kDepreciationRunsCaption = QStringLiteral("Amortizacija osnovnih sredstava");

@@ -1,3 +1,4 @@
+#include "commerce/WorkOrders.h"
 #include "vouchers/VouchersSubsystem.h"
 
 #include "commerce/GoodsTables.h"
@@ -11,6 +12,11 @@ namespace vouchers {
 void VouchersSubsystem::installMenus(TGlavnaF& main)
 {
     TGlavnaF* m = &main;
+    // The cost-centre balance a work order's cost line takes its amount from.
+    commerce::SetCostCentreChooser([](const QList<commerce::CostCentreRow>& rows) {
+        TUgovoriTemF w;
+        return w.ChooseCostCentre(rows);
+    });
     // the voucher commands of the payroll and benefits menus
     m->SetCommand(QStringLiteral("Pravljenjetemeljnica1"), [m] { OpenPayrollDrafts(*m); });
     m->SetCommand(QStringLiteral("Pravljenjetemeljnicaporodiljkoibolovanjepreko30dana1"), [m] { OpenBenefitDrafts(*m); });
