@@ -8,8 +8,9 @@
 // The goods drafts of a month of 20,000 document lines (1,000 documents of 20
 // lines: input calculations, delivery notes, requisitions without VAT and
 // inter-warehouse orders), each one write with its document's link, against
-// the same grouped statement, unit look-ups, inserts and link update on the C
-// API, one transaction per document.
+// the same statements on the C API (the document read before and inside the
+// write, the grouped sums, the unit look-ups in the firm's file, the numbered
+// header and its lines in a savepoint, the link), one transaction per document.
 // Goal: within 2x of the twin (processor time of the thread).
 #include <benchmark/benchmark.h>
 #include <array>
@@ -220,79 +221,118 @@ void BM_GoodsDrafts(benchmark::State& state)
     }
 }
 
-// Per document: its link read, the purchase value summed, the warehouses and
-// their kinds looked up, the header, its lines and the link, in one transaction.
+// Per document, the statements the program runs: the document read, then in
+// one write transaction the document read again, its four sums in one
+// grouped statement, each unit and its kind looked up in the firm's own file
+// (a connection of its own, as the program's firm database is), the header
+// numbered and inserted and its lines inserted in a savepoint (the draft
+// store's own transaction), and the link set.
 void BM_GoodsDraftsBare(benchmark::State& state)
 {
     sqlite3* h = g_twin->handle();
+    sqlite3* firm = nullptr;
+    if (sqlite3_open_v2(g_program->podaci->Firma->filePath().toUtf8().constData(), &firm,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        bare::fail(firm, "open the firm");
     std::vector<qint64> documents;
     {
         bare::Statement q(h, QStringLiteral("SELECT \"Record\" FROM MatRobGlava ORDER BY \"Record\""));
         while (q.next())
             documents.push_back(sqlite3_column_int64(q.get(), 0));
     }
-    bare::Statement doc(h, QStringLiteral("SELECT \"Broj\", \"Vrsta dokumenta\", \"Sifra magacina\", \"Sifra partnera\", "
-                                          "coalesce(\"RecFin\", 0) FROM MatRobGlava WHERE \"Record\" = ?"));
-    bare::Statement sum(h, QStringLiteral("SELECT money_sum(\"Nabavna cena\" * \"Kolicina\") FROM MatRobStavke WHERE \"RecGla\" = ?"));
-    bare::Statement unit(h, QStringLiteral("SELECT u.\"konto0\", u.\"Konto0ispr1\", k.\"Racun1\" FROM vfirma.RadJed u, vfirma.Sifrarnici k "
-                                           "WHERE u.\"Sifra\" = ? AND k.\"Sifrarnik\" = 'Vrste magacina' AND k.\"Sifra\" = u.\"SifraVrsteMagacina\""));
-    bare::Statement head(h, QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\", \"Sifra dokumenta\") VALUES "
-                                           "((SELECT coalesce(max(\"Broj\"), 0) + 1 FROM temglava), ?, ?, '015X3')"));
-    bare::Statement line(h, QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Opis\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", "
-                                           "\"Kurs\", \"SifVrstaAnalitike\", \"SifProj\", \"Sifra_izvora_finan\", "
-                                           "\"Sifra_podizvora_finan\") VALUES (?, ?, ?, ?, ?, 1, ?, ?, '04', '00')"));
+    bare::Statement doc(h, QStringLiteral("SELECT \"Record\", \"Broj\", \"Vrsta dokumenta\", \"Sifra magacina\", "
+                                          "\"Sifra partnera\", \"Vrsta veznog dokumenta\", coalesce(\"RecFin\", 0), "
+                                          "coalesce(\"RecGla\", 0), coalesce(\"Broj dokumenta\", 0) FROM MatRobGlava "
+                                          "WHERE \"Record\" = ?"));
+    bare::Statement sum(h, QStringLiteral("SELECT money_sum(\"Nabavna cena\" * \"Kolicina\"), "
+                                          "money_sum(\"Prodajna cena\" * \"Kolicina\"), "
+                                          "money_sum(\"Prodajna_cena_sa_PDV\" * \"Kolicina\"), money_sum(\"fNabCen_RNMat\") "
+                                          "FROM MatRobStavke WHERE \"RecGla\" = ?"));
+    bare::Statement unit(firm, QStringLiteral("SELECT \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\", "
+                                              "\"Konto0ispr1\", \"Konto0ispr2\" FROM RadJed WHERE \"Sifra\" = ? LIMIT 1"));
+    bare::Statement kind(firm, QStringLiteral("SELECT \"Racun1\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Vrste magacina' "
+                                              "AND \"Sifra\" = ? LIMIT 1"));
+    bare::Statement next(h, QStringLiteral("SELECT coalesce(max(\"Broj\"), 0) + 1 FROM temglava"));
+    bare::Statement head(h, QStringLiteral("INSERT INTO temglava (\"Broj\", \"Vrsta\", \"Opis\", \"Sifra dokumenta\") "
+                                           "VALUES (?, ?, ?, ?)"));
+    bare::Statement line(h, QStringLiteral("INSERT INTO temstavke (\"RecGla\", \"Sifra konta\", \"Vrsta stavke\", \"Dug\", "
+                                           "\"Potrazivanje\", \"Opis\", \"Kurs\", \"SifProj\", \"SifVrstaAnalitike\", "
+                                           "\"Tabela\", \"Filteri\", \"Sifra_izvora_finan\", \"Sifra_podizvora_finan\", "
+                                           "\"Sifra_podekonomske_klas\", \"VezniDokument\") "
+                                           "VALUES (?, ?, NULL, ?, ?, ?, 1, ?, ?, NULL, NULL, '04', '00', NULL, NULL)"));
     bare::Statement link(h, QStringLiteral("UPDATE MatRobGlava SET \"RecFin\" = ? WHERE \"Record\" = ? AND coalesce(\"RecFin\", 0) < 1"));
+    const auto text = [](sqlite3_stmt* st, int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    };
+    const auto readDocument = [&](qint64 d) {
+        sqlite3_reset(doc.get());
+        doc.bindInt(1, d);
+        doc.next();
+    };
+    // the unit's accounts: konto0, the stock account, the kind account
     const auto accounts = [&](const QString& code) {
         sqlite3_reset(unit.get());
         unit.bindText(1, code);
         unit.next();
-        return std::array<QString, 3>{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(unit.get(), 0))),
-                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(unit.get(), 1))),
-                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(unit.get(), 2)))};
+        const QString vrsta = text(unit.get(), 0), konto0 = text(unit.get(), 2), ispr1 = text(unit.get(), 3);
+        const QString kindCode = text(unit.get(), 1);
+        sqlite3_reset(kind.get());
+        kind.bindText(1, kindCode);
+        kind.next();
+        const bool corrected = vrsta == QLatin1String("magacin repro-materijala") &&
+                               (kindCode == QLatin1String("001X3") || kindCode == QLatin1String("002X3"));
+        return std::array<QString, 3>{konto0, corrected ? ispr1 : konto0, text(kind.get(), 0)};
     };
     for (auto _ : state) {
         for (const qint64 d : documents) {
+            readDocument(d);
             bare::exec(h, "BEGIN IMMEDIATE");
-            sqlite3_reset(doc.get());
-            doc.bindInt(1, d);
-            doc.next();
-            const QString opis = QStringLiteral("Knjizenje br. ") + QString::number(sqlite3_column_int(doc.get(), 0));
-            const QString vrsta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(doc.get(), 1)));
-            const QString warehouse = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(doc.get(), 2)));
-            const QString partner = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(doc.get(), 3)));
+            readDocument(d);
+            const QString opis = QStringLiteral("Knjizenje br. ") + QString::number(sqlite3_column_int(doc.get(), 1));
+            const QString vrsta = text(doc.get(), 2);
+            const QString warehouse = text(doc.get(), 3);
+            const QString partner = text(doc.get(), 4);
             sqlite3_reset(sum.get());
             sum.bindInt(1, d);
             sum.next();
             const double n = sqlite3_column_double(sum.get(), 0);
             const auto w = accounts(warehouse);
+            bare::exec(h, "SAVEPOINT draft");
+            sqlite3_reset(next.get());
+            next.next();
+            const qint64 broj = sqlite3_column_int64(next.get(), 0);
             sqlite3_reset(head.get());
-            head.bindText(1, vrsta);
-            head.bindText(2, opis);
+            head.bindInt(1, broj);
+            head.bindText(2, vrsta);
+            head.bindText(3, opis);
+            head.bindText(4, QStringLiteral("015X3"));
             head.run();
             const qint64 rec = sqlite3_last_insert_rowid(h);
             const auto add = [&](const QString& konto, bool debit, const QString& proj) {
                 sqlite3_reset(line.get());
                 line.bindInt(1, rec);
-                line.bindText(2, opis);
-                line.bindText(3, konto);
-                line.bindDouble(4, debit ? n : 0.0);
-                line.bindDouble(5, debit ? 0.0 : n);
+                line.bindText(2, konto);
+                line.bindDouble(3, debit ? n : 0.0);
+                line.bindDouble(4, debit ? 0.0 : n);
+                line.bindText(5, opis);
                 if (proj.isEmpty()) {
                     line.bindNull(6);
                     line.bindNull(7);
                 } else {
-                    line.bindText(6, QStringLiteral("005X3"));
-                    line.bindText(7, proj);
+                    line.bindText(6, proj);
+                    line.bindText(7, QStringLiteral("005X3"));
                 }
                 line.run();
             };
-            add(w[1], false, warehouse);
-            add(w[2], true, {});
+            const bool receipt = vrsta == QLatin1String("Kalkulacija ulaza");
+            add(receipt ? w[0] : w[1], receipt, warehouse);
+            add(w[2], !receipt, {});
             if (vrsta == QLatin1String("Medjumagacinski nalog")) {
                 const auto t = accounts(partner);
                 add(t[2], false, {});
                 add(t[0], true, partner);
             }
+            bare::exec(h, "RELEASE draft");
             sqlite3_reset(link.get());
             link.bindInt(1, rec);
             link.bindInt(2, d);
@@ -305,6 +345,7 @@ void BM_GoodsDraftsBare(benchmark::State& state)
         bare::exec(h, "UPDATE MatRobGlava SET \"RecFin\" = NULL");
         state.ResumeTiming();
     }
+    sqlite3_close_v2(firm);
 }
 
 } // namespace

@@ -77,8 +77,9 @@ const QHash<QString, QList<Release>>& releases()
             m.insert(QString::fromLatin1(k), {{"UlazRacGla", "RecFin_pla", false}});
         for (const char* k : {"Izlazni racun (avans)", "Izlazni racun"})
             m.insert(QString::fromLatin1(k), {{"RacGlava", "RecFin", false}});
-        m.insert(QStringLiteral("Izlazni racun - otpremnica"),
-                 {{"MatRobGlava", "RecFin", false}, {"RacGlava", "RecFin", false}});
+        // an invoice drafted with its delivery note, final or advance: both links go
+        for (const char* k : {"Izlazni racun - otpremnica", "Izlazni racun (avans) - otpremnica"})
+            m.insert(QString::fromLatin1(k), {{"MatRobGlava", "RecFin", false}, {"RacGlava", "RecFin", false}});
         return m;
     }();
     return map;

@@ -1,7 +1,9 @@
 #include "vouchers/GoodsDrafts.h"
 
 #include <QHash>
+#include "commerce/GoodsDocuments.h"
 #include "commerce/GoodsTables.h"
+#include "commerce/WorkOrders.h"
 #include "commerce/RetailReports.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Rounding.h"
@@ -23,7 +25,7 @@ namespace {
 Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
 
 struct Document {
-    qint64 record = 0, recFin = 0, recGla = 0;
+    qint64 record = 0, recFin = 0, recGla = 0, documentNo = 0;
     int broj = 0;
     GoodsKind kind = GoodsKind::Trebovanje;
     QString warehouse, partner, linkedKind;
@@ -41,9 +43,13 @@ const KindText kKinds[] = {
     {GoodsKind::OtpremnicaKupcu, "Otpremnica kupcu", "016X3", "Knjizenje otpremnice kupcu br. "},
     {GoodsKind::Trebovanje, "Trebovanja", "017X3", "Knjizenje trebovanja br. "},
     {GoodsKind::MedjumagacinskiNalog, "Medjumagacinski nalog", "020X3", "Knjizenje medjumagacinskog naloga br. "},
-    // the retail charges; an issue or receipt of production is drafted from its work order
+    // the retail charges; an issue or receipt of production has its own texts (below)
     {GoodsKind::InternaOtpremnica, "Maloprodaja - knjizenje zaduzenja", "025X3", "Po internoj otpremnici br. "},
     {GoodsKind::InternaPrijemnica, "Maloprodaja - knjizenje zaduzenja", "025X3", "Po internoj prijemnici br. "},
+};
+const KindText kProduction[] = {
+    {GoodsKind::InternaOtpremnica, "Interna otpremnica", "018X3", "Knjizenje interne otpremnice br. "},
+    {GoodsKind::InternaPrijemnica, "Interna prijemnica", "019X3", "Knjizenje interne prijemnice br. "},
 };
 bool internal(GoodsKind k) { return k == GoodsKind::InternaOtpremnica || k == GoodsKind::InternaPrijemnica; }
 const KindText* textOf(GoodsKind k)
@@ -54,11 +60,23 @@ const KindText* textOf(GoodsKind k)
     return nullptr;
 }
 
+bool internal(GoodsKind k);
+
+// The texts of a document's draft: an internal issue or receipt of production
+// has its own, one of retail the retail charge's.
+const KindText& textFor(const Document& d)
+{
+    if (internal(d.kind) && !d.retail())
+        return kProduction[d.kind == GoodsKind::InternaOtpremnica ? 0 : 1];
+    return *textOf(d.kind);
+}
+
 std::optional<Document> readDocument(db::Database& g, qint64 record)
 {
     const QList<db::Row> rows = g.select(
         QStringLiteral("select \"Record\", \"Broj\", \"Vrsta dokumenta\", \"Sifra magacina\", \"Sifra partnera\", "
-                       "\"Vrsta veznog dokumenta\", coalesce(\"RecFin\", 0), coalesce(\"RecGla\", 0) from MatRobGlava "
+                       "\"Vrsta veznog dokumenta\", coalesce(\"RecFin\", 0), coalesce(\"RecGla\", 0), "
+                       "coalesce(\"Broj dokumenta\", 0) from MatRobGlava "
                        "where \"Record\" = :r"),
         {{QStringLiteral("r"), record}});
     if (rows.isEmpty())
@@ -76,6 +94,7 @@ std::optional<Document> readDocument(db::Database& g, qint64 record)
     d.linkedKind = r.value(5).toString();
     d.recFin = r.value(6).toLongLong();
     d.recGla = r.value(7).toLongLong();
+    d.documentNo = r.value(8).toLongLong();
     return d;
 }
 
@@ -113,17 +132,18 @@ Unit unitOf(TPodaciF& p, const QString& code)
 
 struct Sums {
     Currency n, p, s;   // purchase value, selling value without and with VAT
+    Currency m;         // the work order's material cost a receipt of production carries
 };
 
 Sums sumsOf(db::Database& g, qint64 record)
 {
     const db::Row r = g.select(QStringLiteral("select money_sum(\"Nabavna cena\" * \"Kolicina\"), "
                                               "money_sum(\"Prodajna cena\" * \"Kolicina\"), "
-                                              "money_sum(\"Prodajna_cena_sa_PDV\" * \"Kolicina\") from MatRobStavke "
+                                              "money_sum(\"Prodajna_cena_sa_PDV\" * \"Kolicina\"), money_sum(\"fNabCen_RNMat\") from MatRobStavke "
                                               "where \"RecGla\" = :r"),
                                {{QStringLiteral("r"), record}})
                          .first();
-    return {money(r.value(0)), money(r.value(1)), money(r.value(2))};
+    return {money(r.value(0)), money(r.value(1)), money(r.value(2)), money(r.value(3))};
 }
 
 // The VAT of a requisition per rate of "Porezi" (in the list's order, rates
@@ -178,7 +198,27 @@ private:
 
 constexpr bool D = true, P = false;
 
-QString opisOf(const Document& d) { return QString::fromLatin1(textOf(d.kind)->opis) + QString::number(d.broj); }
+QString opisOf(const Document& d) { return QString::fromLatin1(textFor(d).opis) + QString::number(d.broj); }
+
+// The production unit of an internal issue or receipt: its work order's.
+Unit productionUnitOf(TPodaciF& p, const Document& d)
+{
+    commerce::GoodsHeader h;
+    h.kind = commerce::KindInfo(d.kind).text;
+    h.recGla = d.recGla;
+    h.documentNo = d.documentNo;
+    h.warehouse = d.warehouse;
+    h.link = d.linkedKind;
+    const std::optional<qint64> w = commerce::LinkedWorkOrder(*p.Godina, h);
+    const QVariant unit = w ? p.Godina->scalar(QStringLiteral("select \"Sifra proizvodne jedinice\" from RadNalGlava "
+                                                              "where \"Record\" = :r"),
+                                               {{QStringLiteral("r"), *w}})
+                            : QVariant();
+    if (unit.toString().isEmpty())
+        throw db::Refused(QStringLiteral("Radni nalog broj %1 ovog dokumenta nije u popisu radnih naloga. "
+                                         "Prednalog nije napravljen.").arg(d.documentNo));
+    return unitOf(p, unit.toString());
+}
 
 QList<DraftLine> linesOf(TPodaciF& p, const Document& d, const RequisitionChoice& req)
 {
@@ -205,6 +245,24 @@ QList<DraftLine> linesOf(TPodaciF& p, const Document& d, const RequisitionChoice
     }
     case GoodsKind::InternaOtpremnica:
     case GoodsKind::InternaPrijemnica: {
+        if (!d.retail()) {
+            // production: the material goes to the work order's unit, the product comes from it
+            const Unit unit = productionUnitOf(p, d);
+            if (d.kind == GoodsKind::InternaOtpremnica) {
+                l.add(P, w.konto0, sums.n, w.code);
+                l.add(D, w.kindAccount, sums.n);
+                l.add(D, unit.konto0, sums.n, w.code);
+                l.add(P, unit.kindAccount, sums.n);
+            } else {
+                l.add(D, w.konto0, sums.n, w.code);
+                l.add(P, w.kindAccount, sums.n);
+                if (!sums.m.isZero()) {
+                    l.add(P, unit.konto0, sums.m, w.code);
+                    l.add(D, unit.kindAccount, sums.m);
+                }
+            }
+            break;
+        }
         // the outlet is charged at retail value A with its margin B - C and VAT A - B; a receipt takes them back
         const Unit outlet = unitOf(p, d.partner);
         const bool issue = d.kind == GoodsKind::InternaOtpremnica;
@@ -314,6 +372,12 @@ DraftResult MakeRetailDischargeDraft(TPodaciF& p, qint64 report, const AskAccoun
     return {DraftOutcome::Made, vrsta, record};
 }
 
+WarehouseAccounts AccountsOfWarehouse(TPodaciF& p, const QString& code)
+{
+    const Unit u = unitOf(p, code);
+    return {u.konto0, u.stock, u.kindAccount};
+}
+
 bool GoodsDraftKind(const QString& documentKind)
 {
     const commerce::GoodsKindInfo* info = commerce::KindOfText(documentKind);
@@ -332,7 +396,7 @@ DraftResult MakeGoodsDraft(TPodaciF& p, qint64 document, const AskRequisition& a
     const std::optional<Document> d = readDocument(g, document);
     if (!d)
         return {DraftOutcome::NothingDue, {}};
-    const KindText& text = *textOf(d->kind);
+    const KindText& text = textFor(*d);
     const QString vrsta = QString::fromLatin1(text.vrsta);
     if (d->kind == GoodsKind::MedjumagacinskiNalog && d->recGla != 0) {
         ui::interaction().information(kOrderFromIssue);
@@ -340,9 +404,6 @@ DraftResult MakeGoodsDraft(TPodaciF& p, qint64 document, const AskRequisition& a
     }
     if (d->recFin > 0)
         return {DraftOutcome::NothingDue, vrsta};
-    if (internal(d->kind) && !d->retail())
-        throw db::Refused(QStringLiteral("Dokument nije maloprodajni: prednalog interne otpremnice i prijemnice proizvodnje "
-                                         "pravi se po radnom nalogu, kojeg u ovoj godini nema. Prednalog nije napravljen."));
     RequisitionChoice req;
     if (d->kind == GoodsKind::Trebovanje) {
         const std::optional<RequisitionChoice> chosen = ask ? ask(d->warehouse, d->withoutVat()) : std::nullopt;

@@ -24,6 +24,13 @@ using AskRequisition = std::function<std::optional<RequisitionChoice>(const QStr
 
 // The analytics kind of a line booked on a warehouse's account.
 inline const QString kWarehouseAnalytics = QStringLiteral("005X3");
+
+// A warehouse's accounts: its unit account (Konto0), its stock account and its
+// kind account; refused when the unit or its kind is not in its list.
+struct WarehouseAccounts {
+    QString konto0, stock, kind;
+};
+WarehouseAccounts AccountsOfWarehouse(TPodaciF& p, const QString& code);
 // The dispatcher's refusal of an inter-warehouse order made from a warehouse issue.
 inline const QString kOrderFromIssue = QStringLiteral("Prednalog se kreira na osnovu izlaza iz magacina.\nOperacija otkazana");
 

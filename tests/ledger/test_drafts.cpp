@@ -117,6 +117,14 @@ TEST_F(DraftRules, DayOrderAndInvoiceWithDeliveryNoteReleaseBoth)
     godina().exec(QStringLiteral("INSERT INTO RacGlava (\"RecFin\") VALUES (:k)"), {{QStringLiteral("k"), k2}});
     ASSERT_TRUE(tem->DeleteCurrentDraft());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacGlava WHERE \"RecFin\" IS NULL")), 1);
+
+    // An advance invoice with its delivery note: both are released.
+    const qint64 k3 = newDraft(QStringLiteral("Izlazni racun (avans) - otpremnica"));
+    godina().exec(QStringLiteral("INSERT INTO RacGlava (\"RecFin\") VALUES (:k)"), {{QStringLiteral("k"), k3}});
+    godina().exec(QStringLiteral("INSERT INTO MatRobGlava (\"RecFin\") VALUES (:k)"), {{QStringLiteral("k"), k3}});
+    ASSERT_TRUE(tem->DeleteCurrentDraft());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacGlava WHERE \"RecFin\" = :k"), {{QStringLiteral("k"), k3}}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MatRobGlava WHERE \"RecFin\" = :k"), {{QStringLiteral("k"), k3}}), 0);
 }
 
 TEST_F(DraftRules, APostedDraftIsRefusedAndKeepsItsLinesAndSources)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "codelists/CodeListTables.h"
 #include "commerce/CommerceSubsystem.h"
+#include "commerce/WorkOrders.h"
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"
 #include "tests/vouchers/VoucherTest.h"
@@ -24,6 +25,7 @@ protected:
         codelists::DeclareCodeListTables();
         commerce::RegisterArticleTables();
         commerce::RegisterDocumentLinkTables();
+        commerce::RegisterWorkOrderTables();
         VoucherTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -295,6 +297,59 @@ TEST_F(GoodsDrafts, RetailChargesByInternalIssueAndReceipt)
     EXPECT_THROW(MakeGoodsDraft(podaci(), production, {}), db::Refused);
     EXPECT_EQ(recFin(production), 0);
     EXPECT_EQ(count(s("select count(*) from temglava")), 2);
+}
+
+// Production: the issue of 4 x 12.50 from the materials warehouse 02 to the
+// work order's unit 05 (booked on 02's konto0, whatever its kind), the
+// receipt of 2 x 40.00 into 01 carrying the work order's materials of 50.00
+// back from the unit; a receipt without that cost writes two lines.
+TEST_F(GoodsDrafts, ProductionIssueAndReceiptBookOnTheWorkOrdersUnit)
+{
+    firma().exec(s("insert into RadJed (\"Sifra\", \"Naziv\", \"Vrsta red jed\", \"SifraVrsteMagacina\", \"konto0\") "
+                   "values ('05', 'Pekara', 'proizvodna jedinica', 'PR3', '135111')"));
+    firma().exec(s("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Racun1\") values "
+                   "('Vrste magacina', 'PR3', 'Proizvodnja', '935111')"));
+    for (const char* k : {"135111", "935111"})
+        godina().exec(s("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Konto', 'analiticki')"), {{s("k"), s(k)}});
+    godina().exec(s("insert into RadNalGlava (\"Sifra proizvodne jedinice\", \"Datum\", \"Broj\", \"Magacin materijala\", "
+                    "\"Magacin gotovih proizvoda\", \"Sifra artikla\", \"Kolicina\", \"Prodajna cena\") "
+                    "values ('05', '2024-04-01', 7, '02', '01', 'A20', 2, 0)"));
+    const qint64 order = godina().lastInsertRowId();
+    const auto linked = [&](qint64 doc, bool byRecord) {
+        godina().exec(s("update MatRobGlava set \"Broj dokumenta\" = 7, \"RecGla\" = :w where \"Record\" = :r"),
+                      {{s("w"), byRecord ? QVariant(order) : QVariant()}, {s("r"), doc}});
+    };
+    const qint64 issue = document("Interna otpremnica", 40, "02", "", "radni nalog");
+    linked(issue, true);
+    line(issue, "A20", 4, 12.5);
+    const DraftResult made = MakeGoodsDraft(podaci(), issue, {});
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_EQ(header(made.record, "Vrsta").toString(), s("Interna otpremnica"));
+    EXPECT_EQ(header(made.record, "Sifra dokumenta").toString(), s("018X3"));
+    EXPECT_EQ(header(made.record, "Opis").toString(), s("Knjizenje interne otpremnice br. 40"));
+    EXPECT_EQ(linesOf(made.record),
+              (QStringList{s("122111 0.0000 50.0000 005X3 02 04/00"), s("932111 50.0000 0.0000 04/00"),
+                           s("135111 50.0000 0.0000 005X3 02 04/00"), s("935111 0.0000 50.0000 04/00")}));
+    EXPECT_EQ(recFin(issue), made.record);
+
+    const qint64 receipt = document("Interna prijemnica", 41, "01", "", "radni nalog");
+    linked(receipt, false);   // written before the link: found by number and warehouse
+    line(receipt, "A20", 2, 40, 0, 0, 50);
+    const DraftResult in = MakeGoodsDraft(podaci(), receipt, {});
+    ASSERT_EQ(in.outcome, DraftOutcome::Made);
+    EXPECT_EQ(header(in.record, "Sifra dokumenta").toString(), s("019X3"));
+    EXPECT_EQ(header(in.record, "Opis").toString(), s("Knjizenje interne prijemnice br. 41"));
+    EXPECT_EQ(linesOf(in.record),
+              (QStringList{s("131111 80.0000 0.0000 005X3 01 04/00"), s("931111 0.0000 80.0000 04/00"),
+                           s("135111 0.0000 50.0000 005X3 01 04/00"), s("935111 50.0000 0.0000 04/00")}));
+    EXPECT_GT(post(in.record), 0);
+
+    const qint64 plain = document("Interna prijemnica", 42, "01", "", "radni nalog");
+    linked(plain, true);
+    line(plain, "A20", 1, 40);
+    const DraftResult two = MakeGoodsDraft(podaci(), plain, {});
+    ASSERT_EQ(two.outcome, DraftOutcome::Made);
+    EXPECT_EQ(linesOf(two.record).size(), 2);
 }
 
 // A daily report of 1200 with 200 of VAT: six lines, balanced; a second press
