@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include "app/Subsystems.h"
+#include "bench/WholeProgram.h"
 #include "bench/Bare.h"
 #include "bench/LedgerYear.h"
 #include "bench/Pairs.h"
@@ -36,25 +36,9 @@ namespace {
 
 constexpr int kEmployees = 10000;
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<TPodaciF> podaci;
-    std::vector<std::unique_ptr<QObject>> modules;
-
+struct Program : bench::WholeProgram {
     Program()
     {
-        shell::DeclareTables(app::Subsystems());
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        podaci->OpenRootTables();
-        modules = shell::CreateDataModules(*podaci, app::Subsystems());
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, 2024, QString());
         db::Database& f = *podaci->Firma;
         db::Database& g = *podaci->Godina;
         db::inTransaction(f, [&] {
@@ -91,11 +75,6 @@ struct Program {
         for (const char* n : {"ZaposleniStal", "Konta", "RadMesta", "GlKnjDok"})
             podaci->DataSet(QString::fromLatin1(n))->refresh();
         std::fprintf(stderr, "%d employees, %lld journal lines\n", kEmployees, lines);
-    }
-    ~Program()
-    {
-        modules.clear();
-        podaci.reset();
     }
 };
 

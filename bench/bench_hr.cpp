@@ -9,7 +9,7 @@
 #include <memory>
 #include <QApplication>
 #include <QTemporaryDir>
-#include "app/Subsystems.h"
+#include "bench/WholeProgram.h"
 #include "bench/OffscreenMain.h"
 #include "hr/windows/EvidPrisF.h"
 #include "hr/HrData.h"
@@ -25,25 +25,9 @@ namespace {
 
 constexpr int Employees = 5000;
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<TPodaciF> podaci;
-    std::vector<std::unique_ptr<QObject>> modules;
-
+struct Program : bench::WholeProgram {
     Program()
     {
-        shell::DeclareTables(app::Subsystems());
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        podaci->OpenRootTables();
-        modules = shell::CreateDataModules(*podaci, app::Subsystems());
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, 2024, QString());
         db::Database& f = *podaci->Firma;
         db::Database& g = *podaci->Godina;
         static const char* const surnames[] = {"Petrovic", "Jovanovic", "Nikolic", "Markovic", "Peric",
@@ -82,11 +66,6 @@ struct Program {
         dm.ZaposleniStal->close();
         dm.ZaposleniStal->open();
         dm.ReloadServiceSums();
-    }
-    ~Program()
-    {
-        modules.clear();
-        podaci.reset();
     }
 };
 

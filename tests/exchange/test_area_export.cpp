@@ -295,3 +295,17 @@ TEST_F(ExchangeTest, LibreOfficeReadsEachKindOfSheetBack)
     EXPECT_EQ(s.kind(2, 8), workbook::CellKind::Date);
     EXPECT_EQ(back.sheet(3).kind(2, 4), workbook::CellKind::Number);
 }
+
+TEST_F(ExchangeTest, ASheetHoldsWhatTheFormatHoldsAndTheRunSaysWhatWasLeftOut)
+{
+    // 16,400 lines on entry 1: the sheet takes 16,383 under its title row
+    data().Godina->exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 16400) "
+        "insert into finstavke (RecGla, \"Sifra konta\", Dug, Potrazivanje, Opis) select 1, '0210', 1, 0, 'red ' || i from n"));
+    exchange::AreaRun run(data());
+    ASSERT_TRUE(exchange::RunArea(run, Area::Finance, QString(), QString()));
+    EXPECT_EQ(run.notes(), QStringList{QStringLiteral("\"finansijsko.xls\", list \"Dnevnik pojedinačno\": upisano je samo "
+                                                      "prvih 16.383 zapisa, koliko format Excel 5.0/95 prima na list.")});
+    EXPECT_TRUE(run.completionText().endsWith(run.notes().first()));
+    EXPECT_TRUE(QFileInfo::exists(exported(QStringLiteral("finansijsko.xls"))));
+}
