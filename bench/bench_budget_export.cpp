@@ -3,8 +3,9 @@
 // written and its row marked, against its bare twin, the SQLite C API running
 // the same grouped statements and marking the row in one transaction, then
 // writing the same bytes (made once beforehand) to a temporary file renamed
-// into place; and the salary commitment and payment previews against the
-// workbook layer writing the same cells bare.
+// into place; and the salary commitment and payment previews against the same
+// grouped statements bare (the recap's with the engine's sum) and the workbook
+// layer writing the same cells.
 #include <sqlite3.h>
 #include <cstdio>
 #include <benchmark/benchmark.h>
@@ -169,31 +170,38 @@ void stepAll(sqlite3* h, const char* sql, const std::function<void(sqlite3_stmt*
     sqlite3_finalize(st);
 }
 
+// The grouped statements of the salary payments, bare (the payment request
+// and its preview both run them).
+void paymentStatementsBare()
+{
+    sqlite3* f = g_env->firma;
+    stepAll(f, "select z.\"Sifra banke\", z.\"Ime\", z.\"Prezime\", sum((coalesce(s.\"Budzet_Neto_cur\", 0) + "
+               "coalesce(s.\"Sopst_Neto_cur\", 0)) * s.\"Int1DeoAkontacija\") from ObraunStal s join Zaposleni z on "
+               "z.\"Sifra\" = s.\"Sif zaposlenog\" where s.\"Godina\" = 2024 and s.\"Mesec\" = 4 and "
+               "lower(z.\"Status\") = 'stalno zaposlen' group by 1, 2, 3 order by 1, 2, 3");
+    for (int b = 0; b < 20; ++b)
+        stepAll(g_env->godina == nullptr ? f : f, "select \"Naziv\", \"Racun1\" from Sifrarnici where \"Sifrarnik\" = 'Banke' "
+                                                  "and \"Sifra\" = ?", [b](sqlite3_stmt* st) {
+            const QByteArray code = QByteArray("B") + QByteArray::number(b);
+            sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        });
+    stepAll(f, "select sum(\"Budzet_Porez_cur\"), sum(\"PIO_B\"), sum(\"Zdrav_B\"), sum(\"Zapo_B\"), sum(\"DblPIO_BPosl\"), "
+               "sum(\"DblZapo_BPosl\") from ObraunStal where \"Godina\" = 2024 and \"Mesec\" = 4 and \"Deo\" = 1");
+    stepAll(f, "select \"Racun1\" from Sifrarnici where \"Sifrarnik\" = 'Konstante' and \"Mesec\" = 4 and \"Godina\" = 2024");
+    stepAll(f, "select o.\"Opis\", o.\"Banka_Uplatni_Racun_str\", o.\"Sindikat_Sifra_str\", sum(o.\"Iznos\") from "
+               "ObraunStalOdb o where o.\"sindikat\" = 1 and o.\"RecGla\" in (select \"Record\" from ObraunStal where "
+               "\"Godina\" = 2024 and \"Mesec\" = 4 and \"Deo\" = 1) group by 1, 2, 3 order by 1, 2, 3");
+    stepAll(f, "select o.\"Banka_Sifra_str\", o.\"Banka_Uplatni_Racun_str\", o.\"Banka_Broj_kredita\", sum(o.\"Iznos\") "
+               "from ObraunStalOdb o where o.\"sindikat\" is not 1 and o.\"blnMereVlade\" is not 1 and o.\"RecGla\" in "
+               "(select \"Record\" from ObraunStal where \"Godina\" = 2024 and \"Mesec\" = 4 and \"Deo\" = 1) "
+               "group by 1, 2, 3 order by 1, 2, 3");
+}
+
 void BM_SalaryPaymentBare(benchmark::State& state)
 {
     const QString path = g_env->file("bare.XML");
     for (auto _ : state) {
-        sqlite3* f = g_env->firma;
-        stepAll(f, "select z.\"Sifra banke\", z.\"Ime\", z.\"Prezime\", sum((coalesce(s.\"Budzet_Neto_cur\", 0) + "
-                   "coalesce(s.\"Sopst_Neto_cur\", 0)) * s.\"Int1DeoAkontacija\") from ObraunStal s join Zaposleni z on "
-                   "z.\"Sifra\" = s.\"Sif zaposlenog\" where s.\"Godina\" = 2024 and s.\"Mesec\" = 4 and "
-                   "lower(z.\"Status\") = 'stalno zaposlen' group by 1, 2, 3 order by 1, 2, 3");
-        for (int b = 0; b < 20; ++b)
-            stepAll(g_env->godina == nullptr ? f : f, "select \"Naziv\", \"Racun1\" from Sifrarnici where \"Sifrarnik\" = 'Banke' "
-                                                      "and \"Sifra\" = ?", [b](sqlite3_stmt* st) {
-                const QByteArray code = QByteArray("B") + QByteArray::number(b);
-                sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            });
-        stepAll(f, "select sum(\"Budzet_Porez_cur\"), sum(\"PIO_B\"), sum(\"Zdrav_B\"), sum(\"Zapo_B\"), sum(\"DblPIO_BPosl\"), "
-                   "sum(\"DblZapo_BPosl\") from ObraunStal where \"Godina\" = 2024 and \"Mesec\" = 4 and \"Deo\" = 1");
-        stepAll(f, "select \"Racun1\" from Sifrarnici where \"Sifrarnik\" = 'Konstante' and \"Mesec\" = 4 and \"Godina\" = 2024");
-        stepAll(f, "select o.\"Opis\", o.\"Banka_Uplatni_Racun_str\", o.\"Sindikat_Sifra_str\", sum(o.\"Iznos\") from "
-                   "ObraunStalOdb o where o.\"sindikat\" = 1 and o.\"RecGla\" in (select \"Record\" from ObraunStal where "
-                   "\"Godina\" = 2024 and \"Mesec\" = 4 and \"Deo\" = 1) group by 1, 2, 3 order by 1, 2, 3");
-        stepAll(f, "select o.\"Banka_Sifra_str\", o.\"Banka_Uplatni_Racun_str\", o.\"Banka_Broj_kredita\", sum(o.\"Iznos\") "
-                   "from ObraunStalOdb o where o.\"sindikat\" is not 1 and o.\"blnMereVlade\" is not 1 and o.\"RecGla\" in "
-                   "(select \"Record\" from ObraunStal where \"Godina\" = 2024 and \"Mesec\" = 4 and \"Deo\" = 1) "
-                   "group by 1, 2, 3 order by 1, 2, 3");
+        paymentStatementsBare();
         sqlite3* g = g_env->godina;
         sqlite3_exec(g, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         stepAll(g, "select max(\"DateNumber\") from XmlExportIsib where \"DocType\" = 2 and \"DateCreated\" = '2024-03-16' "
@@ -248,16 +256,29 @@ void BM_PaymentPreviewBare(benchmark::State& state)
 {
     const QStringList titles{"PARAM", "LINIJA", "ORG", "FUNKC", "KONTO", "KONTO1", "IZVOR", "PODIZVOR", "IZNOS", "NAZIV",
                              "ZIRO RACUN", "SIFRA", "MOD", "POZIV", "DATUM"};
-    for (auto _ : state)
+    for (auto _ : state) {
+        paymentStatementsBare();
         bareSheet(g_env->payRows, titles, g_env->file("pay-bare.xlsx"));
+    }
 }
 
 void BM_CommitmentPreviewBare(benchmark::State& state)
 {
     const QStringList titles{"PARAM", "LINIJA", "ORG", "FUNKC", "IZVOR", "PODIZVOR", "PROGRAM", "PROJEKAT", "KONTO",
                              "IZNOS DUGUJE", "IZNOS POTRAZUJE", "DATUM"};
-    for (auto _ : state)
+    // the program's recap statement with the engine's own sum and lower
+    const QByteArray recap = SalaryRecapStatement(true)
+                                 .replace(QStringLiteral("money_sum("), QStringLiteral("sum("))
+                                 .replace(QStringLiteral("sr_lower("), QStringLiteral("lower("))
+                                 .toUtf8();
+    for (auto _ : state) {
+        stepAll(g_env->firma, recap.constData(), [](sqlite3_stmt* st) {
+            sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":g"), 2024);
+            sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":m"), 4);
+            sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":p"), 1);
+        });
         bareSheet(g_env->comRows, titles, g_env->file("com-bare.xlsx"));
+    }
 }
 
 } // namespace

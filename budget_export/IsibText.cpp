@@ -16,8 +16,15 @@ QString ZeroPad(qint64 n, int width)
 
 QString FoldToAscii(const QString& text)
 {
+    // most texts hold none of the letters: those are handed back as they are
+    qsizetype first = 0;
+    while (first < text.size() && (text[first].unicode() < 0x0106 || text[first].unicode() > 0x017E))
+        ++first;
+    if (first == text.size())
+        return text;
     QString out = text;
-    for (QChar& c : out) {
+    for (QChar* p = out.data() + first, *end = out.data() + out.size(); p != end; ++p) {
+        QChar& c = *p;
         switch (c.unicode()) {
         case 0x0160: c = QLatin1Char('S'); break;   // Š
         case 0x017D: c = QLatin1Char('Z'); break;   // Ž
@@ -144,14 +151,34 @@ QString XmlEscaped(const QString& text, bool attribute)
     return out;
 }
 
+namespace {
+
+// Appends v as UTF-8: ASCII byte for byte, the rest through the codec.
+void appendUtf8(QByteArray& out, QStringView v)
+{
+    const qsizetype start = out.size();
+    out.resize(start + v.size());
+    char* p = out.data() + start;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        if (c >= 0x80) {
+            out.truncate(start + i);
+            out.append(v.sliced(i).toUtf8());
+            return;
+        }
+        p[i] = char(c);
+    }
+}
+
+} // namespace
+
 void XmlLines::line(int n, std::initializer_list<QStringView> parts)
 {
-    static const QString blanks(64, QLatin1Char(' '));
-    for (; n > 0; n -= int(blanks.size()))
-        m_text.append(QStringView(blanks).left(qMin<qsizetype>(n, blanks.size())));
+    if (n > 0)
+        m_text.append(n, ' ');
     for (const QStringView p : parts)
-        m_text.append(p);
-    m_text.append(QLatin1String("\r\n"));
+        appendUtf8(m_text, p);
+    m_text.append("\r\n", 2);
 }
 
 void XmlLines::declaration(const QString& encoding)
@@ -171,8 +198,9 @@ void XmlLines::close(int n, const QString& tag) { line(n, {u"</", tag, u">"}); }
 
 void XmlLines::element(int n, const QString& tag, const QString& text)
 {
+    // a placeholder may stand here (its byte offset: the tags are ASCII)
     if (text.size() >= 8 && text.size() <= 11 && text.at(0).isUpper() && !text.contains(QLatin1Char(' ')))
-        m_placeholders.append({m_text.size() + n + tag.size() + 2, text});   // a placeholder may stand here
+        m_placeholders.append({m_text.size() + n + tag.size() + 2, text});
     line(n, {u"<", tag, u">", XmlEscaped(text), u"</", tag, u">"});
 }
 
@@ -184,29 +212,41 @@ void XmlLines::replace(const QString& placeholder, const QString& value) { m_val
 
 QByteArray XmlLines::bytes() const
 {
-    QString all;
+    QByteArray all;
     all.reserve(m_text.size() + 64);
     qsizetype from = 0;
     for (const auto& [at, text] : m_placeholders) {
         const auto v = m_values.constFind(text);
         if (v == m_values.constEnd())
             continue;
-        all.append(QStringView(m_text).mid(from, at - from)).append(*v);
-        from = at + text.size();
+        all.append(QByteArrayView(m_text).sliced(from, at - from));
+        appendUtf8(all, *v);
+        from = at + text.toUtf8().size();
     }
-    all.append(QStringView(m_text).mid(from));
-    return all.toUtf8();
+    all.append(QByteArrayView(m_text).sliced(from));
+    return all;
 }
 
 void CheckWellFormed(const QByteArray& bytes)
 {
+    // The parser finds what is not well formed alike with or without its
+    // conversions (entities and line ends, which it takes leniently either
+    // way), so the check runs without them.
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default,
+    const pugi::xml_parse_result r = doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_minimal,
                                                      pugi::encoding_utf8);
     if (!r)
         throw std::runtime_error(QStringLiteral("Dokument zahteva nije ispravan XML (%1, bajt %2).")
                                      .arg(QString::fromUtf8(r.description()))
                                      .arg(r.offset)
+                                     .toStdString());
+    // the parser takes several top elements; a document has one
+    int elements = 0;
+    for (const pugi::xml_node& n : doc.children())
+        elements += n.type() == pugi::node_element;
+    if (elements != 1)
+        throw std::runtime_error(QStringLiteral("Dokument zahteva nije ispravan XML (%1 osnovnih elemenata).")
+                                     .arg(elements)
                                      .toStdString());
 }
 

@@ -56,7 +56,7 @@ public:
     QByteArray bytes() const;
 private:
     void line(int indent, std::initializer_list<QStringView> parts);
-    QString m_text;                                   // the lines so far, each ended by CR LF
+    QByteArray m_text;                                // the lines so far in UTF-8, each ended by CR LF
     QList<std::pair<qsizetype, QString>> m_placeholders;   // element texts that may be placeholders, by offset
     QHash<QString, QString> m_values;                 // what replaces each placeholder
 };

@@ -110,6 +110,7 @@ void taxPayments(Payments& pay, const Currency sums[7], const QString& account, 
 QList<PaymentLine> salaryPayments(const ExportContext& c, const RegisterRow& row, const QString& bop)
 {
     const auto k = [&c](int n) { return c.option(QStringLiteral("Konto%1").arg(n)); };
+    const QString liability = k(25), expense = k(30);   // of every payment below but the taxes
     ListLookup banks(*c.stalni, "Banke", {u("Naziv"), u("Racun1")});
     Payments pay;
     const bool secondOfTwo = row.part.toString() == QLatin1String("2") && row.parts.toString() == QLatin1String("2");
@@ -135,8 +136,8 @@ QList<PaymentLine> salaryPayments(const ExportContext& c, const RegisterRow& row
             p.model = p.previewModel = u("97");
             p.reference = bop;
             p.purpose = FoldToAscii(r.value(1).toString()) + QLatin1Char(' ') + FoldToAscii(r.value(2).toString());
-            p.liability = k(25);
-            p.expense = k(30);
+            p.liability = liability;
+            p.expense = expense;
             pay.add(p, money(r.value(3)));
         });
 
@@ -171,8 +172,8 @@ QList<PaymentLine> salaryPayments(const ExportContext& c, const RegisterRow& row
                             p.code = u("246");
                             p.reference = un ? un->at(0) : QString();
                             p.purpose = u("Uplata sindikalnih clanarina");
-                            p.liability = k(25);
-                            p.expense = k(30);
+                            p.liability = liability;
+                            p.expense = expense;
                             pay.add(p, money(r.value(3)));
                         });
     c.firma->forEachRow(QStringLiteral("select o.\"Banka_Sifra_str\", o.\"Banka_Uplatni_Racun_str\", "
@@ -189,8 +190,8 @@ QList<PaymentLine> salaryPayments(const ExportContext& c, const RegisterRow& row
                             p.code = u("246");
                             p.reference = r.value(2).toString();
                             p.purpose = u("Obustava");
-                            p.liability = k(25);
-                            p.expense = k(30);
+                            p.liability = liability;
+                            p.expense = expense;
                             pay.add(p, money(r.value(3)));
                         });
     return pay.out;

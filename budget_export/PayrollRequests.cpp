@@ -68,6 +68,25 @@ QString sumOf(const QStringList& columns)
     return q.join(QLatin1Char('+'));
 }
 
+} // namespace
+
+QString SalaryRecapStatement(bool onePart)
+{
+    const QString w = onePart ? QString() : QStringLiteral(" * (2 * coalesce(s.\"Int1DeoAkontacija\", 0) - 1)");
+    QStringList select;
+    for (const Quantity& q : quantities())
+        select << QStringLiteral("money_sum((%1)%2)").arg(sumOf(q.own), w) << QStringLiteral("money_sum((%1)%2)").arg(sumOf(q.budget), w);
+    // 15: columns 151 and 152 split by the own-source percentage 7a
+    const QString amount = QStringLiteral("(coalesce(s.\"151\", 0) + coalesce(s.\"152\", 0))");
+    const QString own = QStringLiteral("%1 * coalesce(s.\"7a\", 0) / (100 + coalesce(s.\"7a\", 0))").arg(amount);
+    select << QStringLiteral("money_sum((%1)%2)").arg(own, w) << QStringLiteral("money_sum((%1 - %2)%3)").arg(amount, own, w);
+    return QStringLiteral("select %1 from ObraunStal s join Zaposleni z on z.\"Sifra\" = s.\"Sif zaposlenog\" "
+                          "where s.\"Godina\" = :g and s.\"Mesec\" = :m%2 and sr_lower(z.\"Status\") = 'stalno zaposlen'")
+        .arg(select.join(QStringLiteral(", ")), onePart ? QStringLiteral(" and s.\"Deo\" = :p") : QString());
+}
+
+namespace {
+
 // The recap of a salary run's month: the own (S…) and budget (B…) shares of
 // every quantity over the permanent staff's rows, of one part, or of all
 // parts each row weighted by 2 x Int1DeoAkontacija - 1.
@@ -75,31 +94,14 @@ class Recap {
 public:
     Recap(db::Database& firma, int year, int month, std::optional<int> part)
     {
-        const QString w = part ? QString() : QStringLiteral(" * (2 * coalesce(s.\"Int1DeoAkontacija\", 0) - 1)");
-        QStringList select;
         QStringList names;
-        for (const Quantity& q : quantities()) {
-            select << QStringLiteral("money_sum((%1)%2)").arg(sumOf(q.own), w)
-                   << QStringLiteral("money_sum((%1)%2)").arg(sumOf(q.budget), w);
+        for (const Quantity& q : quantities())
             names << u("S") + u(q.name) << u("B") + u(q.name);
-        }
-        // 15: columns 151 and 152 split by the own-source percentage 7a
-        const QString amount = QStringLiteral("(coalesce(s.\"151\", 0) + coalesce(s.\"152\", 0))");
-        const QString own = QStringLiteral("%1 * coalesce(s.\"7a\", 0) / (100 + coalesce(s.\"7a\", 0))").arg(amount);
-        select << QStringLiteral("money_sum((%1)%2)").arg(own, w)
-               << QStringLiteral("money_sum((%1 - %2)%3)").arg(amount, own, w);
         names << u("S15") << u("B15");
         Params p{{u("g"), year}, {u("m"), month}};
-        QString where = QStringLiteral("s.\"Godina\" = :g and s.\"Mesec\" = :m");
-        if (part) {
-            where += QStringLiteral(" and s.\"Deo\" = :p");
+        if (part)
             p.insert(u("p"), *part);
-        }
-        const QList<db::Row> rows = firma.select(
-            QStringLiteral("select %1 from ObraunStal s join Zaposleni z on z.\"Sifra\" = s.\"Sif zaposlenog\" "
-                           "where %2 and sr_lower(z.\"Status\") = 'stalno zaposlen'")
-                .arg(select.join(QStringLiteral(", ")), where),
-            p);
+        const QList<db::Row> rows = firma.select(SalaryRecapStatement(part.has_value()), p);
         for (int i = 0; i < names.size(); ++i)
             m_v.insert(names[i], rows.isEmpty() ? Currency() : money(rows.first().value(i)));
     }

@@ -35,6 +35,9 @@ struct CommitmentLines {
 };
 // The lines of the row's calculation (salaries, benefits or transport).
 CommitmentLines PayrollCommitmentLines(const ExportContext& c, const RegisterRow& row);
+// The statement of a salary month's recap (the own and budget share of each
+// quantity, one row): of one part (:p), or of all parts weighted; :g, :m.
+QString SalaryRecapStatement(bool onePart);
 
 // One payment of a payment request.
 struct PaymentLine {

@@ -246,4 +246,18 @@ TEST(IsibTexts, PaddingFoldingAmountsAndLineIds)
     // text XML cannot hold is dropped; markup is escaped
     EXPECT_EQ(XmlEscaped(QString::fromUtf8("a\x01<b>&\"")), QStringLiteral("a&lt;b&gt;&amp;\""));
     EXPECT_EQ(XmlEscaped(QStringLiteral("\"x\""), true), QStringLiteral("&quot;x&quot;"));
+    // a document is checked before it is written: lines built with a placeholder and non-ASCII text
+    XmlLines x;
+    x.declaration();
+    x.open(0, QStringLiteral("DOC"));
+    x.element(2, QStringLiteral("NAME"), QString::fromUtf8("Đorđe & Šćepan"));
+    x.element(2, QStringLiteral("AMOUNT"), QStringLiteral("DOCAMOUNT"));
+    x.close(0, QStringLiteral("DOC"));
+    x.replace(QStringLiteral("DOCAMOUNT"), QStringLiteral("12.50"));
+    const QByteArray doc = x.bytes();
+    EXPECT_EQ(doc, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DOC>\r\n  <NAME>") +
+                       QString::fromUtf8("Đorđe &amp; Šćepan").toUtf8() + "</NAME>\r\n  <AMOUNT>12.50</AMOUNT>\r\n</DOC>\r\n");
+    EXPECT_NO_THROW(CheckWellFormed(doc));
+    for (const char* bad : {"<A><B></A></B>", "<A>", "<A></A><B></B>", "<A b=\"1></A>", "text"})
+        EXPECT_THROW(CheckWellFormed(QByteArray(bad)), std::runtime_error) << bad;
 }
