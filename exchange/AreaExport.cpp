@@ -4,6 +4,7 @@
 #include <QDir>
 #include "platform/core/Locale.h"
 #include "platform/core/Paths.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
@@ -37,6 +38,9 @@ Procedure procedureOf(Area area)
     switch (area) {
     case Area::Finance: return &ExportFinanceToExcel;
     case Area::Deductions: return &ExportDeductionsToExcel;
+    case Area::FixedAssets: return &ExportFixedAssetsToExcel;
+    case Area::Goods: return &ExportGoodsToExcel;
+    case Area::CodeLists: return &ExportCodeListsToExcel;
     default: return nullptr;
     }
 }
@@ -217,6 +221,13 @@ QString AreaRun::completionText() const
         text += QStringLiteral("\n\n") + m_notes.join(QLatin1Char('\n'));
     return text;
 }
+
+AttachedFolder::AttachedFolder(db::Database& db, const QString& alias, const QString& folder) : m_db(db), m_alias(alias)
+{
+    m_db.attach(alias, folder);
+}
+
+AttachedFolder::~AttachedFolder() { m_db.release(m_alias); }
 
 // ---------------------------------------------------------------- values
 

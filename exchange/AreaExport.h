@@ -18,6 +18,7 @@
 class TPodaciF;
 
 namespace db {
+class Database;
 class Dataset;
 class Field;
 }
@@ -110,10 +111,27 @@ qint32 WholeOf(const db::Field& f);
 // whole number, a half to the even neighbour, times 0.01.
 double RoundToCents(double x);
 
+// The database of another folder attached to `db` under `alias` while it lives,
+// for a statement that joins its tables; let go of when it goes.
+class AttachedFolder {
+public:
+    AttachedFolder(db::Database& db, const QString& alias, const QString& folder);
+    ~AttachedFolder();
+    AttachedFolder(const AttachedFolder&) = delete;
+    AttachedFolder& operator=(const AttachedFolder&) = delete;
+
+private:
+    db::Database& m_db;
+    QString m_alias;
+};
+
 // The area procedures. Payroll takes the year and month typed in the window.
 void ExportPayrollToExcel(AreaRun& run, const QString& year, const QString& month);
 void ExportDeductionsToExcel(AreaRun& run);
 void ExportFinanceToExcel(AreaRun& run);
+void ExportFixedAssetsToExcel(AreaRun& run);
+void ExportGoodsToExcel(AreaRun& run);
+void ExportCodeListsToExcel(AreaRun& run);
 // Runs what a command writes ("svi podaci": staff, finance, fixed assets, goods and
 // code lists, in that order); false when an area of it is not built in this program.
 bool RunArea(AreaRun& run, Area area, const QString& year, const QString& month);

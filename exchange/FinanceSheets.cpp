@@ -69,15 +69,6 @@ const QString kSummarySql = QStringLiteral(
     "group by l.\"Sifra konta\", l.SifProj, l.Sifra_izvora_finan, l.Sifra_podizvora_finan, "
     "l.Sifra_podekonomske_klas, k.Naziv, l.SifVrstaAnalitike limit :n");
 
-// The firm's database attached to the year's while the journal is read.
-struct AttachedFirm {
-    db::Database& godina;
-    AttachedFirm(db::Database& g, const QString& folder) : godina(g) { godina.attach(kFirm, folder); }
-    ~AttachedFirm() { godina.release(kFirm); }
-    AttachedFirm(const AttachedFirm&) = delete;
-    AttachedFirm& operator=(const AttachedFirm&) = delete;
-};
-
 void journalSheets(AreaRun& run, ExcelExport& x)
 {
     TPodaciF& p = run.podaci();
@@ -86,7 +77,7 @@ void journalSheets(AreaRun& run, ExcelExport& x)
     run.sheet(x, u("Dnevnik pojedinačno"), kJournal);
     std::vector<ExportValue> v(15);
     {
-    const AttachedFirm firm(godina, p.Firma->folder());
+    const AttachedFolder firm(godina, kFirm, p.Firma->folder());
     godina.forEachRow(kJournalSql, limit, [&](const db::Row& r) {
         v[0] = text(r[0]);
         v[1] = dateText(r[1]);

@@ -19,6 +19,11 @@ void WriteFinanceCodeListSheets(AreaRun& run, ExcelExport& x);
 void WriteChangeKindsSheet(AreaRun& run, ExcelExport& x);   // "Vrste promena"
 void WriteAnalyticsSheet(AreaRun& run, ExcelExport& x);     // "Analitike"
 void WriteAccountsSheet(AreaRun& run, ExcelExport& x);      // "Konta"
+// "Osnovna sredstva" .. "Popisna mesta" (osnovna_sredstva.xls 2 to 6, sifarnici.xls 13 to 17).
+void WriteFixedAssetCodeListSheets(AreaRun& run, ExcelExport& x);
+// "Materijali i proizvodi" .. "Jedinice mere" (robno_materijalno.xls 2 to 7, sifarnici.xls 28 to 33).
+void WriteGoodsCodeListSheets(AreaRun& run, ExcelExport& x);
+
 // A two-column sheet "Šifra", "Naziv" of a code-list dataset.
 void WriteCodeNameSheet(AreaRun& run, ExcelExport& x, const char* sheet, const char* dataset);
 

@@ -190,6 +190,7 @@ private:
         switch (v.kind) {
         case workbook::CellKind::Text: return QStringLiteral("t:") + v.text;
         case workbook::CellKind::Number: return QString::number(v.number, 'g', 15);
+        case workbook::CellKind::Currency: return QStringLiteral("c:") + v.currency.toPlainString();
         case workbook::CellKind::Date: return QStringLiteral("d:") + v.date().toString(Qt::ISODate);
         case workbook::CellKind::Empty: return QString();
         default: return QStringLiteral("?");
