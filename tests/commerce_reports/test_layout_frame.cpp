@@ -106,7 +106,15 @@ TEST_F(LayoutFrame, TitleBlockParameterLinesCaptionsOnEveryPageAndTheFooterOnThe
     for (size_t i = 0; i < colours.size(); ++i)
         EXPECT_EQ(colours[i], i % 2 ? kGrey : 0u) << i;
     const Document again = layOut(s.report);
-    EXPECT_EQ(again.text(), d.text()) << "every counter and sum restarts";
+    // the two may be laid out a second apart: all but the print stamp alike
+    const auto unstamped = [](const Document& x) {
+        QStringList kept;
+        for (const QString& l : x.text().split(QLatin1Char('\n')))
+            if (!l.contains(u("štampanja:")))
+                kept << l;
+        return kept;
+    };
+    EXPECT_EQ(unstamped(again), unstamped(d)) << "every counter and sum restarts";
     EXPECT_EQ(rowColours(again), colours);
 }
 
