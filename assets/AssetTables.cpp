@@ -1,6 +1,6 @@
 // The tables of fixed assets and small inventory: the registers of the firm
 // (OS, SI), and in every year the change documents (headers, lines), the state
-// they build per asset and the inventory list.
+// they build per asset, the inventory list and the last count file's readings.
 #include "assets/AssetTables.h"
 
 #include "assets/Runs.h"
@@ -144,6 +144,44 @@ TableDef inventoryList()
         .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra")});
 }
 
+// The readings of the last count file with their differences.
+TableDef countReadings()
+{
+    TableDef t = TableDef::named(QStringLiteral("Ostrel"));
+    t.autoInc().alpha(QStringLiteral("Kod"), 50).alpha(QStringLiteral("Naziv"), 100);
+    for (const char* c : {"oLoc", "nLoc", "oMT", "nMT", "Datum", "Vrijeme"})
+        t.alpha(QString::fromLatin1(c), 50);
+    t.integer(QStringLiteral("Komisija"))
+        .integer(QStringLiteral("Dodano"))
+        .alpha(QStringLiteral("Aktivirano"), 2)
+        .date(QStringLiteral("Datum_aktivacije"))
+        .integer(QStringLiteral("Ocitano"))
+        .alpha(QStringLiteral("Osoba"), 100)
+        .integer(QStringLiteral("Rashod"))
+        .alpha(QStringLiteral("Opis"), 255)
+        .alpha(QStringLiteral("Ostalo"), 255)
+        .alpha(QStringLiteral("Grupa"), 100)
+        .alpha(QStringLiteral("Opis_Rashod"), 100)
+        .integer(QStringLiteral("Ruc_ocitano"))
+        .integer(QStringLiteral("Rucno"))
+        .integer(QStringLiteral("Aktivno"))
+        .alpha(QStringLiteral("Spusteno"), 50)
+        .dateTime(QStringLiteral("Sin"))
+        .money(QStringLiteral("Nabavna_vrednost"))
+        .money(QStringLiteral("Otpisana_vrednost"))
+        .alpha(QStringLiteral("Staro_popisno_mesto"), 30)
+        .alpha(QStringLiteral("Novo_popisno_mesto"), 30)
+        .logical(QStringLiteral("IzUvoza"))
+        .logical(QStringLiteral("IzBaze"))
+        .number(QStringLiteral("Kolicina"))
+        .number(QStringLiteral("Kolicina_baza"))
+        .alpha(QStringLiteral("Sifra_osnovnog_sredstva"), 30)
+        .alpha(QStringLiteral("Ignore"), 20)
+        .index(QStringLiteral("Kod"), {QStringLiteral("Kod")})
+        .index(QStringLiteral("Sifra"), {QStringLiteral("Sifra_osnovnog_sredstva")});
+    return t;
+}
+
 } // namespace
 
 void RegisterAssetTables()
@@ -163,6 +201,7 @@ void RegisterAssetTables()
     db::registerTable(DatabaseKind::Godina, lines(QStringLiteral("SIStavke")));
     db::registerTable(DatabaseKind::Godina, state(QStringLiteral("SIStanje"), false));
     db::registerTable(DatabaseKind::Godina, inventoryList());
+    db::registerTable(DatabaseKind::Godina, countReadings());
     DeclareRunColumns();
 }
 

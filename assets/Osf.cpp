@@ -1,5 +1,7 @@
 #include "assets/Osf.h"
 
+#include "assets/CountImport.h"
+
 #include <utility>
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +126,7 @@ TOSF::TOSF(TPodaciF& p, QObject* parent) : QObject(parent), podaci(p)
     installDocuments(Book::FixedAssets);
     installDocuments(Book::SmallInventory);
     installRuns();
+    assets::InstallCountViews(*this);
     installReviews();
     podaci.Program().SetModule(QStringLiteral("TOSF"), this);
 }

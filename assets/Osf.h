@@ -39,6 +39,9 @@ public:
     db::DataSource *SIGlaS, *SIStavkeS;
     db::Table *AmorRevGl, *AmorRevStavke, *RevGl, *RevStavke;
     db::DataSource *AmorRevGlS, *RevGlS;
+    // The views of the last count file's readings (assets/CountImport.h):
+    // from the file, surplus, shortage, change of place, unresolved.
+    db::Table *tabUvezeno, *tabUvezenoVisak, *tabUvezenoManjak, *tabUvezenoMesto, *tabUvezenoNeRaz;
 
     int ActiveYear() const;
     assets::ChangeBook Changes(assets::Book book) const;

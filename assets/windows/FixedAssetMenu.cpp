@@ -7,6 +7,7 @@
 #include "assets/windows/RevaluationPages.h"
 #include "assets/windows/OsnovnaSredstvaPopis.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
+#include "assets/windows/OstrelToRL3.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -85,6 +86,9 @@ void AssetsSubsystem::installMenus(TGlavnaF& main)
     });
     main.SetCommand(QStringLiteral("Unospopisa1"), [m] {
         m->OpenChildForm<TfrmOsnovnaSredstvaPopis>(QStringLiteral("Popis osnovnih sredstava"));
+    });
+    main.SetCommand(QStringLiteral("UvozpodatakaizOstrelOsnovnihsredstava1"), [m] {
+        m->OpenChildForm<TfrmOstrelToRL3>(QStringLiteral("Uvoz podataka iz Ostrel Osnovnih Sredstava"));
     });
     main.SetCommand(QStringLiteral("Knjizenjepromenainventara1"), [m] {
         m->OpenChildForm<TfrmSIDokument>(QStringLiteral("Knjizenje promena inventara"));
