@@ -77,8 +77,10 @@ public:
                      "SELECT \"Sifra\", \"Procenat\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Amortizacione grupe'")))
                 rates.insert(r.value(0).toString(), r.value(1).toDouble());
         try {
-            m_y.attach(QStringLiteral("osfirma"), m_p.Firma->folder());
+            // the register's write inside the year's, on the firm's own connection
+            // (whose open readers would otherwise hold its file from another)
             db::inTransaction(m_y, [&] {
+                db::Transaction firm(*m_p.Firma);
                 if (m_p.YearClosed())
                     throw db::Refused(TOSF::YearLockedText());
                 const QList<Asset> chosen = select(rates, result);
@@ -103,13 +105,12 @@ public:
                 if (m_lines == 0)
                     throw db::Refused(m_skippedAsRun > 0 ? alreadyRunText() : nothingText());
                 result.lines = m_lines;
+                firm.commit();
             });
         } catch (const db::Error& e) {
             result = RunResult{};
             result.error = db::userMessage(e);
         }
-        if (m_y.attachedAliases().contains(QStringLiteral("osfirma"), Qt::CaseInsensitive))
-            m_y.release(QStringLiteral("osfirma"));
         return result;
     }
 
@@ -134,10 +135,10 @@ private:
     {
         QString sql = m_revaluation
                           ? QStringLiteral("SELECT \"Record\", \"Sifra\", \"NabVr\", \"OtpVr\", \"DatumAktiviranja\", "
-                                           "\"DatumOtudjenja\", \"DatReval\", NULL FROM osfirma.OS WHERE \"ObrReval\" IS TRUE "
+                                           "\"DatumOtudjenja\", \"DatReval\", NULL FROM OS WHERE \"ObrReval\" IS TRUE "
                                            "AND coalesce(\"NabVr\", 0) <> 0")
                           : QStringLiteral("SELECT \"Record\", \"Sifra\", \"NabVr\", \"OtpVr\", \"DatumAktiviranja\", "
-                                           "\"DatumOtudjenja\", \"DatumAmort\", \"SifraAmGrupe\" FROM osfirma.OS WHERE "
+                                           "\"DatumOtudjenja\", \"DatumAmort\", \"SifraAmGrupe\" FROM OS WHERE "
                                            "\"ObrAmor\" IS TRUE AND \"Stanje\" = 'Aktivan' AND coalesce(\"SadVr\", 0) <> 0");
         db::Params params;
         if (!m_period.allCodes) {
@@ -147,7 +148,7 @@ private:
         sql += QStringLiteral(" ORDER BY \"Sifra\", \"Record\"");
         const QDate yearEnd(m_year, 12, 31);
         QList<Asset> out;
-        m_y.forEachRow(sql, params, [&](const db::Row& r) {
+        m_p.Firma->forEachRow(sql, params, [&](const db::Row& r) {
             Asset a;
             a.record = r.value(0).toLongLong();
             a.code = r.value(1).toString();
@@ -229,7 +230,7 @@ private:
 
     void updateAsset(const Asset& a, Currency nabVr, Currency otpVr, const char* dateColumn, const QVariant& kon)
     {
-        m_y.exec(QStringLiteral("UPDATE osfirma.OS SET \"NabVr\" = :n, \"OtpVr\" = :o, \"SadVr\" = :sv, \"%1\" = :d%2 "
+        m_p.Firma->exec(QStringLiteral("UPDATE OS SET \"NabVr\" = :n, \"OtpVr\" = :o, \"SadVr\" = :sv, \"%1\" = :d%2 "
                                 "WHERE \"Record\" = :r")
                      .arg(QString::fromLatin1(dateColumn), kon.isValid() ? QStringLiteral(", \"Kon\" = :kon") : QString()),
                  kon.isValid() ? db::Params{{QStringLiteral("n"), db::moneyToStore(nabVr, QStringLiteral("Nabavna vrednost"))},
