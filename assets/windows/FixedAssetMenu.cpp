@@ -8,6 +8,7 @@
 #include "assets/windows/OsnovnaSredstvaPopis.h"
 #include "assets/windows/OsnovnaSredstvaSifrarnik.h"
 #include "assets/windows/OstrelToRL3.h"
+#include "assets/windows/YearOpeningCommands.h"
 #include "shell/windows/GlavnaF.h"
 #include "shell/windows/MenuTree.h"
 
@@ -23,6 +24,9 @@ const MenuTree kOsnovnaSredstva = {
         {"MenuItem65", "Spisak osnovnih sredstava"},
         {"Popisinventara3", "Spisak inventara"},
         {"MenuItem66", "Popisna mesta"},
+        {"Pomocnefunkcije1", "Pomocne funkcije", {
+            {"update1", "update"},
+        }, MenuItemDef::Hidden},
     }},
     {"MenuItem68", "Knjizenje promena", {
         {"Knjizenjepromenanaosnovnimsredstvima2", "Knjizenje promena na osnovnim sredstvima"},
@@ -30,6 +34,8 @@ const MenuTree kOsnovnaSredstva = {
         {"UvozpodatakaizOstrelOsnovnihsredstava1", "Uvoz podataka iz Ostrel Osnovnih sredstava"},
         {"Amortizacijaosnovnogsredstva1", "Amortizacija osnovnog sredstva", MenuItemDef::Hidden},
         {"Revalorizacijaosnovnogsredstva1", "Revalorizacija osnovnog sredstva", MenuItemDef::Hidden},
+        {"MenuItem69", "Prepis pocetnog stanja", MenuItemDef::Hidden},
+        {"Brisanjepocetnogstanja1", "Brisanje pocetnog stanja", MenuItemDef::Hidden},
     }},
     {"MenuItem81", "Popis", {
         {"MenuItem88", "Popisna lista osnovnih sredstava"},
@@ -74,6 +80,7 @@ const MenuTree kOsnovnaSredstva = {
 void AssetsSubsystem::installMenus(TGlavnaF& main)
 {
     shell::BuildMenuTree(main, QStringLiteral("OsnovnaSredstva"), kOsnovnaSredstva);
+    InstallYearOpeningCommands(main);
     TGlavnaF* m = &main;
     main.SetCommand(QStringLiteral("MenuItem65"), [m] {
         m->OpenChildForm<TfrmOsnovnaSredstvaSifrarnik>(QStringLiteral("Spisak osnovnih sredstava"));

@@ -139,7 +139,9 @@ TEST_F(ModuleMenus, EveryMenuHoldsItsItemsInOrderWithoutShortcutsAndOnlyTheFundI
                 QStringLiteral("Unospopisa1"), QStringLiteral("Popisnalista1"), QStringLiteral("Popisinventara1"),
                 QStringLiteral("ObrazacREV31"), QStringLiteral("ObrazacREV41"), QStringLiteral("ObrazacREV51"),
                 QStringLiteral("Pregledrevalorizacijepokontima1"),
-                QStringLiteral("Amortizacijaosnovnogsredstva1"), QStringLiteral("Revalorizacijaosnovnogsredstva1")};
+                QStringLiteral("Amortizacijaosnovnogsredstva1"), QStringLiteral("Revalorizacijaosnovnogsredstva1"),
+                // and the opening-balance commands (the repair in a hidden submenu)
+                QStringLiteral("MenuItem69"), QStringLiteral("Brisanjepocetnogstanja1"), QStringLiteral("Pomocnefunkcije1")};
             EXPECT_EQ(a->isVisible(), !fundImport && !hiddenForms.contains(a->objectName()))
                 << a->objectName().toStdString();
             // The only separator is the fund import's, the one the sign-in shows with it.
@@ -182,7 +184,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 535);
+    EXPECT_EQ(items, 539);
     const struct {
         const char* name;
         const char* row;
