@@ -133,6 +133,22 @@ Band& GoodsLayout::addCaptions(const std::vector<Caption>& captions, double heig
         h.add(std::move(e));
     }
     h.add(hline().at(0, height - 2, m_width, 2));
+    // A caption that wraps onto more lines than the band has makes it taller, the rule below it.
+    h.beforePrint = [height](Context& c) {
+        Band& b = *c.band();
+        double tallest = 0;
+        for (Element& e : b.elements)
+            if (e.kind == ElementKind::Label && e.visible)
+                tallest = std::max(tallest, c.textHeight(e));
+        b.height = std::max(height, 1 + tallest + 4);
+        for (Element& e : b.elements) {
+            if (e.kind == ElementKind::Label)
+                e.rect.setHeight(b.height - 4);
+            else
+                e.rect.moveTop(b.height - 2);
+        }
+        return true;
+    };
     return report.add(std::move(h));
 }
 

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include "commerce/GoodsData.h"
 #include "commerce_reports/GoodsCard.h"
 #include "commerce_reports/windows/Pages.h"
@@ -113,6 +114,8 @@ void InstallGoodsCardCommand(TGlavnaF& main)
             return;
         build(*w);
         w->setMinimumHeight(450);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->resize(sub->size().expandedTo(sub->sizeHint()));
         if (auto* f = w->findChild<QComboBox*>(u("Edit13Polje")))
             f->setCurrentIndex(0);
         SetPeriod(w->findChild<ui::DatePicker*>(u("DateTimePicker12")), w->findChild<ui::DatePicker*>(u("DateTimePicker13")),
