@@ -230,6 +230,8 @@ void BM_GoodsDrafts(benchmark::State& state)
 void BM_GoodsDraftsBare(benchmark::State& state)
 {
     sqlite3* h = g_twin->handle();
+    // the firm is read through a connection of its own here, not the payroll twin's attachment
+    bare::exec(h, "DETACH vfirma");
     sqlite3* firm = nullptr;
     if (sqlite3_open_v2(g_program->podaci->Firma->filePath().toUtf8().constData(), &firm,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
@@ -281,7 +283,11 @@ void BM_GoodsDraftsBare(benchmark::State& state)
         kind.next();
         const bool corrected = vrsta == QLatin1String("magacin repro-materijala") &&
                                (kindCode == QLatin1String("001X3") || kindCode == QLatin1String("002X3"));
-        return std::array<QString, 3>{konto0, corrected ? ispr1 : konto0, text(kind.get(), 0)};
+        const std::array<QString, 3> found{konto0, corrected ? ispr1 : konto0, text(kind.get(), 0)};
+        // the firm's file is let go at once, as the program's statements are
+        sqlite3_reset(unit.get());
+        sqlite3_reset(kind.get());
+        return found;
     };
     for (auto _ : state) {
         for (const qint64 d : documents) {
@@ -346,6 +352,9 @@ void BM_GoodsDraftsBare(benchmark::State& state)
         state.ResumeTiming();
     }
     sqlite3_close_v2(firm);
+    bare::Statement again(h, QStringLiteral("ATTACH ? AS vfirma"));
+    again.bindText(1, g_program->podaci->Firma->filePath());
+    again.run();
 }
 
 } // namespace

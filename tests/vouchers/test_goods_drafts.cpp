@@ -11,6 +11,7 @@
 #include "platform/db/testing/Workstations.h"
 #include "tests/vouchers/VoucherTest.h"
 #include "vouchers/GoodsDrafts.h"
+#include "vouchers/OutgoingInvoiceDrafts.h"
 
 using namespace vouchers;
 
@@ -26,6 +27,7 @@ protected:
         commerce::RegisterArticleTables();
         commerce::RegisterDocumentLinkTables();
         commerce::RegisterWorkOrderTables();
+        commerce::RegisterInvoiceTables();
         VoucherTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -399,5 +401,121 @@ TEST_F(GoodsDrafts, RetailDischargeOnceAReport)
     other.atNextWriteOf(godina(), [](db::Database& g) { g.exec(s("update MpRac set \"RecFin\" = 56")); });
     ask().button(1);
     EXPECT_EQ(MakeRetailDischargeDraft(podaci(), report, income).outcome, DraftOutcome::MadeMeanwhile);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+}
+
+class OutgoingInvoiceDrafts : public GoodsDrafts {
+protected:
+    void SetUp() override
+    {
+        GoodsDrafts::SetUp();
+        if (HasFatalFailure())
+            return;
+        podaci().Stalni->exec(s("update Sifrarnici set \"Racun5\" = '470' || cast(\"Procenat\" as integer) || '5', "
+                                "\"Racun6\" = '470' || cast(\"Procenat\" as integer) || '6' where \"Sifrarnik\" = 'Porezi'"));
+        podaci().Stalni->exec(s("insert into ImenikFirme (\"Sifra\", \"Naziv\", \"Tip\") values ('K1', 'Kupac', 'domaci'), "
+                                "('K2', 'Inostrani', 'strana')"));
+        // the scheme's customer account; its other rows keep their defaults
+        podaci().Stalni->exec(s("insert into knjizenja (\"Sif vrste knji\", \"Broj\", \"Konto\") values ('018X3', 1, '204111')"));
+        for (const char* k : {"204111", "251111", "291312", "122121", "470105", "470205", "470206"})
+            godina().exec(s("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Konto', 'analiticki')"),
+                          {{s("k"), s(k)}});
+    }
+    qint64 invoice(const char* vrsta, int broj, const char* partner, const QList<std::tuple<const char*, double, double, double>>& lines,
+                   int dispatch = 0)
+    {
+        godina().exec(s("insert into RacGlava (\"Vrsta_racuna\", \"Broj\", \"Datum\", \"Sifra partnera\", \"Otpremnica_broj\", "
+                        "\"Optremnica_magacin\", \"Sifra_podekonomske_klas\") values (:v, :b, '2024-04-02', :p, :o, :m, '91')"),
+                      {{s("v"), s(vrsta)}, {s("b"), broj}, {s("p"), s(partner)}, {s("o"), dispatch ? QVariant(dispatch) : QVariant()},
+                       {s("m"), dispatch ? QVariant(s("01")) : QVariant()}});
+        const qint64 r = godina().lastInsertRowId();
+        for (const auto& [a, q, net, gross] : lines)
+            godina().exec(s("insert into RacStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Prodajna cena\", "
+                            "\"Prodajna_cena_sa_PDV\") values (:r, :a, :q, :n, :g)"),
+                          {{s("r"), r}, {s("a"), s(a)}, {s("q"), q}, {s("n"), net}, {s("g"), gross}});
+        return r;
+    }
+    qint64 invoiceLink(qint64 r)
+    {
+        return godina().scalar(s("select coalesce(\"RecFin\", 0) from RacGlava where \"Record\" = :r"), {{s("r"), r}}).toLongLong();
+    }
+};
+
+// 2 x 100.00 at 20 % and 1 x 50.00 at 10 %: the customer 295.00 on the
+// scheme's row 1, the income 250.00 on row 4's default, the VAT 5.00 and
+// 40.00 on each rate's Racun5; the delivery note taken in books its purchase
+// value 160.00 and is linked to the same draft.
+TEST_F(OutgoingInvoiceDrafts, AnInvoiceBooksCustomerIncomeAndVatByRateWithItsDeliveryNote)
+{
+    const qint64 dispatch = document("Otpremnica kupcu", 5, "01", "K1");
+    line(dispatch, "A20", 2, 80);
+    const qint64 r = invoice("racun", 12, "K1", {{"A20", 2, 100, 120}, {"A10", 1, 50, 55}}, 5);
+    int asked = 0;
+    const DraftResult made = MakeOutgoingInvoiceDraft(podaci(), r, [&] { return ++asked > 0; });
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(header(made.record, "Vrsta").toString(), s("Izlazni racun - otpremnica"));
+    EXPECT_EQ(header(made.record, "Sifra dokumenta").toString(), s("008X3"));
+    EXPECT_EQ(header(made.record, "Opis").toString(), s("Izlazni racun br. 12"));
+    EXPECT_EQ(linesOf(made.record),
+              (QStringList{s("204111 295.0000 0.0000 006X3 K1 /"), s("291312 0.0000 250.0000 /"), s("470105 0.0000 5.0000 /"),
+                           s("470205 0.0000 40.0000 /"), s("131111 0.0000 160.0000 005X3 01 04/00"),
+                           s("931111 160.0000 0.0000 04/00")}));
+    EXPECT_EQ(invoiceLink(r), made.record);
+    EXPECT_EQ(recFin(dispatch), made.record);
+    // a second press makes nothing
+    EXPECT_EQ(MakeOutgoingInvoiceDraft(podaci(), r, {}).outcome, DraftOutcome::NothingDue);
+}
+
+// The advance 1 x 100.00 (+ 20 %) on row 2 and Racun6; the final invoice
+// deducting it books 120.00, 100.00 and the VAT 40.00 - 20.00.
+TEST_F(OutgoingInvoiceDrafts, AnAdvanceAndTheFinalInvoiceDeductingIt)
+{
+    const qint64 adv = invoice("avans", 7, "K1", {{"A20", 1, 100, 120}});
+    const DraftResult a = MakeOutgoingInvoiceDraft(podaci(), adv, {});
+    ASSERT_EQ(a.outcome, DraftOutcome::Made);
+    EXPECT_EQ(header(a.record, "Vrsta").toString(), s("Izlazni racun (avans)"));
+    EXPECT_EQ(header(a.record, "Opis").toString(), s("Izlazni racun br. 7 (avans)"));
+    EXPECT_EQ(linesOf(a.record), (QStringList{s("204111 120.0000 0.0000 006X3 K1 /"), s("251111 0.0000 100.0000 /"),
+                                              s("470206 0.0000 20.0000 /")}));
+    const qint64 fin = invoice("racun", 8, "K1", {{"A20", 2, 100, 120}});
+    godina().exec(s("insert into RacAvans (\"RecGla\", \"Broj_avansnog_racun\", \"Avans_bez_PDV\", \"PDV\", \"Ukupna_naknada\") "
+                    "values (:r, 7, 100, 20, 120)"),
+                  {{s("r"), fin}});
+    const DraftResult f = MakeOutgoingInvoiceDraft(podaci(), fin, {});
+    ASSERT_EQ(f.outcome, DraftOutcome::Made);
+    EXPECT_EQ(linesOf(f.record), (QStringList{s("204111 120.0000 0.0000 006X3 K1 /"), s("291312 0.0000 100.0000 /"),
+                                              s("470205 0.0000 20.0000 /")}));
+    EXPECT_GT(post(f.record), 0);
+}
+
+// A foreign customer: its own account, no VAT, the net amount.
+TEST_F(OutgoingInvoiceDrafts, AForeignCustomerIsDebitedTheNetAmountWithoutVat)
+{
+    const qint64 r = invoice("racun", 3, "K2", {{"A20", 2, 100, 120}});
+    const DraftResult made = MakeOutgoingInvoiceDraft(podaci(), r, {});
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    EXPECT_EQ(linesOf(made.record), (QStringList{s("122121 200.0000 0.0000 006X3 K2 /"), s("291312 0.0000 200.0000 /")}));
+}
+
+// Another workstation drafts the invoice meanwhile: one draft; a failure
+// between lines: no draft and no link.
+TEST_F(OutgoingInvoiceDrafts, TwoWorkstationsAndAFailureHalfWayLeaveOneDraftOrNone)
+{
+    const qint64 r = invoice("racun", 4, "K1", {{"A20", 1, 100, 120}});
+    DraftHooks failing;
+    failing.afterLine = [](int i) {
+        if (i == 1)
+            throw db::EngineError(s("disk full"));
+    };
+    EXPECT_THROW(MakeOutgoingInvoiceDraft(podaci(), r, {}, failing), db::EngineError);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    EXPECT_EQ(invoiceLink(r), 0);
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [r](db::Database& there) {
+        there.exec(s("update RacGlava set \"RecFin\" = 99 where \"Record\" = :r"), {{s("r"), r}});
+    });
+    ask().button(1);
+    EXPECT_EQ(MakeOutgoingInvoiceDraft(podaci(), r, {}).outcome, DraftOutcome::MadeMeanwhile);
     EXPECT_EQ(count(s("select count(*) from temglava")), 0);
 }

@@ -1,4 +1,7 @@
 #include "vouchers/windows/UgovoriTemF.h"
+#include "shell/Messages.h"
+#include "commerce/Invoices.h"
+#include "vouchers/OutgoingInvoiceDrafts.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -101,6 +104,12 @@ void OpenRetailDischargeDrafts(TGlavnaF& main)
         w->ShowRetailReports();
         shell::SetHelpContext(w, 1205);
     }
+}
+
+void OpenOutgoingInvoiceDrafts(TGlavnaF& main)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(kOutgoingInvoicesCaption))
+        w->ShowOutgoingInvoices();
 }
 
 void OpenGoodsDrafts(TGlavnaF& main, GoodsKind kind)
@@ -421,6 +430,32 @@ void TUgovoriTemF::run(bool revaluation)
         ui::interaction().information(r.error);
 }
 
+void TUgovoriTemF::ShowOutgoingInvoices()
+{
+    PageControl1->setTabText(0, QStringLiteral("Racuni veleprodaje"));
+    commerce::TRacuniDM* dm = commerce::RacuniDM();
+    if (!dm)
+        return;
+    if (!dm->KnjiRac->active())
+        dm->KnjiRac->open();
+    else
+        dm->KnjiRac->refresh();
+    auto* source = findChild<db::DataSource*>(QStringLiteral("KnjiRacS"));
+    if (!source) {
+        source = new db::DataSource(dm->KnjiRac, this);
+        source->setObjectName(QStringLiteral("KnjiRacS"));
+    }
+    DBGrid37->setDataSource(source);
+    DBGrid37->setColumns({{QStringLiteral("K.R."), QStringLiteral("K.R."), 40},
+                          {QStringLiteral("KnjiOtp"), QStringLiteral("K.O."), 40},
+                          {QStringLiteral("Vrsta_racuna"), QStringLiteral("Vrsta"), 60},
+                          {QStringLiteral("Broj"), QStringLiteral("Broj"), 60},
+                          {QStringLiteral("Datum"), QStringLiteral("Datum"), 90},
+                          {QStringLiteral("Sifra partnera"), QStringLiteral("Partner"), 90},
+                          {QStringLiteral("Svega"), QStringLiteral("Svega"), 110}});
+    Panel3->hide();
+}
+
 void TUgovoriTemF::BitBtn1Click()
 {
     for (const bool revaluation : {false, true})
@@ -538,6 +573,9 @@ void TUgovoriTemF::BitBtn8Click()
         });
     else if (windowTitle() == vouchers::kDailyOrdersCaption)
         vouchers::MakeDailyOrderDraft(*PodaciF(), record);
+    else if (windowTitle() == vouchers::kOutgoingInvoicesCaption)
+        vouchers::MakeOutgoingInvoiceDraft(*PodaciF(), record,
+                                           [] { return shell::ShowNumberedMessage(1020, QStringLiteral("Upozorenje"), 2) == 6; });
     else if (windowTitle() == vouchers::kRetailDischargeCaption)
         vouchers::MakeRetailDischargeDraft(*PodaciF(), record, [this]() -> std::optional<vouchers::AccountChoice> {
             TfrmKonRashoda d(this);

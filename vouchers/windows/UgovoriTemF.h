@@ -49,6 +49,8 @@ public:
     void ShowGoodsDocuments(commerce::GoodsKind kind);
     // The daily retail reports (commerce's MpRac).
     void ShowRetailReports();
+    // The outgoing invoices and advance invoices (commerce's KnjiRac).
+    void ShowOutgoingInvoices();
     // The run documents of the depreciation or the revaluation runs, "Novi"
     // running one and "Obrisi" deleting the current one.
     void ShowRuns(bool revaluation);
@@ -101,6 +103,8 @@ void OpenGoodsDrafts(TGlavnaF& main, commerce::GoodsKind kind);
 inline const QString kCostCentreCaption = QStringLiteral("Analitika mesta troska");
 inline const QString kRetailDischargeCaption = QStringLiteral("Pravljenje prednaloga (razduzenje maloprodaje)");
 void OpenRetailDischargeDrafts(TGlavnaF& main);
+// "Pravljenje prednaloga - racuni veleprodaje".
+void OpenOutgoingInvoiceDrafts(TGlavnaF& main);
 inline const QString kDepreciationRunsCaption = QStringLiteral("Amortizacija osnovnih sredstava");
 inline const QString kRevaluationRunsCaption = QStringLiteral("Revalorizacija osnovnih sredstava");
 void OpenAssetRuns(TGlavnaF& main, bool revaluation);
