@@ -4,7 +4,8 @@
 // "P20", "P18", "P10", "P8", "P5", "P0" at their rates and "PX" without a rate,
 // the sub-economic classifications 00 and 91..93, the financing source and
 // sub-source "01", the purpose "001", the outlets "M1" (retail) and "S1" (a
-// warehouse); and helpers that key invoices and reports through the datasets.
+// warehouse); and helpers that key invoices and reports through the datasets
+// (outgoing invoices are written as stored).
 #include <QDate>
 #include "commerce/IncomingInvoices.h"
 #include "commerce/RetailReports.h"
@@ -108,6 +109,31 @@ protected:
             r->MpPor->post();
         }
         return m[QStringLiteral("Record")].asInteger();
+    }
+    // An outgoing invoice dated `date` with lines (quantity, price, rate, article 25).
+    qint64 outgoingInvoice(int broj, const char* vrsta, const char* podvrsta, const QDate& date,
+                    const QList<std::tuple<double, double, double, int>>& lines, const char* partner = "D1",
+                    const char* klas = "")
+    {
+        godina().exec(QStringLiteral("INSERT INTO RacGlava (\"Vrsta_racuna\", \"Podvrsta_racuna\", \"Broj\", \"Datum\", "
+                                     "\"Sifra partnera\", \"Sifra_podekonomske_klas\") VALUES (:v, :p, :b, :d, :s, :k)"),
+                      {{QStringLiteral("v"), QString::fromLatin1(vrsta)},
+                       {QStringLiteral("p"), QString::fromLatin1(podvrsta)},
+                       {QStringLiteral("b"), broj},
+                       {QStringLiteral("d"), date},
+                       {QStringLiteral("s"), QString::fromLatin1(partner)},
+                       {QStringLiteral("k"), QString::fromLatin1(klas)}});
+        const qint64 rec = godina().lastInsertRowId();
+        for (const auto& [q, price, rate, clan25] : lines)
+            godina().exec(QStringLiteral("INSERT INTO RacStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Prodajna cena\", "
+                                         "\"Prodajna_cena_sa_PDV\", \"PDV_stopa\", \"Clan25\") VALUES (:r, 'A', :q, :c, :cp, :s, :k)"),
+                          {{QStringLiteral("r"), rec},
+                           {QStringLiteral("q"), q},
+                           {QStringLiteral("c"), price},
+                           {QStringLiteral("cp"), price * (1 + rate / 100)},
+                           {QStringLiteral("s"), rate},
+                           {QStringLiteral("k"), clan25}});
+        return rec;
     }
     qint64 count(const QString& sql, const db::Params& params = {}) { return godina().scalar(sql, params).toLongLong(); }
     static core::Currency money(double v) { return core::Currency::fromDouble(v); }

@@ -14,26 +14,11 @@ size_t at(int rate) { return size_t(commerce::VatRateIndex(rate)); }
 
 class VatBookTest : public InvoicingTest {
 protected:
-    // An outgoing invoice with lines (quantity, price, rate, article 25).
+    // An outgoing invoice of 5 March to D1 with lines (quantity, price, rate, article 25).
     void outgoing(int broj, const char* podvrsta, const QList<std::tuple<double, double, double, int>>& lines,
                   const char* vrsta = "racun")
     {
-        godina().exec(QStringLiteral("INSERT INTO RacGlava (\"Vrsta_racuna\", \"Podvrsta_racuna\", \"Broj\", \"Datum\", "
-                                     "\"Sifra partnera\") VALUES (:v, :p, :b, :d, 'D1')"),
-                      {{QStringLiteral("v"), QString::fromLatin1(vrsta)},
-                       {QStringLiteral("p"), QString::fromLatin1(podvrsta)},
-                       {QStringLiteral("b"), broj},
-                       {QStringLiteral("d"), QDate(kYear, 3, 5)}});
-        const qint64 rec = godina().lastInsertRowId();
-        for (const auto& [q, price, rate, clan25] : lines)
-            godina().exec(QStringLiteral("INSERT INTO RacStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Prodajna cena\", "
-                                         "\"Prodajna_cena_sa_PDV\", \"PDV_stopa\", \"Clan25\") VALUES (:r, 'A', :q, :c, :cp, :s, :k)"),
-                          {{QStringLiteral("r"), rec},
-                           {QStringLiteral("q"), q},
-                           {QStringLiteral("c"), price},
-                           {QStringLiteral("cp"), price * (1 + rate / 100)},
-                           {QStringLiteral("s"), rate},
-                           {QStringLiteral("k"), clan25}});
+        outgoingInvoice(broj, vrsta, podvrsta, QDate(kYear, 3, 5), lines);
     }
     QList<commerce::IssuedBookRow> issued(const char* vrsta, const char* podvrsta, bool retail)
     {

@@ -114,8 +114,8 @@ TEST_F(VatBookPage, EachCommandSetsTheTitleModeAndButtons)
 
 TEST_F(VatBookPage, IspisPreviewsTheBookOfTheChosenPeriod)
 {
-    outgoing(3, "racun", "domaca", QDate(kYear, 2, 5), {{1, 100, 20, 0}});
-    outgoing(4, "racun", "strana", QDate(kYear, 2, 6), {{1, 500, 20, 0}}, "D4");
+    outgoingInvoice(3, "racun", "domaca", QDate(kYear, 2, 5), {{1, 100, 20, 0}});
+    outgoingInvoice(4, "racun", "strana", QDate(kYear, 2, 6), {{1, 500, 20, 0}}, "D4");
     report(9, 120, {{QStringLiteral("P20"), 20}}, QDate(kYear, 2, 7));
     ledger::TIzvestaji1F* w = open("Knjigaizdatihracuna1");
     ASSERT_NE(w, nullptr);
@@ -151,7 +151,7 @@ TEST_F(VatBookPage, IspisPreviewsTheBookOfTheChosenPeriod)
 
 TEST_F(VatBookPage, ExcelFillsACopyOfTheTemplateAndAMissingTemplateIsAMessage)
 {
-    outgoing(3, "racun", "domaca", QDate(kYear, 1, 5), {{1, 100, 20, 0}});
+    outgoingInvoice(3, "racun", "domaca", QDate(kYear, 1, 5), {{1, 100, 20, 0}});
     ledger::TIzvestaji1F* w = open("Knjigaizdatihracuna1");
     ASSERT_NE(w, nullptr);
     ask().button(1);
@@ -193,13 +193,13 @@ TEST_F(VatBookPage, ExcelFillsACopyOfTheTemplateAndAMissingTemplateIsAMessage)
 
 TEST_F(VatBookPage, TheTurnoverReportOfAQuarterAndAClassification)
 {
-    const qint64 adv = outgoing(1, "avans", "", QDate(kYear, 10, 2), {{1, 400, 20, 0}}, "D1", "93");
+    const qint64 adv = outgoingInvoice(1, "avans", "", QDate(kYear, 10, 2), {{1, 400, 20, 0}}, "D1", "93");
     Q_UNUSED(adv);
-    const qint64 fin = outgoing(2, "racun", "domaca", QDate(kYear, 10, 20), {{2, 500, 20, 0}}, "D1", "93");
+    const qint64 fin = outgoingInvoice(2, "racun", "domaca", QDate(kYear, 10, 20), {{2, 500, 20, 0}}, "D1", "93");
     godina().exec(QStringLiteral("INSERT INTO RacAvans (\"RecGla\", \"Broj_avansnog_racun\", \"Avans_bez_PDV\") "
                                  "VALUES (:r, 1, 400)"),
                   {{QStringLiteral("r"), fin}});
-    outgoing(3, "racun", "domaca", QDate(kYear, 11, 3), {{1, 250, 20, 0}}, "D2", "91");
+    outgoingInvoice(3, "racun", "domaca", QDate(kYear, 11, 3), {{1, 250, 20, 0}}, "D2", "91");
     main->SwitchModule(nullptr, QStringLiteral("Porez"));
     ledger::TIzvestaji1F* w = open("Izvetajoukupnoostvarenomprometu1");
     ASSERT_NE(w, nullptr);

@@ -57,11 +57,11 @@ TEST(VatPeriodRule, MonthsAndQuartersOfTheYear)
 
 TEST_F(VatBookPrints, TheDomesticBookListsRetailReportsAndTheOtherBooksLeaveThemOut)
 {
-    outgoing(3, "racun", "domaca", QDate(kYear, 3, 5), {{2, 50, 18, 0}, {1, 100, 8, 0}, {1, 30, 0, 0}, {1, 20, 0, 1}});
-    outgoing(1, "racun", "strana", QDate(kYear, 3, 6), {{1, 300, 20, 0}, {1, 40, 0, 1}}, "D4");
-    outgoing(2, "racun", "Kosovo i M", QDate(kYear, 3, 7), {{1, 70, 20, 0}});
-    outgoing(4, "avans", "", QDate(kYear, 3, 8), {{1, 1000, 20, 0}});
-    outgoing(5, "racun", "domaca", QDate(kYear, 4, 1), {{1, 999, 20, 0}});   // April: not in March
+    outgoingInvoice(3, "racun", "domaca", QDate(kYear, 3, 5), {{2, 50, 18, 0}, {1, 100, 8, 0}, {1, 30, 0, 0}, {1, 20, 0, 1}});
+    outgoingInvoice(1, "racun", "strana", QDate(kYear, 3, 6), {{1, 300, 20, 0}, {1, 40, 0, 1}}, "D4");
+    outgoingInvoice(2, "racun", "Kosovo i M", QDate(kYear, 3, 7), {{1, 70, 20, 0}});
+    outgoingInvoice(4, "avans", "", QDate(kYear, 3, 8), {{1, 1000, 20, 0}});
+    outgoingInvoice(5, "racun", "domaca", QDate(kYear, 4, 1), {{1, 999, 20, 0}});   // April: not in March
     report(7, 244, {{QStringLiteral("P18"), 36}, {QStringLiteral("P8"), 8}});
 
     report::Document d = issued(QString());
@@ -136,7 +136,7 @@ TEST_F(VatBookPrints, TheReceivedBookAndItsAdvanceVariant)
 TEST_F(VatBookPrints, EachPartNumbersItsRowsAndRepeatsItsColumnNumbersOnFurtherPages)
 {
     for (int i = 1; i <= 70; ++i)
-        outgoing(i, "racun", "domaca", QDate(kYear, 3, 10), {{1, double(i), 20, 0}});
+        outgoingInvoice(i, "racun", "domaca", QDate(kYear, 3, 10), {{1, double(i), 20, 0}});
     const report::Document d = issued(QString());
     ASSERT_GE(d.pageCount(), 4);
     const QString numbers1 = u("1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 10 | 11");
@@ -165,7 +165,7 @@ TEST_F(VatBookPrints, ThePdfKeepsTheSerbianLetters)
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     p().Stalni->exec(QStringLiteral("UPDATE ImenikFirme SET \"Naziv\" = 'Đorđe Žužić i Šćekić' WHERE \"Sifra\" = 'D1'"));
-    outgoing(1, "racun", "domaca", QDate(kYear, 3, 5), {{1, 100, 20, 0}});
+    outgoingInvoice(1, "racun", "domaca", QDate(kYear, 3, 5), {{1, 100, 20, 0}});
     const report::Document d = issued(QString());
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("kir.pdf"));

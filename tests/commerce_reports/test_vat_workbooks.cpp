@@ -57,7 +57,7 @@ protected:
 TEST_F(VatWorkbooks, IssuedInvoicesFiftyRowsWithTheirTotalsRowReadBackByLibreOffice)
 {
     for (int i = 1; i <= 49; ++i)
-        outgoing(i, "racun", "domaca", QDate(kYear, 3, 10), {{1, 100, 20, 0}, {1, 10, 10, 0}});
+        outgoingInvoice(i, "racun", "domaca", QDate(kYear, 3, 10), {{1, 100, 20, 0}, {1, 10, 10, 0}});
     report(50, 120, {{QStringLiteral("P20"), 20}});
     workbook::Workbook wb = fill(VatWorkbook::Kif);
     const workbook::Sheet& s = wb.sheet(1);
@@ -92,7 +92,7 @@ TEST_F(VatWorkbooks, IssuedInvoicesFiftyRowsWithTheirTotalsRowReadBackByLibreOff
 
 TEST_F(VatWorkbooks, TheVariantsOfTheIssuedAndReceivedBooks)
 {
-    outgoing(1, "racun", "strana", QDate(kYear, 3, 6), {{1, 300, 20, 0}, {1, 40, 0, 1}}, "D4");
+    outgoingInvoice(1, "racun", "strana", QDate(kYear, 3, 6), {{1, 300, 20, 0}, {1, 40, 0, 1}}, "D4");
     workbook::Workbook wb = fill(VatWorkbook::Kif, QString::fromLatin1(kIssuedExport));
     EXPECT_EQ(text(wb.sheet(1), "E3"), QStringLiteral("(za izvoz dobara)"));
     EXPECT_EQ(shown(wb.sheet(1), "K10"), QStringLiteral("300,00"));
