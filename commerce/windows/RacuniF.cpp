@@ -377,6 +377,15 @@ TInvoiceListF::TInvoiceListF(bool advance, QWidget* parent) : QWidget(parent), m
         }
     });
 
+    // F10: the print of the current header, which the commercial reports install.
+    auto* keys = new ui::KeyPreview(this);
+    keys->add(QKeySequence(Qt::Key_F10), [this] {
+        if (m_state != State::Browsing || !BitBtn8->isHidden() || !headers().active() || headers().isEmpty())
+            return;
+        if (TGlavnaF* main = TGlavnaF::instance())
+            main->RunCommand(m_advance ? QStringLiteral("ProfaktF.F10") : QStringLiteral("RacuniF.F10"));
+    });
+
     showPage(0);
     setState(State::Browsing);
     setMinimumSize(880, 600);

@@ -15,8 +15,10 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
 #include "shell/PodaciF.h"
+#include "shell/windows/GlavnaF.h"
 
 namespace {
 
@@ -99,6 +101,12 @@ TStavkeF::TStavkeF(QWidget* parent) : QWidget(parent)
     connect(SpeedButton3, &QToolButton::clicked, this, &TStavkeF::SpeedButton3Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &TStavkeF::SpeedButton5Click);
     connect(BitBtn8, &QPushButton::clicked, this, &QWidget::close);
+    // F10: the card of the current row's partner, which the commercial reports install.
+    auto* keys = new ui::KeyPreview(this);
+    keys->add(QKeySequence(Qt::Key_F10), [] {
+        if (TGlavnaF* main = TGlavnaF::instance())
+            main->RunCommand(QStringLiteral("StavkeF.F10"));
+    });
     // The list as the journal stands now (lines posted by statement included).
     if (TPodaciF* p = PodaciF(); p && !items().active())
         p->OpenDataSet(items());

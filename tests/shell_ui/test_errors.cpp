@@ -76,6 +76,25 @@ TEST_F(Errors, AMenuCommandThatThrowsEndsWithItsMessage)
     EXPECT_TRUE(ask().asked().isEmpty());
 }
 
+TEST_F(Errors, ACommandWithoutAnItemRunsByNameAndThrowsLikeAnyOther)
+{
+    const QString locked = QStringLiteral("database is locked");
+    EXPECT_FALSE(main->RunCommand(QStringLiteral("RacuniF.F10")));   // nothing installed yet
+    int runs = 0;
+    main->SetCommand(QStringLiteral("RacuniF.F10"), [&] {
+        if (++runs == 2)
+            throw db::EngineError(locked, 5);
+    });
+    EXPECT_TRUE(main->RunCommand(QStringLiteral("RacuniF.F10")));
+    EXPECT_EQ(runs, 1);
+    ask().button(1);
+    EXPECT_TRUE(main->RunCommand(QStringLiteral("RacuniF.F10")));
+    expectReported(locked);
+    main->SetCommand(QStringLiteral("RacuniF.F10"), {});
+    EXPECT_FALSE(main->RunCommand(QStringLiteral("RacuniF.F10")));
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(Errors, AnAbortStaysSilent)
 {
     main->SetCommand(QStringLiteral("Slaganjeprozora1"), [] { db::abort(); });
