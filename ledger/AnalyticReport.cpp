@@ -427,19 +427,19 @@ LedgerReport AnalIzvReport(const QList<AnalIzvRow>& rows, AnalyticLayout layout,
     return analIzv(lines, columns, h, firm);
 }
 
-LedgerReport AnalIzvOpenItemsReport(const QList<OpenItemRow>& rows, bool summed, const AnalIzvHeader& h,
+LedgerReport AnalIzvOpenItemsReport(const QList<AnalyticOpenItemRow>& rows, bool summed, const AnalIzvHeader& h,
                                     const FirmBlock& firm)
 {
     QList<Line> lines;
     QList<Column> columns;
     if (summed) {
         columns = {{QStringLiteral("Analitika:"), 0, 430, true}};
-        for (const OpenItemRow& r : rows)
+        for (const AnalyticOpenItemRow& r : rows)
             lines.push_back({{r.nazivAnalitike}, r.dug, r.potrazivanje});
     } else {
         columns = {{QStringLiteral("Analitika"), 0, 220, true}, {QStringLiteral("Konto:"), 222, 58},
                    {QStringLiteral("Vezni dokument"), 282, 148, true}};
-        for (const OpenItemRow& r : rows)
+        for (const AnalyticOpenItemRow& r : rows)
             lines.push_back({{r.nazivAnalitike, r.sifraKonta, r.vezniDokument}, r.dug, r.potrazivanje});
     }
     return analIzv(lines, columns, h, firm);

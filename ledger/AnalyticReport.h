@@ -81,7 +81,7 @@ QList<AnalIzvAutori1Row> AnalIzvAutori1(db::Database& godina, const AnalyticKind
 void AnalIzvCalcFields(AnalIzvRow& row, const QString& nazivKonta);
 
 // A row of the open items by analytics.
-struct OpenItemRow {
+struct AnalyticOpenItemRow {
     QString nazivAnalitike;   // code and name of the analytic
     QString sifraKonta;
     QString vezniDokument;
@@ -102,7 +102,7 @@ struct AnalIzvHeader {
 LedgerReport AnalIzvReport(const QList<AnalIzvRow>& rows, AnalyticLayout layout, const AnalIzvHeader& h,
                            const FirmBlock& firm);
 // The open items in the same layout: per linked document, or summed per analytic.
-LedgerReport AnalIzvOpenItemsReport(const QList<OpenItemRow>& rows, bool summed, const AnalIzvHeader& h,
+LedgerReport AnalIzvOpenItemsReport(const QList<AnalyticOpenItemRow>& rows, bool summed, const AnalIzvHeader& h,
                                     const FirmBlock& firm);
 
 // "za period od 01.01.2024 do 30.06.2024".

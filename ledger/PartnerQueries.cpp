@@ -1,6 +1,7 @@
 #include "ledger/PartnerQueries.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -181,13 +182,26 @@ QList<PartnerBalanceRow> balances(db::Database& godina, db::Database& stalni, Pa
     return rows;
 }
 
+// A saved query is a statement of some lines: a file past this is no query.
+constexpr qint64 kSavedQueryLimit = 1 << 20;
+
 QString readSavedQuery(db::Database& godina, const QString& file)
 {
     const QString path = core::resolvePath(core::joinPath(godina.folder(), file));
+    // Only the year folder's own file: a link that leads out of it is not read.
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString folder = QFileInfo(godina.folder()).canonicalFilePath();
+        const QString target = info.canonicalFilePath();
+        if (target.isEmpty() || folder.isEmpty() || QFileInfo(target).absolutePath() != folder)
+            throw db::EngineError(QStringLiteral("'%1' leads out of the year folder.").arg(path));
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw db::EngineError(QStringLiteral("Cannot read '%1'.").arg(path));
-    QString text = QString::fromUtf8(f.readAll()).trimmed();
+    if (f.size() > kSavedQueryLimit)
+        throw db::EngineError(QStringLiteral("'%1' is too large for a saved query.").arg(path));
+    QString text = QString::fromUtf8(f.read(kSavedQueryLimit)).trimmed();
     while (text.endsWith(u';'))
         text = text.chopped(1).trimmed();
     if (text.isEmpty())
@@ -411,6 +425,48 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
         OtvStavkeKup2CalcFields(o, today);
         partnerColumns.fill(o);
         rows << o;
+    }
+    return rows;
+}
+
+SavedQueryPair SavedBalanceFiles(SavedOpenItems kind)
+{
+    switch (kind) {
+    case SavedOpenItems::DomesticSuppliers:
+        return {QStringLiteral("saldodugDobdom.sql"), QStringLiteral("saldouplDobdom.sql")};
+    case SavedOpenItems::ForeignSuppliers:
+        return {QStringLiteral("saldodugDobStr.sql"), QStringLiteral("saldouplDobStr.sql")};
+    case SavedOpenItems::ForeignCustomers:
+        return {QStringLiteral("saldodugkupstr.sql"), QStringLiteral("saldouplkupstr.sql")};
+    case SavedOpenItems::DomesticCustomers:
+        break;
+    }
+    return {QStringLiteral("saldodugkupdom.sql"), QStringLiteral("saldouplkupdom.sql")};
+}
+
+QList<SavedBalanceRow> SaldoKup2(db::Database& godina, db::Database& stalni, SavedOpenItems kind,
+                                 const std::function<bool()>& cancelled)
+{
+    const SavedQueryPair files = SavedBalanceFiles(kind);
+    const QString invoices = readSavedQuery(godina, files.invoices);
+    const QString payments = readSavedQuery(godina, files.payments);
+    const QString sql = QStringLiteral("with d as (\n") + invoices + QStringLiteral("\n), u as (\n") + payments +
+                        QStringLiteral("\n) select d.\"Sifra partnera\", d.iznosIF, u.sifproj, u.iznosKnj "
+                                       "from d left join u on d.\"Sifra partnera\" = u.sifproj "
+                                       "order by d.\"Sifra partnera\"");
+    const QHash<QString, Partner> dir = directory(stalni);
+    db::QueryLimits limits;
+    limits.source = files.invoices + QStringLiteral("\", \"") + files.payments;
+    limits.cancelled = cancelled;
+    QList<SavedBalanceRow> rows;
+    for (const db::Row& r : godina.selectUntrusted(sql, {}, limits)) {
+        SavedBalanceRow b;
+        b.sifraPartnera = str(r.value(0));
+        b.iznosIF = money(r.value(1));
+        b.sifproj = str(r.value(2));
+        b.iznosKnj = money(r.value(3));
+        b.konNaz1 = dir.value(b.sifraPartnera).naziv;
+        rows << b;
     }
     return rows;
 }

@@ -124,6 +124,20 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni,
                                  SavedOpenItems kind = SavedOpenItems::DomesticCustomers,
                                  const QDate& today = QDate::currentDate(),
                                  const std::function<bool()>& cancelled = {});
+// `SaldoKup2`: the invoiced sums of the first saved saldo file of the year
+// folder ("Sifra partnera", iznosIF) left-joined by partner with the paid sums
+// of the second (sifproj, iznosKnj), in partner order, with the partner's name
+// from the directory; read as otvStavkeKup2 reads its pair.
+SavedQueryPair SavedBalanceFiles(SavedOpenItems kind);
+struct SavedBalanceRow {
+    QString sifraPartnera;
+    Currency iznosIF;        // invoiced
+    QString sifproj;         // empty when the partner paid nothing
+    Currency iznosKnj;       // paid
+    QString konNaz1;         // the partner's name
+};
+QList<SavedBalanceRow> SaldoKup2(db::Database& godina, db::Database& stalni, SavedOpenItems kind,
+                                 const std::function<bool()>& cancelled = {});
 // pisi, datumKnj2, sifproj2, brKnj2 and iznosKnj2: the payment as it stands
 // when it names no invoice or this one, else blanked and dated today.
 void OtvStavkeKup2CalcFields(OpenItemRow& row, const QDate& today);

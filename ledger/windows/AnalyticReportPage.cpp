@@ -529,9 +529,9 @@ void AnalyticReportPage::printOpenItems()
         if (summed)
             sql += QStringLiteral(" order by sifProj");
         QHash<QString, QString> names;
-        QList<OpenItemRow> rows;
+        QList<AnalyticOpenItemRow> rows;
         for (const db::Row& v : podaci->Godina->select(sql, params)) {
-            OpenItemRow r;
+            AnalyticOpenItemRow r;
             QString name;
             if (summed) {
                 // sifVrstaAnalitike, sifProj, tabela, filteri, sumDug, sumPotr

@@ -890,12 +890,18 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
     try {
         const int n = st->columnCount();
         while (st->step()) {
+            if (rows.size() >= limits.rowLimit)
+                throw QueryRefused(QStringLiteral("Upit iz \"%1\" vraća više od %2 redova; nije izvršen.")
+                                       .arg(source).arg(limits.rowLimit));
             Row r;
             r.reserve(n);
             for (int i = 0; i < n; ++i)
                 r << st->value(i);
             rows << r;
         }
+    } catch (const QueryRefused&) {
+        sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+        throw;
     } catch (const Error& e) {
         sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
         if (watch.cancelled)

@@ -29,6 +29,7 @@ using Row = QVariantList;
 struct QueryLimits {
     QString source;                     // named in the messages: the file or files
     int timeLimitMs = 60000;            // stopped when it runs longer
+    qint64 rowLimit = 1000000;          // refused when it returns more rows (memory stays bounded)
     std::function<bool()> cancelled;    // polled while it runs; true stops it (the user's Cancel)
 };
 

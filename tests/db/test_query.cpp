@@ -574,6 +574,20 @@ TEST_F(FolderTest, StatementsFromFilesOnlyReadAndAreStopped)
         EXPECT_TRUE(e.message().contains(QStringLiteral("na vaš zahtev"))) << e.what();
     }
     EXPECT_EQ(polls, 3);
+    // One that returns rows without end is refused at its row limit, before memory runs out.
+    limits.cancelled = {};
+    limits.rowLimit = 1000;
+    try {
+        godina.selectUntrusted(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r) "
+                                              "select x from r"),
+                               {}, limits);
+        ADD_FAILURE() << "ran to its end";
+    } catch (const QueryRefused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("više od 1000 redova"))) << e.what();
+    }
+    EXPECT_EQ(godina.selectUntrusted(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r "
+                                                    "where x < 1000) select x from r"),
+                                     {}, limits).size(), 1000);
     // The connection is itself again: ordinary statements write and run long.
     godina.exec(QStringLiteral("INSERT INTO stavke VALUES ('5000', 2)"));
     EXPECT_EQ(godina.scalar(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r "

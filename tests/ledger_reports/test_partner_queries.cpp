@@ -386,6 +386,54 @@ TEST_F(Partners, SavedOpenItemsShowBesideAnInvoiceOnlyThePaymentBookedWithItsNum
     }
 }
 
+TEST_F(Partners, SavedBalancesJoinTheInvoicedAndPaidSumsByPartner)
+{
+    savedQuery("saldodugkupdom.sql",
+               "select g.\"Sifra partnera\", money_sum(s.Kolicina * s.\"Prodajna cena\") as iznosIF\n"
+               "from RacGlava g join RacStavke s on s.RecGla = g.Record group by g.\"Sifra partnera\"");
+    savedQuery("saldouplkupdom.sql",
+               "select s.SifProj as sifproj, money_sum(s.Potrazivanje) as iznosKnj from finstavke s\n"
+               "where s.SifVrstaAnalitike = '006X3' group by s.SifProj");
+    const QList<SavedBalanceRow> rows = SaldoKup2(*godina, *stalni, SavedOpenItems::DomesticCustomers);
+    ASSERT_EQ(rows.size(), 4);
+    struct W { const char* partner; const char* invoiced; const char* sifproj; const char* paid; const char* name; };
+    const W want[] = {{"K1", "142", "K1", "125", "Kupac Jedan"},   // 112 + 30 invoiced; 120 + 5 paid
+                      {"K2", "100", "K2", "30", "Kupac Dva"},
+                      {"K9", "60", "K9", "15", ""},                  // not in the directory
+                      {"S1", "500", "S1", "40", "Strani Kupac"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].sifraPartnera, u(want[i].partner)) << i;
+        EXPECT_EQ(rows[i].iznosIF, m(want[i].invoiced)) << i;
+        EXPECT_EQ(rows[i].sifproj, u(want[i].sifproj)) << i;
+        EXPECT_EQ(rows[i].iznosKnj, m(want[i].paid)) << i;
+        EXPECT_EQ(rows[i].konNaz1, u(want[i].name)) << i;
+    }
+    // The suppliers' pair is its own: missing, an error naming it.
+    try {
+        SaldoKup2(*godina, *stalni, SavedOpenItems::DomesticSuppliers);
+        ADD_FAILURE() << "no error";
+    } catch (const db::EngineError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("saldodugDobdom.sql"))) << e.what();
+    }
+    // A link out of the year folder is not followed, and a file too large for a query is not read.
+    QTemporaryDir outside;
+    QFile secret(outside.filePath(QStringLiteral("x.sql")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("select 'K1' as \"Sifra partnera\", 1 as iznosIF");
+    secret.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), yearDir.filePath(QStringLiteral("saldodugDobdom.sql"))));
+    savedQuery("saldouplDobdom.sql", "select 'K1' as sifproj, 1 as iznosKnj");
+    try {
+        SaldoKup2(*godina, *stalni, SavedOpenItems::DomesticSuppliers);
+        ADD_FAILURE() << "no error";
+    } catch (const db::EngineError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("leads out"))) << e.what();
+    }
+    savedQuery("saldodugDobStr.sql", QByteArray(2 << 20, ' ').append("select 1").constData());
+    savedQuery("saldouplDobStr.sql", "select 'K1' as sifproj, 1 as iznosKnj");
+    EXPECT_THROW(SaldoKup2(*godina, *stalni, SavedOpenItems::ForeignSuppliers), db::EngineError);
+}
+
 TEST_F(Partners, TransactionCardAndBalances)
 {
     const qint64 t1 = transaction("2024-02-01", "K1", "Dugovanja partnera", 121.20, rec1);
