@@ -5,6 +5,9 @@
 #include "commerce_reports/windows/GoodsDocumentPages.h"
 #include "commerce_reports/windows/MovementPages.h"
 #include "commerce_reports/windows/StockPages.h"
+#include "commerce_reports/windows/CustomerPages.h"
+#include "commerce_reports/windows/InvoicePages.h"
+#include "commerce_reports/windows/PartnerPages.h"
 #include "commerce_reports/windows/VatBookPage.h"
 
 namespace commerce_reports {
@@ -24,6 +27,9 @@ void CommerceReportsSubsystem::installMenus(TGlavnaF& main)
     InstallGoodsDocumentCommands(main);
     InstallGoodsCardCommand(main);
     InstallMovementCommands(main);
+    InstallInvoiceCommands(main);
+    InstallPartnerCommands(main);
+    InstallCustomerOverviewCommands(main);
 }
 
 } // namespace commerce_reports
