@@ -8,6 +8,7 @@
 #include "commerce_reports/windows/CustomerPages.h"
 #include "commerce_reports/windows/InvoicePages.h"
 #include "commerce_reports/windows/PartnerPages.h"
+#include "commerce_reports/windows/ProductionPages.h"
 #include "commerce_reports/windows/VatBookPage.h"
 
 namespace commerce_reports {
@@ -30,6 +31,7 @@ void CommerceReportsSubsystem::installMenus(TGlavnaF& main)
     InstallInvoiceCommands(main);
     InstallPartnerCommands(main);
     InstallCustomerOverviewCommands(main);
+    InstallProductionCommands(main);
 }
 
 } // namespace commerce_reports
