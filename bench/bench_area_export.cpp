@@ -325,12 +325,32 @@ void FinanceWorkbookBare(benchmark::State& state)
             {"Šifra podekonomske klasifikacije", 30, true, 't'}, {"Šifra vrste analitike", 30, true, 't'},
             {"Šifra analitike", 30, true, 't'}, {"Opis", 0, false, 't'},
         };
-        sheetOf(wb, "Dnevnik pojedinačno", journal, h,
-                "select g.\"Broj knjizenja\", g.Datum, g.Broj, g.\"Sifra dokumenta\", s.Naziv, l.\"Sifra konta\", k.Naziv, "
-                "l.Potrazivanje, l.Dug, l.Sifra_izvora_finan, l.Sifra_podizvora_finan, l.Sifra_podekonomske_klas, "
-                "l.SifVrstaAnalitike, l.SifProj, l.Opis from finglava g join fi.Sifrarnici s on s.Sifrarnik = "
-                "'Dokument glavna knjige' and s.Sifra = g.\"Sifra dokumenta\" join finstavke l on l.RecGla = g.Record "
-                "join Konta k on k.Konto = l.\"Sifra konta\" order by g.\"Broj knjizenja\", g.Record, l.Record limit 16384");
+        // the entries in their order, the lines of each while the sheet has room
+        {
+            workbook::Sheet& js = wb.sheet(1);
+            js.setName(QStringLiteral("Dnevnik pojedinačno"));
+            header(js, journal);
+            bare::Statement entries(h, QStringLiteral(
+                "select g.Record, g.\"Broj knjizenja\", g.Datum, g.Broj, g.\"Sifra dokumenta\", s.Naziv from finglava g "
+                "join fi.Sifrarnici s on s.Sifrarnik = 'Dokument glavna knjige' and s.Sifra = g.\"Sifra dokumenta\" "
+                "order by g.\"Broj knjizenja\", g.Record"));
+            bare::Statement lines(h, QStringLiteral(
+                "select l.\"Sifra konta\", k.Naziv, l.Potrazivanje, l.Dug, l.Sifra_izvora_finan, l.Sifra_podizvora_finan, "
+                "l.Sifra_podekonomske_klas, l.SifVrstaAnalitike, l.SifProj, l.Opis from finstavke l join Konta k on "
+                "k.Konto = l.\"Sifra konta\" where l.RecGla = ?1 order by l.Record"));
+            int r = 1;
+            while (r < exchange::ExcelExport::kMaxRows && entries.next()) {
+                sqlite3_reset(lines.get());
+                sqlite3_bind_int64(lines.get(), 1, sqlite3_column_int64(entries.get(), 0));
+                while (r < exchange::ExcelExport::kMaxRows && lines.next()) {
+                    ++r;
+                    for (int c = 0; c < 5; ++c)
+                        cell(js, r, c + 1, journal[c], entries.get(), c + 1);
+                    for (int c = 0; c < 10; ++c)
+                        cell(js, r, c + 6, journal[c + 5], lines.get(), c);
+                }
+            }
+        }
         static const Col summary[] = {
             {"Konto", 30, true, 't'}, {"Naziv konta", 30, false, 't'}, {"Potražuje", 30, false, 'r'}, {"Duguje", 30, false, 'r'},
             {"Šifra izvora finansiranja", 30, true, 't'}, {"Šifra podizvora finansiranja", 30, true, 't'},

@@ -49,16 +49,18 @@ QString dateText(const QVariant& v)
 // The firm's code-list table, reached from the year's database under this alias.
 const QString kFirm = QStringLiteral("exfirma");
 
-// Each journal line of an entry whose document kind is in the firm's list
-// "Dokument glavna knjige" and whose account is in the chart, entry by entry in the
-// order of their numbers; the rows one past what a sheet holds, so that a cut shows.
-const QString kJournalSql = QStringLiteral(
-    "select g.\"Broj knjizenja\", g.Datum, g.Broj, g.\"Sifra dokumenta\", s.Naziv, l.\"Sifra konta\", k.Naziv, "
-    "l.Potrazivanje, l.Dug, l.Sifra_izvora_finan, l.Sifra_podizvora_finan, l.Sifra_podekonomske_klas, "
-    "l.SifVrstaAnalitike, l.SifProj, l.Opis "
+// The journal entries whose document kind is in the firm's list "Dokument glavna
+// knjige", in the order of their numbers; and the lines of one entry whose account is
+// in the chart. An entry's lines are read only while the sheet has room, so that a
+// year of a million lines costs what the sheet holds.
+const QString kEntriesSql = QStringLiteral(
+    "select g.Record, g.\"Broj knjizenja\", g.Datum, g.Broj, g.\"Sifra dokumenta\", s.Naziv "
     "from finglava g join exfirma.Sifrarnici s on s.Sifrarnik = 'Dokument glavna knjige' and s.Sifra = g.\"Sifra dokumenta\" "
-    "join finstavke l on l.RecGla = g.Record join Konta k on k.Konto = l.\"Sifra konta\" "
-    "order by g.\"Broj knjizenja\", g.Record, l.Record limit :n");
+    "order by g.\"Broj knjizenja\", g.Record");
+const QString kLinesSql = QStringLiteral(
+    "select l.\"Sifra konta\", k.Naziv, l.Potrazivanje, l.Dug, l.Sifra_izvora_finan, l.Sifra_podizvora_finan, "
+    "l.Sifra_podekonomske_klas, l.SifVrstaAnalitike, l.SifProj, l.Opis "
+    "from finstavke l join Konta k on k.Konto = l.\"Sifra konta\" where l.RecGla = :r order by l.Record");
 
 // Every line of the year whose account is in the chart, summed by account and budget
 // classification.
@@ -77,18 +79,28 @@ void journalSheets(AreaRun& run, ExcelExport& x)
     run.sheet(x, u("Dnevnik pojedinačno"), kJournal);
     std::vector<ExportValue> v(15);
     {
-    const AttachedFolder firm(godina, kFirm, p.Firma->folder());
-    godina.forEachRow(kJournalSql, limit, [&](const db::Row& r) {
-        v[0] = text(r[0]);
-        v[1] = dateText(r[1]);
-        for (int c = 2; c < 7; ++c)
-            v[c] = text(r[c]);
-        v[7] = r[7].toDouble();
-        v[8] = r[8].toDouble();
-        for (int c = 9; c < 15; ++c)
-            v[c] = text(r[c]);
-        run.row(x, v);
-    });
+        const AttachedFolder firm(godina, kFirm, p.Firma->folder());
+        bool room = true;
+        godina.forEachRow(kEntriesSql, {}, [&](const db::Row& e) {
+            if (!room)
+                return;
+            v[0] = text(e[1]);
+            v[1] = dateText(e[2]);
+            v[2] = text(e[3]);
+            v[3] = text(e[4]);
+            v[4] = text(e[5]);
+            godina.forEachRow(kLinesSql, {{QStringLiteral("r"), e[0]}}, [&](const db::Row& l) {
+                if (!room)
+                    return;
+                v[5] = text(l[0]);
+                v[6] = text(l[1]);
+                v[7] = l[2].toDouble();
+                v[8] = l[3].toDouble();
+                for (int c = 4; c < 10; ++c)
+                    v[c + 5] = text(l[c]);
+                room = run.row(x, v);
+            });
+        });
     }
 
     run.sheet(x, u("Dnevnik sumirano"), kJournalSummary);
