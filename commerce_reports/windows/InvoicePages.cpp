@@ -31,7 +31,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kHelp = 1141;
 
-struct PageSpec {
+struct PageDef {
     const char* page;
     const char* heading;
     const char* grid;
@@ -39,8 +39,8 @@ struct PageSpec {
     const char* button;
     bool advance;
 };
-const PageSpec kInvoicePage{"2", "Izveštaj: Racun", "DBGrid2", "Edit2", "BitBtn2", false};
-const PageSpec kAdvancePage{"26", "Izveštaj: Avansni racun", "DBGrid26", "Edit26", "BitBtn26", true};
+const PageDef kInvoicePage{"2", "Izveštaj: Racun", "DBGrid2", "Edit2", "BitBtn2", false};
+const PageDef kAdvancePage{"26", "Izveštaj: Avansni racun", "DBGrid26", "Edit26", "BitBtn26", true};
 
 db::Table& headers(bool advance)
 {
@@ -68,37 +68,37 @@ void followTitle(QLineEdit& title, bool advance)
     title.setText(InvoiceTitle(broj, deducted));
 }
 
-void build(TIzvestaji1F& w, const PageSpec& spec)
+void build(TIzvestaji1F& w, const PageDef& def)
 {
-    QWidget* p = w.Page(QString::fromLatin1(spec.page));
-    if (!p || p->findChild<QPushButton*>(QString::fromLatin1(spec.button)))
+    QWidget* p = w.Page(QString::fromLatin1(def.page));
+    if (!p || p->findChild<QPushButton*>(QString::fromLatin1(def.button)))
         return;
     auto* grid = new QGridLayout(p);
-    auto* heading = new QLabel(u(spec.heading), p);
-    heading->setObjectName(QStringLiteral("Label") + QString::fromLatin1(spec.page));
+    auto* heading = new QLabel(u(def.heading), p);
+    heading->setObjectName(QStringLiteral("Label") + QString::fromLatin1(def.page));
     grid->addWidget(heading, 0, 0, 1, 2);
-    db::Table& h = headers(spec.advance);
+    db::Table& h = headers(def.advance);
     auto* g = new ui::DBGrid(p);
-    g->setObjectName(QString::fromLatin1(spec.grid));
+    g->setObjectName(QString::fromLatin1(def.grid));
     g->setReadOnly(true);
     auto* source = new db::DataSource(&h, g);
     g->setDataSource(source);
     g->setColumns({{QStringLiteral("Broj"), QStringLiteral("Broj"), 60},
                    {QStringLiteral("Datum"), QStringLiteral("Datum"), 80},
                    {QStringLiteral("Naziv partnera"), QStringLiteral("Kupac"), 260},
-                   {spec.advance ? QStringLiteral("Ukupna naknada") : QStringLiteral("Za uplatu"),
-                    spec.advance ? QStringLiteral("Ukupna naknada") : QStringLiteral("Za uplatu"), 100}});
+                   {def.advance ? QStringLiteral("Ukupna naknada") : QStringLiteral("Za uplatu"),
+                    def.advance ? QStringLiteral("Ukupna naknada") : QStringLiteral("Za uplatu"), 100}});
     grid->addWidget(g, 1, 0, 1, 2);
     grid->setRowStretch(1, 1);
     grid->addWidget(new QLabel(u("Naslov:"), p), 2, 0);
     auto* title = new QLineEdit(p);
-    title->setObjectName(QString::fromLatin1(spec.title));
+    title->setObjectName(QString::fromLatin1(def.title));
     grid->addWidget(title, 2, 1);
     auto* print = new QPushButton(u("Ispis"), p);
-    print->setObjectName(QString::fromLatin1(spec.button));
+    print->setObjectName(QString::fromLatin1(def.button));
     print->setDefault(true);
     grid->addWidget(print, 3, 1, Qt::AlignRight);
-    const bool advance = spec.advance;
+    const bool advance = def.advance;
     const auto follow = [title, advance] { ui::guarded([title, advance] { followTitle(*title, advance); }); };
     QObject::connect(source, &db::DataSource::dataChanged, title, [follow](db::Field* f) {
         if (!f)
@@ -122,11 +122,11 @@ private:
     QLineEdit* m_title;
 };
 
-TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const PageSpec& spec)
+TIzvestaji1F* open(TGlavnaF& main, const QString& caption, const PageDef& def)
 {
-    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QString::fromLatin1(spec.page), kHelp);
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, caption, QString::fromLatin1(def.page), kHelp);
     if (w)
-        build(*w, spec);
+        build(*w, def);
     return w;
 }
 
