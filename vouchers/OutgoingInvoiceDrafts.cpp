@@ -203,6 +203,74 @@ void refuseUnbalancedToThePara(const QList<DraftLine>& lines)
 
 const QString kMadeMeanwhile =
     s("Temeljnica ovog racuna je u medjuvremenu napravljena (na drugom racunaru). Operacija nije izvrsena.");
+const QString kPaymentMadeMeanwhile =
+    s("Temeljnica ove uplate je u medjuvremenu napravljena (na drugom racunaru). Operacija nije izvrsena.");
+
+// A payment with what it takes of its invoice.
+struct Payment {
+    qint64 record = 0, finRec = 0;
+    Currency iznos;
+    int broj = 0;
+    bool advance = false, withDispatch = false;
+    QString partner;
+};
+
+std::optional<Payment> readPayment(db::Database& g, qint64 record)
+{
+    const QList<db::Row> rows = g.select(s("select coalesce(u.\"FinRec\", 0), u.\"Iznos\", r.\"Broj\", r.\"Vrsta_racuna\", "
+                                           "coalesce(r.\"Otpremnica_broj\", 0), r.\"Sifra partnera\", r.\"Record\" "
+                                           "from RacPlacanja u left join RacGlava r on r.\"Record\" = u.\"RecRac\" "
+                                           "where u.\"Record\" = :r"),
+                                         {{s("r"), record}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const db::Row& r = rows.first();
+    // the invoice deleted under its payment: nothing to book it against
+    if (r.value(6).isNull())
+        throw db::Refused(s("Racun ove uplate nije pronadjen. Prednalog nije napravljen."));
+    Payment u;
+    u.record = record;
+    u.finRec = r.value(0).toLongLong();
+    u.iznos = money(r.value(1));
+    u.broj = r.value(2).toInt();
+    u.advance = r.value(3).toString().trimmed().compare(s("avans"), Qt::CaseInsensitive) == 0;
+    u.withDispatch = r.value(4).toLongLong() > 0;
+    u.partner = r.value(5).toString();
+    return u;
+}
+
+QString paymentOpis(const Payment& u)
+{
+    return s("Izlazni racun br. ") + QString::number(u.broj) + s(" - knjizenje placanja");
+}
+
+QList<DraftLine> paymentLines(TPodaciF& p, const Payment& u, const AccountChoice& income)
+{
+    const QMap<int, QString> scheme = OutgoingInvoiceAccounts(p);
+    const QString deferral = scheme.value(u.withDispatch ? 4 : 3);
+    QList<DraftLine> out;
+    const auto add = [&](const QString& konto, bool debit) -> DraftLine& {
+        DraftLine l;
+        l.konto = konto;
+        (debit ? l.dug : l.pot) = u.iznos;
+        l.opis = paymentOpis(u);
+        out.append(l);
+        return out.last();
+    };
+    if (u.advance) {
+        DraftLine& advance = add(scheme.value(2), true);
+        advance.vrstaAnalitike = kPartnerAnalytics;
+        advance.proj = u.partner;
+        add(deferral, false);
+    }
+    add(deferral, true);
+    DraftLine& in = add(income.konto, false);
+    in.vrstaAnalitike = income.analyticsKind;
+    in.proj = income.analytic;
+    if (income.konto != scheme.value(5))
+        in.izvor = s("04");
+    return out;
+}
 
 } // namespace
 
@@ -259,6 +327,48 @@ DraftResult MakeOutgoingInvoiceDraft(TPodaciF& p, qint64 invoice, const std::fun
         g.exec(s("update MatRobGlava set \"RecFin\" = :h where \"Record\" = :r and coalesce(\"RecFin\", 0) < 1"),
                {{s("h"), record}, {s("r"), *dispatchOf(g, *now)}}) != 1)
         throw db::Refused(s("Temeljnica otpremnice ovog racuna je u medjuvremenu napravljena. Operacija nije izvrsena."));
+    tx.commit();
+    return {DraftOutcome::Made, h.vrsta, record};
+}
+
+QList<DraftLine> InvoicePaymentLines(TPodaciF& p, qint64 payment, const AccountChoice& income)
+{
+    const std::optional<Payment> u = readPayment(*p.Godina, payment);
+    return u ? paymentLines(p, *u, income) : QList<DraftLine>();
+}
+
+DraftResult MakeInvoicePaymentDraft(TPodaciF& p, qint64 payment, const AskIncomeAccount& ask, const DraftHooks& hooks)
+{
+    db::Database& g = *p.Godina;
+    const std::optional<Payment> u = readPayment(g, payment);
+    if (!u || u->finRec != 0)
+        return {DraftOutcome::NothingDue, kInvoicePayment};
+    AccountChoice income{OutgoingInvoiceAccounts(p).value(5), {}, {}};
+    // with a delivery note the income is the scheme's, without a question
+    if (!u->withDispatch) {
+        const std::optional<AccountChoice> chosen = ask ? ask(income.konto) : std::nullopt;
+        if (!chosen)
+            return {DraftOutcome::Declined, kInvoicePayment};
+        income = *chosen;
+    }
+    ui::BusyCursor busy;
+    db::Transaction tx(g);
+    const std::optional<Payment> now = readPayment(g, payment);
+    if (!now || now->finRec != 0) {
+        ui::interaction().information(kPaymentMadeMeanwhile);
+        return {DraftOutcome::MadeMeanwhile, kInvoicePayment};
+    }
+    ledger::DraftHeader h;
+    h.vrsta = kInvoicePayment;
+    h.opis = paymentOpis(*now);
+    h.sifraDokumenta = s("008X3");
+    h.afterLine = hooks.afterLine;
+    const QList<DraftLine> lines = paymentLines(p, *now, income);
+    RefuseUnbalanced(lines);
+    const qint64 record = ledger::StoreDraft(p, h, lines);
+    if (g.exec(s("update RacPlacanja set \"FinRec\" = :h where \"Record\" = :r and coalesce(\"FinRec\", 0) = 0"),
+               {{s("h"), record}, {s("r"), payment}}) != 1)
+        throw db::Refused(kPaymentMadeMeanwhile);
     tx.commit();
     return {DraftOutcome::Made, h.vrsta, record};
 }

@@ -145,3 +145,29 @@ TEST_F(BatchWindow, TheGoodsModesDraftTheDocumentOfTheWarehouse)
     EXPECT_EQ(godina().scalar(s("select \"Vrsta\" from temglava")).toString(), s("Otpremnica kupcu"));
     EXPECT_EQ(godina().scalar(s("select money_sum(\"Dug\") from temstavke")).toDouble(), 21.0);
 }
+
+// The payments of outgoing invoices, from the invoicing menu: an invoice with
+// a delivery note books its payment without a question.
+TEST_F(BatchWindow, ThePaymentModeDraftsTheCurrentPayment)
+{
+    godina().exec(s("insert into RacGlava (\"Vrsta_racuna\", \"Broj\", \"Datum\", \"Sifra partnera\", \"Otpremnica_broj\", "
+                    "\"Optremnica_magacin\") values ('racun', 9, '2024-04-02', 'P1', 3, '01')"));
+    godina().exec(s("insert into RacPlacanja (\"RecRac\", \"Datum\", \"Iznos\") select \"Record\", '2024-04-20', 80 from RacGlava"));
+    main->SwitchModule(nullptr, s("Fakturisanje"));
+    ASSERT_TRUE(run("Pravljenjeprednalogaizlaznefakture1"));
+    auto* w = qobject_cast<TUgovoriTemF*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Pravljenje prednaloga - uplate po racunima veleprodaje"));
+    EXPECT_EQ(w->PageControl1->tabText(0), s("Uplate po racunima veleprodaje"));
+    EXPECT_FALSE(w->Panel3->isVisibleTo(w));
+    db::Dataset* ds = w->DBGrid37->dataSource()->dataset();
+    EXPECT_EQ(ds->fieldByName(s("Broj racuna")).asString(), s("9"));
+    EXPECT_EQ(ds->fieldByName(s("KP")).asString(), s("Ne"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn8"));
+    EXPECT_EQ(ds->fieldByName(s("KP")).asString(), s("Da"));
+    shot(w, s("ugovoritem-uplate"));
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn8"));   // passed over
+    EXPECT_EQ(godina().scalar(s("select count(*) from temglava")).toInt(), 1);
+    EXPECT_EQ(godina().scalar(s("select \"Vrsta\" from temglava")).toString(), s("Izlazni racun - knjizenje placanja"));
+    EXPECT_EQ(godina().scalar(s("select money_sum(\"Dug\") from temstavke")).toDouble(), 80.0);
+}

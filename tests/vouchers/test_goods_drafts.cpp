@@ -519,3 +519,109 @@ TEST_F(OutgoingInvoiceDrafts, TwoWorkstationsAndAFailureHalfWayLeaveOneDraftOrNo
     EXPECT_EQ(MakeOutgoingInvoiceDraft(podaci(), r, {}).outcome, DraftOutcome::MadeMeanwhile);
     EXPECT_EQ(count(s("select count(*) from temglava")), 0);
 }
+
+class InvoicePaymentDrafts : public OutgoingInvoiceDrafts {
+protected:
+    qint64 payment(qint64 invoice, double amount)
+    {
+        godina().exec(s("insert into RacPlacanja (\"RecRac\", \"Datum\", \"Iznos\") values (:r, '2024-04-20', :i)"),
+                      {{s("r"), invoice}, {s("i"), amount}});
+        return godina().lastInsertRowId();
+    }
+    qint64 paymentLink(qint64 u)
+    {
+        return godina().scalar(s("select coalesce(\"FinRec\", 0) from RacPlacanja where \"Record\" = :r"), {{s("r"), u}}).toLongLong();
+    }
+};
+
+// 120.00 paid: an advance invoice's payment moves the advance to the deferral
+// first (four lines), a final invoice's two; without a delivery note the
+// income is asked with row 5 offered, and only another account takes source 04.
+TEST_F(InvoicePaymentDrafts, EachKindOfInvoiceAndIncomeAccount)
+{
+    const qint64 dispatch = document("Otpremnica kupcu", 5, "01", "K1");
+    line(dispatch, "A20", 1, 80);
+    const struct {
+        const char* vrsta;
+        int dispatch;
+        std::optional<AccountChoice> chosen;   // the dialog's answer; none: not asked
+        QStringList lines;
+    } cases[] = {
+        {"avans", 0, AccountChoice{s("311412"), {}, {}},
+         {s("251111 120.0000 0.0000 006X3 K1 /"), s("291311 0.0000 120.0000 /"), s("291311 120.0000 0.0000 /"),
+          s("311412 0.0000 120.0000 /")}},
+        {"racun", 0, AccountChoice{s("611111"), s("007X3"), s("MT1")},
+         {s("291311 120.0000 0.0000 /"), s("611111 0.0000 120.0000 007X3 MT1 04/")}},
+        {"racun", 5, std::nullopt, {s("291312 120.0000 0.0000 /"), s("311412 0.0000 120.0000 /")}},
+    };
+    int broj = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.last().toStdString());
+        const qint64 inv = invoice(c.vrsta, ++broj, "K1", {{"A20", 1, 100, 120}}, c.dispatch);
+        const qint64 u = payment(inv, 120);
+        QStringList offered;
+        const DraftResult made = MakeInvoicePaymentDraft(podaci(), u, [&](const QString& o) {
+            offered << o;
+            return c.chosen;
+        });
+        ASSERT_EQ(made.outcome, DraftOutcome::Made);
+        EXPECT_EQ(offered, c.chosen ? QStringList{s("311412")} : QStringList());
+        EXPECT_EQ(header(made.record, "Vrsta").toString(), s("Izlazni racun - knjizenje placanja"));
+        EXPECT_EQ(header(made.record, "Sifra dokumenta").toString(), s("008X3"));
+        EXPECT_EQ(header(made.record, "Opis").toString(), s("Izlazni racun br. %1 - knjizenje placanja").arg(broj));
+        EXPECT_EQ(linesOf(made.record), c.lines);
+        EXPECT_EQ(paymentLink(u), made.record);
+        EXPECT_EQ(invoiceLink(inv), 0);   // the invoice's own draft is another
+        // a second press makes nothing and asks nothing
+        EXPECT_EQ(MakeInvoicePaymentDraft(podaci(), u, [&](const QString& o) { offered << o; return c.chosen; }).outcome,
+                  DraftOutcome::NothingDue);
+        EXPECT_EQ(offered.size(), c.chosen ? 1 : 0);
+    }
+    EXPECT_EQ(count(s("select count(*) from temglava")), 3);
+}
+
+// "Odustani" writes nothing; the draft deleted in the ledger frees the
+// payment; another workstation's draft meanwhile and a failure between lines
+// leave no second draft and no link.
+TEST_F(InvoicePaymentDrafts, DeclinedDeletedMeanwhileAndFailedHalfWay)
+{
+    for (const char* k : {"291311", "311412"})
+        godina().exec(s("insert into Konta (\"Konto\", \"Naziv\", \"Tip konta\") values (:k, 'Konto', 'analiticki')"), {{s("k"), s(k)}});
+    const qint64 inv = invoice("racun", 30, "K1", {{"A20", 1, 100, 120}});
+    const qint64 u = payment(inv, 50);
+    const auto income = [](const QString& o) { return std::optional<AccountChoice>(AccountChoice{o, {}, {}}); };
+    EXPECT_EQ(MakeInvoicePaymentDraft(podaci(), u, [](const QString&) { return std::optional<AccountChoice>(); }).outcome,
+              DraftOutcome::Declined);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+
+    DraftHooks failing;
+    failing.afterLine = [](int i) {
+        if (i == 1)
+            throw db::EngineError(s("disk full"));
+    };
+    EXPECT_THROW(MakeInvoicePaymentDraft(podaci(), u, income, failing), db::EngineError);
+    EXPECT_EQ(count(s("select count(*) from temglava")) + count(s("select count(*) from temstavke")), 0);
+    EXPECT_EQ(paymentLink(u), 0);
+
+    const DraftResult made = MakeInvoicePaymentDraft(podaci(), u, income);
+    ASSERT_EQ(made.outcome, DraftOutcome::Made);
+    tem->TemG->refresh();
+    ASSERT_TRUE(tem->TemG->locate(s("Record"), made.record));
+    ASSERT_TRUE(tem->DeleteCurrentDraft());
+    EXPECT_EQ(paymentLink(u), 0);
+
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [u](db::Database& there) {
+        there.exec(s("update RacPlacanja set \"FinRec\" = 77 where \"Record\" = :r"), {{s("r"), u}});
+    });
+    ask().button(1);
+    EXPECT_EQ(MakeInvoicePaymentDraft(podaci(), u, income).outcome, DraftOutcome::MadeMeanwhile);
+    EXPECT_EQ(count(s("select count(*) from temglava")), 0);
+    EXPECT_EQ(paymentLink(u), 77);
+
+    // the payment's draft posts and balances
+    const qint64 other2 = payment(inv, 70);
+    const DraftResult second = MakeInvoicePaymentDraft(podaci(), other2, income);
+    ASSERT_EQ(second.outcome, DraftOutcome::Made);
+    EXPECT_GT(post(second.record), 0);
+}

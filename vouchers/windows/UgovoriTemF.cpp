@@ -112,6 +112,12 @@ void OpenOutgoingInvoiceDrafts(TGlavnaF& main)
         w->ShowOutgoingInvoices();
 }
 
+void OpenInvoicePaymentDrafts(TGlavnaF& main)
+{
+    if (auto* w = main.OpenChildForm<TUgovoriTemF>(kInvoicePaymentsCaption))
+        w->ShowInvoicePayments();
+}
+
 void OpenGoodsDrafts(TGlavnaF& main, GoodsKind kind)
 {
     if (auto* w = main.OpenChildForm<TUgovoriTemF>(GoodsDraftsCaption(kind))) {
@@ -456,6 +462,36 @@ void TUgovoriTemF::ShowOutgoingInvoices()
     Panel3->hide();
 }
 
+void TUgovoriTemF::ShowInvoicePayments()
+{
+    PageControl1->setTabText(0, QStringLiteral("Uplate po racunima veleprodaje"));
+    commerce::TRacuniDM* dm = commerce::RacuniDM();
+    if (!dm)
+        return;
+    // the payments' lookups read the invoices, as they are now
+    if (!dm->EvidPlacRac->active())
+        dm->EvidPlacRac->open();
+    else
+        dm->EvidPlacRac->refresh();
+    if (!dm->KnjiPlacUR->active())
+        dm->KnjiPlacUR->open();
+    else
+        dm->KnjiPlacUR->refresh();
+    auto* source = findChild<db::DataSource*>(QStringLiteral("KnjiPlacURS"));
+    if (!source) {
+        source = new db::DataSource(dm->KnjiPlacUR, this);
+        source->setObjectName(QStringLiteral("KnjiPlacURS"));
+    }
+    DBGrid37->setDataSource(source);
+    DBGrid37->setColumns({{QStringLiteral("KP"), QStringLiteral("K.Pl."), 40},
+                          {QStringLiteral("Vrsta_racuna"), QStringLiteral("Vrsta"), 60},
+                          {QStringLiteral("Broj racuna"), QStringLiteral("Racun"), 60},
+                          {QStringLiteral("Sifra partnera"), QStringLiteral("Partner"), 90},
+                          {QStringLiteral("Datum"), QStringLiteral("Datum uplate"), 90},
+                          {QStringLiteral("Iznos"), QStringLiteral("Iznos"), 110}});
+    Panel3->hide();
+}
+
 void TUgovoriTemF::BitBtn1Click()
 {
     for (const bool revaluation : {false, true})
@@ -576,6 +612,17 @@ void TUgovoriTemF::BitBtn8Click()
     else if (windowTitle() == vouchers::kOutgoingInvoicesCaption)
         vouchers::MakeOutgoingInvoiceDraft(*PodaciF(), record,
                                            [] { return shell::ShowNumberedMessage(1020, QStringLiteral("Upozorenje"), 2) == 6; });
+    else if (windowTitle() == vouchers::kInvoicePaymentsCaption)
+        vouchers::MakeInvoicePaymentDraft(*PodaciF(), record, [this](const QString& offered) -> std::optional<vouchers::AccountChoice> {
+            TfrmKonRashoda d(this);
+            d.EnableAll();
+            d.setWindowTitle(QStringLiteral("Konto prihoda"));
+            d.Label1->setText(QStringLiteral("Konto prihoda:"));
+            d.Edit1->setText(offered);
+            d.Edit1Exit();
+            d.Edit1->setFocus();
+            return d.Execute();
+        });
     else if (windowTitle() == vouchers::kRetailDischargeCaption)
         vouchers::MakeRetailDischargeDraft(*PodaciF(), record, [this]() -> std::optional<vouchers::AccountChoice> {
             TfrmKonRashoda d(this);

@@ -5,7 +5,8 @@
 // ("Pravljenje prednaloga", BitBtn8Click) runs the mode's job on the grid's
 // current row. Built modes: the six of the contract calculations, the
 // incoming invoices (with the payment-date range in the main button's popup
-// menu), the daily orders of incoming invoices, the goods documents and the
+// menu), the daily orders of incoming invoices, the goods documents, the
+// outgoing invoices and their payments, the daily retail reports and the
 // batch depreciation and revaluation runs of the fixed assets.
 #include <QWidget>
 #include <optional>
@@ -51,6 +52,8 @@ public:
     void ShowRetailReports();
     // The outgoing invoices and advance invoices (commerce's KnjiRac).
     void ShowOutgoingInvoices();
+    // The payments of outgoing invoices (commerce's KnjiPlacUR).
+    void ShowInvoicePayments();
     // The run documents of the depreciation or the revaluation runs, "Novi"
     // running one and "Obrisi" deleting the current one.
     void ShowRuns(bool revaluation);
@@ -105,6 +108,8 @@ inline const QString kRetailDischargeCaption = QStringLiteral("Pravljenje predna
 void OpenRetailDischargeDrafts(TGlavnaF& main);
 // "Pravljenje prednaloga - racuni veleprodaje".
 void OpenOutgoingInvoiceDrafts(TGlavnaF& main);
+// "Pravljenje prednaloga - uplate po racunima veleprodaje".
+void OpenInvoicePaymentDrafts(TGlavnaF& main);
 inline const QString kDepreciationRunsCaption = QStringLiteral("Amortizacija osnovnih sredstava");
 inline const QString kRevaluationRunsCaption = QStringLiteral("Revalorizacija osnovnih sredstava");
 void OpenAssetRuns(TGlavnaF& main, bool revaluation);

@@ -48,6 +48,7 @@ void VouchersSubsystem::installMenus(TGlavnaF& main)
         m->SetCommand(QString::fromLatin1(item), [m, kind = kind] { OpenGoodsDrafts(*m, kind); });
     m->SetCommand(QStringLiteral("Pravljenjeprednalogaizlaznefakture2"), [m] { OpenRetailDischargeDrafts(*m); });
     m->SetCommand(QStringLiteral("Prenosveleprodajnihracunaufinansijskoknjigovodstvo1"), [m] { OpenOutgoingInvoiceDrafts(*m); });
+    m->SetCommand(QStringLiteral("Pravljenjeprednalogaizlaznefakture1"), [m] { OpenInvoicePaymentDrafts(*m); });
     // the batch depreciation and revaluation runs, in the fixed-asset menu (hidden there)
     m->SetCommand(QStringLiteral("Amortizacijaosnovnogsredstva1"), [m] { OpenAssetRuns(*m, false); });
     m->SetCommand(QStringLiteral("Revalorizacijaosnovnogsredstva1"), [m] { OpenAssetRuns(*m, true); });
