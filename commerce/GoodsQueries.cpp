@@ -361,6 +361,32 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                                                                  {{u("r"), rcd}}));
         };
     }
+
+    UtrMat = query(p, this, u("UtrMat"),
+                   {u("SELECT a.\"Sifra artikla\" AS \"Sifra artikla\","),
+                    u("  total(a.\"Kolicina\") AS \"Kolicina\","),
+                    u("  money_sum(a.\"Kolicina\" * a.\"Nabavna cena\") AS \"Vrednost\""),
+                    u("FROM RadNalArtikli a"),
+                    u("WHERE a.\"Vrsta\" = 'materijal'"),
+                    u("  AND a.\"RecGla\" IN (SELECT r.\"Record\" FROM RadNalGlava r WHERE"),
+                    QString(),
+                    u("  1 = 1)"),
+                    u("GROUP BY a.\"Sifra artikla\"")});
+    articleFields(names, *UtrMat, u("KomNaz"));
+    UtrMat->onCalcFields = [names](db::Dataset& d) { fillArticle(names, d, u("Sifra artikla"), u("KomNaz"), true); };
+
+    Korekcija = query(p, this, u("Korekcija"),
+                      {u("SELECT c.\"Sifra magacina\" AS \"Sifra magacina\","),
+                       u("  money_sum(c.\"Prosecna nabavna cena\" * c.\"Kolicina\")"),
+                       u("    - money_sum(o.\"Prosecna nabavna cena\" * o.\"Kolicina\") AS razlika"),
+                       u("FROM MatRobStanje c JOIN mrstold o"),
+                       u("  ON o.\"Sifra magacina\" = c.\"Sifra magacina\" AND o.\"Sifra artikla\" = c.\"Sifra artikla\""),
+                       u("GROUP BY c.\"Sifra magacina\" ORDER BY c.\"Sifra magacina\"")});
+    Korekcija->addCalculated(u("naziv"), db::FieldType::Alpha, 200);
+    Korekcija->onCalcFields = [pp](db::Dataset& d) {
+        d[u("naziv")].setValue(pp->Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"),
+                                                 {{u("s"), d[u("Sifra magacina")].value()}}));
+    };
 }
 
 } // namespace commerce

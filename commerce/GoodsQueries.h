@@ -29,6 +29,17 @@
 //
 // Cenovnik, the price list of one unit: the unit's cards (line 1 the unit
 // condition over g) by article, with the article's "KomNaz" and unit.
+//
+// UtrMat, the materials the work orders used, nine lines: per article the
+// quantity ("Kolicina") and value ("Vrednost", quantity x "Nabavna cena") of
+// the lines of kind "materijal"; line 6 the work orders' period over r and
+// line 7 the materials warehouse ("Magacin materijala") closing the
+// sub-select. Rows carry the article's "KomNaz" and "Skr naz jed mere".
+//
+// Korekcija, the price correction: per warehouse the purchase value of the
+// cards at their average purchase prices less that of the snapshot before the
+// last rebuild (mrstold), joined by warehouse and article ("razlika"), with
+// the warehouse's name ("naziv").
 #include <QObject>
 
 class TPodaciF;
@@ -50,6 +61,8 @@ public:
     db::Query* Cenovnik;
     db::Query* ProdRob;
     db::Query* TrebRob;
+    db::Query* UtrMat;
+    db::Query* Korekcija;
 };
 
 } // namespace commerce

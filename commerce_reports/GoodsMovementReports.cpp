@@ -113,4 +113,56 @@ void PrintMovement(TPodaciF& p, const MovementChoice& c)
     s.preview(*l);
 }
 
+// ------------------------------------------------------------------ used materials
+
+void PrepareUsedMaterials(db::Query& q, PrintSession& s, const UsedMaterialsChoice& c)
+{
+    s.setLines(q, {{6, u("  r.\"Datum\" >= :od AND r.\"Datum\" < :do AND")},
+                   {7, u("  r.\"Magacin materijala\" = :mag)")}});
+    q.clearParams();
+    s.bind(q, u("od"), c.from);
+    s.bind(q, u("do"), c.to);
+    s.bind(q, u("mag"), c.warehouseCode);
+    s.open(q);
+}
+
+std::unique_ptr<GoodsLayout> UsedMaterialsLayout(db::Dataset& rows, const UsedMaterialsChoice& c, PrintHeading h)
+{
+    auto l = std::make_unique<GoodsLayout>(u("UtrRob"), QPageLayout::Portrait, std::move(h));
+    GoodsLayout* lp = l.get();
+    l->addTitle({{u("QRLabelMagacin"), u("u magacinu:"), c.warehouseName},
+                 {u("QRLabelOd"), u("od:"), core::formatDate(c.from)},
+                 {u("QRLabelDo"), u("do:"), core::formatDate(c.to)}},
+                false);
+    l->addCaptions({{u("Artikl (repro-materijal):"), 0, 360},
+                    {u("Jedinica\nmere:"), 365, 70},
+                    {u("Količina:"), 440, 120, true},
+                    {u("Vrednost\n(nabavna cena):"), 565, 150, true}},
+                   34);
+    Band d = band(BandKind::Detail, u("DetailBand1"), 16);
+    d.add(field(u("KomNaz")).at(0, 1, 360, 14).wrap(false).named(u("QRDBTextNaziv")));
+    d.add(field(u("Skr naz jed mere")).at(365, 1, 70, 14));
+    d.add(expr([](const Context& x) { return Quantity(x.value(u("Kolicina")).toDouble()); }).at(440, 1, 120, 14).right());
+    d.add(expr([](const Context& x) { return Money(x.value(u("Vrednost")).toDouble()); }).at(565, 1, 150, 14).right());
+    d.beforePrint = [lp](Context& x) {
+        lp->paintRow(*x.band());
+        GoodsLayout::grow(x, {u("QRDBTextNaziv")});
+        return true;
+    };
+    l->report.add(std::move(d));
+    l->addFooter();
+    l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
+    l->setTitle(c.title);
+    return l;
+}
+
+void PrintUsedMaterials(TPodaciF& p, const UsedMaterialsChoice& c)
+{
+    db::Query& q = *GoodsQueriesOf(p).UtrMat;
+    PrintSession s;
+    PrepareUsedMaterials(q, s, c);
+    auto l = UsedMaterialsLayout(q, c);
+    s.preview(*l);
+}
+
 } // namespace commerce_reports

@@ -3,6 +3,7 @@
 // and document): sold to customers ("Otpremnica kupcu"), purchased from
 // suppliers ("Kalkulacija ulaza") and requisitioned ("Trebovanje"), optionally
 // of one class, one warehouse and one partner; layouts ProdKupRob and TrebRob.
+// The materials the work orders of one materials warehouse used (UtrRob).
 #include <memory>
 #include <QDate>
 #include <QString>
@@ -30,5 +31,17 @@ std::unique_ptr<GoodsLayout> MovementLayout(db::Dataset& rows, const MovementCho
                                             PrintHeading h = PrintHeading::fromProgram());
 // The whole print: ProdKupRob for sales and purchases, TrebRob for requisitions.
 void PrintMovement(TPodaciF& p, const MovementChoice& c);
+
+struct UsedMaterialsChoice {
+    QString warehouseCode, warehouseName;  // the name followed by its place in parentheses
+    QDate from, to;                        // the work orders' dates, the end not included
+    QString title;
+};
+// Sets the numbered lines of UtrMat for the choice, bound, and opens it.
+void PrepareUsedMaterials(db::Query& q, PrintSession& s, const UsedMaterialsChoice& c);
+// UtrRob: per article its name, unit, quantity and value; no totals.
+std::unique_ptr<GoodsLayout> UsedMaterialsLayout(db::Dataset& rows, const UsedMaterialsChoice& c,
+                                                 PrintHeading h = PrintHeading::fromProgram());
+void PrintUsedMaterials(TPodaciF& p, const UsedMaterialsChoice& c);
 
 } // namespace commerce_reports

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "commerce/GoodsData.h"
+#include "commerce/WorkOrders.h"
 #include "commerce_reports/GoodsMovementReports.h"
 #include "commerce_reports/windows/Pages.h"
 #include "ledger/windows/Izvestaji1F.h"
@@ -31,6 +32,8 @@ QString u(const char* t) { return QString::fromUtf8(t); }
 const char* const kSold = "Pregled prodate robe";
 const char* const kPurchased = "Pregled nabavljene robe";
 const char* const kRequisitioned = "Pregled trebovane robe";
+const char* const kUsedMaterials = "Pregled utrosenog repro-materijala";
+const char* const kWarehousePurchases = "Pregled nabavljene robe po magacinu";
 
 // The partner search: the field chosen and the typed prefix, bound.
 const char* const kSearchFields[][2] = {{"Šifra", "Sifra"},       {"Naziv firme", "Naziv"}, {"Žiro-racun", "Ziro racun"},
@@ -173,6 +176,47 @@ void build48(TIzvestaji1F& w)
     parts.grid->setRowStretch(addCommon(parts.page, parts.grid, k48), 1);
 }
 
+// A page of a grid over a dataset and a period below it (pages "25" and "23").
+void buildGridPeriod(TIzvestaji1F& w, const char* page, const QString& heading, const char* titleEdit,
+                     const QString& title, const char* button, void (*print)(TIzvestaji1F&), const char* gridName,
+                     db::Dataset* ds, const QList<ui::GridColumn>& columns, const char* from, const char* to)
+{
+    PageParts parts = BuildPage(w, u(page), heading, u(titleEdit), u(button), print);
+    if (!parts.page || child<QWidget>(w, gridName))
+        return;
+    QWidget* p = parts.page;
+    parts.title->setText(title);
+    parts.grid->addWidget(DatasetGrid(p, u(gridName), ds, columns), 2, 0, 1, 4);
+    parts.grid->setRowStretch(2, 1);
+    auto* od = new ui::DatePicker(p);
+    od->setObjectName(u(from));
+    auto* doo = new ui::DatePicker(p);
+    doo->setObjectName(u(to));
+    ui::linkDateRange(od, doo);
+    parts.grid->addWidget(new QLabel(u("Period od:"), p), 3, 0);
+    parts.grid->addWidget(od, 3, 1);
+    parts.grid->addWidget(new QLabel(u("do (ne uključujući i ovaj dan):"), p), 4, 0);
+    parts.grid->addWidget(doo, 4, 1);
+}
+
+db::Dataset* materialsWarehouses()
+{
+    commerce::TRadNalDM* r = commerce::RadNalDM();
+    return r ? r->UtrM : nullptr;
+}
+
+db::Dataset* goodsWarehouses()
+{
+    TPodaciF* p = PodaciF();
+    commerce::TGoodsDM* g = p ? commerce::TGoodsDM::Of(*p) : nullptr;
+    return g ? g->DM : nullptr;
+}
+
+QString current(db::Dataset* ds, const char* field)
+{
+    return ds && ds->active() && !ds->isEmpty() ? QString(ds->fieldByName(u(field)).asString()) : QString();
+}
+
 // What both pages share of a print.
 std::optional<MovementChoice> choice(TIzvestaji1F& w, const Controls& k, const QString& kind)
 {
@@ -252,8 +296,65 @@ void PrintRequisitionedGoodsPage(TIzvestaji1F& w)
         w.ShowPreview([&] { PrintMovement(*p, *c); });
 }
 
+void PrintUsedMaterialsPage(TIzvestaji1F& w)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* units = materialsWarehouses();
+    if (!p || !units || !units->active() || units->isEmpty())
+        return;
+    UsedMaterialsChoice c;
+    c.warehouseCode = current(units, "Sifra");
+    c.warehouseName = current(units, "KomNaz");
+    c.from = child<ui::DatePicker>(w, "DateTimePicker31")->date();
+    c.to = child<ui::DatePicker>(w, "DateTimePicker32")->date();
+    c.title = child<QLineEdit>(w, "Edit29")->text();
+    w.ShowPreview([&] { PrintUsedMaterials(*p, c); });
+}
+
+void PrintWarehousePurchasesPage(TIzvestaji1F& w)
+{
+    TPodaciF* p = PodaciF();
+    db::Dataset* dm = goodsWarehouses();
+    if (!p || !dm || !dm->active() || dm->isEmpty())
+        return;
+    MovementChoice c;
+    c.kind = u("Kalkulacija ulaza");
+    c.warehouseCode = current(dm, "Sifra");
+    c.warehouseName = current(dm, "Naziv");
+    c.from = child<ui::DatePicker>(w, "DateTimePicker27")->date();
+    c.to = child<ui::DatePicker>(w, "DateTimePicker28")->date();
+    c.title = child<QLineEdit>(w, "Edit26")->text();
+    w.ShowPreview([&] { PrintMovement(*p, c); });
+}
+
+TIzvestaji1F* OpenWarehousePurchases(TGlavnaF& main)
+{
+    TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kWarehousePurchases), u("23"), 1130);
+    if (!w)
+        return nullptr;
+    buildGridPeriod(*w, "23", u("Izveštaj: Pregled nabavljene robe"), "Edit26", u("Pregled nabavljene robe"),
+                    "BitBtn26", PrintWarehousePurchasesPage, "DBGrid23", goodsWarehouses(),
+                    {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Magacin"), 260}}, "DateTimePicker27",
+                    "DateTimePicker28");
+    SetPeriod(child<ui::DatePicker>(*w, "DateTimePicker27"), child<ui::DatePicker>(*w, "DateTimePicker28"),
+              QDate::currentDate().addDays(1));
+    return w;
+}
+
 void InstallMovementCommands(TGlavnaF& main)
 {
+    // The production menu's used materials: the end starts as today, so today's work orders are left out.
+    main.SetCommand(u("Pregledutrosenogrepromaterijala1"), [&main] {
+        TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kUsedMaterials), u("25"), 1132);
+        if (!w)
+            return;
+        buildGridPeriod(*w, "25", u("Izveštaj: Pregled utrošenog repro-materijala"), "Edit29",
+                        u("Pregled utrošenog repro-materijala"), "BitBtn28", PrintUsedMaterialsPage, "DBGrid25",
+                        materialsWarehouses(), {{u("KomNaz"), u("Magacin repro-materijala"), 320}}, "DateTimePicker31",
+                        "DateTimePicker32");
+        SetPeriod(child<ui::DatePicker>(*w, "DateTimePicker31"), child<ui::DatePicker>(*w, "DateTimePicker32"),
+                  QDate::currentDate());
+    });
     main.SetCommand(u("Pregledprodaterobe1"), [&main] { open22(main, kSold, false); });
     main.SetCommand(u("Preglednabavljenerobe1"), [&main] { open22(main, kPurchased, true); });
     main.SetCommand(u("Pregledtrebovanerobe1"), [&main] {

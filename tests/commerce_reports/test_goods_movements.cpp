@@ -1,11 +1,13 @@
 // Sold, purchased and requisitioned goods: summed per article or per article
 // and document, of one partner, class and warehouse, the period's end not
 // included, services counted only without a class, and "Ukupno:" the sum of
-// the printed lines.
+// the printed lines; the materials the work orders of a warehouse used.
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include "commerce/WorkOrders.h"
+#include "commerce_reports/windows/MovementPages.h"
 #include "platform/ui/DataAware.h"
 #include "tests/commerce_reports/CommerceReportsTest.h"
 
@@ -122,4 +124,70 @@ TEST_F(GoodsMovements, PurchasedGoodsAndTheTypedPartnerSearch)
     EXPECT_TRUE(t.contains(u("002 Sok | kom. | 100 | 500,00 | 700,00")));
     EXPECT_TRUE(t.contains(u("Ukupno: | 2.000,00 | 2.500,00")));
     EXPECT_EQ(w->findChild<QLineEdit*>(u("Edit58"))->text(), u("Kupac D")) << "kept through the preview";
+}
+
+TEST_F(GoodsMovements, UsedMaterialsOfOneMaterialsWarehouseTheEndNotIncluded)
+{
+    unit(u("R1"), commerce::unit_kind::Materials, u("Magacin brašna"), u("Novi Sad"));
+    unit(u("R2"), commerce::unit_kind::Materials, u("Drugi repro"));
+    article(u("101"), u("Kvasac"), u("repro-materijal"));
+    const QDate today = QDate::currentDate();
+    auto order = [&](int broj, const char* mag, QDate date) {
+        godina().exec(u("INSERT INTO RadNalGlava (\"Sifra proizvodne jedinice\", \"Datum\", \"Broj\", "
+                        "\"Magacin materijala\", \"Sifra artikla\", \"Kolicina\", \"Prodajna cena\") "
+                        "VALUES ('PJ', :d, :b, :m, '001', 1, 1)"),
+                      {{u("d"), date}, {u("b"), broj}, {u("m"), u(mag)}});
+        return godina().scalar(u("SELECT max(\"Record\") FROM RadNalGlava")).toLongLong();
+    };
+    auto line = [&](qint64 rec, const char* kind, const char* art, double kol, double cena) {
+        godina().exec(u("INSERT INTO RadNalArtikli (\"RecGla\", \"Vrsta\", \"Sifra artikla\", \"Kolicina\", "
+                        "\"Nabavna cena\") VALUES (:g, :v, :a, :k, :c)"),
+                      {{u("g"), rec}, {u("v"), u(kind)}, {u("a"), u(art)}, {u("k"), kol}, {u("c"), cena}});
+    };
+    const qint64 one = order(1, "R1", day(3, 2));
+    line(one, "materijal", "101", 2, 1.5);
+    line(one, "materijal", "101", 3, 2);
+    line(one, "materijal", "002", 0.5, 0.015);
+    line(one, "usluge", "001", 1, 100);           // a service is no material
+    line(order(2, "R2", day(3, 2)), "materijal", "101", 10, 1);   // another warehouse
+    line(order(3, "R1", today), "materijal", "101", 7, 1);        // today: left out by the opening dates
+    refreshAll();
+
+    auto* w = openItem("Pregledutrosenogrepromaterijala1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<ui::DatePicker*>(u("DateTimePicker31"))->date(), QDate(kYear, 1, 1));
+    EXPECT_EQ(w->findChild<ui::DatePicker*>(u("DateTimePicker32"))->date(), today);
+    ASSERT_TRUE(commerce::RadNalDM()->UtrM->locate(u("Sifra"), u("R1")));
+    QString t = printed(w, "BitBtn28");
+    EXPECT_TRUE(t.contains(u("Pregled utrošenog repro-materijala\nu magacinu: | Magacin brašna (Novi Sad)\nod: | "
+                             "01.01.2024\ndo: | ") + today.toString(u("dd.MM.yyyy")))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("101 Kvasac | kom. | 5 | 9,00\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("002 Sok | kom. | 0,5 | 0,01\n"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(u("001 Brašno")));
+    EXPECT_FALSE(t.contains(u("Ukupno:"))) << "the report has no totals";
+
+    w->findChild<ui::DatePicker*>(u("DateTimePicker32"))->setValue(today.addDays(1));
+    t = printed(w, "BitBtn28");
+    EXPECT_TRUE(t.contains(u("101 Kvasac | kom. | 12 | 16,00\n"))) << t.toStdString();
+    ASSERT_TRUE(commerce::RadNalDM()->UtrM->locate(u("Sifra"), u("R2")));
+    t = printed(w, "BitBtn28");
+    EXPECT_TRUE(t.contains(u("u magacinu: | Drugi repro\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("101 Kvasac | kom. | 10 | 10,00\n"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(u("Sok")));
+}
+
+TEST_F(GoodsMovements, PurchasesOfTheCurrentWarehouseOverThePagesOwnPeriod)
+{
+    ledger::TIzvestaji1F* w = commerce_reports::OpenWarehousePurchases(main());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<ui::DatePicker*>(u("DateTimePicker28"))->date(), QDate::currentDate().addDays(1));
+    w->findChild<ui::DatePicker*>(u("DateTimePicker27"))->setValue(day(3, 1));
+    w->findChild<ui::DatePicker*>(u("DateTimePicker28"))->setValue(day(3, 2));
+    ASSERT_TRUE(g->DM->locate(u("Sifra"), u("M1")));
+    const QString t = printed(w, "BitBtn26");
+    EXPECT_TRUE(t.contains(u("Pregled nabavljene robe\nu magacinu: | Magacin robe\nod: | 01.03.2024\ndo: | 02.03.2024\nArtikl")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(u("001 Brašno | kom. | 100 | 1.000,00 | 1.200,00\n002 Sok | kom. | 100 | 500,00 | 700,00\n")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Ukupno: | 1.500,00 | 1.900,00"))) << "M2's receipt left out";
 }
