@@ -106,6 +106,10 @@ TableDef lines(const QString& name)
         .alpha(QStringLiteral("Mes"), 5)
         .alpha(QStringLiteral("Reval"), 5)
         .number(QStringLiteral("K"))
+        // what a run's depreciation line added to the register's written-off
+        // value: less than OtpVr where the register stopped at the purchase
+        // value; deleting the line takes back this (empty: OtpVr)
+        .money(QStringLiteral("RegOtpVr"))
         .index(QStringLiteral("RG"), {QStringLiteral("RecGla")})
         .index(QStringLiteral("SifraOS"), {QStringLiteral("SifraOS"), QStringLiteral("RecGla")});
     return t;

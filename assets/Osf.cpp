@@ -647,7 +647,9 @@ void TOSF::installRuns()
     RevStavke = makeTable(podaci, this, podaci.Godina, QStringLiteral("OSStavke"), QStringLiteral("RevStavke"));
 
     // A run books its values in the register; deleting a run's line takes them
-    // out of the asset's register row again, in the delete's own write.
+    // out of the asset's register row again, in the delete's own write: what
+    // the line added (RegOtpVr where the register stopped at the purchase
+    // value), not the line's full amount.
     struct Run {
         db::Table *gla, *lines;
         db::DataSource* glaS;
@@ -678,7 +680,9 @@ void TOSF::installRuns()
             if (podaci.YearClosed())
                 throw db::Refused(YearLockedText());
             const QList<db::Row> rows = podaci.Godina->select(
-                QStringLiteral("SELECT \"SifraOS\", \"NabVr\", \"OtpVr\" FROM OSStavke WHERE ") + where, params);
+                QStringLiteral("SELECT \"SifraOS\", \"NabVr\", coalesce(\"RegOtpVr\", \"OtpVr\") FROM OSStavke WHERE ") +
+                    where,
+                params);
             for (const db::Row& r : rows) {
                 const core::Currency nab = reval ? core::Currency::fromDouble(r.value(1).toDouble()) : core::Currency();
                 const core::Currency otp = core::Currency::fromDouble(r.value(2).toDouble());

@@ -1,8 +1,10 @@
 #include "assets/Runs.h"
 
 #include <cmath>
+#include <optional>
 #include <QHash>
 #include "assets/Osf.h"
+#include "assets/RunWrites.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
@@ -40,19 +42,6 @@ struct Item {
     Currency nabVr, otpVr;
     QString kind;
 };
-
-// A run line as written into OSStavke.
-struct RunLine {
-    QString code;
-    double k = 0;
-    Currency nabVr, otpVr, nabVrStvarna, sadVrStvarna, revalNabVr, revalOtpVr;
-    QDate datum, datumAkt;
-    QString mes, reval;
-};
-
-Currency times(Currency c, double f) { return Currency::fromLongDouble(static_cast<long double>(c.toDouble()) * f); }
-
-QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 // The run's selection, its items and its writes, over the year's connection
 // with the firm's file attached: one transaction holds both.
@@ -196,54 +185,19 @@ private:
 
     qint64 insertHeader()
     {
-        const QString kind = m_revaluation ? QStringLiteral("019") : QStringLiteral("018");
-        m_y.exec(QStringLiteral("INSERT INTO OSGla (\"DatumKnjizenja\", \"BrojKnjizenja\", \"SifraVrstaPromene\", \"Broj\", "
-                                "\"Opis\", \"Aktiv\") VALUES (:d, (SELECT coalesce(max(\"BrojKnjizenja\"), 0) + 1 FROM OSGla), "
-                                ":k, (SELECT coalesce(max(\"Broj\"), 0) + 1 FROM OSGla WHERE \"SifraVrstaPromene\" = :k), :o, 0)"),
-                 {{QStringLiteral("d"), m_period.end},
-                  {QStringLiteral("k"), kind},
-                  {QStringLiteral("o"), m_revaluation ? kRevaluationRun : kDepreciationRun}});
-        return m_y.lastInsertRowId();
+        return InsertRunHeader(m_y, m_revaluation ? QStringLiteral("019") : QStringLiteral("018"),
+                               m_revaluation ? kRevaluationRun : kDepreciationRun, m_period.end);
     }
 
     void insert(qint64 header, const RunLine& l)
     {
-        static const QString sql = QStringLiteral(
-            "INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"K\", \"NabVr\", \"OtpVr\", \"NabVrStvarna\", "
-            "\"SadVrStvarna\", \"RevalNabvr\", \"RevalOtpVr\", \"SadVr\", \"ProdVr\", \"Datum\", \"DatumAkt\", \"Mes\", \"Reval\", "
-            "\"Storno\") VALUES (:g, :s, 0, :k, :n, :o, :ns, :ss, :rn, :ro, 0, 0, :d, :da, :m, :r, 0)");
-        m_y.exec(sql, {{QStringLiteral("g"), header},
-                       {QStringLiteral("s"), l.code},
-                       {QStringLiteral("k"), l.k},
-                       {QStringLiteral("n"), db::moneyToStore(l.nabVr, QStringLiteral("Nabavna vrednost"))},
-                       {QStringLiteral("o"), db::moneyToStore(l.otpVr, QStringLiteral("Otpisana vrednost"))},
-                       {QStringLiteral("ns"), db::moneyToStore(l.nabVrStvarna, QStringLiteral("Stvarna nabavna vrednost"))},
-                       {QStringLiteral("ss"), db::moneyToStore(l.sadVrStvarna, QStringLiteral("Stvarna sadasnja vrednost"))},
-                       {QStringLiteral("rn"), db::moneyToStore(l.revalNabVr, QStringLiteral("Revalorizovana nabavna vrednost"))},
-                       {QStringLiteral("ro"), db::moneyToStore(l.revalOtpVr, QStringLiteral("Revalorizovana otpisana vrednost"))},
-                       {QStringLiteral("d"), dateOrNull(l.datum)},
-                       {QStringLiteral("da"), dateOrNull(l.datumAkt)},
-                       {QStringLiteral("m"), l.mes.isEmpty() ? QVariant() : QVariant(l.mes)},
-                       {QStringLiteral("r"), l.reval.isEmpty() ? QVariant() : QVariant(l.reval)}});
+        InsertRunLine(m_y, header, l);
         ++m_lines;
     }
 
-    void updateAsset(const Asset& a, Currency nabVr, Currency otpVr, const char* dateColumn, const QVariant& kon)
+    void updateAsset(const Asset& a, Currency nabVr, Currency otpVr, const char* dateColumn, std::optional<bool> kon)
     {
-        m_p.Firma->exec(QStringLiteral("UPDATE OS SET \"NabVr\" = :n, \"OtpVr\" = :o, \"SadVr\" = :sv, \"%1\" = :d%2 "
-                                "WHERE \"Record\" = :r")
-                     .arg(QString::fromLatin1(dateColumn), kon.isValid() ? QStringLiteral(", \"Kon\" = :kon") : QString()),
-                 kon.isValid() ? db::Params{{QStringLiteral("n"), db::moneyToStore(nabVr, QStringLiteral("Nabavna vrednost"))},
-                                            {QStringLiteral("o"), db::moneyToStore(otpVr, QStringLiteral("Otpisana vrednost"))},
-                                            {QStringLiteral("sv"), db::moneyToStore(nabVr - otpVr, QStringLiteral("Sadasnja vrednost"))},
-                                            {QStringLiteral("d"), m_period.end},
-                                            {QStringLiteral("kon"), kon},
-                                            {QStringLiteral("r"), a.record}}
-                               : db::Params{{QStringLiteral("n"), db::moneyToStore(nabVr, QStringLiteral("Nabavna vrednost"))},
-                                            {QStringLiteral("o"), db::moneyToStore(otpVr, QStringLiteral("Otpisana vrednost"))},
-                                            {QStringLiteral("sv"), db::moneyToStore(nabVr - otpVr, QStringLiteral("Sadasnja vrednost"))},
-                                            {QStringLiteral("d"), m_period.end},
-                                            {QStringLiteral("r"), a.record}});
+        UpdateRegister(*m_p.Firma, a.record, nabVr, otpVr, dateColumn, m_period.end, kon);
     }
 
     // One line per source item whose months to the end date are more than 0,
@@ -266,13 +220,15 @@ private:
             RunLine l;
             l.code = a.code;
             l.k = a.rate / 100.0 / 12.0 * (e - s);
-            l.otpVr = times(it.nabVr, l.k);
+            l.otpVr = Times(it.nabVr, l.k);
             l.datum = it.booked;
             l.nabVrStvarna = it.nabVr;
             l.sadVrStvarna = it.nabVr - l.otpVr - it.otpVr;
             l.datumAkt = a.activated;
+            const Currency after = otp + l.otpVr > a.nabVr ? a.nabVr : otp + l.otpVr;
+            l.regOtpVr = after - otp;
             insert(header, l);
-            otp = otp + l.otpVr > a.nabVr ? a.nabVr : otp + l.otpVr;
+            otp = after;
         }
         if (m_lines == before)
             return;
@@ -281,7 +237,7 @@ private:
             m_y.exec(QStringLiteral("UPDATE OSStavke SET \"Storno\" = 1 WHERE \"SifraOS\" = :s AND \"RecGla\" <> :g AND "
                                     "\"RecGla\" IN (SELECT \"Record\" FROM OSGla WHERE \"SifraVrstaPromene\" = '018')"),
                      {{QStringLiteral("s"), a.code}, {QStringLiteral("g"), header}});
-        updateAsset(a, a.nabVr, otp, "DatumAmort", QVariant(m_period.final));
+        updateAsset(a, a.nabVr, otp, "DatumAmort", m_period.final);
     }
 
     double round3(double x) const { return core::RoundTo(x, -3); }
@@ -310,9 +266,9 @@ private:
             }
             l.reval = QStringLiteral("rev3");
             l.nabVrStvarna = a.nabVr;
-            l.nabVr = times(a.nabVr, l.k);
+            l.nabVr = Times(a.nabVr, l.k);
             l.revalNabVr = l.nabVr;
-            l.otpVr = times(a.otpVr, l.k);
+            l.otpVr = Times(a.otpVr, l.k);
             l.sadVrStvarna = a.otpVr;
             l.revalOtpVr = l.otpVr;
             l.datumAkt = a.activated;
@@ -364,9 +320,9 @@ private:
                     }
                 }
                 l.nabVrStvarna = l.k != 0 ? it.nabVr : Currency();
-                l.nabVr = times(it.nabVr, l.k);
+                l.nabVr = Times(it.nabVr, l.k);
                 l.revalNabVr = l.nabVr;
-                l.otpVr = times(it.otpVr + dep, l.k);
+                l.otpVr = Times(it.otpVr + dep, l.k);
                 l.datum = it.booked;
                 l.datumAkt = a.activated;
                 l.revalOtpVr = l.otpVr + it.otpVr + dep;
@@ -384,11 +340,11 @@ private:
                 l.code = a.code;
                 l.k = m_k.K1(am);
                 l.reval = QStringLiteral("rev5");
-                l.nabVr = times(p, l.k);
+                l.nabVr = Times(p, l.k);
                 l.revalNabVr = l.nabVr;
                 if (m_booked.contains(key)) {
                     const Currency dep = m_booked.value(key);
-                    l.otpVr = times(dep, l.k);
+                    l.otpVr = Times(dep, l.k);
                     l.revalOtpVr = l.otpVr;
                     l.sadVrStvarna = p - dep;
                 } else {
@@ -401,7 +357,7 @@ private:
             }
         }
         if (m_lines > before)
-            updateAsset(a, nab, otp, "DatReval", QVariant());
+            updateAsset(a, nab, otp, "DatReval", std::nullopt);
     }
 
     TPodaciF& m_p;

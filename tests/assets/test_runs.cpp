@@ -61,6 +61,11 @@ protected:
                                               "FROM OSStavke WHERE \"RecGla\" = :g AND \"SifraOS\" = :s ORDER BY \"Record\""),
                                {{QStringLiteral("g"), header}, {QStringLiteral("s"), code}});
     }
+    // Every asset's purchase, written-off and present value.
+    QList<db::Row> registerValues()
+    {
+        return firma().select(QStringLiteral("SELECT \"Sifra\", \"NabVr\", \"OtpVr\", \"SadVr\" FROM OS ORDER BY \"Sifra\""));
+    }
     int runHeaders() { return godina().scalar(QStringLiteral("SELECT COUNT(*) FROM OSGla WHERE \"Opis\" IS NOT NULL")).toInt(); }
     int allLines() { return godina().scalar(QStringLiteral("SELECT COUNT(*) FROM OSStavke")).toInt(); }
     assets::RunPeriod yearEnd(bool final = true)
@@ -111,6 +116,7 @@ TEST_F(AssetRuns, DepreciationBooksEachItemsMonthsIntoTheRegisterCappedAtThePurc
     item(QStringLiteral("006"), QStringLiteral("007A"), day(1, 1), 100, 0);
     item(QStringLiteral("007"), QStringLiteral("007A"), day(1, 1), 100, 0);
 
+    const QList<db::Row> registerBefore = registerValues();
     const assets::RunResult r = assets::RunDepreciation(podaci(), yearEnd());
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.lines, 3);
@@ -157,9 +163,35 @@ TEST_F(AssetRuns, DepreciationBooksEachItemsMonthsIntoTheRegisterCappedAtThePurc
     osf->AmorRevGl->open();
     ASSERT_TRUE(osf->AmorRevGl->locate(QStringLiteral("Record"), r.header));
     osf->AmorRevGl->deleteRecord();
-    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 2000);
+    // exactly what the run added goes: the capped asset 003 is back at 950, not 900
+    EXPECT_EQ(registerValues(), registerBefore);
     EXPECT_FALSE(reg(QStringLiteral("001")).value(3).toDate().isValid());
     EXPECT_TRUE(assets::RunDepreciation(podaci(), yearEnd()).ok());
+}
+
+TEST_F(AssetRuns, DeletingCappedLinesOneByOneTakesBackWhatEachAdded)
+{
+    // two items: the first line fits (850 + 100), the second is cut from 91.67 to 50
+    registerAsset(QStringLiteral("001"), 1000, 850, QDate(kYear - 1, 6, 1));
+    item(QStringLiteral("001"), QStringLiteral("007A"), day(1, 1), 1000, 850);
+    item(QStringLiteral("001"), QStringLiteral("001"), day(1, 31), 1000, 0, day(1, 31));
+    const QList<db::Row> before = registerValues();
+    const assets::RunResult r = assets::RunDepreciation(podaci(), yearEnd());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(runLines(r.header, QStringLiteral("001")).size(), 2);
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 1000);
+    EXPECT_NEAR(d(runLines(r.header, QStringLiteral("001"))[1].value(2)), 91.6667, 1e-9);   // the line keeps its amount
+
+    osf->AmorRevGl->setFilter(QStringLiteral("[Opis]='amortizacija'"));
+    osf->AmorRevGl->open();
+    ASSERT_TRUE(osf->AmorRevGl->locate(QStringLiteral("Record"), r.header));
+    osf->AmorRevStavke->open();
+    osf->AmorRevStavke->last();
+    osf->AmorRevStavke->deleteRecord();   // the capped line: 50 back
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 950);
+    osf->AmorRevStavke->first();
+    osf->AmorRevStavke->deleteRecord();
+    EXPECT_EQ(registerValues(), before);
 }
 
 TEST_F(AssetRuns, ATemporaryRunCancelsEarlierDepreciationLinesAndLeavesTheRunOpen)
