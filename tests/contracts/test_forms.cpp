@@ -2,13 +2,17 @@
 // the page model: the boxes of M-UN, the 15 rows of every M-UN/K page, the
 // recapitulation's totals, the whole dinars of the OPJ forms and of the OPJ-6
 // specification, and the report window's page "0": the command chosen last,
-// the shared list of PIO statuses put back, a calculation without lines.
+// the shared list of PIO statuses put back, a calculation without lines; page
+// "3": the period recapitulation, the invoice list and the lists of
+// inter-warehouse orders posted twice.
+#include <array>
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include "contracts/ContractForms.h"
 #include "contracts/windows/IzvestajDrelkF.h"
+#include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DataAware.h"
@@ -276,6 +280,118 @@ TEST_F(ContractFormWindow, ThePeriodRecapitulationTakesItsStartAndLeavesItsEndAn
     main->ReportCommand = s("Nepoznat izveštaj");
     ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
     EXPECT_EQ(ask().asked().size(), asked);   // nothing printed
+}
+
+TEST_F(ContractFormWindow, TheInvoiceListOfAPeriodTotalsItsRowsAsPrinted)
+{
+    p().Stalni->exec(s("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\") VALUES ('K1', 'Dom zdravlja'), ('K2', 'Apoteka')"));
+    const auto invoice = [&](const char* kind, int broj, const char* partner, int month, int day,
+                             std::initializer_list<std::array<double, 3>> items) {
+        godina().exec(s("INSERT INTO RacGlava (Vrsta_racuna, Broj, Datum, \"Sifra partnera\") VALUES (:v, :b, :d, :p)"),
+                      {{s("v"), s(kind)}, {s("b"), broj}, {s("d"), QDate(kYear, month, day)}, {s("p"), s(partner)}});
+        for (const auto& [kol, cena, rabat] : items)
+            godina().exec(s("INSERT INTO RacStavke (RecGla, \"Sifra artikla\", Kolicina, \"Prodajna cena\", Rabat, PDV_stopa) "
+                            "VALUES ((SELECT max(Record) FROM RacGlava), 'A1', :k, :c, :r, 20)"),
+                          {{s("k"), kol}, {s("c"), cena}, {s("r"), rabat}});
+    };
+    invoice("racun", 7, "K1", 2, 28, {{1, 99, 0}});                        // before the period
+    invoice("racun", 8, "K1", 3, 1, {{3, 100, 10}, {1, 0.005, 0}});       // on its start: 300,01 less 30,00
+    invoice("avans", 2, "K2", 3, 15, {{2, 40, 100}});                      // all discounted
+    invoice("racun", 9, "K2", 3, 31, {{1, 500, 0}});                       // on its end: left out
+    main->SwitchModule(nullptr, s("Fakturisanje"));
+    ASSERT_TRUE(run("Pregledracunaoddo1"));
+    auto* w = qobject_cast<ledger::TIzvestaji1F*>(main->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), s("Pregled racuna od-do"));
+    EXPECT_EQ(w->ActivePage(), s("3"));
+    auto* to = w->findChild<ui::DatePicker*>(s("DateTimePicker2"));
+    auto* from = w->findChild<ui::DatePicker*>(s("DateTimePicker3"));
+    ASSERT_TRUE(to && from);
+    EXPECT_EQ(to->date(), QDate::currentDate());
+    EXPECT_EQ(from->date(), QDate(kYear, 1, 1));
+    from->setValue(QDate(kYear, 3, 1));
+    to->setValue(QDate(kYear, 3, 31));
+    w->findChild<QLineEdit*>(s("Edit3"))->setText(s("Računi za mart"));
+    main->ReportCommand = s("Zbirna rekapitulacija po autorima za period");   // the caption decides
+    ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
+    const QString t = preview();
+    const QStringList want = {s("Računi za mart"),
+                              s("od: | 01.03.2024"),
+                              s("do: | 31.03.2024"),
+                              s("Broj: | Datum: | Kupac: | Iznos bez rabata: | Rabat: | Iznos sa rabatom:"),
+                              s("8 | 01.03.2024 | Dom zdravlja | 300,01 | 30,00 | 270,01"),
+                              s("2 | 15.03.2024 | Apoteka | 80,00 | 80,00 | 0,00"),
+                              s("Ukupno: | 380,01 | 110,00 | 270,01")};
+    qsizetype at = 0;
+    for (const QString& line : want) {
+        const qsizetype found = t.indexOf(line, at);
+        ASSERT_GE(found, 0) << line.toStdString() << "\n" << t.toStdString();
+        at = found + line.size();
+    }
+    EXPECT_FALSE(t.contains(s("500,00"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(s("99,00"))) << t.toStdString();
+}
+
+TEST_F(ContractFormWindow, TheGoodsMenuListsTheInterWarehouseOrdersPostedTwice)
+{
+    // Entry 40 holds draft 5; drafts 6 and 7 are not posted.
+    godina().exec(s("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
+                    "VALUES (900, '2024-04-02', 40, 1, '020X3')"));
+    godina().exec(s("INSERT INTO temglava (\"Record\", \"Broj\", \"Opis\", \"Vrsta\", \"RecFin\") VALUES "
+                    "(50, 5, 'Knjizenje medjumagacinskog naloga br. 3', 'Medjumagacinski nalog', 900), "
+                    "(60, 6, 'Knjizenje medjumagacinskog naloga br. 4', 'Medjumagacinski nalog', NULL), "
+                    "(70, 7, 'Knjizenje medjumagacinskog naloga br. 1', 'Medjumagacinski nalog', NULL), "
+                    "(80, 8, 'Otpremnica', 'Otpremnica kupcu', NULL)"));
+    const auto doc = [&](qint64 record, const char* kind, int broj, const QVariant& recGla, const QVariant& recFin) {
+        godina().exec(s("INSERT INTO MatRobGlava (\"Record\", \"Vrsta dokumenta\", \"Broj\", \"Broj kjnizenja\", "
+                        "\"Datum\", \"Sifra magacina\", \"RecGla\", \"RecFin\") VALUES (:r, :v, :b, :b, :d, 'M1', :g, :f)"),
+                      {{s("r"), record}, {s("v"), s(kind)}, {s("b"), broj}, {s("d"), QDate(kYear, 4, broj)},
+                       {s("g"), recGla}, {s("f"), recFin}});
+    };
+    doc(1, "Interna otpremnica", 1, QVariant(), QVariant());
+    doc(2, "Medjumagacinski nalog", 3, 1, 50);        // made from issue 1, posted
+    doc(3, "Medjumagacinski nalog", 4, 1, 60);        // made from issue 1, a draft only
+    doc(4, "Medjumagacinski nalog", 1, QVariant(), 70);   // keyed by hand: its own draft is right
+    doc(5, "Medjumagacinski nalog", 5, 5, 70);        // pointing to itself
+    doc(6, "Otpremnica kupcu", 6, 1, 80);             // another kind
+    doc(7, "Medjumagacinski nalog", 7, 1, QVariant());   // no draft
+    main->SwitchModule(nullptr, s("Robno"));
+    const struct {
+        const char* item;
+        const char* caption;
+        const char* title;
+        QStringList rows;
+    } lists[] = {
+        {"Brojevinalogaglavneknjigekojisudvaputaknjizenimedjumagacinskinalozi1", "Brojevi naloga u glavnoj knjizi",
+         "Brojevi naloga u glavnoj knjizi koji su visak(medjumagacinski nalog)",
+         {s("40 | 5 | Knjizenje medjumagacinskog naloga br. 3 | 3 | 03.04.2024 | M1")}},
+        {"Brojevinalogatemeljnicekojisudvaputaknjizenimedjumagacinskinalozi1", "Brojevi naloga u temelnicama",
+         "Brojevi naloga u temeljnici koji su visak(medjumagacinski nalog)",
+         {s("5 | Knjizenje medjumagacinskog naloga br. 3 | 3 | 03.04.2024 | M1"),
+          s("6 | Knjizenje medjumagacinskog naloga br. 4 | 4 | 04.04.2024 | M1")}},
+    };
+    for (const auto& l : lists) {
+        ASSERT_TRUE(run(l.item));
+        auto* w = qobject_cast<ledger::TIzvestaji1F*>(main->ActiveChild());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), s(l.caption));
+        for (const char* hidden : {"Label10", "Label7", "Label11", "Label12", "DateTimePicker2", "DateTimePicker3", "Edit3"})
+            EXPECT_FALSE(w->findChild<QWidget*>(s(hidden))->isVisibleTo(w)) << hidden;
+        EXPECT_TRUE(w->findChild<QWidget*>(s("BitBtn3"))->isVisibleTo(w));
+        ask().clear();
+        ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
+        const QString t = preview();
+        EXPECT_TRUE(t.contains(s(l.title))) << t.toStdString();
+        qsizetype at = 0;
+        for (const QString& row : l.rows) {
+            const qsizetype found = t.indexOf(row, at);
+            ASSERT_GE(found, 0) << row.toStdString() << "\n" << t.toStdString();
+            at = found + row.size();
+        }
+        for (const char* other : {"br. 1", "Otpremnica |", "| 7 |"})
+            EXPECT_FALSE(t.contains(s(other))) << other << "\n" << t.toStdString();
+        EXPECT_EQ(t.count(s("Knjizenje medjumagacinskog")), l.rows.size()) << t.toStdString();
+    }
 }
 
 } // namespace
