@@ -14,34 +14,20 @@ using report::Element;
 const QString kMoney = QStringLiteral("#,##0.00");
 const QString kQuantity = QStringLiteral("#,##0.##");
 
-namespace {
+Attached::Attached(const ReportSources& s) : m_year(*s.year)
+{
+    if (!s.firmFolder.isEmpty())
+        m_year.attach(QStringLiteral("osfirma"), s.firmFolder);
+    if (!s.permanentFolder.isEmpty())
+        m_year.attach(QStringLiteral("osstalni"), s.permanentFolder);
+}
 
-// The firm's register and the permanent code lists attached while a
-// statement runs, let go of afterwards.
-class Attached {
-public:
-    explicit Attached(const ReportSources& s) : m_year(*s.year)
-    {
-        if (!s.firmFolder.isEmpty())
-            m_year.attach(QStringLiteral("osfirma"), s.firmFolder);
-        if (!s.permanentFolder.isEmpty())
-            m_year.attach(QStringLiteral("osstalni"), s.permanentFolder);
-    }
-    ~Attached()
-    {
-        for (const QString& alias : {QStringLiteral("osfirma"), QStringLiteral("osstalni")})
-            if (m_year.attachedAliases().contains(alias, Qt::CaseInsensitive))
-                m_year.release(alias);
-    }
-    Attached(const Attached&) = delete;
-    Attached& operator=(const Attached&) = delete;
-    db::Database& year() { return m_year; }
-
-private:
-    db::Database& m_year;
-};
-
-} // namespace
+Attached::~Attached()
+{
+    for (const QString& alias : {QStringLiteral("osfirma"), QStringLiteral("osstalni")})
+        if (m_year.attachedAliases().contains(alias, Qt::CaseInsensitive))
+            m_year.release(alias);
+}
 
 QList<db::Row> rowsOf(const ReportSources& s, const QString& sql, const db::Params& p)
 {

@@ -10,6 +10,20 @@
 
 namespace assets::parts {
 
+// The firm's register attached as osfirma and the permanent code lists as
+// osstalni (where their folders are given) while it lives, let go of afterwards.
+class Attached {
+public:
+    explicit Attached(const ReportSources& s);
+    ~Attached();
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+    db::Database& year() { return m_year; }
+
+private:
+    db::Database& m_year;
+};
+
 // The rows of a statement over the year, the firm's register attached as
 // osfirma and the permanent code lists as osstalni while it runs.
 QList<db::Row> rowsOf(const ReportSources& s, const QString& sql, const db::Params& p = {});

@@ -7,6 +7,7 @@
 // of once its rows are read.
 #include "assets/Osf.h"
 
+#include "assets/InventoryWorkbook.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -142,19 +143,7 @@ QList<ReviewDef> reviews()
                            "FROM SIStanje st LEFT JOIN osfirma.SI si ON si.\"Sifra\" = st.\"Sifra_osnovnog_sredstva\" WHERE "
                            "(st.\"Datum_otudjenja\" IS NULL OR st.\"Datum_otudjenja\" > :Datum) ORDER BY "
                            "st.\"Sifra_osnovnog_sredstva\"")},
-        {"PopisOSExcel",
-         s("SELECT pm.\"Sifra kursa\" AS sifra_rad_jed, os.\"SifraPopisnoMesto\" AS sifra_popisnog_mesta, pm.\"Naziv\" AS "
-           "naziv_popisnog_mesta, os.\"InvBroj\" AS inv_broj, os.\"Sifra\" AS \"sifraOS\", os.\"Naziv\" AS "
-           "naziv_osnovnog_sredstva, s.\"Sifra_popisnog_mesta\" AS popisno_mesto, sum(s.\"Kolicina\") AS stanje, "
-           "money_sum(s.\"NabVr\") AS nabavna_vrednost, money_sum(s.\"OtpVr\") AS ispravka_vrednosti, "
-           "(SELECT ag.\"Procenat\" FROM osfirma.OS o2 JOIN osstalni.Sifrarnici ag ON ag.\"Sifrarnik\" = 'Amortizacione grupe' "
-           "AND ag.\"Sifra\" = o2.\"SifraAmGrupe\" WHERE o2.\"InvBroj\" = os.\"InvBroj\" LIMIT 1) AS stopa, "
-           "CAST(st.\"Kolicina\" AS INTEGER) AS kolicina, st.\"Nabavna_vrednost\" AS \"nabVrednost\", st.\"Otpisana_vrednost\" "
-           "AS \"otpVrednost\", st.\"Datum_aktivacije\" AS \"datumAktivacije\" FROM OSStavke s JOIN OSGla g ON g.\"Record\" = "
-           "s.\"RecGla\" JOIN osfirma.OS os ON os.\"Sifra\" = s.\"SifraOS\" LEFT JOIN osstalni.Sifrarnici pm ON pm.\"Sifrarnik\" = "
-           "'Popisna mesta' AND pm.\"Sifra\" = os.\"SifraPopisnoMesto\" LEFT JOIN OSStanje st ON "
-           "st.\"Sifra_osnovnog_sredstva\" = os.\"Sifra\" WHERE g.\"DatumKnjizenja\" <= :datum GROUP BY pm.\"Sifra kursa\", "
-           "os.\"SifraPopisnoMesto\", os.\"InvBroj\", os.\"Sifra\", s.\"Sifra_popisnog_mesta\" ORDER BY 1, 2, 4")},
+        {"PopisOSExcel", assets::InventoryListSql()},
         // ---- the assets of the revaluation forms
         {"SifreREV3", s("SELECT s.\"Record\", s.\"SifraOS\" AS \"Sifra\", os.\"Naziv\", os.\"DatumAktiviranja\" FROM OSStavke s "
                         "LEFT JOIN osfirma.OS os ON os.\"Sifra\" = s.\"SifraOS\" WHERE s.\"Reval\" = 'rev3' ORDER BY s.\"SifraOS\"")},
@@ -177,6 +166,12 @@ void TOSF::installReviews()
         q->setSqlText(r.sql);
         q->setReadOnly(true);
         q->beforeOpen = [this](db::Dataset&) { AttachReviewSources(); };
+        // the workbook's rows come from the program's own scratch copy of the lines
+        if (q->objectName() == QLatin1String("PopisOSExcel"))
+            q->beforeOpen = [this](db::Dataset&) {
+                assets::EnsureInventoryScratch(*podaci.Godina);
+                AttachReviewSources();
+            };
         q->afterOpen = [this](db::Dataset&) { ReleaseReviewSources(); };
         q->beforeRefresh = q->beforeOpen;
         q->afterRefresh = q->afterOpen;

@@ -9,15 +9,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include "assets/AssetReports.h"
+#include "assets/InventoryWorkbook.h"
 #include "assets/Osf.h"
 #include "platform/core/Locale.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Filter.h"
 #include "platform/report/Show.h"
+#include "platform/workbook/Output.h"
 #include "platform/ui/core/BusyCursor.h"
+#include "platform/ui/core/Interaction.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Keys.h"
@@ -175,6 +179,8 @@ TfrmIzvestajiOsnovnaSredstva::~TfrmIzvestajiOsnovnaSredstva() = default;
 void TfrmIzvestajiOsnovnaSredstva::buildPages()
 {
     for (const PageDef& d : kPages) {
+        if (QString::fromLatin1(d.name) == QLatin1String("KnjigaOsnovnihSredstava"))
+            buildExcelPage();   // page 12 of the notebook
         QWidget* page = Notebook1->addPage(QString::fromLatin1(d.name));
         page->setObjectName(QString::fromLatin1(d.name));
         auto* grid = new QGridLayout(page);
@@ -284,6 +290,38 @@ void TfrmIzvestajiOsnovnaSredstva::buildPages()
     on("KnjigaOsnovnihSredstavaPoKontima", &TfrmIzvestajiOsnovnaSredstva::Button4Click);
 }
 
+void TfrmIzvestajiOsnovnaSredstva::buildExcelPage()
+{
+    QWidget* page = Notebook1->addPage(QStringLiteral("Excel"));
+    page->setObjectName(QStringLiteral("Excel"));
+    auto* grid = new QGridLayout(page);
+    auto* heading = new QLabel(QStringLiteral("Popisna lista osnovnih sredstava (Excel)"), page);
+    heading->setObjectName(QStringLiteral("Naslov"));
+    QFont f = heading->font();
+    f.setBold(true);
+    heading->setFont(f);
+    grid->addWidget(heading, 0, 0, 1, 2);
+    auto* label = new QLabel(QStringLiteral("Na dan (ukljucujuci i izabrani dan):"), page);
+    label->setObjectName(QStringLiteral("Label"));
+    grid->addWidget(label, 1, 0);
+    auto* date = new ui::DatePicker(page);
+    date->setObjectName(QStringLiteral("Datum"));
+    date->setValue(QDate::currentDate());
+    grid->addWidget(date, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* full = new QPushButton(QStringLiteral("Izvoz"), page);
+    full->setObjectName(QStringLiteral("btnIzvoz1"));
+    auto* simple = new QPushButton(QStringLiteral("Izvoz jednostavan"), page);
+    simple->setObjectName(QStringLiteral("Button2"));
+    buttons->addWidget(full);
+    buttons->addWidget(simple);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    connect(full, &QPushButton::clicked, this, &TfrmIzvestajiOsnovnaSredstva::btnIzvoz1Click);
+    connect(simple, &QPushButton::clicked, this, &TfrmIzvestajiOsnovnaSredstva::Button2Click);
+}
+
 QWidget* TfrmIzvestajiOsnovnaSredstva::pageWidget(const QString& page) const { return Notebook1->page(page); }
 bool TfrmIzvestajiOsnovnaSredstva::SelectPage(const QString& page) { return Notebook1->setActivePage(page); }
 QString TfrmIzvestajiOsnovnaSredstva::ActivePage() const { return Notebook1->activePage(); }
@@ -307,6 +345,8 @@ QPushButton* TfrmIzvestajiOsnovnaSredstva::PrintButton(const QString& page) cons
     for (const PageDef& d : kPages)
         if (page.compare(QString::fromLatin1(d.name), Qt::CaseInsensitive) == 0)
             return p->findChild<QPushButton*>(QString::fromLatin1(d.printName));
+    if (page.compare(QLatin1String("Excel"), Qt::CaseInsensitive) == 0)
+        return p->findChild<QPushButton*>(QStringLiteral("btnIzvoz1"));
     return nullptr;
 }
 
@@ -543,6 +583,45 @@ void TfrmIzvestajiOsnovnaSredstva::Button1Click()
     });
 }
 
+// ------------------------------------------------------------------ the inventory-list workbooks
+
+void TfrmIzvestajiOsnovnaSredstva::btnIzvoz1Click() { exportList(false); }
+void TfrmIzvestajiOsnovnaSredstva::Button2Click() { exportList(true); }
+
+void TfrmIzvestajiOsnovnaSredstva::exportList(bool simple)
+{
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return;
+    // the buttons are off while it runs and as they were afterwards (a locked year keeps them off)
+    QList<std::pair<QPushButton*, bool>> buttons;
+    for (QPushButton* b : {btnPovratak, Control<QPushButton>(QStringLiteral("Excel"), QStringLiteral("btnIzvoz1")),
+                           Control<QPushButton>(QStringLiteral("Excel"), QStringLiteral("Button2"))}) {
+        buttons.append({b, b->isEnabled()});
+        b->setEnabled(false);
+    }
+    const auto restore = [&buttons] {
+        for (const auto& [b, on] : buttons)
+            b->setEnabled(on);
+    };
+    InventoryListResult r;
+    try {
+        ui::BusyCursor busy;
+        r = ExportInventoryList(*p, simple ? InventoryListKind::Simple : InventoryListKind::Full, Date(QStringLiteral("Excel"))->date(),
+                                workbook::templatesFolder(),
+                                OutputFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                                       : OutputFolder);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (r.failed)
+        ui::interaction().error(r.message);
+    else if (!r.message.isEmpty())
+        ui::interaction().information(r.message);
+}
+
 // ------------------------------------------------------------------ search, activation, closing
 
 void TfrmIzvestajiOsnovnaSredstva::Edit4Change()
@@ -727,6 +806,15 @@ void InstallAssetReportCommands(TGlavnaF& main)
     main.SetCommand(QStringLiteral("Dokumentinventara1"), [m] {
         if (W* w = W::Open(*m, QStringLiteral("Dokumenta inventara"), QStringLiteral("DokumentiSI"), 0))
             w->Heading(QStringLiteral("DokumentiSI"))->setText(u("Izveštaj: Dokumenta inventara"));
+    });
+    main.SetCommand(QStringLiteral("PopisnalistaosnovnihsredstavaExcel1"), [m] {
+        if (W* w = W::Open(*m, QStringLiteral("Popisna lista (Excel)"), QStringLiteral("Excel"), 0)) {
+            // today, lowered to the end of the business year
+            TPodaciF* p = PodaciF();
+            const int year = p ? p->Option(QStringLiteral("Tren akt god")).toInt() : 0;
+            const QDate today = QDate::currentDate();
+            w->Date(QStringLiteral("Excel"))->setValue(year > 0 && today > QDate(year, 12, 31) ? QDate(year, 12, 31) : today);
+        }
     });
     // the two commands of one caption share its window; the last chooses the page
     const QString byType = QStringLiteral("Pregled stanja osnovnih sredstava po tipovima");

@@ -74,11 +74,16 @@ public:
     void BitBtn2Click();     // PopisnaListaSI
     void Button3Click();     // KnjigaOsnovnihSredstava
     void Button4Click();     // KnjigaOsnovnihSredstavaPoKontima
+    void btnIzvoz1Click();   // Excel: the inventory-list workbook
+    void Button2Click();     // Excel: the simple inventory-list workbook
     void Edit4Change();
     void ComboBox4Change();
     void FormActivate();
     void FormDeactivate();
     void btnPovratakClick();
+
+    // Where the workbooks go; empty: the user's documents folder.
+    QString OutputFolder;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -87,6 +92,8 @@ protected:
 private:
     QWidget* pageWidget(const QString& page) const;
     void buildPages();
+    void buildExcelPage();
+    void exportList(bool simple);
     // The frame of every print: buttons off while the rows are read, the
     // preview with the buttons on again.
     void print(const QString& page, const std::function<AssetReport()>& make);

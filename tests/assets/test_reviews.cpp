@@ -2,6 +2,7 @@
 // card's running balances, a depreciation review and the inventory list on
 // the day of a disposal.
 #include <gtest/gtest.h>
+#include "assets/InventoryWorkbook.h"
 #include "platform/db/Dataset.h"
 #include "tests/assets/AssetsTest.h"
 
@@ -97,6 +98,7 @@ TEST_F(AssetReviews, TheInventoryListOnTheDayOfADisposal)
     header(QStringLiteral("011"), day(10, 1));
     ASSERT_TRUE(line(c, V().nab(10)));
     godina().exec(QStringLiteral("DELETE FROM OSStanje WHERE \"Sifra_osnovnog_sredstva\" = :s"), {{QStringLiteral("s"), c}});
+    assets::RefreshInventoryScratch(godina(), firma().folder());
     db::Query& x = open("PopisOSExcel", {{QStringLiteral("datum"), day(12, 31)}});
     ASSERT_TRUE(x.locate(QStringLiteral("sifraOS"), c));
     EXPECT_TRUE(x[QStringLiteral("kolicina")].isNull());
