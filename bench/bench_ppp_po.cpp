@@ -305,7 +305,7 @@ void prepare()
 {
     g_program = std::make_unique<Program>(employees());
     const returns::PppPoCounts n = returns::FillPppPo(g_program->podaci(), kYear, kElements);
-    const QHash<QString, returns::CertificateLines> lines = returns::ReadCertificateLines(*g_program->podaci().Godina);
+    const QHash<QString, returns::CertificateLines> lines = returns::ReadCertificateLines(g_program->podaci());
     for (const db::Row& r : g_program->podaci().Firma->select(
              QStringLiteral("select \"JMBG\", \"Ime\" || ' ' || \"Prezime\", \"Kucna adresa\" || ', ' || \"PB\" || ' ' || "
                             "\"MestoSt\" from Zaposleni where \"Status\" = 'stalno zaposlen' and \"JMBG\" like '0101%' "

@@ -35,19 +35,14 @@ db::Row otherPayments(db::Database& firma, int year, const QString& employee, co
 
 qint64 WholeDinars(Currency c) { return c.raw() / Currency::Scale; }
 
-TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, const QString& employee)
+QString CertificateYearCondition()
 {
-    const db::Params p{{QStringLiteral("s"), employee}, {QStringLiteral("g"), year},
-                       {QStringLiteral("prev"), year - 1}};
-    TaxCertificateFigures f;
-    f.salary = sums(firma.select(QStringLiteral(
-                                     "select money_sum(\"OsnovicaPorez\"), money_sum(\"23\"), money_sum(\"PIO\"), "
-                                     "money_sum(\"Zdrav\"), money_sum(\"Zapo\") from ObraunStal "
-                                     "where \"Sif zaposlenog\" = :s and ((\"Godina\" = :g and \"Mesec\" between 0 and 11) "
-                                     "or (\"Godina\" = :prev and \"Mesec\" = 12))"),
-                                 p)
-                        .at(0),
-                    0);
+    return QStringLiteral("((o.\"Godina\" = :Godina and o.\"Mesec\" between 0 and 11) or "
+                          "(o.\"Godina\" = :Godina - 1 and o.\"Mesec\" = 12))");
+}
+
+void ReadCertificateBenefitsAndOther(db::Database& firma, int year, const QString& employee, TaxCertificateFigures& f)
+{
     f.benefits = sums(firma.select(QStringLiteral(
                                        "select money_sum(s.\"OsnovicaPorez\"), money_sum(s.\"Porez\"), "
                                        "money_sum(s.\"PIO\"), money_sum(s.\"Zdrav\"), money_sum(s.\"Zapo\") "
@@ -55,12 +50,17 @@ TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, c
                                        "on s.\"IntRecord_Glava\" = g.\"Record\" where s.\"StrSifra_Zaposlenog\" = :s "
                                        "and ((g.\"IntGodina\" = :g and g.\"IntMesec\" between 0 and 11) or "
                                        "(g.\"IntGodina\" = :prev and g.\"IntMesec\" = 12))"),
-                                   p)
+                                   {{QStringLiteral("s"), employee}, {QStringLiteral("g"), year},
+                                    {QStringLiteral("prev"), year - 1}})
                           .at(0),
                       0);
     const db::Row other = otherPayments(firma, year, employee, "CurBruto_prihod");
     f.other = sums(other, 0);
     f.otherCosts = cur(other.value(5));
+}
+
+void CertificateTotals(TaxCertificateFigures& f)
+{
     f.ostvareniPrihodi = WholeDinars(f.salary.bruto + f.benefits.bruto + f.other.bruto);
     f.priznatiTroskovi = WholeDinars(f.otherCosts);
     f.osnovica = f.ostvareniPrihodi - f.priznatiTroskovi;
@@ -68,6 +68,20 @@ TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, c
     f.pio = WholeDinars(f.salary.pio + f.benefits.pio + f.other.pio);
     f.zdrav = WholeDinars(f.salary.zdrav + f.benefits.zdrav + f.other.zdrav);
     f.zapo = WholeDinars(f.salary.zapo + f.benefits.zapo + f.other.zapo);
+}
+
+TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, const QString& employee)
+{
+    TaxCertificateFigures f;
+    f.salary = sums(firma.select(QStringLiteral("select money_sum(o.\"OsnovicaPorez\"), money_sum(o.\"23\"), "
+                                                "money_sum(o.\"PIO\"), money_sum(o.\"Zdrav\"), money_sum(o.\"Zapo\") "
+                                                "from ObraunStal o where o.\"Sif zaposlenog\" = :s and ")
+                                     + CertificateYearCondition(),
+                                 {{QStringLiteral("s"), employee}, {QStringLiteral("Godina"), year}})
+                        .at(0),
+                    0);
+    ReadCertificateBenefitsAndOther(firma, year, employee, f);
+    CertificateTotals(f);
     return f;
 }
 

@@ -28,6 +28,15 @@ struct TaxCertificateFigures {
 // year: rows of the year other than December, and December of the year before.
 TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, const QString& employee);
 
+// The payroll rows (alias o) of the certificate's year :Godina, as above: the
+// year line of the certificate's statement.
+QString CertificateYearCondition();
+// The parts of the figures apart: the benefit lines and the other payments of
+// the year (into f.benefits, f.other, f.otherCosts), and the whole-dinar
+// totals of the three sources.
+void ReadCertificateBenefitsAndOther(db::Database& firma, int year, const QString& employee, TaxCertificateFigures& f);
+void CertificateTotals(TaxCertificateFigures& f);
+
 // The other payments of the year paid to the employee, as the PPP list adds
 // them: the taxable base ("CurBruto") with the tax and the three contributions.
 ReturnSums ReadPppOtherPayments(db::Database& firma, int year, const QString& employee);

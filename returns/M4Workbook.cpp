@@ -3,11 +3,16 @@
 #include <QHash>
 #include "platform/core/Paths.h"
 #include "platform/core/Rounding.h"
+#include "payroll_reports/ReturnQueries.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/ui/core/Progress.h"
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace returns {
 
@@ -87,43 +92,28 @@ QString M4AmountDigits(Currency amount)
     return units == 0 ? QString() : QString::number(units);
 }
 
-QString M4Sql(bool oneEmployee)
-{
-    const QString one = oneEmployee ? QStringLiteral(" and o.\"Sif zaposlenog\" = :s") : QString();
-    return QStringLiteral(
-               "select p.s, p.osn, p.nak, p.pio2, p.pion, b.nb, b.np from ("
-               "select o.\"Sif zaposlenog\" as s, money_sum(coalesce(o.\"Osn\", 0) - coalesce(o.\"19\", 0)) as osn, "
-               "money_sum(o.\"19\") as nak, money_sum(coalesce(o.\"PIO\", 0) + coalesce(o.\"DblPIOPosl\", 0)) as pio2, "
-               // a row without its two rates adds nothing to the PIO on benefits
-               "money_sum((o.\"DblPIOProcZ\" + o.\"DblPIOProcP\") / 100.0 * o.\"19\") as pion "
-               "from ObraunStal o where ((o.\"Godina\" = :g and o.\"Mesec\" <> 0) or (o.\"Godina\" = :gnext and o.\"Mesec\" = 0))%1 "
-               "group by o.\"Sif zaposlenog\") p "
-               "left join (select l.\"StrSifra_Zaposlenog\" as s, money_sum(l.\"OsnovicaDoprinosi\") as nb, "
-               "money_sum(l.\"OsnovicaDoprinosi\" * l.\"dblPIOKOnst\" / 100.0 * 2) as np "
-               "from ObracunPrimanjaNaknadeStavke l join ObracunPrimanjaNaknadeGlavna h on h.\"Record\" = l.\"IntRecord_Glava\" "
-               "where h.\"IntGodina\" = :bg or (h.\"IntMesec\" = 0 and h.\"IntGodina\" = :bgnext) "
-               "group by l.\"StrSifra_Zaposlenog\") b on b.s = p.s order by p.s")
-        .arg(one);
-}
-
-db::Params M4Params(int year)
-{
-    return {{QStringLiteral("g"), year}, {QStringLiteral("gnext"), year + 1},
-            {QStringLiteral("bg"), year}, {QStringLiteral("bgnext"), year + 1}};
-}
-
 QList<M4Figures> M4Rows(TPodaciF& podaci, int year, const QString& employee)
 {
-    QList<M4Figures> out;
-    const auto money = [](const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); };
-    db::Params params = M4Params(year);
+    auto* dm = static_cast<payroll_reports::TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
+    if (!dm)
+        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    db::Query& q = *dm->M4;
+    q.close();
+    q.clearParams();
+    q.setParam(QStringLiteral("Godina"), year);
+    q.setSqlLine(7, payroll_reports::M4YearLine());
+    q.setSqlLine(8, employee.isNull() ? QString() : QStringLiteral("and o.\"Sif zaposlenog\" = :SifraZaposlenog"));
     if (!employee.isNull())
-        params.insert(QStringLiteral("s"), employee);
-    for (const db::Row& r : podaci.Firma->select(M4Sql(!employee.isNull()), params)) {
-        const Currency benefitsPio = money(r[4]);
-        out.append({r[0].toString(), money(r[1]), money(r[3]) - benefitsPio, money(r[2]) + money(r[5]),
-                    benefitsPio + money(r[6])});
-    }
+        q.setParam(QStringLiteral("SifraZaposlenog"), employee);
+    q.setSqlLine(10, QStringLiteral("order by o.\"Sif zaposlenog\""));
+    q.open();
+    QList<M4Figures> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q[QStringLiteral("Sif zaposlenog")].asString(), q[QStringLiteral("Osnovica")].asCurrency(),
+                    q[QStringLiteral("PIO")].asCurrency(),
+                    q[QStringLiteral("OsnovicaNaknadeKonacan")].asCurrency(),
+                    q[QStringLiteral("PIONaknadeKonacan")].asCurrency()});
+    q.close();
     return out;
 }
 

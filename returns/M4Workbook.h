@@ -46,14 +46,12 @@ struct M4Figures {
     core::Currency benefitPio;        // PIONaknadeKonacan
 };
 
-// The payroll rows of the year (every month but 0, and month 0 of the next
-// year: December paid in January) and the benefit lines of the year (and month
-// 0 of the next), per employee, in the order of the employee's code; of the
-// one employee (bound as :s) when `employee` is not null.
+// The figures of the query M4 of the returns' data module
+// (payroll_reports/ReturnQueries.h): the payroll rows of the year (every month
+// but 0, and month 0 of the next year: December paid in January) and the
+// benefit lines of the year likewise, per employee, in the order of the
+// employee's code; of the one employee (bound) when `employee` is not null.
 QList<M4Figures> M4Rows(TPodaciF& podaci, int year, const QString& employee = QString());
-// The statement and its values; apart for the benchmark's twin.
-QString M4Sql(bool oneEmployee = false);
-db::Params M4Params(int year);
 
 // The program's Obrasci, and its folder M4 for the workbooks.
 PppPdPlaces DefaultM4Places();

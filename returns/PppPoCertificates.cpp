@@ -1,13 +1,15 @@
 #include "returns/PppPoCertificates.h"
 
-#include "payroll/PayrollDM.h"
+#include "payroll_reports/ReturnQueries.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
 #include "returns/PppPoFill.h"
 #include "shell/PodaciF.h"
+#include "shell/Program.h"
 
 namespace returns {
 
@@ -17,30 +19,36 @@ using core::Currency;
 namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
-Currency money(const QVariant& v) { return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble()); }
 
 constexpr const char* kMask = "#,##0.00";
 
-// The certificate's rows: per person, part and receipt kind, the sums (the
-// employee's and the employer's contributions each the three together).
-QString linesSql(bool onePerson)
+// The certificate's rows of the PPP-PO queries: per person and receipt kind,
+// the income from employment (sets 6 to 8) and outside it (2 to 4).
+template <typename Add>
+void readLines(TPodaciF& podaci, const QString* jmbg, Add add)
 {
-    return QStringLiteral(
-               "select \"StrIdentifikacijaLica\", \"IntVrsta\" >= 6, \"StrSifraVrstaPrimanja\", money_sum(\"DblBruto\"), "
-               "money_sum(\"DblPorOlaksice\"), money_sum(\"DblOsnPorez\"), money_sum(\"DblPorez\"), "
-               "money_sum(coalesce(\"DblPIO\", 0) + coalesce(\"DblZdr\", 0) + coalesce(\"DblZapo\", 0)), "
-               "money_sum(coalesce(\"DblPIOPosl\", 0) + coalesce(\"DblZdrPosl\", 0) + coalesce(\"DblZapoPosl\", 0)) "
-               "from PPP_PD where \"IntVrsta\" between 2 and 8 and \"IntVrsta\" <> 5 %1"
-               "group by \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", "
-               "\"StrPrebivaliste\", \"StrSifraVrstaPrimanja\", \"IntVrsta\" >= 6 "
-               "order by \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", \"StrSifraVrstaPrimanja\"")
-        .arg(onePerson ? QStringLiteral("and \"StrIdentifikacijaLica\" = :jmbg ") : QString());
-}
-
-void addLine(CertificateLines& l, const db::Row& r)
-{
-    CertificateLine c{r[2].toString(), money(r[3]), money(r[4]), money(r[5]), money(r[6]), money(r[7]), money(r[8])};
-    (r[1].toLongLong() ? l.employment : l.outside).push_back(std::move(c));
+    auto* dm = static_cast<payroll_reports::TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
+    if (!dm)
+        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    for (auto [q, kinds] : {std::pair{dm->qPPP_PO_URO, "between 6 and 8"}, std::pair{dm->qPPP_PO_VRO, "between 2 and 4"}}) {
+        q->close();
+        q->setSqlLine(3, QStringLiteral("from PPP_PD where \"IntVrsta\" ") + QLatin1String(kinds));
+        q->setSqlLine(4, jmbg ? QStringLiteral("and \"StrIdentifikacijaLica\" = :jmbg") : QString());
+        q->clearParams();
+        if (jmbg)
+            q->setParam(QStringLiteral("jmbg"), *jmbg);
+        q->open();
+        const bool employment = q == dm->qPPP_PO_URO;
+        const auto m = [q](const char* f) { return q->fieldByName(QString::fromLatin1(f)).asCurrency(); };
+        for (q->first(); !q->eof(); q->next()) {
+            CertificateLine c{q->fieldByName(QStringLiteral("strSifraVrstaPrimanja")).asString(),
+                              m("SUM OF DblBruto"), m("SUM OF DblPorOlaksice"), m("SUM OF DblOsnPorez"),
+                              m("SUM OF DblPorez"), m("dblDoprZap"), m("dblDoprPosl")};
+            CertificateLines& l = add(q->fieldByName(QStringLiteral("StrIdentifikacijaLica")).asString());
+            (employment ? l.employment : l.outside).push_back(std::move(c));
+        }
+        q->close();
+    }
 }
 
 QString firmText(TPodaciF& podaci, const char* column)
@@ -119,19 +127,17 @@ CertificateIssuer ProgramIssuer(TPodaciF& podaci)
             firmText(podaci, "Mesto sedista")};
 }
 
-QHash<QString, CertificateLines> ReadCertificateLines(db::Database& godina)
+QHash<QString, CertificateLines> ReadCertificateLines(TPodaciF& podaci)
 {
     QHash<QString, CertificateLines> out;
-    for (const db::Row& r : godina.select(linesSql(false)))
-        addLine(out[r[0].toString()], r);
+    readLines(podaci, nullptr, [&out](const QString& jmbg) -> CertificateLines& { return out[jmbg]; });
     return out;
 }
 
-CertificateLines ReadCertificateLines(db::Database& godina, const QString& jmbg)
+CertificateLines ReadCertificateLines(TPodaciF& podaci, const QString& jmbg)
 {
     CertificateLines out;
-    for (const db::Row& r : godina.select(linesSql(true), {{QStringLiteral("jmbg"), jmbg}}))
-        addLine(out, r);
+    readLines(podaci, &jmbg, [&out](const QString&) -> CertificateLines& { return out; });
     return out;
 }
 
@@ -253,30 +259,17 @@ report::Report& Certificates::report() { return d->report; }
 
 std::vector<NetReduction> ReadNetReductions(TPodaciF& podaci)
 {
-    // the sums of the year's contract lines; the person and municipality from the firm
-    QHash<QString, QString> municipalities;
-    if (podaci.Stalni && podaci.Stalni->isConnected())
-        for (const db::Row& r : podaci.Stalni->select(
-                 QStringLiteral("select \"Sifra\", \"Naziv\" from Sifrarnici where \"Sifrarnik\" = 'Opstine'")))
-            municipalities.insert(r[0].toString(), r[1].toString());
-    db::Database& firma = *podaci.Firma;
-    payroll::YearAttached attached(podaci);
+    auto* dm = static_cast<payroll_reports::TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
+    if (!dm)
+        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    db::Query& q = *dm->qPPP_PO_VRO_Neto;
+    q.close();
+    q.open();
     std::vector<NetReduction> out;
-    const QString sql =
-        QStringLiteral("select s.code, z.\"JMBG\", z.\"Ime\", z.\"Prezime\", z.\"Kucna adresa\", z.\"Sifra opstine\", s.odbitak "
-                       "from (select \"Sifra zaposlenog\" as code, money_sum(\"DblOdbitak\") as odbitak from %1 "
-                       "group by \"Sifra zaposlenog\" having money_sum(\"DblOdbitak\") > 0) s "
-                       "left join Zaposleni z on z.\"Record\" = (select min(p.\"Record\") from Zaposleni p "
-                       "where p.\"Sifra\" = s.code and p.\"Status\" = 'autor') order by s.code")
-            .arg(payroll::YearAttached::Table("ugovoriStavke"));
-    for (const db::Row& r : firma.select(sql)) {
-        NetReduction n;
-        n.jmbg = r[1].toString();
-        n.nameDisplay = r[2].toString() + u' ' + r[3].toString();
-        n.residence = r[4].toString() + u' ' + municipalities.value(r[5].toString());
-        n.amount = money(r[6]);
-        out.push_back(std::move(n));
-    }
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({q[QStringLiteral("strJMBG")].asString(), q[QStringLiteral("strImeIPrezimeDispl")].asString(),
+                       q[QStringLiteral("strPrebiuvaliste")].asString(), q[QStringLiteral("dblOdbitak")].asCurrency()});
+    q.close();
     return out;
 }
 

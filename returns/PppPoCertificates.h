@@ -46,9 +46,10 @@ struct CertificateLines {
     bool empty() const { return employment.empty() && outside.empty(); }
 };
 
-// The lines of every person of PPP_PD, by identification, in one pass; or of one.
-QHash<QString, CertificateLines> ReadCertificateLines(db::Database& godina);
-CertificateLines ReadCertificateLines(db::Database& godina, const QString& jmbg);
+// The lines of every person of PPP_PD, by identification, in one pass of the
+// PPP-PO queries qPPP_PO_URO and qPPP_PO_VRO; or of one person (bound).
+QHash<QString, CertificateLines> ReadCertificateLines(TPodaciF& podaci);
+CertificateLines ReadCertificateLines(TPodaciF& podaci, const QString& jmbg);
 
 // The certificates of the persons (one page each, in their order; a person
 // without lines is left out), laid out. Certificates is the layout with its

@@ -522,7 +522,7 @@ void TfrmIzvestaji2006::Button4Click()
     {
         ui::BusyCursor busy;
         person = personAt(*q, q->recNo() - 1);
-        lines = ReadCertificateLines(*p->Godina, person.jmbg);
+        lines = ReadCertificateLines(*p, person.jmbg);
     }
     if (lines.empty()) {
         ui::interaction().information(u("Odabrano lice nema nijednu stavku."));
@@ -548,7 +548,7 @@ void TfrmIzvestaji2006::Button5Click()
     report::Document doc;
     {
         ui::BusyCursor busy;
-        QHash<QString, CertificateLines> lines = ReadCertificateLines(*p->Godina);
+        QHash<QString, CertificateLines> lines = ReadCertificateLines(*p);
         Certificates c(ProgramIssuer(*p), *facts);
         for (int row = 0; row < q->recordCount(); ++row) {
             const CertificatePerson person = personAt(*q, row);

@@ -1,7 +1,10 @@
 // The figures of the annual tax certificate and the PPP list: the year rule of
 // December, hand-entered M4 rows left out, the three sources added before the
 // truncation to whole dinars, and the other payments' two bases.
+#include <algorithm>
 #include "payroll_reports/ReturnFields.h"
+#include "payroll_reports/ReturnQueries.h"
+#include "platform/db/Dataset.h"
 #include "tests/payroll_reports/PayrollReportsTest.h"
 
 namespace {
@@ -99,6 +102,79 @@ TEST_F(ReturnFields, AnEmployeeWithNothingGetsZeros)
     EXPECT_EQ(f.ostvareniPrihodi, 0);
     EXPECT_EQ(f.zapo, 0);
     EXPECT_EQ(f.benefits.bruto, Currency());
+}
+
+} // namespace
+
+namespace {
+
+using namespace payroll_reports;
+using core::Currency;
+
+class ReturnQueries : public ReturnFields {
+protected:
+    void SetUp() override
+    {
+        ReturnFields::SetUp();
+        addEmployee("009", "Nada", "Nadic", "001", "001", 10, false);
+        dm = ReturnQueriesDM();
+        ASSERT_NE(dm, nullptr);
+    }
+    TReturnQueriesDM* dm = nullptr;
+};
+
+TEST_F(ReturnQueries, TheCertificateQueryAddsTheSourcesOfItsYearInItsCalculatedFields)
+{
+    salary(kYear, 3, 1234.99, 100);
+    salary(kYear, 12, 5000);   // next year's
+    salary(kYear, -1, 7000);   // hand-entered M4 row
+    other(QDate(kYear, 6, 1), 0.50, 0, 0.50);
+    benefit(kYear, 2, 4);
+    benefit(kYear, 12, 300);   // next year's
+    db::Query& q = *dm->PoreskaPotvrda;
+    q.close();
+    q.setParam(QStringLiteral("Godina"), kYear);
+    q.setParam(QStringLiteral("SifraZaposlenog"), QStringLiteral("009"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("Nadic"));
+    EXPECT_EQ(q[QStringLiteral("BrutoZar")].asCurrency(), Currency::fromDouble(1234.99));
+    EXPECT_EQ(q[QStringLiteral("BrutoOst")].asCurrency(), Currency::fromDouble(0.50));
+    EXPECT_EQ(q[QStringLiteral("BrutoNak")].asFloat(), 4.0);
+    EXPECT_EQ(q[QStringLiteral("OstvareniPrihodi")].asInteger(), 1239);   // 1239.49 truncated
+    EXPECT_EQ(q[QStringLiteral("Porez")].asInteger(), 110);                // 100 + 0.50 + 10
+    // the year line replaced: the benefits still follow the first Godina
+    q.setSqlLine(14, QStringLiteral("and o.\"Godina\" = :Godina"));
+    q.open();
+    EXPECT_EQ(q[QStringLiteral("BrutoZar")].asCurrency(), Currency::fromDouble(1234.99 + 5000 + 7000));
+    EXPECT_EQ(q[QStringLiteral("BrutoNak")].asFloat(), 4.0);
+    q.close();
+    q.setParam(QStringLiteral("SifraZaposlenog"), QStringLiteral("009' or '1'='1"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 0);
+}
+
+TEST_F(ReturnQueries, ThePppListPaysTheYearByPaymentDateWithoutTheM4Rows)
+{
+    salary(kYear, 3, 1000);
+    salary(kYear, -1, 7000);
+    firma().exec(QStringLiteral("update ObraunStal set \"Datum isplate\" = :d where \"Sif zaposlenog\" = '009'"),
+                 {{QStringLiteral("d"), QDate(kYear, 4, 5)}});
+    other(QDate(kYear, 6, 1), 100, 20, 80);
+    const QList<PppStaffRow> rows = PppStaffList(data(), kYear, Residents::All);
+    const auto it = std::find_if(rows.cbegin(), rows.cend(), [](const PppStaffRow& r) { return r.code == u"009"; });
+    ASSERT_NE(it, rows.cend());
+    EXPECT_EQ(it->grossPay, Currency::fromUnits(1000));
+    EXPECT_EQ(it->grossOther, Currency::fromUnits(80));   // the taxable base
+    EXPECT_EQ(it->surname, QStringLiteral("Nadic"));
+    // the next year's payments are not this year's
+    const QList<PppStaffRow> next = PppStaffList(data(), kYear + 1, Residents::All);
+    const auto n = std::find_if(next.cbegin(), next.cend(), [](const PppStaffRow& r) { return r.code == u"009"; });
+    ASSERT_NE(n, next.cend());
+    EXPECT_EQ(n->grossPay, Currency());
+    // a work unit bound, not spliced
+    const QString unit = QStringLiteral("001' or '1'='1");
+    EXPECT_TRUE(PppStaffList(data(), kYear, Residents::All, &unit).isEmpty());
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(Certificates, ACertificateAsPdfKeepsTheSerbianLettersAndGroupedAmounts)
                              QStringLiteral("Čačak")},
                             {kYear, QStringLiteral("5"), QDate(kYear + 1, 2, 1), QStringLiteral("Ćirić")});
     c.add({QStringLiteral("0101990715011"), QStringLiteral("Ana Anić"), QStringLiteral("Njegoševa 1, 32000 Čačak")},
-          returns::ReadCertificateLines(godina(), QStringLiteral("0101990715011")));
+          returns::ReadCertificateLines(data(), QStringLiteral("0101990715011")));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("ppp-po.pdf"));
     report::writePdf(report::layOut(c.report()), pdf);

@@ -83,7 +83,8 @@ protected:
         insert(firma(), "ObraunStal", {{"Sif zaposlenog", "001"}, {"Godina", Y - 1}, {"Mesec", 3}, {"Osn", 7777}});
         pay("002", 4, 1, "1", {{"Osn", 1234.56}, {"PIO", 100}, {"DblPIOPosl", 0.004}});
         pay("003", 4, 1, "1", {{"Osn", 5}});
-        // benefit lines of 001: of the year (month 0 of Y among them) and month 0 of Y+1
+        // benefit lines of 001: of the year, month 0 of Y+1 (December of Y), not month 0 of Y
+        // (December of last year, on last year's M4)
         benefitLine(benefitRun("Porodiljsko bolovanja", 4), "001", {{"OsnovicaDoprinosi", 30000}, {"dblPIOKOnst", 12}});
         benefitLine(benefitRun("Porodiljsko bolovanja", 0), "001", {{"OsnovicaDoprinosi", 2000}, {"dblPIOKOnst", 10}});
         benefitLine(benefitRun("Porodiljsko bolovanja", 0, Y + 1), "001", {{"OsnovicaDoprinosi", 1000}});
@@ -125,10 +126,14 @@ TEST_F(M4Forms, TheFiguresSumTheYearsPayrollAndBenefitsPerEmployee)
     EXPECT_EQ(a.base, Currency::fromUnits(90000 + 50000 + 500 + 20000));
     // PIO 24,000 + 12,000 + 4,800 less 2,400 on the benefits of January
     EXPECT_EQ(a.pio, Currency::fromUnits(38400));
-    // 10,500 within the salary, 30,000 + 2,000 + 1,000 of the benefit lines
-    EXPECT_EQ(a.benefitBase, Currency::fromUnits(43500));
-    // 2,400 + 30,000 x 12% x 2 + 2,000 x 10% x 2; a line without its rate adds no PIO
-    EXPECT_EQ(a.benefitPio, Currency::fromUnits(10000));
+    // 10,500 within the salary, 30,000 + 1,000 of the benefit lines
+    EXPECT_EQ(a.benefitBase, Currency::fromUnits(41500));
+    // 2,400 + 30,000 x 12% x 2; a line without its rate adds no PIO
+    EXPECT_EQ(a.benefitPio, Currency::fromUnits(9600));
+    // last year's M4 has the December benefits paid in this January
+    const QList<returns::M4Figures> before = returns::M4Rows(data(), Y - 1, QStringLiteral("001"));
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(before[0].benefitBase, Currency::fromUnits(2000));
     EXPECT_EQ(rows[1].pio, Currency::fromDouble(100.004));
     EXPECT_EQ(rows[2].employee, QStringLiteral("003"));
 }
@@ -150,8 +155,8 @@ TEST_F(M4Forms, TheM4OfAnEmployeeFillsItsBoxesInACopyOfTheTemplate)
     EXPECT_EQ(boxes(s, 30, "Z", 15), QStringLiteral("Ana____________"));
     EXPECT_EQ(boxes(s, 40, "AE", 10), QStringLiteral("__16050000"));
     EXPECT_EQ(boxes(s, 42, "AF", 9), QStringLiteral("__3840000"));
-    EXPECT_EQ(boxes(s, 47, "AE", 10), QStringLiteral("___4350000"));
-    EXPECT_EQ(boxes(s, 49, "AF", 9), QStringLiteral("__1000000"));
+    EXPECT_EQ(boxes(s, 47, "AE", 10), QStringLiteral("___4150000"));
+    EXPECT_EQ(boxes(s, 49, "AF", 9), QStringLiteral("___960000"));
     EXPECT_EQ(text(s, 36, "S") + u'/' + text(s, 36, "W"), QStringLiteral("12/0"));
     EXPECT_EQ(text(s, 15, "T"), returns::FirmText(data(), "KomNaz1"));
 
