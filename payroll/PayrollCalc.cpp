@@ -110,6 +110,23 @@ Num sumOf(const Values& row, std::initializer_list<const char*> names)
 }
 
 Num hrs(const Values& row, const char* n) { return row.num(QString::fromLatin1(n)); }
+
+// The run gives every row the month's holiday hours ("121s", "121d"). An
+// employee whose own period holds fewer hours (started late, left early)
+// keeps only what the period leaves after the other absences, and days in
+// proportion, so the hours at work ("11s") never go below 0.
+void capHolidayHours(Values& row, const Num& own)
+{
+    const Num held = hrs(row, "121s");
+    const Num rest = own - sumOf(row, {"122s", "122as", "123s", "124s", "131s", "132s", "141s", "141as", "142s", "143s",
+                                       "144s", "131as"});
+    const Num room = rest > Num(0) ? rest : Num(0);
+    if (held <= room)
+        return;
+    const Num days = hrs(row, "121d") * room / held;
+    row.set(QStringLiteral("121s"), room);
+    row.set(QStringLiteral("121d"), Num::fraction(days.numerator() / days.denominator(), 1));
+}
 Num kn(const CalcInput& in, const char* n) { return in.konst.num(QString::fromLatin1(n)); }
 bool kf(const CalcInput& in, const char* n) { return in.konst.flag(QString::fromLatin1(n)); }
 
@@ -223,6 +240,7 @@ std::optional<Hours> HoursAndShares(Values& row, const CalcInput& in, const RowK
         h.ps = 1;
     }
     h.s1 = row.num(QStringLiteral("1s"));
+    capHolidayHours(row, r2(h.s1));
     h.v11s = r2(h.s1) - sumOf(row, {"121s", "122s", "122as", "123s", "124s", "131s", "132s", "141s", "141as", "142s",
                                     "143s", "144s", "131as"});
     row.set(QStringLiteral("11s"), h.v11s);

@@ -58,6 +58,37 @@ TEST(PayrollCalc, EmploymentWindowsOfTheMonth)
     }
 }
 
+// The month's 16 holiday hours (2 days) on every row: an employee whose own
+// period holds fewer keeps only what it leaves after the other absences, so
+// the hours at work are never negative; the holiday pay "18" follows the hours.
+TEST(PayrollCalc, HolidayHoursNeverExceedTheEmployeesOwnPeriod)
+{
+    struct Case {
+        QDate start;
+        double sick;            // "141s"
+        const char *hours, *holiday, *days, *atWork, *pay;   // "1s", "121s", "121d", "11s", "18"
+    };
+    // "18" is the holiday hours at the hourly price "51": 30000 / 176 = 170.45; from the
+    // 30th "5" is 1363.64 for 8 hours, 170.455 to the para, halves to even: 170.46
+    for (const Case& c : {Case{QDate(2010, 3, 1), 0, "176", "16", "2", "160", "2727.2"},
+                          Case{QDate(2024, 4, 29), 0, "16", "16", "2", "0", "2727.2"},   // two days: room for both
+                          Case{QDate(2024, 4, 30), 0, "8", "8", "1", "0", "1363.68"},    // one day: one of them
+                          Case{QDate(2024, 4, 29), 12, "16", "4", "0", "0", "681.8"}}) { // sick 12 of its 16
+        const Values row = april([&](Values& r, CalcInput& in) {
+            in.employee.setDate(QStringLiteral("Pocetak radnog odnosa"), c.start);
+            r.set(QStringLiteral("121s"), 16);
+            r.set(QStringLiteral("121d"), 2);
+            r.set(QStringLiteral("141s"), Num::fromDouble(c.sick));
+        });
+        const std::string at = c.start.toString(Qt::ISODate).toStdString() + " sick " + std::to_string(c.sick);
+        EXPECT_EQ(Text(row, "1s"), c.hours) << at;
+        EXPECT_EQ(Text(row, "121s"), c.holiday) << at;
+        EXPECT_EQ(Text(row, "121d"), c.days) << at;
+        EXPECT_EQ(Text(row, "11s"), c.atWork) << at;
+        EXPECT_EQ(Text(row, "18"), c.pay) << at;
+    }
+}
+
 TEST(PayrollCalc, PartTimeShareReductionRuleAndMinimumPrice)
 {
     // weekly hours of 36 with ProcNepRV 90: the employment share uses 90 % of 8 hours a day
