@@ -101,7 +101,7 @@ qint64 OpjCount(db::Database& firma, const OpjRun& run, OpjVariant v)
     return firma.scalar(sql + where, p).toLongLong();
 }
 
-std::vector<OpjSpecRow> OpjMunicipalityList(db::Database& firma, const OpjRun& run, OpjVariant v,
+std::vector<OpjMunicipalityRow> OpjMunicipalityList(db::Database& firma, const OpjRun& run, OpjVariant v,
                                          const std::function<QString(const QString&)>& municipalityName)
 {
     const char* c = compensation(v);
@@ -121,13 +121,13 @@ std::vector<OpjSpecRow> OpjMunicipalityList(db::Database& firma, const OpjRun& r
         p.remove(QStringLiteral("d"));
     sql += QStringLiteral("and obrac.\"Mesec\" = :m and obrac.\"Godina\" = :g and zapo.\"Status\" = 'stalno zaposlen' "
                           "group by zapo.\"Sifra opstine\" order by zapo.\"Sifra opstine\"");
-    std::vector<OpjSpecRow> out;
+    std::vector<OpjMunicipalityRow> out;
     int n = 0;
     for (const db::Row& r : firma.select(sql, p)) {
         const Num tax = num(r.value(1));
         if (!(tax > Num()))
             continue;
-        OpjSpecRow s;
+        OpjMunicipalityRow s;
         s.number = QString::number(++n) + QLatin1Char('.');
         s.sifra = r.value(0).toString();
         s.naziv = municipalityName ? municipalityName(s.sifra) : QString();
@@ -201,7 +201,7 @@ OpjForm ComputePpOpj(db::Database& firma, const OpjRun& run, OpjVariant v, const
     f.municipalities = OpjMunicipalityList(firma, run, v, municipalityName);
     // The total under the municipality list is the sum of its rows as they print.
     Num total;
-    for (const OpjSpecRow& r : f.municipalities)
+    for (const OpjMunicipalityRow& r : f.municipalities)
         total += Num(qint64(core::RoundHalfUp(r.porez.toDouble(), 0)));
     f.municipalityTotal = DinarsCell(total);
     return f;
@@ -285,10 +285,10 @@ std::unique_ptr<OpjReport> PpOpjReport(const OpjForm& form, const FirmHeader& fi
     out->pages.push_back(std::move(r));
 
     // the municipality list
-    auto spec = std::make_unique<TableSource>(QStringList{QStringLiteral("number"), QStringLiteral("sifra"),
+    auto municipalities = std::make_unique<TableSource>(QStringList{QStringLiteral("number"), QStringLiteral("sifra"),
                                                           QStringLiteral("naziv"), QStringLiteral("porez")});
-    for (const OpjSpecRow& x : form.municipalities)
-        spec->addRow({x.number, x.sifra, x.naziv, DinarsCell(x.porez)});
+    for (const OpjMunicipalityRow& x : form.municipalities)
+        municipalities->addRow({x.number, x.sifra, x.naziv, DinarsCell(x.porez)});
     auto sp = std::make_unique<Report>(QStringLiteral("OPJSpec"));
     sp->title = u("Specifikacija uz poresku prijavu");
     Band st = band(BandKind::Title, QStringLiteral("SpecNaslov"), 90);
@@ -311,7 +311,7 @@ std::unique_ptr<OpjReport> PpOpjReport(const OpjForm& form, const FirmHeader& fi
     sh.add(hline().at(0, 19, kWidth, 1));
     sp->add(std::move(sh));
     Band sl = band(BandKind::SubDetail, QStringLiteral("SpecRed"), 16);
-    sl.data = spec.get();
+    sl.data = municipalities.get();
     const char* const scols[] = {"number", "sifra", "naziv", "porez"};
     for (int i = 0; i < 4; ++i) {
         Element e = field(QString::fromLatin1(scols[i])).at(sx[i] + 2, 1, sx[i + 1] - sx[i] - 4, 14).font(8);
@@ -329,7 +329,7 @@ std::unique_ptr<OpjReport> PpOpjReport(const OpjForm& form, const FirmHeader& fi
                .at(0, 24, kWidth, 30).font(7).wrap(false));
     sp->add(std::move(ss));
     sp->add(footerBand(firm, kWidth));
-    out->rows.push_back(std::move(spec));
+    out->rows.push_back(std::move(municipalities));
     out->pages.push_back(std::move(sp));
     return out;
 }

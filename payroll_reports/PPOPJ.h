@@ -31,13 +31,13 @@ OpjSums OpjStatement(db::Database& firma, const OpjRun& run);
 // Distinct employees of the run's parts (1, or 1 and 2 for part 2) with the variant's amount above zero.
 qint64 OpjCount(db::Database& firma, const OpjRun& run, OpjVariant v);
 
-struct OpjSpecRow {
+struct OpjMunicipalityRow {
     QString number, sifra, naziv;
     core::Num porez;
 };
 // The municipalities of the employees with their tax of the variant, those
 // above zero numbered in order; the rest left out.
-std::vector<OpjSpecRow> OpjMunicipalityList(db::Database& firma, const OpjRun& run, OpjVariant v,
+std::vector<OpjMunicipalityRow> OpjMunicipalityList(db::Database& firma, const OpjRun& run, OpjVariant v,
                                          const std::function<QString(const QString&)>& municipalityName);
 
 struct OpjRow {
@@ -46,7 +46,7 @@ struct OpjRow {
 struct OpjForm {
     QString caption;
     std::vector<OpjRow> rows;
-    std::vector<OpjSpecRow> municipalities;
+    std::vector<OpjMunicipalityRow> municipalities;
     QString municipalityTotal;   // the sum of the municipality list's rows as printed
 };
 OpjForm ComputePpOpj(db::Database& firma, const OpjRun& run, OpjVariant v, const QString& monthName, int activeYear,

@@ -190,9 +190,9 @@ void TVirmaniUgovoriF::printSpecification()
     const payments::SpecificationHeader h{title,      f.naziv, f.adresa, f.mesto, f.telefoni, f.pib,
                                           calc.paymentDate.toString(QStringLiteral("dd.MM.yyyy")),
                                           p.Option(QStringLiteral("Footer")).toString()};
-    payments::OrderPrint spec = payments::PaymentSpecification(
+    payments::OrderPrint listing = payments::PaymentSpecification(
         h, payments::SpecificationByCalculation(*p.Godina, payments::ContractBatchKind(calc.kind), calc.number));
-    report::preview(*spec.report);
+    report::preview(*listing.report);
 }
 
 void TVirmaniUgovoriF::keyPressEvent(QKeyEvent* e)

@@ -53,8 +53,8 @@ payments::SpecificationHeader header(const QString& title, const QString& date)
 
 void preview(const payments::SpecificationHeader& h, const QList<payments::SpecificationLine>& lines)
 {
-    payments::OrderPrint spec = payments::PaymentSpecification(h, lines);
-    report::preview(*spec.report);
+    payments::OrderPrint listing = payments::PaymentSpecification(h, lines);
+    report::preview(*listing.report);
 }
 
 // Grid, its panel with the second button and the panel of the first.
