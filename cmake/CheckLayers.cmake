@@ -24,7 +24,9 @@
 #    whose pages every module fills (ledger/windows/Izvestaji1F.h); and the
 #    payer-account dialog of payment orders, which the contracts' order window
 #    sets up too (payments/windows/BiranjeF.h), and the payment-order list
-#    an incoming invoice opens on its batch (payments/windows/DorvVirmaniF.h).
+#    an incoming invoice opens on its batch (payments/windows/DorvVirmaniF.h),
+#    and the contracts' universal entry form, which the fixed assets open in
+#    a mode of their own (contracts/windows/UnosAutoriF.h).
 # Usage: cmake -DROOT=<source dir> [-DWIDGETS=<QtWidgets include dir>] [-DSUBSYSTEMS=<list>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -151,7 +153,7 @@ foreach(f IN LISTS _files)
     if(inc MATCHES "^([A-Za-z_0-9.-]+)/windows/")
       set(_of ${CMAKE_MATCH_1})
       if(NOT _of STREQUAL _own AND NOT _of STREQUAL "shell" AND NOT _own MATCHES "^(tests|bench|app)$"
-         AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F|payments/windows/(BiranjeF|DorvVirmaniF))\\.h$")
+         AND NOT inc MATCHES "^(codelists/windows/(Univer1F|UniverLookups)|ledger/windows/Izvestaji1F|payments/windows/(BiranjeF|DorvVirmaniF)|contracts/windows/UnosAutoriF)\\.h$")
         string(APPEND _bad "${f}: includes ${inc}: another subsystem's windows (reach it through its rules and tables)\n")
       endif()
     endif()

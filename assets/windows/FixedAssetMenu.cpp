@@ -2,6 +2,7 @@
 // Items whose window or job is not built yet have no command and stay disabled;
 // the subsystem that builds it installs the command here, by component name.
 #include "assets/AssetsSubsystem.h"
+#include "assets/windows/FixedAssetEntry.h"
 #include "assets/windows/IzvestajiOsnovnaSredstva.h"
 #include "assets/windows/OsnovnaSredstvaDokumenti.h"
 #include "assets/windows/RevaluationPages.h"
@@ -102,12 +103,15 @@ void AssetsSubsystem::installMenus(TGlavnaF& main)
     });
     InstallAssetReportCommands(main);
     InstallRevaluationCommands(main);
+    InstallFixedAssetEntry(main);
 }
 
 QList<shell::MainMenu> AssetsSubsystem::mainMenus() const
 {
     return {
         {QStringLiteral("OsnovnaSredstva"), QString(), 170},
+        // the older menu: no side-panel button installs it
+        {QStringLiteral("OsnovnaSredstvaVrenk"), QStringLiteral("OsnovnaSredstva"), 171},
     };
 }
 

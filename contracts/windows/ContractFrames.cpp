@@ -642,4 +642,220 @@ void TFrameVir::Bind(db::DataSource* batch, db::DataSource* orders)
 
 void TFrameVir::ShowNames() { LabelPartner->setText(text(m_orders, "KomNaz")); }
 
+// ---------------------------------------------------------------- TFrameOS
+
+TFrameOS::TFrameOS(QWidget* parent) : ui::Frame(parent)
+{
+    setObjectName(QStringLiteral("FrameOS1"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(4);
+
+    GroupBoxGl = new QGroupBox(u("Dokument"), this);
+    GroupBoxGl->setObjectName(QStringLiteral("GroupBoxGl"));
+    auto* hg = new QGridLayout(GroupBoxGl);
+    hg->setVerticalSpacing(2);
+    DBEditDatum = edit("DBEditDatum", GroupBoxGl);
+    DBEditBrojKnjizenja = edit("DBEditBrojKnjizenja", GroupBoxGl);
+    DBEditBroj = edit("DBEditBroj", GroupBoxGl);
+    DBEditVrsta = edit("DBEditVrsta", GroupBoxGl, true);
+    DBEditMesto = edit("DBEditMesto", GroupBoxGl, true);
+    DBEditVezni = edit("DBEditVezni", GroupBoxGl);
+    DBEditKomitent = edit("DBEditKomitent", GroupBoxGl, true);
+    DBEditIzvor = edit("DBEditIzvor", GroupBoxGl, true);
+    DBEditOpis = edit("DBEditOpis", GroupBoxGl);
+    DBEditNPM = edit("DBEditNPM", GroupBoxGl, true);
+    DBCheckAktiv = new ui::DBCheckBox(u("Aktiviranje"), GroupBoxGl);
+    DBCheckAktiv->setObjectName(QStringLiteral("DBCheckAktiv"));
+    LabelVrstaNaziv = nameLabel("LabelVrstaNaziv", GroupBoxGl);
+    LabelMestoNaziv = nameLabel("LabelMestoNaziv", GroupBoxGl);
+    LabelKomitentNaziv = nameLabel("LabelKomitentNaziv", GroupBoxGl);
+    LabelIzvorNaziv = nameLabel("LabelIzvorNaziv", GroupBoxGl);
+    LabelNPMNaziv = nameLabel("LabelNPMNaziv", GroupBoxGl);
+    SpeedButtonVrsta = picker("SpeedButtonVrsta", GroupBoxGl);
+    SpeedButtonMesto = picker("SpeedButtonMesto", GroupBoxGl);
+    SpeedButtonKomitent = picker("SpeedButtonKomitent", GroupBoxGl);
+    SpeedButtonIzvor = picker("SpeedButtonIzvor", GroupBoxGl);
+    SpeedButtonNPM = picker("SpeedButtonNPM", GroupBoxGl);
+    LabelMesto = new QLabel(u("Popisno mesto:"), GroupBoxGl);
+    LabelMesto->setObjectName(QStringLiteral("LabelMesto"));
+    LabelNPM = new QLabel(u("Novo popisno mesto:"), GroupBoxGl);
+    LabelNPM->setObjectName(QStringLiteral("LabelNPM"));
+    int row = 0;
+    hg->addWidget(new QLabel(u("Datum:"), GroupBoxGl), row, 0);
+    hg->addWidget(DBEditDatum, row, 1);
+    hg->addWidget(new QLabel(u("Broj knjiženja:"), GroupBoxGl), row, 2);
+    hg->addWidget(DBEditBrojKnjizenja, row, 3);
+    hg->addWidget(new QLabel(u("Broj dok.:"), GroupBoxGl), row, 4);
+    hg->addWidget(DBEditBroj, row++, 5);
+    // a code, its picker and its name on one row
+    const auto coded = [&](QWidget* label, ui::DBEdit* e, ui::SpeedButton* b, QLabel* name) {
+        hg->addWidget(label, row, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(e);
+        h->addWidget(b);
+        h->addWidget(name, 1);
+        hg->addLayout(h, row++, 1, 1, 5);
+    };
+    coded(new QLabel(u("Vrsta promene:"), GroupBoxGl), DBEditVrsta, SpeedButtonVrsta, LabelVrstaNaziv);
+    coded(LabelMesto, DBEditMesto, SpeedButtonMesto, LabelMestoNaziv);
+    coded(LabelNPM, DBEditNPM, SpeedButtonNPM, LabelNPMNaziv);
+    hg->addWidget(new QLabel(u("Vezni dokument:"), GroupBoxGl), row, 0);
+    hg->addWidget(DBEditVezni, row, 1);
+    hg->addWidget(DBCheckAktiv, row++, 2, 1, 2);
+    coded(new QLabel(u("Komitent:"), GroupBoxGl), DBEditKomitent, SpeedButtonKomitent, LabelKomitentNaziv);
+    coded(new QLabel(u("Izvor finansiranja:"), GroupBoxGl), DBEditIzvor, SpeedButtonIzvor, LabelIzvorNaziv);
+    hg->addWidget(new QLabel(u("Opis:"), GroupBoxGl), row, 0);
+    hg->addWidget(DBEditOpis, row++, 1, 1, 5);
+    BitBtnPrihvatiGl = button("Prihvati", "BitBtnPrihvatiGl", GroupBoxGl, "Pamcenje zaglavlja dokumenta");
+    BitBtnOdustaniGl = button("Odustani", "BitBtnOdustaniGl", GroupBoxGl, "Odustajanje od izmena zaglavlja");
+    ui::setGivesUpEditing(BitBtnOdustaniGl);
+    hg->addWidget(BitBtnPrihvatiGl, 0, 6);
+    hg->addWidget(BitBtnOdustaniGl, 1, 6);
+    root->addWidget(GroupBoxGl);
+    headerOrder = {DBEditDatum, DBEditBroj, DBEditVrsta, DBEditMesto, DBEditNPM, DBEditVezni,
+                   DBEditKomitent, DBEditIzvor, DBEditOpis};
+
+    GroupBoxSt = new QGroupBox(u("Stavka"), this);
+    GroupBoxSt->setObjectName(QStringLiteral("GroupBoxSt"));
+    auto* lg = new QGridLayout(GroupBoxSt);
+    lg->setVerticalSpacing(2);
+    DBEditSifraOS = edit("DBEditSifraOS", GroupBoxSt, true);
+    SpeedButtonSifraOS = picker("SpeedButtonSifraOS", GroupBoxSt);
+    LabelNazivOS = nameLabel("LabelNazivOS", GroupBoxSt);
+    LabelJM = new QLabel(GroupBoxSt);
+    LabelJM->setObjectName(QStringLiteral("LabelJM"));
+    DBEditKolicina = edit("DBEditKolicina", GroupBoxSt);
+    DBEditNabVr = edit("DBEditNabVr", GroupBoxSt);
+    DBEditOtpVr = edit("DBEditOtpVr", GroupBoxSt);
+    DBEditDatumAkt = edit("DBEditDatumAkt", GroupBoxSt);
+    DBEditProcNabVr = edit("DBEditProcNabVr", GroupBoxSt);
+    DBEditProcOtpVr = edit("DBEditProcOtpVr", GroupBoxSt);
+    for (ui::DBEdit* e : {DBEditKolicina, DBEditNabVr, DBEditOtpVr, DBEditProcNabVr, DBEditProcOtpVr}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(160);
+    }
+    DBEditDatumAkt->setMaximumWidth(160);
+    lg->setColumnStretch(4, 1);
+    LabelNabVr = new QLabel(u("Nabavna vr.:"), GroupBoxSt);
+    LabelOtpVr = new QLabel(u("Otpisana vr.:"), GroupBoxSt);
+    LabelDatumAkt = new QLabel(u("Datum akt:"), GroupBoxSt);
+    LabelProcNabVr = new QLabel(u("Proc.nab.vr.:"), GroupBoxSt);
+    LabelProcOtpVr = new QLabel(u("Proc.otp.vr.:"), GroupBoxSt);
+    row = 0;
+    lg->addWidget(new QLabel(u("Šifra:"), GroupBoxSt), row, 0);
+    auto* code = new QHBoxLayout;
+    code->addWidget(DBEditSifraOS);
+    code->addWidget(SpeedButtonSifraOS);
+    code->addWidget(LabelNazivOS, 1);
+    code->addWidget(LabelJM);
+    lg->addLayout(code, row++, 1, 1, 3);
+    lg->addWidget(new QLabel(u("Kolicina:"), GroupBoxSt), row, 0);
+    lg->addWidget(DBEditKolicina, row++, 1);
+    const std::pair<QLabel*, ui::DBEdit*> values[] = {{LabelNabVr, DBEditNabVr}, {LabelOtpVr, DBEditOtpVr},
+                                                       {LabelDatumAkt, DBEditDatumAkt}, {LabelProcNabVr, DBEditProcNabVr},
+                                                       {LabelProcOtpVr, DBEditProcOtpVr}};
+    for (const auto& [label, e] : values) {
+        lg->addWidget(label, row, 0);
+        lg->addWidget(e, row++, 1);
+    }
+    // what the register holds of the asset now
+    GroupBoxTren = new QGroupBox(u("Trenutne vrednosti"), GroupBoxSt);
+    GroupBoxTren->setObjectName(QStringLiteral("GroupBoxTren"));
+    auto* tg = new QGridLayout(GroupBoxTren);
+    const auto value = [&](const char* name) {
+        auto* l = new QLabel(GroupBoxTren);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(100);
+        return l;
+    };
+    LabelSadVrTren = value("LabelSadVrTren");
+    LabelNabVrTren = value("LabelNabVrTren");
+    LabelOtpVrTren = value("LabelOtpVrTren");
+    DBEditProdVr = readOnly(edit("DBEditProdVr", GroupBoxTren));
+    DBEditProdVr->setMaximumWidth(160);
+    tg->addWidget(new QLabel(u("Sadašnja vr.:"), GroupBoxTren), 0, 0);
+    tg->addWidget(LabelSadVrTren, 0, 1);
+    tg->addWidget(new QLabel(u("Prodajna vr.:"), GroupBoxTren), 1, 0);
+    tg->addWidget(DBEditProdVr, 1, 1);
+    tg->addWidget(new QLabel(u("Nabavna vr.:"), GroupBoxTren), 2, 0);
+    tg->addWidget(LabelNabVrTren, 2, 1);
+    tg->addWidget(new QLabel(u("Otpisana vr.:"), GroupBoxTren), 3, 0);
+    tg->addWidget(LabelOtpVrTren, 3, 1);
+    lg->addWidget(GroupBoxTren, 1, 2, 5, 2);
+    BitBtn22 = button("Obracunaj", "BitBtn22", GroupBoxSt, "Obracun amortizacije i revalorizacije sredstava dokumenta");
+    BitBtn23 = button("Isknjizi", "BitBtn23", GroupBoxSt, "Isknjizavanje sredstava obracunatog dokumenta");
+    lg->addWidget(BitBtn22, 6, 2);
+    lg->addWidget(BitBtn23, 6, 3);
+    row = 7;
+    lineOrder = {DBEditSifraOS, DBEditKolicina, DBEditNabVr, DBEditOtpVr, DBEditDatumAkt, DBEditProcNabVr, DBEditProcOtpVr};
+    addLineButtons(*this, lg, row, root, {"Nova stavka", "Brisanje tekuce stavke", "Pamcenje stavke", "Odustajanje od izmena stavke"});
+    BitBtn22->setEnabled(false);
+    BitBtn23->setEnabled(false);
+    for (QObject* o : findChildren<QObject*>())
+        if (!o->objectName().isEmpty())
+            o->setObjectName(QStringLiteral("OS") + o->objectName());
+}
+
+void TFrameOS::Bind(db::DataSource* header, db::DataSource* items)
+{
+    m_header = header;
+    m_items = items;
+    const std::pair<ui::DBEdit*, const char*> head[] = {
+        {DBEditDatum, "DatumKnjizenja"},  {DBEditBrojKnjizenja, "BrojKnjizenja"}, {DBEditBroj, "Broj"},
+        {DBEditVrsta, "SifraVrstaPromene"}, {DBEditMesto, "SifraPopisnoMesto"},  {DBEditVezni, "BrojDokumenta"},
+        {DBEditKomitent, "SifraKomitent"}, {DBEditIzvor, "SifraIzvorFin"},       {DBEditOpis, "opis"},
+        {DBEditNPM, "SifraNPM"}};
+    for (const auto& [e, f] : head)
+        e->bind(header, u(f));
+    DBCheckAktiv->bind(header, QStringLiteral("Aktiv"));
+    const std::pair<ui::DBEdit*, const char*> fields[] = {
+        {DBEditSifraOS, "SifraOS"},     {DBEditKolicina, "Kolicina"},   {DBEditNabVr, "NabVr"},
+        {DBEditOtpVr, "OtpVr"},         {DBEditDatumAkt, "DatumAkt"},   {DBEditProcNabVr, "ProcNabVr"},
+        {DBEditProcOtpVr, "ProcOtpVr"}, {DBEditProdVr, "ProdVr"}};
+    for (const auto& [e, f] : fields)
+        e->bind(items, u(f));
+    DBNavigatorSt->setDataSource(items);
+    gridStavke->setDataSource(items);
+    gridStavke->setColumns({{QStringLiteral("SifraOS"), u("Šifra"), 60},
+                            {QStringLiteral("NazivOS"), QStringLiteral("Naziv"), 220},
+                            {QStringLiteral("Kolicina"), u("Kol."), 50},
+                            {QStringLiteral("NabVr"), QStringLiteral("Nabavna vr."), 90},
+                            {QStringLiteral("OtpVr"), QStringLiteral("Otpisana vr."), 90},
+                            {QStringLiteral("Sifra_popisnog_mesta"), QStringLiteral("Popisno mesto"), 80}});
+}
+
+void TFrameOS::ShowNames()
+{
+    LabelVrstaNaziv->setText(text(m_header, "NazivVrstaPromene"));
+    LabelMestoNaziv->setText(text(m_header, "PopisnoMesto"));
+    LabelNPMNaziv->setText(text(m_header, "NazivNPM"));
+    LabelKomitentNaziv->setText(text(m_header, "Komitent"));
+    LabelIzvorNaziv->setText(text(m_header, "NazivIzvFin"));
+    LabelNazivOS->setText(text(m_items, "NazivOS"));
+}
+
+void TFrameOS::ShowKind(const QString& kind)
+{
+    const bool calculated = kind == QLatin1String("016") || kind == QLatin1String("012") ||
+                            kind == QLatin1String("013") || kind == QLatin1String("017");
+    const bool moved = kind == QLatin1String("021");
+    LabelMesto->setText(moved ? u("Staro popisno mesto:") : u("Popisno mesto:"));
+    for (QWidget* w : {static_cast<QWidget*>(LabelNPM), static_cast<QWidget*>(DBEditNPM),
+                       static_cast<QWidget*>(SpeedButtonNPM), static_cast<QWidget*>(LabelNPMNaziv)})
+        w->setVisible(moved);
+    DBCheckAktiv->setVisible(!calculated);
+    DBEditOpis->setReadOnly(calculated);
+    ui::setReadOnlyBackground(DBEditOpis, calculated);
+    for (QWidget* w : {static_cast<QWidget*>(LabelNabVr), static_cast<QWidget*>(DBEditNabVr),
+                       static_cast<QWidget*>(LabelOtpVr), static_cast<QWidget*>(DBEditOtpVr),
+                       static_cast<QWidget*>(LabelDatumAkt), static_cast<QWidget*>(DBEditDatumAkt)})
+        w->setVisible(!calculated);
+    const bool estimated = kind == QLatin1String("013") || kind == QLatin1String("017");
+    for (QWidget* w : {static_cast<QWidget*>(LabelProcNabVr), static_cast<QWidget*>(DBEditProcNabVr),
+                       static_cast<QWidget*>(LabelProcOtpVr), static_cast<QWidget*>(DBEditProcOtpVr)})
+        w->setVisible(!calculated || estimated);
+}
+
 } // namespace contracts

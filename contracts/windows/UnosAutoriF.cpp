@@ -166,6 +166,12 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     top->addWidget(Label1);
     top->addWidget(comboFilter);
     top->addWidget(editFilter, 1);
+    SpeedButtonPretraga = new ui::SpeedButton(QStringLiteral("..."), this);
+    SpeedButtonPretraga->setObjectName(QStringLiteral("SpeedButtonPretraga"));
+    SpeedButtonPretraga->setToolTip(u("Izbor vrste promene za pretragu"));
+    SpeedButtonPretraga->setFocusPolicy(Qt::NoFocus);
+    SpeedButtonPretraga->setVisible(false);
+    top->addWidget(SpeedButtonPretraga);
     root->addLayout(top);
 
     PanelTop = new ui::Panel(this);
@@ -224,6 +230,8 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     NotebookPolja->addPage(QStringLiteral("Knjizenja"), FrameKnj1);
     FrameVir1 = new TFrameVir;
     NotebookPolja->addPage(QStringLiteral("2"), FrameVir1);
+    FrameOS1 = new TFrameOS;
+    NotebookPolja->addPage(QStringLiteral("3"), FrameOS1);
     t2->addWidget(NotebookPolja);
     Frame221->Bind(goreS, UniverDS);
     Frame301->Bind(goreS, UniverDS);
@@ -317,6 +325,45 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
     connect(Frame221->SpeedButtonIzvor, &QToolButton::clicked, this, &TUnosAutoriF::pickSource);
     connect(Frame221->SpeedButtonPodizvor, &QToolButton::clicked, this, &TUnosAutoriF::pickSubSource);
     connect(Frame221->DBComboVrstaObracuna, &QComboBox::currentIndexChanged, this, [this] { ShowCostFields(); });
+    // the fixed-asset mode's editor (page "3")
+    {
+        TFrameOS* f = FrameOS1;
+        connect(f->BitBtnPrihvatiGl, &QPushButton::clicked, this, &TUnosAutoriF::headerAccept);
+        connect(f->BitBtnOdustaniGl, &QPushButton::clicked, this, &TUnosAutoriF::headerCancel);
+        connect(f->BitBtnNovi, &QPushButton::clicked, this, &TUnosAutoriF::lineNew);
+        connect(f->BitBtnObrisi, &QPushButton::clicked, this, &TUnosAutoriF::lineDelete);
+        // an item posted or given up paints "Odustani" and "Povratak" black again
+        for (auto [b, f2] : {std::pair{f->BitBtnPrihvati, &TUnosAutoriF::lineAccept},
+                             std::pair{f->BitBtnOdustani, &TUnosAutoriF::lineCancel}})
+            connect(b, &QPushButton::clicked, this, [this, f, handler = f2] {
+                (this->*handler)();
+                if (!editing(lines()))
+                    ui::setCaptionRed(f->BitBtnPovratak, false);
+            });
+        connect(f->BitBtnPovratak, &QPushButton::clicked, this, &TUnosAutoriF::osLineBack);
+        connect(f->BitBtn22, &QPushButton::clicked, this, &TUnosAutoriF::BitBtn22Click);
+        connect(f->BitBtn23, &QPushButton::clicked, this, &TUnosAutoriF::BitBtn23Click);
+        const QString kinds = u("Vrste promena na osnovnim sredstvima"), places = u("Popisna mesta"),
+                      placeMode = u("PopMesta u unosOS");
+        const std::tuple<ui::SpeedButton*, QString, QString, bool, QString> pickers[] = {
+            {f->SpeedButtonVrsta, kinds, u("vrstaPr u unosOS"), false, u("SifraVrstaPromene")},
+            {f->SpeedButtonMesto, places, placeMode, false, u("SifraPopisnoMesto")},
+            {f->SpeedButtonNPM, places, placeMode, false, u("SifraNPM")},
+            {f->SpeedButtonIzvor, u("Izvori finansiranja osnovnih sredstava"), u("izvori u unosOS"), false,
+             u("SifraIzvorFin")},
+            {f->SpeedButtonKomitent, u("Imenik pravnih lica"), u("imeFirme u unosOS"), false, u("SifraKomitent")},
+            {f->SpeedButtonSifraOS, u("Popis osnovnih sredstava"), u("OS u unosOS"), true, u("SifraOS")}};
+        for (const auto& [b, caption, mode, item, field] : pickers)
+            connect(b, &QToolButton::clicked, this,
+                    [this, caption, mode, item, field] { osPick(caption, mode, item, field); });
+        connect(SpeedButtonPretraga, &QToolButton::clicked, this, &TUnosAutoriF::osPickSearchKind);
+        connect(f->DBEditVrsta, &QLineEdit::textEdited, f, [f](const QString& kind) { f->ShowKind(kind); });
+        connect(f->DBEditVrsta, &QLineEdit::editingFinished, f, [f] { f->ShowKind(f->DBEditVrsta->text()); });
+        connect(editFilter, &QLineEdit::editingFinished, this, [this] {
+            if (FixedAssetMode())
+                osSearch(true);
+        });
+    }
 
     for (db::DataSource* h : {m_contractHeads, m_schemeHeads, m_orderHeads}) {
         h->onStateChange = [this](db::DataSource&) {
@@ -338,7 +385,8 @@ TUnosAutoriF::TUnosAutoriF(QWidget* parent) : QWidget(parent)
         };
     }
     for (QWidget* w : Frame221->headerOrder + Frame221->lineOrder + Frame301->headerOrder + Frame301->lineOrder +
-                          FrameKnj1->lineOrder + FrameVir1->headerOrder + FrameVir1->lineOrder)
+                          FrameKnj1->lineOrder + FrameVir1->headerOrder + FrameVir1->lineOrder + FrameOS1->headerOrder +
+                          FrameOS1->lineOrder)
         w->installEventFilter(this);
 
     // Each window shows and writes its own kind, also when another window of
@@ -356,7 +404,9 @@ TUnosAutoriF::~TUnosAutoriF()
     // The controls and sources go after this part of the window: nothing they
     // signal while they go reaches it.
     for (db::DataSource* src : {m_contractHeads, m_contractLines, m_schemeHeads, m_schemeLines, m_orderHeads,
-                                m_orderLines}) {
+                                m_orderLines, m_osHeads, m_osLines}) {
+        if (!src)
+            continue;
         src->onStateChange = nullptr;
         src->onDataChange = nullptr;
     }
@@ -551,8 +601,10 @@ bool TUnosAutoriF::keyedElsewhere() const
         return false;
     if (!editing(headers()) && !editing(lines()))
         return false;
-    ui::interaction().information(u("U drugom prozoru se upravo unosi ugovor. Završite ili odustanite od unosa u tom "
-                                    "prozoru."));
+    ui::interaction().information(FixedAssetMode() ? u("U drugom prozoru se upravo unosi dokument. Završite ili odustanite "
+                                                       "od unosa u tom prozoru.")
+                                                   : u("U drugom prozoru se upravo unosi ugovor. Završite ili odustanite od "
+                                                       "unosa u tom prozoru."));
     return true;
 }
 
@@ -563,7 +615,7 @@ void TUnosAutoriF::applyKind()
         return;
     }
     TUgovoriDM* d = UgovoriDM();
-    if (!d || m_kind.isEmpty() || SchemeMode())
+    if (!d || m_kind.isEmpty() || SchemeMode() || FixedAssetMode())
         return;
     if (d->Kind() == m_kind)
         return;
@@ -594,12 +646,20 @@ void TUnosAutoriF::EnableBrowseControls(bool enable)
     buttonNovi->setEnabled(enable && !locked && !(row && r.unos) && !SchemeMode());
     buttonObrisi->setEnabled(enable && !locked && !(row && r.brisanje) && !SchemeMode());
     navigator->setEnabled(enable);
+    SpeedButtonPretraga->setEnabled(enable && FixedAssetMode());
 }
 
 QList<QWidget*> TUnosAutoriF::headerControls() const
 {
     if (SchemeMode())
         return {};
+    if (FixedAssetMode()) {
+        TFrameOS* f = FrameOS1;
+        QList<QWidget*> out = f->headerOrder;
+        out << f->DBCheckAktiv << f->SpeedButtonVrsta << f->SpeedButtonMesto << f->SpeedButtonNPM
+            << f->SpeedButtonKomitent << f->SpeedButtonIzvor << f->BitBtnPrihvatiGl << f->BitBtnOdustaniGl;
+        return out;
+    }
     if (OrderMode())   // the date of a batch is not changed here
         return {FrameVir1->DBEditBroj, FrameVir1->DBEditSvrha, FrameVir1->DBEditDuznik, FrameVir1->DBEditRacunDuznik,
                 FrameVir1->BitBtnPrihvatiGl, FrameVir1->BitBtnOdustaniGl};
@@ -619,6 +679,13 @@ QList<QWidget*> TUnosAutoriF::headerControls() const
 
 QList<QWidget*> TUnosAutoriF::lineControls() const
 {
+    if (FixedAssetMode()) {
+        TFrameOS* f = FrameOS1;
+        QList<QWidget*> out = f->lineOrder;
+        out << f->SpeedButtonSifraOS << f->DBNavigatorSt << f->BitBtnNovi << f->BitBtnObrisi << f->BitBtnPrihvati
+            << f->BitBtnOdustani << f->BitBtnPovratak;
+        return out;
+    }
     if (OrderMode()) {
         TFrameVir* f = FrameVir1;
         QList<QWidget*> out = f->lineOrder;
@@ -650,6 +717,10 @@ QList<QWidget*> TUnosAutoriF::lineControls() const
 
 ui::PushButton* TUnosAutoriF::lineButton(int i) const
 {
+    if (FixedAssetMode())
+        return QList<ui::PushButton*>{FrameOS1->BitBtnNovi, FrameOS1->BitBtnObrisi, FrameOS1->BitBtnPrihvati,
+                                      FrameOS1->BitBtnOdustani, FrameOS1->BitBtnPovratak}
+            .at(i);
     if (OrderMode())
         return QList<ui::PushButton*>{FrameVir1->BitBtnNovi, FrameVir1->BitBtnObrisi, FrameVir1->BitBtnPrihvati,
                                       FrameVir1->BitBtnOdustani, FrameVir1->BitBtnPovratak}
@@ -671,11 +742,15 @@ QList<QWidget*> TUnosAutoriF::editorHeaderOrder() const
 {
     if (SchemeMode())
         return {};
+    if (FixedAssetMode())
+        return FrameOS1->headerOrder;
     return OrderMode() ? FrameVir1->headerOrder : PppMode() ? Frame301->headerOrder : Frame221->headerOrder;
 }
 
 ui::PushButton* TUnosAutoriF::headerButton(bool accept) const
 {
+    if (FixedAssetMode())
+        return accept ? FrameOS1->BitBtnPrihvatiGl : FrameOS1->BitBtnOdustaniGl;
     if (OrderMode())
         return accept ? FrameVir1->BitBtnPrihvatiGl : FrameVir1->BitBtnOdustaniGl;
     if (PppMode())
@@ -695,7 +770,8 @@ QList<QWidget*> TUnosAutoriF::headerOrder() const
 QList<QWidget*> TUnosAutoriF::lineOrder() const
 {
     QList<QWidget*> out;
-    for (QWidget* w : OrderMode()    ? FrameVir1->lineOrder
+    for (QWidget* w : FixedAssetMode() ? FrameOS1->lineOrder
+                      : OrderMode()    ? FrameVir1->lineOrder
                       : SchemeMode() ? FrameKnj1->lineOrder
                       : PppMode()    ? Frame301->lineOrder
                                      : Frame221->lineOrder)
@@ -725,6 +801,11 @@ void TUnosAutoriF::EnableMasterControls(bool enable)
                        static_cast<QWidget*>(FrameVir1->DBEditRacunDuznik),
                        static_cast<QWidget*>(FrameVir1->BitBtnPrihvatiGl),
                        static_cast<QWidget*>(FrameVir1->BitBtnOdustaniGl)})
+        w->setEnabled(false);
+    for (QWidget* w : FrameOS1->headerOrder + QList<QWidget*>{FrameOS1->DBCheckAktiv, FrameOS1->SpeedButtonVrsta,
+                                                             FrameOS1->SpeedButtonMesto, FrameOS1->SpeedButtonNPM,
+                                                             FrameOS1->SpeedButtonKomitent, FrameOS1->SpeedButtonIzvor,
+                                                             FrameOS1->BitBtnPrihvatiGl, FrameOS1->BitBtnOdustaniGl})
         w->setEnabled(false);
     if (m_kind.isEmpty())
         return;
@@ -756,6 +837,11 @@ void TUnosAutoriF::EnableDetailControls(bool enable)
     for (QWidget* w : FrameVir1->lineOrder + QList<QWidget*>{FrameVir1->DBNavigatorSt, FrameVir1->BitBtnNovi,
                                                              FrameVir1->BitBtnObrisi, FrameVir1->BitBtnPrihvati,
                                                              FrameVir1->BitBtnOdustani, FrameVir1->BitBtnPovratak})
+        w->setEnabled(false);
+    for (QWidget* w : FrameOS1->lineOrder + QList<QWidget*>{FrameOS1->SpeedButtonSifraOS, FrameOS1->DBNavigatorSt,
+                                                           FrameOS1->BitBtnNovi, FrameOS1->BitBtnObrisi,
+                                                           FrameOS1->BitBtnPrihvati, FrameOS1->BitBtnOdustani,
+                                                           FrameOS1->BitBtnPovratak})
         w->setEnabled(false);
     if (m_kind.isEmpty())
         return;
@@ -789,6 +875,15 @@ void TUnosAutoriF::buttonNoviClick()
     if (keyedElsewhere())
         return;
     editFilter->clear();
+    if (FixedAssetMode()) {
+        EnableBrowseControls(false);
+        EnableMasterControls(true);
+        EnableDetailControls(false);
+        PageControl1->setCurrentIndex(1);
+        headers().append();
+        FrameOS1->DBEditDatum->setFocus();
+        return;
+    }
     if (OrderMode()) {
         // A new batch is of the window's kind, so it stays in the list.
         EnableBrowseControls(false);
@@ -843,7 +938,7 @@ void TUnosAutoriF::buttonIzmeniClick()
     }
     applyKind();
     // A contract from which a voucher draft was made takes no change here.
-    if (!OrderMode() && h[QStringLiteral("knji")].asString() == QLatin1String("Da") && !UgovoriDM()->AllowLockedEdit) {
+    if (!OrderMode() && !FixedAssetMode() && h[QStringLiteral("knji")].asString() == QLatin1String("Da") && !UgovoriDM()->AllowLockedEdit) {
         EnableMasterControls(false);
         EnableDetailControls(false);
         EnableBrowseControls(true);
@@ -855,7 +950,9 @@ void TUnosAutoriF::buttonIzmeniClick()
     EnableMasterControls(true);
     EnableDetailControls(false);
     PageControl1->setCurrentIndex(1);
-    if (OrderMode())
+    if (FixedAssetMode())
+        FrameOS1->DBEditDatum->setFocus();
+    else if (OrderMode())
         FrameVir1->DBEditSvrha->setFocus();
     else if (ContractMode())
         Frame221->DBEditDatumObracuna->setFocus();
@@ -895,6 +992,10 @@ void TUnosAutoriF::comboFilterChange()
 
 void TUnosAutoriF::editFilterChange()
 {
+    if (FixedAssetMode()) {
+        osSearch(false);
+        return;
+    }
     if (OrderMode()) {
         applyOrderFilter();
         return;
@@ -911,6 +1012,10 @@ void TUnosAutoriF::editFilterChange()
 
 void TUnosAutoriF::goreSDataChange()
 {
+    if (FixedAssetMode()) {
+        osShowDocument();
+        return;
+    }
     ShowCostFields();
     if (!goreS->dataset() || SchemeMode() || OrderMode())
         return;
@@ -970,6 +1075,8 @@ void TUnosAutoriF::headerAccept()
     } else if (PppMode() && editing(h)) {
         h[QStringLiteral("Vrsta obracuna")].setValue(u(kMethodNormalized));
         h[QStringLiteral("Proc norm troskova")].setValue(40);
+    } else if (FixedAssetMode() && editing(h) && h[QStringLiteral("SifraVrstaPromene")].asString() == QLatin1String("007")) {
+        h[QStringLiteral("DatumKnjizenja")].setValue(QDate(shell::CurrentProgram().year, 1, 1));
     }
     if (editing(h) && (!TGlavnaF::SafePost(h) || editing(h)))
         return;
@@ -995,6 +1102,8 @@ void TUnosAutoriF::headerCancel()
 
 QWidget* TUnosAutoriF::firstLineEdit() const
 {
+    if (FixedAssetMode())
+        return FrameOS1->DBEditSifraOS;
     if (SchemeMode())
         return FrameKnj1->DBEditKonto;
     if (OrderMode())
@@ -1096,6 +1205,8 @@ void TUnosAutoriF::lineBack()
 // payment-order modes; the other modes have nothing on them.
 void TUnosAutoriF::Action1Execute()
 {
+    if (FixedAssetMode() && m_osCommands.print)
+        m_osCommands.print();
     if (OrderMode())
         printOrders(true);
 }
@@ -1195,6 +1306,10 @@ void TUnosAutoriF::closeEvent(QCloseEvent* e)
     {
         const QSignalBlocker block(editFilter);
         editFilter->clear();
+    }
+    if (db::Dataset* g = FixedAssetMode() ? m_osHeads->dataset() : nullptr) {
+        g->setFiltered(false);
+        g->setFilter(QString());
     }
     if (TUgovoriDM* d = UgovoriDM(); d && !m_kind.isEmpty() && d->Kind() == m_kind)
         d->SearchHeaders(QString(), QString());

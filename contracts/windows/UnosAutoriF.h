@@ -4,6 +4,7 @@
 // one kind (TFrame22) or an other contract for the PPP form (TFrame30). The
 // caption is the mode; each window keeps its own kind of contract, so windows
 // of two kinds open at once never show or write each other's contracts.
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -163,6 +164,52 @@ private:
     db::DataSource* m_orders = nullptr;
 };
 
+// The editor of a fixed-asset change document (page "3"): the header with
+// its pickers, the item with its asset and the current values of the asset
+// in the register, and the two commands of the document.
+class TFrameOS : public ui::Frame {
+    Q_OBJECT
+public:
+    explicit TFrameOS(QWidget* parent = nullptr);
+    void Bind(db::DataSource* header, db::DataSource* items);
+    void ShowNames();
+    // The fields the change kind asks for (kinds "016", "012", "013",
+    // "017"; "021"; any other).
+    void ShowKind(const QString& kind);
+
+    QGroupBox* GroupBoxGl;
+    ui::DBEdit *DBEditDatum, *DBEditBrojKnjizenja, *DBEditBroj, *DBEditVrsta, *DBEditMesto, *DBEditVezni,
+        *DBEditKomitent, *DBEditIzvor, *DBEditOpis, *DBEditNPM;
+    ui::DBCheckBox* DBCheckAktiv;
+    QLabel *LabelMesto, *LabelNPM, *LabelVrstaNaziv, *LabelMestoNaziv, *LabelKomitentNaziv, *LabelIzvorNaziv,
+        *LabelNPMNaziv;
+    ui::SpeedButton *SpeedButtonVrsta, *SpeedButtonMesto, *SpeedButtonKomitent, *SpeedButtonIzvor, *SpeedButtonNPM;
+    ui::PushButton *BitBtnPrihvatiGl, *BitBtnOdustaniGl;
+    QGroupBox* GroupBoxSt;
+    ui::DBEdit *DBEditSifraOS, *DBEditKolicina, *DBEditNabVr, *DBEditOtpVr, *DBEditDatumAkt, *DBEditProcNabVr,
+        *DBEditProcOtpVr, *DBEditProdVr;
+    QLabel *LabelNazivOS, *LabelJM, *LabelNabVr, *LabelOtpVr, *LabelDatumAkt, *LabelProcNabVr, *LabelProcOtpVr;
+    QGroupBox* GroupBoxTren;
+    QLabel *LabelSadVrTren, *LabelNabVrTren, *LabelOtpVrTren;
+    ui::SpeedButton* SpeedButtonSifraOS;
+    ui::PushButton *BitBtnNovi, *BitBtnObrisi, *BitBtnPrihvati, *BitBtnOdustani, *BitBtnPovratak;
+    ui::PushButton *BitBtn22, *BitBtn23;   // "Obracunaj", "Isknjizi"
+    ui::DBNavigator* DBNavigatorSt;
+    ui::DBGrid* gridStavke;
+    QList<QWidget*> headerOrder, lineOrder;
+
+private:
+    db::DataSource *m_header = nullptr, *m_items = nullptr;
+};
+
+// What the fixed assets (listed after the contracts) give the form's
+// fixed-asset mode: the calculation and the write-off of a document (by its
+// Record; the text of a refusal, empty when booked) and the print of F10.
+struct FixedAssetCommands {
+    std::function<QString(qint64 document)> calculate, writeOff;
+    std::function<void()> print;
+};
+
 class TUnosAutoriF : public QWidget {
     Q_OBJECT
 public:
@@ -181,6 +228,10 @@ public:
     bool OrderMode() const;
     // The batch kind ("Vrsta") of the payment-order mode.
     QString OrderKind() const;
+    // The fixed-asset mode ("Knjizenje promena na osnovnim sredstvima"): the
+    // change documents OSGla with their items OSStavke.
+    void PrepareFixedAssets(const FixedAssetCommands& commands);
+    bool FixedAssetMode() const;
 
     void EnableBrowseControls(bool enable);
     void EnableMasterControls(bool enable);
@@ -221,6 +272,11 @@ public:
     void pickSource();
     void pickSubSource();
 
+    // The fixed-asset mode: "Obracunaj", "Isknjizi", the items' "Povratak".
+    void BitBtn22Click();
+    void BitBtn23Click();
+    void osLineBack();
+
     db::DataSource* goreS;
     db::DataSource* UniverDS;
     QLabel* Label1;   // "Trazi:"
@@ -238,6 +294,8 @@ public:
     TFrame30* Frame301;
     TFrameKnj* FrameKnj1;
     TFrameVir* FrameVir1;
+    TFrameOS* FrameOS1;
+    ui::SpeedButton* SpeedButtonPretraga;   // the change kind searched for
     QMenu* PopupMenu1;
     QAction *Promenedatumplacanja1, *Promenidatumisplate1, *Kreirajduplikatugovora1;
     QAction *Action1, *Action2, *Action3, *Action4;
@@ -269,6 +327,14 @@ private:
     db::DataSource *m_contractHeads = nullptr, *m_contractLines = nullptr;
     db::DataSource *m_schemeHeads = nullptr, *m_schemeLines = nullptr;
     db::DataSource *m_orderHeads = nullptr, *m_orderLines = nullptr;
+    db::DataSource *m_osHeads = nullptr, *m_osLines = nullptr;
+    void osSearch(bool leaving);
+    void osShowDocument();
+    void osPickSearchKind();
+    void osPick(const QString& caption, const QString& mode, bool item, const QString& field);
+    qint64 osCurrentDocument() const;
+    FixedAssetCommands m_osCommands;
+    qint64 m_osCalculated = 0;   // the document "Isknjizi" writes off
     QString m_kind;
     bool m_yearLocked = false;   // opened while the year is locked
     bool m_masterOn = false;
@@ -277,6 +343,8 @@ private:
 
 // The menu commands of the entry window.
 void OpenContractEntry(TGlavnaF& main, const QString& kind);
+// The fixed-asset mode, caption "Knjizenje promena na osnovnim sredstvima".
+TUnosAutoriF* OpenFixedAssetEntry(TGlavnaF& main, const FixedAssetCommands& commands);
 QString EntryCaption(const QString& kind);
 // The entry of the lines of the posting schemes ("Knjizenja").
 void OpenPostingSchemeEntry(TGlavnaF& main);

@@ -3,6 +3,7 @@
 // run and a second run of the period refused, two workstations making one run,
 // and a run document deleted taking its values out of the register again.
 #include <gtest/gtest.h>
+#include "assets/DocumentRuns.h"
 #include "assets/Runs.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Transaction.h"
@@ -365,3 +366,233 @@ TEST_F(AssetRuns, RevaluationLinesFollowTheActivationAndTheItemsMonths)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the calculation of one document
+
+class DocumentCalculation : public AssetRuns {
+protected:
+    // A document of the kind dated d with a line per asset: the line's values by statement.
+    qint64 document(const QString& kind, const QDate& d, const QList<std::pair<QString, double>>& lines)
+    {
+        godina().exec(QStringLiteral("INSERT INTO OSGla (\"DatumKnjizenja\", \"BrojKnjizenja\", \"SifraVrstaPromene\", \"Broj\") "
+                                     "VALUES (:d, (SELECT coalesce(max(\"BrojKnjizenja\"), 0) + 1 FROM OSGla), :k, 1)"),
+                      {{QStringLiteral("d"), d}, {QStringLiteral("k"), kind}});
+        const qint64 header = godina().lastInsertRowId();
+        for (const auto& [code, nab] : lines)
+            godina().exec(QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", "
+                                         "\"Sifra_popisnog_mesta\") VALUES (:g, :s, 0, :n, 0, 'P1')"),
+                          {{QStringLiteral("g"), header}, {QStringLiteral("s"), code}, {QStringLiteral("n"), nab}});
+        return header;
+    }
+    QString opis(qint64 header)
+    {
+        return godina().scalar(QStringLiteral("SELECT \"Opis\" FROM OSGla WHERE \"Record\" = :r"), {{QStringLiteral("r"), header}}).toString();
+    }
+    void flags(const QString& code, const char* stanje, bool amor, bool reval)
+    {
+        firma().exec(QStringLiteral("UPDATE OS SET \"Stanje\" = :s, \"ObrAmor\" = :a, \"ObrReval\" = :r WHERE \"Sifra\" = :c"),
+                     {{QStringLiteral("s"), QString::fromLatin1(stanje)}, {QStringLiteral("a"), amor},
+                      {QStringLiteral("r"), reval}, {QStringLiteral("c"), code}});
+    }
+};
+
+TEST_F(DocumentCalculation, DepreciatesToTheDocumentsMonthAndRevaluesEachRowByItsCase)
+{
+    stalni().exec(QStringLiteral("INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") VALUES "
+                                 "('Amortizacione grupe', 'G12', 'Namestaj', 12)"));
+    coefficients(0.01, 0.02, 0.03);   // T2(m) = 0.02 + m/1000, T1(m) = 0.03 + m/1000
+    // in use since last year, an opening item: six months at 12 %, K 0.06
+    registerAsset(QStringLiteral("001"), 1000, 100, QDate(kYear - 1, 6, 1), QStringLiteral("G12"));
+    item(QStringLiteral("001"), QStringLiteral("007A"), day(1, 1), 1000, 100);
+    // not active: no depreciation, revalued all the same; its item in the month of its activation
+    registerAsset(QStringLiteral("002"), 500, 0, day(3, 15));
+    flags(QStringLiteral("002"), "Neaktivan", true, true);
+    item(QStringLiteral("002"), QStringLiteral("010"), day(3, 15), 500, 0, day(3, 15));
+    // activated in April, bought in February: a rev4 row, then the remainder
+    registerAsset(QStringLiteral("003"), 800, 0, day(4, 10));
+    flags(QStringLiteral("003"), "Aktivan", false, true);
+    item(QStringLiteral("003"), QStringLiteral("001"), day(2, 20), 800, 0, day(2, 20));
+    // written off to its purchase value; not revalued
+    registerAsset(QStringLiteral("004"), 1000, 950, QDate(kYear - 1, 6, 1), QStringLiteral("G20"));
+    flags(QStringLiteral("004"), "Aktivan", true, false);
+    item(QStringLiteral("004"), QStringLiteral("007A"), day(1, 1), 1000, 950);
+    // acquired in the document's own month: n = 0, no depreciation
+    registerAsset(QStringLiteral("005"), 300, 0, day(6, 2));
+    flags(QStringLiteral("005"), "Aktivan", true, false);
+    item(QStringLiteral("005"), QStringLiteral("010"), day(6, 2), 300, 0, day(6, 2));
+    const qint64 doc = document(QStringLiteral("016"), day(6, 30),
+                                {{QStringLiteral("001"), 0}, {QStringLiteral("002"), 0}, {QStringLiteral("003"), -100},
+                                 {QStringLiteral("004"), 0}, {QStringLiteral("005"), 0}, {QStringLiteral("999"), 0}});
+
+    const assets::DocumentRun r = assets::CalculateDocument(podaci(), doc);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(opis(doc), QStringLiteral("obracun"));
+    const db::Row dh = godina().select(QStringLiteral("SELECT \"SifraVrstaPromene\", \"Opis\", \"DatumKnjizenja\" FROM OSGla "
+                                                      "WHERE \"Record\" = :r"), {{QStringLiteral("r"), r.depreciation}}).value(0);
+    EXPECT_EQ(dh, (db::Row{QStringLiteral("018"), QStringLiteral("amortizacija"), day(6, 30).toString(Qt::ISODate)}));
+
+    // depreciation: K, OtpVr, NabVrStvarna, SadVrStvarna
+    QList<db::Row> l = runLines(r.depreciation, QStringLiteral("001"));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_NEAR(d(l[0].value(0)), 0.06, 1e-12);
+    EXPECT_DOUBLE_EQ(d(l[0].value(2)), 60);
+    EXPECT_DOUBLE_EQ(d(l[0].value(3)), 1000);
+    EXPECT_DOUBLE_EQ(d(l[0].value(4)), 840);
+    EXPECT_EQ(l[0].value(9).toDate(), day(1, 1));
+    EXPECT_EQ(reg(QStringLiteral("001")).value(3).toDate(), day(6, 30));
+    l = runLines(r.depreciation, QStringLiteral("004"));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_DOUBLE_EQ(d(l[0].value(2)), 100);                     // the line keeps its amount
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("004")).value(1)), 1000);   // the register stops at the purchase value
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("004")).value(2)), 0);
+    for (const char* none : {"002", "003", "005"})
+        EXPECT_TRUE(runLines(r.depreciation, QString::fromLatin1(none)).isEmpty()) << none;
+
+    // revaluation, per asset in order: K, NabVr, OtpVr, NabVrStvarna, SadVrStvarna, RevalOtpVr, Mes, Reval
+    struct Expected {
+        const char* code;
+        double k, nab, otp, nabStvarna, sadStvarna, revalOtp;
+        const char *mes, *reval;
+    };
+    const Expected expected[] = {
+        {"001", 0.031, 31, 4.96, 1000, 840, 164.96, "12", "rev5"},   // e: the opening row with its depreciation 60
+        {"001", 0.036, 0, 0, 0, 0, 0, "12", "rev5"},                 // e: the document's own row
+        {"002", 0.033, 16.5, 0, 500, 500, 0, "", "rev5"},            // d: the month of its activation
+        {"002", 0.036, 0, 0, 0, 0, 0, "7", "rev5"},                  // c
+        {"003", 0.002, 1.6, 0, 800, 800, 0, "2", "rev4"},            // b: (1.024 / 1.022 - 1) to 0.001
+        {"003", 0.036, -3.6, 0, -100, -100, 0, "7", "rev5"},         // c
+        {"003", 0.034, -3.4, 0, 0, -100, 0, "8", "rev5"},            // the remainder at T1(4)
+    };
+    QHash<QString, int> seen;
+    for (const Expected& e : expected) {
+        const QString code = QString::fromLatin1(e.code);
+        SCOPED_TRACE(std::string(e.code) + " line " + std::to_string(seen.value(code)));
+        const QList<db::Row> lines = runLines(r.revaluation, code);
+        const int i = seen[code]++;
+        ASSERT_LT(i, lines.size());
+        const db::Row& x = lines[i];
+        EXPECT_NEAR(d(x.value(0)), e.k, 1e-12);
+        EXPECT_NEAR(d(x.value(1)), e.nab, 1e-9);
+        EXPECT_NEAR(d(x.value(2)), e.otp, 1e-9);
+        EXPECT_NEAR(d(x.value(3)), e.nabStvarna, 1e-9);
+        EXPECT_NEAR(d(x.value(4)), e.sadStvarna, 1e-9);
+        EXPECT_NEAR(d(x.value(6)), e.revalOtp, 1e-9);
+        EXPECT_EQ(x.value(7).toString(), QString::fromLatin1(e.mes));
+        EXPECT_EQ(x.value(8).toString(), QString::fromLatin1(e.reval));
+    }
+    for (const char* code : {"001", "002", "003"})
+        EXPECT_EQ(runLines(r.revaluation, QString::fromLatin1(code)).size(), seen.value(QString::fromLatin1(code))) << code;
+    EXPECT_TRUE(runLines(r.revaluation, QStringLiteral("004")).isEmpty());
+    // the register: every line added, the present value what is left
+    EXPECT_EQ(registerValues().value(0), (db::Row{QStringLiteral("001"), 1031.0, 164.96, 866.04}));
+    EXPECT_EQ(registerValues().value(1), (db::Row{QStringLiteral("002"), 516.5, 0.0, 516.5}));
+    EXPECT_EQ(registerValues().value(2), (db::Row{QStringLiteral("003"), 794.6, 0.0, 794.6}));
+    EXPECT_EQ(reg(QStringLiteral("003")).value(4).toDate(), day(6, 30));
+
+    // once only: a calculated document is refused and nothing more is written
+    const int lines = allLines();
+    EXPECT_FALSE(assets::CalculateDocument(podaci(), doc).ok());
+    EXPECT_EQ(allLines(), lines);
+    // deleting the run documents puts the register back (the capped 004 at 950)
+    for (qint64 h : {r.revaluation, r.depreciation}) {
+        db::Table& gla = h == r.depreciation ? *osf->AmorRevGl : *osf->RevGl;
+        gla.open();
+        ASSERT_TRUE(gla.locate(QStringLiteral("Record"), h));
+        gla.deleteRecord();
+    }
+    EXPECT_EQ(registerValues().value(3), (db::Row{QStringLiteral("004"), 1000.0, 950.0, 50.0}));
+    EXPECT_EQ(registerValues().value(0), (db::Row{QStringLiteral("001"), 1000.0, 100.0, 900.0}));
+}
+
+TEST_F(DocumentCalculation, MissingCoefficientsAFailureHalfWayAndOtherKindsWriteNothing)
+{
+    registerAsset(QStringLiteral("001"), 1200, 0, QDate(kYear - 1, 1, 1));
+    item(QStringLiteral("001"), QStringLiteral("007A"), day(1, 1), 1200, 0);
+    registerAsset(QStringLiteral("002"), 2400, 0, QDate(kYear - 1, 1, 1));
+    item(QStringLiteral("002"), QStringLiteral("007A"), day(1, 1), 2400, 0);
+    const qint64 doc = document(QStringLiteral("012"), day(6, 30), {{QStringLiteral("001"), -1200}, {QStringLiteral("002"), -2400}});
+    const QList<db::Row> before = registerValues();
+    const int lines = allLines();
+    const auto nothingWritten = [&] {
+        EXPECT_EQ(allLines(), lines);
+        EXPECT_EQ(runHeaders(), 0);
+        EXPECT_EQ(opis(doc), QString());
+        EXPECT_EQ(registerValues(), before);
+    };
+
+    coefficients(0.01, 0.02, 0.03, true);
+    EXPECT_EQ(assets::CalculateDocument(podaci(), doc).error, QStringLiteral("Morate popuniti koeficijente za tekucu godinu"));
+    nothingWritten();
+    firma().exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Konstante\" = 'rev'"));
+    coefficients(0.01, 0.02, 0.03);
+
+    // the second asset's revaluation fails: the first one's bookings and the mark go back too
+    godina().exec(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE INSERT ON main.OSStavke WHEN NEW.\"SifraOS\" = '002' "
+                                 "AND NEW.\"Reval\" IS NOT NULL BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    EXPECT_FALSE(assets::CalculateDocument(podaci(), doc).ok());
+    godina().exec(QStringLiteral("DROP TRIGGER temp.injected"));
+    nothingWritten();
+
+    const qint64 moved = document(QStringLiteral("021"), day(6, 30), {{QStringLiteral("001"), 0}});
+    EXPECT_FALSE(assets::CalculateDocument(podaci(), moved).ok());
+    EXPECT_EQ(opis(moved), QString());
+    podaci().SetYearClosed(true);
+    EXPECT_EQ(assets::CalculateDocument(podaci(), doc).error, TOSF::YearLockedText());
+    podaci().SetYearClosed(false);
+    EXPECT_TRUE(assets::CalculateDocument(podaci(), doc).ok());
+}
+
+TEST_F(DocumentCalculation, TwoWorkstationsCalculatingOneDocumentBookItOnce)
+{
+    coefficients(0.01, 0.02, 0.03);
+    registerAsset(QStringLiteral("001"), 1200, 0, QDate(kYear - 1, 1, 1));
+    item(QStringLiteral("001"), QStringLiteral("007A"), day(1, 1), 1200, 0);
+    const qint64 doc = document(QStringLiteral("016"), day(6, 30), {{QStringLiteral("001"), 0}});
+    db::testing::OtherWorkstation other(godina());
+    // the other workstation's calculation commits right before this one takes its lock
+    other.atNextWriteOf(godina(), [doc](db::Database& g) {
+        g.exec(QStringLiteral("UPDATE OSGla SET \"Opis\" = 'obracun' WHERE \"Record\" = :r"), {{QStringLiteral("r"), doc}});
+    });
+    const int lines = allLines();
+    const assets::DocumentRun here = assets::CalculateDocument(podaci(), doc);
+    EXPECT_FALSE(here.ok());
+    EXPECT_TRUE(here.error.contains(QStringLiteral("već obračunat"))) << here.error.toStdString();
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 0);
+}
+
+TEST_F(DocumentCalculation, TheWriteOffTakesTheRegisterValuesOutThroughTheLineChecks)
+{
+    // two assets with their state, written off by a "016" and a "017" document
+    const QString a = asset(QStringLiteral("Sto")), b = asset(QStringLiteral("Racunar"));
+    header(QStringLiteral("007"), day(1, 1));
+    ASSERT_TRUE(line(a, V().kol(2).nab(1000).otp(200)));
+    ASSERT_TRUE(line(b, V().kol(1).nab(600).otp(100)));
+    firma().exec(QStringLiteral("UPDATE OS SET \"NabVr\" = 1050, \"OtpVr\" = 260, \"ProcNabVr\" = 100, \"ProcOtpVr\" = 150"));
+    const qint64 reduce = document(QStringLiteral("016"), day(5, 31), {{a, 0}});
+    const qint64 estimate = document(QStringLiteral("017"), day(5, 31), {{b, 0}});
+    osf->OSGla->refresh();
+
+    const assets::DocumentRun r = assets::WriteOffDocument(*osf, reduce);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const db::Row h = godina().select(QStringLiteral("SELECT \"SifraVrstaPromene\", \"Opis\", \"DatumKnjizenja\" FROM OSGla "
+                                                     "WHERE \"Record\" = :r"), {{QStringLiteral("r"), r.writeOff}}).value(0);
+    EXPECT_EQ(h, (db::Row{QStringLiteral("020"), QStringLiteral("isknjizavanje"), day(5, 31).toString(Qt::ISODate)}));
+    const db::Row l = godina().select(QStringLiteral("SELECT \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", \"Sifra_popisnog_mesta\" "
+                                                     "FROM OSStavke WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), r.writeOff}}).value(0);
+    EXPECT_EQ(l, (db::Row{a, -2.0, -1050.0, -260.0, QStringLiteral("P1")}));
+    EXPECT_EQ(state(a).otudjenje, day(5, 31));   // disposed of, with the state's quantity
+    EXPECT_EQ(state(a).kolicina, 0);
+
+    // "017": down to the estimated values, -950 and -110, which the state (600, 100) cannot take (2096):
+    // refused, and nothing is written
+    const int lines = allLines();
+    const assets::DocumentRun refused = assets::WriteOffDocument(*osf, estimate);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains(b)) << refused.error.toStdString();
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM OSGla WHERE \"SifraVrstaPromene\" = '020'")).toInt(), 1);
+    // the written-off document again: the asset is gone (2095), nothing written
+    EXPECT_FALSE(assets::WriteOffDocument(*osf, reduce).ok());
+    EXPECT_EQ(allLines(), lines);
+}
