@@ -13,6 +13,7 @@ public:
     QString helpFolder() const override { return QStringLiteral("commerce_reports"); }
     std::vector<std::unique_ptr<QObject>> createDataModules(TPodaciF& podaci) override;
     void installMenus(TGlavnaF& main) override;
+    QList<shell::MainMenu> mainMenus() const override;
 };
 
 } // namespace commerce_reports

@@ -56,6 +56,12 @@ public:
             return l.sellingValue();
         if (f == u("difference"))
             return l.sellingValue() - l.purchaseValue();
+        if (f == u("vatRate"))
+            return l.vatRate;
+        if (f == u("retail"))
+            return l.retail;
+        if (f == u("retailValue"))
+            return l.retailValue();
         return {};
     }
     const std::vector<DocumentLine>& lines() const { return m_lines; }
@@ -98,7 +104,8 @@ std::vector<DocumentLine> DocumentLines(TPodaciF& p, qint64 header)
     db::Dataset* articles = goods(p).MatRobUsl;
     db::Dataset* units = p.DataSet(u("JedMere"));
     std::vector<DocumentLine> out;
-    p.Godina->forEachRow(u("SELECT \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", \"Prodajna cena\" "
+    p.Godina->forEachRow(u("SELECT \"Sifra artikla\", \"Kolicina\", \"Nabavna cena\", \"Prodajna cena\", "
+                           "\"PDV_stopa\", \"Prodajna_cena_sa_PDV\" "
                            "FROM MatRobStavke WHERE \"RecGla\" = :r ORDER BY \"Record\""),
                          {{u("r"), header}}, [&](const db::Row& r) {
                              DocumentLine l;
@@ -113,6 +120,10 @@ std::vector<DocumentLine> DocumentLines(TPodaciF& p, qint64 header)
                              l.quantity = r.at(1).toDouble();
                              l.purchase = r.at(2).toDouble();
                              l.selling = r.at(3).toDouble();
+                             l.vatRate = r.at(4).toDouble();
+                             l.retail = r.at(5).isNull() || r.at(5).toDouble() == 0
+                                            ? l.selling * (1 + l.vatRate / 100)
+                                            : r.at(5).toDouble();
                              out.push_back(l);
                          });
     return out;
@@ -349,6 +360,89 @@ void PrintGoodsDocument(TPodaciF& p, const QString& title)
     l.addFooter();
     l.report.data = &lines;
     l.setTitle(title);
+    s.preview(l);
+}
+
+// ------------------------------------------------------------------ retail price calculation
+
+void PrintMarketCalculation(TPodaciF& p)
+{
+    commerce::TGoodsDM& g = goods(p);
+    db::Dataset& dd = *g.DD;
+    PrintSession s;
+    if (!dd.active() || dd.isEmpty())
+        return;
+    LinesSource lines(p);
+    lines.load(dd.fieldByName(u("Record")).asInteger());
+    // The four totals: each line's figure as it prints, added.
+    core::Currency nab, difference, vat, retail;
+    for (const DocumentLine& dl : lines.lines()) {
+        nab += Cents(dl.purchaseValue());
+        difference += Cents(dl.sellingValue() - dl.purchaseValue());
+        vat += Cents(dl.retailValue() - dl.sellingValue());
+        retail += Cents(dl.retailValue());
+    }
+    GoodsLayout l(u("Market"), QPageLayout::Landscape);
+    GoodsLayout* lp = &l;
+    const double w = l.width();
+    l.addTitle({{u("QRLabelDokument"), u("Dokument:"), text(dd, "KomNaz")},
+                {u("QRLabelDatum"), u("Datum:"), text(dd, "Datum")},
+                {u("QRLabelJedinica"), u("Radna jedinica:"), text(*g.DM, "KomNaz")}},
+               false);
+    struct Column {
+        const char* caption;
+        const char* field;
+        double x, width;
+    };
+    const Column columns[] = {{"Nabavna\ncena:", "purchase", 305, 80},
+                              {"Nabavna\nvrednost:", "purchaseValue", 390, 85},
+                              {"Razlika\nu ceni:", "difference", 480, 80},
+                              {"Prodajna vrednost\n(bez PDV):", "sellingValue", 565, 95},
+                              {"Stopa\nPDV:", "vatRate", 665, 45},
+                              {"PDV:", "vat", 715, 75},
+                              {"Maloprodajna\ncena:", "retail", 795, 85},
+                              {"Maloprodajna\nvrednost:", "retailValue", 885, 90}};
+    std::vector<Caption> heads = {{u("Artikl (proizvod):"), 0, 195}, {u("Jed.\nmere:"), 200, 40},
+                                  {u("Količina:"), 245, 55, true}};
+    for (const Column& c : columns)
+        heads.push_back({u(c.caption), c.x, c.width, true});
+    l.addCaptions(heads, 34);
+    Band d = band(BandKind::Detail, u("DetailBand1"), 16);
+    d.add(field(u("article")).at(0, 1, 195, 14).wrap(false).named(u("QRDBTextNaziv")));
+    d.add(field(u("unit")).at(200, 1, 40, 14));
+    d.add(quantity(245, 55));
+    for (const Column& c : columns) {
+        const QString f = u(c.field);
+        if (f == u("vatRate"))
+            d.add(expr([](const Context& x) { return Quantity(x.value(u("vatRate")).toDouble()) + u(" %"); })
+                      .at(c.x, 1, c.width, 14)
+                      .right());
+        else if (f == u("vat"))
+            d.add(expr([](const Context& x) {
+                      return Money(x.value(u("retailValue")).toDouble() - x.value(u("sellingValue")).toDouble());
+                  }).at(c.x, 1, c.width, 14).right());
+        else
+            d.add(amount(c.field, c.x, c.width));
+    }
+    d.beforePrint = [lp](Context& c) {
+        lp->paintRow(*c.band());
+        GoodsLayout::grow(c, {u("QRDBTextNaziv")});
+        return true;
+    };
+    l.report.add(std::move(d));
+    Band sm = band(BandKind::Summary, u("SummaryBand1"), 70);
+    sm.add(hline().at(0, 1, w, 2));
+    sm.add(label(u("Ukupno:")).at(0, 6, 200, 14).font(8, true));
+    sm.add(label(Money(nab)).at(390, 6, 85, 14).right().font(8, true));
+    sm.add(label(Money(difference)).at(480, 6, 80, 14).right().font(8, true));
+    sm.add(label(Money(vat)).at(715, 6, 75, 14).right().font(8, true));
+    sm.add(label(Money(retail)).at(885, 6, 90, 14).right().font(8, true));
+    sm.add(label(u("Odgovorno lice")).at(w - 240, 30, 200, 14).center());
+    sm.add(hline().at(w - 240, 62, 200, 2));
+    l.report.add(std::move(sm));
+    l.addFooter();
+    l.report.data = &lines;
+    l.setTitle(kMarketTitle);
     s.preview(l);
 }
 

@@ -10,6 +10,7 @@
 #include "commerce_reports/windows/PartnerPages.h"
 #include "commerce_reports/windows/ProductionPages.h"
 #include "commerce_reports/windows/VatBookPage.h"
+#include "commerce_reports/windows/WarehouseValuePage.h"
 
 namespace commerce_reports {
 
@@ -25,6 +26,7 @@ void CommerceReportsSubsystem::installMenus(TGlavnaF& main)
 {
     InstallVatBookCommands(main);
     InstallStockCommands(main);
+    InstallWarehouseValueCommand(main);
     InstallGoodsDocumentCommands(main);
     InstallGoodsCardCommand(main);
     InstallMovementCommands(main);
@@ -32,6 +34,12 @@ void CommerceReportsSubsystem::installMenus(TGlavnaF& main)
     InstallPartnerCommands(main);
     InstallCustomerOverviewCommands(main);
     InstallProductionCommands(main);
+}
+
+QList<shell::MainMenu> CommerceReportsSubsystem::mainMenus() const
+{
+    // The open items' menu (the rights module "Kupci i dobavljaci").
+    return {{QStringLiteral("Stavke"), QString(), 105}};
 }
 
 } // namespace commerce_reports

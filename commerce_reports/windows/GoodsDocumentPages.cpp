@@ -24,6 +24,8 @@ namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
+const QString kMarket = QStringLiteral("Market");
+
 commerce::TGoodsDM* goods()
 {
     TPodaciF* p = PodaciF();
@@ -81,12 +83,16 @@ void buildDocument(TIzvestaji1F& w)
                           3, 0, 1, 4);
     parts.grid->setRowStretch(2, 1);
     parts.grid->setRowStretch(3, 2);
-    // The title follows the document the cursor is on.
+    // The title follows the document the cursor is on; the retail price
+    // calculation keeps its own.
     if (g) {
         QLineEdit* t = parts.title;
         db::Dataset* dd = g->DD;
-        auto follow = [t, dd] {
-            if (dd->active() && !dd->isEmpty())
+        TIzvestaji1F* win = &w;
+        auto follow = [win, t, dd] {
+            if (win->windowTitle() == kMarket)
+                t->setText(kMarketTitle);
+            else if (dd->active() && !dd->isEmpty())
                 t->setText(dd->fieldByName(u("Vrsta dokumenta")).asString());
         };
         QObject::connect(dd, &db::Dataset::scrolled, t, follow);
@@ -133,8 +139,24 @@ void PrintGoodsJournalPage(TIzvestaji1F& w)
 
 void PrintGoodsDocumentPage(TIzvestaji1F& w)
 {
-    if (TPodaciF* p = PodaciF())
-        w.ShowPreview([&] { PrintGoodsDocument(*p, title(w, "Edit8")); });
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return;
+    if (w.windowTitle() == kMarket) {
+        if (auto* t = w.findChild<QLineEdit*>(u("Edit8")))
+            t->setText(kMarketTitle);
+        w.ShowPreview([&] { PrintMarketCalculation(*p); });
+        return;
+    }
+    w.ShowPreview([&] { PrintGoodsDocument(*p, title(w, "Edit8")); });
+}
+
+TIzvestaji1F* OpenMarketCalculation(TGlavnaF& main)
+{
+    TIzvestaji1F* w = open(main, kMarket, "8", buildDocument, 1126);
+    if (auto* t = w ? w->findChild<QLineEdit*>(u("Edit8")) : nullptr)
+        t->setText(kMarketTitle);
+    return w;
 }
 
 void PrintTurnoverBookPage(TIzvestaji1F& w)

@@ -321,9 +321,9 @@ void PrintWarehousePurchasesPage(TIzvestaji1F& w)
     c.kind = u("Kalkulacija ulaza");
     c.warehouseCode = current(dm, "Sifra");
     c.warehouseName = current(dm, "Naziv");
-    c.from = child<ui::DatePicker>(w, "DateTimePicker27")->date();
-    c.to = child<ui::DatePicker>(w, "DateTimePicker28")->date();
-    c.title = child<QLineEdit>(w, "Edit26")->text();
+    c.from = child<ui::DatePicker>(w, "DateTimePicker30")->date();
+    c.to = child<ui::DatePicker>(w, "DateTimePicker42")->date();
+    c.title = child<QLineEdit>(w, "Edit27")->text();
     w.ShowPreview([&] { PrintMovement(*p, c); });
 }
 
@@ -332,11 +332,11 @@ TIzvestaji1F* OpenWarehousePurchases(TGlavnaF& main)
     TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kWarehousePurchases), u("23"), 1130);
     if (!w)
         return nullptr;
-    buildGridPeriod(*w, "23", u("Izveštaj: Pregled nabavljene robe"), "Edit26", u("Pregled nabavljene robe"),
-                    "BitBtn26", PrintWarehousePurchasesPage, "DBGrid23", goodsWarehouses(),
-                    {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Magacin"), 260}}, "DateTimePicker27",
-                    "DateTimePicker28");
-    SetPeriod(child<ui::DatePicker>(*w, "DateTimePicker27"), child<ui::DatePicker>(*w, "DateTimePicker28"),
+    buildGridPeriod(*w, "23", u("Izveštaj: Pregled nabavljene robe"), "Edit27", u("Pregled nabavljene robe"),
+                    "BitBtn27", PrintWarehousePurchasesPage, "DBGrid23", goodsWarehouses(),
+                    {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Magacin"), 260}}, "DateTimePicker30",
+                    "DateTimePicker42");
+    SetPeriod(child<ui::DatePicker>(*w, "DateTimePicker30"), child<ui::DatePicker>(*w, "DateTimePicker42"),
               QDate::currentDate().addDays(1));
     return w;
 }

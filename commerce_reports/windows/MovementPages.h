@@ -15,7 +15,7 @@ void PrintSoldGoodsPage(ledger::TIzvestaji1F& w);          // page "22", BitBtn6
 void PrintPurchasedGoodsPage(ledger::TIzvestaji1F& w);     // page "22", BitBtn61
 void PrintRequisitionedGoodsPage(ledger::TIzvestaji1F& w); // page "48", BitBtn70
 void PrintUsedMaterialsPage(ledger::TIzvestaji1F& w);      // page "25", BitBtn28
-void PrintWarehousePurchasesPage(ledger::TIzvestaji1F& w); // page "23", BitBtn26
+void PrintWarehousePurchasesPage(ledger::TIzvestaji1F& w); // page "23", BitBtn27
 
 // Page "23" under its own caption: the warehouse grid, 1 January to tomorrow.
 ledger::TIzvestaji1F* OpenWarehousePurchases(TGlavnaF& main);

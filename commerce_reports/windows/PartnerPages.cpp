@@ -23,6 +23,7 @@
 #include "platform/ui/core/Errors.h"
 #include "shell/PodaciF.h"
 #include "shell/windows/GlavnaF.h"
+#include "shell/windows/MenuTree.h"
 
 namespace commerce_reports {
 
@@ -268,6 +269,20 @@ void PrintPartnerList(TIzvestaji1F& w)
 
 void InstallPartnerCommands(TGlavnaF& main)
 {
+    // The open items' menu: no side-panel button installs it. Its statement of
+    // open items has no command, for page "21" prints nothing.
+    shell::BuildMenuTree(main, QStringLiteral("Stavke"),
+                         {{"Izvestaji3", "Izvestaji", {
+                             {"Pregledotvorenihstavki1", "Pregled otvorenih stavki"},
+                             {"Saldakupacadobavljaca2", "Salda kupaca/dobavljaca"},
+                             {"Karticakupaca1", "Kartica kupaca"},
+                             {"Karticadobavljaca1", "Kartica dobavljaca"},
+                             {"Izvodotvorenihstavkikupaca1", "Izvod otvorenih stavki kupaca"},
+                         }}});
+    main.SetCommand(QStringLiteral("Pregledotvorenihstavki1"), [&main] { OpenOpenItems(main); });
+    main.SetCommand(QStringLiteral("Saldakupacadobavljaca2"), [&main] { OpenBalances(main); });
+    main.SetCommand(QStringLiteral("Karticakupaca1"), [&main] { OpenPartnerCard(main, false); });
+    main.SetCommand(QStringLiteral("Karticadobavljaca1"), [&main] { OpenPartnerCard(main, true); });
     main.SetCommand(QStringLiteral("Popisposlovnihpartnera1"), [&main] { OpenPartnerList(main); });
     // F10 of the open-items window: the customer card of the current row's partner.
     main.SetCommand(QStringLiteral("StavkeF.F10"), [&main] {

@@ -29,7 +29,8 @@ void PrintBalances(ledger::TIzvestaji1F& w);
 void PrintPartnerCard(ledger::TIzvestaji1F& w);
 void PrintPartnerList(ledger::TIzvestaji1F& w);
 
-// The code-list menu's "Popis poslovnih partnera" and the open-items window's F10.
+// The code-list menu's "Popis poslovnih partnera", the open-items window's F10
+// and the menu "Stavke" with its commands of pages "4", "6" and "11".
 void InstallPartnerCommands(TGlavnaF& main);
 
 } // namespace commerce_reports

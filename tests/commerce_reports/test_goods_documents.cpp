@@ -2,11 +2,13 @@
 // document's lines (the end day not included, a reversed document marked),
 // the print of one document by its kind (the difference column and line, the
 // signatures, a description that wraps or goes), F10 of the goods-document
-// window, and the turnover book whose totals count every document up to the day.
+// window, the turnover book whose totals count every document up to the day,
+// and the retail price calculation of a document.
 #include <gtest/gtest.h>
 #include <QKeyEvent>
 #include "commerce/windows/MatRobFaktF.h"
 #include "commerce_reports/GoodsDocumentPrints.h"
+#include "commerce_reports/windows/GoodsDocumentPages.h"
 #include "platform/ui/DataAware.h"
 #include "tests/commerce_reports/CommerceReportsTest.h"
 
@@ -153,4 +155,28 @@ TEST_F(GoodsDocuments, TheTurnoverBookCountsEveryDocumentUpToTheDay)
     const QString five = printed(w, "BitBtn16");
     EXPECT_FALSE(five.contains(u("Trebovanje")));
     EXPECT_TRUE(five.contains(u("Ukupno: | 225,00 | 50,00\nSaldo: | 175,00"))) << five.toStdString();
+}
+
+TEST_F(GoodsDocuments, TheRetailPriceCalculationOfADocumentAddsUpItsPrintedLines)
+{
+    // 001 at 20 % without a price with VAT; 002 with one of its own.
+    godina().exec(u("UPDATE MatRobStavke SET \"PDV_stopa\" = 20 WHERE \"RecGla\" = :r AND \"Sifra artikla\" = '001'"),
+                  {{u("r"), kalk}});
+    godina().exec(u("UPDATE MatRobStavke SET \"PDV_stopa\" = 10, \"Prodajna_cena_sa_PDV\" = 27.6 WHERE \"RecGla\" = :r "
+                    "AND \"Sifra artikla\" = '002'"),
+                  {{u("r"), kalk}});
+    ledger::TIzvestaji1F* w = commerce_reports::OpenMarketCalculation(main());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Market"));
+    ASSERT_TRUE(g->DM->locate(u("Sifra"), u("M1")));
+    ASSERT_TRUE(g->DD->locate(u("Record"), kalk));
+    auto* title = w->findChild<QLineEdit*>(u("Edit8"));
+    EXPECT_EQ(title->text(), commerce_reports::kMarketTitle) << "not the document's kind";
+    const QString t = printed(w, "BitBtn8");
+    EXPECT_TRUE(t.contains(commerce_reports::kMarketTitle + u("\nDokument: | Kalkulacija ulaza 1\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Brašno | kom. | 10 | 10,00 | 100,00 | 25,00 | 125,00 | 20 % | 25,00 | 15,00 | 150,00\n")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Sok | kom. | 4 | 20,01 | 80,02 | 19,98 | 100,00 | 10 % | 10,40 | 27,60 | 110,40\n")));
+    EXPECT_TRUE(t.contains(u("Ukupno: | 180,02 | 44,98 | 35,40 | 260,40"))) << "the sums of the printed lines";
+    EXPECT_TRUE(t.contains(u("Odgovorno lice")));
 }

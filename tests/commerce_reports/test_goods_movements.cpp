@@ -180,11 +180,11 @@ TEST_F(GoodsMovements, PurchasesOfTheCurrentWarehouseOverThePagesOwnPeriod)
 {
     ledger::TIzvestaji1F* w = commerce_reports::OpenWarehousePurchases(main());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->findChild<ui::DatePicker*>(u("DateTimePicker28"))->date(), QDate::currentDate().addDays(1));
-    w->findChild<ui::DatePicker*>(u("DateTimePicker27"))->setValue(day(3, 1));
-    w->findChild<ui::DatePicker*>(u("DateTimePicker28"))->setValue(day(3, 2));
+    EXPECT_EQ(w->findChild<ui::DatePicker*>(u("DateTimePicker42"))->date(), QDate::currentDate().addDays(1));
+    w->findChild<ui::DatePicker*>(u("DateTimePicker30"))->setValue(day(3, 1));
+    w->findChild<ui::DatePicker*>(u("DateTimePicker42"))->setValue(day(3, 2));
     ASSERT_TRUE(g->DM->locate(u("Sifra"), u("M1")));
-    const QString t = printed(w, "BitBtn26");
+    const QString t = printed(w, "BitBtn27");
     EXPECT_TRUE(t.contains(u("Pregled nabavljene robe\nu magacinu: | Magacin robe\nod: | 01.03.2024\ndo: | 02.03.2024\nArtikl")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(u("001 Brašno | kom. | 100 | 1.000,00 | 1.200,00\n002 Sok | kom. | 100 | 500,00 | 700,00\n")))

@@ -1,6 +1,7 @@
 // The partner pages: open items with their running balance, the balances per
 // partner, the card of a customer and a supplier, read back from the preview
 // against hand figures; an error of a saved query file shown, never a preview.
+#include <QAction>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include "ledger/windows/StavkeF.h"
 #include "platform/core/Locale.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/DataAware.h"
 #include "tests/commerce_reports/ReportTest.h"
@@ -245,4 +247,34 @@ TEST_F(PartnerPages, F10OfTheOpenItemsWindowOpensTheCardOfItsPartnerAndTheMenuPr
     const QString t = print(l, "BitBtn19");
     EXPECT_TRUE(t.contains(QStringLiteral("Popis poslovnih partnera"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Foreign Ltd"))) << t.toStdString();
+}
+
+TEST_F(PartnerPages, TheMenuStavkeOpensTheOpenItemsBalancesAndCardsButNotTheStatementThatPrintsNothing)
+{
+    struct Case { const char* item; const char* caption; const char* page; };
+    const Case cases[] = {{"Pregledotvorenihstavki1", "Pregled otvorenih stavki", "4"},
+                          {"Saldakupacadobavljaca2", "Salda kupaca/dobavaljaca", "6"},
+                          {"Karticakupaca1", "Kartica kupaca", "11"},
+                          {"Karticadobavljaca1", "Kartica dobavaljaca", "11"}};
+    for (const Case& c : cases) {
+        auto* a = ui::findComponent<QAction>(main, QString::fromLatin1(c.item));
+        ASSERT_NE(a, nullptr) << c.item;
+        EXPECT_TRUE(a->isEnabled()) << c.item;
+        a->trigger();
+        ui::testing::processEvents();
+        auto* w = qobject_cast<TIzvestaji1F*>(main->ActiveChild());
+        ASSERT_NE(w, nullptr) << c.item;
+        EXPECT_EQ(w->windowTitle(), u(c.caption));
+        EXPECT_EQ(w->ActivePage(), QString::fromLatin1(c.page));
+    }
+    // From the menu the card runs to tomorrow.
+    EXPECT_EQ(qobject_cast<TIzvestaji1F*>(main->ActiveChild())->findChild<ui::DatePicker*>(u("DateTimePicker19"))->date(),
+              QDate::currentDate().addDays(1));
+    auto* statement = ui::findComponent<QAction>(main, u("Izvodotvorenihstavkikupaca1"));
+    ASSERT_NE(statement, nullptr);
+    EXPECT_FALSE(statement->isEnabled());
+    bool listed = false;
+    for (const ComponentInfo& c : main->Components())
+        listed |= c.name == u("Karticakupaca1") && c.modul == u("Stavke");
+    EXPECT_TRUE(listed) << "the rights of the module \"Kupci i dobavljaci\" name its items";
 }

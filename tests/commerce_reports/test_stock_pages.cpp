@@ -1,14 +1,16 @@
 // The state of the goods: the stock list of a past day (in less out up to the
 // day, inclusive) and of today (the cards), by kind, class and warehouse with
 // the header compacted; the stock value of a warehouse with totals equal to
-// its lines; the price list of a unit; the article list by kind; and the
-// stored statement put back after every print.
+// its lines; the value of every warehouse on a day and their price correction;
+// the price list of a unit; the article list by kind; and the stored statement
+// put back after every print.
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include "commerce/GoodsQueries.h"
 #include "commerce/PriceList.h"
 #include "commerce_reports/StockReports.h"
+#include "commerce_reports/windows/WarehouseValuePage.h"
 #include "platform/ui/DataAware.h"
 #include "tests/commerce_reports/CommerceReportsTest.h"
 
@@ -232,4 +234,45 @@ TEST_F(StockPages, ThePriceListOfAUnitShowsThePlannedPricesAndTheArticleListItsK
     EXPECT_FALSE(l.contains(u("Brašno")));
     EXPECT_FALSE(l.contains(u("Popisana količina:")));
     EXPECT_TRUE(g->MatRobUsl->filter().isEmpty()) << "the view's filter put back";
+}
+
+TEST_F(StockPages, TheValueOfEveryWarehouseOnADayAndTheirPriceCorrection)
+{
+    ASSERT_TRUE(main().RunCommand(u(commerce_reports::kWarehouseValueCommand)));
+    auto* w = qobject_cast<ledger::TIzvestaji1F*>(main().ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Vrednos magacina"));
+    EXPECT_EQ(w->ActivePage(), u("13"));
+    auto* dan = w->findChild<ui::DatePicker*>(u("DateTimePicker11"));
+    EXPECT_EQ(dan->date(), QDate::currentDate());
+    // Up to 4 March: M1 100 + 100,625 + 14 - 14 at purchase and 120 + 125 + 14 - 14 at selling prices.
+    dan->setValue(day(3, 4));
+    QString t = printed(w, "BitBtn14");
+    EXPECT_TRUE(t.contains(u("Vrednost magacina\nna dan: | 04.03.2024\nMagacin:"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("M1 Magacin robe | 200,63 | 245,00\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("M2 Drugi magacin | 33,00 | 33,00\nR1 Magacin materijala | 21,00 | 21,00\n")));
+    EXPECT_TRUE(t.contains(u("Ukupno: | 254,63 | 299,00"))) << "the sum of the printed lines";
+    // The day itself included: 4 of 001 out at 10 and 12, the card's selling
+    // price 10 moved by (12 - 10) x 4 in the movement log.
+    dan->setValue(day(3, 5));
+    t = printed(w, "BitBtn14");
+    EXPECT_TRUE(t.contains(u("M1 Magacin robe | 160,63 | 205,00\n"))) << t.toStdString();
+
+    // The correction: the cards at their average purchase prices less the
+    // snapshot, warehouse by warehouse, only the pairs the snapshot holds:
+    // M1 6 x 10 + 5 x 20,12 (the card's price) less 6 x 9,5 + 5 x 20.
+    godina().exec(u("INSERT INTO mrstold (\"Sifra magacina\", \"Sifra artikla\", \"Kolicina\", "
+                    "\"Prosecna nabavna cena\") VALUES ('M1', '001', 6, 9.5), ('M1', '002', 5, 20), "
+                    "('M2', '001', 3, 11), ('M2', '999', 100, 1)"));
+    ledger::TIzvestaji1F* k = commerce_reports::OpenWarehouseValue(main(), true);
+    ASSERT_NE(k, nullptr);
+    EXPECT_NE(k, w);
+    t = printed(k, "BitBtn14");
+    EXPECT_TRUE(t.startsWith(u("--- Strana 1 ---\nNaziv firme: | Demo budzetski korisnik\nAdresa: | "))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Korekcija nabavne cene u magacinima\nSifra magacina | Naziv | Razlika u nabavnoj ceni\n")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(u("M1 | Magacin robe | 3,60\nM2 | Drugi magacin | 0,00\nUkupno: | 3,60"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(u("R1"))) << "no snapshot of it";
+    EXPECT_FALSE(t.contains(u("Podnožje"))) << "no page footer";
+    EXPECT_FALSE(t.contains(u("štampanja")));
 }
