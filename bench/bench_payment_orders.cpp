@@ -7,7 +7,8 @@
 //   the program's columns, the firm's and permanent files attached alike;
 // - the EXTDAT pair (the orders read, stamped and both files written under
 //   temporary names and renamed, one transaction) against reading the same
-//   rows, stamping them and writing the same bytes bare.
+//   rows with the program's own statement, stamping them and writing the same
+//   bytes bare.
 // Goal: each within 2x of its twin (processor time of the thread).
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "bench/OffscreenMain.h"
 #include "bench/Pairs.h"
 #include "bench/PayrollProgram.h"
+#include "ledger/LedgerTables.h"
 #include "payments/ElectronicPayment.h"
 #include "payments/OrderWriter.h"
 #include "payments/PaymentOrders.h"
@@ -45,7 +47,10 @@ const payments::PayrollRunKey kRun{3, 2024, 1, QString()};
 
 void prepare()
 {
-    g_program = std::make_unique<bench::PayrollProgram>([] { payments::RegisterPaymentOrderTables(); });
+    g_program = std::make_unique<bench::PayrollProgram>([] {
+        payments::RegisterPaymentOrderTables();
+        ledger::RegisterLedgerTables();   // the posting accounts of the options record
+    });
     TPodaciF& p = *g_program->podaci;
     db::Database& f = *p.Firma;
     db::Database& s = *p.Stalni;
@@ -259,16 +264,15 @@ void BM_PaymentFilesBare(benchmark::State& state)
     for (auto _ : state) {
         bare::exec(h, "BEGIN IMMEDIATE");
         {
-            bare::Statement read(h, QStringLiteral(
-                "SELECT s.\"Record\", s.\"Racun\", s.\"strPrimalacNaziv\", s.\"strPrimalacMesto\", s.\"Svrha\", s.\"Svrha placanja\", "
-                "s.\"BrojModelaZad\", s.\"Poziv na broj zaduz\", s.\"BrojModela\", s.\"Poziv na broj odobr\", s.\"Iznos\" FROM virmaniGl g "
-                "JOIN virmaniStavke s ON s.\"RecGla\" = g.\"Record\" WHERE g.\"Datum\" = ? AND g.\"Racun_Duznik\" = ? AND "
-                "s.\"intRB_Dan\" IS NULL ORDER BY 1"));
-            read.bindDate(1, kFileDay);
-            read.bindText(2, kPayer);
+            // the program's own statement of the day's unsent orders, every
+            // column taken as it is stored
+            bare::Statement read(h, payments::PaymentFileOrdersStatement(false));
+            read.bindNamed({{QStringLiteral("d"), kFileDay}, {QStringLiteral("a"), kPayer}});
             qint64 rows = 0;
-            while (read.next())
-                rows += sqlite3_column_bytes(read.get(), 2) >= 0;
+            while (read.next()) {
+                for (int c = 0; c < sqlite3_column_count(read.get()); ++c)
+                    rows += sqlite3_column_bytes(read.get(), c);
+            }
             bare::Statement stamp(h, QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = 1 WHERE \"Record\" = ? AND \"intRB_Dan\" IS NULL"));
             for (qint64 r : g_fileOrders) {
                 stamp.bindInt(1, r);

@@ -1,5 +1,6 @@
 #include "payments/ElectronicPayment.h"
 
+#include <string>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,22 +48,22 @@ const char* const kHasAccount = "coalesce(s.\"Racun\", '') NOT IN ('', '0')";
 PaymentFileOrder orderOf(const db::Row& r)
 {
     PaymentFileOrder o;
-    o.payer = r.value(0).toString();
-    o.record = r.value(1).toLongLong();
-    o.datum = r.value(2).toDate();
-    o.racun = r.value(3).toString();
-    o.primalac = r.value(4).toString();
-    o.primalacNaziv = r.value(5).toString();
-    o.primalacMesto = r.value(6).toString();
-    o.svrha = r.value(7).toString();
-    o.sifraPlacanja = r.value(8).toString();
-    o.modelZaduz = r.value(9).toString();
-    o.pozivZaduz = r.value(10).toString();
-    o.modelOdobr = r.value(11).toString();
-    o.pozivOdobr = r.value(12).toString();
-    o.iznos = Currency::fromDouble(r.value(13).toDouble());
-    o.dayNumber = r.value(14);
-    o.eksport = r.value(15).toBool();
+    o.payer = r.at(0).toString();
+    o.record = r.at(1).toLongLong();
+    o.datum = r.at(2).toDate();
+    o.racun = r.at(3).toString();
+    o.primalac = r.at(4).toString();
+    o.primalacNaziv = r.at(5).toString();
+    o.primalacMesto = r.at(6).toString();
+    o.svrha = r.at(7).toString();
+    o.sifraPlacanja = r.at(8).toString();
+    o.modelZaduz = r.at(9).toString();
+    o.pozivZaduz = r.at(10).toString();
+    o.modelOdobr = r.at(11).toString();
+    o.pozivOdobr = r.at(12).toString();
+    o.iznos = Currency::fromDouble(r.at(13).toDouble());
+    o.dayNumber = r.at(14);
+    o.eksport = r.at(15).toBool();
     return o;
 }
 
@@ -110,12 +111,12 @@ void step(const char* stage)
 }
 
 // A file written whole under a temporary name of its folder.
-QString writeTemporary(const QString& folder, const QString& name, const QByteArray& bytes)
+QString writeTemporary(const QString& folder, const QString& name, QByteArrayView bytes)
 {
     const QString tmp = core::joinPath(folder, QLatin1Char('.') + name + QStringLiteral(".tmp"));
     QFile::remove(tmp);
     QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush()) {
         const QString why = f.errorString();
         f.close();
         QFile::remove(tmp);
@@ -159,9 +160,56 @@ QChar folded(QChar c)
 
 enum Clean { Plain = 0, Fold = 1, OneLine = 2, NoDash = 4, CrLfBlank = 8 };
 
+// The bytes of a file in the making, Windows-1250, one a UTF-16 unit (a
+// surrogate is a '?'), so a record is as wide in bytes as in units; the fields
+// below write into it or into a QString alike.
+class Cp1250Text {
+public:
+    explicit Cp1250Text(qsizetype reserve) { m_bytes.reserve(size_t(reserve)); }
+    qsizetype size() const { return qsizetype(m_bytes.size()); }
+    void resize(qsizetype n, QLatin1Char fill) { m_bytes.resize(size_t(n), fill.toLatin1()); }
+    void truncate(qsizetype n)
+    {
+        if (n < size())
+            m_bytes.resize(size_t(n));
+    }
+    void append(QStringView v)
+    {
+        for (QChar c : v)
+            m_bytes.push_back(m_code(c));
+    }
+    void append(QLatin1String ascii) { m_bytes.append(ascii.data(), size_t(ascii.size())); }
+    Cp1250Text& operator+=(QChar c)
+    {
+        m_bytes.push_back(m_code(c));
+        return *this;
+    }
+    Cp1250Text& operator+=(QLatin1Char c)
+    {
+        m_bytes.push_back(c.toLatin1());
+        return *this;
+    }
+    Cp1250Text& operator+=(QLatin1String ascii)
+    {
+        append(ascii);
+        return *this;
+    }
+    Cp1250Text& operator+=(const QString& s)
+    {
+        append(QStringView(s));
+        return *this;
+    }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())); }
+
+private:
+    core::Cp1250Bytes m_code;
+    std::string m_bytes;
+};
+
 // The characters of v as a field takes them: without "-" (NoDash), CR LF as
 // one blank (OneLine, CrLfBlank), another control character a blank
-// (OneLine), folded (Fold); at most `most` of them, each handed to put.
+// (OneLine), folded (Fold), one outside the basic plane a '?'; at most `most`
+// of them, each handed to put.
 template <class Put>
 void cleaned(QStringView v, int clean, qsizetype most, Put put)
 {
@@ -176,6 +224,13 @@ void cleaned(QStringView v, int clean, qsizetype most, Put put)
         }
         if ((clean & OneLine) && (c.unicode() < 0x20 || c.unicode() == 0x7f))
             c = QLatin1Char(' ');
+        if (c.isSurrogate()) {
+            // a character outside the basic plane is one character of the
+            // field, and the code page has none: one '?'
+            if (c.isHighSurrogate() && i + 1 < v.size() && v[i + 1].isLowSurrogate())
+                ++i;
+            c = QLatin1Char('?');
+        }
         put((clean & Fold) ? folded(c) : c);
         ++n;
     }
@@ -183,7 +238,8 @@ void cleaned(QStringView v, int clean, qsizetype most, Put put)
 
 // Appends v, cleaned, cut to `width` characters or padded: blanks on the right
 // (text) or "0" on the left (digits).
-void appendFit(QString& out, QStringView v, int width, int clean = Plain, bool digits = false)
+template <class Out>
+void appendFit(Out& out, QStringView v, int width, int clean = Plain, bool digits = false)
 {
     const qsizetype start = out.size();
     if (digits) {
@@ -192,12 +248,13 @@ void appendFit(QString& out, QStringView v, int width, int clean = Plain, bool d
         out.append(v.first(n));
         return;
     }
-    cleaned(v, clean, width, [&out](QChar c) { out.append(c); });
+    cleaned(v, clean, width, [&out](QChar c) { out += c; });
     out.resize(start + width, QLatin1Char(' '));
 }
 
 // A whole number cut to its first `width` digits or padded with "0" on the left.
-void appendNumber(QString& out, qint64 value, int width)
+template <class Out>
+void appendNumber(Out& out, qint64 value, int width)
 {
     char buf[24];
     const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
@@ -206,7 +263,8 @@ void appendNumber(QString& out, qint64 value, int width)
     out.append(QLatin1String(buf, kept));
 }
 
-void appendAccount(QString& out, QStringView account, bool width18)
+template <class Out>
+void appendAccount(Out& out, QStringView account, bool width18)
 {
     QStringView bank, partija, control;
     const qsizetype first = account.indexOf(QLatin1Char('-'));
@@ -232,7 +290,8 @@ void appendAccount(QString& out, QStringView account, bool width18)
 }
 
 // A JSON string of v, cleaned and cut to `most` characters before escaping.
-void appendJsonString(QString& out, QStringView v, int clean = Plain, qsizetype most = -1)
+template <class Out>
+void appendJsonString(Out& out, QStringView v, int clean = Plain, qsizetype most = -1)
 {
     out += QLatin1Char('"');
     cleaned(v, clean, most < 0 ? v.size() : most, [&out](QChar c) {
@@ -253,7 +312,8 @@ void appendJsonString(QString& out, QStringView v, int clean = Plain, qsizetype 
 }
 
 // Digits as a JSON number: without leading zeros.
-void appendJsonNumber(QString& out, QStringView digits)
+template <class Out>
+void appendJsonNumber(Out& out, QStringView digits)
 {
     qsizetype i = 0;
     while (i + 1 < digits.size() && digits[i] == QLatin1Char('0'))
@@ -266,7 +326,8 @@ void appendJsonNumber(QString& out, QStringView digits)
 
 qint64 paraOf(Currency amount) { return RoundHalfEven2(amount).raw() / 100; }
 
-void appendOrderRecord(QString& out, const PaymentFileOrder& o, const QString& yymmdd)
+template <class Out>
+void appendOrderRecord(Out& out, const PaymentFileOrder& o, const QString& yymmdd)
 {
     appendAccount(out, o.racun, true);
     appendFit(out, o.primalacNaziv, 35, Fold | OneLine);
@@ -284,8 +345,10 @@ void appendOrderRecord(QString& out, const PaymentFileOrder& o, const QString& y
     out += QLatin1Char('1');
 }
 
-// The lines of an order's object, each ended by CR LF.
-void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& debtorAccount, const QString& expected, bool last)
+// The lines of an order's object, each ended by CR LF; debtor is the payer's
+// account as the file writes it (NormaliseAccount, not to 18 places).
+template <class Out>
+void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor, const QString& expected, bool last)
 {
     const qint64 para = paraOf(o.iznos);
     const qint64 whole = std::abs(para);
@@ -309,9 +372,7 @@ void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& deb
     out += QLatin1String(amount, n);
     endLine();
     key("DebtorBankAccount");
-    QString account;
-    appendAccount(account, debtorAccount, false);
-    appendJsonString(out, account);
+    appendJsonString(out, debtor);
     endLine();
     if (o.modelZaduz.size() >= 2) {
         key("DebtorCodeModel");
@@ -328,7 +389,7 @@ void appendOrderJson(QString& out, const PaymentFileOrder& o, const QString& deb
     appendJsonString(out, o.primalacMesto, Fold, 200);
     endLine();
     key("CreditorBankAccount");
-    account.clear();
+    QString account;
     appendAccount(account, o.racun, true);
     appendJsonString(out, account);
     endLine();
@@ -422,22 +483,22 @@ QString OrderRecord(const PaymentFileOrder& o, const QDate& date)
 QStringList OrderJson(const PaymentFileOrder& o, const QString& debtorAccount, const QDate& date, bool last)
 {
     QString out;
-    appendOrderJson(out, o, debtorAccount, expectedDate(date), last);
+    appendOrderJson(out, o, NormaliseAccount(debtorAccount, false), expectedDate(date), last);
     out.chop(2);
     return out.split(kCrLf);
 }
 
 QString OrderProblem(const PaymentFileOrder& o)
 {
-    const QString who = QStringLiteral("Nalog %1 (%2, %3)").arg(o.record).arg(o.primalac, o.racun);
+    const auto who = [&o] { return QStringLiteral("Nalog %1 (%2, %3)").arg(o.record).arg(o.primalac, o.racun); };
     if (!digitsOnly(o.sifraPlacanja))
-        return who + QStringLiteral(": sifra placanja \"%1\" nije broj.").arg(o.sifraPlacanja);
+        return who() + QStringLiteral(": sifra placanja \"%1\" nije broj.").arg(o.sifraPlacanja);
     if (!digitsOnly(o.modelZaduz))
-        return who + QStringLiteral(": broj modela (zaduzenje) \"%1\" nije broj.").arg(o.modelZaduz);
+        return who() + QStringLiteral(": broj modela (zaduzenje) \"%1\" nije broj.").arg(o.modelZaduz);
     if (!digitsOnly(o.modelOdobr))
-        return who + QStringLiteral(": broj modela (odobrenje) \"%1\" nije broj.").arg(o.modelOdobr);
+        return who() + QStringLiteral(": broj modela (odobrenje) \"%1\" nije broj.").arg(o.modelOdobr);
     if (o.iznos < Currency())
-        return who + QStringLiteral(": iznos je negativan.");
+        return who() + QStringLiteral(": iznos je negativan.");
     return {};
 }
 
@@ -470,8 +531,7 @@ QList<PaymentFileOrder> PaymentFileOrders(db::Database& year, const QDate& date,
     if (dayNumber)
         params.insert(QStringLiteral("n"), *dayNumber);
     QList<PaymentFileOrder> out;
-    for (const db::Row& r : year.select(PaymentFileOrdersStatement(dayNumber.has_value()), params))
-        out << orderOf(r);
+    year.forEachRow(PaymentFileOrdersStatement(dayNumber.has_value()), params, [&out](const db::Row& r) { out << orderOf(r); });
     return out;
 }
 
@@ -546,60 +606,67 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
     }
     const QList<PaymentFileOrder> listed = PaymentFileOrders(year, date, account);
     QHash<qint64, qsizetype> unsent;
+    unsent.reserve(listed.size());
     for (qsizetype i = 0; i < listed.size(); ++i)
         unsent.insert(listed[i].record, i);
-    QList<PaymentFileOrder> chosen;
-    chosen.reserve(records.size());
+    // the places in `listed` of the orders chosen, each once, in the order given
+    std::vector<qsizetype> chosen;
+    chosen.reserve(size_t(records.size()));
+    std::vector<bool> taken(size_t(listed.size()), false);
     Currency total;
-    QSet<qint64> taken;
     for (qint64 r : records) {
-        if (taken.contains(r))
-            continue;
-        taken.insert(r);
         const auto it = unsent.constFind(r);
         if (it == unsent.constEnd())
             throw db::Refused(QStringLiteral("Nalog %1 vise nije medju neposlatim nalozima za %2 i racun %3 (u medjuvremenu "
                                              "je poslat, izmenjen ili obrisan). Osvezite spisak.\nFajlovi nisu napravljeni.")
                                   .arg(r)
                                   .arg(date.toString(QStringLiteral("dd.MM.yyyy")), account));
+        if (taken[size_t(*it)])
+            continue;
+        taken[size_t(*it)] = true;
         const PaymentFileOrder& o = listed[*it];
         if (const QString problem = OrderProblem(o); !problem.isEmpty())
             throw db::Refused(problem + QStringLiteral("\nFajlovi nisu napravljeni."));
-        chosen << o;
+        chosen.push_back(*it);
         total = total + RoundHalfEven2(o.iznos);
     }
-    QString text;
-    text.reserve(qsizetype(252) * (chosen.size() + 2));
-    text += LabelRecord(header, date, day, int(chosen.size()), total) + kCrLf;
-    text += SummaryRecord(header, date, int(chosen.size()), total) + kCrLf;
-    QString json;
-    json.reserve(qsizetype(700) * chosen.size() + 8);
+    const qsizetype count = qsizetype(chosen.size());
+    Cp1250Text text(qsizetype(252) * (count + 2));
+    text += LabelRecord(header, date, day, int(count), total) + kCrLf;
+    text += SummaryRecord(header, date, int(count), total) + kCrLf;
+    Cp1250Text json(qsizetype(700) * count + 8);
     json += QLatin1String("[\r\n");
     const QString yymmdd = date.toString(QStringLiteral("yyMMdd")), expected = expectedDate(date);
-    for (qsizetype i = 0; i < chosen.size(); ++i) {
-        appendOrderRecord(text, chosen[i], yymmdd);
+    const QString debtor = NormaliseAccount(header.labelAccount, false);
+    QByteArray ids;   // the stamp's list, a JSON array of the records
+    ids.reserve(count * 12 + 2);
+    ids += '[';
+    for (qsizetype i = 0; i < count; ++i) {
+        const PaymentFileOrder& o = listed[chosen[size_t(i)]];
+        appendOrderRecord(text, o, yymmdd);
         text += kCrLf;
-        appendOrderJson(json, chosen[i], header.labelAccount, expected, i + 1 == chosen.size());
+        appendOrderJson(json, o, debtor, expected, i + 1 == count);
+        if (i > 0)
+            ids += ',';
+        ids += QByteArray::number(o.record);
     }
+    ids += ']';
     json += QLatin1String("]\r\n");
-    QStringList ids;
-    for (const PaymentFileOrder& o : chosen)
-        ids << QString::number(o.record);
     if (year.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = :n WHERE \"intRB_Dan\" IS NULL AND \"Record\" IN "
                                  "(SELECT value FROM json_each(:r))"),
-                  {{QStringLiteral("n"), day}, {QStringLiteral("r"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')}})
-        != chosen.size())
+                  {{QStringLiteral("n"), day}, {QStringLiteral("r"), QString::fromLatin1(ids)}})
+        != count)
         throw db::Refused(QStringLiteral("Nalozi su u medjuvremenu poslati. Fajlovi nisu napravljeni."));
 
     PaymentFilePair pair;
     pair.txt = core::joinPath(folder, name + QStringLiteral(".txt"));
     pair.json = core::joinPath(folder, name + QStringLiteral(".json"));
-    pair.count = int(chosen.size());
+    pair.count = int(count);
     pair.total = total;
     Leftovers left;
-    left.files << writeTemporary(folder, name + QStringLiteral(".txt"), core::toCp1250(text));
+    left.files << writeTemporary(folder, name + QStringLiteral(".txt"), text.bytes());
     step("text written");
-    left.files << writeTemporary(folder, name + QStringLiteral(".json"), core::toCp1250(json));
+    left.files << writeTemporary(folder, name + QStringLiteral(".json"), json.bytes());
     step("json written");
     // renamed only when both are whole; a name that exists is never replaced
     const QString targets[2] = {pair.txt, pair.json};

@@ -1,24 +1,56 @@
 #include "platform/core/Encoding.h"
+#include <array>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace core {
 
+namespace {
+
+// The Windows-1250 byte of every character of the basic plane, '?' where the
+// code page has none; made once from the code page's own 256 bytes.
+const std::array<char, 0x10000>& cp1250Bytes()
+{
+    static const std::array<char, 0x10000> table = [] {
+        std::array<char, 0x10000> t;
+        t.fill('?');
+        for (int b = 0; b < 0x80; ++b)
+            t[size_t(b)] = char(b);
+        QStringDecoder dec("windows-1250");
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char c = char(b);
+            const QString u = dec.decode(QByteArrayView(&c, 1));
+            if (u.size() == 1 && u[0] != QChar::ReplacementCharacter)
+                t[u[0].unicode()] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+Cp1250Bytes::Cp1250Bytes() : m_table(cp1250Bytes().data()) {}
+
+void appendCp1250(QByteArray& out, QStringView text)
+{
+    const std::array<char, 0x10000>& bytes = cp1250Bytes();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;   // a character outside the basic plane: one '?'
+        *p++ = bytes[c.unicode()];
+    }
+    out.truncate(p - out.constData());
+}
+
 QByteArray toCp1250(const QString& text)
 {
-    // the first 128 characters are the same bytes in Windows-1250
-    bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return text.toLatin1();
-    // One encoder a thread: making one costs more than encoding a line.
-    thread_local QStringEncoder enc("windows-1250", QStringEncoder::Flag::Default);
-    enc.resetState();
-    return enc.encode(text);
+    QByteArray out;
+    appendCp1250(out, text);
+    return out;
 }
 
 QString fromCp1250(const QByteArray& bytes)

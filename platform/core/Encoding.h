@@ -6,7 +6,20 @@
 
 namespace core {
 
-QByteArray toCp1250(const QString& text);     // unmappable characters become '?'
+// One byte a character: a character the code page lacks (one outside the basic
+// plane too) becomes '?'.
+QByteArray toCp1250(const QString& text);
+void appendCp1250(QByteArray& out, QStringView text);
+// The byte of one UTF-16 unit ('?' for a unit the code page lacks, a surrogate
+// too), looked up in place: for text built a character at a time.
+class Cp1250Bytes {
+public:
+    Cp1250Bytes();
+    char operator()(QChar c) const { return m_table[c.unicode()]; }
+
+private:
+    const char* m_table;
+};
 QString fromCp1250(const QByteArray& bytes);
 
 // Widths and cuts count characters, not UTF-16 units: a character outside the

@@ -106,6 +106,22 @@ TEST(Encoding, Windows1250RoundTrip)
     EXPECT_EQ(core::fromCp1250(bytes), text);
 }
 
+TEST(Encoding, ACharacterTheCodePageLacksIsOneQuestionMark)
+{
+    struct Case {
+        const char* utf8;
+        QByteArray cp1250;
+    };
+    for (const Case& c : {Case{"\xE2\x82\xAC \xC3\xA4", QByteArray("\x80 \xe4")},   // both in the code page
+                          Case{"ni\xC3\xB1o", QByteArray("ni?o")},                        // a letter it lacks
+                          Case{"a\xF0\x9F\x98\x80" "b", QByteArray("a?b")}})             // one character, two units
+        EXPECT_EQ(core::toCp1250(QString::fromUtf8(c.utf8)), c.cp1250) << c.utf8;
+    EXPECT_EQ(core::toCp1250(QString(QChar(0xD800)) + QLatin1Char('x')), QByteArray("?x"));   // a lone surrogate
+    const core::Cp1250Bytes code;
+    EXPECT_EQ(code(QChar(0x161)), '\x9a');   // š
+    EXPECT_EQ(code(QChar(0xD83D)), '?');
+}
+
 TEST(Encoding, CutsCountCharactersAndNeverSplitAPair)
 {
     const QString g = QString::fromUtf8("\xF0\x9D\x84\x9E");   // one character, two UTF-16 units

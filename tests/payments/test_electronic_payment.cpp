@@ -244,3 +244,21 @@ TEST_F(ElectronicPaymentTest, AnOrderSentByAnotherWorkstationMeanwhileIsRefused)
     EXPECT_EQ(stamped(7), 0);
     EXPECT_TRUE(filesOfTheDay().isEmpty());
 }
+
+TEST_F(ElectronicPaymentTest, ACharacterTheCodePageLacksIsOneQuestionMarkAndEveryRecordKeepsItsWidth)
+{
+    // a name with a letter outside Windows-1250 and one outside the basic plane
+    p->Godina->exec(QStringLiteral("UPDATE virmaniStavke SET \"strPrimalacNaziv\" = :n WHERE \"Record\" = :r"),
+                    {{QStringLiteral("n"), QString::fromUtf8("Niño \xF0\x9F\x98\x80 Šarić")}, {QStringLiteral("r"), first}});
+    const payments::PaymentFilePair pair = write();
+    const QByteArray txt = fileBytes(pair.txt);
+    const QList<QByteArray> lines = txt.split('\n');
+    ASSERT_EQ(lines.size(), 5);   // label, summary, two orders, and the end after the last CR LF
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[i].size(), 251) << i;   // the record and its CR
+    EXPECT_TRUE(lines[2].contains("Ni?o ? Saric")) << lines[2].constData();
+    EXPECT_FALSE(txt.contains('\x1a'));
+    const QByteArray json = fileBytes(pair.json);
+    EXPECT_TRUE(json.contains("\"Ni?o ? Saric\"")) << json.constData();
+    EXPECT_FALSE(json.contains('\x1a'));
+}
