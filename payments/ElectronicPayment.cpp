@@ -1,6 +1,7 @@
 #include "payments/ElectronicPayment.h"
 
-#include <string>
+#include <algorithm>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/Transaction.h"
 
 namespace payments {
@@ -45,26 +47,36 @@ const char* const kColumns =
 
 const char* const kHasAccount = "coalesce(s.\"Racun\", '') NOT IN ('', '0')";
 
-PaymentFileOrder orderOf(const db::Row& r)
+PaymentFileOrder orderOf(const db::RowReader& r)
 {
     PaymentFileOrder o;
-    o.payer = r.at(0).toString();
-    o.record = r.at(1).toLongLong();
-    o.datum = r.at(2).toDate();
-    o.racun = r.at(3).toString();
-    o.primalac = r.at(4).toString();
-    o.primalacNaziv = r.at(5).toString();
-    o.primalacMesto = r.at(6).toString();
-    o.svrha = r.at(7).toString();
-    o.sifraPlacanja = r.at(8).toString();
-    o.modelZaduz = r.at(9).toString();
-    o.pozivZaduz = r.at(10).toString();
-    o.modelOdobr = r.at(11).toString();
-    o.pozivOdobr = r.at(12).toString();
-    o.iznos = Currency::fromDouble(r.at(13).toDouble());
-    o.dayNumber = r.at(14);
-    o.eksport = r.at(15).toBool();
+    o.payer = r.text(0);
+    o.record = r.integer(1);
+    o.datum = r.date(2);
+    o.racun = r.text(3);
+    o.primalac = r.text(4);
+    o.primalacNaziv = r.text(5);
+    o.primalacMesto = r.text(6);
+    o.svrha = r.text(7);
+    o.sifraPlacanja = r.text(8);
+    o.modelZaduz = r.text(9);
+    o.pozivZaduz = r.text(10);
+    o.modelOdobr = r.text(11);
+    o.pozivOdobr = r.text(12);
+    o.iznos = r.money(13);
+    o.dayNumber = r.value(14);
+    o.eksport = r.integer(15) != 0;
     return o;
+}
+
+// The orders a statement of kColumns lists, in its order.
+QList<PaymentFileOrder> ordersOf(db::Database& year, const QString& sql, const db::Params& params)
+{
+    QList<PaymentFileOrder> out;
+    db::RowReader r(year, sql, params);
+    while (r.next())
+        out << orderOf(r);
+    return out;
 }
 
 // The orders of a date: of a batch of that date, or dated so themselves.
@@ -141,8 +153,10 @@ public:
 
 namespace {
 
-QChar folded(QChar c)
+[[gnu::always_inline]] inline QChar folded(QChar c)
 {
+    if (c.unicode() < 0x106)
+        return c;
     switch (c.unicode()) {
     case 0x160: return QLatin1Char('S');   // Š
     case 0x17D: return QLatin1Char('Z');   // Ž
@@ -165,28 +179,43 @@ enum Clean { Plain = 0, Fold = 1, OneLine = 2, NoDash = 4, CrLfBlank = 8 };
 // below write into it or into a QString alike.
 class Cp1250Text {
 public:
-    explicit Cp1250Text(qsizetype reserve) { m_bytes.reserve(size_t(reserve)); }
-    qsizetype size() const { return qsizetype(m_bytes.size()); }
-    void resize(qsizetype n, QLatin1Char fill) { m_bytes.resize(size_t(n), fill.toLatin1()); }
+    explicit Cp1250Text(qsizetype reserve) { grow(std::max<qsizetype>(reserve, 64)); }
+    qsizetype size() const { return m_size; }
+    void resize(qsizetype n, QLatin1Char fill)
+    {
+        if (n > m_size) {
+            room(n - m_size);
+            std::memset(m_data + m_size, fill.toLatin1(), size_t(n - m_size));
+        }
+        m_size = n;
+    }
     void truncate(qsizetype n)
     {
-        if (n < size())
-            m_bytes.resize(size_t(n));
+        if (n < m_size)
+            m_size = n;
     }
     void append(QStringView v)
     {
+        room(v.size());
+        char* p = m_data + m_size;
         for (QChar c : v)
-            m_bytes.push_back(m_code(c));
+            *p++ = m_code(c);
+        m_size += v.size();
     }
-    void append(QLatin1String ascii) { m_bytes.append(ascii.data(), size_t(ascii.size())); }
-    Cp1250Text& operator+=(QChar c)
+    void append(QLatin1String ascii)
     {
-        m_bytes.push_back(m_code(c));
+        room(ascii.size());
+        std::memcpy(m_data + m_size, ascii.data(), size_t(ascii.size()));
+        m_size += ascii.size();
+    }
+    [[gnu::always_inline]] Cp1250Text& operator+=(QChar c)
+    {
+        put(m_code(c));
         return *this;
     }
     Cp1250Text& operator+=(QLatin1Char c)
     {
-        m_bytes.push_back(c.toLatin1());
+        put(c.toLatin1());
         return *this;
     }
     Cp1250Text& operator+=(QLatin1String ascii)
@@ -199,11 +228,31 @@ public:
         append(QStringView(s));
         return *this;
     }
-    QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())); }
+    QByteArrayView bytes() const { return QByteArrayView(m_data, m_size); }
 
 private:
+    // a byte at a time, as the fields are cleaned: the room is there nearly always
+    [[gnu::always_inline]] void put(char b)
+    {
+        if (m_size == m_capacity) [[unlikely]]
+            grow(m_capacity * 2);
+        m_data[m_size++] = b;
+    }
+    void room(qsizetype n)
+    {
+        if (m_size + n > m_capacity) [[unlikely]]
+            grow(std::max(m_capacity * 2, m_size + n));
+    }
+    void grow(qsizetype capacity)
+    {
+        m_bytes.resize(capacity);
+        m_data = m_bytes.data();
+        m_capacity = capacity;
+    }
     core::Cp1250Bytes m_code;
-    std::string m_bytes;
+    QByteArray m_bytes;          // the first m_size bytes are the text
+    char* m_data = nullptr;      // m_bytes' own, never shared
+    qsizetype m_size = 0, m_capacity = 0;
 };
 
 // The characters of v as a field takes them: without "-" (NoDash), CR LF as
@@ -211,7 +260,7 @@ private:
 // (OneLine), folded (Fold), one outside the basic plane a '?'; at most `most`
 // of them, each handed to put.
 template <class Put>
-void cleaned(QStringView v, int clean, qsizetype most, Put put)
+[[gnu::always_inline]] inline void cleaned(QStringView v, int clean, qsizetype most, Put put)
 {
     qsizetype n = 0;
     for (qsizetype i = 0; i < v.size() && n < most; ++i) {
@@ -248,8 +297,23 @@ void appendFit(Out& out, QStringView v, int width, int clean = Plain, bool digit
         out.append(v.first(n));
         return;
     }
-    cleaned(v, clean, width, [&out](QChar c) { out += c; });
+    cleaned(v, clean, width, [&out](QChar c) __attribute__((always_inline)) { out += c; });
     out.resize(start + width, QLatin1Char(' '));
+}
+
+// The decimal digits of a number (a '-' first when negative) at the end of
+// buf, which holds 24; returns where they start.
+char* decimal(qint64 value, char* end)
+{
+    quint64 u = value < 0 ? 0 - quint64(value) : quint64(value);
+    char* p = end;
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (value < 0)
+        *--p = '-';
+    return p;
 }
 
 // A whole number cut to its first `width` digits or padded with "0" on the left.
@@ -257,10 +321,11 @@ template <class Out>
 void appendNumber(Out& out, qint64 value, int width)
 {
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    const char* p = decimal(value, buf + sizeof buf);
+    const int n = int(buf + sizeof buf - p);
     const int kept = std::min(n, width);
     out.resize(out.size() + width - kept, QLatin1Char('0'));
-    out.append(QLatin1String(buf, kept));
+    out.append(QLatin1String(p, kept));
 }
 
 template <class Out>
@@ -294,7 +359,7 @@ template <class Out>
 void appendJsonString(Out& out, QStringView v, int clean = Plain, qsizetype most = -1)
 {
     out += QLatin1Char('"');
-    cleaned(v, clean, most < 0 ? v.size() : most, [&out](QChar c) {
+    cleaned(v, clean, most < 0 ? v.size() : most, [&out](QChar c) __attribute__((always_inline)) {
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -348,7 +413,8 @@ void appendOrderRecord(Out& out, const PaymentFileOrder& o, const QString& yymmd
 // The lines of an order's object, each ended by CR LF; debtor is the payer's
 // account as the file writes it (NormaliseAccount, not to 18 places).
 template <class Out>
-void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor, const QString& expected, bool last)
+void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor, const QString& expected, bool last,
+                     QString& scratch)
 {
     const qint64 para = paraOf(o.iznos);
     const qint64 whole = std::abs(para);
@@ -366,10 +432,15 @@ void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor,
     appendJsonNumber(out, o.sifraPlacanja);
     endLine();
     key("Amount");
-    char amount[32];
-    const int n = std::snprintf(amount, sizeof amount, "%s%lld.%02lld", para < 0 ? "-" : "", static_cast<long long>(whole / 100),
-                                static_cast<long long>(whole % 100));
-    out += QLatin1String(amount, n);
+    char amount[28];
+    char* const cents = amount + sizeof amount - 3;
+    cents[0] = '.';
+    cents[1] = char('0' + whole % 100 / 10);
+    cents[2] = char('0' + whole % 10);
+    char* p = decimal(qint64(whole / 100), cents);
+    if (para < 0)
+        *--p = '-';
+    out += QLatin1String(p, amount + sizeof amount);
     endLine();
     key("DebtorBankAccount");
     appendJsonString(out, debtor);
@@ -389,9 +460,9 @@ void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor,
     appendJsonString(out, o.primalacMesto, Fold, 200);
     endLine();
     key("CreditorBankAccount");
-    QString account;
-    appendAccount(account, o.racun, true);
-    appendJsonString(out, account);
+    scratch.resize(0);   // keeps its room for the next order
+    appendAccount(scratch, o.racun, true);
+    appendJsonString(out, scratch);
     endLine();
     if (o.modelOdobr.size() >= 2) {
         key("CreditorCodeModel");
@@ -482,8 +553,8 @@ QString OrderRecord(const PaymentFileOrder& o, const QDate& date)
 
 QStringList OrderJson(const PaymentFileOrder& o, const QString& debtorAccount, const QDate& date, bool last)
 {
-    QString out;
-    appendOrderJson(out, o, NormaliseAccount(debtorAccount, false), expectedDate(date), last);
+    QString out, scratch;
+    appendOrderJson(out, o, NormaliseAccount(debtorAccount, false), expectedDate(date), last, scratch);
     out.chop(2);
     return out.split(kCrLf);
 }
@@ -530,22 +601,17 @@ QList<PaymentFileOrder> PaymentFileOrders(db::Database& year, const QDate& date,
     db::Params params{{QStringLiteral("d"), date}, {QStringLiteral("a"), account}};
     if (dayNumber)
         params.insert(QStringLiteral("n"), *dayNumber);
-    QList<PaymentFileOrder> out;
-    year.forEachRow(PaymentFileOrdersStatement(dayNumber.has_value()), params, [&out](const db::Row& r) { out << orderOf(r); });
-    return out;
+    return ordersOf(year, PaymentFileOrdersStatement(dayNumber.has_value()), params);
 }
 
 QList<PaymentFileOrder> UndatedOrders(db::Database& year, const QString& account)
 {
-    QList<PaymentFileOrder> out;
-    for (const db::Row& r : year.select(
-             QStringLiteral("SELECT g.\"Racun_Duznik\", %1 FROM virmaniGl g JOIN virmaniStavke s ON s.\"RecGla\" = g.\"Record\" "
-                            "WHERE g.\"Datum\" IS NULL AND g.\"Racun_Duznik\" = :a AND s.\"intRB_Dan\" IS NULL AND %2 "
-                            "ORDER BY 2")
-                 .arg(QLatin1String(kColumns), QLatin1String(kHasAccount)),
-             {{QStringLiteral("a"), account}}))
-        out << orderOf(r);
-    return out;
+    return ordersOf(year,
+                    QStringLiteral("SELECT g.\"Racun_Duznik\", %1 FROM virmaniGl g JOIN virmaniStavke s ON s.\"RecGla\" = g.\"Record\" "
+                                   "WHERE g.\"Datum\" IS NULL AND g.\"Racun_Duznik\" = :a AND s.\"intRB_Dan\" IS NULL AND %2 "
+                                   "ORDER BY 2")
+                        .arg(QLatin1String(kColumns), QLatin1String(kHasAccount)),
+                    {{QStringLiteral("a"), account}});
 }
 
 QString PaymentFileFolder(const QDate& date)
@@ -638,6 +704,7 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
     json += QLatin1String("[\r\n");
     const QString yymmdd = date.toString(QStringLiteral("yyMMdd")), expected = expectedDate(date);
     const QString debtor = NormaliseAccount(header.labelAccount, false);
+    QString scratch;
     QByteArray ids;   // the stamp's list, a JSON array of the records
     ids.reserve(count * 12 + 2);
     ids += '[';
@@ -645,7 +712,7 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
         const PaymentFileOrder& o = listed[chosen[size_t(i)]];
         appendOrderRecord(text, o, yymmdd);
         text += kCrLf;
-        appendOrderJson(json, o, debtor, expected, i + 1 == count);
+        appendOrderJson(json, o, debtor, expected, i + 1 == count, scratch);
         if (i > 0)
             ids += ',';
         ids += QByteArray::number(o.record);
