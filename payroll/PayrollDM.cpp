@@ -177,21 +177,24 @@ void writeFields(db::Dataset& ds, const Values& row, FieldCache& fields)
         db::Field* f = fields.find(ds, n);
         if (!f || f->isCalculated() || f->isLookup() || f->dataType() == db::FieldType::AutoInc)
             continue;
-        if (row.isNull(n)) {
+        const db::FieldType type = f->dataType();
+        const bool numeric = type == db::FieldType::Money || type == db::FieldType::Number;
+        const Num* value = numeric ? row.numIfSet(n) : nullptr;
+        if (numeric ? !value : row.isNull(n)) {
             if (!f->isNull())
                 f->clear();
             continue;
         }
         // a value the field already holds is not written again
-        switch (f->dataType()) {
+        switch (type) {
         case db::FieldType::Money: {
-            const core::Currency c = row.num(n).toCurrency();
+            const core::Currency c = value->toCurrency();
             if (f->isNull() || f->asCurrency() != c)
                 f->setAsCurrency(c);
             break;
         }
         case db::FieldType::Number: {
-            const double d = row.num(n).toDouble();
+            const double d = value->toDouble();
             if (f->isNull() || f->asFloat() != d)
                 f->setAsFloat(d);
             break;
@@ -669,14 +672,14 @@ Values TPayrollDM::employeeValues(const QString& code) const
         const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
         const QString place = e.text(QStringLiteral("Sifra radno mesto"));
         if (sif && !place.isEmpty()) {
-            const QStringList wp{QStringLiteral("Pon"), QStringLiteral("Uto"), QStringLiteral("Sre"),
-                                 QStringLiteral("Cet"), QStringLiteral("Pet"), QStringLiteral("Sub"),
-                                 QStringLiteral("Ned"), QStringLiteral("Beneficirani staz"),
-                                 QStringLiteral("Dod teren"), QStringLiteral("PrekoNorme_flt")};
-            const QList<db::Row> w = m_firma->select(
+            static const QStringList wp{QStringLiteral("Pon"), QStringLiteral("Uto"), QStringLiteral("Sre"),
+                                        QStringLiteral("Cet"), QStringLiteral("Pet"), QStringLiteral("Sub"),
+                                        QStringLiteral("Ned"), QStringLiteral("Beneficirani staz"),
+                                        QStringLiteral("Dod teren"), QStringLiteral("PrekoNorme_flt")};
+            static const QString placeSql =
                 QStringLiteral("select %1 from Sifrarnici where \"Sifrarnik\" = 'Radna mesta' and \"Sifra\" = :s")
-                    .arg(columnList(wp)),
-                P({{"s", place}}));
+                    .arg(columnList(wp));
+            const QList<db::Row> w = m_firma->select(placeSql, P({{"s", place}}));
             if (!w.isEmpty()) {
                 const Values v = fromRow(*sif, wp, w.first());
                 for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Beneficirani staz"})
@@ -729,6 +732,7 @@ void TPayrollDM::checkCache() const
     m_cacheStamp = stamp;
     m_cacheInRun = inRun;
     m_konstCache.clear();
+    m_monthKonstCache.clear();
     m_employeeCache.clear();
     m_earlierPaid.clear();
 }
@@ -756,12 +760,19 @@ qint64 TPayrollDM::MonthKonstRecord(int month, int year) const
 {
     if (!m_firma || !m_firma->isConnected())
         return 0;
-    return m_firma
-        ->scalar(QStringLiteral("select min(\"Record\") from Sifrarnici where \"Sifrarnik\" = 'Konstante' and "
-                                "coalesce(\"Konstante\", '') = '' and \"Mesec\" = :m and \"Godina\" = :g and "
-                                "\"BlnKopija\" is not true"),
-                 P({{"m", month}, {"g", year}}))
-        .toLongLong();
+    checkCache();
+    const qint64 key = qint64(month) * 10000 + year;
+    if (auto it = m_monthKonstCache.constFind(key); it != m_monthKonstCache.constEnd())
+        return *it;
+    const qint64 record =
+        m_firma
+            ->scalar(QStringLiteral("select min(\"Record\") from Sifrarnici where \"Sifrarnik\" = 'Konstante' and "
+                                    "coalesce(\"Konstante\", '') = '' and \"Mesec\" = :m and \"Godina\" = :g and "
+                                    "\"BlnKopija\" is not true"),
+                     P({{"m", month}, {"g", year}}))
+            .toLongLong();
+    m_monthKonstCache.insert(key, record);
+    return record;
 }
 
 CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord) const
@@ -785,7 +796,6 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
         in.secondPartWithoutOwnSources = SecondPartWithoutOwnSources;
     }
     in.dialogOwnAmount = Num::fromDouble(DialogOwnAmount);
-    const QString table = oldRules ? QStringLiteral("ObraunStalPoStarom") : QStringLiteral("ObraunStal");
     if (in.newPayrollRun) {
         const QList<db::Row> rows = m_firma->select(
             QStringLiteral("select money_sum((s.\"8\"+s.\"16\"+s.\"12\")-s.\"6a\"), "
@@ -800,8 +810,8 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
     }
     const bool firstPart = part == 1 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2");
     if (!firstPart) {
-        const QList<db::Row> fp = m_firma->select(
-            QStringLiteral(
+        static const auto firstPartSqlOf = [](const QString& t) {
+            return QStringLiteral(
                 "select money_sum(s.\"24\"), money_sum(s.\"141s\"*s.\"Int1DeoAkontacija\"), "
                 "money_sum(s.\"142s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131s\"*s.\"Int1DeoAkontacija\"), "
                 "money_sum(s.\"141as\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"143s\"*s.\"Int1DeoAkontacija\"), "
@@ -818,7 +828,12 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
                 "money_sum(s.\"KorOsnSO\"), money_sum(s.\"PIO\"), money_sum(s.\"Zdrav\"), money_sum(s.\"Zapo\"), "
                 "money_sum(s.\"DblPIOPosl\"), money_sum(s.\"DblZapoPosl\") from %1 s where s.\"Sif zaposlenog\" = :c and s.\"Mesec\" = :m and "
                 "s.\"Godina\" = :y and s.\"Deo\" = 1 and s.\"St\" = '2'")
-                .arg(table),
+                .arg(t);
+        };
+        static const QString firstPartSql[2] = {firstPartSqlOf(QStringLiteral("ObraunStal")),
+                                                firstPartSqlOf(QStringLiteral("ObraunStalPoStarom"))};
+        const QList<db::Row> fp = m_firma->select(
+            firstPartSql[oldRules ? 1 : 0],
             P({{"c", code}, {"m", month}, {"y", year}}));
         if (!fp.isEmpty()) {
             const db::Row& r = fp.first();
@@ -833,12 +848,17 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
                            &f.pioEmployer, &f.zapoEmployer})
                 *n = next();
         }
+        static const auto earlierGrossSqlOf = [](const QString& t) {
+            return QStringLiteral("select money_sum(o.\"MinRad22\") from %1 o where o.\"Sif zaposlenog\" = :c and "
+                                  "o.\"Mesec\" = :m and o.\"Godina\" = :y and o.\"Deo\" < :d and "
+                                  "(:r is null or o.\"Record\" <> :r)")
+                .arg(t);
+        };
+        static const QString earlierGrossSql[2] = {earlierGrossSqlOf(QStringLiteral("ObraunStal")),
+                                                   earlierGrossSqlOf(QStringLiteral("ObraunStalPoStarom"))};
         in.earlierGross = Num::fromDouble(
             m_firma
-                ->scalar(QStringLiteral("select money_sum(o.\"MinRad22\") from %1 o where o.\"Sif zaposlenog\" = :c and "
-                                        "o.\"Mesec\" = :m and o.\"Godina\" = :y and o.\"Deo\" < :d and "
-                                        "(:r is null or o.\"Record\" <> :r)")
-                             .arg(table),
+                ->scalar(earlierGrossSql[oldRules ? 1 : 0],
                          P({{"c", code}, {"m", month}, {"y", year}, {"d", part},
                             {"r", record > 0 ? QVariant(record) : QVariant()}}))
                 .toDouble());
@@ -889,11 +909,13 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
     }();
     const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("ObraunStal"));
     const QVariant record = twin ? QVariant() : ds.fieldByName(QStringLiteral("Record")).value();
-    const QList<db::Row> earlier = m_firma->select(
+    static const QString earlierSql =
         QStringLiteral("select %1 from ObraunStal s where s.\"Mesec\" = :m and s.\"Godina\" = :y and "
                        "s.\"Sif zaposlenog\" = :c and s.\"Deo\" < :d and s.\"StrVrsta\" not in ('Akontacija', "
                        "'Obracun zarada') and (:r is null or s.\"Record\" <> :r) order by s.\"Record\" limit 1")
-            .arg(columnList(hourCols, QStringLiteral("s."))),
+            .arg(columnList(hourCols, QStringLiteral("s.")));
+    const QList<db::Row> earlier = m_firma->select(
+        earlierSql,
         P({{"m", month}, {"y", ds.fieldByName(QStringLiteral("Godina")).value()}, {"c", code}, {"d", part},
            {"r", record}}));
     Values earlierRow;

@@ -165,6 +165,7 @@ private:
     mutable std::pair<qint64, qint64> m_cacheStamp{-1, -1};
     mutable bool m_cacheInRun = false;   // read inside the write of a NewRowsRun
     mutable QHash<qint64, Values> m_konstCache;
+    mutable QHash<qint64, qint64> m_monthKonstCache;   // month * 10000 + year -> the month's constants row
     mutable QHash<QString, Values> m_employeeCache;
     mutable QHash<QString, Num> m_earlierPaid;
     // fields by name of the datasets the rules write (this module's and Konst)

@@ -3,6 +3,7 @@
 
 #include "hr/HrData.h"
 #include "payroll/PayrollDM.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
@@ -62,6 +63,30 @@ struct RunFlags {
         if (TPodaciF* p = &dm.podaci())
             p->ReferenceDate = QDate::currentDate();
     }
+};
+
+// The register's own details (attendance, earlier employments, unions) do not
+// follow its cursor while a run walks it: the run reads none of them, and
+// they follow once when it ends, however it ends.
+struct RegisterDetailsHeld {
+    db::DataSource* source = nullptr;
+    RegisterDetailsHeld()
+    {
+        if (hr::TZaposleniDM* hrDm = hr::ZaposleniDM(); hrDm && hrDm->ZaposleniStalS && hrDm->ZaposleniStalS->enabled()) {
+            source = hrDm->ZaposleniStalS;
+            source->setEnabled(false);
+        }
+    }
+    ~RegisterDetailsHeld()
+    {
+        if (source)
+            try {
+                source->setEnabled(true);
+            } catch (...) {   // a detail that cannot be read again shows nothing
+            }
+    }
+    RegisterDetailsHeld(const RegisterDetailsHeld&) = delete;
+    RegisterDetailsHeld& operator=(const RegisterDetailsHeld&) = delete;
 };
 
 void setReferenceDate(TPayrollDM& dm, const QDate& d)
@@ -166,6 +191,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
     db::Table& rows = *dm.ObracStal;
 
     RunFlags flags{dm};
+    RegisterDetailsHeld details;
     YearAttached attached(withYear(p));
     RunResult result;
     const QDate refDate = prm.mrDate ? *prm.mrDate : e;

@@ -63,6 +63,14 @@ public:
     void setDate(const QString& name, const QDate& v);
     void setNull(const QString& name);
 
+    // What a name holds, read with one look-up: nullptr when the name is null
+    // or was never set.
+    const Num* numIfSet(const QString& name) const
+    {
+        const Entry* e = entry(name);
+        return e && !e->null ? &e->n : nullptr;
+    }
+
     // Names set since the last clearChanged(), in the order first set.
     const QStringList& changed() const { return m_changed; }
     void clearChanged() { m_changed.clear(); m_changedKeys.clear(); }

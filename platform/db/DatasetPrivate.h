@@ -232,6 +232,7 @@ struct Table::Private {
     QVariantList m_rangeStart, m_rangeEnd;
     QPointer<DataSource> m_master;
     QString m_masterFields;
+    QStringList m_masterFieldList;   // m_masterFields split, for the master's every field change
     QMetaObject::Connection m_masterConn[3];
     // The master's values the rows were last read for (none: not read by them).
     mutable std::optional<QVariantList> m_readForMaster;

@@ -258,7 +258,7 @@ void Table::setMasterSource(DataSource* master)
         d->m_masterConn[1] = connect(master, &DataSource::dataChanged, this, [this](Field* f) {
             if (!f && sameMasterValues())   // the master's row read again for its own values
                 return;
-            if (!f || splitFieldList(d->m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive))
+            if (!f || d->m_masterFieldList.contains(f->fieldName(), Qt::CaseInsensitive))
                 masterChanged();
         });
         // a closed master leaves its detail without rows
@@ -276,6 +276,7 @@ DataSource* Table::masterSource() const { return d->m_master; }
 void Table::setMasterFields(const QString& fields)
 {
     d->m_masterFields = fields;
+    d->m_masterFieldList = splitFieldList(fields);
     if (active())
         reapply();
 }
