@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include "shell/IsibRegister.h"
 #include "payroll/PayrollRun.h"
+#include "hr/HrData.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/testing/Workstations.h"
 #include "tests/payroll/PayrollTest.h"
 
@@ -368,4 +370,39 @@ TEST_F(RunTest, ValuesNoMonthCanHoldAreRefusedWhereTheyEnter)
     EXPECT_THROW(row.post(), db::Refused);
     row.cancel();
     EXPECT_EQ(count(QStringLiteral("select \"121s\" from ObraunStal")), 0);
+}
+
+// The register's own details do not follow it while a run walks it; after the
+// run, completed or stopped, they follow it again.
+TEST_F(RunTest, TheRegistersDetailsFollowItAgainAfterARun)
+{
+    for (const char* c : {"002", "003"})
+        addEmployee(QString::fromLatin1(c), 12);
+    podaci().Godina->exec(QStringLiteral("insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", "
+                                         "\"Kraj\", \"Broj radnih sati U\", \"Br radnih iz rv\") values ('002', 4, "
+                                         "'Godišnji odmor', :a, :b, 16, 1)"),
+                          {{QStringLiteral("a"), QDate(kYear, 4, 8)}, {QStringLiteral("b"), QDate(kYear, 4, 10)}});
+    hr::TZaposleniDM* hrDm = hr::ZaposleniDM();
+    ASSERT_NE(hrDm, nullptr);
+    db::Table& attendance = *hrDm->EvidPris;
+    if (!attendance.active())
+        attendance.open();
+    const auto attendanceOf = [&](const char* code) {
+        EXPECT_TRUE(stal().locate(QStringLiteral("Sifra"), QString::fromLatin1(code)));
+        return attendance.recordCount();
+    };
+    dm->employeeOverride = [](const QString& code, payroll::Values& e) {
+        e.set(QStringLiteral("radgod"), 10);
+        if (code == QLatin1String("003"))
+            throw db::Refused(QStringLiteral("disk"));
+    };
+    EXPECT_THROW(payroll::RunMonthlyPayroll(april(2)), db::Refused);
+    EXPECT_TRUE(hrDm->ZaposleniStalS->enabled());
+    EXPECT_EQ(attendanceOf("002"), 1);
+    EXPECT_EQ(attendanceOf("001"), 0);
+    dm->employeeOverride = nullptr;
+    EXPECT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 3);
+    EXPECT_TRUE(hrDm->ZaposleniStalS->enabled());
+    EXPECT_EQ(attendanceOf("002"), 1);
+    EXPECT_EQ(attendanceOf("003"), 0);
 }
