@@ -137,21 +137,26 @@ void RefreshInventoryScratch(db::Database& godina, const QString& firmFolder)
                     .arg(inRegister, columns.join(QStringLiteral(", "))));
 }
 
-QString InventoryListSql()
+QString InventoryListSql(bool withState)
 {
+    // the lines summed per asset and place first, then their names and order
     return QStringLiteral(
-        "SELECT pm.\"Sifra kursa\" AS sifra_rad_jed, s.\"Sifra_popisnog_mesta\" AS sifra_popisnog_mesta, pm.\"Naziv\" AS "
-        "naziv_popisnog_mesta, os.\"InvBroj\" AS inv_broj, os.\"Sifra\" AS \"sifraOS\", os.\"Naziv\" AS "
-        "naziv_osnovnog_sredstva, s.\"Sifra_popisnog_mesta\" AS popisno_mesto, sum(s.\"Kolicina\") AS stanje, "
-        "money_sum(s.\"NabVr\") AS nabavna_vrednost, money_sum(s.\"OtpVr\") AS ispravka_vrednosti, "
-        "(SELECT ag.\"Procenat\" FROM osfirma.OS o2 JOIN osstalni.Sifrarnici ag ON ag.\"Sifrarnik\" = 'Amortizacione grupe' "
-        "AND ag.\"Sifra\" = o2.\"SifraAmGrupe\" WHERE o2.\"InvBroj\" = os.\"InvBroj\" LIMIT 1) AS stopa, "
-        "CAST(st.\"Kolicina\" AS INTEGER) AS kolicina, st.\"Nabavna_vrednost\" AS \"nabVrednost\", st.\"Otpisana_vrednost\" "
-        "AS \"otpVrednost\", st.\"Datum_aktivacije\" AS \"datumAktivacije\" FROM temp.osstavketemp s JOIN OSGla g ON "
-        "g.\"Record\" = s.\"RecGla\" JOIN osfirma.OS os ON os.\"Sifra\" = s.\"SifraOS\" LEFT JOIN osstalni.Sifrarnici pm ON "
-        "pm.\"Sifrarnik\" = 'Popisna mesta' AND pm.\"Sifra\" = s.\"Sifra_popisnog_mesta\" LEFT JOIN OSStanje st ON "
-        "st.\"Sifra_osnovnog_sredstva\" = os.\"Sifra\" WHERE g.\"DatumKnjizenja\" <= :datum GROUP BY pm.\"Sifra kursa\", "
-        "s.\"Sifra_popisnog_mesta\", os.\"InvBroj\", os.\"Sifra\" ORDER BY 1, 2, 4");
+               "WITH l AS (SELECT s.\"SifraOS\" AS k, s.\"Sifra_popisnog_mesta\" AS mesto, sum(s.\"Kolicina\") AS stanje, "
+               "money_sum(s.\"NabVr\") AS nab, money_sum(s.\"OtpVr\") AS otp FROM temp.osstavketemp s JOIN OSGla g ON "
+               "g.\"Record\" = s.\"RecGla\" WHERE g.\"DatumKnjizenja\" <= :datum GROUP BY s.\"SifraOS\", "
+               "s.\"Sifra_popisnog_mesta\") "
+               "SELECT pm.\"Sifra kursa\" AS sifra_rad_jed, l.mesto AS sifra_popisnog_mesta, pm.\"Naziv\" AS "
+               "naziv_popisnog_mesta, os.\"InvBroj\" AS inv_broj, os.\"Sifra\" AS \"sifraOS\", os.\"Naziv\" AS "
+               "naziv_osnovnog_sredstva, l.mesto AS popisno_mesto, l.stanje AS stanje, l.nab AS nabavna_vrednost, l.otp AS "
+               "ispravka_vrednosti, ag.\"Procenat\" AS stopa%1 FROM l JOIN osfirma.OS os ON os.\"Sifra\" = l.k "
+               "LEFT JOIN osstalni.Sifrarnici pm ON pm.\"Sifrarnik\" = 'Popisna mesta' AND pm.\"Sifra\" = l.mesto "
+               "LEFT JOIN osstalni.Sifrarnici ag ON ag.\"Sifrarnik\" = 'Amortizacione grupe' AND ag.\"Sifra\" = "
+               "os.\"SifraAmGrupe\"%2 ORDER BY 1, 2, 4, 5")
+        .arg(withState ? QStringLiteral(", CAST(st.\"Kolicina\" AS INTEGER) AS kolicina, st.\"Nabavna_vrednost\" AS "
+                                        "\"nabVrednost\", st.\"Otpisana_vrednost\" AS \"otpVrednost\", st.\"Datum_aktivacije\" "
+                                        "AS \"datumAktivacije\"")
+                       : QString(),
+             withState ? QStringLiteral(" LEFT JOIN OSStanje st ON st.\"Sifra_osnovnog_sredstva\" = os.\"Sifra\"") : QString());
 }
 
 // ------------------------------------------------------------------ the export
@@ -190,7 +195,7 @@ std::vector<ListLine> readLines(TPodaciF& p, const QDate& day)
     RefreshInventoryScratch(g, firm);
     std::vector<ListLine> lines;
     const ReportSources s{&g, firm, p.Stalni->isConnected() ? p.Stalni->folder() : QString()};
-    parts::eachRow(s, InventoryListSql(), {{QStringLiteral("datum"), day}}, [&](const db::Row& r) {
+    parts::eachRow(s, InventoryListSql(false), {{QStringLiteral("datum"), day}}, [&](const db::Row& r) {
         ListLine& l = lines.emplace_back();
         l.unit = r[0].toString();
         l.place = r[1].toString();

@@ -92,11 +92,11 @@ void RefreshInventoryScratch(db::Database& godina, const QString& firmFolder);
 void EnsureInventoryScratch(db::Database& godina);
 
 // The statement of the workbook over the scratch copy (`PopisOSExcel`): per
-// work unit of the line's place, place, asset and place, the quantity, purchase
-// and written-off value of the lines booked on or before :datum, the rate of
-// the asset's group and the asset's state; the firm's register attached as
-// osfirma and the permanent code lists as osstalni.
-QString InventoryListSql();
+// work unit of the line's place, place and asset, the quantity, purchase and
+// written-off value of the lines booked on or before :datum and the rate of
+// the asset's group, with the asset's state when asked; the firm's register
+// attached as osfirma and the permanent code lists as osstalni.
+QString InventoryListSql(bool withState = true);
 
 enum class InventoryListKind { Full, Simple };
 
