@@ -1,7 +1,10 @@
 #include "contracts/TreasuryExport.h"
 
+#include <string>
+#include <string_view>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include "contracts/ExportFiles.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
@@ -43,27 +46,101 @@ TreasuryOrder orderOf(const db::Row& r)
 
 QString noDashes(QString s) { return s.remove(QLatin1Char('-')); }
 
+// The files are built in a std::string, whose appends of a character or a
+// literal cost next to nothing (10,000 orders make some 7 MB).
+using Out = std::string;
+
+void append(Out& out, const QByteArray& bytes) { out.append(bytes.constData(), size_t(bytes.size())); }
+
 // Two digits of a date part, as "yyMMdd" and the like write them.
-void twoDigits(QByteArray& out, int v)
+void twoDigits(Out& out, int v)
 {
     out += char('0' + v / 10 % 10);
     out += char('0' + v % 10);
 }
 
-// Fixed-width fields in Windows-1250, one byte a character.
-QByteArray textField(const QString& value, int width)
+// A letter of the Serbian Latin alphabet without its mark (AsciiLatin), any
+// other character as it is.
+char16_t plainLetter(char16_t u)
 {
-    QByteArray b = core::toCp1250(AsciiLatin(value)).left(width);
-    return b + QByteArray(width - b.size(), ' ');
+    static const char16_t from[] = u"ŠŽšžĆČĐćčđ";
+    static const char to[] = "SZszCCDccd";
+    if (u < 0x80)
+        return u;
+    for (int i = 0; i < 10; ++i)
+        if (u == from[i])
+            return char16_t(to[i]);
+    return u;
 }
 
-QByteArray zeroPadded(const QByteArray& digits, int width)
+bool isAscii(QStringView s)
 {
-    return QByteArray(qMax(0, width - int(digits.size())), '0') + digits;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Fixed-width fields in Windows-1250, one byte a character. Plain ASCII (the
+// usual text) is copied as it is.
+void appendText(Out& out, const QString& value, int width)
+{
+    const size_t start = out.size();
+    const qsizetype n = qMin<qsizetype>(value.size(), width);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = plainLetter(value[i].unicode());
+        if (u < 0x80) {
+            out += char(u);
+            continue;
+        }
+        // Another letter takes its byte of the code page; a character past
+        // the basic plane is left to the code page's conversion of the whole.
+        const QByteArray b = QChar::isSurrogate(u) ? QByteArray() : core::toCp1250(QString(QChar(u)));
+        if (b.size() != 1) {
+            out.resize(start);
+            const QByteArray whole = core::toCp1250(AsciiLatin(value)).left(width);
+            append(out, whole);
+            out.append(size_t(width - whole.size()), ' ');
+            return;
+        }
+        out += b[0];
+    }
+    out.append(size_t(width - n), ' ');
+}
+
+void appendZeroPadded(Out& out, std::string_view digits, int width)
+{
+    out.append(size_t(qMax(0, width - int(digits.size()))), '0');
+    out += digits;
+}
+
+// A code checked to be digits (ASCII), zeros in front.
+void appendCode(Out& out, const QString& digits, int width)
+{
+    out.append(size_t(qMax(0, width - int(digits.size()))), '0');
+    for (QChar c : digits)
+        out += char(c.unicode());
 }
 
 // An account: "-" removed, its first 18 characters, zeros in front.
-QByteArray accountField(const QString& account) { return zeroPadded(core::toCp1250(noDashes(account)).left(18), 18); }
+void appendAccount(Out& out, const QString& account)
+{
+    if (!isAscii(account)) {
+        const QByteArray b = core::toCp1250(noDashes(account)).left(18);
+        appendZeroPadded(out, std::string_view(b.constData(), size_t(b.size())), 18);
+        return;
+    }
+    char digits[18];
+    int n = 0;
+    for (QChar c : account) {
+        if (c == QLatin1Char('-'))
+            continue;
+        if (n == 18)
+            break;
+        digits[n++] = char(c.unicode());
+    }
+    appendZeroPadded(out, std::string_view(digits, size_t(n)), 18);
+}
 
 [[noreturn]] void refuse(const TreasuryOrder& o, const char* caption, const QString& why)
 {
@@ -101,11 +178,21 @@ QString checkedReference(const TreasuryOrder& o, const QString& reference, const
 // Paras of an amount (two decimals, halves to even).
 qint64 paras(Currency amount) { return core::RoundTo(amount, -2).raw() / 100; }
 
-QByteArray amountField(qint64 p, int width) { return zeroPadded(QByteArray::number(p), width); }
-
-void jsonAmount(QByteArray& out, qint64 p)
+// A whole number not below zero, zeros in front.
+void appendNumber(Out& out, qint64 v, int width)
 {
-    out += QByteArray::number(p / 100);
+    char buf[20];
+    int n = 0;
+    do {
+        buf[19 - n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    appendZeroPadded(out, std::string_view(buf + 20 - n, size_t(n)), width);
+}
+
+void jsonAmount(Out& out, qint64 p)
+{
+    appendNumber(out, p / 100, 1);
     out += '.';
     const int cents = int(p % 100);
     out += char('0' + cents / 10);
@@ -115,21 +202,25 @@ void jsonAmount(QByteArray& out, qint64 p)
 // A JSON string: quotes, backslashes and control characters escaped, and every
 // character past ASCII written as \u, so the file reads the same whatever
 // encoding the receiver assumes.
-void jsonString(QByteArray& out, const QString& s)
+// A JSON string of at most `limit` characters of `s`; `plain`: its letters
+// without their marks (AsciiLatin), `noDashes`: its "-" left out.
+void jsonString(Out& out, QStringView s, qsizetype limit = -1, bool plain = false, bool noDashes = false)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
+    qsizetype taken = 0;
     for (QChar c : s) {
-        const ushort u = c.unicode();
+        if (noDashes && c == QLatin1Char('-'))
+            continue;
+        if (limit >= 0 && taken++ == limit)
+            break;
+        const char16_t u = plain ? plainLetter(c.unicode()) : c.unicode();
         if (u == '"' || u == '\\') {
             out += '\\';
             out += char(u);
         } else if (u < 0x20 || u >= 0x7f) {
-            out += "\\u";
-            out += hex[(u >> 12) & 15];
-            out += hex[(u >> 8) & 15];
-            out += hex[(u >> 4) & 15];
-            out += hex[u & 15];
+            const char e[] = {'\\', 'u', hex[(u >> 12) & 15], hex[(u >> 8) & 15], hex[(u >> 4) & 15], hex[u & 15]};
+            out.append(e, sizeof e);
         } else {
             out += char(u);
         }
@@ -137,9 +228,16 @@ void jsonString(QByteArray& out, const QString& s)
     out += '"';
 }
 
-void jsonNumber(QByteArray& out, const QString& digits)
+// A code checked to be digits, as a JSON number: no zeros in front, 0 when empty.
+void jsonNumber(Out& out, const QString& digits)
 {
-    out += QByteArray::number(digits.isEmpty() ? 0 : digits.toLongLong());
+    qsizetype i = 0;
+    while (i < digits.size() && digits[i] == QLatin1Char('0'))
+        ++i;
+    if (i == digits.size())
+        out += '0';
+    for (; i < digits.size(); ++i)
+        out += char(digits[i].unicode());
 }
 
 struct Checked {
@@ -160,36 +258,35 @@ Checked check(const TreasuryOrder& o)
     if (o.amount < Currency())
         refuse(o, "Iznos", QStringLiteral("je negativno"));
     c.paras = paras(o.amount);
-    if (QByteArray::number(c.paras).size() > 15)
+    if (c.paras > 999'999'999'999'999LL)
         refuse(o, "Iznos", QStringLiteral("ima više od 15 cifara"));
     return c;
 }
 
-QByteArray orderRecord(const TreasuryOrder& o, const Checked& c)
+void appendOrderRecord(Out& r, const TreasuryOrder& o, const Checked& c)
 {
-    QByteArray r;
-    r.reserve(182);
-    r += accountField(o.creditorAccount);
-    r += textField(o.creditorName, 35);
-    r += textField(o.creditorPlace, 10);
+    appendAccount(r, o.creditorAccount);
+    appendText(r, o.creditorName, 35);
+    appendText(r, o.creditorPlace, 10);
     r += '0';
-    r += zeroPadded(c.debitModel.toLatin1(), 2);
-    r += textField(c.debitReference, 22);
-    r += textField(o.purpose, 36);
-    r += QByteArray(6, ' ');
-    r += zeroPadded(c.paymentCode.toLatin1(), 3);
-    r += amountField(c.paras, 15);
-    r += zeroPadded(c.creditModel.toLatin1(), 2);
-    r += textField(c.creditReference, 22);
-    twoDigits(r, o.date.year() % 100);
-    twoDigits(r, o.date.month());
-    twoDigits(r, o.date.day());
+    appendCode(r, c.debitModel, 2);
+    appendText(r, c.debitReference, 22);
+    appendText(r, o.purpose, 36);
+    r.append(6, ' ');
+    appendCode(r, c.paymentCode, 3);
+    appendNumber(r, c.paras, 15);
+    appendCode(r, c.creditModel, 2);
+    appendText(r, c.creditReference, 22);
+    int y = 0, m = 0, d = 0;
+    o.date.getDate(&y, &m, &d);
+    twoDigits(r, y % 100);
+    twoDigits(r, m);
+    twoDigits(r, d);
     r += " 1\r\n";
-    return r;
 }
 
 // One object of the JSON list, up to its closing line.
-void jsonObject(QByteArray& out, const TreasuryOrder& o, const Checked& c, const QString& payerAccount)
+void jsonObject(Out& out, const TreasuryOrder& o, const Checked& c, const QString& payerAccount)
 {
     bool first = true;
     const auto key = [&out, &first](const char* name) {
@@ -199,7 +296,7 @@ void jsonObject(QByteArray& out, const TreasuryOrder& o, const Checked& c, const
         out += "\": ";
     };
     key("PaymentBasis");
-    jsonString(out, AsciiLatin(o.purpose).left(150));
+    jsonString(out, o.purpose, 150, true);
     key("PaymentCode");
     jsonNumber(out, c.paymentCode);
     key("Amount");
@@ -211,28 +308,30 @@ void jsonObject(QByteArray& out, const TreasuryOrder& o, const Checked& c, const
         jsonNumber(out, c.debitModel);
     }
     key("DebtorCode");
-    jsonString(out, c.debitReference.left(23));
+    jsonString(out, c.debitReference, 23);
     key("CreditorName");
-    jsonString(out, AsciiLatin(o.creditorName).left(100));
+    jsonString(out, o.creditorName, 100, true);
     key("CreditorAddress");
-    jsonString(out, AsciiLatin(o.creditorPlace).left(200));
+    jsonString(out, o.creditorPlace, 200, true);
     key("CreditorBankAccount");
-    jsonString(out, noDashes(o.creditorAccount).left(18));
+    jsonString(out, o.creditorAccount, 18, false, true);
     if (c.creditModel.size() >= 2) {
         key("CreditorCodeModel");
         jsonNumber(out, c.creditModel);
     }
     key("CreditorCode");
-    jsonString(out, c.creditReference.left(23));
+    jsonString(out, c.creditReference, 23);
     key("UrgentPayment");
     out += "false";
     key("ExpectedPaymentDate");
+    int y = 0, m = 0, d = 0;
+    o.date.getDate(&y, &m, &d);
     out += '"';
-    out += QByteArray::number(o.date.year());
+    append(out, QByteArray::number(y));
     out += '-';
-    twoDigits(out, o.date.month());
+    twoDigits(out, m);
     out += '-';
-    twoDigits(out, o.date.day());
+    twoDigits(out, d);
     out += "T00:00:00\"";
     out += "\r\n";
 }
@@ -246,15 +345,11 @@ void jsonObject(QByteArray& out, const TreasuryOrder& o, const Checked& c, const
 
 QString AsciiLatin(const QString& text)
 {
-    static const char16_t from[] = u"ŠŽšžĆČĐćčđ";
-    static const char to[] = "SZszCCDccd";
+    if (isAscii(text))
+        return text;
     QString out = text;
     for (QChar& c : out)
-        for (int i = 0; i < 10; ++i)
-            if (c.unicode() == from[i]) {
-                c = QLatin1Char(to[i]);
-                break;
-            }
+        c = QChar(plainLetter(c.unicode()));
     return out;
 }
 
@@ -280,15 +375,15 @@ QList<PaymentOrderEntry> PaymentOrderList(db::Database& godina, bool all)
 TreasuryFiles BuildTreasuryFiles(const QList<TreasuryOrder>& orders, const TreasuryPayer& payer, const QDate& today)
 {
     const QString payerAccount = noDashes(payer.account).left(18);
-    QByteArray records;
-    records.reserve(orders.size() * 182);
-    QByteArray json = "[\r\n";
-    json.reserve(orders.size() * 520 + 8);
+    Out records;
+    records.reserve(size_t(orders.size()) * 182);
+    Out json = "[\r\n";
+    json.reserve(size_t(orders.size()) * 520 + 8);
     qint64 total = 0;
     for (qsizetype i = 0; i < orders.size(); ++i) {
         const TreasuryOrder& o = orders[i];
         const Checked c = check(o);
-        records += orderRecord(o, c);
+        appendOrderRecord(records, o, c);
         jsonObject(json, o, c, payerAccount);
         json += i + 1 < orders.size() ? "  },\r\n" : "  }\r\n";
         total += c.paras;
@@ -297,29 +392,35 @@ TreasuryFiles BuildTreasuryFiles(const QList<TreasuryOrder>& orders, const Treas
     const QByteArray count = QByteArray::number(orders.size());
     if (count.size() > 5)
         refuseTotals("broj virmana");
-    if (QByteArray::number(total).size() > 15)
+    if (total > 999'999'999'999'999LL)
         refuseTotals("ukupan iznos");
+    const std::string_view countDigits(count.constData(), size_t(count.size()));
 
-    const QByteArray payerFields = accountField(payer.account) + textField(payer.name, 35) + textField(payer.place, 10);
-    QByteArray label = payerFields;
-    label += today.toString(QStringLiteral("ddMMyy")).toLatin1();
-    label += QByteArray(48, ' ');
-    label += "01";
-    label += zeroPadded(count, 6);
-    label += amountField(total, 18);
-    label += QByteArray(36, ' ');
-    label += "0\r\n";
-    QByteArray summary = payerFields;
-    summary += amountField(total, 15);
-    summary += zeroPadded(count, 5);
-    summary += QByteArray(89, ' ');
-    summary += today.toString(QStringLiteral("yy")).toLatin1();
-    summary += zeroPadded(QByteArray::number(today.dayOfYear()), 3);
-    summary += "139\r\n";
+    Out payerFields;
+    appendAccount(payerFields, payer.account);
+    appendText(payerFields, payer.name, 35);
+    appendText(payerFields, payer.place, 10);
+    Out head = payerFields;   // the label
+    append(head, today.toString(QStringLiteral("ddMMyy")).toLatin1());
+    head.append(48, ' ');
+    head += "01";
+    appendZeroPadded(head, countDigits, 6);
+    appendNumber(head, total, 18);
+    head.append(36, ' ');
+    head += "0\r\n";
+    head += payerFields;      // the summary
+    appendNumber(head, total, 15);
+    appendZeroPadded(head, countDigits, 5);
+    head.append(89, ' ');
+    append(head, today.toString(QStringLiteral("yy")).toLatin1());
+    appendNumber(head, today.dayOfYear(), 3);
+    head += "139\r\n";
 
     TreasuryFiles files;
-    files.text = label + summary + records;
-    files.json = json;   // ASCII only: everything else is escaped
+    files.text.reserve(qsizetype(head.size() + records.size()));
+    files.text.append(head.data(), qsizetype(head.size()));
+    files.text.append(records.data(), qsizetype(records.size()));
+    files.json = QByteArray(json.data(), qsizetype(json.size()));   // ASCII only: everything else is escaped
     files.orders = int(orders.size());
     files.total = Currency::fromRaw(total * 100);
     return files;
@@ -340,10 +441,15 @@ workbook::Workbook TreasurySheet(const QList<TreasuryOrder>& orders)
     for (int c : {1, 5, 10})
         s.setColumnNumberFormat(c, QStringLiteral("@"));
     int row = 3;
+    QHash<qint64, QString> dates;   // each date formatted once: the orders share few of them
     for (const TreasuryOrder& o : orders) {
+        auto date = dates.constFind(o.date.toJulianDay());
+        if (date == dates.constEnd())
+            date = dates.insert(o.date.toJulianDay(), core::formatDate(o.date));
+        const QString& dateText = *date;
         const QString values[] = {o.creditorAccount, o.creditorName, o.creditorPlace, o.debitModel, o.debitReference,
                                   o.purpose, o.paymentCode, core::formatNumber(QStringLiteral("0.00"), o.amount),
-                                  o.creditModel, o.creditReference, core::formatDate(o.date)};
+                                  o.creditModel, o.creditReference, dateText};
         for (int c = 0; c < 11; ++c)
             s.setText(row, c + 1, values[c]);
         ++row;
@@ -365,12 +471,10 @@ QList<TreasuryOrder> PaymentOrdersToExport(db::Database& godina, const QList<qin
 {
     QList<TreasuryOrder> orders;
     orders.reserve(records.size());
-    for (const db::Row& r :
-         godina.select(QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
-                                      "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
-                           .arg(QLatin1String(kColumns)),
-                       {{QStringLiteral("ids"), IdList(records)}}))
-        orders.append(orderOf(r));
+    godina.forEachRow(QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
+                                     "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
+                          .arg(QLatin1String(kColumns)),
+                      {{QStringLiteral("ids"), IdList(records)}}, [&orders](const db::Row& r) { orders.append(orderOf(r)); });
     return orders;
 }
 

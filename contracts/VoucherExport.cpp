@@ -1,5 +1,6 @@
 #include "contracts/VoucherExport.h"
 
+#include <cstring>
 #include "contracts/ContractsDM.h"
 #include "contracts/ExportFiles.h"
 #include "platform/core/Currency.h"
@@ -102,35 +103,68 @@ QString selectLines()
         .arg(cols.join(QStringLiteral(", ")));
 }
 
-// The export lines of the rows (the voucher's record first), CR LF each.
-QByteArray exportLines(const QList<db::Row>& rows)
+// Appends a text in Windows-1250; plain ASCII (the usual text) as it is.
+void appendText(QByteArray& out, const QString& text)
 {
-    QByteArray out;
-    qint64 voucher = -1;
-    int n = 0;
-    QString line;
-    for (const db::Row& r : rows) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            out += core::toCp1250(text);
+            return;
+        }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (QChar c : text)
+        *p++ = char(c.unicode());
+}
+
+// The export lines of rows (the voucher's record first), CR LF each, appended
+// to one buffer as the rows are read.
+class ExportLines {
+public:
+    void add(const db::Row& r)
+    {
         const qint64 record = r[0].toLongLong();
-        n = record == voucher ? n + 1 : 1;
-        voucher = record;
-        line.clear();
+        m_n = record == m_voucher ? m_n + 1 : 1;
+        m_voucher = record;
         for (qsizetype i = 1; i < r.size(); ++i) {
-            const QString text = fieldText(r[i], kColumns[i - 1].kind);
-            if (text.contains(QLatin1Char('~')))
+            if (i > 1)
+                m_out += '~';
+            const qsizetype at = m_out.size();
+            appendText(m_out, text(r[i], kColumns[i - 1].kind));
+            // Checked in the bytes written: a character the code page writes as "~" splits the line too.
+            if (std::memchr(m_out.constData() + at, '~', size_t(m_out.size() - at)))
                 throw db::Refused(QStringLiteral("Nalog %1, stavka %2: polje \"%3\" sadrži znak \"~\", kojim se "
                                                  "razdvajaju polja u datoteci. Eksport nije urađen.")
                                       .arg(RecordName(record))
-                                      .arg(n)
+                                      .arg(m_n)
                                       .arg(QString::fromUtf8(kColumns[i - 1].caption)));
-            if (i > 1)
-                line += QLatin1Char('~');
-            line += text;
         }
-        out += core::toCp1250(line);
-        out += "\r\n";
+        m_out += "\r\n";
+        ++m_lines;
     }
-    return out;
-}
+    const QByteArray& bytes() const { return m_out; }
+    int lines() const { return m_lines; }
+
+private:
+    // A voucher's lines mostly share their date: it is formatted once.
+    QString text(const QVariant& v, Kind kind)
+    {
+        if (kind != Kind::Date || v.isNull())
+            return fieldText(v, kind);
+        if (v != m_date) {
+            m_date = v;
+            m_dateText = fieldText(v, kind);
+        }
+        return m_dateText;
+    }
+    QByteArray m_out;
+    qint64 m_voucher = -1;
+    int m_n = 0;
+    int m_lines = 0;
+    QVariant m_date;
+    QString m_dateText;
+};
 
 } // namespace
 
@@ -155,7 +189,9 @@ QList<VoucherEntry> VoucherList(TPodaciF& podaci, bool all)
 QByteArray VoucherLines(db::Database& godina, qint64 record)
 {
     static const QString sql = selectLines();
-    return exportLines(godina.select(sql, {{QStringLiteral("ids"), IdList({record})}}));
+    ExportLines lines;
+    godina.forEachRow(sql, {{QStringLiteral("ids"), IdList({record})}}, [&lines](const db::Row& r) { lines.add(r); });
+    return lines.bytes();
 }
 
 int ExportLedgerVouchers(db::Database& godina, const QList<qint64>& records, const QString& path)
@@ -165,13 +201,14 @@ int ExportLedgerVouchers(db::Database& godina, const QList<qint64>& records, con
     // these vouchers until the file stands and the marks commit.
     db::Transaction tx(godina);
     const db::Params ids{{QStringLiteral("ids"), IdList(records)}};
-    const QList<db::Row> rows = godina.select(sql, ids);
-    WriteExportFiles({{path, exportLines(rows)}});
+    ExportLines lines;
+    godina.forEachRow(sql, ids, [&lines](const db::Row& r) { lines.add(r); });
+    WriteExportFiles({{path, lines.bytes()}});
     // A voucher without lines is marked too; one that is gone is not.
     godina.exec(QStringLiteral("UPDATE finglava SET \"blnEksport\" = 1 WHERE \"Record\" IN (SELECT value FROM json_each(:ids))"),
                 ids);
     tx.commit();
-    return int(rows.size());
+    return lines.lines();
 }
 
 } // namespace contracts

@@ -254,16 +254,27 @@ QString formatNumberAs(const QString& codeIn, double v)
     return formatNumberSection(sec, v, showMinus);
 }
 
+namespace {
+// The section of a format code that shows a text: the fourth, or one with '@'
+// (empty: the text is shown as it is).
+QString textSection(const QString& code)
+{
+    if (code == QLatin1String("@")) return {};
+    const QStringList secs = splitSections(code);
+    return secs.size() >= 4 ? secs[3] : (secs[0].contains(u'@') ? secs[0] : QString());
+}
+} // namespace
+
+bool showsTextAsIs(const QString& code) { return textSection(code).isEmpty(); }
+
 QString Sheet::displayText(int row, int col) const
 {
     const CellRec* c = d->find(row, col);
     if (!c) return {};
     const QString& code = m_wb->styles[c->style].numberFormat;
     auto textThrough = [&code](const QString& text) {
-        // The fourth section, or a section with '@', shows a text.
-        const QStringList secs = splitSections(code);
-        QString sec = secs.size() >= 4 ? secs[3] : (secs[0].contains(u'@') ? secs[0] : QString());
-        if (sec.isEmpty() || code == QLatin1String("@")) return text;
+        const QString sec = textSection(code);
+        if (sec.isEmpty()) return text;
         QString out;
         for (int i = 0; i < sec.size(); ++i) {
             if (sec[i] == u'@') out += text;

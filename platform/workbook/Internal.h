@@ -23,7 +23,7 @@ public:
         const auto v = view(id);
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    std::uint32_t intern(const QString& s) { const QByteArray u = s.toUtf8(); return intern(std::string_view(u.constData(), size_t(u.size()))); }
+    std::uint32_t intern(const QString& s);
     std::size_t size() const { return m_offsets.size() - 1; }
     std::size_t memoryUsage() const { return m_arena.capacity() + m_offsets.capacity() * 4 + m_slots.capacity() * 4; }
 
@@ -112,5 +112,7 @@ void checkNotTemplate(const WorkbookData& wb, const QString& path);
 bool isDateFormat(const QString& code);
 // A number as the format code shows it, with the locale's separators.
 QString formatNumberAs(const QString& code, double value);
+// True when a text under the format code is shown as it is (no text section).
+bool showsTextAsIs(const QString& code);
 
 } // namespace workbook

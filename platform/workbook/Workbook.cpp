@@ -33,6 +33,23 @@ std::uint32_t StringPool::intern(std::string_view s)
     return id;
 }
 
+std::uint32_t StringPool::intern(const QString& s)
+{
+    // A short ASCII text (most cells) is its own UTF-8: no conversion buffer.
+    char buf[128];
+    if (s.size() <= qsizetype(sizeof buf)) {
+        qsizetype i = 0;
+        for (; i < s.size(); ++i) {
+            const char16_t u = s[i].unicode();
+            if (u >= 0x80) break;
+            buf[i] = char(u);
+        }
+        if (i == s.size()) return intern(std::string_view(buf, std::size_t(i)));
+    }
+    const QByteArray u = s.toUtf8();
+    return intern(std::string_view(u.constData(), std::size_t(u.size())));
+}
+
 void StringPool::grow()
 {
     std::vector<std::uint32_t> table(std::max<std::size_t>(64, m_slots.size() * 2), 0);
@@ -446,20 +463,49 @@ double Sheet::defaultColumnWidth() const
     return 8.43;
 }
 
+namespace {
+// The longest line of a UTF-8 text in UTF-16 units, as QString::size counts
+// them: a byte that starts a character is one, one of four bytes two.
+qsizetype longestLine(std::string_view utf8)
+{
+    qsizetype longest = 0, line = 0;
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == '\n') { longest = std::max(longest, line); line = 0; }
+        else if ((b & 0xC0) != 0x80) line += b >= 0xF0 ? 2 : 1;
+    }
+    return std::max(longest, line);
+}
+} // namespace
+
 void Sheet::autoFitColumns(int first, int last)
 {
     if (first < 1 || last > MaxCols || first > last) throw Error(QStringLiteral("Neispravan opseg kolona"));
-    std::map<int, double> widths;
+    std::vector<double> widths(std::size_t(last - first + 1), -1);   // -1: no value in the column
+    // Per style: whether a text shows as it is, so its longest line is counted
+    // in the pool's bytes instead of being formatted first.
+    std::map<std::uint32_t, bool> asIs;
     for (std::size_t r = 0; r < d->rows.size(); ++r)
         for (const auto& c : d->rows[r].cells) {
             if (c.col < first || c.col > last || c.kind == CellKind::Empty) continue;
-            if (mergeAt(int(r) + 1, c.col)) continue;
-            const Font& f = m_wb->styles[c.style].font;
-            const double scale = f.size / 10.0 * (f.bold ? 1.1 : 1.0);
+            if (!d->merges.empty() && mergeAt(int(r) + 1, c.col)) continue;
+            const Style& style = m_wb->styles[c.style];
+            const double scale = style.font.size / 10.0 * (style.font.bold ? 1.1 : 1.0);
+            double& w = widths[std::size_t(c.col - first)];
+            if (c.kind == CellKind::Text) {
+                auto it = asIs.find(c.style);
+                if (it == asIs.end()) it = asIs.emplace(c.style, showsTextAsIs(style.numberFormat)).first;
+                if (it->second) {
+                    w = std::max(w, longestLine(m_wb->strings.view(c.text)) * scale + 1.0);
+                    continue;
+                }
+            }
             for (const QString& line : displayText(int(r) + 1, c.col).split(u'\n'))
-                widths[c.col] = std::max(widths[c.col], line.size() * scale + 1.0);
+                w = std::max(w, line.size() * scale + 1.0);
         }
-    for (auto [col, w] : widths) d->cols[col].width = std::min(255.0, std::round(w * 100) / 100);
+    for (int col = first; col <= last; ++col)
+        if (const double w = widths[std::size_t(col - first)]; w >= 0)
+            d->cols[col].width = std::min(255.0, std::round(w * 100) / 100);
 }
 
 Style Sheet::columnStyle(int col) const

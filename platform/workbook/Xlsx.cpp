@@ -19,6 +19,8 @@ namespace workbook {
 
 namespace {
 
+// Parts from this size on are deflated at the fastest level.
+constexpr std::size_t kFastDeflateFrom = 1 << 20;
 constexpr const char* NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char* NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* RelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
@@ -1428,7 +1430,9 @@ void XlsxIo::write(Workbook& book, const QString& path)
         zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
         const zip_int64_t idx = src ? zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (idx < 0) { if (src) zip_source_free(src); return false; }
-        zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
+        // A large part (the cells of a long sheet, its strings) is deflated at
+        // the fastest level: a quarter of the time for a file about a third larger.
+        zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, data.size() >= kFastDeflateFrom ? 1 : 6);
         return true;
     };
     bool ok = add("[Content_Types].xml", out["[Content_Types].xml"]);

@@ -13,6 +13,7 @@
 #include "contracts/TreasuryExport.h"
 #include "contracts/VoucherExport.h"
 #include "contracts/windows/IzvestajDrelkF.h"
+#include "platform/core/Encoding.h"
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Lists.h"
@@ -127,6 +128,41 @@ TEST_F(Exports, TreasuryFilesMatchTheirLayoutsAndMarkOnlyWhatTheyWrote)
     const QByteArray empty = readAll(again.textPath);
     EXPECT_EQ(empty.size(), 2 * 182);
     EXPECT_EQ(empty.mid(117, 26), QByteArray("01") + QByteArray(24, '0'));   // count and total
+}
+
+TEST_F(Exports, TreasuryTextsAreTheCodePagesBytesOfTheirPlainLetters)
+{
+    // Each text field is the code page's bytes of the text's plain letters, cut
+    // to its width: a letter the code page has, one it lacks, a character past
+    // the basic plane, a text longer than its field; the JSON keeps them escaped.
+    const char* const texts[] = {"Ärger ωmega", "Ćevap \U0001F600 x", "Đorđe – Šćepanović Čučić Ždrale Petrovićević",
+                                 "plain"};
+    QList<contracts::TreasuryOrder> orders;
+    for (const char* t : texts) {
+        contracts::TreasuryOrder o;
+        o.record = orders.size() + 1;
+        o.date = QDate(2026, 3, 10);
+        o.creditorName = o.creditorPlace = o.purpose = s(t);
+        o.creditorAccount = s("160-1");
+        o.amount = c(1);
+        orders << o;
+    }
+    const contracts::TreasuryFiles f = contracts::BuildTreasuryFiles(orders, payer, kToday);
+    const QJsonArray json = QJsonDocument::fromJson(f.json).array();
+    ASSERT_EQ(json.size(), orders.size());
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const QString plain = contracts::AsciiLatin(s(texts[i]));
+        const auto field = [&plain](int width) {
+            const QByteArray b = core::toCp1250(plain).left(width);
+            return b + QByteArray(width - b.size(), ' ');
+        };
+        const QByteArray record = f.text.mid(2 * 182 + i * 182, 182);
+        EXPECT_EQ(record.mid(18, 35), field(35)) << texts[i];
+        EXPECT_EQ(record.mid(53, 10), field(10)) << texts[i];
+        EXPECT_EQ(record.mid(88, 36), field(36)) << texts[i];
+        EXPECT_EQ(json[i].toObject()[s("CreditorName")].toString(), plain) << texts[i];
+        EXPECT_EQ(json[i].toObject()[s("CreditorBankAccount")].toString(), s("1601"));
+    }
 }
 
 TEST_F(Exports, TreasuryRefusesWhatItsRecordCannotHoldAndMarksNothing)

@@ -232,6 +232,15 @@ TEST(WorkbookStyles, RangeFormatsAndBorderEdges)
     EXPECT_GT(s.columnWidth(11), s.columnWidth(10) * 1.4);
     EXPECT_NEAR(s.columnWidth(12), 13, 0.01);                  // "1.234.567,50"
     EXPECT_EQ(s.columnWidth(13), 5);
+    // A text counts its longest line as shown, in UTF-16 units (a letter past
+    // ASCII one, a character past the basic plane two); under a text section
+    // with the section's own characters.
+    s.setText(1030, 14, QString::fromUtf8("Šđ\n\U0001F600ab\nx"));
+    s.setText(1030, 15, QStringLiteral("ab"));
+    s.format(u"O1030").numberFormat(QStringLiteral("\"Br. \"@"));
+    s.autoFitColumns(14, 15);
+    EXPECT_NEAR(s.columnWidth(14), 5, 0.01);
+    EXPECT_NEAR(s.columnWidth(15), 7, 0.01);                   // "Br. ab"
     // Cells written later into a formatted column take its format.
     s.setColumnNumberFormat(8, QStringLiteral("@"));
     s.enter(5, 8, QStringLiteral("007"));
