@@ -10,6 +10,7 @@
 #include "payroll_reports/windows/PayListPage.h"
 #include "payroll_reports/windows/PaymentRecapPages.h"
 #include "payroll_reports/windows/RecapPage.h"
+#include "payroll_reports/windows/TravelCostPage.h"
 #include "shell/PodaciF.h"
 
 namespace payroll_reports {
@@ -32,6 +33,7 @@ void PayrollReportsSubsystem::installMenus(TGlavnaF& main)
     InstallJobListCommand(main);
     InstallCertificateCommands(main);
     InstallLoansCommands(main);
+    InstallTravelCostCommands(main);
 }
 
 } // namespace payroll_reports
