@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "codelists/IzvSifF.h"
+#include "codelists/windows/Univer1F.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/core/BusyCursor.h"
@@ -60,6 +61,20 @@ void InstallJobListCommand(TGlavnaF& main)
         if (TIzvestaji1F* w = TIzvestaji1F::Open(main, u("Ispis popisa radnih mesta"), QStringLiteral("35"), 71))
             buildPage(*w);
     });
+}
+
+void InstallJobListPrint()
+{
+    auto before = TUniver1F::printHandler;
+    TUniver1F::printHandler = [before](TUniver1F& list) {
+        if (list.windowTitle() != u("Popis radnih mesta")) {
+            if (before)
+                before(list);
+            return;
+        }
+        if (TGlavnaF* main = TGlavnaF::instance())
+            main->RunCommand(QStringLiteral("Popisradnihmesta2"));
+    };
 }
 
 } // namespace payroll_reports

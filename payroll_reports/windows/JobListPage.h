@@ -12,5 +12,8 @@ void PrintJobList(ledger::TIzvestaji1F& w);
 
 // The code-list menu's "Popis radnih mesta" under "Izvestaji".
 void InstallJobListCommand(TGlavnaF& main);
+// F10 of the code-list window "Popis radnih mesta" runs that command; every
+// other list goes on to the print installed before.
+void InstallJobListPrint();
 
 } // namespace payroll_reports

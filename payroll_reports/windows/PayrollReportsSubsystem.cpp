@@ -17,6 +17,8 @@ namespace payroll_reports {
 
 std::vector<std::unique_ptr<QObject>> PayrollReportsSubsystem::createDataModules(TPodaciF& podaci)
 {
+    // after the ledger's code-list prints: the job list's print is ours
+    InstallJobListPrint();
     std::vector<std::unique_ptr<QObject>> modules;
     modules.push_back(std::make_unique<TPayrollReportsDM>(podaci));
     modules.push_back(std::make_unique<TReturnQueriesDM>(podaci));
