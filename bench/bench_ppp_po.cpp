@@ -8,7 +8,10 @@
 //   every row read, and the same rows inserted with one prepared statement,
 //   delete and rows in one transaction;
 // - the certificates of the 10,000 employees laid out and written as PDF against
-//   drawing the same texts straight onto a QPdfWriter, a page per person.
+//   drawing the same texts straight onto a QPdfWriter, a page per person;
+// - the returns' queries read as their readers read them (the certificates'
+//   lines of every person, the yearly PPP list, the M4 figures) against the
+//   same sums read with the SQLite C API in one statement each.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +32,8 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ApplicationInteraction.h"
+#include "payroll_reports/ReturnQueries.h"
+#include "returns/M4Workbook.h"
 #include "returns/PppPoCertificates.h"
 #include "returns/PppPoFill.h"
 #include "returns/ReturnsSubsystem.h"
@@ -118,6 +123,7 @@ struct Program {
                            {{QStringLiteral("b"), 1 + (i + k) % 12}, {QStringLiteral("n"), i * 3 + k},
                             {QStringLiteral("s"), QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'))}});
         });
+        payroll.modules.push_back(std::make_unique<payroll_reports::TReturnQueriesDM>(p));
     }
     TPodaciF& podaci() { return *payroll.podaci; }
 };
@@ -301,6 +307,102 @@ void BM_CertificatesBare(benchmark::State& state)
     }
 }
 
+// Every row of a statement through the C API on the firm with the year attached.
+void bareRead(const char* sql, std::initializer_list<std::pair<const char*, int>> ints)
+{
+    TPodaciF& p = g_program->podaci();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(qPrintable(p.Firma->filePath()), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_function(db, "money_sum", 1, SQLITE_UTF8, nullptr, nullptr, moneySumStep, moneySumFinal);
+    sqlite3_exec(db, qPrintable(QStringLiteral("attach database '%1' as g").arg(p.Godina->filePath())), nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    for (const auto& [name, v] : ints)
+        sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, name), v);
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? double(sqlite3_column_bytes(st, c)) : sqlite3_column_double(st, c);
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// The bare fill leaves other rows: both sides read what the fill wrote.
+void refill() { returns::FillPppPo(g_program->podaci(), kYear, kElements); }
+
+void BM_CertificateLines(benchmark::State& state)
+{
+    refill();
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const QHash<QString, returns::CertificateLines> all = returns::ReadCertificateLines(g_program->podaci());
+        lines = 0;
+        for (const returns::CertificateLines& l : all)
+            lines += l.employment.size() + l.outside.size();
+    }
+    state.counters["lines"] = double(lines);
+}
+void BM_CertificateLinesBare(benchmark::State& state)
+{
+    refill();
+    for (auto _ : state)
+        for (const char* kinds : {"between 6 and 8", "between 2 and 4"})
+            bareRead(qPrintable(QStringLiteral(
+                         "select \"StrIdentifikacijaLica\", \"strSifraVrstaPrimanja\", money_sum(\"DblBruto\"), "
+                         "money_sum(\"DblOsnPorez\"), money_sum(\"DblPorez\"), money_sum(\"DblPIO\") + money_sum(\"DblZdr\") + "
+                         "money_sum(\"DblZapo\"), money_sum(\"DblPIOPosl\") + money_sum(\"DblZdrPosl\") + "
+                         "money_sum(\"DblZapoPosl\"), money_sum(\"DblPorOlaksice\") from g.PPP_PD where \"IntVrsta\" %1 "
+                         "group by \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"strPrezime\", \"strIme\", "
+                         "\"strPrebivaliste\", \"strSifraVrstaPrimanja\" order by \"strPrezime\", \"strIme\", "
+                         "\"strSifraVrstaPrimanja\"").arg(QLatin1String(kinds))),
+                     {});
+}
+
+void BM_PppList(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            payroll_reports::PppStaffList(g_program->podaci(), kYear, payroll_reports::Residents::All).size());
+}
+// The payroll rows paid in the year and the other payments of the year per employee, in one statement.
+void BM_PppListBare(benchmark::State& state)
+{
+    for (auto _ : state)
+        bareRead("select p.*, x.* from (select z.\"Sifra\" as sifra, z.\"Ime\", z.\"Prezime\", z.\"JMBG\", z.\"Kucna adresa\", "
+                 "money_sum(o.\"OsnovicaPorez\"), money_sum(o.\"23\"), money_sum(o.\"PIO\"), money_sum(o.\"Zdrav\"), "
+                 "money_sum(o.\"Zapo\") from Zaposleni z left join ObraunStal o on o.\"Sif zaposlenog\" = z.\"Sifra\" and "
+                 "o.\"Datum isplate\" >= '2024-01-01' and o.\"Datum isplate\" < '2025-01-01' and o.\"Mesec\" >= 0 "
+                 "where z.\"Status\" = 'stalno zaposlen' group by z.\"Prezime\", z.\"Ime\", z.\"JMBG\", z.\"Kucna adresa\", "
+                 "z.\"Sifra\") p left join (select \"StrSifra_Zaposlenog\" as s, money_sum(\"CurBruto\"), money_sum(\"CurPorez\"), "
+                 "money_sum(\"CurPIO\"), money_sum(\"CurZdr\"), money_sum(\"CurZapo\") from OstalaPrimanjaStalnoZaposlenih "
+                 "where \"DatDatum_isplate\" >= '2024-01-01' and \"DatDatum_isplate\" < '2025-01-01' "
+                 "group by \"StrSifra_Zaposlenog\") x on x.s = p.sifra order by p.\"Ime\", p.\"Prezime\"",
+                 {});
+}
+
+void BM_M4(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(returns::M4Rows(g_program->podaci(), kYear).size());
+}
+// The year's pension sums per employee with the benefit lines beside them, in one statement.
+void BM_M4Bare(benchmark::State& state)
+{
+    for (auto _ : state)
+        bareRead("select p.*, b.nb, b.np from (select o.\"Sif zaposlenog\" as s, money_sum(coalesce(o.\"Osn\", 0) - "
+                 "coalesce(o.\"19\", 0)), money_sum(o.\"19\"), money_sum(coalesce(o.\"PIO\", 0) + coalesce(o.\"DblPIOPosl\", 0)), "
+                 "money_sum((o.\"DblPIOProcZ\" + o.\"DblPIOProcP\") / 100.0 * o.\"19\") from ObraunStal o "
+                 "where (o.\"Godina\" = :g and o.\"Mesec\" <> 0) or (o.\"Mesec\" = 0 and o.\"Godina\" = :g + 1) "
+                 "group by o.\"Sif zaposlenog\") p left join (select l.\"StrSifra_Zaposlenog\" as s, "
+                 "money_sum(l.\"OsnovicaDoprinosi\") as nb, money_sum(l.\"OsnovicaDoprinosi\" * l.\"dblPIOKOnst\" / 100.0 * 2) as np "
+                 "from ObracunPrimanjaNaknadeStavke l join ObracunPrimanjaNaknadeGlavna h on h.\"Record\" = l.\"IntRecord_Glava\" "
+                 "where (h.\"IntGodina\" = :g and h.\"IntMesec\" <> 0) or (h.\"IntMesec\" = 0 and h.\"IntGodina\" = :g + 1) "
+                 "group by l.\"StrSifra_Zaposlenog\") b on b.s = p.s order by p.s",
+                 {{":g", kYear}});
+}
+
 void prepare()
 {
     g_program = std::make_unique<Program>(employees());
@@ -327,7 +429,11 @@ int main(int argc, char** argv)
     prepare();
     using benchmark::kMillisecond;
     benchpairs::Run({{"BM_Fill", BM_Fill, "BM_FillBare", BM_FillBare, 3, 1, kMillisecond},
-                     {"BM_Certificates", BM_Certificates, "BM_CertificatesBare", BM_CertificatesBare, 3, 1, kMillisecond}});
+                     {"BM_Certificates", BM_Certificates, "BM_CertificatesBare", BM_CertificatesBare, 3, 1, kMillisecond},
+                     {"BM_CertificateLines", BM_CertificateLines, "BM_CertificateLinesBare", BM_CertificateLinesBare, 1.5, 5,
+                      kMillisecond},
+                     {"BM_PppList", BM_PppList, "BM_PppListBare", BM_PppListBare, 1.5, 5, kMillisecond},
+                     {"BM_M4", BM_M4, "BM_M4Bare", BM_M4Bare, 1.5, 5, kMillisecond}});
     benchmark::Shutdown();
     g_program.reset();
     return 0;

@@ -17,18 +17,26 @@ ReturnSums sums(const db::Row& r, int first)
             cur(r.value(first + 4))};
 }
 
-// Other payments of the year: paid on or after 1 January and before the next.
+// Other payments of the year: paid on or after 1 January and before the next
+// (of one employee, or grouped by employee with the code last).
+QList<db::Row> otherPaymentRows(db::Database& firma, int year, const QString* employee, const char* base)
+{
+    db::Params p{{QStringLiteral("from"), QDate(year, 1, 1)}, {QStringLiteral("to"), QDate(year + 1, 1, 1)}};
+    if (employee)
+        p.insert(QStringLiteral("s"), *employee);
+    return firma.select(
+        QStringLiteral("select money_sum(\"%1\"), money_sum(\"CurPorez\"), money_sum(\"CurPIO\"), "
+                       "money_sum(\"CurZdr\"), money_sum(\"CurZapo\"), money_sum(\"CurPriznati_troskovi\"), "
+                       "\"StrSifra_Zaposlenog\" from OstalaPrimanjaStalnoZaposlenih where %2"
+                       "\"DatDatum_isplate\" >= :from and \"DatDatum_isplate\" < :to%3")
+            .arg(QLatin1String(base), employee ? QStringLiteral("\"StrSifra_Zaposlenog\" = :s and ") : QString(),
+                 employee ? QString() : QStringLiteral(" group by \"StrSifra_Zaposlenog\"")),
+        p);
+}
+
 db::Row otherPayments(db::Database& firma, int year, const QString& employee, const char* base)
 {
-    const auto rows = firma.select(
-        QStringLiteral("select money_sum(\"%1\"), money_sum(\"CurPorez\"), money_sum(\"CurPIO\"), "
-                       "money_sum(\"CurZdr\"), money_sum(\"CurZapo\"), money_sum(\"CurPriznati_troskovi\") "
-                       "from OstalaPrimanjaStalnoZaposlenih where \"StrSifra_Zaposlenog\" = :s and "
-                       "\"DatDatum_isplate\" >= :from and \"DatDatum_isplate\" < :to")
-            .arg(QLatin1String(base)),
-        {{QStringLiteral("s"), employee}, {QStringLiteral("from"), QDate(year, 1, 1)},
-         {QStringLiteral("to"), QDate(year + 1, 1, 1)}});
-    return rows.at(0);
+    return otherPaymentRows(firma, year, &employee, base).at(0);
 }
 
 } // namespace
@@ -88,6 +96,14 @@ TaxCertificateFigures ReadTaxCertificateFigures(db::Database& firma, int year, c
 ReturnSums ReadPppOtherPayments(db::Database& firma, int year, const QString& employee)
 {
     return sums(otherPayments(firma, year, employee, "CurBruto"), 0);
+}
+
+QHash<QString, ReturnSums> ReadPppOtherPaymentsByEmployee(db::Database& firma, int year)
+{
+    QHash<QString, ReturnSums> out;
+    for (const db::Row& r : otherPaymentRows(firma, year, nullptr, "CurBruto"))
+        out.insert(r.value(6).toString(), sums(r, 0));
+    return out;
 }
 
 } // namespace payroll_reports

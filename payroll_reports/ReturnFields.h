@@ -4,6 +4,7 @@
 // totals in whole dinars) and the other payments that the PPP list adds to the
 // salaries. Hand-entered M4 rows (month -1) are payroll rows of no salary and
 // count in neither.
+#include <QHash>
 #include <QString>
 #include "platform/core/Currency.h"
 
@@ -40,6 +41,8 @@ void CertificateTotals(TaxCertificateFigures& f);
 // The other payments of the year paid to the employee, as the PPP list adds
 // them: the taxable base ("CurBruto") with the tax and the three contributions.
 ReturnSums ReadPppOtherPayments(db::Database& firma, int year, const QString& employee);
+// The same of every employee with other payments in the year, by code.
+QHash<QString, ReturnSums> ReadPppOtherPaymentsByEmployee(db::Database& firma, int year);
 
 // A currency amount truncated towards zero to whole dinars.
 qint64 WholeDinars(core::Currency c);

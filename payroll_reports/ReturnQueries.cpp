@@ -124,6 +124,7 @@ QString M4YearLine()
 struct TReturnQueriesDM::Lookups {
     struct Person { QString jmbg, ime, prezime, adresa, opstina; };
     std::optional<QHash<QString, QString>> municipality;                       // PPPSql
+    std::optional<QHash<QString, ReturnSums>> pppOther;                        // PPPSql
     std::optional<QHash<QString, std::pair<core::Currency, core::Currency>>> m4Benefits;   // M4
     std::optional<QHash<QString, Person>> authors;                             // qPPP_PO_VRO_Neto
 };
@@ -239,11 +240,16 @@ TReturnQueriesDM::TReturnQueriesDM(TPodaciF& podaci)
                 lk->municipality->insert(i.key(), i.value().at(4));
         }
         ds[u("Naziv opstine")].setValue(lk->municipality->value(code));
-        setSums(ds, kOst, ReadPppOtherPayments(*p->Firma, p->ActivatedYear(), code));
+        if (!lk->pppOther)
+            lk->pppOther = ReadPppOtherPaymentsByEmployee(*p->Firma, p->ActivatedYear());
+        setSums(ds, kOst, lk->pppOther->value(code));
         // the benefits of the PPP period are not part of the list
         setFloats(ds, kNak, ReturnSums{});
     };
-    PPPSql->beforeOpen = PPPSql->beforeRefresh = [lk](db::Dataset&) { lk->municipality.reset(); };
+    PPPSql->beforeOpen = PPPSql->beforeRefresh = [lk](db::Dataset&) {
+        lk->municipality.reset();
+        lk->pppOther.reset();
+    };
     podaci.RegisterDataset(QStringLiteral("TdmDorvDataModule.PPPSql"), PPPSql, TPodaciF::Opening::ByOwner);
 
     // the pension bases and contributions of the year
