@@ -1,6 +1,8 @@
 #include "payroll_reports/ReturnQueries.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 #include <QDate>
 #include <QHash>
 #include "platform/db/Database.h"
@@ -100,12 +102,17 @@ db::Query* pppPoQuery(TPodaciF& podaci, QObject* parent, const char* name)
                               "order by \"strPrezime\", \"strIme\", \"strSifraVrstaPrimanja\""),
                QString()});
     addCalculated(*q, {"dblDoprZap", "dblDoprPosl"}, FT::Number);
-    q->onCalcFields = [](db::Dataset& ds) {
-        const auto sum = [&ds](const char* a, const char* b, const char* c) {
-            return (ds[u(a)].asCurrency() + ds[u(b)].asCurrency() + ds[u(c)].asCurrency()).toDouble();
-        };
-        ds[QStringLiteral("dblDoprZap")].setAsFloat(sum("SUM OF DblPIO", "SUM OF DblZdr", "SUM OF DblZapo"));
-        ds[QStringLiteral("dblDoprPosl")].setAsFloat(sum("SUM OF DblPIOPosl", "SUM OF DblZdrPosl", "SUM OF DblZapoPosl"));
+    // the fields of the two totals, resolved at the first row after each opening
+    auto fields = std::make_shared<std::vector<db::Field*>>();
+    q->beforeOpen = [fields](db::Dataset&) { fields->clear(); };
+    q->onCalcFields = [fields](db::Dataset& ds) {
+        if (fields->empty())
+            for (const char* n : {"SUM OF DblPIO", "SUM OF DblZdr", "SUM OF DblZapo", "SUM OF DblPIOPosl",
+                                  "SUM OF DblZdrPosl", "SUM OF DblZapoPosl", "dblDoprZap", "dblDoprPosl"})
+                fields->push_back(&ds.fieldByName(u(n)));
+        const std::vector<db::Field*>& f = *fields;
+        f[6]->setAsFloat((f[0]->asCurrency() + f[1]->asCurrency() + f[2]->asCurrency()).toDouble());
+        f[7]->setAsFloat((f[3]->asCurrency() + f[4]->asCurrency() + f[5]->asCurrency()).toDouble());
     };
     podaci.RegisterDataset(QStringLiteral("TdmDorvDataModule.") + u(name), q, TPodaciF::Opening::ByOwner);
     return q;
@@ -161,6 +168,14 @@ QHash<QString, QStringList> firstRows(TPodaciF& podaci, const QString& status)
 TReturnQueriesDM* ReturnQueriesDM()
 {
     return static_cast<TReturnQueriesDM*>(shell::CurrentProgram().Module(QStringLiteral("ReturnQueriesDM")));
+}
+
+TReturnQueriesDM& ReturnQueriesOf(TPodaciF& podaci)
+{
+    auto* dm = static_cast<TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
+    if (!dm)
+        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    return *dm;
 }
 
 TReturnQueriesDM::TReturnQueriesDM(TPodaciF& podaci)
@@ -344,10 +359,7 @@ void SearchPersons(db::Query& q, PersonColumn column, const QString& text)
 
 QList<PppStaffRow> PppStaffList(TPodaciF& podaci, int year, Residents residents, const QString* workUnit)
 {
-    auto* dm = static_cast<TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
-    if (!dm)
-        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
-    db::Query& q = *dm->PPPSql;
+    db::Query& q = *ReturnQueriesOf(podaci).PPPSql;
     QString where = QStringLiteral("where z.\"Status\" = 'stalno zaposlen'");
     if (workUnit)
         where += QStringLiteral(" and z.\"Sifra radne jedinice\" = :rj");
@@ -364,25 +376,20 @@ QList<PppStaffRow> PppStaffList(TPodaciF& podaci, int year, Residents residents,
         q.setParam(QStringLiteral("rj"), *workUnit);
     q.open();
     QList<PppStaffRow> out;
-    const auto m = [&q](const char* f) { return q[u(f)].asCurrency(); };
+    // the fields resolved once, read on every row
+    const auto f = [&q](const char* name) { return &q.fieldByName(u(name)); };
+    db::Field* const texts[] = {f("sifra"), f("Ime"), f("Prezime"), f("JMBG"), f("Kucna adresa"), f("Naziv opstine")};
+    db::Field* const sums[] = {f("BrutoZar"), f("PorezZar"), f("PIOZar"), f("ZdravZar"), f("ZapoZar"),
+                               f("BrutoOst"), f("PorezOst"), f("PIOOst"), f("ZdravOst"), f("ZapoOst")};
     for (q.first(); !q.eof(); q.next()) {
         PppStaffRow p;
-        p.code = text(q, "sifra");
-        p.name = text(q, "Ime");
-        p.surname = text(q, "Prezime");
-        p.jmbg = text(q, "JMBG");
-        p.address = text(q, "Kucna adresa");
-        p.municipality = text(q, "Naziv opstine");
-        p.grossPay = m("BrutoZar");
-        p.taxPay = m("PorezZar");
-        p.pioPay = m("PIOZar");
-        p.healthPay = m("ZdravZar");
-        p.unemploymentPay = m("ZapoZar");
-        p.grossOther = m("BrutoOst");
-        p.taxOther = m("PorezOst");
-        p.pioOther = m("PIOOst");
-        p.healthOther = m("ZdravOst");
-        p.unemploymentOther = m("ZapoOst");
+        QString* t[] = {&p.code, &p.name, &p.surname, &p.jmbg, &p.address, &p.municipality};
+        for (int i = 0; i < 6; ++i)
+            *t[i] = texts[i]->value().toString();
+        core::Currency* c[] = {&p.grossPay, &p.taxPay, &p.pioPay, &p.healthPay, &p.unemploymentPay,
+                               &p.grossOther, &p.taxOther, &p.pioOther, &p.healthOther, &p.unemploymentOther};
+        for (int i = 0; i < 10; ++i)
+            *c[i] = sums[i]->asCurrency();
         out << p;
     }
     q.close();

@@ -61,6 +61,8 @@ private:
 QString M4YearLine();
 
 TReturnQueriesDM* ReturnQueriesDM();
+// The module of the program of `podaci`; refused (db::Refused) when it is not there.
+TReturnQueriesDM& ReturnQueriesOf(TPodaciF& podaci);
 
 // The columns a person can be searched by.
 enum class PersonColumn { Surname, Name, Jmbg };

@@ -12,7 +12,6 @@
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
 #include "shell/PodaciF.h"
-#include "shell/Program.h"
 
 namespace returns {
 
@@ -94,9 +93,7 @@ QString M4AmountDigits(Currency amount)
 
 QList<M4Figures> M4Rows(TPodaciF& podaci, int year, const QString& employee)
 {
-    auto* dm = static_cast<payroll_reports::TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
-    if (!dm)
-        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    payroll_reports::TReturnQueriesDM* dm = &payroll_reports::ReturnQueriesOf(podaci);
     db::Query& q = *dm->M4;
     q.close();
     q.clearParams();

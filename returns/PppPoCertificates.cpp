@@ -9,7 +9,6 @@
 #include "platform/report/Report.h"
 #include "returns/PppPoFill.h"
 #include "shell/PodaciF.h"
-#include "shell/Program.h"
 
 namespace returns {
 
@@ -27,9 +26,7 @@ constexpr const char* kMask = "#,##0.00";
 template <typename Add>
 void readLines(TPodaciF& podaci, const QString* jmbg, Add add)
 {
-    auto* dm = static_cast<payroll_reports::TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
-    if (!dm)
-        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    payroll_reports::TReturnQueriesDM* dm = &payroll_reports::ReturnQueriesOf(podaci);
     for (auto [q, kinds] : {std::pair{dm->qPPP_PO_URO, "between 6 and 8"}, std::pair{dm->qPPP_PO_VRO, "between 2 and 4"}}) {
         q->close();
         q->setSqlLine(3, QStringLiteral("from PPP_PD where \"IntVrsta\" ") + QLatin1String(kinds));
@@ -39,12 +36,16 @@ void readLines(TPodaciF& podaci, const QString* jmbg, Add add)
             q->setParam(QStringLiteral("jmbg"), *jmbg);
         q->open();
         const bool employment = q == dm->qPPP_PO_URO;
-        const auto m = [q](const char* f) { return q->fieldByName(QString::fromLatin1(f)).asCurrency(); };
+        // the fields resolved once, read on every row
+        const auto f = [q](const char* name) { return &q->fieldByName(QString::fromLatin1(name)); };
+        db::Field* const person = f("StrIdentifikacijaLica");
+        db::Field* const code = f("strSifraVrstaPrimanja");
+        db::Field* const sums[] = {f("SUM OF DblBruto"), f("SUM OF DblPorOlaksice"), f("SUM OF DblOsnPorez"),
+                                   f("SUM OF DblPorez"), f("dblDoprZap"), f("dblDoprPosl")};
         for (q->first(); !q->eof(); q->next()) {
-            CertificateLine c{q->fieldByName(QStringLiteral("strSifraVrstaPrimanja")).asString(),
-                              m("SUM OF DblBruto"), m("SUM OF DblPorOlaksice"), m("SUM OF DblOsnPorez"),
-                              m("SUM OF DblPorez"), m("dblDoprZap"), m("dblDoprPosl")};
-            CertificateLines& l = add(q->fieldByName(QStringLiteral("StrIdentifikacijaLica")).asString());
+            CertificateLine c{code->asString(), sums[0]->asCurrency(), sums[1]->asCurrency(), sums[2]->asCurrency(),
+                              sums[3]->asCurrency(), sums[4]->asCurrency(), sums[5]->asCurrency()};
+            CertificateLines& l = add(person->asString());
             (employment ? l.employment : l.outside).push_back(std::move(c));
         }
         q->close();
@@ -259,9 +260,7 @@ report::Report& Certificates::report() { return d->report; }
 
 std::vector<NetReduction> ReadNetReductions(TPodaciF& podaci)
 {
-    auto* dm = static_cast<payroll_reports::TReturnQueriesDM*>(podaci.Program().Module(QStringLiteral("ReturnQueriesDM")));
-    if (!dm)
-        throw db::Refused(QStringLiteral("Modul podataka poreskih prijava nije otvoren."));
+    payroll_reports::TReturnQueriesDM* dm = &payroll_reports::ReturnQueriesOf(podaci);
     db::Query& q = *dm->qPPP_PO_VRO_Neto;
     q.close();
     q.open();
