@@ -5,6 +5,7 @@
 #include <QHash>
 #include "assets/Osf.h"
 #include "assets/RunWrites.h"
+#include "payroll/RevaluationRates.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
@@ -374,28 +375,9 @@ private:
 
 } // namespace
 
-const std::array<const char*, 12>& MonthlyColumns()
-{
-    static const std::array<const char*, 12> c = {"Porez na fon zarada", "PIO", "Zdravstvo", "Zaposljavanje",
-                                                  "Bene PIO 4", "Bene PIO 6", "Bol30 PIO", "Bol30 Zapos",
-                                                  "Poro PIO", "Poro zdrav", "Poro zapos", "Inval zdrav"};
-    return c;
-}
-
-const std::array<const char*, 12>& ToMonthEndColumns()
-{
-    static const std::array<const char*, 12> c = {"Koeficijent r.m.", "Beneficirani staz", "Porodiljsko", "Sindikat",
-                                                  "Bolovanje preko 30 dana", "Rad za praz", "Rad nocu", "Rad duzi od rv",
-                                                  "Dod teren", "Dod minuli", "Bolovanje", "Porez na dohodak"};
-    return c;
-}
-
-const std::array<const char*, 12>& ToPeriodEndColumns()
-{
-    static const std::array<const char*, 12> c = {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub",
-                                                  "Ned", "Bene PIO 2", "Bene PIO 3", "AutoriPD", "AutoriPFZ", "AutoriPIO"};
-    return c;
-}
+const std::array<const char*, 12>& MonthlyColumns() { return payroll::RevaluationMonthlyColumns(); }
+const std::array<const char*, 12>& ToMonthEndColumns() { return payroll::RevaluationToMonthEndColumns(); }
+const std::array<const char*, 12>& ToPeriodEndColumns() { return payroll::RevaluationToPeriodEndColumns(); }
 
 void DeclareRunColumns()
 {

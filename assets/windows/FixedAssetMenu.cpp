@@ -49,6 +49,8 @@ const MenuTree kOsnovnaSredstva = {
         {"MenuItem74", "Tipovi osnovnih sredstava"},
         {"MenuItem75", "Vrste promena na osnovnim sredstvima"},
         {"MenuItem76", "Izvori finansiranja osnovnih sredstava"},
+        // the constants window's mode (payroll/windows/KonstanteF.h) installs its command
+        {"Stoperevalorizacije1", "Stope revalorizacija za osnovna sredstva"},
     }},
     {"MenuItem84", "Izvestaji", {
         {"Osnovnasredstva1", "Osnovna sredstva", {

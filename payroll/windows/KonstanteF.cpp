@@ -17,6 +17,7 @@
 #include "codelists/windows/Univer1F.h"
 #include "codelists/windows/UniverLookups.h"
 #include "payroll/Exact.h"
+#include "payroll/RevaluationRates.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/ui/core/BusyCursor.h"
@@ -155,6 +156,7 @@ TKonstanteF::TKonstanteF(QWidget* parent) : QWidget(parent)
     buildPayrollFrame();
     buildContractFrame();
     buildPostingTabs();
+    buildRevaluationFrame();
 
     connect(BitBtn7, &QPushButton::clicked, this, &TKonstanteF::BitBtn7Click);
     connect(BitBtn8, &QPushButton::clicked, this, &TKonstanteF::BitBtn8Click);
@@ -516,6 +518,40 @@ void TKonstanteF::bindFrame(ui::Frame* frame, db::DataSource* source)
             c->bind(source, c->property("column").toString());
 }
 
+// Three columns of twelve months, January first.
+void TKonstanteF::buildRevaluationFrame()
+{
+    FrameRev = new ui::Frame;
+    FrameRev->setObjectName(QStringLiteral("FrameRev"));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(FrameRev);
+    Notebook1->addPage(QStringLiteral("rev"), scroll);
+    auto* g = new QGridLayout(FrameRev);
+    const std::array<const std::array<const char*, 12>*, 3> sets = {
+        &RevaluationMonthlyColumns(), &RevaluationToMonthEndColumns(), &RevaluationToPeriodEndColumns()};
+    const char* const captions[] = {"Mesec prema preth mesecu", "Od pocetka do kraja mes", "Od svak mes do kraja per"};
+    for (int c = 0; c < 3; ++c) {
+        auto* caption = new QLabel(u(captions[c]), FrameRev);
+        caption->setWordWrap(true);
+        g->addWidget(caption, 0, c + 1);
+    }
+    for (int m = 1; m <= 12; ++m) {
+        g->addWidget(new QLabel(QString::fromLatin1(kMonths[m]) + QLatin1Char(':'), FrameRev), m, 0);
+        for (int c = 0; c < 3; ++c) {
+            // bound by the mode alone: its columns are payroll constants' too
+            ui::DBEdit* e = columnEdit(FrameRev, (*sets[c])[m - 1]);
+            e->setProperty("revColumn", e->property("column"));
+            e->setProperty("column", QVariant());
+            e->setObjectName(QStringLiteral("DBEditRev%1_%2").arg(c + 1).arg(m));
+            e->setAlignment(Qt::AlignRight);
+            g->addWidget(e, m, c + 1);
+        }
+    }
+    g->setRowStretch(13, 1);
+    g->setColumnStretch(4, 1);
+}
+
 bool TKonstanteF::payroll() const { return windowTitle() == QLatin1String(kPayrollCaption); }
 
 db::Dataset* TKonstanteF::modeDataset() const { return UniverSource->dataset(); }
@@ -550,6 +586,22 @@ void TKonstanteF::SetContractMode()
     for (const char* hidden : {"DBEditRacun10", "SpeedButton10"})
         if (auto* w = Frame291->findChild<QWidget*>(QString::fromLatin1(hidden)))
             w->hide();
+}
+
+void TKonstanteF::SetRevaluationMode(db::Dataset& rates)
+{
+    setWindowTitle(QString::fromLatin1(kRevaluationCaption));
+    Notebook1->setActivePage(QStringLiteral("rev"));
+    Panel2->hide();
+    Panel3->hide();
+    BitBtn8->setEnabled(false);   // the year's row stays; its values are typed over
+    rates.setFilter(QStringLiteral("([Sifrarnik]='Konstante') and ([Konstante]='rev') and ([Godina]=:g)"),
+                    {{QStringLiteral("g"), activeYear()}});
+    rates.setFiltered(true);
+    UniverSource->setDataset(&rates);
+    for (ui::DBEdit* e : FrameRev->findChildren<ui::DBEdit*>())
+        e->bind(UniverSource, e->property("revColumn").toString());
+    shell::SetHelpContext(this, 50);
 }
 
 void TKonstanteF::SetViewingMode()
@@ -795,6 +847,20 @@ void OpenKonstanteAutori(TGlavnaF& main)
     auto* w = main.OpenChildForm<TKonstanteF>(QString::fromLatin1(TKonstanteF::kContractCaption));
     if (w) {
         w->SetContractMode();
+        ui::growChildWindow(w);
+    }
+}
+
+void OpenRevaluationRates(TGlavnaF& main)
+{
+    db::Dataset* rates = PodaciF()->DataSet(QStringLiteral("TOSF.RevStope"));
+    if (!rates)
+        return;
+    if (!rates->active())
+        rates->open();
+    auto* w = main.OpenChildForm<TKonstanteF>(QString::fromLatin1(TKonstanteF::kRevaluationCaption));
+    if (w) {
+        w->SetRevaluationMode(*rates);
         ui::growChildWindow(w);
     }
 }

@@ -31,9 +31,13 @@ public:
 
     static constexpr const char* kPayrollCaption = "Konstante za obracun zarada";
     static constexpr const char* kContractCaption = "Konstante za obracun autorskih honorara";
+    static constexpr const char* kRevaluationCaption = "Stope revalorizacija za osnovna sredstva";
 
     void SetPayrollMode();
     void SetContractMode();
+    // The fixed assets' revaluation coefficients of the active year (the row
+    // "Konstante" "rev" of the firm, made when a value is first typed).
+    void SetRevaluationMode(db::Dataset& rates);
     // Read-only over the current row of Konst (the caller has located it).
     void SetViewingMode();
 
@@ -66,6 +70,7 @@ public:
     ui::Frame* Frame191;
     ui::Frame* Frame51;
     ui::Frame* Frame291;
+    ui::Frame* FrameRev;
     ui::PushButton* Frame161Button1;
     ui::DBCheckBox* Frame161DBCheckBox9;
     QLabel* LabelMereVlade;
@@ -79,6 +84,7 @@ private:
     void buildPayrollFrame();
     void buildContractFrame();
     void buildPostingTabs();
+    void buildRevaluationFrame();
     void bindFrame(ui::Frame* frame, db::DataSource* source);
     void stateChange();
     void captionsNormal();
@@ -94,6 +100,9 @@ private:
 // The menu commands: the payroll mode and the contract mode.
 void OpenKonstanteZarada(TGlavnaF& main);
 void OpenKonstanteAutori(TGlavnaF& main);
+// The revaluation coefficients of fixed assets ("Stope revalorizacija za
+// osnovna sredstva"), over the fixed assets' dataset of them.
+void OpenRevaluationRates(TGlavnaF& main);
 // The viewing mode on the stored copy konstRecord of a calculation; message 2083 when it is gone.
 void ShowStoredKonstante(qint64 konstRecord);
 

@@ -166,6 +166,8 @@ void PayrollSubsystem::installMenus(TGlavnaF& main)
     // the contract menus' item "Konstante potrebne za obracun"
     for (const char* item : {"KOnstantepotrebnezaobracun1", "MenuItem8", "MenuItem22"})
         main.SetCommand(QString::fromLatin1(item), [&main] { OpenKonstanteAutori(main); });
+    // the fixed-asset menu's "Sifrarnici" > "Stope revalorizacija za osnovna sredstva"
+    main.SetCommand(QStringLiteral("Stoperevalorizacije1"), [&main] { OpenRevaluationRates(main); });
 }
 
 QList<shell::MainMenu> PayrollSubsystem::mainMenus() const

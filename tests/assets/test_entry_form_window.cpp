@@ -107,7 +107,6 @@ TEST_F(FixedAssetEntryForm, KeysADocumentCalculatesItAndWritesItsAssetsOff)
     ASSERT_EQ(osf->OSStavke->state(), db::DataSetState::Browse) << ask().asked().size();
     EXPECT_DOUBLE_EQ(osf->OSStavke->fieldByName(QStringLiteral("NabVr")).asFloat(), -300);   // a quarter of the state
     EXPECT_EQ(w->FrameOS1->LabelNabVrTren->text(), QStringLiteral("1.200,00"));
-    w->grab().save(QStringLiteral("/tmp/fixed-asset-entry-form.png"));
 
     // the items' "Povratak" offers "Obracunaj" and stays
     ASSERT_TRUE(ui::testing::click(w, QStringLiteral("OSBitBtnPovratak")));

@@ -184,7 +184,7 @@ TEST_F(ModuleMenus, EveryItemIsAComponentOfItsModuleInKompon)
                       1)
                 << name.toStdString();
         }
-    EXPECT_EQ(items, 539);
+    EXPECT_EQ(items, 540);
     const struct {
         const char* name;
         const char* row;
