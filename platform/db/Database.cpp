@@ -53,6 +53,22 @@ void resultText(sqlite3_context* ctx, const QString& s)
 void srLower(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    // a text of ASCII alone (a status, a code: the usual case, once a row) is
+    // folded byte for byte, as the general folding folds it
+    const unsigned char* t = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    char small[64];
+    if (t && n <= int(sizeof small)) {
+        bool ascii = true;
+        for (int i = 0; i < n && ascii; ++i) {
+            ascii = t[i] < 0x80;
+            small[i] = char(t[i] >= 'A' && t[i] <= 'Z' ? t[i] + ('a' - 'A') : t[i]);
+        }
+        if (ascii) {
+            sqlite3_result_text(ctx, small, n, SQLITE_TRANSIENT);
+            return;
+        }
+    }
     resultText(ctx, argText(argv[0]).toLower());
 }
 void srUpper(sqlite3_context* ctx, int, sqlite3_value** argv)

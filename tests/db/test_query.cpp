@@ -92,6 +92,9 @@ TEST_F(DbTest, QueryParametersFromAMasterSource)
 TEST_F(DbTest, HelperFunctionsFoldSerbianLettersAndReadDateParts)
 {
     EXPECT_EQ(db->scalar(QStringLiteral("select sr_lower('ČĆŠŽĐ Abc')")).toString(), QStringLiteral("čćšžđ abc"));
+    // ASCII alone (the letters' neighbours kept), a number, an empty text
+    EXPECT_EQ(db->scalar(QStringLiteral("select sr_lower('Stalno ZAPOSLEN @[`{ 09')")).toString(), QStringLiteral("stalno zaposlen @[`{ 09"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select sr_lower(12.5) || '|' || sr_lower('')")).toString(), QStringLiteral("12.5|"));
     EXPECT_EQ(db->scalar(QStringLiteral("select sr_upper('čćšžđ')")).toString(), QStringLiteral("ČĆŠŽĐ"));
     EXPECT_EQ(db->scalar(QStringLiteral("select year('2024-03-05') * 10000 + month('2024-03-05') * 100 + day('2024-03-05')")).toInt(), 20240305);
     EXPECT_TRUE(db->scalar(QStringLiteral("select year(null)")).isNull());
