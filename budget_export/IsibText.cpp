@@ -1,5 +1,7 @@
 #include "budget_export/IsibText.h"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <pugixml.hpp>
 #include "platform/core/Rounding.h"
@@ -58,12 +60,30 @@ QString AmountText(core::Currency amount)
             rounded += raw < 0 ? -1 : 1;
         raw = rounded * scale;
     }
-    QString s = core::Currency::fromRaw(raw).toPlainString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    // the decimal form without trailing zeros, written from the units
+    const bool negative = raw < 0;
+    std::uint64_t a = negative ? 0 - std::uint64_t(raw) : std::uint64_t(raw);
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t fraction = a % std::uint64_t(core::Currency::Scale);
+    int decimals = 4;
+    while (decimals > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    for (int i = 0; i < decimals; ++i, fraction /= 10)
+        *--p = char('0' + fraction % 10);
+    if (decimals > 0)
+        *--p = '.';
+    a /= std::uint64_t(core::Currency::Scale);
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 core::Currency R2(core::Currency amount) { return core::RoundTo(amount, -2); }
@@ -174,11 +194,30 @@ void appendUtf8(QByteArray& out, QStringView v)
 
 void XmlLines::line(int n, std::initializer_list<QStringView> parts)
 {
-    if (n > 0)
-        m_text.append(n, ' ');
+    // the line's room taken once; ASCII byte for byte, the rest through the codec
+    qsizetype units = n + 2;
     for (const QStringView p : parts)
-        appendUtf8(m_text, p);
-    m_text.append("\r\n", 2);
+        units += p.size();
+    const qsizetype start = m_text.size();
+    m_text.resize(start + units);
+    char* o = m_text.data() + start;
+    std::memset(o, ' ', size_t(qMax(n, 0)));
+    o += qMax(n, 0);
+    for (const QStringView p : parts)
+        for (const QChar c : p) {
+            if (c.unicode() >= 0x80) [[unlikely]] {
+                m_text.truncate(start);
+                if (n > 0)
+                    m_text.append(n, ' ');
+                for (const QStringView q : parts)
+                    appendUtf8(m_text, q);
+                m_text.append("\r\n", 2);
+                return;
+            }
+            *o++ = char(c.unicode());
+        }
+    *o++ = '\r';
+    *o = '\n';
 }
 
 void XmlLines::declaration(const QString& encoding)

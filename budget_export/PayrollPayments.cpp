@@ -5,6 +5,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowReader.h"
 #include "platform/ui/core/Interaction.h"
 
 namespace budget_export {
@@ -121,25 +122,37 @@ QList<PaymentLine> salaryPayments(const ExportContext& c, const RegisterRow& row
     Params month{{u("g"), row.year}, {u("m"), row.month}};
     Params part = month;
     part.insert(u("p"), row.part);
-    c.firma->forEachRow(
-        QStringLiteral("select z.\"Sifra banke\", z.\"Ime\", z.\"Prezime\", money_sum((coalesce(s.\"Budzet_Neto_cur\", 0) + "
-                       "coalesce(s.\"Sopst_Neto_cur\", 0)) * %1) from ObraunStal s join Zaposleni z on z.\"Sifra\" = "
-                       "s.\"Sif zaposlenog\" where s.\"Godina\" = :g and s.\"Mesec\" = :m%2 and sr_lower(z.\"Status\") = "
-                       "'stalno zaposlen' group by 1, 2, 3 order by 1, 2, 3")
-            .arg(factor, secondOfTwo || onePart ? QString() : QStringLiteral(" and s.\"Deo\" = :p")),
-        secondOfTwo || onePart ? month : part, [&](const db::Row& r) {
-            const std::optional<QStringList>& bank = banks.find(r.value(0).toString());
-            PaymentLine p;
-            p.payee = p.previewPayee = bank ? FoldToAscii(bank->at(0)) : QString();
-            p.account = bank ? bank->at(1) : QString();
-            p.code = u("240");
-            p.model = p.previewModel = u("97");
-            p.reference = bop;
-            p.purpose = FoldToAscii(r.value(1).toString()) + QLatin1Char(' ') + FoldToAscii(r.value(2).toString());
-            p.liability = liability;
-            p.expense = expense;
-            pay.add(p, money(r.value(3)));
-        });
+    db::RowReader r(*c.firma,
+                    QStringLiteral("select z.\"Sifra banke\", z.\"Ime\", z.\"Prezime\", money_sum((coalesce(s.\"Budzet_Neto_cur\", 0) + "
+                                   "coalesce(s.\"Sopst_Neto_cur\", 0)) * %1) from ObraunStal s join Zaposleni z on z.\"Sifra\" = "
+                                   "s.\"Sif zaposlenog\" where s.\"Godina\" = :g and s.\"Mesec\" = :m%2 and sr_lower(z.\"Status\") = "
+                                   "'stalno zaposlen' group by 1, 2, 3 order by 1, 2, 3")
+                        .arg(factor, secondOfTwo || onePart ? QString() : QStringLiteral(" and s.\"Deo\" = :p")),
+                    secondOfTwo || onePart ? month : part);
+    // the rows come by bank: its entry is looked up when the bank changes
+    QByteArray bankCode;
+    bool bankNull = false;
+    const std::optional<QStringList>* bank = nullptr;
+    QString bankPayee;
+    const QString code = QStringLiteral("240"), model = QStringLiteral("97");
+    while (r.next()) {
+        if (!bank || r.isNull(0) != bankNull || r.utf8(0) != bankCode) {
+            bankNull = r.isNull(0);
+            bankCode = r.utf8(0).toByteArray();
+            bank = &banks.find(r.text(0));
+            bankPayee = *bank ? FoldToAscii((*bank)->at(0)) : QString();
+        }
+        PaymentLine p;
+        p.payee = p.previewPayee = bankPayee;
+        p.account = *bank ? (*bank)->at(1) : QString();
+        p.code = code;
+        p.model = p.previewModel = model;
+        p.reference = bop;
+        p.purpose = FoldToAscii(r.text(1)) + QLatin1Char(' ') + FoldToAscii(r.text(2));
+        p.liability = liability;
+        p.expense = expense;
+        pay.add(p, r.money(3));
+    }
 
     const QList<db::Row> sums = c.firma->select(
         QStringLiteral("select money_sum(coalesce(\"Budzet_Porez_cur\", 0) + coalesce(\"Sopst_Porez_cur\", 0)), "
@@ -327,46 +340,46 @@ QByteArray paymentDocument(const ExportContext& c, const QList<PaymentLine>& pay
 {
     XmlLines x;
     x.declaration();
-    x.open(0, u("BATCH"));
-    x.element(1, u("VERSION"), u("1.0prpay"));
-    x.element(1, u("NAME"), u("Batch name"));
-    x.element(1, u("BATCH_ID"), batch);
-    x.element(1, u("ORG_CODE"), c.orgCode);
-    x.element(1, u("DUE_DATE"), IsoDate(date));
-    x.element(1, u("CURRENCY"), u("RSD"));
-    x.element(1, u("BATCH_AMOUNT"), u("BATCHAMOUNT"));
-    x.element(1, u("COUNT_TRN"), u("COUNTTRN"));
-    x.open(1, u("PAYMENTS"));
+    x.open(0, QStringLiteral("BATCH"));
+    x.element(1, QStringLiteral("VERSION"), QStringLiteral("1.0prpay"));
+    x.element(1, QStringLiteral("NAME"), QStringLiteral("Batch name"));
+    x.element(1, QStringLiteral("BATCH_ID"), batch);
+    x.element(1, QStringLiteral("ORG_CODE"), c.orgCode);
+    x.element(1, QStringLiteral("DUE_DATE"), IsoDate(date));
+    x.element(1, QStringLiteral("CURRENCY"), QStringLiteral("RSD"));
+    x.element(1, QStringLiteral("BATCH_AMOUNT"), QStringLiteral("BATCHAMOUNT"));
+    x.element(1, QStringLiteral("COUNT_TRN"), QStringLiteral("COUNTTRN"));
+    x.open(1, QStringLiteral("PAYMENTS"));
     Currency total;
     int n = 0;
     for (const PaymentLine& p : payments) {
         const QString amount = AmountText(p.amount);
         total += p.amount;
-        x.open(3, u("PAYMENT"));
-        x.element(7, u("PAY_EXTERNAL_ID"), batch + ZeroPad(++n, 6));
-        x.element(7, u("AMOUNT"), amount);
-        x.open(7, u("PAYEE"));
-        x.element(11, u("PAYEE_NAME"), p.payee);
-        x.element(11, u("ACCOUNT_NUMBER"), p.account);
-        x.close(7, u("PAYEE"));
-        x.element(7, u("PAYMENT_CODE"), p.code);
-        x.element(7, u("MOD_REF_CREDIT_NUMBER"), p.model);
-        x.element(7, u("REF_CREDIT_NUMBER"), p.reference);
-        x.element(7, u("MOD_REF_DEBIT_NUMBER"), QString());
-        x.element(7, u("REF_DEBIT_NUMBER"), QString());
-        x.element(7, u("PURPOSE"), p.purpose);
-        x.open(7, u("LIABILITIES"));
-        x.open(11, u("LIABILITY"));
-        x.element(15, u("LIABILITY_CODE"), p.liability);
-        x.element(15, u("LIABILITY_AMOUNT"), amount);
-        x.close(11, u("LIABILITY"));
-        x.close(7, u("LIABILITIES"));
-        x.close(3, u("PAYMENT"));
+        x.open(3, QStringLiteral("PAYMENT"));
+        x.element(7, QStringLiteral("PAY_EXTERNAL_ID"), batch + ZeroPad(++n, 6));
+        x.element(7, QStringLiteral("AMOUNT"), amount);
+        x.open(7, QStringLiteral("PAYEE"));
+        x.element(11, QStringLiteral("PAYEE_NAME"), p.payee);
+        x.element(11, QStringLiteral("ACCOUNT_NUMBER"), p.account);
+        x.close(7, QStringLiteral("PAYEE"));
+        x.element(7, QStringLiteral("PAYMENT_CODE"), p.code);
+        x.element(7, QStringLiteral("MOD_REF_CREDIT_NUMBER"), p.model);
+        x.element(7, QStringLiteral("REF_CREDIT_NUMBER"), p.reference);
+        x.element(7, QStringLiteral("MOD_REF_DEBIT_NUMBER"), QString());
+        x.element(7, QStringLiteral("REF_DEBIT_NUMBER"), QString());
+        x.element(7, QStringLiteral("PURPOSE"), p.purpose);
+        x.open(7, QStringLiteral("LIABILITIES"));
+        x.open(11, QStringLiteral("LIABILITY"));
+        x.element(15, QStringLiteral("LIABILITY_CODE"), p.liability);
+        x.element(15, QStringLiteral("LIABILITY_AMOUNT"), amount);
+        x.close(11, QStringLiteral("LIABILITY"));
+        x.close(7, QStringLiteral("LIABILITIES"));
+        x.close(3, QStringLiteral("PAYMENT"));
     }
-    x.close(1, u("PAYMENTS"));
-    x.close(0, u("BATCH"));
-    x.replace(u("BATCHAMOUNT"), AmountText(total));
-    x.replace(u("COUNTTRN"), QString::number(n));
+    x.close(1, QStringLiteral("PAYMENTS"));
+    x.close(0, QStringLiteral("BATCH"));
+    x.replace(QStringLiteral("BATCHAMOUNT"), AmountText(total));
+    x.replace(QStringLiteral("COUNTTRN"), QString::number(n));
     return x.bytes();
 }
 

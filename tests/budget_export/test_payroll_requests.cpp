@@ -235,7 +235,7 @@ TEST(IsibTexts, PaddingFoldingAmountsAndLineIds)
         qint64 raw;
         const char* text;
     } amounts[] = {{15000000, "1500"}, {125000, "12.5"}, {2500, "0.25"}, {-120700, "-12.07"}, {0, "0"},
-                   {12345678901234567LL, "1234567890123.46"}};
+                   {12345678901234567LL, "1234567890123.46"}, {-1, "-0.0001"}, {10000, "1"}, {-5000, "-0.5"}};
     for (const auto& a : amounts)
         EXPECT_EQ(AmountText(core::Currency::fromRaw(a.raw)), QString::fromLatin1(a.text)) << a.raw;
     EXPECT_EQ(AmountText(R2(core::Currency::fromRaw(12345650))), QStringLiteral("1234.56"));
