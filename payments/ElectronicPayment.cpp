@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QRegularExpression>
 #include "payments/OrderWriter.h"
 #include "platform/core/Encoding.h"
@@ -77,6 +78,40 @@ QList<PaymentFileOrder> ordersOf(db::Database& year, const QString& sql, const d
     while (r.next())
         out << orderOf(r);
     return out;
+}
+
+// A column's text into a string kept from order to order, whose room serves
+// again (the same text QString::fromUtf8 makes of it).
+void textInto(const db::RowReader& r, int col, QString& into)
+{
+    const QByteArrayView b = r.utf8(col);
+    into.resize(b.size());   // never more UTF-16 units than UTF-8 bytes
+    QChar* const start = into.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (uchar(b[i]) >= 0x80) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            into.resize(utf8.appendToBuffer(start, b) - start);
+            return;
+        }
+        start[i] = QLatin1Char(b[i]);
+    }
+}
+
+// What a file writes of the order of a row of kColumns, into o and its texts' room.
+void readOrder(const db::RowReader& r, PaymentFileOrder& o)
+{
+    o.record = r.integer(1);
+    textInto(r, 3, o.racun);
+    textInto(r, 4, o.primalac);
+    textInto(r, 5, o.primalacNaziv);
+    textInto(r, 6, o.primalacMesto);
+    textInto(r, 7, o.svrha);
+    textInto(r, 8, o.sifraPlacanja);
+    textInto(r, 9, o.modelZaduz);
+    textInto(r, 10, o.pozivZaduz);
+    textInto(r, 11, o.modelOdobr);
+    textInto(r, 12, o.pozivOdobr);
+    o.iznos = r.money(13);
 }
 
 // The orders of a date: of a batch of that date, or dated so themselves.
@@ -202,6 +237,7 @@ public:
             *p++ = m_code(c);
         m_size += v.size();
     }
+    void append(QByteArrayView cp1250) { append(QLatin1String(cp1250.data(), cp1250.size())); }
     void append(QLatin1String ascii)
     {
         room(ascii.size());
@@ -410,11 +446,10 @@ void appendOrderRecord(Out& out, const PaymentFileOrder& o, const QString& yymmd
     out += QLatin1Char('1');
 }
 
-// The lines of an order's object, each ended by CR LF; debtor is the payer's
+// The lines of an order's object but its closing brace, each ended by CR LF; debtor is the payer's
 // account as the file writes it (NormaliseAccount, not to 18 places).
 template <class Out>
-void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor, const QString& expected, bool last,
-                     QString& scratch)
+void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor, const QString& expected, QString& scratch)
 {
     const qint64 para = paraOf(o.iznos);
     const qint64 whole = std::abs(para);
@@ -478,7 +513,6 @@ void appendOrderJson(Out& out, const PaymentFileOrder& o, const QString& debtor,
     key("ExpectedPaymentDate");
     appendJsonString(out, expected);
     out += QLatin1String("\r\n");
-    out += last ? QLatin1String("  }\r\n") : QLatin1String("  },\r\n");
 }
 
 QString expectedDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00"); }
@@ -554,7 +588,8 @@ QString OrderRecord(const PaymentFileOrder& o, const QDate& date)
 QStringList OrderJson(const PaymentFileOrder& o, const QString& debtorAccount, const QDate& date, bool last)
 {
     QString out, scratch;
-    appendOrderJson(out, o, NormaliseAccount(debtorAccount, false), expectedDate(date), last, scratch);
+    appendOrderJson(out, o, NormaliseAccount(debtorAccount, false), expectedDate(date), scratch);
+    out += last ? QLatin1String("  }\r\n") : QLatin1String("  },\r\n");
     out.chop(2);
     return out.split(kCrLf);
 }
@@ -670,52 +705,83 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
                                    next <= 99 ? QStringLiteral("Sledeci slobodan redni broj je %1.").arg(next)
                                               : QStringLiteral("Za taj dan nema slobodnog rednog broja (najvise 99).")));
     }
-    const QList<PaymentFileOrder> listed = PaymentFileOrders(year, date, account);
-    QHash<qint64, qsizetype> unsent;
-    unsent.reserve(listed.size());
-    for (qsizetype i = 0; i < listed.size(); ++i)
-        unsent.insert(listed[i].record, i);
-    // the places in `listed` of the orders chosen, each once, in the order given
-    std::vector<qsizetype> chosen;
-    chosen.reserve(size_t(records.size()));
-    std::vector<bool> taken(size_t(listed.size()), false);
+    // the places of the orders chosen, each once, in the order given
+    QHash<qint64, qsizetype> place;
+    place.reserve(records.size());
+    for (qint64 r : records)
+        if (!place.contains(r))
+            place.insert(r, place.size());
+    const qsizetype count = place.size();
+    // Each chosen order is laid out as its row is read, into one order it
+    // reuses (no text of its own per cell): its record and its object go to
+    // the end of the bytes read so far, and both files are put together in
+    // the order chosen once every row is read.
+    struct Laid {
+        bool met = false;
+        qsizetype record = 0, recordSize = 0, object = 0, objectSize = 0;
+        QString problem;
+    };
+    std::vector<Laid> laid(static_cast<size_t>(count));
+    const QString yymmdd = date.toString(QStringLiteral("yyMMdd")), expected = expectedDate(date);
+    const QString debtor = NormaliseAccount(header.labelAccount, false);
+    Cp1250Text records250(qsizetype(250) * count), objects(qsizetype(600) * count);
+    PaymentFileOrder o;
+    QString scratch;
     Currency total;
-    for (qint64 r : records) {
-        const auto it = unsent.constFind(r);
-        if (it == unsent.constEnd())
+    {
+        db::RowReader r(year, PaymentFileOrdersStatement(false), {{QStringLiteral("d"), date}, {QStringLiteral("a"), account}});
+        while (r.next()) {
+            const auto it = place.constFind(r.integer(1));
+            if (it == place.constEnd())
+                continue;
+            Laid& l = laid[size_t(*it)];
+            l.met = true;
+            readOrder(r, o);
+            l.problem = OrderProblem(o);
+            if (!l.problem.isEmpty())
+                continue;
+            total = total + RoundHalfEven2(o.iznos);
+            l.record = records250.size();
+            appendOrderRecord(records250, o, yymmdd);
+            l.recordSize = records250.size() - l.record;
+            l.object = objects.size();
+            appendOrderJson(objects, o, debtor, expected, scratch);
+            l.objectSize = objects.size() - l.object;
+        }
+    }
+    // refused in the order given: the first order no longer unsent or not fit for a file
+    for (qint64 rec : records) {
+        const Laid& l = laid[size_t(place.value(rec))];
+        if (!l.met)
             throw db::Refused(QStringLiteral("Nalog %1 vise nije medju neposlatim nalozima za %2 i racun %3 (u medjuvremenu "
                                              "je poslat, izmenjen ili obrisan). Osvezite spisak.\nFajlovi nisu napravljeni.")
-                                  .arg(r)
+                                  .arg(rec)
                                   .arg(date.toString(QStringLiteral("dd.MM.yyyy")), account));
-        if (taken[size_t(*it)])
-            continue;
-        taken[size_t(*it)] = true;
-        const PaymentFileOrder& o = listed[*it];
-        if (const QString problem = OrderProblem(o); !problem.isEmpty())
-            throw db::Refused(problem + QStringLiteral("\nFajlovi nisu napravljeni."));
-        chosen.push_back(*it);
-        total = total + RoundHalfEven2(o.iznos);
+        if (!l.problem.isEmpty())
+            throw db::Refused(l.problem + QStringLiteral("\nFajlovi nisu napravljeni."));
     }
-    const qsizetype count = qsizetype(chosen.size());
     Cp1250Text text(qsizetype(252) * (count + 2));
     text += LabelRecord(header, date, day, int(count), total) + kCrLf;
     text += SummaryRecord(header, date, int(count), total) + kCrLf;
-    Cp1250Text json(qsizetype(700) * count + 8);
+    Cp1250Text json(objects.size() + qsizetype(8) * count + 8);
     json += QLatin1String("[\r\n");
-    const QString yymmdd = date.toString(QStringLiteral("yyMMdd")), expected = expectedDate(date);
-    const QString debtor = NormaliseAccount(header.labelAccount, false);
-    QString scratch;
     QByteArray ids;   // the stamp's list, a JSON array of the records
     ids.reserve(count * 12 + 2);
     ids += '[';
-    for (qsizetype i = 0; i < count; ++i) {
-        const PaymentFileOrder& o = listed[chosen[size_t(i)]];
-        appendOrderRecord(text, o, yymmdd);
+    const QByteArrayView recordBytes = records250.bytes(), objectBytes = objects.bytes();
+    qsizetype i = 0;
+    for (qint64 rec : records) {
+        const qsizetype at = place.value(rec);
+        if (at != i)   // a record given again
+            continue;
+        const Laid& l = laid[size_t(at)];
+        text.append(recordBytes.sliced(l.record, l.recordSize));
         text += kCrLf;
-        appendOrderJson(json, o, debtor, expected, i + 1 == count, scratch);
-        if (i > 0)
+        json.append(objectBytes.sliced(l.object, l.objectSize));
+        json += ++i == count ? QLatin1String("  }\r\n") : QLatin1String("  },\r\n");
+        if (i > 1)
             ids += ',';
-        ids += QByteArray::number(o.record);
+        ids += QByteArray::number(rec);
     }
     ids += ']';
     json += QLatin1String("]\r\n");
