@@ -15,12 +15,6 @@ using core::Currency;
 
 namespace {
 
-QString text(db::Dataset& ds, const char* name)
-{
-    db::Field* f = ds.findField(QString::fromLatin1(name));
-    return f ? f->displayText() : QString();
-}
-
 QString padded(qint64 broj) { return QStringLiteral("%1").arg(broj, 4, 10, QLatin1Char('0')); }
 
 // Columns of the lines.
@@ -39,7 +33,7 @@ QString firmText(const char* name)
 {
     TPodaciF* p = PodaciF();
     db::Dataset* f = p ? p->AktFirma : nullptr;
-    return f && f->active() && !f->isEmpty() ? text(*f, name) : QString();
+    return f && f->active() && !f->isEmpty() ? FieldText(*f, name) : QString();
 }
 
 // What the band rules of one print keep.
@@ -96,7 +90,7 @@ std::unique_ptr<GoodsLayout> invoiceLayout(const Kind& k, const PrintHeading& fi
     auto s = std::make_shared<InvoiceState>();
 
     db::Dataset& h = k.header;
-    const bool foreign = commerce::IsForeignType(text(h, "Tip drzave"));
+    const bool foreign = commerce::IsForeignType(FieldText(h, "Tip drzave"));
     // The VAT per rate of the current header, read again for this print.
     if (k.vatRates.active())
         k.vatRates.close();
@@ -128,14 +122,14 @@ std::unique_ptr<GoodsLayout> invoiceLayout(const Kind& k, const PrintHeading& fi
     // ---- title band: text before the lines, the title, the customer and the firm
     Band t = band(BandKind::Title, QStringLiteral("TitleBand1"), 200);
     t.forceNewPage = true;
-    t.add(label(text(h, "Tekst pre stavki")).at(0, 0, width, 14).font(8).wrap(false).named(QStringLiteral("TekstPre")));
+    t.add(label(FieldText(h, "Tekst pre stavki")).at(0, 0, width, 14).font(8).wrap(false).named(QStringLiteral("TekstPre")));
     t.add(label(QString()).at(0, 20, width, 24).font(14, true).center().named(QStringLiteral("QRLabelNaslov")));
     const double fx = 370, fw = width - fx;
     double y = 52;
-    t.add(label(text(h, "Naziv partnera")).at(0, y, 350, 14).font(9, true));
-    t.add(label(text(h, "Adresa")).at(0, y + 16, 350, 14).font(8));
-    t.add(label(text(h, "Kon KomNaz").trimmed()).at(0, y + 32, 350, 14).font(8));
-    t.add(label(QStringLiteral("PIB: ") + text(h, "PIB_partner")).at(0, y + 48, 350, 14).font(8));
+    t.add(label(FieldText(h, "Naziv partnera")).at(0, y, 350, 14).font(9, true));
+    t.add(label(FieldText(h, "Adresa")).at(0, y + 16, 350, 14).font(8));
+    t.add(label(FieldText(h, "Kon KomNaz").trimmed()).at(0, y + 32, 350, 14).font(8));
+    t.add(label(QStringLiteral("PIB: ") + FieldText(h, "PIB_partner")).at(0, y + 48, 350, 14).font(8));
     t.add(label(firm.firm).at(fx, y, fw, 14).font(9, true));
     t.add(label(firm.address).at(fx, y + 16, fw, 14).font(8));
     t.add(label(firm.place).at(fx, y + 32, fw, 14).font(8));
@@ -147,8 +141,8 @@ std::unique_ptr<GoodsLayout> invoiceLayout(const Kind& k, const PrintHeading& fi
     t.add(label(QStringLiteral("Ziro racun: ") + firmText("Ziro racun")).at(fx, y + 112, fw, 14).font(8));
     t.add(label(QStringLiteral("PIB: ") + firmText("PIB")).at(fx, y + 128, fw, 14).font(8));
     if (!k.advance) {
-        const QString supply = text(h, "Datum DOP").isEmpty() ? text(h, "Datum") : text(h, "Datum DOP");
-        const QString dispatch = text(h, "Otpremnica_broj").isEmpty() ? text(h, "Opis") : text(h, "Otpremnica_broj");
+        const QString supply = FieldText(h, "Datum DOP").isEmpty() ? FieldText(h, "Datum") : FieldText(h, "Datum DOP");
+        const QString dispatch = FieldText(h, "Otpremnica_broj").isEmpty() ? FieldText(h, "Opis") : FieldText(h, "Otpremnica_broj");
         t.add(label(QStringLiteral("Datum prometa dobara:")).at(0, y + 72, 130, 14).font(8, true));
         t.add(label(supply).at(132, y + 72, 200, 14).font(8));
         t.add(label(QStringLiteral("Otpremnica broj:")).at(0, y + 88, 130, 14).font(8, true));
@@ -235,7 +229,7 @@ std::unique_ptr<GoodsLayout> invoiceLayout(const Kind& k, const PrintHeading& fi
 
     // ---- summary: text after the lines, the totals, the words, the signatures
     Band sum = band(BandKind::Summary, QStringLiteral("SummaryBand1"), 170);
-    sum.add(label(text(h, "Tekst posle stavki")).at(0, 4, width, 14).font(8).wrap(false).named(QStringLiteral("TekstPosle")));
+    sum.add(label(FieldText(h, "Tekst posle stavki")).at(0, 4, width, 14).font(8).wrap(false).named(QStringLiteral("TekstPosle")));
     const double lx = 400, lw = 150, vx = 552, vw = width - vx;
     double sy = 24;
     if (!foreign) {
@@ -259,7 +253,7 @@ std::unique_ptr<GoodsLayout> invoiceLayout(const Kind& k, const PrintHeading& fi
     sum.add(label(QStringLiteral("Obracunao")).at(width - 200, sy, 200, 14).font(8).center());
     sum.add(hline().at(0, sy + 34, 200, 1));
     sum.add(hline().at(width - 200, sy + 34, 200, 1));
-    sum.add(label(firm.place + QStringLiteral(", ") + text(h, "Datum")).at(0, sy + 44, 300, 14).font(8));
+    sum.add(label(firm.place + QStringLiteral(", ") + FieldText(h, "Datum")).at(0, sy + 44, 300, 14).font(8));
     sum.add(label(QStringLiteral("(M.P.)")).at(width / 2 - 50, sy + 44, 100, 14).font(8).center());
     sum.height = sy + 64;
     nameAll(sum);

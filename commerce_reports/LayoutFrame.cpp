@@ -6,6 +6,7 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/report/Show.h"
 #include "platform/ui/core/BusyCursor.h"
 #include "shell/PodaciF.h"
@@ -23,6 +24,12 @@ QString u(const char* t) { return QString::fromUtf8(t); }
 QString Money(core::Currency v) { return core::formatMoney(v); }
 QString Money(double v) { return core::formatMoney(Cents(v)); }
 core::Currency Cents(double v) { return core::RoundHalfUp(core::Currency::fromDouble(v), -2); }
+
+QString FieldText(db::Dataset& ds, const char* name)
+{
+    db::Field* f = ds.findField(QString::fromLatin1(name));
+    return f ? f->displayText() : QString();
+}
 
 QString Quantity(double v)
 {

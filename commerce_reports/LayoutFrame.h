@@ -68,6 +68,8 @@ QString Money(double v);
 core::Currency Cents(double v);
 // A quantity in the general number format: as many decimals as it needs.
 QString Quantity(double v);
+// The field of the dataset's current row as it displays; empty when there is no such field.
+QString FieldText(db::Dataset& ds, const char* name);
 
 class GoodsLayout {
 public:

@@ -12,12 +12,6 @@ using core::Currency;
 
 namespace {
 
-QString text(db::Dataset& ds, const char* name)
-{
-    db::Field* f = ds.findField(QString::fromLatin1(name));
-    return f ? f->displayText() : QString();
-}
-
 // Columns of the lines: article, unit, price, quantity, amount; of the costs:
 // description, amount, financing.
 constexpr double kArtW = 280, kJmX = 284, kJmW = 70, kCenaX = 358, kCenaW = 110, kKolX = 472, kKolW = 90;
@@ -102,17 +96,17 @@ std::unique_ptr<GoodsLayout> RNal(commerce::TRadNalDM& dm, const PrintHeading& f
     auto s = std::make_shared<WorkOrderState>();
     db::Dataset& h = *dm.RadNalD;
 
-    const QString finished = text(h, "KomNaz mag gotov");
-    const QString opis = text(h, "Opis");
-    l->addTitle({{QStringLiteral("QRLabelJed"), QStringLiteral("Radni jedinica:"), text(*dm.RadNalM, "Naziv")},
-                 {QStringLiteral("QRLabelBroj"), QStringLiteral("Broj:"), text(h, "Broj")},
-                 {QStringLiteral("QRLabelMagMat"), QStringLiteral("Magacin repro-materijala:"), text(h, "KomNaz mag mater")},
+    const QString finished = FieldText(h, "KomNaz mag gotov");
+    const QString opis = FieldText(h, "Opis");
+    l->addTitle({{QStringLiteral("QRLabelJed"), QStringLiteral("Radni jedinica:"), FieldText(*dm.RadNalM, "Naziv")},
+                 {QStringLiteral("QRLabelBroj"), QStringLiteral("Broj:"), FieldText(h, "Broj")},
+                 {QStringLiteral("QRLabelMagMat"), QStringLiteral("Magacin repro-materijala:"), FieldText(h, "KomNaz mag mater")},
                  {QStringLiteral("QRLabelMagGot"), QStringLiteral("Magacin gotovih proizvoda:"), finished},
                  {QStringLiteral("QRLabelZa"), QStringLiteral("Za proizvodnju:"),
-                  text(h, "Kolicina") + QLatin1Char(' ') + text(h, "Skr naz jed mere") + QStringLiteral("  ") +
-                      text(h, "KomNaz")},
+                  FieldText(h, "Kolicina") + QLatin1Char(' ') + FieldText(h, "Skr naz jed mere") + QStringLiteral("  ") +
+                      FieldText(h, "KomNaz")},
                  {QStringLiteral("QRLabelOpis"), QStringLiteral("Opis:"), opis},
-                 {QStringLiteral("QRLabelDatum"), QStringLiteral("Datum:"), text(h, "Datum")}},
+                 {QStringLiteral("QRLabelDatum"), QStringLiteral("Datum:"), FieldText(h, "Datum")}},
                 false);
     l->onTitle = [s] { s->mode = 0; };
     if (finished.isEmpty())
@@ -212,7 +206,7 @@ std::unique_ptr<GoodsLayout> Recept(commerce::TRadNalDM& dm, bool all, const Pri
         auto one = std::make_unique<TableSource>(
             QStringList{QStringLiteral("KomNaz"), QStringLiteral("Naziv jed mere"), QStringLiteral("Recept")});
         if (recipes.active() && !recipes.isEmpty())
-            one->addRow({text(recipes, "KomNaz"), text(recipes, "Naziv jed mere"), text(recipes, "Recept")});
+            one->addRow({FieldText(recipes, "KomNaz"), FieldText(recipes, "Naziv jed mere"), FieldText(recipes, "Recept")});
         r.data = &l->own(std::move(one));
     }
     const std::vector<Caption> caps{{QStringLiteral("Artikl:"), 0, 400},

@@ -1,6 +1,9 @@
 #include "commerce/windows/EntryParts.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QTabWidget>
 #include <QLabel>
@@ -86,6 +89,70 @@ void CaptionsRed(std::initializer_list<QWidget*> buttons, bool red)
 {
     for (QWidget* b : buttons)
         ui::setCaptionRed(b, red);
+}
+
+ui::DBEdit* KeptEdit(QWidget* parent, const char* name, db::DataSource* src, const QString& field, bool readOnly)
+{
+    auto* e = Named(new ui::DBEdit(parent), name);
+    e->bind(src, field);
+    if (readOnly) {
+        e->setKeptReadOnly(true);
+        ui::setReadOnlyBackground(e, true);
+    }
+    return e;
+}
+
+ui::PushButton* AddButton(QWidget* parent, QLayout* into, const char* name, const QString& caption)
+{
+    auto* b = Named(new ui::PushButton(caption, parent), name);
+    into->addWidget(b);
+    return b;
+}
+
+ui::SpeedButton* Picker(QWidget* parent, const char* name)
+{
+    return Named(new ui::SpeedButton(QStringLiteral("..."), parent), name);
+}
+
+QWidget* CodeRow(QWidget* parent, QWidget* code, QWidget* picker, QWidget* name)
+{
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(code);
+    if (picker)
+        h->addWidget(picker);
+    if (name)
+        h->addWidget(name, 1);
+    return row;
+}
+
+void SetAllEnabled(std::initializer_list<QWidget*> widgets, bool on)
+{
+    for (QWidget* w : widgets)
+        w->setEnabled(on);
+}
+
+bool Editing(const db::Dataset* ds)
+{
+    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
+}
+
+void IntoEdit(db::Dataset& ds)
+{
+    if (ds.state() == db::DataSetState::Browse)
+        ds.edit();
+}
+
+void ParkSearch(QEvent* e, QLineEdit* search, QLabel* kept)
+{
+    if (e->type() == QEvent::WindowDeactivate && !search->text().isEmpty()) {
+        kept->setText(search->text());
+        search->clear();
+    } else if (e->type() == QEvent::WindowActivate && !kept->text().isEmpty()) {
+        search->setText(kept->text());
+        kept->clear();
+    }
 }
 
 } // namespace commerce::entry

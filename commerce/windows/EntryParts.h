@@ -1,11 +1,14 @@
 #pragma once
-// What the entry windows of invoices and daily reports build alike: bound
-// edits, buttons, a caption row of a form, and the delete of a row with its
-// two questions.
+// What the entry windows build alike: bound edits, buttons, a caption row of a
+// form, the delete of a row with its two questions, and the search text set
+// aside while the window is inactive.
 #include <initializer_list>
 #include <QString>
 
 class QCloseEvent;
+class QEvent;
+class QLayout;
+class QLineEdit;
 class QGridLayout;
 class QTabWidget;
 class QLabel;
@@ -14,10 +17,13 @@ class QToolButton;
 class QWidget;
 namespace db {
 class DataSource;
+class Dataset;
 class Table;
 }
 namespace ui {
 class DBEdit;
+class PushButton;
+class SpeedButton;
 }
 
 namespace commerce::entry {
@@ -39,5 +45,26 @@ void FollowEditing(bool editing, std::initializer_list<QWidget*> whileEditing, s
 // detail page shown and the way out in red captions.
 void CloseFromListOnly(QCloseEvent* e, QWidget* listReturn, QTabWidget* pages, std::initializer_list<QWidget*> wayOut);
 void CaptionsRed(std::initializer_list<QWidget*> buttons, bool red);
+
+template <class T>
+T* Named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+// An edit bound to the field; a read-only one stays so and shows it.
+ui::DBEdit* KeptEdit(QWidget* parent, const char* name, db::DataSource* src, const QString& field,
+                     bool readOnly = false);
+// A button added to the layout.
+ui::PushButton* AddButton(QWidget* parent, QLayout* into, const char* name, const QString& caption);
+ui::SpeedButton* Picker(QWidget* parent, const char* name);
+// A code with its picker button and its name in one row.
+QWidget* CodeRow(QWidget* parent, QWidget* code, QWidget* picker, QWidget* name);
+void SetAllEnabled(std::initializer_list<QWidget*> widgets, bool on);
+bool Editing(const db::Dataset* ds);
+void IntoEdit(db::Dataset& ds);
+// Leaving the window sets the search text aside (into `kept`), so the shared
+// dataset shows unfiltered elsewhere; coming back puts it back, which filters again.
+void ParkSearch(QEvent* e, QLineEdit* search, QLabel* kept);
 
 } // namespace commerce::entry

@@ -24,6 +24,7 @@
 #include "commerce/windows/MatRobBrisanjeF.h"
 #include "commerce/windows/RadNalF.h"
 #include "commerce/WorkOrders.h"
+#include "commerce/windows/EntryParts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -838,15 +839,7 @@ QString TMatRobFaktF::ExportWorkbook()
 
 bool TMatRobFaktF::event(QEvent* e)
 {
-    // Leaving the window sets the search text aside, so the shared headers show
-    // their kind alone elsewhere; coming back filters again.
-    if (e->type() == QEvent::WindowDeactivate && !Edit1->text().isEmpty()) {
-        Label18->setText(Edit1->text());
-        Edit1->clear();
-    } else if (e->type() == QEvent::WindowActivate && !Label18->text().isEmpty()) {
-        Edit1->setText(Label18->text());
-        Label18->clear();
-    }
+    commerce::entry::ParkSearch(e, Edit1, Label18);
     return QWidget::event(e);
 }
 

@@ -17,6 +17,7 @@
 #include "commerce/GoodsTables.h"
 #include "commerce/WorkOrders.h"
 #include "commerce/windows/CeneF.h"
+#include "commerce/windows/EntryParts.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -41,63 +42,9 @@ namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
+namespace entry = commerce::entry;
+
 commerce::TRadNalDM* dm() { return commerce::RadNalDM(); }
-
-template <class T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-ui::DBEdit* edit(QWidget* parent, const char* name, db::DataSource* src, const QString& field, bool readOnly = false)
-{
-    auto* e = named(new ui::DBEdit(parent), name);
-    e->bind(src, field);
-    if (readOnly) {
-        e->setKeptReadOnly(true);
-        ui::setReadOnlyBackground(e, true);
-    }
-    return e;
-}
-
-ui::PushButton* button(QWidget* parent, QLayout* into, const char* name, const QString& caption)
-{
-    auto* b = named(new ui::PushButton(caption, parent), name);
-    into->addWidget(b);
-    return b;
-}
-
-// A code with its picker button and its name in one row.
-QWidget* codeRow(QWidget* parent, QWidget* code, QWidget* picker, QWidget* name)
-{
-    auto* row = new QWidget(parent);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(code);
-    if (picker)
-        h->addWidget(picker);
-    if (name)
-        h->addWidget(name, 1);
-    return row;
-}
-
-void setAllEnabled(std::initializer_list<QWidget*> widgets, bool on)
-{
-    for (QWidget* w : widgets)
-        w->setEnabled(on);
-}
-
-bool editing(const db::Dataset* ds)
-{
-    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
-}
-
-void intoEdit(db::Dataset& ds)
-{
-    if (ds.state() == db::DataSetState::Browse)
-        ds.edit();
-}
 
 } // namespace
 
@@ -115,9 +62,9 @@ TRadNalDF::TRadNalDF(Kind kind, QWidget* parent) : QDialog(parent), m_kind(kind)
     Lines->setObjectName(u("Lines"));
 
     auto* outer = new QHBoxLayout(this);
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = entry::Named(new QTabWidget(this), "PageControl1");
     outer->addWidget(PageControl1, 1);
-    DBGrid1 = named(new ui::DBGrid(PageControl1), "DBGrid1");
+    DBGrid1 = entry::Named(new ui::DBGrid(PageControl1), "DBGrid1");
     DBGrid1->setDataSource(Lines);
     DBGrid1->setReadOnly(true);
     if (costs)
@@ -133,48 +80,48 @@ TRadNalDF::TRadNalDF(Kind kind, QWidget* parent) : QDialog(parent), m_kind(kind)
                              {u("Iznos"), u("Iznos"), 90}});
     PageControl1->addTab(DBGrid1, u("Tabelarni prikaz"));
 
-    Pages = named(new QStackedWidget(PageControl1), "Pages");
+    Pages = entry::Named(new QStackedWidget(PageControl1), "Pages");
     PageControl1->addTab(Pages, u("Pojedinacni prikaz"));
     auto* articlePage = new QWidget(Pages);
     auto* af = new QFormLayout(articlePage);
     Label1 = new QLabel(kind == Kind::Services ? u("Usluga:") : u("Artikl:"), articlePage);
-    DBEdit1 = edit(articlePage, "DBEdit1", Lines, u("Sifra artikla"));
-    SpeedButton1 = named(new ui::SpeedButton(u("..."), articlePage), "SpeedButton1");
-    DBEdit2 = edit(articlePage, "DBEdit2", Lines, costs ? QString() : u("Naziv artikla"), true);
-    af->addRow(Label1, codeRow(articlePage, DBEdit1, SpeedButton1, DBEdit2));
-    DBEdit3 = edit(articlePage, "DBEdit3", Lines, u("Kolicina"));
+    DBEdit1 = entry::KeptEdit(articlePage, "DBEdit1", Lines, u("Sifra artikla"));
+    SpeedButton1 = entry::Named(new ui::SpeedButton(u("..."), articlePage), "SpeedButton1");
+    DBEdit2 = entry::KeptEdit(articlePage, "DBEdit2", Lines, costs ? QString() : u("Naziv artikla"), true);
+    af->addRow(Label1, entry::CodeRow(articlePage, DBEdit1, SpeedButton1, DBEdit2));
+    DBEdit3 = entry::KeptEdit(articlePage, "DBEdit3", Lines, u("Kolicina"));
     af->addRow(u("Kolicina:"), DBEdit3);
-    DBEdit4 = edit(articlePage, "DBEdit4", Lines, costs ? QString() : u("Naziv jed mere"), true);
+    DBEdit4 = entry::KeptEdit(articlePage, "DBEdit4", Lines, costs ? QString() : u("Naziv jed mere"), true);
     af->addRow(u("Jedinica mere:"), DBEdit4);
     // A material's price comes from its card: shown, not typed.
-    DBEdit5 = edit(articlePage, "DBEdit5", Lines, u("Nabavna cena"), kind == Kind::Materials);
+    DBEdit5 = entry::KeptEdit(articlePage, "DBEdit5", Lines, u("Nabavna cena"), kind == Kind::Materials);
     af->addRow(u("Cena:"), DBEdit5);
     Pages->addWidget(articlePage);
 
     auto* costPage = new QWidget(Pages);
     auto* cf = new QFormLayout(costPage);
-    DBEdit6 = edit(costPage, "DBEdit6", Lines, u("Opis"));
+    DBEdit6 = entry::KeptEdit(costPage, "DBEdit6", Lines, u("Opis"));
     cf->addRow(u("Opis:"), DBEdit6);
-    DBEdit7 = edit(costPage, "DBEdit7", Lines, u("Nabavna cena"));
+    DBEdit7 = entry::KeptEdit(costPage, "DBEdit7", Lines, u("Nabavna cena"));
     cf->addRow(u("Iznos:"), DBEdit7);
-    DBEdit8 = edit(costPage, "DBEdit8", Lines, costs ? u("SifVrstaAnalitike") : QString());
-    SpeedButton2 = named(new ui::SpeedButton(u("..."), costPage), "SpeedButton2");
-    DBEdit9 = edit(costPage, "DBEdit9", Lines, costs ? u("NazivVrstaAnalitike") : QString(), true);
-    cf->addRow(u("Vrsta analitike:"), codeRow(costPage, DBEdit8, SpeedButton2, DBEdit9));
-    DBEdit10 = edit(costPage, "DBEdit10", Lines, costs ? u("SifAnalitika") : QString());
-    SpeedButton3 = named(new ui::SpeedButton(u("..."), costPage), "SpeedButton3");
-    DBEdit11 = edit(costPage, "DBEdit11", Lines, costs ? u("NazivAnalitika") : QString(), true);
-    cf->addRow(u("Analitika:"), codeRow(costPage, DBEdit10, SpeedButton3, DBEdit11));
-    DBEdit12 = edit(costPage, "DBEdit12", Lines, u("Procenat"));
+    DBEdit8 = entry::KeptEdit(costPage, "DBEdit8", Lines, costs ? u("SifVrstaAnalitike") : QString());
+    SpeedButton2 = entry::Named(new ui::SpeedButton(u("..."), costPage), "SpeedButton2");
+    DBEdit9 = entry::KeptEdit(costPage, "DBEdit9", Lines, costs ? u("NazivVrstaAnalitike") : QString(), true);
+    cf->addRow(u("Vrsta analitike:"), entry::CodeRow(costPage, DBEdit8, SpeedButton2, DBEdit9));
+    DBEdit10 = entry::KeptEdit(costPage, "DBEdit10", Lines, costs ? u("SifAnalitika") : QString());
+    SpeedButton3 = entry::Named(new ui::SpeedButton(u("..."), costPage), "SpeedButton3");
+    DBEdit11 = entry::KeptEdit(costPage, "DBEdit11", Lines, costs ? u("NazivAnalitika") : QString(), true);
+    cf->addRow(u("Analitika:"), entry::CodeRow(costPage, DBEdit10, SpeedButton3, DBEdit11));
+    DBEdit12 = entry::KeptEdit(costPage, "DBEdit12", Lines, u("Procenat"));
     cf->addRow(u("Procenat:"), DBEdit12);
-    DBEdit13 = edit(costPage, "DBEdit13", Lines, u("Konto"));
+    DBEdit13 = entry::KeptEdit(costPage, "DBEdit13", Lines, u("Konto"));
     cf->addRow(u("Konto:"), DBEdit13);
-    DateTimePicker1 = named(new ui::DatePicker(costPage), "DateTimePicker1");
-    DateTimePicker2 = named(new ui::DatePicker(costPage), "DateTimePicker2");
+    DateTimePicker1 = entry::Named(new ui::DatePicker(costPage), "DateTimePicker1");
+    DateTimePicker2 = entry::Named(new ui::DatePicker(costPage), "DateTimePicker2");
     ui::linkDateRange(DateTimePicker1, DateTimePicker2);
     cf->addRow(u("Stanje mesta troska od:"), DateTimePicker1);
     cf->addRow(u("do (neukljucujuci i ovaj dan):"), DateTimePicker2);
-    BitBtn7 = named(new ui::PushButton(u("Analitika mesta troska"), costPage), "BitBtn7");
+    BitBtn7 = entry::Named(new ui::PushButton(u("Analitika mesta troska"), costPage), "BitBtn7");
     cf->addRow(BitBtn7);
     Pages->addWidget(costPage);
     Pages->setCurrentIndex(costs ? 1 : 0);
@@ -187,12 +134,12 @@ TRadNalDF::TRadNalDF(Kind kind, QWidget* parent) : QDialog(parent), m_kind(kind)
 
     auto* panel = new QVBoxLayout;
     outer->addLayout(panel);
-    BitBtn1 = button(this, panel, "BitBtn1", u("Novi"));
-    BitBtn2 = button(this, panel, "BitBtn2", u("Izmeni"));
-    BitBtn3 = button(this, panel, "BitBtn3", u("Prihvati"));
-    BitBtn4 = button(this, panel, "BitBtn4", u("Odustani"));
-    BitBtn5 = button(this, panel, "BitBtn5", u("Obriši"));
-    BitBtn6 = button(this, panel, "BitBtn6", u("Povratak"));
+    BitBtn1 = entry::AddButton(this, panel, "BitBtn1", u("Novi"));
+    BitBtn2 = entry::AddButton(this, panel, "BitBtn2", u("Izmeni"));
+    BitBtn3 = entry::AddButton(this, panel, "BitBtn3", u("Prihvati"));
+    BitBtn4 = entry::AddButton(this, panel, "BitBtn4", u("Odustani"));
+    BitBtn5 = entry::AddButton(this, panel, "BitBtn5", u("Obriši"));
+    BitBtn6 = entry::AddButton(this, panel, "BitBtn6", u("Povratak"));
     DBNavigator1 = ui::DBNavigator::moves(this, Lines, {u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
     DBNavigator1->setObjectName(u("DBNavigator1"));
     panel->addWidget(DBNavigator1);
@@ -224,7 +171,7 @@ TRadNalDF::~TRadNalDF()
 {
     // The shared lines outlive the window: no edit of this window is left behind.
     disconnect(Lines, nullptr, this, nullptr);
-    if (db::Dataset* l = lines(); editing(l))
+    if (db::Dataset* l = lines(); entry::Editing(l))
         l->cancel();
 }
 
@@ -232,10 +179,10 @@ db::Dataset* TRadNalDF::lines() const { return Lines->dataset(); }
 
 void TRadNalDF::stateChanged()
 {
-    const bool busy = editing(lines());
-    setAllEnabled({DBNavigator1, BitBtn1, DBGrid1}, !busy);
-    setAllEnabled({BitBtn3, BitBtn4}, busy);
-    setAllEnabled({DBEdit1, DBEdit3, DBEdit5, DBEdit6, DBEdit7, DBEdit8, DBEdit10, DBEdit12, DBEdit13, SpeedButton1,
+    const bool busy = entry::Editing(lines());
+    entry::SetAllEnabled({DBNavigator1, BitBtn1, DBGrid1}, !busy);
+    entry::SetAllEnabled({BitBtn3, BitBtn4}, busy);
+    entry::SetAllEnabled({DBEdit1, DBEdit3, DBEdit5, DBEdit6, DBEdit7, DBEdit8, DBEdit10, DBEdit12, DBEdit13, SpeedButton1,
                    SpeedButton2, SpeedButton3, BitBtn7},
                   busy);
     if (!busy) {
@@ -247,7 +194,7 @@ void TRadNalDF::stateChanged()
 void TRadNalDF::BitBtn1Click()
 {
     db::Dataset* l = lines();
-    if (!l || editing(l))
+    if (!l || entry::Editing(l))
         return;
     PageControl1->setCurrentIndex(1);
     l->append();
@@ -266,7 +213,7 @@ void TRadNalDF::BitBtn2Click()
 
 void TRadNalDF::BitBtn3Click()
 {
-    if (db::Dataset* l = lines(); editing(l)) {
+    if (db::Dataset* l = lines(); entry::Editing(l)) {
         l->updateRecord();
         shell::SafePost(*l);
     }
@@ -274,7 +221,7 @@ void TRadNalDF::BitBtn3Click()
 
 void TRadNalDF::BitBtn4Click()
 {
-    if (db::Dataset* l = lines(); editing(l))
+    if (db::Dataset* l = lines(); entry::Editing(l))
         l->cancel();
 }
 
@@ -294,7 +241,7 @@ void TRadNalDF::BitBtn5Click()
 
 void TRadNalDF::BitBtn6Click()
 {
-    if (editing(lines())) {
+    if (entry::Editing(lines())) {
         ui::setCaptionRed(BitBtn3, true);
         ui::setCaptionRed(BitBtn4, true);
         return;
@@ -306,7 +253,7 @@ void TRadNalDF::reject() { BitBtn6Click(); }
 
 void TRadNalDF::closeEvent(QCloseEvent* e)
 {
-    if (editing(lines())) {
+    if (entry::Editing(lines())) {
         ui::setCaptionRed(BitBtn3, true);
         ui::setCaptionRed(BitBtn4, true);
         e->ignore();
@@ -335,7 +282,7 @@ void TRadNalDF::SpeedButton1Click()
     const std::optional<commerce::ArticlePick> picked = commerce::PickArticle(r);
     if (!picked)
         return;
-    intoEdit(*l);
+    entry::IntoEdit(*l);
     l->fieldByName(u("Sifra artikla")).setValue(picked->code);
     // A material takes the picker's price (its average purchase price there).
     if (m_kind == Kind::Materials)
@@ -353,7 +300,7 @@ void TRadNalDF::SpeedButton2Click()
     picker.reset();
     if (!picked)
         return;
-    intoEdit(*l);
+    entry::IntoEdit(*l);
     l->fieldByName(u("SifVrstaAnalitike")).setValue(picked->code);
     l->fieldByName(u("SifAnalitika")).clear();
 }
@@ -371,7 +318,7 @@ void TRadNalDF::SpeedButton3Click()
     const auto picked = codelists::PickAnalytic(kind);
     if (!picked)
         return;
-    intoEdit(*l);
+    entry::IntoEdit(*l);
     l->fieldByName(u("SifAnalitika")).setValue(picked->code);
 }
 
@@ -399,7 +346,7 @@ void TRadNalDF::BitBtn7Click()
     const std::optional<commerce::CostCentreRow> row = choose(rows);
     if (!row)
         return;
-    intoEdit(*l);
+    entry::IntoEdit(*l);
     const core::Currency share =
         row->amount * core::Currency::fromDouble(l->fieldByName(u("Procenat")).asFloat()) / core::Currency::fromUnits(100);
     l->fieldByName(u("Nabavna cena")).setValue(share.toDouble());
@@ -420,7 +367,7 @@ TRadNalF::TRadNalF(QWidget* parent) : QWidget(parent)
     auto* left = new QVBoxLayout;
     outer->addLayout(left);
     left->addWidget(new QLabel(u("Proizvodne jedinice:"), this));
-    DBGrid1 = named(new ui::DBGrid(this), "DBGrid1");
+    DBGrid1 = entry::Named(new ui::DBGrid(this), "DBGrid1");
     DBGrid1->setDataSource(RadNalMS);
     DBGrid1->setReadOnly(true);
     DBGrid1->setColumns({{u("Naziv"), u("Naziv"), 160}, {u("Mesto"), u("Mesto"), 90}});
@@ -429,21 +376,21 @@ TRadNalF::TRadNalF(QWidget* parent) : QWidget(parent)
 
     auto* centre = new QVBoxLayout;
     outer->addLayout(centre, 1);
-    Panel3 = named(new ui::Panel(this), "Panel3");
+    Panel3 = entry::Named(new ui::Panel(this), "Panel3");
     auto* search = new QHBoxLayout(Panel3);
     search->addWidget(new QLabel(u("Traži:"), Panel3));
-    ComboBox1 = named(new QComboBox(Panel3), "ComboBox1");
+    ComboBox1 = entry::Named(new QComboBox(Panel3), "ComboBox1");
     ComboBox1->addItem(u("Broj radnog naloga"));
     search->addWidget(ComboBox1);
-    Edit1 = named(new QLineEdit(Panel3), "Edit1");
+    Edit1 = entry::Named(new QLineEdit(Panel3), "Edit1");
     search->addWidget(Edit1, 1);
-    Label18 = named(new QLabel(Panel3), "Label18");
+    Label18 = entry::Named(new QLabel(Panel3), "Label18");
     Label18->hide();
     centre->addWidget(Panel3);
 
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = entry::Named(new QTabWidget(this), "PageControl1");
     centre->addWidget(PageControl1, 1);
-    DBGrid2 = named(new ui::DBGrid(PageControl1), "DBGrid2");
+    DBGrid2 = entry::Named(new ui::DBGrid(PageControl1), "DBGrid2");
     DBGrid2->setDataSource(RadNalDS);
     DBGrid2->setReadOnly(true);
     DBGrid2->setColumns({{u("Zad."), u("Zad."), 35},
@@ -458,59 +405,59 @@ TRadNalF::TRadNalF(QWidget* parent) : QWidget(parent)
 
     auto* single = new QWidget(PageControl1);
     auto* form = new QFormLayout(single);
-    DBEdit1 = named(new ui::DBDateEdit(single), "DBEdit1");
+    DBEdit1 = entry::Named(new ui::DBDateEdit(single), "DBEdit1");
     DBEdit1->bind(RadNalDS, u("Datum"));
     form->addRow(u("Datum:"), DBEdit1);
-    DBEdit2 = edit(single, "DBEdit2", RadNalDS, u("Broj"));
+    DBEdit2 = entry::KeptEdit(single, "DBEdit2", RadNalDS, u("Broj"));
     form->addRow(u("Broj radnog naloga:"), DBEdit2);
-    DBEdit3 = edit(single, "DBEdit3", RadNalDS, u("Magacin materijala"));
-    SpeedButton1 = named(new ui::SpeedButton(u("..."), single), "SpeedButton1");
-    DBEdit4 = edit(single, "DBEdit4", RadNalDS, u("Naziv mag materijala"), true);
-    form->addRow(u("Mag. materijala:"), codeRow(single, DBEdit3, SpeedButton1, DBEdit4));
-    DBEdit5 = edit(single, "DBEdit5", RadNalDS, u("Magacin gotovih proizvoda"));
-    SpeedButton2 = named(new ui::SpeedButton(u("..."), single), "SpeedButton2");
-    DBEdit6 = edit(single, "DBEdit6", RadNalDS, u("Naziv mag gotovih"), true);
-    form->addRow(u("Mag. got. proizvoda:"), codeRow(single, DBEdit5, SpeedButton2, DBEdit6));
-    DBMemo1 = named(new ui::DBMemo(single), "DBMemo1");
+    DBEdit3 = entry::KeptEdit(single, "DBEdit3", RadNalDS, u("Magacin materijala"));
+    SpeedButton1 = entry::Named(new ui::SpeedButton(u("..."), single), "SpeedButton1");
+    DBEdit4 = entry::KeptEdit(single, "DBEdit4", RadNalDS, u("Naziv mag materijala"), true);
+    form->addRow(u("Mag. materijala:"), entry::CodeRow(single, DBEdit3, SpeedButton1, DBEdit4));
+    DBEdit5 = entry::KeptEdit(single, "DBEdit5", RadNalDS, u("Magacin gotovih proizvoda"));
+    SpeedButton2 = entry::Named(new ui::SpeedButton(u("..."), single), "SpeedButton2");
+    DBEdit6 = entry::KeptEdit(single, "DBEdit6", RadNalDS, u("Naziv mag gotovih"), true);
+    form->addRow(u("Mag. got. proizvoda:"), entry::CodeRow(single, DBEdit5, SpeedButton2, DBEdit6));
+    DBMemo1 = entry::Named(new ui::DBMemo(single), "DBMemo1");
     DBMemo1->bind(RadNalDS, u("Opis"));
     DBMemo1->setMaximumHeight(70);
     form->addRow(u("Opis posla:"), DBMemo1);
-    DBEdit7 = edit(single, "DBEdit7", RadNalDS, u("Sifra artikla"));
-    SpeedButton3 = named(new ui::SpeedButton(u("..."), single), "SpeedButton3");
-    DBEdit8 = edit(single, "DBEdit8", RadNalDS, u("Naziv"), true);
-    form->addRow(u("Artikl:"), codeRow(single, DBEdit7, SpeedButton3, DBEdit8));
-    DBEdit9 = edit(single, "DBEdit9", RadNalDS, u("Kolicina"));
+    DBEdit7 = entry::KeptEdit(single, "DBEdit7", RadNalDS, u("Sifra artikla"));
+    SpeedButton3 = entry::Named(new ui::SpeedButton(u("..."), single), "SpeedButton3");
+    DBEdit8 = entry::KeptEdit(single, "DBEdit8", RadNalDS, u("Naziv"), true);
+    form->addRow(u("Artikl:"), entry::CodeRow(single, DBEdit7, SpeedButton3, DBEdit8));
+    DBEdit9 = entry::KeptEdit(single, "DBEdit9", RadNalDS, u("Kolicina"));
     form->addRow(u("Kolicina:"), DBEdit9);
-    DBEdit12 = edit(single, "DBEdit12", RadNalDS, u("Skr naz jed mere"), true);
+    DBEdit12 = entry::KeptEdit(single, "DBEdit12", RadNalDS, u("Skr naz jed mere"), true);
     form->addRow(u("Jedinica mere:"), DBEdit12);
-    DBEdit10 = edit(single, "DBEdit10", RadNalDS, u("Nabavna cena"), true);
+    DBEdit10 = entry::KeptEdit(single, "DBEdit10", RadNalDS, u("Nabavna cena"), true);
     form->addRow(u("Nabavna cena:"), DBEdit10);
-    DBEdit11 = edit(single, "DBEdit11", RadNalDS, u("Prodajna cena"));
+    DBEdit11 = entry::KeptEdit(single, "DBEdit11", RadNalDS, u("Prodajna cena"));
     form->addRow(u("Prodajna cena:"), DBEdit11);
     auto* lineButtons = new QHBoxLayout;
-    BitBtn8 = button(single, lineButtons, "BitBtn8", u("Potreban materijal"));
-    BitBtn9 = button(single, lineButtons, "BitBtn9", u("Usluge"));
-    BitBtn10 = button(single, lineButtons, "BitBtn10", u("Troškovi"));
+    BitBtn8 = entry::AddButton(single, lineButtons, "BitBtn8", u("Potreban materijal"));
+    BitBtn9 = entry::AddButton(single, lineButtons, "BitBtn9", u("Usluge"));
+    BitBtn10 = entry::AddButton(single, lineButtons, "BitBtn10", u("Troškovi"));
     form->addRow(lineButtons);
     PageControl1->addTab(single, u("Pojedinacni prikaz"));
 
     auto* panel = new QVBoxLayout;
     outer->addLayout(panel);
-    BitBtn1 = button(this, panel, "BitBtn1", u("Novi"));
-    BitBtn2 = button(this, panel, "BitBtn2", u("Izmeni"));
-    BitBtn3 = button(this, panel, "BitBtn3", u("Obriši"));
-    BitBtn4 = button(this, panel, "BitBtn4", u("Povratak"));
-    BitBtn5 = button(this, panel, "BitBtn5", u("Prenos"));
+    BitBtn1 = entry::AddButton(this, panel, "BitBtn1", u("Novi"));
+    BitBtn2 = entry::AddButton(this, panel, "BitBtn2", u("Izmeni"));
+    BitBtn3 = entry::AddButton(this, panel, "BitBtn3", u("Obriši"));
+    BitBtn4 = entry::AddButton(this, panel, "BitBtn4", u("Povratak"));
+    BitBtn5 = entry::AddButton(this, panel, "BitBtn5", u("Prenos"));
     BitBtn5->hide();
     DBNavigator1 = ui::DBNavigator::moves(this, RadNalDS, {u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
     DBNavigator1->setObjectName(u("DBNavigator1"));
     panel->addWidget(DBNavigator1);
     panel->addSpacing(20);
-    BitBtn6 = button(this, panel, "BitBtn6", u("Prihvati"));
-    BitBtn7 = button(this, panel, "BitBtn7", u("Odustani"));
+    BitBtn6 = entry::AddButton(this, panel, "BitBtn6", u("Prihvati"));
+    BitBtn7 = entry::AddButton(this, panel, "BitBtn7", u("Odustani"));
     panel->addStretch(1);
 
-    auto* action1 = named(new QAction(u("Radni nalog"), this), "Action1");
+    auto* action1 = entry::Named(new QAction(u("Radni nalog"), this), "Action1");
     action1->setShortcut(Qt::Key_F10);
     action1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action1);
@@ -548,7 +495,7 @@ TRadNalF::~TRadNalF()
 {
     // The shared work orders outlive the window: its search and edit go with it.
     if (commerce::TRadNalDM* d = dm()) {
-        if (editing(d->RadNalD))
+        if (entry::Editing(d->RadNalD))
             d->RadNalD->cancel();
         d->RadNalFilter.clear();
         d->Search(QString());
@@ -561,12 +508,12 @@ void TRadNalF::EnableBrowseControls(bool enable)
 {
     m_browse = enable;
     PageControl1->setTabEnabled(0, enable);
-    setAllEnabled({DBGrid1, Panel3, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, DBNavigator1, DBGrid2}, enable);
+    entry::SetAllEnabled({DBGrid1, Panel3, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, DBNavigator1, DBGrid2}, enable);
 }
 
 void TRadNalF::EnableEditControls(bool enable)
 {
-    setAllEnabled({DBEdit1, DBEdit3, DBEdit5, DBMemo1, DBEdit7, DBEdit9, DBEdit11, SpeedButton1, SpeedButton2,
+    entry::SetAllEnabled({DBEdit1, DBEdit3, DBEdit5, DBMemo1, DBEdit7, DBEdit9, DBEdit11, SpeedButton1, SpeedButton2,
                 SpeedButton3, BitBtn6, BitBtn7, BitBtn8, BitBtn9, BitBtn10},
                enable);
     // The number is typed only while a new work order is inserted.
@@ -637,13 +584,13 @@ void TRadNalF::BitBtn6Click()
     if (!o)
         return;
     ui::setCaptionRed(BitBtn7, false);
-    intoEdit(*o);
+    entry::IntoEdit(*o);
     o->updateRecord();
     {
         ui::BusyCursor busy;
         shell::SafePost(*o);
     }
-    if (!editing(o)) {
+    if (!entry::Editing(o)) {
         EnableBrowseControls(true);
         EnableEditControls(false);
     }
@@ -656,7 +603,7 @@ void TRadNalF::BitBtn7Click()
     if (o && o->state() == db::DataSetState::Insert)
         if (commerce::TRadNalDM* d = dm())
             d->DropOrphanLines();
-    if (editing(o))
+    if (entry::Editing(o))
         o->cancel();
     EnableBrowseControls(true);
     EnableEditControls(false);
@@ -676,7 +623,7 @@ void TRadNalF::pickUnit(const QString& kind, const QString& field)
     picker.reset();
     if (!picked)
         return;
-    intoEdit(*o);
+    entry::IntoEdit(*o);
     o->fieldByName(field).setValue(picked->code);
 }
 
@@ -696,7 +643,7 @@ void TRadNalF::SpeedButton3Click()
     const std::optional<commerce::ArticlePick> picked = commerce::PickArticle(r);
     if (!picked)
         return;
-    intoEdit(*o);
+    entry::IntoEdit(*o);
     o->fieldByName(u("Sifra artikla")).setValue(picked->code);
     DBEdit9->setFocus();
 }
@@ -708,10 +655,10 @@ void TRadNalF::OpenLines(TRadNalDF::Kind kind)
     if (!o || !d)
         return;
     // The lines belong to a stored work order; what is typed is stored first.
-    if (editing(o)) {
+    if (entry::Editing(o)) {
         o->updateRecord();
         ui::BusyCursor busy;
-        if (!shell::SafePost(*o) || editing(o))
+        if (!shell::SafePost(*o) || entry::Editing(o))
             return;
     }
     if (o->isEmpty())
@@ -755,15 +702,7 @@ std::optional<TRadNalF::Picked> TRadNalF::Pick(const QString& filter)
 
 bool TRadNalF::event(QEvent* e)
 {
-    // Leaving the window sets the search text aside, so the shared work orders
-    // show unfiltered elsewhere; coming back filters again.
-    if (e->type() == QEvent::WindowDeactivate && !Edit1->text().isEmpty()) {
-        Label18->setText(Edit1->text());
-        Edit1->clear();
-    } else if (e->type() == QEvent::WindowActivate && !Label18->text().isEmpty()) {
-        Edit1->setText(Label18->text());
-        Label18->clear();
-    }
+    commerce::entry::ParkSearch(e, Edit1, Label18);
     return QWidget::event(e);
 }
 

@@ -15,6 +15,7 @@
 #include "commerce/GoodsTables.h"
 #include "commerce/WorkOrders.h"
 #include "commerce/windows/CeneF.h"
+#include "commerce/windows/EntryParts.h"
 #include "commerce/windows/RadNalF.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/DataSource.h"
@@ -39,68 +40,9 @@ namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
+namespace entry = commerce::entry;
+
 commerce::TRadNalDM* dm() { return commerce::RadNalDM(); }
-
-template <class T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-ui::DBEdit* edit(QWidget* parent, const char* name, db::DataSource* src, const QString& field, bool readOnly = false)
-{
-    auto* e = named(new ui::DBEdit(parent), name);
-    e->bind(src, field);
-    if (readOnly) {
-        e->setKeptReadOnly(true);
-        ui::setReadOnlyBackground(e, true);
-    }
-    return e;
-}
-
-ui::PushButton* button(QWidget* parent, QLayout* into, const char* name, const QString& caption)
-{
-    auto* b = named(new ui::PushButton(caption, parent), name);
-    into->addWidget(b);
-    return b;
-}
-
-ui::SpeedButton* picker(QWidget* parent, const char* name)
-{
-    auto* b = named(new ui::SpeedButton(u("..."), parent), name);
-    return b;
-}
-
-QWidget* codeRow(QWidget* parent, QWidget* code, QWidget* pick, QWidget* name)
-{
-    auto* row = new QWidget(parent);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(code);
-    if (pick)
-        h->addWidget(pick);
-    if (name)
-        h->addWidget(name, 1);
-    return row;
-}
-
-bool editing(const db::Dataset* ds)
-{
-    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
-}
-
-void intoEdit(db::Dataset& ds)
-{
-    if (ds.state() == db::DataSetState::Browse)
-        ds.edit();
-}
-
-void setAllEnabled(std::initializer_list<QWidget*> widgets, bool on)
-{
-    for (QWidget* w : widgets)
-        w->setEnabled(on);
-}
 
 } // namespace
 
@@ -113,33 +55,33 @@ TReNovRadNalF::TReNovRadNalF(qint64 recipe, QWidget* parent) : QDialog(parent), 
     commerce::TRadNalDM* d = dm();
     RadNalDS = new db::DataSource(d ? d->RadNalD : nullptr, this);
     auto* form = new QFormLayout(this);
-    DBEdit1 = edit(this, "DBEdit1", RadNalDS, u("Sifra proizvodne jedinice"));
-    SpeedButton1 = picker(this, "SpeedButton1");
-    DBEdit2 = edit(this, "DBEdit2", RadNalDS, u("Naziv proizvodne jedinice"), true);
-    form->addRow(u("Proizvodna jed.::"), codeRow(this, DBEdit1, SpeedButton1, DBEdit2));
-    DBEdit3 = named(new ui::DBDateEdit(this), "DBEdit3");
+    DBEdit1 = entry::KeptEdit(this, "DBEdit1", RadNalDS, u("Sifra proizvodne jedinice"));
+    SpeedButton1 = entry::Picker(this, "SpeedButton1");
+    DBEdit2 = entry::KeptEdit(this, "DBEdit2", RadNalDS, u("Naziv proizvodne jedinice"), true);
+    form->addRow(u("Proizvodna jed.::"), entry::CodeRow(this, DBEdit1, SpeedButton1, DBEdit2));
+    DBEdit3 = entry::Named(new ui::DBDateEdit(this), "DBEdit3");
     DBEdit3->bind(RadNalDS, u("Datum"));
     DBEdit3->setEnabled(false);
     form->addRow(u("Datum:"), DBEdit3);
-    DBEdit4 = edit(this, "DBEdit4", RadNalDS, u("Broj"));
+    DBEdit4 = entry::KeptEdit(this, "DBEdit4", RadNalDS, u("Broj"));
     form->addRow(u("Broj radnog naloga:"), DBEdit4);
-    DBEdit5 = edit(this, "DBEdit5", RadNalDS, u("Magacin materijala"));
-    SpeedButton2 = picker(this, "SpeedButton2");
-    DBEdit6 = edit(this, "DBEdit6", RadNalDS, u("Naziv mag materijala"), true);
-    form->addRow(u("Mag. materijala:"), codeRow(this, DBEdit5, SpeedButton2, DBEdit6));
-    DBEdit7 = edit(this, "DBEdit7", RadNalDS, u("Magacin gotovih proizvoda"));
-    SpeedButton3 = picker(this, "SpeedButton3");
-    DBEdit8 = edit(this, "DBEdit8", RadNalDS, u("Naziv mag gotovih"), true);
-    form->addRow(u("Mag. got. proizvoda:"), codeRow(this, DBEdit7, SpeedButton3, DBEdit8));
-    DBEdit9 = edit(this, "DBEdit9", RadNalDS, u("KomNaz"), true);
+    DBEdit5 = entry::KeptEdit(this, "DBEdit5", RadNalDS, u("Magacin materijala"));
+    SpeedButton2 = entry::Picker(this, "SpeedButton2");
+    DBEdit6 = entry::KeptEdit(this, "DBEdit6", RadNalDS, u("Naziv mag materijala"), true);
+    form->addRow(u("Mag. materijala:"), entry::CodeRow(this, DBEdit5, SpeedButton2, DBEdit6));
+    DBEdit7 = entry::KeptEdit(this, "DBEdit7", RadNalDS, u("Magacin gotovih proizvoda"));
+    SpeedButton3 = entry::Picker(this, "SpeedButton3");
+    DBEdit8 = entry::KeptEdit(this, "DBEdit8", RadNalDS, u("Naziv mag gotovih"), true);
+    form->addRow(u("Mag. got. proizvoda:"), entry::CodeRow(this, DBEdit7, SpeedButton3, DBEdit8));
+    DBEdit9 = entry::KeptEdit(this, "DBEdit9", RadNalDS, u("KomNaz"), true);
     form->addRow(u("Artikl:"), DBEdit9);
-    DBEdit10 = edit(this, "DBEdit10", RadNalDS, u("Kolicina"));
+    DBEdit10 = entry::KeptEdit(this, "DBEdit10", RadNalDS, u("Kolicina"));
     form->addRow(u("Kolicina:"), DBEdit10);
-    DBEdit11 = edit(this, "DBEdit11", RadNalDS, u("Skr naz jed mere"), true);
+    DBEdit11 = entry::KeptEdit(this, "DBEdit11", RadNalDS, u("Skr naz jed mere"), true);
     form->addRow(u("Jedinica mere:"), DBEdit11);
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = button(this, buttons, "BitBtn1", u("Prihvati"));
-    BitBtn2 = button(this, buttons, "BitBtn2", u("Odustani"));
+    BitBtn1 = entry::AddButton(this, buttons, "BitBtn1", u("Prihvati"));
+    BitBtn2 = entry::AddButton(this, buttons, "BitBtn2", u("Odustani"));
     form->addRow(buttons);
     ui::setDefaultButton(this, BitBtn1);
     ui::setCancelButton(this, BitBtn2);
@@ -153,7 +95,7 @@ TReNovRadNalF::TReNovRadNalF(qint64 recipe, QWidget* parent) : QDialog(parent), 
 
 TReNovRadNalF::~TReNovRadNalF()
 {
-    if (commerce::TRadNalDM* d = dm(); d && editing(d->RadNalD))
+    if (commerce::TRadNalDM* d = dm(); d && entry::Editing(d->RadNalD))
         d->RadNalD->cancel();
 }
 
@@ -171,7 +113,7 @@ void TReNovRadNalF::pick(const QString& kind, const QString& field)
     p.reset();
     if (!picked)
         return;
-    intoEdit(*o);
+    entry::IntoEdit(*o);
     o->fieldByName(field).setValue(picked->code);
 }
 
@@ -188,7 +130,7 @@ void TReNovRadNalF::BitBtn1Click()
     o->updateRecord();
     {
         ui::BusyCursor busy;
-        if (!shell::SafePost(*o) || editing(o))
+        if (!shell::SafePost(*o) || entry::Editing(o))
             return;   // refused: the dialog stays with what was typed
         d->AddRecipeLines(m_recipe);
     }
@@ -200,7 +142,7 @@ void TReNovRadNalF::BitBtn1Click()
 
 void TReNovRadNalF::BitBtn2Click()
 {
-    if (db::Dataset* o = RadNalDS->dataset(); editing(o))
+    if (db::Dataset* o = RadNalDS->dataset(); entry::Editing(o))
         o->cancel();
     QDialog::reject();
 }
@@ -222,25 +164,25 @@ TReceptiF::TReceptiF(QWidget* parent) : QWidget(parent)
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(u("Traži:"), this));
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
+    ComboBox1 = entry::Named(new QComboBox(this), "ComboBox1");
     ComboBox1->addItems({u("Sifra"), u("Naziv"), u("EAN13 kod"), u("Kataloski broj")});
     search->addWidget(ComboBox1);
-    Edit1 = named(new QLineEdit(this), "Edit1");
+    Edit1 = entry::Named(new QLineEdit(this), "Edit1");
     search->addWidget(Edit1, 1);
-    Label18 = named(new QLabel(this), "Label18");
+    Label18 = entry::Named(new QLabel(this), "Label18");
     Label18->hide();
     centre->addLayout(search);
 
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = entry::Named(new QTabWidget(this), "PageControl1");
     centre->addWidget(PageControl1, 1);
     auto* list = new QWidget(PageControl1);
     auto* lv = new QVBoxLayout(list);
-    DBGrid1 = named(new ui::DBGrid(list), "DBGrid1");
+    DBGrid1 = entry::Named(new ui::DBGrid(list), "DBGrid1");
     DBGrid1->setDataSource(RecGS);
     DBGrid1->setReadOnly(true);
     DBGrid1->setColumns({{u("KomNaz"), u("(Polu)proizvod"), 320}, {u("Naziv jed mere"), u("Jed.mere"), 70}});
     lv->addWidget(DBGrid1, 1);
-    DBGrid2 = named(new ui::DBGrid(list), "DBGrid2");
+    DBGrid2 = entry::Named(new ui::DBGrid(list), "DBGrid2");
     DBGrid2->setDataSource(RecSS);
     DBGrid2->setReadOnly(true);
     const QList<ui::GridColumn> lineColumns = {{u("KomNaz"), u("Artikl"), 300},
@@ -254,46 +196,46 @@ TReceptiF::TReceptiF(QWidget* parent) : QWidget(parent)
     auto* single = new QWidget(PageControl1);
     auto* sv = new QVBoxLayout(single);
     auto* hf = new QFormLayout;
-    DBEdit1 = edit(single, "DBEdit1", RecGS, u("Sifra artikla"));
-    SpeedButton1 = picker(single, "SpeedButton1");
-    DBEdit2 = edit(single, "DBEdit2", RecGS, u("Naziv artikla"), true);
-    hf->addRow(u("(Polu)proizvod:"), codeRow(single, DBEdit1, SpeedButton1, DBEdit2));
-    DBEdit3 = edit(single, "DBEdit3", RecGS, u("Naziv jed mere"), true);
+    DBEdit1 = entry::KeptEdit(single, "DBEdit1", RecGS, u("Sifra artikla"));
+    SpeedButton1 = entry::Picker(single, "SpeedButton1");
+    DBEdit2 = entry::KeptEdit(single, "DBEdit2", RecGS, u("Naziv artikla"), true);
+    hf->addRow(u("(Polu)proizvod:"), entry::CodeRow(single, DBEdit1, SpeedButton1, DBEdit2));
+    DBEdit3 = entry::KeptEdit(single, "DBEdit3", RecGS, u("Naziv jed mere"), true);
     hf->addRow(u("Jedinica mere:"), DBEdit3);
     hf->addRow(u("Kolicina:"), new QLabel(u("1"), single));
-    DBMemo1 = named(new ui::DBMemo(single), "DBMemo1");
+    DBMemo1 = entry::Named(new ui::DBMemo(single), "DBMemo1");
     DBMemo1->bind(RecGS, u("Recept"));
     DBMemo1->setMaximumHeight(90);
     hf->addRow(u("Recept:"), DBMemo1);
     sv->addLayout(hf);
     auto* hb = new QHBoxLayout;
-    BitBtn6 = button(single, hb, "BitBtn6", u("Prihvati"));
-    BitBtn7 = button(single, hb, "BitBtn7", u("Odustani"));
+    BitBtn6 = entry::AddButton(single, hb, "BitBtn6", u("Prihvati"));
+    BitBtn7 = entry::AddButton(single, hb, "BitBtn7", u("Odustani"));
     hb->addStretch(1);
     sv->addLayout(hb);
-    DBGrid3 = named(new ui::DBGrid(single), "DBGrid3");
+    DBGrid3 = entry::Named(new ui::DBGrid(single), "DBGrid3");
     DBGrid3->setDataSource(RecSS);
     DBGrid3->setReadOnly(true);
     DBGrid3->setColumns(lineColumns);
     sv->addWidget(DBGrid3, 1);
     auto* lf = new QFormLayout;
-    DBEdit4 = edit(single, "DBEdit4", RecSS, u("Sifra artikla"));
-    SpeedButton2 = picker(single, "SpeedButton2");
-    DBEdit5 = edit(single, "DBEdit5", RecSS, u("Naziv artikla"), true);
-    lf->addRow(u("Artikl:"), codeRow(single, DBEdit4, SpeedButton2, DBEdit5));
-    DBEdit6 = edit(single, "DBEdit6", RecSS, u("Kolicina"));
+    DBEdit4 = entry::KeptEdit(single, "DBEdit4", RecSS, u("Sifra artikla"));
+    SpeedButton2 = entry::Picker(single, "SpeedButton2");
+    DBEdit5 = entry::KeptEdit(single, "DBEdit5", RecSS, u("Naziv artikla"), true);
+    lf->addRow(u("Artikl:"), entry::CodeRow(single, DBEdit4, SpeedButton2, DBEdit5));
+    DBEdit6 = entry::KeptEdit(single, "DBEdit6", RecSS, u("Kolicina"));
     lf->addRow(u("Kolicina:"), DBEdit6);
-    DBEdit7 = edit(single, "DBEdit7", RecSS, u("Naziv jed mere"), true);
+    DBEdit7 = entry::KeptEdit(single, "DBEdit7", RecSS, u("Naziv jed mere"), true);
     lf->addRow(u("Jedinica mere:"), DBEdit7);
-    DBEdit8 = edit(single, "DBEdit8", RecSS, u("ProsNabCena"), true);
+    DBEdit8 = entry::KeptEdit(single, "DBEdit8", RecSS, u("ProsNabCena"), true);
     lf->addRow(u("Cena:"), DBEdit8);
     sv->addLayout(lf);
     auto* lb = new QHBoxLayout;
-    BitBtn8 = button(single, lb, "BitBtn8", u("Novi"));
-    BitBtn9 = button(single, lb, "BitBtn9", u("Prihvati"));
-    BitBtn10 = button(single, lb, "BitBtn10", u("Obriši"));
-    BitBtn11 = button(single, lb, "BitBtn11", u("Odustani"));
-    BitBtn12 = button(single, lb, "BitBtn12", u("Povratak"));
+    BitBtn8 = entry::AddButton(single, lb, "BitBtn8", u("Novi"));
+    BitBtn9 = entry::AddButton(single, lb, "BitBtn9", u("Prihvati"));
+    BitBtn10 = entry::AddButton(single, lb, "BitBtn10", u("Obriši"));
+    BitBtn11 = entry::AddButton(single, lb, "BitBtn11", u("Odustani"));
+    BitBtn12 = entry::AddButton(single, lb, "BitBtn12", u("Povratak"));
     DBNavigator2 = ui::DBNavigator::moves(single, RecSS, {u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
     DBNavigator2->setObjectName(u("DBNavigator2"));
     lb->addWidget(DBNavigator2);
@@ -303,17 +245,17 @@ TReceptiF::TReceptiF(QWidget* parent) : QWidget(parent)
 
     auto* panel = new QVBoxLayout;
     outer->addLayout(panel);
-    BitBtn1 = button(this, panel, "BitBtn1", u("Novi"));
-    BitBtn2 = button(this, panel, "BitBtn2", u("Izmeni"));
-    BitBtn3 = button(this, panel, "BitBtn3", u("Obriši"));
-    BitBtn5 = button(this, panel, "BitBtn5", u("Pravljenje novog radnog naloga"));
-    BitBtn4 = button(this, panel, "BitBtn4", u("Povratak"));
+    BitBtn1 = entry::AddButton(this, panel, "BitBtn1", u("Novi"));
+    BitBtn2 = entry::AddButton(this, panel, "BitBtn2", u("Izmeni"));
+    BitBtn3 = entry::AddButton(this, panel, "BitBtn3", u("Obriši"));
+    BitBtn5 = entry::AddButton(this, panel, "BitBtn5", u("Pravljenje novog radnog naloga"));
+    BitBtn4 = entry::AddButton(this, panel, "BitBtn4", u("Povratak"));
     DBNavigator1 = ui::DBNavigator::moves(this, RecGS, {u("Prvi"), u("Predhodni"), u("Sledeci"), u("Poslednji")});
     DBNavigator1->setObjectName(u("DBNavigator1"));
     panel->addWidget(DBNavigator1);
     panel->addStretch(1);
 
-    auto* action1 = named(new QAction(u("Recepture"), this), "Action1");
+    auto* action1 = entry::Named(new QAction(u("Recepture"), this), "Action1");
     action1->setShortcut(Qt::Key_F10);
     action1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action1);
@@ -350,7 +292,7 @@ TReceptiF::~TReceptiF()
 {
     disconnect(RecSS, nullptr, this, nullptr);
     for (db::Dataset* ds : {lines(), recipes()})
-        if (editing(ds))
+        if (entry::Editing(ds))
             ds->cancel();
     if (commerce::TRadNalDM* d = dm())
         d->SearchRecipes(QString(), QString());
@@ -363,24 +305,24 @@ void TReceptiF::EnableBrowseControls(bool enable)
 {
     m_browse = enable;
     PageControl1->setTabEnabled(0, enable);
-    setAllEnabled({ComboBox1, Edit1, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, DBNavigator1, DBGrid1}, enable);
+    entry::SetAllEnabled({ComboBox1, Edit1, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, DBNavigator1, DBGrid1}, enable);
 }
 
 void TReceptiF::EnableEditControls(bool enable)
 {
-    setAllEnabled({DBEdit1, SpeedButton1, DBMemo1, BitBtn6, BitBtn7}, enable);
+    entry::SetAllEnabled({DBEdit1, SpeedButton1, DBMemo1, BitBtn6, BitBtn7}, enable);
 }
 
 void TReceptiF::EnableLineControls(bool enable)
 {
-    setAllEnabled({DBEdit4, SpeedButton2, DBEdit6, BitBtn8, BitBtn9, BitBtn10, BitBtn11, BitBtn12, DBNavigator2, DBGrid3},
+    entry::SetAllEnabled({DBEdit4, SpeedButton2, DBEdit6, BitBtn8, BitBtn9, BitBtn10, BitBtn11, BitBtn12, DBNavigator2, DBGrid3},
              enable);
     lineStateChanged();
 }
 
 void TReceptiF::lineStateChanged()
 {
-    const bool busy = editing(lines());
+    const bool busy = entry::Editing(lines());
     if (BitBtn9->isEnabled() || BitBtn8->isEnabled())
         BitBtn8->setEnabled(!busy && BitBtn12->isEnabled());
     if (!busy) {
@@ -457,10 +399,10 @@ void TReceptiF::BitBtn6Click()
         return;
     ui::setCaptionRed(BitBtn7, false);
     ui::setCaptionRed(BitBtn12, false);
-    intoEdit(*r);
+    entry::IntoEdit(*r);
     r->updateRecord();
     shell::SafePost(*r);
-    if (editing(r))
+    if (entry::Editing(r))
         return;
     EnableBrowseControls(false);
     EnableEditControls(false);
@@ -472,7 +414,7 @@ void TReceptiF::BitBtn7Click()
 {
     ui::setCaptionRed(BitBtn7, false);
     ui::setCaptionRed(BitBtn12, false);
-    if (db::Dataset* r = recipes(); editing(r))
+    if (db::Dataset* r = recipes(); entry::Editing(r))
         r->cancel();
     EnableBrowseControls(true);
     EnableEditControls(false);
@@ -481,7 +423,7 @@ void TReceptiF::BitBtn7Click()
 void TReceptiF::BitBtn8Click()
 {
     db::Dataset* l = lines();
-    if (!l || editing(l))
+    if (!l || entry::Editing(l))
         return;
     l->append();
     DBEdit4->setFocus();
@@ -490,11 +432,11 @@ void TReceptiF::BitBtn8Click()
 void TReceptiF::BitBtn9Click()
 {
     db::Dataset* l = lines();
-    if (!editing(l))
+    if (!entry::Editing(l))
         return;
     l->updateRecord();
     shell::SafePost(*l);
-    if (!editing(l))
+    if (!entry::Editing(l))
         BitBtn8->setFocus();
 }
 
@@ -514,13 +456,13 @@ void TReceptiF::BitBtn10Click()
 
 void TReceptiF::BitBtn11Click()
 {
-    if (db::Dataset* l = lines(); editing(l))
+    if (db::Dataset* l = lines(); entry::Editing(l))
         l->cancel();
 }
 
 void TReceptiF::BitBtn12Click()
 {
-    if (editing(lines())) {
+    if (entry::Editing(lines())) {
         ui::setCaptionRed(BitBtn9, true);
         ui::setCaptionRed(BitBtn11, true);
         return;
@@ -543,7 +485,7 @@ void TReceptiF::SpeedButton1Click()
     const std::optional<commerce::ArticlePick> picked = commerce::PickArticle(q);
     if (!picked)
         return;
-    intoEdit(*r);
+    entry::IntoEdit(*r);
     r->fieldByName(u("Sifra artikla")).setValue(picked->code);
 }
 
@@ -559,7 +501,7 @@ void TReceptiF::SpeedButton2Click()
     const std::optional<commerce::ArticlePick> picked = commerce::PickArticle(q);
     if (!picked)
         return;
-    intoEdit(*l);
+    entry::IntoEdit(*l);
     l->fieldByName(u("Sifra artikla")).setValue(picked->code);
     DBEdit6->setFocus();
 }
@@ -572,13 +514,7 @@ void TReceptiF::Action1Execute()
 
 bool TReceptiF::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowDeactivate && !Edit1->text().isEmpty()) {
-        Label18->setText(Edit1->text());
-        Edit1->clear();
-    } else if (e->type() == QEvent::WindowActivate && !Label18->text().isEmpty()) {
-        Edit1->setText(Label18->text());
-        Label18->clear();
-    }
+    commerce::entry::ParkSearch(e, Edit1, Label18);
     return QWidget::event(e);
 }
 

@@ -30,18 +30,6 @@ const char* const kGoods = "([Status]='repro-materijal') or ([Status]='gotov pro
 
 db::Dataset* articles() { return TIzvestaji1F::Shared(u("MatRob")); }
 
-db::Dataset* warehouses()
-{
-    TPodaciF* p = PodaciF();
-    commerce::TGoodsDM* g = p ? commerce::TGoodsDM::Of(*p) : nullptr;
-    return g ? g->DM : nullptr;
-}
-
-QString current(db::Dataset* ds, const char* field)
-{
-    return ds && ds->active() && !ds->isEmpty() ? QString(ds->fieldByName(u(field)).asString()) : QString();
-}
-
 void build(TIzvestaji1F& w)
 {
     PageParts parts = BuildPage(w, u("12"), u("Izveštaj: Robna kartica"), u("Edit14"), u("BitBtn13"), PrintGoodsCardPage);
@@ -50,7 +38,7 @@ void build(TIzvestaji1F& w)
     parts.title->setText(u(kCaption));
     QWidget* p = parts.page;
     parts.grid->addWidget(new QLabel(u("Magacin:"), p), 2, 0);
-    parts.grid->addWidget(DatasetGrid(p, u("DBGrid12"), warehouses(),
+    parts.grid->addWidget(DatasetGrid(p, u("DBGrid12"), GoodsWarehouses(),
                                       {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Magacin"), 260}}),
                           3, 0, 1, 4);
     parts.grid->addWidget(new QLabel(u("Artikl:"), p), 4, 0);
@@ -87,17 +75,17 @@ void PrintGoodsCardPage(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
     db::Dataset* a = articles();
-    db::Dataset* m = warehouses();
+    db::Dataset* m = GoodsWarehouses();
     auto* from = w.findChild<ui::DatePicker*>(u("DateTimePicker12"));
     auto* to = w.findChild<ui::DatePicker*>(u("DateTimePicker13"));
     auto* title = w.findChild<QLineEdit*>(u("Edit14"));
     if (!p || !a || !m || !from || !to || !title)
         return;
     GoodsCardChoice c;
-    c.articleCode = current(a, "Sifra");
-    c.articleName = current(a, "Naziv");
-    c.warehouseCode = current(m, "Sifra");
-    c.warehouseName = current(m, "KomNaz");
+    c.articleCode = CurrentText(a, "Sifra");
+    c.articleName = CurrentText(a, "Naziv");
+    c.warehouseCode = CurrentText(m, "Sifra");
+    c.warehouseName = CurrentText(m, "KomNaz");
     c.from = from->date();
     c.to = to->date();
     c.title = title->text();

@@ -205,18 +205,6 @@ db::Dataset* materialsWarehouses()
     return r ? r->UtrM : nullptr;
 }
 
-db::Dataset* goodsWarehouses()
-{
-    TPodaciF* p = PodaciF();
-    commerce::TGoodsDM* g = p ? commerce::TGoodsDM::Of(*p) : nullptr;
-    return g ? g->DM : nullptr;
-}
-
-QString current(db::Dataset* ds, const char* field)
-{
-    return ds && ds->active() && !ds->isEmpty() ? QString(ds->fieldByName(u(field)).asString()) : QString();
-}
-
 // What both pages share of a print.
 std::optional<MovementChoice> choice(TIzvestaji1F& w, const Controls& k, const QString& kind)
 {
@@ -303,8 +291,8 @@ void PrintUsedMaterialsPage(TIzvestaji1F& w)
     if (!p || !units || !units->active() || units->isEmpty())
         return;
     UsedMaterialsChoice c;
-    c.warehouseCode = current(units, "Sifra");
-    c.warehouseName = current(units, "KomNaz");
+    c.warehouseCode = CurrentText(units, "Sifra");
+    c.warehouseName = CurrentText(units, "KomNaz");
     c.from = child<ui::DatePicker>(w, "DateTimePicker31")->date();
     c.to = child<ui::DatePicker>(w, "DateTimePicker32")->date();
     c.title = child<QLineEdit>(w, "Edit29")->text();
@@ -314,13 +302,13 @@ void PrintUsedMaterialsPage(TIzvestaji1F& w)
 void PrintWarehousePurchasesPage(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
-    db::Dataset* dm = goodsWarehouses();
+    db::Dataset* dm = GoodsWarehouses();
     if (!p || !dm || !dm->active() || dm->isEmpty())
         return;
     MovementChoice c;
     c.kind = u("Kalkulacija ulaza");
-    c.warehouseCode = current(dm, "Sifra");
-    c.warehouseName = current(dm, "Naziv");
+    c.warehouseCode = CurrentText(dm, "Sifra");
+    c.warehouseName = CurrentText(dm, "Naziv");
     c.from = child<ui::DatePicker>(w, "DateTimePicker30")->date();
     c.to = child<ui::DatePicker>(w, "DateTimePicker42")->date();
     c.title = child<QLineEdit>(w, "Edit27")->text();
@@ -333,7 +321,7 @@ TIzvestaji1F* OpenWarehousePurchases(TGlavnaF& main)
     if (!w)
         return nullptr;
     buildGridPeriod(*w, "23", u("Izveštaj: Pregled nabavljene robe"), "Edit27", u("Pregled nabavljene robe"),
-                    "BitBtn27", PrintWarehousePurchasesPage, "DBGrid23", goodsWarehouses(),
+                    "BitBtn27", PrintWarehousePurchasesPage, "DBGrid23", GoodsWarehouses(),
                     {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Magacin"), 260}}, "DateTimePicker30",
                     "DateTimePicker42");
     SetPeriod(child<ui::DatePicker>(*w, "DateTimePicker30"), child<ui::DatePicker>(*w, "DateTimePicker42"),

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "commerce/GoodsData.h"
 #include "commerce_reports/LayoutFrame.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/ui/core/Errors.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
+#include "shell/PodaciF.h"
 
 namespace commerce_reports {
 
@@ -46,6 +49,19 @@ PageParts BuildPage(ledger::TIzvestaji1F& w, const QString& page, const QString&
     ledger::TIzvestaji1F* win = &w;
     QObject::connect(parts.print, &QPushButton::clicked, &w, [win, print] { ui::guarded([&] { print(*win); }); });
     return parts;
+}
+
+db::Dataset* GoodsWarehouses()
+{
+    TPodaciF* p = PodaciF();
+    commerce::TGoodsDM* g = p ? commerce::TGoodsDM::Of(*p) : nullptr;
+    return g ? g->DM : nullptr;
+}
+
+QString CurrentText(db::Dataset* ds, const char* field)
+{
+    return ds && ds->active() && !ds->isEmpty() ? QString(ds->fieldByName(QString::fromUtf8(field)).asString())
+                                                : QString();
 }
 
 ui::DBGrid* DatasetGrid(QWidget* parent, const QString& name, db::Dataset* ds, const QList<ui::GridColumn>& columns)

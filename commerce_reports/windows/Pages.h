@@ -31,6 +31,11 @@ struct PageParts {
 PageParts BuildPage(ledger::TIzvestaji1F& w, const QString& page, const QString& heading, const QString& titleEdit,
                     const QString& button, std::function<void(ledger::TIzvestaji1F&)> print);
 
+// The goods module's warehouses (DM), none without the module.
+db::Dataset* GoodsWarehouses();
+// A field of the dataset's current row; empty when it is closed or empty.
+QString CurrentText(db::Dataset* ds, const char* field);
+
 // A read-only grid over a shared dataset (opened when it is not).
 ui::DBGrid* DatasetGrid(QWidget* parent, const QString& name, db::Dataset* ds, const QList<ui::GridColumn>& columns);
 

@@ -48,11 +48,6 @@ QString title(TIzvestaji1F& w, const char* edit)
     return e ? e->text() : QString();
 }
 
-QString current(db::Dataset* ds, const char* field)
-{
-    return ds && ds->active() && !ds->isEmpty() ? QString(ds->fieldByName(u(field)).asString()) : QString();
-}
-
 // ------------------------------------------------------------------ page 1: stock list
 
 const char* const kKinds[] = {"gotove proizvode", "repro-materijale"};
@@ -125,13 +120,6 @@ std::optional<QString> codeOf(db::Database& firma, const QString& table, const Q
 
 // ------------------------------------------------------------------ page 14: stock value
 
-db::Dataset* warehouses()
-{
-    TPodaciF* p = PodaciF();
-    commerce::TGoodsDM* g = p ? commerce::TGoodsDM::Of(*p) : nullptr;
-    return g ? g->DM : nullptr;
-}
-
 void buildStockValuePage(TIzvestaji1F& w)
 {
     PageParts parts =
@@ -140,7 +128,7 @@ void buildStockValuePage(TIzvestaji1F& w)
         return;
     parts.title->setText(u("Vrednost robe"));
     QWidget* p = parts.page;
-    auto* grid = DatasetGrid(p, u("DBGrid14"), warehouses(),
+    auto* grid = DatasetGrid(p, u("DBGrid14"), GoodsWarehouses(),
                              {{u("Sifra"), u("Šifra"), 60}, {u("Naziv"), u("Magacin"), 260}});
     auto* day = new ui::DatePicker(p);
     day->setObjectName(u("DateTimePicker15"));
@@ -256,12 +244,12 @@ void PrintStockListPage(TIzvestaji1F& w)
 void PrintStockValuePage(TIzvestaji1F& w)
 {
     TPodaciF* p = PodaciF();
-    db::Dataset* dm = warehouses();
+    db::Dataset* dm = GoodsWarehouses();
     auto* day = child<ui::DatePicker>(w, "DateTimePicker15");
     if (!p || !dm || !day)
         return;
-    const QString code = current(dm, "Sifra");
-    const QString name = current(dm, "KomNaz");
+    const QString code = CurrentText(dm, "Sifra");
+    const QString name = CurrentText(dm, "KomNaz");
     w.ShowPreview([&] { PrintStockValue(*p, code, name, day->date(), title(w, "Edit16")); });
 }
 
@@ -271,8 +259,8 @@ void PrintPriceListPage(TIzvestaji1F& w)
     db::Dataset* units = priceListUnits();
     if (!p || !units)
         return;
-    const QString code = current(units, "Sifra");
-    const QString name = current(units, "Naziv");
+    const QString code = CurrentText(units, "Sifra");
+    const QString name = CurrentText(units, "Naziv");
     w.ShowPreview([&] { PrintPriceList(*p, code, name, title(w, "Edit49")); });
 }
 

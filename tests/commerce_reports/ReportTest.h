@@ -34,4 +34,11 @@ protected:
     }
     db::Dataset& ds(const char* name) { return *p().DataSet(QString::fromLatin1(name)); }
     bool clickIn(QWidget* w, const char* name) { return ui::testing::click(w, QString::fromLatin1(name)); }
+    // Clicks a print button: the text of the one preview it showed, empty without one.
+    QString print(QWidget* w, const char* button)
+    {
+        const int before = previews();
+        EXPECT_TRUE(clickIn(w, button));
+        return previews() == before + 1 ? lastPreview() : QString();
+    }
 };

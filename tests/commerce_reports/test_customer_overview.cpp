@@ -25,12 +25,6 @@ protected:
                                      "Rabat, PDV_stopa) values ((select max(Record) from RacGlava), 'U20', :k, :c, :r, 20)"),
                       {{QStringLiteral("k"), kol}, {QStringLiteral("c"), cena}, {QStringLiteral("r"), rabat}});
     }
-    QString print(TIzvestaji1F* w, const char* button)
-    {
-        const int before = previews();
-        EXPECT_TRUE(clickIn(w, button));
-        return previews() == before + 1 ? lastPreview() : QString();
-    }
 };
 
 } // namespace

@@ -19,12 +19,6 @@ using ledger::TIzvestaji1F;
 
 class InvoicePrints : public ReportTest {
 protected:
-    QString print(TIzvestaji1F* w, const char* button)
-    {
-        const int before = previews();
-        EXPECT_TRUE(clickIn(w, button));
-        return previews() == before + 1 ? lastPreview() : QString();
-    }
     QString title(TIzvestaji1F* w, const char* edit) { return w->findChild<QLineEdit*>(QString::fromLatin1(edit))->text(); }
     static void expectLines(const QString& t, const QStringList& want)
     {

@@ -51,12 +51,6 @@ protected:
                       {{QStringLiteral("g"), rec}, {QStringLiteral("k"), kol}, {QStringLiteral("c"), cena},
                        {QStringLiteral("r"), rabat}});
     }
-    QString print(TIzvestaji1F* w, const char* button)
-    {
-        const int before = previews();
-        EXPECT_TRUE(clickIn(w, button));
-        return previews() == before + 1 ? lastPreview() : QString();
-    }
 };
 
 } // namespace

@@ -42,12 +42,6 @@ protected:
                        {QStringLiteral("a"), *article ? QVariant(u(article)) : QVariant()},
                        {QStringLiteral("k"), kol}, {QStringLiteral("c"), cena}, {QStringLiteral("o"), u(opis)}});
     }
-    QString print(TIzvestaji1F* w, const char* button)
-    {
-        const int before = previews();
-        EXPECT_TRUE(clickIn(w, button));
-        return previews() == before + 1 ? lastPreview() : QString();
-    }
     void current(qint64 broj)
     {
         dm->RadNalM->refresh();
