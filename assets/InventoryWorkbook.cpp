@@ -71,13 +71,18 @@ void ExcelPopisOsnovnihSredstava::WriteAssetRow(const InventoryListRow& r)
     ++m_rows.last();
 }
 
-void ExcelPopisOsnovnihSredstava::writeRow(workbook::Sheet& s, int row, int number, const InventoryListRow& r)
+void ExcelPopisOsnovnihSredstava::writeListed(workbook::Sheet& s, int row, int number, const InventoryListRow& r)
 {
     s.setInteger(row, 1, number);
     s.setText(row, 2, r.invBroj);
     s.setText(row, 3, r.naziv);
     s.setText(row, 4, r.mesto);
     s.setNumber(row, 5, r.knjizenaKolicina);
+}
+
+void ExcelPopisOsnovnihSredstava::writeRow(workbook::Sheet& s, int row, int number, const InventoryListRow& r)
+{
+    writeListed(s, row, number, r);
     s.setNumber(row, 6, r.popisanaKolicina);
     s.setFormulaR1C1(row, 7, QStringLiteral("=IF(RC[-1]-RC[-2]>0,RC[-1]-RC[-2],0)"));   // surplus
     s.setFormulaR1C1(row, 8, QStringLiteral("=IF(RC[-3]-RC[-2]>0,RC[-3]-RC[-2],0)"));   // shortage
@@ -93,11 +98,7 @@ void ExcelPopisOsnovnihSredstava::writeRow(workbook::Sheet& s, int row, int numb
 
 void ExcelPopisOsnovnihSredstavaJednostavan::writeRow(workbook::Sheet& s, int row, int number, const InventoryListRow& r)
 {
-    s.setInteger(row, 1, number);
-    s.setText(row, 2, r.invBroj);
-    s.setText(row, 3, r.naziv);
-    s.setText(row, 4, r.mesto);
-    s.setNumber(row, 5, r.knjizenaKolicina);
+    writeListed(s, row, number, r);
     s.format(workbook::Range::cell(row, 6)).border(workbook::Edge::Each);   // the box for the counted quantity
 }
 

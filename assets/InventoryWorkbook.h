@@ -65,6 +65,8 @@ public:
 protected:
     virtual const char* templateName() const { return kFullListTemplate; }
     virtual void writeRow(workbook::Sheet& s, int row, int number, const InventoryListRow& r);
+    // Columns 1 to 5, which both lists have: number, inventory number, name, place, book quantity.
+    static void writeListed(workbook::Sheet& s, int row, int number, const InventoryListRow& r);
 
 private:
     workbook::Workbook m_wb;
