@@ -11,6 +11,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/Transaction.h"
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
@@ -26,21 +27,21 @@ const char* const kColumns =
     "s.\"Poziv na broj zaduz\", s.\"BrojModela\", s.\"Poziv na broj odobr\", s.\"Svrha\", s.\"Svrha placanja\", "
     "s.\"Iznos\"";
 
-TreasuryOrder orderOf(const db::Row& r)
+TreasuryOrder orderOf(const db::RowReader& r)
 {
     TreasuryOrder o;
-    o.record = r[0].toLongLong();
-    o.date = r[1].toDate();
-    o.creditorName = r[2].toString();
-    o.creditorPlace = r[3].toString();
-    o.creditorAccount = r[4].toString();
-    o.debitModel = r[5].toString();
-    o.debitReference = r[6].toString();
-    o.creditModel = r[7].toString();
-    o.creditReference = r[8].toString();
-    o.purpose = r[9].toString();
-    o.paymentCode = r[10].toString();
-    o.amount = r[11].isNull() ? Currency() : Currency::fromDouble(r[11].toDouble());
+    o.record = r.integer(0);
+    o.date = r.date(1);
+    o.creditorName = r.text(2);
+    o.creditorPlace = r.text(3);
+    o.creditorAccount = r.text(4);
+    o.debitModel = r.text(5);
+    o.debitReference = r.text(6);
+    o.creditModel = r.text(7);
+    o.creditReference = r.text(8);
+    o.purpose = r.text(9);
+    o.paymentCode = r.text(10);
+    o.amount = r.money(11);
     return o;
 }
 
@@ -85,6 +86,7 @@ bool isAscii(QStringView s)
 // usual text) is copied as it is.
 void appendText(Out& out, const QString& value, int width)
 {
+    static const core::Cp1250Bytes cp1250;
     const size_t start = out.size();
     const qsizetype n = qMin<qsizetype>(value.size(), width);
     for (qsizetype i = 0; i < n; ++i) {
@@ -95,15 +97,14 @@ void appendText(Out& out, const QString& value, int width)
         }
         // Another letter takes its byte of the code page; a character past
         // the basic plane is left to the code page's conversion of the whole.
-        const QByteArray b = QChar::isSurrogate(u) ? QByteArray() : core::toCp1250(QString(QChar(u)));
-        if (b.size() != 1) {
+        if (QChar::isSurrogate(u)) {
             out.resize(start);
             const QByteArray whole = core::toCp1250(AsciiLatin(value)).left(width);
             append(out, whole);
             out.append(size_t(width - whole.size()), ' ');
             return;
         }
-        out += b[0];
+        out += cp1250(QChar(u));
     }
     out.append(size_t(width - n), ' ');
 }
@@ -471,10 +472,13 @@ QList<TreasuryOrder> PaymentOrdersToExport(db::Database& godina, const QList<qin
 {
     QList<TreasuryOrder> orders;
     orders.reserve(records.size());
-    godina.forEachRow(QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
-                                     "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
-                          .arg(QLatin1String(kColumns)),
-                      {{QStringLiteral("ids"), IdList(records)}}, [&orders](const db::Row& r) { orders.append(orderOf(r)); });
+    db::RowReader r(godina,
+                    QStringLiteral("SELECT %1 FROM virmaniStavke s JOIN json_each(:ids) j ON s.\"Record\" = j.value "
+                                   "WHERE s.\"BlnEksport\" IS NOT TRUE ORDER BY j.key")
+                        .arg(QLatin1String(kColumns)),
+                    {{QStringLiteral("ids"), IdList(records)}});
+    while (r.next())
+        orders.append(orderOf(r));
     return orders;
 }
 

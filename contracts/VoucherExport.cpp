@@ -103,21 +103,6 @@ QString selectLines()
         .arg(cols.join(QStringLiteral(", ")));
 }
 
-// Appends a text in Windows-1250; plain ASCII (the usual text) as it is.
-void appendText(QByteArray& out, const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            out += core::toCp1250(text);
-            return;
-        }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* p = out.data() + at;
-    for (QChar c : text)
-        *p++ = char(c.unicode());
-}
-
 // The export lines of rows (the voucher's record first), CR LF each, appended
 // to one buffer as the rows are read.
 class ExportLines {
@@ -131,7 +116,7 @@ public:
             if (i > 1)
                 m_out += '~';
             const qsizetype at = m_out.size();
-            appendText(m_out, text(r[i], kColumns[i - 1].kind));
+            core::appendCp1250(m_out, text(r[i], kColumns[i - 1].kind));
             // Checked in the bytes written: a character the code page writes as "~" splits the line too.
             if (std::memchr(m_out.constData() + at, '~', size_t(m_out.size() - at)))
                 throw db::Refused(QStringLiteral("Nalog %1, stavka %2: polje \"%3\" sadrži znak \"~\", kojim se "

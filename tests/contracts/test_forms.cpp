@@ -188,6 +188,18 @@ protected:
     {
         return ask().asked().isEmpty() ? QString() : ask().asked().last().text;
     }
+    // Every line is in the text, each after the one before.
+    static bool inOrder(const QString& text, const QStringList& lines)
+    {
+        qsizetype at = 0;
+        for (const QString& line : lines) {
+            const qsizetype found = text.indexOf(line, at);
+            if (found < 0)
+                return false;
+            at = found + line.size();
+        }
+        return true;
+    }
 };
 
 TEST_F(ContractFormWindow, PrintPrintsTheCommandChosenLastForTheCalculationUnderTheCursor)
@@ -322,12 +334,7 @@ TEST_F(ContractFormWindow, TheInvoiceListOfAPeriodTotalsItsRowsAsPrinted)
                               s("8 | 01.03.2024 | Dom zdravlja | 300,01 | 30,00 | 270,01"),
                               s("2 | 15.03.2024 | Apoteka | 80,00 | 80,00 | 0,00"),
                               s("Ukupno: | 380,01 | 110,00 | 270,01")};
-    qsizetype at = 0;
-    for (const QString& line : want) {
-        const qsizetype found = t.indexOf(line, at);
-        ASSERT_GE(found, 0) << line.toStdString() << "\n" << t.toStdString();
-        at = found + line.size();
-    }
+    EXPECT_TRUE(inOrder(t, want)) << t.toStdString();
     EXPECT_FALSE(t.contains(s("500,00"))) << t.toStdString();
     EXPECT_FALSE(t.contains(s("99,00"))) << t.toStdString();
 }
@@ -382,12 +389,7 @@ TEST_F(ContractFormWindow, TheGoodsMenuListsTheInterWarehouseOrdersPostedTwice)
         ASSERT_TRUE(ui::testing::click(w, "BitBtn3"));
         const QString t = preview();
         EXPECT_TRUE(t.contains(s(l.title))) << t.toStdString();
-        qsizetype at = 0;
-        for (const QString& row : l.rows) {
-            const qsizetype found = t.indexOf(row, at);
-            ASSERT_GE(found, 0) << row.toStdString() << "\n" << t.toStdString();
-            at = found + row.size();
-        }
+        EXPECT_TRUE(inOrder(t, l.rows)) << t.toStdString();
         for (const char* other : {"br. 1", "Otpremnica |", "| 7 |"})
             EXPECT_FALSE(t.contains(s(other))) << other << "\n" << t.toStdString();
         EXPECT_EQ(t.count(s("Knjizenje medjumagacinskog")), l.rows.size()) << t.toStdString();
