@@ -5,6 +5,7 @@
 // a fresh data root whose code lists' and goods' modules are made as the
 // start-up makes them.
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <QTemporaryDir>
 #include "assets/AssetsSubsystem.h"
@@ -33,7 +34,8 @@ inline QString warehouse(int w) { return u("M%1").arg(w + 1); }
 inline QString article(int a) { return u("A%1").arg(a, 4, 10, QLatin1Char('0')); }
 
 // A fresh data root with the demo firm and year 2024, the code lists' and the
-// goods' modules made as the start-up makes them.
+// goods' modules made as the start-up makes them. The tables declared are the
+// code lists', the assets' and the goods', or those `declareTables` declares.
 struct Program {
     QTemporaryDir dir;
     codelists::CodeListsSubsystem codeLists;
@@ -44,11 +46,15 @@ struct Program {
     std::unique_ptr<TOSF> osf;
     std::unique_ptr<codelists::TSifrarniciDM> sifrarnici;
     std::vector<std::unique_ptr<QObject>> modules;
-    Program()
+    explicit Program(const std::function<void()>& declareTables = {})
     {
-        codeLists.declareTables();
-        assets.declareTables();
-        commerce.declareTables();
+        if (declareTables) {
+            declareTables();
+        } else {
+            codeLists.declareTables();
+            assets.declareTables();
+            commerce.declareTables();
+        }
         const QString program = dir.filePath(u("prog")), root = dir.filePath(u("data"));
         core::setProgramFolder(program);
         QString error;

@@ -9,29 +9,10 @@
 #include "bench/Pairs.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
-#include "LedgerYear.h"
-#include "commerce/CommerceSubsystem.h"
-#include "ledger/LedgerTables.h"
+#include "PartnerYear.h"
 #include "ledger/PartnerQueries.h"
-#include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
-#include "shell/Tables.h"
 
 namespace {
-
-constexpr int Lines = 200000;
-constexpr int Headers = 10000;
-constexpr int Partners = 2000;   // even ones customers
-constexpr int Invoices = 50000;
-
-QString sized(QString sql)
-{
-    return sql.replace(QLatin1String("$L"), QString::number(Lines))
-        .replace(QLatin1String("$H"), QString::number(Headers))
-        .replace(QLatin1String("$P"), QString::number(Partners))
-        .replace(QLatin1String("$I"), QString::number(Invoices));
-}
 
 const QByteArray kInvoices =
     "select g.\"Sifra partnera\", g.Broj as brIF, g.Datum as datumIF,\n"
@@ -48,11 +29,7 @@ const QByteArray kPaid =
     "select s.SifProj as sifproj, money_sum(s.Potrazivanje) as iznosKnj from finstavke s\n"
     "where s.SifVrstaAnalitike = '006X3' group by s.SifProj";
 
-struct Year {
-    QTemporaryDir dir, stalniDir;
-    db::Session session{QStringLiteral("Radna")};
-    db::Database godina{QStringLiteral("Godina"), db::DatabaseKind::Godina, &session};
-    db::Database stalni{QStringLiteral("Stalni"), db::DatabaseKind::Stalni, &session};
+struct Year : partneryear::Year {
     void file(const char* name, const QByteArray& text)
     {
         QFile f(dir.filePath(QString::fromLatin1(name)));
@@ -60,44 +37,18 @@ struct Year {
             std::abort();
         f.write(text);
     }
-    Year()
+    // 2,000 partners (even ones customers) in 50 places, 200,000 lines over
+    // 10,000 vouchers, 50,000 invoices.
+    Year() : partneryear::Year({200000, 10000, 2000, 50000})
     {
-        shell::RegisterShellTables();
-        ledger::RegisterLedgerTables();
-        commerce::RegisterInvoiceTables();
-        godina.setFolder(dir.path());
-        godina.connect(db::OpenMode::Create);
-        stalni.setFolder(stalniDir.path());
-        stalni.connect(db::OpenMode::Create);
-        db::inTransaction(stalni, [&] {
-            stalni.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < $P - 1) "
-                "insert into ImenikFirme (Sifra, Naziv, Tip, \"Kon Grad\") "
-                "select printf('P%04d', i), 'Partner ' || i, 'domaca', 'Grad ' || (i % 50) from n")));
-        });
-        db::inTransaction(godina, [&] {
-            benchyear::Chart(godina);
-            benchyear::Vouchers(godina, Headers, {{QStringLiteral("Pocetno_stanje"), QStringLiteral("0")}});
-            // Every fortieth line a customer's payment naming one of its invoices.
-            benchyear::Lines(
-                godina, Lines, Headers, benchyear::anyAccount(), QStringLiteral("Finansijska"),
-                {{QStringLiteral("Tabela"), QStringLiteral("case when i % 40 = 0 then 'ImenikFirme' end")},
-                 {QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 40 = 0 then '006X3' end")},
-                 {QStringLiteral("SifProj"), sized(QStringLiteral("case when i % 40 = 0 then printf('P%04d', 2 * ((i / 40) % ($P / 2))) end"))},
-                 {QStringLiteral("VezniDokument"), sized(QStringLiteral("case when i % 40 = 0 then cast(1 + (i / 40) % $I as text) end"))}});
-            godina.exec(QStringLiteral("update finstavke set Potrazivanje = 10, Dug = 0 where SifVrstaAnalitike = '006X3'"));
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < $I) "
-                "insert into RacGlava (Record, Vrsta_racuna, Broj, Datum, \"Sifra partnera\") "
-                "select i, 'racun', i, date('2024-01-01', '+' || (i % 365) || ' days'), printf('P%04d', 2 * (i % ($P / 2))) "
-                "from n")));
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3 * $I - 1) "
-                "insert into RacStavke (Record, RecGla, \"Sifra artikla\", Kolicina, \"Prodajna cena\", Rabat) "
-                "select i + 1, 1 + i / 3, 'A', 1 + i % 5, (i % 1000) / 10.0, i % 20 from n")));
-            godina.exec(QStringLiteral("insert into racporezi (RecGla, RecSta, Procenat, Oslobodjenje) "
-                                       "select RecGla, Record, 20, 0 from RacStavke"));
-        });
+        partners(QStringLiteral("Naziv, Tip, \"Kon Grad\""), QStringLiteral("'Partner ' || i, 'domaca', 'Grad ' || (i % 50)"));
+        // Every fortieth line a customer's payment naming one of its invoices.
+        fill({},
+             {{QStringLiteral("Tabela"), QStringLiteral("case when i % 40 = 0 then 'ImenikFirme' end")},
+              {QStringLiteral("SifVrstaAnalitike"), QStringLiteral("case when i % 40 = 0 then '006X3' end")},
+              {QStringLiteral("SifProj"), sized(QStringLiteral("case when i % 40 = 0 then printf('P%04d', 2 * ((i / 40) % ($P / 2))) end"))},
+              {QStringLiteral("VezniDokument"), sized(QStringLiteral("case when i % 40 = 0 then cast(1 + (i / 40) % $I as text) end"))}},
+             {QStringLiteral("update finstavke set Potrazivanje = 10, Dug = 0 where SifVrstaAnalitike = '006X3'")});
         file("dugKupDom.sql", kInvoices);
         file("uplKupDom.sql", kPayments);
         file("saldodugkupdom.sql", kInvoiced);

@@ -3,8 +3,9 @@
 // the first warehouse. Each report's statement run through its stored query
 // (lines set, values bound, opened, every row read with its computed fields)
 // against the same statement stepped through with the SQLite C API on the same
-// connection (with the firm's articles read once, as the queries read them for
-// a report of many articles): the stock list of a past day and of today, the
+// connection, with the rows the report reads beside it (the firm's articles
+// read once, as the queries read them for a report of many articles; the
+// card's average price): the stock list of a past day and of today, the
 // stock value of a warehouse and the goods card of the busy article. And the card of that
 // article shown as the preview shows it: its first page laid out.
 // Goals: each statement within 1.5x of its twin; the card's first page under 0.5 s.
@@ -58,23 +59,35 @@ void prepare()
     p.ActivateFirmYear(1, 2024, QString());
 }
 
-// Every row read with the fields a layout prints.
+// Every row read with the fields a layout prints, each value as the report
+// layer takes it (by the field's name); made text by the layout's mask, which
+// is the layout's work, as the twin's values are not made text either.
 void walk(db::Dataset& d, const QStringList& fields)
 {
-    double sink = 0;
+    qint64 sink = 0;
     for (d.first(); !d.eof(); d.next())
         for (const QString& f : fields)
-            sink += double(d.fieldByName(f).value().toString().size());
+            sink += d.fieldByName(f).value().typeId();
     benchmark::DoNotOptimize(sink);
 }
 
+// What a report reads beside its statement: the firm's articles and the units
+// (read once, as the query reads them for a report of many articles), or the
+// average purchase price of the card (its issue price, read once per card).
+enum class Beside { Nothing, Names, CardPrice };
+
 // The statement as the query holds it, with its values, stepped through on the
-// C API, and the names its rows print: the firm's articles and the units read
-// once (as the query reads them for a report of many articles).
-void bare(const db::Query& q, bool names)
+// C API, and what the report reads beside it.
+void bare(const db::Query& q, Beside beside)
 {
     benchmark::DoNotOptimize(bare::selectAll(*podaci().Godina, q.sqlText(), q.params()));
-    if (!names)
+    if (beside == Beside::CardPrice)
+        benchmark::DoNotOptimize(bare::selectAll(*podaci().Godina,
+                                                 u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE "
+                                                   "\"Sifra artikla\" = :a AND \"Sifra magacina\" = :m "
+                                                   "ORDER BY \"Record\" LIMIT 1"),
+                                                 {{u("a"), kBusy}, {u("m"), u("M1")}}));
+    if (beside != Beside::Names)
         return;
     benchmark::DoNotOptimize(bare::selectAll(*podaci().Stalni, u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici "
                                                                  "WHERE \"Sifrarnik\" = 'Jedinice mera'")));
@@ -102,13 +115,13 @@ void layerSide(benchmark::State& state, db::Query& q, Prepare prepare, const QSt
     }
 }
 template <class Prepare>
-void bareSide(benchmark::State& state, db::Query& q, Prepare prepare, bool names)
+void bareSide(benchmark::State& state, db::Query& q, Prepare prepare, Beside beside)
 {
     commerce_reports::PrintSession s;   // the statement set up, outside the timing
     prepare(s);
     q.close();
     for (auto _ : state)
-        bare(q, names);
+        bare(q, beside);
 }
 
 void pastStockList(commerce_reports::PrintSession& s)
@@ -170,15 +183,15 @@ int main(int argc, char** argv)
     prepare();
     using benchpairs::Pair;
     auto pair = [](const char* name, db::Query& q, void (*prep)(commerce_reports::PrintSession&),
-                   const QStringList& fields, bool names) {
+                   const QStringList& fields, Beside beside) {
         return Pair{std::string(name), [&q, prep, fields](benchmark::State& s) { layerSide(s, q, prep, fields); },
-                    std::string(name) + "Bare", [&q, prep, names](benchmark::State& s) { bareSide(s, q, prep, names); },
+                    std::string(name) + "Bare", [&q, prep, beside](benchmark::State& s) { bareSide(s, q, prep, beside); },
                     1.5};
     };
-    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, kStockFields, true),
-                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, kStockFields, true),
-                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, kValueFields, true),
-                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, kCardFields, false)},
+    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, kStockFields, Beside::Names),
+                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, kStockFields, Beside::Names),
+                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, kValueFields, Beside::Names),
+                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, kCardFields, Beside::CardPrice)},
                     {{"GoodsCardFirstPage", CardFirstPage, 0.5}});
     benchmark::Shutdown();
     g_program.reset();

@@ -13,25 +13,13 @@
 #include <memory>
 #include <QApplication>
 #include <QHash>
-#include <QTemporaryDir>
-#include "codelists/CodeListTables.h"
-#include "codelists/CodeListsSubsystem.h"
-#include "codelists/DorvDataModule.h"
+#include "GoodsYear.h"
 #include "app/Subsystems.h"
-#include "assets/Osf.h"
-#include "commerce/CommerceSubsystem.h"
-#include "commerce/GoodsData.h"
 #include "commerce/GoodsDocuments.h"
 #include "commerce/PriceList.h"
 #include "commerce/StockMaintenance.h"
 #include "commerce/windows/MatRobFaktF.h"
-#include "platform/core/Paths.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/ApplicationInteraction.h"
-#include "shell/DataRoot.h"
-#include "shell/PodaciF.h"
 
 namespace {
 
@@ -41,47 +29,20 @@ const long long Lines = benchpairs::Size() == 100000 && !qEnvironmentVariableIsS
                             : benchpairs::Size();
 constexpr int PerDocument = 10, Articles = 2000, Warehouses = 5;
 
-struct Program {
-    QTemporaryDir dir;
-    codelists::CodeListsSubsystem codeLists;
-    commerce::CommerceSubsystem commerce;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    std::unique_ptr<codelists::TSifrarniciDM> sifrarnici;
-    std::vector<std::unique_ptr<QObject>> modules;
+// The program over a data root whose tables are every subsystem's.
+struct Program : goodsyear::Program {
     Program()
+        : goodsyear::Program([] {
+              for (shell::Subsystem* s : app::Subsystems())
+                  s->declareTables();
+          })
     {
-        for (shell::Subsystem* s : app::Subsystems())
-            s->declareTables();
-        const QString program = dir.filePath(u("prog")), root = dir.filePath(u("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        podaci->DeclareDatasets(codeLists.datasets());
-        podaci->DeclareCodeLists(commerce.codeLists());
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        sifrarnici = std::make_unique<codelists::TSifrarniciDM>(*podaci);
-        modules = shell::CreateDataModules(*podaci, {&commerce});
         podaci->ActivatePermanentData();
         podaci->ActivateFirmYear(1, 2024, QString());
         fill();
         for (const auto& [name, ds] : podaci->RegisteredDatasets())
             if (ds->active())
                 ds->refresh();
-    }
-    ~Program()
-    {
-        modules.clear();
-        sifrarnici.reset();
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
     }
     void fill()
     {

@@ -7,81 +7,29 @@
 #include <benchmark/benchmark.h>
 #include "bench/Bare.h"
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include "LedgerYear.h"
-#include "commerce/CommerceSubsystem.h"
-#include "ledger/LedgerTables.h"
+#include "PartnerYear.h"
 #include "ledger/PartnerQueries.h"
-#include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
-#include "shell/Tables.h"
 
 namespace {
 
-constexpr int Lines = 1000000;
-constexpr int Headers = 20000;
-constexpr int Partners = 1000;
-constexpr int Invoices = 10000;
-
-// A generator statement with the sizes put in for $L, $H, $P and $I (QString::arg
-// would take printf's "%04d" for a place marker).
-QString sized(QString sql)
-{
-    return sql.replace(QLatin1String("$L"), QString::number(Lines))
-        .replace(QLatin1String("$H"), QString::number(Headers))
-        .replace(QLatin1String("$P"), QString::number(Partners))
-        .replace(QLatin1String("$I"), QString::number(Invoices));
-}
-
-struct Year {
-    QTemporaryDir dir, stalniDir;
-    db::Session session{QStringLiteral("Radna")};
-    db::Database godina{QStringLiteral("Godina"), db::DatabaseKind::Godina, &session};
-    db::Database stalni{QStringLiteral("Stalni"), db::DatabaseKind::Stalni, &session};
-    Year()
+// Partners P0000..P0999: even ones customers, odd ones suppliers; every tenth
+// foreign. 1,000,000 lines over 20,000 vouchers, 10,000 invoices.
+struct Year : partneryear::Year {
+    Year() : partneryear::Year({1000000, 20000, 1000, 10000})
     {
-        shell::RegisterShellTables();
-        ledger::RegisterLedgerTables();
-        commerce::RegisterInvoiceTables();
-        godina.setFolder(dir.path());
-        godina.connect(db::OpenMode::Create);
-        stalni.setFolder(stalniDir.path());
-        stalni.connect(db::OpenMode::Create);
-        // Partners P0000..P0999: even ones customers, odd ones suppliers; every tenth foreign.
-        db::inTransaction(stalni, [&] {
-            stalni.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < $P - 1) "
-                "insert into ImenikFirme (Sifra, Naziv, Tip) "
-                "select printf('P%04d', i), 'Partner ' || i, case when i % 10 = 9 then 'strana' else 'domaca' end "
-                "from n")));
-        });
-        db::inTransaction(godina, [&] {
-            benchyear::Chart(godina, {{QStringLiteral("EvidentiranjePrometa"), QStringLiteral("i % 45 = 1")}});
-            benchyear::Vouchers(godina, Headers, {{QStringLiteral("Pocetno_stanje"), QStringLiteral("0")}});
-            // Every twentieth line a payment of a partner, linked to one of its invoices.
-            benchyear::Lines(
-                godina, Lines, Headers, benchyear::anyAccount(), QStringLiteral("Finansijska"),
-                {{QStringLiteral("Tabela"), QStringLiteral("case when i % 20 = 0 then 'ImenikFirme' end")},
-                 {QStringLiteral("SifVrstaAnalitike"),
-                  QStringLiteral("case when i % 20 = 0 then case when (i / 20) % 2 = 0 then '006X3' else '007X3' end end")},
-                 {QStringLiteral("SifProj"), sized(QStringLiteral("case when i % 20 = 0 then printf('P%04d', (i / 20) % $P) end"))},
-                 {QStringLiteral("VezniDokument"), sized(QStringLiteral("case when i % 20 = 0 then cast(1 + (i / 20) % $I as text) end"))},
-                 {QStringLiteral("Sifra_podekonomske_klas"), QStringLiteral("printf('9%d', i % 4)")}});
-            // Customers' payments are credits, suppliers' debits.
-            godina.exec(QStringLiteral("update finstavke set Potrazivanje = 10, Dug = 0 where SifVrstaAnalitike = '006X3'"));
-            godina.exec(QStringLiteral("update finstavke set Dug = 10, Potrazivanje = 0 where SifVrstaAnalitike = '007X3'"));
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < $I) "
-                "insert into RacGlava (Record, Vrsta_racuna, Broj, Datum, \"Sifra partnera\") "
-                "select i, 'racun', i, date('2024-01-01', '+' || (i % 365) || ' days'), printf('P%04d', (2 * i) % $P) "
-                "from n")));
-            godina.exec(sized(QStringLiteral(
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3 * $I - 1) "
-                "insert into RacStavke (Record, RecGla, \"Sifra artikla\", Kolicina, \"Prodajna cena\", Rabat) "
-                "select i + 1, 1 + i / 3, 'A', 1 + i % 5, (i % 1000) / 10.0, i % 20 from n")));
-            godina.exec(QStringLiteral("insert into racporezi (RecGla, RecSta, Procenat, Oslobodjenje) "
-                                       "select RecGla, Record, 20, 0 from RacStavke"));
-        });
+        partners(QStringLiteral("Naziv, Tip"),
+                 QStringLiteral("'Partner ' || i, case when i % 10 = 9 then 'strana' else 'domaca' end"));
+        // Every twentieth line a payment of a partner, linked to one of its
+        // invoices; customers' payments are credits, suppliers' debits.
+        fill({{QStringLiteral("EvidentiranjePrometa"), QStringLiteral("i % 45 = 1")}},
+             {{QStringLiteral("Tabela"), QStringLiteral("case when i % 20 = 0 then 'ImenikFirme' end")},
+              {QStringLiteral("SifVrstaAnalitike"),
+               QStringLiteral("case when i % 20 = 0 then case when (i / 20) % 2 = 0 then '006X3' else '007X3' end end")},
+              {QStringLiteral("SifProj"), sized(QStringLiteral("case when i % 20 = 0 then printf('P%04d', (i / 20) % $P) end"))},
+              {QStringLiteral("VezniDokument"), sized(QStringLiteral("case when i % 20 = 0 then cast(1 + (i / 20) % $I as text) end"))},
+              {QStringLiteral("Sifra_podekonomske_klas"), QStringLiteral("printf('9%d', i % 4)")}},
+             {QStringLiteral("update finstavke set Potrazivanje = 10, Dug = 0 where SifVrstaAnalitike = '006X3'"),
+              QStringLiteral("update finstavke set Dug = 10, Potrazivanje = 0 where SifVrstaAnalitike = '007X3'")});
     }
 };
 

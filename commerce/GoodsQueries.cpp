@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <QHash>
 
 #include "commerce/StockArithmetic.h"
@@ -64,6 +66,27 @@ double round4(double x)
     return core::RoundTo(x, -4);
 }
 
+// The fields a query's rule reads and writes, found by name at their first use
+// in each opening (the statement, and with it its columns, may change between
+// openings): a rule over thousands of rows names no field by text per row.
+// Each name is a literal, told by its address.
+class RuleFields {
+public:
+    void reset() { m_found.clear(); }
+    db::Field& operator()(db::Dataset& d, const char* name)
+    {
+        for (const auto& [n, f] : m_found)
+            if (n == name)
+                return *f;
+        db::Field& f = d[u(name)];
+        m_found.emplace_back(name, &f);
+        return f;
+    }
+
+private:
+    std::vector<std::pair<const char*, db::Field*>> m_found;
+};
+
 // The articles' names and their units' short names for one opening of a
 // report query: each code read once, and after the first few all of them in
 // one statement, so that a long report reads the firm's articles once.
@@ -118,17 +141,22 @@ private:
 // The query's row names its article by `code`: its name (as `name`, the
 // article's "Naziv" or, with `komNaz`, code and name) and the unit's short
 // name as "Skr naz jed mere", read afresh for every opening.
-void articleFields(ArticleNames* names, db::Query& q, const QString& name)
+std::shared_ptr<RuleFields> articleFields(ArticleNames* names, db::Query& q, const QString& name)
 {
     q.addCalculated(name, db::FieldType::Alpha, 230);
     q.addCalculated(u("Skr naz jed mere"), db::FieldType::Alpha, 50);
-    q.beforeOpen = [names](db::Dataset&) { names->reset(); };
+    auto fields = std::make_shared<RuleFields>();
+    q.beforeOpen = [names, fields](db::Dataset&) {
+        names->reset();
+        fields->reset();
+    };
+    return fields;
 }
-void fillArticle(ArticleNames* names, db::Dataset& d, const QString& code, const QString& name, bool komNaz)
+void fillArticle(ArticleNames* names, RuleFields& f, db::Dataset& d, const char* code, const char* name, bool komNaz)
 {
-    const ArticleNames::Entry& e = names->of(d[code].asString());
-    d[name].setValue(komNaz ? e.komNaz : e.name);
-    d[u("Skr naz jed mere")].setValue(e.unit);
+    const ArticleNames::Entry& e = names->of(f(d, code).asString());
+    f(d, name).setValue(komNaz ? e.komNaz : e.name);
+    f(d, "Skr naz jed mere").setValue(e.unit);
 }
 
 } // namespace
@@ -224,11 +252,16 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
         QHash<QString, double> averages;
     };
     auto cardNames = std::make_shared<CardNames>();
-    RobKar->beforeOpen = [cardNames](db::Dataset&) { *cardNames = CardNames(); };
-    RobKar->onCalcFields = [pp, cardNames](db::Dataset& d) {
-        const QString kind = d[u("Vrsta dokumenta")].asString(), partner = d[u("g Sifra partnera")].asString();
-        const QString komNaz1 = kind + QLatin1Char(' ') + d[u("g Broj")].asString();
-        auto cached = [](QHash<QString, QString>& cache, const QString& key, const std::function<QString()>& read) {
+    auto cardFields = std::make_shared<RuleFields>();
+    RobKar->beforeOpen = [cardNames, cardFields](db::Dataset&) {
+        *cardNames = CardNames();
+        cardFields->reset();
+    };
+    RobKar->onCalcFields = [pp, cardNames, cardFields](db::Dataset& d) {
+        RuleFields& f = *cardFields;
+        const QString kind = f(d, "Vrsta dokumenta").asString(), partner = f(d, "g Sifra partnera").asString();
+        const QString komNaz1 = kind + QLatin1Char(' ') + f(d, "g Broj").asString();
+        auto cached = [](QHash<QString, QString>& cache, const QString& key, const auto& read) {
             auto it = cache.constFind(key);
             return it != cache.constEnd() ? *it : *cache.insert(key, read());
         };
@@ -244,14 +277,14 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                     .toString();
             });
         const QString mag2 = unitName.isEmpty() ? QString() : partner + QLatin1Char(' ') + unitName;
-        const bool order = kind.startsWith(u("Medj"));
+        const bool order = kind.startsWith(QLatin1String("Medj"));
         QString komNaz2 = komNaz1;
         if (order && !mag2.isEmpty())
-            komNaz2 += u(" (") + mag2 + u(")");
+            komNaz2 += QLatin1String(" (") + mag2 + QLatin1Char(')');
         else if (!order && !partnerName.isEmpty())
-            komNaz2 += u(" (") + partner + QLatin1Char(' ') + partnerName + u(")");
+            komNaz2 += QLatin1String(" (") + partner + QLatin1Char(' ') + partnerName + QLatin1Char(')');
         // The issue price is the average purchase price of the article's card in this warehouse.
-        const QString article = d[u("Sifra artikla")].asString(), warehouse = d[u("g Sifra magacina")].asString();
+        const QString article = f(d, "Sifra artikla").asString(), warehouse = f(d, "g Sifra magacina").asString();
         const QString cardKey = warehouse + QChar(0) + article;
         auto avg = cardNames->averages.constFind(cardKey);
         if (avg == cardNames->averages.constEnd())
@@ -262,27 +295,28 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                                       {{u("a"), article}, {u("m"), warehouse}})
                              .toDouble());
         const double prosnab = *avg;
-        const double qty = d[u("Kolicina")].asFloat();
-        const QString direction = d[u("g Vrsta promene")].asString();
-        d[u("KomNaz1")].setValue(komNaz1);
-        d[u("KomNaz2")].setValue(komNaz2);
-        d[u("Vrsta promene")].setValue(direction);
-        d[u("Opis")].setValue(d[u("g Opis")].value());
-        d[u("Sifra partnera")].setValue(partner);
-        d[u("Naziv partnera")].setValue(order ? unitName : partnerName);
-        d[u("Mag2")].setValue(mag2);
-        d[u("prosnab")].setValue(prosnab);
-        if (direction != u("Ulaz")) {
-            d[u("Ulaz")].clear();
-            d[u("Izlaz")].setValue(qty);
-            d[u("cena")].setValue(prosnab);
+        db::Field& purchase = f(d, "Nabavna cena");
+        const double qty = f(d, "Kolicina").asFloat();
+        const QString direction = f(d, "g Vrsta promene").asString();
+        f(d, "KomNaz1").setValue(komNaz1);
+        f(d, "KomNaz2").setValue(komNaz2);
+        f(d, "Vrsta promene").setValue(direction);
+        f(d, "Opis").setValue(f(d, "g Opis").value());
+        f(d, "Sifra partnera").setValue(partner);
+        f(d, "Naziv partnera").setValue(order ? unitName : partnerName);
+        f(d, "Mag2").setValue(mag2);
+        f(d, "prosnab").setValue(prosnab);
+        if (direction != QLatin1String("Ulaz")) {
+            f(d, "Ulaz").clear();
+            f(d, "Izlaz").setValue(qty);
+            f(d, "cena").setValue(prosnab);
         } else {
-            d[u("Ulaz")].setValue(qty);
-            d[u("Izlaz")].clear();
-            d[u("cena")].setValue(d[u("Nabavna cena")].value());
+            f(d, "Ulaz").setValue(qty);
+            f(d, "Izlaz").clear();
+            f(d, "cena").setValue(purchase.value());
         }
-        d[u("Nabavnavrednost")].setValue(round4(d[u("Nabavna cena")].asFloat() * qty));
-        d[u("Prodajnavrednost")].setValue(round4(d[u("Prodajna cena")].asFloat() * qty));
+        f(d, "Nabavnavrednost").setValue(round4(purchase.asFloat() * qty));
+        f(d, "Prodajnavrednost").setValue(round4(f(d, "Prodajna cena").asFloat() * qty));
     };
 
     qVredMag1 = query(p, this, u("qVredMag1"),
@@ -296,14 +330,15 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                        u("ORDER BY \"Sifra artikla\"")});
     qVredMag1->addCalculated(u("ukNab"), db::FieldType::Number);
     qVredMag1->addCalculated(u("ukProd"), db::FieldType::Number);
-    articleFields(names, *qVredMag1, u("KomNaz"));
+    const auto valueFields = articleFields(names, *qVredMag1, u("KomNaz"));
     qVredMag1->addCalculated(u("jm"), db::FieldType::Alpha, 50);
-    qVredMag1->onCalcFields = [names](db::Dataset& d) {
-        const double kol = d[u("kol")].asFloat();
-        d[u("ukNab")].setValue(kol * stock::Round2(d[u("nabCena")].asFloat()));
-        d[u("ukProd")].setValue(kol * stock::Round2(d[u("prodCena")].asFloat()));
-        fillArticle(names, d, u("sifraArtikla"), u("KomNaz"), true);
-        d[u("jm")].setValue(d[u("Skr naz jed mere")].value());
+    qVredMag1->onCalcFields = [names, valueFields](db::Dataset& d) {
+        RuleFields& f = *valueFields;
+        const double kol = f(d, "kol").asFloat();
+        f(d, "ukNab").setValue(kol * stock::Round2(f(d, "nabCena").asFloat()));
+        f(d, "ukProd").setValue(kol * stock::Round2(f(d, "prodCena").asFloat()));
+        fillArticle(names, f, d, "sifraArtikla", "KomNaz", true);
+        f(d, "jm").setValue(f(d, "Skr naz jed mere").value());
     };
 
     LagerListaSQL = query(p, this, u("LagerListaSQL"),
@@ -326,16 +361,19 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                            u("GROUP BY s.\"Sifra artikla\""),
                            QString()});
     LagerListaSQL->addCalculated(u("kolicina"), db::FieldType::Number);
-    articleFields(names, *LagerListaSQL, u("Naziv arktikla"));
-    LagerListaSQL->onCalcFields = [names](db::Dataset& d) {
-        d[u("kolicina")].setValue(d[u("ulkol")].asFloat() - d[u("izkol")].asFloat());
-        fillArticle(names, d, u("Sifra artikla"), u("Naziv arktikla"), false);
+    const auto stockFields = articleFields(names, *LagerListaSQL, u("Naziv arktikla"));
+    LagerListaSQL->onCalcFields = [names, stockFields](db::Dataset& d) {
+        RuleFields& f = *stockFields;
+        f(d, "kolicina").setValue(f(d, "ulkol").asFloat() - f(d, "izkol").asFloat());
+        fillArticle(names, f, d, "Sifra artikla", "Naziv arktikla", false);
     };
 
     Cenovnik = query(p, this, u("Cenovnik"),
                      {u("SELECT g.* FROM MatRobStanje g"), u("WHERE 1 = 0"), u("ORDER BY g.\"Sifra artikla\"")});
-    articleFields(names, *Cenovnik, u("KomNaz"));
-    Cenovnik->onCalcFields = [names](db::Dataset& d) { fillArticle(names, d, u("Sifra artikla"), u("KomNaz"), true); };
+    const auto priceFields = articleFields(names, *Cenovnik, u("KomNaz"));
+    Cenovnik->onCalcFields = [names, priceFields](db::Dataset& d) {
+        fillArticle(names, *priceFields, d, "Sifra artikla", "KomNaz", true);
+    };
 
     // Sold or purchased goods, requisitioned goods: one statement layout.
     const QStringList byKind = {u("SELECT s.\"Sifra artikla\" AS \"Sifra artikla\", 0 AS rcd,"),
@@ -351,12 +389,13 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                                 u("GROUP BY s.\"Sifra artikla\"")};
     for (db::Query** q : {&ProdRob, &TrebRob}) {
         *q = query(p, this, q == &ProdRob ? u("ProdRob") : u("TrebRob"), byKind);
-        articleFields(names, **q, u("KomNaz"));
+        const auto kindFields = articleFields(names, **q, u("KomNaz"));
         (*q)->addCalculated(u("Datum"), db::FieldType::Date);
-        (*q)->onCalcFields = [pp, names](db::Dataset& d) {
-            fillArticle(names, d, u("Sifra artikla"), u("KomNaz"), true);
-            const qint64 rcd = d[u("rcd")].asInteger();
-            d[u("Datum")].setValue(rcd == 0 ? QVariant()
+        (*q)->onCalcFields = [pp, names, kindFields](db::Dataset& d) {
+            RuleFields& f = *kindFields;
+            fillArticle(names, f, d, "Sifra artikla", "KomNaz", true);
+            const qint64 rcd = f(d, "rcd").asInteger();
+            f(d, "Datum").setValue(rcd == 0 ? QVariant()
                                             : pp->Godina->scalar(u("SELECT \"Datum\" FROM MatRobGlava WHERE \"Record\" = :r"),
                                                                  {{u("r"), rcd}}));
         };

@@ -420,12 +420,12 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
     db::QueryLimits limits;
     limits.source = files.invoices + QStringLiteral("\", \"") + files.payments;
     limits.cancelled = cancelled;
-    for (const db::Row& r : godina.selectUntrusted(sql, {}, limits)) {
+    godina.forEachUntrusted(sql, {}, limits, [&](const db::Row& r) {
         OpenItemRow o = openItem(r);
         OtvStavkeKup2CalcFields(o, today);
         partnerColumns.fill(o);
-        rows << o;
-    }
+        rows << std::move(o);
+    });
     return rows;
 }
 
@@ -459,15 +459,15 @@ QList<SavedBalanceRow> SaldoKup2(db::Database& godina, db::Database& stalni, Sav
     limits.source = files.invoices + QStringLiteral("\", \"") + files.payments;
     limits.cancelled = cancelled;
     QList<SavedBalanceRow> rows;
-    for (const db::Row& r : godina.selectUntrusted(sql, {}, limits)) {
+    godina.forEachUntrusted(sql, {}, limits, [&](const db::Row& r) {
         SavedBalanceRow b;
         b.sifraPartnera = str(r.value(0));
         b.iznosIF = money(r.value(1));
         b.sifproj = str(r.value(2));
         b.iznosKnj = money(r.value(3));
         b.konNaz1 = dir.value(b.sifraPartnera).naziv;
-        rows << b;
-    }
+        rows << std::move(b);
+    });
     return rows;
 }
 

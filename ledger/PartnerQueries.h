@@ -118,7 +118,7 @@ struct SavedQueryPair {
 SavedQueryPair SavedOpenItemFiles(SavedOpenItems kind);
 // A missing or unreadable file raises db::EngineError naming it. The files
 // come from outside the program: their statement runs only if it just reads
-// (db::Database::selectUntrusted), stopped by `cancelled` (polled while it
+// (db::Database::forEachUntrusted), stopped by `cancelled` (polled while it
 // runs) or after a minute, with db::QueryRefused naming the files.
 QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni,
                                  SavedOpenItems kind = SavedOpenItems::DomesticCustomers,
@@ -187,3 +187,9 @@ QList<CollectionRow> PregUplPoKom(db::Database& godina, db::Database& stalni, co
 void PregUplPoKomCalcFields(CollectionRow& row);
 
 } // namespace ledger
+
+// Rows of texts, dates and amounts, moved in memory as they are: a list of a
+// quarter of a million open items grows without moving each row.
+Q_DECLARE_TYPEINFO(ledger::OpenItemRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ledger::SavedBalanceRow, Q_RELOCATABLE_TYPE);
+

@@ -34,11 +34,29 @@ Currency roundCurrency(Currency x, int digits, TieRule rule)
     return Currency::fromRaw(q * unit);
 }
 
+// True when x is the double of a decimal with no more than -digits decimals
+// (a price already to the cent): its shortest decimal then has no more either,
+// so rounding it to those digits by any rule gives x back, and the exact
+// decimal path can be skipped. k = x * 10^n rounded to an integer, k / 10^n
+// correctly rounded: equal to x only when x is the double nearest k * 10^-n.
+bool alreadyAt(double x, int digits)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (digits > 0 || digits < -8 || x == 0)
+        return false;
+    const double s = kScale[-digits];
+    const double q = x * s;
+    if (!(std::fabs(q) < 9007199254740992.0))   // 2^53: past it (or NaN) k is not exact
+        return false;
+    return std::nearbyint(q) / s == x;
+}
+
 } // namespace
 
 double RoundTo(double x, int digits)
 {
     if (!std::isfinite(x)) return 0;
+    if (alreadyAt(x, digits)) return x;
     return detail::toDouble(detail::roundDec(detail::shortestDecimal(x), digits, TieRule::ToEven));
 }
 
@@ -53,6 +71,7 @@ Currency RoundTo(Currency x, int digits) { return roundCurrency(x, digits, TieRu
 double RoundHalfUp(double x, int digits)
 {
     if (!std::isfinite(x)) return 0;
+    if (alreadyAt(x, digits)) return x;
     return detail::toDouble(detail::roundDec(detail::shortestDecimal(x), digits, TieRule::AwayFromZero));
 }
 
@@ -67,6 +86,7 @@ std::int64_t RoundBankers(double x)
 double Truncate(double x, int digits)
 {
     if (!std::isfinite(x)) return 0;
+    if (alreadyAt(x, digits)) return x;
     return detail::toDouble(detail::roundDec(detail::shortestDecimal(x), digits, TieRule::TowardZero));
 }
 

@@ -880,6 +880,14 @@ int untrustedProgress(void* state)
 
 QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, const QueryLimits& limits)
 {
+    QList<Row> rows;
+    forEachUntrusted(sql, params, limits, [&](const Row& r) { rows << r; });
+    return rows;
+}
+
+void Database::forEachUntrusted(const QString& sql, const Params& params, const QueryLimits& limits,
+                                const std::function<void(const Row&)>& row)
+{
     ensureConnected();
     const QString source = limits.source.isEmpty() ? QStringLiteral("?") : limits.source;
     int denied = 0;
@@ -901,25 +909,27 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
     QueryWatch watch;
     watch.limits = &limits;
     watch.clock.start();
+    // the watch ends with the read, however it ends (the caller's handler may throw)
     sqlite3_progress_handler(d->db, 1000, untrustedProgress, &watch);
-    QList<Row> rows;
+    struct Unwatch {
+        sqlite3* h;
+        ~Unwatch() { sqlite3_progress_handler(h, 0, nullptr, nullptr); }
+    } unwatch{d->db};
     try {
         const int n = st->columnCount();
+        Row r(n);
+        qint64 count = 0;
         while (st->step()) {
-            if (rows.size() >= limits.rowLimit)
+            if (count++ >= limits.rowLimit)
                 throw QueryRefused(QStringLiteral("Upit iz \"%1\" vraća više od %2 redova; nije izvršen.")
                                        .arg(source).arg(limits.rowLimit));
-            Row r;
-            r.reserve(n);
             for (int i = 0; i < n; ++i)
-                r << st->value(i);
-            rows << r;
+                r[i] = st->value(i);
+            row(r);
         }
     } catch (const QueryRefused&) {
-        sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
         throw;
     } catch (const Error& e) {
-        sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
         if (watch.cancelled)
             throw QueryRefused(QStringLiteral("Upit iz \"%1\" je prekinut na vaš zahtev.").arg(source), SQLITE_INTERRUPT);
         if (watch.timedOut)
@@ -927,8 +937,6 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
                                    .arg(source).arg((limits.timeLimitMs + 999) / 1000), SQLITE_INTERRUPT);
         throw;
     }
-    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
-    return rows;
 }
 
 qint64 Database::lastInsertRowId() const

@@ -130,6 +130,11 @@ public:
     // read-only, and stopped when limits.cancelled says so or it outlasts the
     // time limit. Throws QueryRefused with a message naming limits.source.
     QList<Row> selectUntrusted(const QString& sql, const Params& params, const QueryLimits& limits);
+    // The same read one row at a time, as forEachRow walks it (the row
+    // overwritten by the next): its limits as above, the row limit counting
+    // the rows handed over, so a caller that keeps them stays bounded.
+    void forEachUntrusted(const QString& sql, const Params& params, const QueryLimits& limits,
+                          const std::function<void(const Row&)>& row);
 
     // MAX(field)+1 of a table, 1 when no row (matches). extraWhere is a complete
     // where clause ("where Sifrarnik = :s") whose values are bound from params.

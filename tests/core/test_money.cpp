@@ -128,6 +128,30 @@ TEST(Rounding, RoundToIsTiesToEvenOnTheDecimalValue)
     EXPECT_EQ(core::RoundBankers(-3.5), -4);
 }
 
+// A value already at the digits asked for comes back as it is, by every rule;
+// one with more digits is still rounded on its decimal value, however close
+// to the digits it lies.
+TEST(Rounding, AValueAlreadyAtItsDigitsIsItself)
+{
+    for (const double x : {0.1, 0.29, 1.15, -2.67, 123456.78, 1e-2, 9007199254740.99, 1e15, -0.01, 70368744177664.5})
+        for (const int digits : {-2, -3, -4}) {
+            EXPECT_EQ(core::RoundTo(x, digits), x) << x << " " << digits;
+            EXPECT_EQ(core::RoundHalfUp(x, digits), x) << x << " " << digits;
+            EXPECT_EQ(core::Truncate(x, digits), x) << x << " " << digits;
+        }
+    struct { double x; int digits; double even, up, trunc; } cases[] = {
+        {0.125, -2, 0.12, 0.13, 0.12},        {-0.125, -2, -0.12, -0.13, -0.12},
+        {1.00000001, -2, 1.00, 1.00, 1.00},   {0.99999999, -2, 1.00, 1.00, 0.99},
+        {0.00005, -4, 0.0000, 0.0001, 0.0000}, {12.34565, -4, 12.3456, 12.3457, 12.3456},
+        {1234567.895, -2, 1234567.90, 1234567.90, 1234567.89},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(core::RoundTo(c.x, c.digits), c.even) << c.x;
+        EXPECT_DOUBLE_EQ(core::RoundHalfUp(c.x, c.digits), c.up) << c.x;
+        EXPECT_DOUBLE_EQ(core::Truncate(c.x, c.digits), c.trunc) << c.x;
+    }
+}
+
 TEST(Rounding, HalfUpAndTruncation)
 {
     struct { double x; int digits; double up; double trunc; } cases[] = {

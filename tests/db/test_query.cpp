@@ -606,6 +606,46 @@ TEST_F(FolderTest, StatementsFromFilesOnlyReadAndAreStopped)
     EXPECT_EQ(godina.scalar(QStringLiteral("select count(*) from stavke")).toInt(), 3);
 }
 
+// The same read row by row: the rows handed over one at a time count against
+// the row limit, and a handler that fails leaves the connection unwatched.
+TEST_F(FolderTest, StatementsFromFilesAreReadRowByRowWithinTheirLimits)
+{
+    Database godina(QStringLiteral("Godina"), DatabaseKind::Godina, &session);
+    godina.setFolder(root.path());
+    ASSERT_TRUE(godina.connect(OpenMode::Create));
+    QueryLimits limits;
+    limits.source = QStringLiteral("upit.sql");
+    limits.rowLimit = 100;
+    const QString upTo = QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r where x < :n) "
+                                        "select x, 'red ' || x from r");
+    qint64 sum = 0, seen = 0;
+    godina.forEachUntrusted(upTo, {{QStringLiteral("n"), 100}}, limits, [&](const Row& r) {
+        sum += r.at(0).toLongLong();
+        ++seen;
+        EXPECT_EQ(r.at(1).toString(), QStringLiteral("red %1").arg(r.at(0).toLongLong()));
+    });
+    EXPECT_EQ(seen, 100);
+    EXPECT_EQ(sum, 5050);
+    seen = 0;
+    try {
+        godina.forEachUntrusted(upTo, {{QStringLiteral("n"), 101}}, limits, [&](const Row&) { ++seen; });
+        ADD_FAILURE() << "ran past its row limit";
+    } catch (const QueryRefused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("više od 100 redova"))) << e.what();
+    }
+    EXPECT_EQ(seen, 100);
+    EXPECT_THROW(godina.forEachUntrusted(QStringLiteral("delete from sqlite_master"), {}, limits, [](const Row&) {}),
+                 QueryRefused);
+    // A handler that throws: the error is the handler's, and the time limit
+    // does not outlive the read (a long ordinary statement runs to its end).
+    limits.timeLimitMs = 1;
+    EXPECT_THROW(godina.forEachUntrusted(upTo, {{QStringLiteral("n"), 5}}, limits,
+                                         [](const Row&) { throw std::runtime_error("handler"); }),
+                 std::runtime_error);
+    EXPECT_EQ(godina.scalar(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r "
+                                           "where x < 300000) select count(*) from r")).toInt(), 300000);
+}
+
 // A live query of one table keeps only the row ids of a large year: its rows are
 // read on demand, walking either way, seeking, searching and writing, and each
 // row shows its own values however many the walk let go of. A statement that

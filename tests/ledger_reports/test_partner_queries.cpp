@@ -26,6 +26,7 @@
 #include "commerce/CommerceSubsystem.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/PartnerQueries.h"
+#include "ledger/RowValues.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -545,4 +546,18 @@ TEST_F(Partners, TurnoverOfMarkedAccountsBySubEconomicClassification)
     expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("92")), {{"741111", "-100"}});
     expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("93")), {});
     expectRows(PDVIzv(*godina, QDate(2024, 2, 1), QDate(2024, 3, 31), QStringLiteral("9' or '1'='1")), {});
+}
+
+// A date read from the text a statement gives: the ISO day in front of it, or
+// no date; a text read in place gives what the ISO parse gives.
+TEST(RowValues, DatesComeFromTheIsoDayInFrontOfTheText)
+{
+    for (const char* text : {"2024-02-29", "2024-03-05 10:15:00", "2024-03-05T10:15", "2023-02-29", "2024-13-01",
+                             "2024-00-10", "0000-01-01", "2024-1-05", "2024/03/05", "20240305", "2024-03-0x", "", "x",
+                             "9999-12-31", "2024-03-05-01"}) {
+        const QString s = QString::fromLatin1(text);
+        EXPECT_EQ(ledger::dateOf(QVariant(s)), QDate::fromString(s.left(10), Qt::ISODate)) << text;
+    }
+    EXPECT_EQ(ledger::dateOf(QVariant(QDate(2024, 6, 1))), QDate(2024, 6, 1));
+    EXPECT_FALSE(ledger::dateOf(QVariant()).isValid());
 }
