@@ -411,8 +411,10 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                     QString(),
                     u("  1 = 1)"),
                     u("GROUP BY a.\"Sifra artikla\"")});
-    articleFields(names, *UtrMat, u("KomNaz"));
-    UtrMat->onCalcFields = [names](db::Dataset& d) { fillArticle(names, d, u("Sifra artikla"), u("KomNaz"), true); };
+    const auto usedFields = articleFields(names, *UtrMat, u("KomNaz"));
+    UtrMat->onCalcFields = [names, usedFields](db::Dataset& d) {
+        fillArticle(names, *usedFields, d, "Sifra artikla", "KomNaz", true);
+    };
 
     Korekcija = query(p, this, u("Korekcija"),
                       {u("SELECT c.\"Sifra magacina\" AS \"Sifra magacina\","),

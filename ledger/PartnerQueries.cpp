@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/RowReader.h"
 
 namespace ledger {
 
@@ -355,6 +356,26 @@ OpenItemRow openItem(const db::Row& r)
     return o;
 }
 
+// The same row as an untrusted read hands it over, each column read as it is
+// taken (no variant per cell); a date is the ISO day in front of its text.
+OpenItemRow openItem(const db::RowReader& r)
+{
+    const auto date = [&r](int c) {
+        const QByteArrayView t = r.utf8(c);
+        return t.size() > 10 ? dateOf(QVariant(QString::fromUtf8(t.first(10)))) : r.date(c);
+    };
+    OpenItemRow o;
+    o.sifraPartnera = r.text(0);
+    o.brIF = r.value(1).toLongLong();
+    o.datumIF = date(2);
+    o.iznosIF = r.money(3);
+    o.sifproj = r.text(4);
+    o.brKnj = r.text(5);
+    o.datumKnj = date(6);
+    o.iznosKnj = r.money(7);
+    return o;
+}
+
 } // namespace
 
 QList<OpenItemRow> OtvStavkeKup(db::Database& godina, db::Database& stalni)
@@ -420,12 +441,13 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
     db::QueryLimits limits;
     limits.source = files.invoices + QStringLiteral("\", \"") + files.payments;
     limits.cancelled = cancelled;
-    godina.forEachUntrusted(sql, {}, limits, [&](const db::Row& r) {
+    db::RowReader r(godina, sql, {}, limits);
+    while (r.next()) {
         OpenItemRow o = openItem(r);
         OtvStavkeKup2CalcFields(o, today);
         partnerColumns.fill(o);
         rows << std::move(o);
-    });
+    }
     return rows;
 }
 

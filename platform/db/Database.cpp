@@ -24,6 +24,7 @@
 #include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Filter.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/SqlUtil.h"
 
 namespace db {
@@ -821,63 +822,6 @@ void Database::forEachRow(const QString& sql, const Params& params, const std::f
     }
 }
 
-namespace {
-
-// Actions a statement from outside the program may take: reading.
-int untrustedAuthorizer(void* denied, int action, const char*, const char*, const char*, const char*)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        if (*static_cast<int*>(denied) == 0)
-            *static_cast<int*>(denied) = action;
-        return SQLITE_DENY;
-    }
-}
-
-QString deniedAction(int action)
-{
-    switch (action) {
-    case SQLITE_ATTACH: case SQLITE_DETACH: return QStringLiteral("pridruživanje druge baze (ATTACH)");
-    case SQLITE_PRAGMA: return QStringLiteral("podešavanje baze (PRAGMA)");
-    case SQLITE_TRANSACTION: case SQLITE_SAVEPOINT: return QStringLiteral("upravljanje transakcijom");
-    default: return QStringLiteral("upis ili promenu podataka");
-    }
-}
-
-struct QueryWatch {
-    const QueryLimits* limits;
-    QElapsedTimer clock;
-    qint64 lastPoll = -1;
-    bool cancelled = false;
-    bool timedOut = false;
-};
-
-int untrustedProgress(void* state)
-{
-    auto* w = static_cast<QueryWatch*>(state);
-    const qint64 t = w->clock.elapsed();
-    if (t > w->limits->timeLimitMs) {
-        w->timedOut = true;
-        return 1;
-    }
-    // the user's Cancel is asked about a few times a second: it runs pending events
-    if (w->limits->cancelled && (w->lastPoll < 0 || t - w->lastPoll >= 50)) {
-        w->lastPoll = t;
-        if (w->limits->cancelled()) {
-            w->cancelled = true;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
 QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, const QueryLimits& limits)
 {
     QList<Row> rows;
@@ -888,54 +832,13 @@ QList<Row> Database::selectUntrusted(const QString& sql, const Params& params, c
 void Database::forEachUntrusted(const QString& sql, const Params& params, const QueryLimits& limits,
                                 const std::function<void(const Row&)>& row)
 {
-    ensureConnected();
-    const QString source = limits.source.isEmpty() ? QStringLiteral("?") : limits.source;
-    int denied = 0;
-    std::unique_ptr<Stmt> st;
-    sqlite3_set_authorizer(d->db, untrustedAuthorizer, &denied);
-    try {
-        st = std::make_unique<Stmt>(*this, sql, false);
-    } catch (const Error& e) {
-        sqlite3_set_authorizer(d->db, nullptr, nullptr);
-        if (denied)
-            throw QueryRefused(QStringLiteral("Upit iz \"%1\" traži %2, što nije dozvoljeno; nije izvršen.")
-                                   .arg(source, deniedAction(denied)), SQLITE_AUTH);
-        throw QueryRefused(QStringLiteral("Upit iz \"%1\" nije ispravan: %2").arg(source, e.message().section(u'\n', 0, 0)));
-    }
-    sqlite3_set_authorizer(d->db, nullptr, nullptr);
-    if (!sqlite3_stmt_readonly(st->get()))
-        throw QueryRefused(QStringLiteral("Upit iz \"%1\" menja podatke; nije izvršen.").arg(source));
-    st->bind(params);
-    QueryWatch watch;
-    watch.limits = &limits;
-    watch.clock.start();
-    // the watch ends with the read, however it ends (the caller's handler may throw)
-    sqlite3_progress_handler(d->db, 1000, untrustedProgress, &watch);
-    struct Unwatch {
-        sqlite3* h;
-        ~Unwatch() { sqlite3_progress_handler(h, 0, nullptr, nullptr); }
-    } unwatch{d->db};
-    try {
-        const int n = st->columnCount();
-        Row r(n);
-        qint64 count = 0;
-        while (st->step()) {
-            if (count++ >= limits.rowLimit)
-                throw QueryRefused(QStringLiteral("Upit iz \"%1\" vraća više od %2 redova; nije izvršen.")
-                                       .arg(source).arg(limits.rowLimit));
-            for (int i = 0; i < n; ++i)
-                r[i] = st->value(i);
-            row(r);
-        }
-    } catch (const QueryRefused&) {
-        throw;
-    } catch (const Error& e) {
-        if (watch.cancelled)
-            throw QueryRefused(QStringLiteral("Upit iz \"%1\" je prekinut na vaš zahtev.").arg(source), SQLITE_INTERRUPT);
-        if (watch.timedOut)
-            throw QueryRefused(QStringLiteral("Upit iz \"%1\" je prekinut: radio je duže od %2 s.")
-                                   .arg(source).arg((limits.timeLimitMs + 999) / 1000), SQLITE_INTERRUPT);
-        throw;
+    RowReader r(*this, sql, params, limits);
+    const int n = r.columnCount();
+    Row values(n);
+    while (r.next()) {
+        for (int i = 0; i < n; ++i)
+            values[i] = r.value(i);
+        row(values);
     }
 }
 

@@ -15,12 +15,18 @@ namespace db {
 
 class Database;
 class Stmt;
+struct QueryLimits;
 
 class RowReader {
 public:
     // Prepares the statement (from the connection's cache) and binds params as
     // Database::select does; throws EngineError as it does.
     RowReader(Database& db, const QString& sql, const Params& params = {});
+    // A statement from outside the program (a saved query file), prepared,
+    // refused, stopped and limited as Database::selectUntrusted says (each a
+    // QueryRefused naming limits.source), watched while the reader lives:
+    // limits outlive it, and a connection runs one such read at a time.
+    RowReader(Database& db, const QString& sql, const Params& params, const QueryLimits& limits);
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
@@ -46,6 +52,8 @@ public:
     QVariant value(int col) const;
 
 private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;   // an untrusted read's (declared first: it ends last)
     std::unique_ptr<Stmt> m_st;
     bool m_ended = false;
 };
