@@ -186,12 +186,12 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
-// Every row of a statement read with the C API on the connection of `d` (its
-// SQL functions registered), each column taken by its storage class; the
-// number of rows.
-inline qint64 selectAll(const db::Database& d, const QString& sql, const db::Params& params = {})
+// Every row of a statement read with the C API on a connection (the
+// program's own of `d`, its SQL functions registered), each column taken by
+// its storage class; the number of rows.
+inline qint64 selectAll(sqlite3* h, const QString& sql, const db::Params& params = {})
 {
-    Statement st(handleOf(d), sql);
+    Statement st(h, sql);
     st.bindNamed(params);
     qint64 n = 0;
     const int cols = sqlite3_column_count(st.get());
@@ -206,6 +206,38 @@ inline qint64 selectAll(const db::Database& d, const QString& sql, const db::Par
             }
     }
     return n;
+}
+inline qint64 selectAll(const db::Database& d, const QString& sql, const db::Params& params = {})
+{
+    return selectAll(handleOf(d), sql, params);
+}
+
+// Every row of a statement kept as a program printing or showing it would:
+// numbers as numbers, texts as texts; the number of rows.
+inline qint64 keepAll(sqlite3* h, const QString& sql, const QVariantMap& params = {})
+{
+    Statement st(h, sql);
+    st.bindNamed(params);
+    struct Cell {
+        double number = 0;
+        QString text;
+    };
+    std::vector<std::vector<Cell>> rows;
+    const int n = sqlite3_column_count(st.get());
+    while (st.next()) {
+        std::vector<Cell>& row = rows.emplace_back(n);
+        for (int c = 0; c < n; ++c)
+            switch (sqlite3_column_type(st.get(), c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: row[c].number = sqlite3_column_double(st.get(), c); break;
+            case SQLITE_TEXT:
+                row[c].text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c)),
+                                                sqlite3_column_bytes(st.get(), c));
+                break;
+            default: break;
+            }
+    }
+    return qint64(rows.size());
 }
 
 // Rows as a file holds them, each value a copy of what was stored.

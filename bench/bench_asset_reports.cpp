@@ -131,29 +131,9 @@ assets::Heading heading() { return {ledger::FirmBlock{}, QStringLiteral("Izvesta
 // numbers and its texts as texts, as a bare program printing them would.
 void runBare(benchmark::State& state, const QStringList& sqls, const QVariantMap& params)
 {
-    for (const QString& sql : sqls) {
-        bare::Statement st(g_bare, sql);
-        st.bindNamed(params);
-        struct Cell { double number = 0; QString text; };
-        std::vector<std::vector<Cell>> rows;
-        const int n = sqlite3_column_count(st.get());
-        while (st.next()) {
-            std::vector<Cell>& row = rows.emplace_back(n);
-            for (int c = 0; c < n; ++c)
-                switch (sqlite3_column_type(st.get(), c)) {
-                case SQLITE_INTEGER:
-                case SQLITE_FLOAT: row[c].number = sqlite3_column_double(st.get(), c); break;
-                case SQLITE_TEXT:
-                    row[c].text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c)),
-                                                    sqlite3_column_bytes(st.get(), c));
-                    break;
-                default: break;
-                }
-        }
-        benchmark::DoNotOptimize(rows.data());
-        if (rows.empty())
+    for (const QString& sql : sqls)
+        if (bare::keepAll(g_bare, sql, params) == 0)
             state.SkipWithError("no rows");
-    }
 }
 
 // The page's statements by name ("KarticaOS" and "KarticaOS sredstvo" for the card).

@@ -1,10 +1,13 @@
 // Fixed assets over a large register: 50,000 assets with 500,000 state and
 // document rows (a state row per asset and 450 documents of 1,000 lines).
 // Applying a 1,000-line change document and the depreciation of every asset,
-// each against the same statements with the SQLite C API in one transaction.
+// each against the same statements with the SQLite C API in one transaction;
+// the review queries (opened, every row read) against their SQL on the C API
+// (goal: within 1.5x); the register window opened on the register (under
+// 0.2 s).
 #include <cstdio>
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 #include <QTemporaryDir>
 #include "AssetProgram.h"
@@ -12,6 +15,7 @@
 #include "Pairs.h"
 #include "assets/AssetTables.h"
 #include "assets/Osf.h"
+#include "assets/windows/OsnovnaSredstvaSifrarnik.h"
 #include "codelists/DorvDataModule.h"
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
@@ -29,6 +33,7 @@ using benchassets::code;
 Program* g_program = nullptr;
 qint64 g_document = 0;       // the header of kind "011" the applied lines go to
 qint64 g_depreciation = 0;   // the header of kind "018"
+sqlite3* g_bare = nullptr;   // the twins' reading connection
 
 void prepare()
 {
@@ -39,11 +44,12 @@ void prepare()
     sqlite3* g = bare::handleOf(g_program->godina());
     bare::exec(s, "INSERT INTO Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") VALUES "
                   "('Amortizacione grupe', 'G10', 'Oprema', 10), ('Amortizacione grupe', 'G20', 'Racunari', 20), "
-                  "('Popisna mesta', 'P1', 'Kancelarija', NULL)");
+                  "('Popisna mesta', 'P1', 'Kancelarija', NULL), ('Tipovi OS', 'T1', 'Oprema za rad', NULL)");
+    bare::exec(s, "UPDATE Sifrarnici SET \"Racun2\" = '012111', \"Racun3\" = '019111' WHERE \"Sifrarnik\" = 'Tipovi OS'");
     bare::exec(f, "BEGIN");
     {
         bare::Statement os(f, QStringLiteral("INSERT INTO OS (\"Sifra\", \"Sifra Gla\", \"Naziv\", \"SifraAmGrupe\", "
-                                             "\"Stanje\") VALUES (?, ?, ?, ?, 'Aktivan')"));
+                                             "\"Stanje\", \"SifraTipa\") VALUES (?, ?, ?, ?, 'Aktivan', 'T1')"));
         for (int i = 0; i < kAssets; ++i) {
             os.bindText(1, code(i));
             os.bindInt(2, i + 1);
@@ -86,6 +92,31 @@ void prepare()
     g_program->godina().exec(QStringLiteral("INSERT INTO OSGla (\"DatumKnjizenja\", \"BrojKnjizenja\", \"SifraVrstaPromene\", "
                                             "\"Broj\") VALUES ('2024-12-31', 1001, '018', 1)"));
     g_depreciation = g_program->godina().lastInsertRowId();
+    // a depreciation document of every 50th asset, for its review
+    bare::exec(g, "BEGIN");
+    bare::exec(g, "INSERT INTO OSGla (\"DatumKnjizenja\", \"BrojKnjizenja\", \"SifraVrstaPromene\", \"Broj\") VALUES "
+                  "('2024-12-31', 1002, '018', 2)");
+    {
+        const qint64 rec = sqlite3_last_insert_rowid(g);
+        bare::Statement l(g, QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", "
+                                            "\"Sifra_popisnog_mesta\") VALUES (?, ?, 0, 0, 100, 'P1')"));
+        for (int i = 0; i < 1000; ++i) {
+            l.bindInt(1, rec);
+            l.bindText(2, code(i * 50));
+            l.run();
+        }
+    }
+    bare::exec(g, "COMMIT");
+
+    // the twins' connection: the year's file with the firm's and the permanent files attached
+    const QByteArray year = g_program->godina().filePath().toUtf8();
+    if (sqlite3_open_v2(year.constData(), &g_bare, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        bare::fail(g_bare, "open");
+    bare::addMoneySum(g_bare);
+    const QByteArray attach = QStringLiteral("ATTACH '%1' AS osfirma; ATTACH '%2' AS osstalni")
+                                  .arg(p.Firma->filePath(), p.Stalni->filePath())
+                                  .toUtf8();
+    bare::exec(g_bare, attach.constData());
 }
 
 // The 1,000 lines of the document: an increase of the purchase value of every
@@ -251,17 +282,75 @@ void BM_DepreciateAllBare(benchmark::State& state)
     }
 }
 
+// The review queries with the parameters of their reports (the twin binds the
+// date as the file stores it): the program's query opened and every field of
+// every row read, against its statement on the C API.
+struct Review {
+    const char* name;
+    db::Params params;
+};
+const Review kReviews[] = {
+    {"PregledOSGlava", {{QStringLiteral("Datum"), QStringLiteral("2024-12-31")}}},
+    {"PregledOSStavke", {{QStringLiteral("Datum"), QStringLiteral("2024-12-31")}, {QStringLiteral("Konto"), QStringLiteral("012111")}}},
+    {"PregledAmortizacije", {{QStringLiteral("Datum"), QStringLiteral("2024-12-31")}, {QStringLiteral("BrojKnj"), 1002}}},
+    {"PopisnaLis", {{QStringLiteral("Datum"), QStringLiteral("2024-12-31")}}},
+};
+
+void review(benchmark::State& state, const Review& r)
+{
+    db::Query& q = *g_program->osf->Review(QString::fromLatin1(r.name));
+    for (auto _ : state) {
+        q.close();
+        for (auto it = r.params.begin(); it != r.params.end(); ++it)
+            q.setParam(it.key(), it.key() == QLatin1String("Datum") ? QVariant(QDate::fromString(it.value().toString(), Qt::ISODate))
+                                                                    : it.value());
+        q.open();
+        qint64 rows = 0;
+        for (q.first(); !q.eof(); q.next(), ++rows)
+            for (db::Field* f : q.fields())
+                benchmark::DoNotOptimize(f->value());
+        if (rows == 0)
+            state.SkipWithError("no rows");
+    }
+}
+
+void reviewBare(benchmark::State& state, const Review& r)
+{
+    const QString sql = g_program->osf->Review(QString::fromLatin1(r.name))->sqlText();
+    for (auto _ : state)
+        if (bare::keepAll(g_bare, sql, r.params) == 0)
+            state.SkipWithError("no rows");
+}
+
+// The register window shown on the register of 50,000 assets.
+void BM_OpenRegister(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TfrmOsnovnaSredstvaSifrarnik w;
+        w.resize(1000, 700);
+        w.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(g_program->osf->OsnovnaSredstva->recordCount());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     prepare();
-    benchpairs::Run({{"BM_ApplyDocument", BM_ApplyDocument, "BM_ApplyDocumentBare", BM_ApplyDocumentBare, 2.0, 1},
-                     {"BM_DepreciateAll", BM_DepreciateAll, "BM_DepreciateAllBare", BM_DepreciateAllBare, 3.0, 1}});
+    std::vector<benchpairs::Pair> pairs{
+        {"BM_ApplyDocument", BM_ApplyDocument, "BM_ApplyDocumentBare", BM_ApplyDocumentBare, 2.0, 1},
+        {"BM_DepreciateAll", BM_DepreciateAll, "BM_DepreciateAllBare", BM_DepreciateAllBare, 3.0, 1}};
+    for (const Review& r : kReviews)
+        pairs.push_back({std::string("BM_Review_") + r.name, [&r](benchmark::State& s) { review(s, r); },
+                         std::string("BM_Review_") + r.name + "Bare", [&r](benchmark::State& s) { reviewBare(s, r); }, 1.5, 5});
+    benchpairs::Run(pairs, {{"BM_OpenRegister", BM_OpenRegister, 0.2}});
     benchmark::Shutdown();
+    sqlite3_close(g_bare);
     delete g_program;
     return 0;
 }

@@ -7,55 +7,24 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
+#include "AssetProgram.h"
 #include "Bare.h"
 #include "Pairs.h"
-#include "assets/AssetTables.h"
 #include "assets/CountImport.h"
 #include "assets/Osf.h"
-#include "codelists/DorvDataModule.h"
 #include "platform/core/Encoding.h"
-#include "platform/core/Paths.h"
 #include "platform/db/Database.h"
-#include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
 
 namespace {
 
 constexpr int kAssets = 50000;
 
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<TPodaciF> podaci;
-    std::unique_ptr<TdmDorvDataModule> dorv;
-    std::unique_ptr<TOSF> osf;
-    Program()
-    {
-        assets::RegisterAssetTables();
-        const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
-        core::setProgramFolder(program);
-        QString error;
-        if (!shell::MakeDataRoot(root, &error) || shell::MakeDemoFirm(root, 2024, &error) != 1 ||
-            !shell::MakeProgramFolder(program, root, 1, 2024, {}, &error))
-            std::fprintf(stderr, "data root: %s\n", qPrintable(error));
-        podaci = std::make_unique<TPodaciF>();
-        dorv = std::make_unique<TdmDorvDataModule>(*podaci);
-        osf = std::make_unique<TOSF>(*podaci);
-        podaci->OpenRootTables();
-        podaci->ActivatePermanentData();
-        podaci->ActivateFirmYear(1, 2024, QString());
-    }
-    ~Program()
-    {
-        osf.reset();
-        dorv.reset();
-        podaci.reset();
-    }
-};
+using benchassets::Program;
+using benchassets::code;
 Program* g_program = nullptr;
 QString g_file;
 
-QString code(int i) { return QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')); }
 
 void prepare()
 {
