@@ -237,6 +237,13 @@ public:
             *p++ = m_code(c);
         m_size += v.size();
     }
+    // v over the bytes from `at` (one a unit), which the text holds already
+    void overwrite(qsizetype at, QStringView v)
+    {
+        char* p = m_data + at;
+        for (QChar c : v)
+            *p++ = m_code(c);
+    }
     void append(QByteArrayView cp1250) { append(QLatin1String(cp1250.data(), cp1250.size())); }
     void append(QLatin1String ascii)
     {
@@ -724,10 +731,19 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
     std::vector<Laid> laid(static_cast<size_t>(count));
     const QString yymmdd = date.toString(QStringLiteral("yyMMdd")), expected = expectedDate(date);
     const QString debtor = NormaliseAccount(header.labelAccount, false);
-    Cp1250Text records250(qsizetype(250) * count), objects(qsizetype(600) * count);
+    // The text file's records follow room for its label and summary records,
+    // and the objects follow one another as the JSON writes them: when the
+    // rows come in the order chosen (the usual case: the list's order), both
+    // are the files as they stand.
+    const qsizetype headRoom = 2 * 252;
+    Cp1250Text body(headRoom + qsizetype(252) * count), objects(qsizetype(600) * count + 16);
+    body.resize(headRoom, QLatin1Char(' '));
+    objects += QLatin1String("[\r\n");
     PaymentFileOrder o;
     QString scratch;
     Currency total;
+    qsizetype laidCount = 0;
+    bool inOrder = true;
     {
         db::RowReader r(year, PaymentFileOrdersStatement(false), {{QStringLiteral("d"), date}, {QStringLiteral("a"), account}});
         while (r.next()) {
@@ -741,17 +757,27 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
             if (!l.problem.isEmpty())
                 continue;
             total = total + RoundHalfEven2(o.iznos);
-            l.record = records250.size();
-            appendOrderRecord(records250, o, yymmdd);
-            l.recordSize = records250.size() - l.record;
+            l.record = body.size();
+            appendOrderRecord(body, o, yymmdd);
+            body += kCrLf;
+            l.recordSize = body.size() - l.record;
+            if (laidCount > 0)
+                objects += QLatin1String("  },\r\n");
             l.object = objects.size();
             appendOrderJson(objects, o, debtor, expected, scratch);
             l.objectSize = objects.size() - l.object;
+            inOrder = inOrder && *it == laidCount;
+            ++laidCount;
         }
     }
     // refused in the order given: the first order no longer unsent or not fit for a file
+    QByteArray ids;   // the stamp's list, a JSON array of the records
+    ids.reserve(count * 12 + 2);
+    ids += '[';
+    qsizetype i = 0;
     for (qint64 rec : records) {
-        const Laid& l = laid[size_t(place.value(rec))];
+        const qsizetype at = place.value(rec);
+        const Laid& l = laid[size_t(at)];
         if (!l.met)
             throw db::Refused(QStringLiteral("Nalog %1 vise nije medju neposlatim nalozima za %2 i racun %3 (u medjuvremenu "
                                              "je poslat, izmenjen ili obrisan). Osvezite spisak.\nFajlovi nisu napravljeni.")
@@ -759,32 +785,40 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
                                   .arg(date.toString(QStringLiteral("dd.MM.yyyy")), account));
         if (!l.problem.isEmpty())
             throw db::Refused(l.problem + QStringLiteral("\nFajlovi nisu napravljeni."));
-    }
-    Cp1250Text text(qsizetype(252) * (count + 2));
-    text += LabelRecord(header, date, day, int(count), total) + kCrLf;
-    text += SummaryRecord(header, date, int(count), total) + kCrLf;
-    Cp1250Text json(objects.size() + qsizetype(8) * count + 8);
-    json += QLatin1String("[\r\n");
-    QByteArray ids;   // the stamp's list, a JSON array of the records
-    ids.reserve(count * 12 + 2);
-    ids += '[';
-    const QByteArrayView recordBytes = records250.bytes(), objectBytes = objects.bytes();
-    qsizetype i = 0;
-    for (qint64 rec : records) {
-        const qsizetype at = place.value(rec);
         if (at != i)   // a record given again
             continue;
-        const Laid& l = laid[size_t(at)];
-        text.append(recordBytes.sliced(l.record, l.recordSize));
-        text += kCrLf;
-        json.append(objectBytes.sliced(l.object, l.objectSize));
-        json += ++i == count ? QLatin1String("  }\r\n") : QLatin1String("  },\r\n");
-        if (i > 1)
+        if (i++ > 0)
             ids += ',';
         ids += QByteArray::number(rec);
     }
     ids += ']';
-    json += QLatin1String("]\r\n");
+    const QString head = LabelRecord(header, date, day, int(count), total) + kCrLf +
+                         SummaryRecord(header, date, int(count), total) + kCrLf;
+    Cp1250Text* text = &body;
+    Cp1250Text* json = &objects;
+    std::optional<Cp1250Text> orderedText, orderedJson;
+    if (inOrder && head.size() == headRoom) {
+        body.overwrite(0, head);
+        objects += count > 0 ? QLatin1String("  }\r\n]\r\n") : QLatin1String("]\r\n");
+    } else {
+        // put together in the order chosen
+        text = &orderedText.emplace(body.size() + 8);
+        *text += head;
+        json = &orderedJson.emplace(objects.size() + 16);
+        *json += QLatin1String("[\r\n");
+        const QByteArrayView recordBytes = body.bytes(), objectBytes = objects.bytes();
+        i = 0;
+        for (qint64 rec : records) {
+            const qsizetype at = place.value(rec);
+            if (at != i)
+                continue;
+            const Laid& l = laid[size_t(at)];
+            text->append(recordBytes.sliced(l.record, l.recordSize));
+            json->append(objectBytes.sliced(l.object, l.objectSize));
+            *json += ++i == count ? QLatin1String("  }\r\n") : QLatin1String("  },\r\n");
+        }
+        *json += QLatin1String("]\r\n");
+    }
     if (year.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = :n WHERE \"intRB_Dan\" IS NULL AND \"Record\" IN "
                                  "(SELECT value FROM json_each(:r))"),
                   {{QStringLiteral("n"), day}, {QStringLiteral("r"), QString::fromLatin1(ids)}})
@@ -797,9 +831,9 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
     pair.count = int(count);
     pair.total = total;
     Leftovers left;
-    left.files << writeTemporary(folder, name + QStringLiteral(".txt"), text.bytes());
+    left.files << writeTemporary(folder, name + QStringLiteral(".txt"), text->bytes());
     step("text written");
-    left.files << writeTemporary(folder, name + QStringLiteral(".json"), json.bytes());
+    left.files << writeTemporary(folder, name + QStringLiteral(".json"), json->bytes());
     step("json written");
     // renamed only when both are whole; a name that exists is never replaced
     const QString targets[2] = {pair.txt, pair.json};

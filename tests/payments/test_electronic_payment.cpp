@@ -262,3 +262,21 @@ TEST_F(ElectronicPaymentTest, ACharacterTheCodePageLacksIsOneQuestionMarkAndEver
     EXPECT_TRUE(json.contains("\"Ni?o ? Saric\"")) << json.constData();
     EXPECT_FALSE(json.contains('\x1a'));
 }
+
+TEST_F(ElectronicPaymentTest, TheOrdersGoIntoThePairInTheOrderChosenEachOnce)
+{
+    // the hand order first, given twice: the records and objects of the pair above, swapped
+    const payments::PaymentFilePair pair = payments::WritePaymentFiles(*p->Godina, kDay, kPayer, QStringLiteral("7"), header,
+                                                                       {hand, first, hand});
+    EXPECT_EQ(pair.count, 2);
+    QList<QByteArray> lines = fixture("EXTDAT_20240301_07.txt").split('\n');
+    ASSERT_EQ(lines.size(), 5);   // label, summary, two orders and the end after the last CR LF
+    lines.swapItemsAt(2, 3);
+    EXPECT_EQ(fileBytes(pair.txt), lines.join('\n'));
+    const QByteArray json = fixture("EXTDAT_20240301_07.json");
+    const qsizetype between = json.indexOf("  },\r\n");
+    ASSERT_GT(between, 0);
+    const QByteArray one = json.mid(3, between - 3), two = json.mid(between + 6, json.size() - 8 - (between + 6));
+    EXPECT_EQ(fileBytes(pair.json), "[\r\n" + two + "  },\r\n" + one + "  }\r\n]\r\n");
+    EXPECT_EQ(stamped(7), 2);
+}
