@@ -1,6 +1,7 @@
 #include "payroll/PayrollDM.h"
 
 #include <utility>
+#include <vector>
 #include "hr/HrData.h"
 #include "payroll/AttendanceHours.h"
 #include "payroll/CorrectionRules.h"
@@ -105,21 +106,33 @@ Values readFields(const db::Dataset& ds)
     return v;
 }
 
-// Values of a select's row by the declared columns it read.
-Values fromRow(const db::TableDef& def, const QStringList& columns, const db::Row& r)
+// The declared types of the columns a select reads, looked up once for its
+// statement (a declaration's look-up by name walks its columns).
+std::vector<db::FieldType> typesOf(const db::TableDef& def, const QStringList& columns)
+{
+    std::vector<db::FieldType> types;
+    types.reserve(size_t(columns.size()));
+    for (const QString& n : columns) {
+        const db::FieldDef* f = def.field(n);
+        types.push_back(f ? f->type : db::FieldType::Alpha);
+    }
+    return types;
+}
+
+// Values of a select's row by the columns it read and their declared types.
+Values fromRow(const QStringList& columns, const std::vector<db::FieldType>& types, const db::Row& r)
 {
     Values v;
     v.reserve(columns.size());
     v.setLoading(true);
-    for (int i = 0; i < columns.size() && i < r.size(); ++i) {
+    for (int i = 0; i < columns.size() && i < r.size() && size_t(i) < types.size(); ++i) {
         const QString& n = columns.at(i);
         const QVariant& x = r.at(i);
         if (x.isNull()) {
             v.setNull(n);
             continue;
         }
-        const db::FieldDef* f = def.field(n);
-        switch (f ? f->type : db::FieldType::Alpha) {
+        switch (types[size_t(i)]) {
         case db::FieldType::Money:
         case db::FieldType::Number: v.set(n, Num::fromDouble(x.toDouble())); break;
         case db::FieldType::Long:
@@ -662,12 +675,13 @@ Values TPayrollDM::employeeValues(const QString& code) const
         e = *it;
     } else if (zap) {
         static const QStringList cols = declaredColumns(*zap);
+        static const std::vector<db::FieldType> types = typesOf(*zap, cols);
         static const QString sql =
             QStringLiteral("select %1 from Zaposleni where \"Sifra\" = :c and \"Status\" = 'stalno zaposlen'")
                 .arg(columnList(cols));
         const QList<db::Row> rows = m_firma->select(sql, P({{"c", code}}));
         if (!rows.isEmpty())
-            e = fromRow(*zap, cols, rows.first());
+            e = fromRow(cols, types, rows.first());
         // the work place's schedule and shares
         const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
         const QString place = e.text(QStringLiteral("Sifra radno mesto"));
@@ -676,12 +690,13 @@ Values TPayrollDM::employeeValues(const QString& code) const
                                         QStringLiteral("Cet"), QStringLiteral("Pet"), QStringLiteral("Sub"),
                                         QStringLiteral("Ned"), QStringLiteral("Beneficirani staz"),
                                         QStringLiteral("Dod teren"), QStringLiteral("PrekoNorme_flt")};
+            static const std::vector<db::FieldType> placeTypes = typesOf(*sif, wp);
             static const QString placeSql =
                 QStringLiteral("select %1 from Sifrarnici where \"Sifrarnik\" = 'Radna mesta' and \"Sifra\" = :s")
                     .arg(columnList(wp));
             const QList<db::Row> w = m_firma->select(placeSql, P({{"s", place}}));
             if (!w.isEmpty()) {
-                const Values v = fromRow(*sif, wp, w.first());
+                const Values v = fromRow(wp, placeTypes, w.first());
                 for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Beneficirani staz"})
                     e.set(QString::fromLatin1(d), v.num(QString::fromLatin1(d)));
                 e.set(QStringLiteral("ProcNepRV"), v.num(QStringLiteral("Dod teren")));
@@ -746,12 +761,13 @@ Values TPayrollDM::konstValues(qint64 record) const
     if (auto it = m_konstCache.constFind(record); it != m_konstCache.constEnd())
         return *it;
     static const QStringList cols = declaredColumns(*sif);
+    static const std::vector<db::FieldType> types = typesOf(*sif, cols);
     static const QString sql =
         QStringLiteral("select %1 from Sifrarnici where \"Record\" = :r").arg(columnList(cols));
     const QList<db::Row> rows = m_firma->select(sql, P({{"r", record}}));
     if (rows.isEmpty())
         return Values();
-    const Values v = fromRow(*sif, cols, rows.first());
+    const Values v = fromRow(cols, types, rows.first());
     m_konstCache.insert(record, v);
     return v;
 }
@@ -920,7 +936,8 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
            {"r", record}}));
     Values earlierRow;
     if (!earlier.isEmpty() && def) {
-        earlierRow = fromRow(*def, hourCols, earlier.first());
+        static const std::vector<db::FieldType> hourTypes = typesOf(*def, hourCols);
+        earlierRow = fromRow(hourCols, hourTypes, earlier.first());
         in.earlier = &earlierRow;
     }
     Values row;
