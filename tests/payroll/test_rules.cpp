@@ -31,6 +31,31 @@ TEST_F(PayrollTest, NewRowThroughItsWholePostCycleGivesTheWorkedFigures)
     EXPECT_TRUE(dm->tblObracStalPoStarom->fieldByName(QStringLiteral("DblZapoPosl")).isNull());
 }
 
+// What one post reads inside its write is kept for that post only: the month's
+// constants changed and stored between two posts are what the second one uses,
+// for the row and its twin.
+TEST_F(PayrollTest, ConstantsStoredBetweenTwoPostsAreWhatTheSecondUses)
+{
+    addEmployee(QStringLiteral("002"), 10);
+    aprilRow();
+    EXPECT_EQ(col("23"), "1406.02");
+    konstSet(QStringLiteral("Porez na dohodak"), 20);
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("001")));
+    db::Table& r = *dm->ObracStal;
+    r.edit();
+    dm->RefreshPayrollInputs = true;
+    dm->RebuildPayrollDeductions = true;
+    dm->PostPayroll();
+    const std::string recalculated = col("23");
+    ASSERT_TRUE(dm->tblObracStalPoStarom->locate(QStringLiteral("Mesec"), 4));
+    const std::string twin = twinCol("23");
+    // the same employee's figures calculated afresh with the new rate
+    aprilRow(QStringLiteral("002"));
+    EXPECT_NE(col("23"), "1406.02");
+    EXPECT_EQ(recalculated, col("23"));
+    EXPECT_EQ(twin, col("23"));
+}
+
 namespace {
 
 // Sum of a column over an employee's rows of April in the regular table.
