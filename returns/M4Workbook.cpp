@@ -199,8 +199,13 @@ QString ExportM4KWorkbook(TPodaciF& podaci, const std::optional<QString>& workUn
         ++i;
         progress.step();
     }
-    // the template page holds no employee: the filled pages move up into its place
+    // the template page holds no employee: the filled pages move up into its place,
+    // each printed on a sheet of its own
     s.deleteRows(1, kM4KPageRows);
+    QList<int> breaks;
+    for (int page = 1; page < j - 1; ++page)
+        breaks.append(kM4KPageRows * page);
+    s.setRowBreaks(breaks);
     return handOver(wb, places, kM4KTemplate);
 }
 

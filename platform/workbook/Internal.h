@@ -3,6 +3,7 @@
 // A cell is 16 bytes; texts live once per workbook in a UTF-8 pool.
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,6 +74,8 @@ struct SheetData {
     std::vector<RowRec> rows;                  // index row-1
     std::map<int, ColRec> cols;
     std::vector<Range> merges;
+    // Manual page breaks (a new page after each row) once set: written in place of the file's.
+    std::optional<std::vector<int>> rowBreaks;
     // Kept from the file: the sheet's XML without its cells, and its relationships.
     std::unique_ptr<pugi::xml_document> xml;
     std::unique_ptr<pugi::xml_document> rels;

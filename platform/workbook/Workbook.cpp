@@ -719,6 +719,38 @@ void Sheet::deleteRows(int first, int count)
                 const QString moved = formulaAfterRowsDeleted(f, first, count);
                 if (moved != f) c.f.formula = m_wb->strings.intern(moved);
             }
+    // Page breaks go with their rows; one after a deleted row goes with it.
+    if (const QList<int> breaks = rowBreaks(); !breaks.isEmpty()) {
+        QList<int> kept;
+        for (int b : breaks)
+            if (b < first) kept.append(b);
+            else if (b > last) kept.append(b - count);
+        setRowBreaks(kept);
+    }
+}
+
+QList<int> Sheet::rowBreaks() const
+{
+    QList<int> out;
+    if (d->rowBreaks) {
+        for (int r : *d->rowBreaks) out.append(r);
+        return out;
+    }
+    if (d->xml)
+        for (auto b : d->xml->child("worksheet").child("rowBreaks").children("brk"))
+            if (b.attribute("man").as_bool(false) && b.attribute("id").as_int() > 0) out.append(b.attribute("id").as_int());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Sheet::setRowBreaks(const QList<int>& afterRows)
+{
+    std::vector<int> v;
+    for (int r : afterRows)
+        if (r >= 1 && r < MaxRows) v.push_back(r);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    d->rowBreaks = std::move(v);
 }
 
 void Sheet::forEachCell(const std::function<void(int, int)>& f) const
@@ -884,6 +916,7 @@ Sheet& Workbook::copySheet(int index, int after, const QString& name)
     to.rows = from.rows;
     to.cols = from.cols;
     to.merges = from.merges;
+    to.rowBreaks = from.rowBreaks;
     if (from.xml) {
         to.xml = std::make_unique<pugi::xml_document>();
         to.xml->reset(*from.xml);

@@ -181,6 +181,12 @@ public:
     // formulas follow the cells they name (formulaAfterRowsDeleted).
     void deleteRows(int firstRow, int count);
 
+    // Manual page breaks of the printed sheet: a new page after each of these rows,
+    // ascending (xlsx; the older format keeps none). Set replaces the sheet's own;
+    // deleteRows moves them with their rows.
+    QList<int> rowBreaks() const;
+    void setRowBreaks(const QList<int>& afterRows);
+
     // Calls f for every cell that holds a value or a style, row by row.
     void forEachCell(const std::function<void(int row, int col)>& f) const;
 

@@ -1122,6 +1122,20 @@ std::string XlsxIo::sheetXml(WorkbookData& wb, Sheet& sheet, const std::vector<s
     pugi::xml_document doc;
     doc.reset(*sd.xml);
     auto ws = doc.child("worksheet");
+    if (sd.rowBreaks) {
+        while (auto e = ws.child("rowBreaks")) ws.remove_child(e);
+        if (!sd.rowBreaks->empty()) {
+            auto rb = childOrInsert(ws, "rowBreaks", sheetOrder());
+            rb.append_attribute("count") = int(sd.rowBreaks->size());
+            rb.append_attribute("manualBreakCount") = int(sd.rowBreaks->size());
+            for (int r : *sd.rowBreaks) {
+                auto b = rb.append_child("brk");
+                b.append_attribute("id") = r;
+                b.append_attribute("max") = MaxCols - 1;
+                b.append_attribute("man") = 1;
+            }
+        }
+    }
     // Only the active sheet is selected.
     const bool active = wb.indexOf(&sheet) - 1 == wb.active;
     for (auto v : ws.child("sheetViews").children("sheetView")) {

@@ -239,12 +239,14 @@ TEST_F(M4KPages, TwentyOneAndFortyOneEmployeesCloneTheTemplatePage)
     EXPECT_EQ(text(s, 117, "CL"), QString::number(Y));   // the header on the copy
     EXPECT_EQ(s.rowHeight(115 + 10), s.rowHeight(10));   // the template's row heights
     EXPECT_EQ(s.mergeAt(141, 3), (workbook::Range{141, 3, 142, 3}));   // a box is a merged pair of rows
+    EXPECT_EQ(s.rowBreaks(), QList<int>{115});   // each page printed on its own sheet
 
     staff(20, 39);   // 41 on the staff: three pages
     workbook::Workbook three = m4k();
     EXPECT_GT(three.sheet(1).lastRow(), 230);
     EXPECT_EQ(jmbgAt(three.sheet(1), 2, 20), QStringLiteral("7700000000038"));
     EXPECT_EQ(jmbgAt(three.sheet(1), 3, 1), QStringLiteral("7700000000039"));
+    EXPECT_EQ(three.sheet(1).rowBreaks(), (QList<int>{115, 230}));
 }
 
 TEST_F(M4KPages, AWorkUnitPacksItsEmployeesAndARowSkippedAfterAFullPageStillOpensOne)

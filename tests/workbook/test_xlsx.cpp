@@ -297,3 +297,31 @@ TEST(WorkbookXlsx, WholeCurrencyAmountsReadBackAsWritten)
         EXPECT_EQ(back.sheet(1).cell(i + 1, 2).number, double(units[i]) + 0.5) << units[i];
     }
 }
+
+// Manual page breaks are written in their place among the sheet's parts, read
+// back, move with deleted rows and go with a copied sheet.
+TEST(WorkbookXlsx, RowBreaksReadBackMoveWithTheirRowsAndGoWithACopy)
+{
+    QTemporaryDir dir;
+    Workbook wb = Workbook::openTemplate(wbtest::fixture(QStringLiteral("obrazac.xlsx")));
+    Sheet& s = wb.sheet(1);
+    s.setText(300, 1, QStringLiteral("kraj"));
+    s.setRowBreaks({200, 100, 100, 0, 250});
+    EXPECT_EQ(s.rowBreaks(), (QList<int>{100, 200, 250}));
+    s.deleteRows(150, 60);   // 200 goes with its row, 250 moves up
+    EXPECT_EQ(s.rowBreaks(), (QList<int>{100, 190}));
+    wb.copySheet(1);
+    const QString out = dir.filePath(QStringLiteral("b.xlsx"));
+    wb.save(out);
+    const QString sheet = zipPart(out, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"100\" max=\"16383\" man=\"1\"/>")))
+        << sheet.toStdString();
+    // after the page setup, before anything later in the schema's order
+    EXPECT_LT(sheet.indexOf(QStringLiteral("<pageMargins")), sheet.indexOf(QStringLiteral("<rowBreaks")));
+    Workbook back = Workbook::open(out);
+    EXPECT_EQ(back.sheet(1).rowBreaks(), (QList<int>{100, 190}));
+    EXPECT_EQ(back.sheet(wb.sheetCount()).rowBreaks(), (QList<int>{100, 190}));
+    back.sheet(1).setRowBreaks({});
+    back.save(out);
+    EXPECT_FALSE(zipPart(out, "xl/worksheets/sheet1.xml").contains(QStringLiteral("rowBreaks")));
+}
