@@ -93,9 +93,7 @@ std::unique_ptr<GoodsLayout> GoodsCardLayout(db::Dataset& rows, const GoodsCardC
         return true;
     };
     l->report.add(std::move(d));
-    l->addFooter();
-    l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
-    l->setTitle(c.title);
+    l->finish(rows, c.title);
     return l;
 }
 

@@ -96,9 +96,7 @@ std::unique_ptr<GoodsLayout> MovementLayout(db::Dataset& rows, const MovementCho
     };
     l->report.add(std::move(d));
     l->addTotalsSummary(470, 595, 120);
-    l->addFooter();
-    l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
-    l->setTitle(c.title);
+    l->finish(rows, c.title);
     return l;
 }
 
@@ -150,9 +148,7 @@ std::unique_ptr<GoodsLayout> UsedMaterialsLayout(db::Dataset& rows, const UsedMa
         return true;
     };
     l->report.add(std::move(d));
-    l->addFooter();
-    l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
-    l->setTitle(c.title);
+    l->finish(rows, c.title);
     return l;
 }
 

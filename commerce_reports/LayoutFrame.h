@@ -94,6 +94,14 @@ public:
     report::Band& addFooter();
 
     void setTitle(const QString& title) { report.setText(QStringLiteral("QRLabelNaslov"), title); report.title = title; }
+    // Ends a layout over a dataset: the footer, the rows it prints (the layout
+    // keeps their source) and its title.
+    void finish(db::Dataset& rows, const QString& title)
+    {
+        addFooter();
+        report.data = &own(std::make_unique<report::DatasetSource>(rows));
+        setTitle(title);
+    }
     void setLine(const QString& name, const QString& value) { report.setText(name, value); }
     // Leaves the parameter line out: caption and value disabled, every
     // label below it moved up by the step and the title band shortened by it.

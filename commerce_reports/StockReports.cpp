@@ -135,9 +135,7 @@ std::unique_ptr<GoodsLayout> StockListLayout(db::Dataset& rows, const StockListC
         return true;
     };
     l->report.add(std::move(d));
-    l->addFooter();
-    l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
-    l->setTitle(c.title);
+    l->finish(rows, c.title);
     return l;
 }
 

@@ -436,35 +436,41 @@ void TUgovoriTemF::run(bool revaluation)
         ui::interaction().information(r.error);
 }
 
+void TUgovoriTemF::showTable(const QString& tab, db::Table* table, const QString& sourceName,
+                             const QList<ui::GridColumn>& columns)
+{
+    PageControl1->setTabText(0, tab);
+    if (!table->active())
+        table->open();
+    else
+        table->refresh();
+    auto* source = findChild<db::DataSource*>(sourceName);
+    if (!source) {
+        source = new db::DataSource(table, this);
+        source->setObjectName(sourceName);
+    }
+    DBGrid37->setDataSource(source);
+    DBGrid37->setColumns(columns);
+    Panel3->hide();
+}
+
 void TUgovoriTemF::ShowOutgoingInvoices()
 {
-    PageControl1->setTabText(0, QStringLiteral("Racuni veleprodaje"));
     commerce::TRacuniDM* dm = commerce::RacuniDM();
     if (!dm)
         return;
-    if (!dm->KnjiRac->active())
-        dm->KnjiRac->open();
-    else
-        dm->KnjiRac->refresh();
-    auto* source = findChild<db::DataSource*>(QStringLiteral("KnjiRacS"));
-    if (!source) {
-        source = new db::DataSource(dm->KnjiRac, this);
-        source->setObjectName(QStringLiteral("KnjiRacS"));
-    }
-    DBGrid37->setDataSource(source);
-    DBGrid37->setColumns({{QStringLiteral("K.R."), QStringLiteral("K.R."), 40},
-                          {QStringLiteral("KnjiOtp"), QStringLiteral("K.O."), 40},
-                          {QStringLiteral("Vrsta_racuna"), QStringLiteral("Vrsta"), 60},
-                          {QStringLiteral("Broj"), QStringLiteral("Broj"), 60},
-                          {QStringLiteral("Datum"), QStringLiteral("Datum"), 90},
-                          {QStringLiteral("Sifra partnera"), QStringLiteral("Partner"), 90},
-                          {QStringLiteral("Svega"), QStringLiteral("Svega"), 110}});
-    Panel3->hide();
+    showTable(QStringLiteral("Racuni veleprodaje"), dm->KnjiRac, QStringLiteral("KnjiRacS"),
+              {{QStringLiteral("K.R."), QStringLiteral("K.R."), 40},
+               {QStringLiteral("KnjiOtp"), QStringLiteral("K.O."), 40},
+               {QStringLiteral("Vrsta_racuna"), QStringLiteral("Vrsta"), 60},
+               {QStringLiteral("Broj"), QStringLiteral("Broj"), 60},
+               {QStringLiteral("Datum"), QStringLiteral("Datum"), 90},
+               {QStringLiteral("Sifra partnera"), QStringLiteral("Partner"), 90},
+               {QStringLiteral("Svega"), QStringLiteral("Svega"), 110}});
 }
 
 void TUgovoriTemF::ShowInvoicePayments()
 {
-    PageControl1->setTabText(0, QStringLiteral("Uplate po racunima veleprodaje"));
     commerce::TRacuniDM* dm = commerce::RacuniDM();
     if (!dm)
         return;
@@ -473,23 +479,13 @@ void TUgovoriTemF::ShowInvoicePayments()
         dm->EvidPlacRac->open();
     else
         dm->EvidPlacRac->refresh();
-    if (!dm->KnjiPlacUR->active())
-        dm->KnjiPlacUR->open();
-    else
-        dm->KnjiPlacUR->refresh();
-    auto* source = findChild<db::DataSource*>(QStringLiteral("KnjiPlacURS"));
-    if (!source) {
-        source = new db::DataSource(dm->KnjiPlacUR, this);
-        source->setObjectName(QStringLiteral("KnjiPlacURS"));
-    }
-    DBGrid37->setDataSource(source);
-    DBGrid37->setColumns({{QStringLiteral("KP"), QStringLiteral("K.Pl."), 40},
-                          {QStringLiteral("Vrsta_racuna"), QStringLiteral("Vrsta"), 60},
-                          {QStringLiteral("Broj racuna"), QStringLiteral("Racun"), 60},
-                          {QStringLiteral("Sifra partnera"), QStringLiteral("Partner"), 90},
-                          {QStringLiteral("Datum"), QStringLiteral("Datum uplate"), 90},
-                          {QStringLiteral("Iznos"), QStringLiteral("Iznos"), 110}});
-    Panel3->hide();
+    showTable(QStringLiteral("Uplate po racunima veleprodaje"), dm->KnjiPlacUR, QStringLiteral("KnjiPlacURS"),
+              {{QStringLiteral("KP"), QStringLiteral("K.Pl."), 40},
+               {QStringLiteral("Vrsta_racuna"), QStringLiteral("Vrsta"), 60},
+               {QStringLiteral("Broj racuna"), QStringLiteral("Racun"), 60},
+               {QStringLiteral("Sifra partnera"), QStringLiteral("Partner"), 90},
+               {QStringLiteral("Datum"), QStringLiteral("Datum uplate"), 90},
+               {QStringLiteral("Iznos"), QStringLiteral("Iznos"), 110}});
 }
 
 void TUgovoriTemF::BitBtn1Click()

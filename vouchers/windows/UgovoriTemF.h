@@ -22,9 +22,11 @@ class TGlavnaF;
 namespace db {
 class DataSource;
 class Query;
+class Table;
 }
 namespace ui {
 class DBGrid;
+struct GridColumn;
 class Panel;
 }
 namespace vouchers {
@@ -86,6 +88,8 @@ protected:
 
 private:
     void makeContractDraft(vouchers::ContractKind kind, bool payment);
+    // The table opened (or read again) in the grid through a source of this window's own, under the tab's title.
+    void showTable(const QString& tab, db::Table* table, const QString& sourceName, const QList<ui::GridColumn>& columns);
     void run(bool revaluation);
     QEventLoop* m_loop = nullptr;
     QList<commerce::CostCentreRow> m_costCentreRows;
