@@ -12,8 +12,8 @@ namespace {
 
 // Opcije.DB: the installation's one options row, in file order. The
 // subsystems add their options among these (db::addColumns at their places:
-// the ledger's, the staff's, the payroll's); the goods options stay here
-// until the goods and retail are built.
+// the ledger's, the staff's, the payroll's); those that several subsystems
+// read (the goods and retail options among them) stay here.
 TableDef opcije()
 {
     TableDef t = TableDef::named(QStringLiteral("Opcije"));
