@@ -1,7 +1,7 @@
 #pragma once
 // The recapitulations of the travel-cost payments (commuting "posao", meals
 // "ishrana" and lodging "smestaj" on business trips, one's own car
-// "automobil"): a run's lines per employee, the year's specification that goes
+// "automobil"): a run's lines per employee, the year's schedule per employee that goes
 // with form PPP-1, and the tax return PP OPJ-1 of a run. The runs and their
 // lines are the year's tables NakandeGl and NaknadeStavke of the contracts'
 // travel-cost module, read through the firm's connection with the year
@@ -75,7 +75,7 @@ struct TravelReport {
 // QuickRep1: the run's lines with the totals of the amounts as printed.
 std::unique_ptr<TravelReport> TravelRecapLayout(const std::vector<TravelRecapLine>& lines, const FirmHeader& firm,
                                                 const QString& title, const TravelRun& run);
-// PPP1: the year's specification, the tax at the constants' rate.
+// PPP1: the year's schedule per employee, the tax at the constants' rate.
 std::unique_ptr<TravelReport> TravelPppLayout(const std::vector<TravelPppLine>& lines, const FirmHeader& firm, int year,
                                               double taxRate);
 // PPOPJ1: the return, one page; `runLabel` "Za obracun br: ...".

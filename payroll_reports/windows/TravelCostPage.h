@@ -1,6 +1,6 @@
 #pragma once
 // Page "51" of the report window: the travel-cost recapitulation of a run,
-// the specification with form PPP-1 and the return PP OPJ-1, for the kind of
+// the schedule that goes with form PPP-1 and the return PP OPJ-1, for the kind of
 // cost of the menu that opened it ("posao", "ishrana", "smestaj",
 // "automobil"). The commands of the four travel-cost menus are installed by
 // their component names (the side-panel button that installs those menus is

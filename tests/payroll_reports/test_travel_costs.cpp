@@ -1,5 +1,5 @@
 // The travel-cost recapitulations: a run's own lines with totals of the
-// amounts as printed, the year's PPP-1 specification, the PP OPJ-1 row of each
+// amounts as printed, the year's PPP-1 schedule, the PP OPJ-1 row of each
 // kind, and page 51 opened by the commands of the travel-cost menus.
 #include <QLineEdit>
 #include "payroll_reports/TravelCosts.h"
@@ -73,7 +73,7 @@ TEST_F(TravelCosts, ARunsRecapitulationListsItsOwnLinesAndTotalsThemAsPrinted)
     EXPECT_TRUE(ReadTravelRecap(data(), {u("posao' or '1'='1"), 1, {}, 4}).empty());
 }
 
-TEST_F(TravelCosts, TheSpecificationSumsTheTaxableIncomeOfEveryRunOfTheYear)
+TEST_F(TravelCosts, TheScheduleSumsTheTaxableIncomeOfEveryRunOfTheYear)
 {
     const std::vector<TravelPppLine> lines = ReadTravelPpp(data());
     ASSERT_EQ(lines.size(), 3u);
