@@ -719,6 +719,11 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
         if (!place.contains(r))
             place.insert(r, place.size());
     const qsizetype count = place.size();
+    // the summary record holds the count in five digits
+    if (count > 99999)
+        throw db::Refused(QStringLiteral("Izabrano je %1 naloga, a polje \"Ukupan broj naloga\" zbirnog sloga prima najvise "
+                                         "99999. Izaberite manje naloga.\nFajlovi nisu napravljeni.")
+                              .arg(count));
     // Each chosen order is laid out as its row is read, into one order it
     // reuses (no text of its own per cell): its record and its object go to
     // the end of the bytes read so far, and both files are put together in
@@ -792,6 +797,11 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
         ids += QByteArray::number(rec);
     }
     ids += ']';
+    // and the total in para in fifteen
+    if (const QString para = Para(total); para.size() > 15)
+        throw db::Refused(QStringLiteral("Ukupan iznos izabranih naloga (%1 para) ne staje u polje \"Ukupan iznos\" zbirnog "
+                                         "sloga (najvise 15 cifara). Izaberite manje naloga.\nFajlovi nisu napravljeni.")
+                              .arg(para));
     const QString head = LabelRecord(header, date, day, int(count), total) + kCrLf +
                          SummaryRecord(header, date, int(count), total) + kCrLf;
     Cp1250Text* text = &body;

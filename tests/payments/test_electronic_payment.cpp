@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include "payments/ElectronicPayment.h"
 #include "platform/core/Encoding.h"
+#include "platform/core/Paths.h"
 #include "platform/db/Errors.h"
 #include "platform/db/testing/Workstations.h"
 #include "tests/payments/PaymentOrdersTest.h"
@@ -279,4 +280,43 @@ TEST_F(ElectronicPaymentTest, TheOrdersGoIntoThePairInTheOrderChosenEachOnce)
     const QByteArray one = json.mid(3, between - 3), two = json.mid(between + 6, json.size() - 8 - (between + 6));
     EXPECT_EQ(fileBytes(pair.json), "[\r\n" + two + "  },\r\n" + one + "  }\r\n]\r\n");
     EXPECT_EQ(stamped(7), 2);
+}
+
+TEST_F(ElectronicPaymentTest, ATotalOrCountTheSummaryRecordCannotHoldIsRefused)
+{
+    // 20 orders of 500 billion: 10^15 para, one digit more than the summary record's 15
+    p->Godina->exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = 1 WHERE \"intRB_Dan\" IS NULL"));
+    p->Godina->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                                   "INSERT INTO virmaniStavke (\"Vrsta\", \"Datum\", \"Filter\", \"Racun\", \"Iznos\") "
+                                   "SELECT 'razno', :d, :a, '205-200-20', 500000000000 FROM n"),
+                    {{QStringLiteral("d"), kDay}, {QStringLiteral("a"), kPayer}});
+    ASSERT_EQ(listed().size(), 20);
+    try {
+        write();
+        ADD_FAILURE() << "wrote a total the summary record cuts";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Ukupan iznos\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(stamped(7), 0);
+    EXPECT_TRUE(filesOfTheDay().isEmpty());
+    // 19 of them fit: 9.5 * 10^14 para
+    const QList<qint64> fit = listed().mid(1);
+    EXPECT_EQ(payments::WritePaymentFiles(*p->Godina, kDay, kPayer, QStringLiteral("7"), header, fit).count, 19);
+    const QByteArray text = fileBytes(core::joinPath(payments::PaymentFileFolder(kDay), QStringLiteral("EXTDAT_20240301_07.txt")));
+    EXPECT_EQ(text.mid(252 + 63, 15), QByteArray("950000000000000"));
+
+    // 100,000 orders: one more than the summary record's five digits of the count
+    p->Godina->exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = 1 WHERE \"intRB_Dan\" IS NULL"));
+    p->Godina->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                   "INSERT INTO virmaniStavke (\"Vrsta\", \"Datum\", \"Filter\", \"Racun\", \"Iznos\") "
+                                   "SELECT 'razno', :d, :a, '205-200-20', 1 FROM n"),
+                    {{QStringLiteral("d"), kDay}, {QStringLiteral("a"), kPayer}});
+    try {
+        write(QStringLiteral("8"));
+        ADD_FAILURE() << "wrote a count the summary record cuts";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Ukupan broj naloga\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(stamped(8), 0);
+    EXPECT_EQ(filesOfTheDay().size(), 2);
 }
