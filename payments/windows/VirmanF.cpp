@@ -16,6 +16,7 @@
 #include "payments/windows/BiranjeF.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Show.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Grid.h"
@@ -233,9 +234,12 @@ void TVirmanF::ObrisiClick(bool all)
         return;
     }
     ui::BusyCursor busy;
-    v.first();
-    while (!v.isEmpty())
-        v.deleteRecord();
+    // all of them or none: a failure half-way rolls back what went before
+    db::inTransaction(*v.database(), [&v] {
+        v.first();
+        while (!v.isEmpty())
+            v.deleteRecord();
+    });
 }
 
 void TVirmanF::PartnerClick()

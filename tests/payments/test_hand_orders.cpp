@@ -72,3 +72,27 @@ TEST_F(HandOrdersTest, AnOrderIsKeptWhileEnteredAndItsCodesMustBeDigits)
     EXPECT_TRUE(text.contains(QStringLiteral("Dobavljac doo"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("250,50"))) << text.toStdString();
 }
+
+TEST_F(HandOrdersTest, DeletingAllOrdersIsOneWriteThatAFailureLeavesWhole)
+{
+    db::Database& g = *p->Godina;
+    for (int i = 1; i <= 3; ++i)
+        g.exec(QStringLiteral("INSERT INTO virmaniStavke (\"Vrsta\", \"Datum\", \"Filter\", \"Racun\", \"Iznos\") VALUES "
+                              "('razno', '2024-03-01', '840-111-11', '205-777-77', :i)"),
+               {{QStringLiteral("i"), i * 100}});
+    dm->VirmaniRazno->refresh();
+    // the last order cannot go: the first two must stay with it
+    g.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON virmaniStavke WHEN old.\"Iznos\" = 300 "
+                          "BEGIN SELECT RAISE(ABORT, 'disk'); END"));
+    TVirmanF w;
+    w.show();
+    ask().button(6);
+    EXPECT_THROW(w.ObrisiClick(true), db::Error);
+    EXPECT_EQ(count(g, QStringLiteral("SELECT count(*) FROM virmaniStavke WHERE \"Vrsta\" = 'razno'")), 3);
+    EXPECT_EQ(dm->VirmaniRazno->recordCount(), 3);
+    g.exec(QStringLiteral("DROP TRIGGER refuse"));
+    ask().button(6);
+    w.ObrisiClick(true);
+    EXPECT_EQ(count(g, QStringLiteral("SELECT count(*) FROM virmaniStavke WHERE \"Vrsta\" = 'razno'")), 0);
+    EXPECT_TRUE(dm->VirmaniRazno->isEmpty());
+}
