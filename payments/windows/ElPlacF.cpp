@@ -212,8 +212,10 @@ void TfrmFin_ElPlac::RefreshOrderList()
     Edit8->setText(firm.mesto);
     const QList<payments::PaymentFileOrder> undated = payments::UndatedOrders(year(), account);
     LabelUndated->setVisible(!undated.isEmpty() && !account.isEmpty());
-    LabelUndated->setText(QStringLiteral("Naloga bez datuma isplate za ovaj racun: %1. Ne ulaze ni u jedan fajl dok im "
-                                         "paket ne dobije datum isplate.")
+    // nothing gives such a batch a date afterwards: the orders are made again
+    LabelUndated->setText(QStringLiteral("Naloga bez datuma isplate za ovaj racun: %1 (generisani sa \"Ostavi prazno\"). Ne "
+                                         "ulaze ni u jedan fajl: obrisite ih (\"Brisanje virmana\" u prozoru u kome su "
+                                         "generisani) i generisite ponovo, sa datumom isplate.")
                               .arg(undated.size()));
     Panel2->setVisible(!oneDay);
     Panel3->setVisible(!oneDay);

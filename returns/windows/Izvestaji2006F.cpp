@@ -44,6 +44,9 @@ QString u(const char* t) { return QString::fromUtf8(t); }
 
 constexpr int kHelpContext = 175;
 constexpr const char* kPppTitle = "Izveštaj: Obrazac PPP";
+constexpr const char* kNobodyHasLines =
+    "Nijedno lice sa spiska nema stavku u podacima za PPP-PO, pa potvrde nisu odštampane. Podaci se pripremaju komandom "
+    "\"Inicijalno punjenje podataka pre kreiranja izvestaja\" menija \"PPP_PO\".";
 constexpr const char* kByUnits = " - po radnim jedinicama";
 
 db::Query* persons()
@@ -557,8 +560,11 @@ void TfrmIzvestaji2006::Button5Click()
         }
         if (!q->isEmpty())
             q->last();
-        if (c.count() == 0)
+        if (c.count() == 0) {
+            // nothing to print is said, with the command that fills the data
+            ui::interaction().information(u(kNobodyHasLines));
             return;
+        }
         doc = report::layOut(c.report());
     }
     PrintAll(doc);

@@ -23,6 +23,7 @@
 #include "tests/payments/PaymentOrdersTest.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -203,6 +204,14 @@ TEST_F(OrderWindowsTest, TheElectronicPaymentWindowWritesThePairOfTheSelectedOrd
     EXPECT_EQ(w.qElPlac->recordCount(), 0);
     w.Edit3->clear();
     EXPECT_EQ(w.qElPlac->recordCount(), 3);
+    // a batch made without a date goes into no file: the line says how its orders get one
+    EXPECT_TRUE(w.LabelUndated->isHidden());
+    p->Godina->exec(QStringLiteral("INSERT INTO virmaniGl (\"Vrsta\", \"Racun_Duznik\") VALUES ('stalno zaposleni', '840-111-11')"));
+    p->Godina->exec(QStringLiteral("INSERT INTO virmaniStavke (\"RecGla\", \"Iznos\", \"Racun\") VALUES (:b, 10, '160-100-10')"),
+                    {{QStringLiteral("b"), p->Godina->lastInsertRowId()}});
+    w.RefreshOrderList();
+    EXPECT_FALSE(w.LabelUndated->isHidden());
+    EXPECT_TRUE(w.LabelUndated->text().contains(QStringLiteral("\"Brisanje virmana\""))) << w.LabelUndated->text().toStdString();
 }
 
 TEST_F(OrderWindowsTest, TheOrderListRoundsABatchToWholeDinarsAndRefusesDeletingFromNone)

@@ -170,6 +170,16 @@ TEST_F(Certificates, PrintingEveryoneTakesTheFilteredListAndSkipsPersonsWithoutR
     // the list stands on its last row
     db::Dataset* q = data().DataSet(QStringLiteral("TdmDorvDataModule.qSvaLica"));
     EXPECT_EQ(q->recNo(), q->recordCount());
+
+    // nobody of the list has rows: nothing is printed, and that is said with the command that fills them
+    search(w, 0, "Radnik");
+    ask().clear();
+    ask().button(1);
+    answerDialog(w->Button5, "9");
+    EXPECT_EQ(printed.size(), 2);
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_TRUE(ask().asked().at(0).text.contains(QStringLiteral("\"Inicijalno punjenje podataka pre kreiranja izvestaja\"")))
+        << ask().asked().at(0).text.toStdString();
 }
 
 TEST_F(Certificates, TheNetReductionCertificatesListOnlyPositiveReductions)
