@@ -60,6 +60,14 @@ public:
             result.error = TOSF::YearLockedText();
             return result;
         }
+        // The end date is the run's date and each asset's date of its last
+        // run: one outside the year would let the year's run be made again
+        // (an earlier year) or pass the assets over in the years to come.
+        if (!m_period.end.isValid() || m_period.end.year() != m_year) {
+            result.error = u("Datum \"... do (ukljucujuci i ovaj dan):\" mora biti u poslovnoj %1. godini. Ništa nije upisano.")
+                               .arg(m_year);
+            return result;
+        }
         m_k = k;
         QHash<QString, double> rates;
         if (!m_revaluation)

@@ -45,6 +45,8 @@ TEST_F(AssetRunWindow, NoviRunsTheDepreciationAndObrisiTakesItBack)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Label1->text(), QStringLiteral("Amortizacija osnovnih sredstava za period:"));
         EXPECT_EQ(dialog->DateTimePicker2->date(), QDate(kYear, 12, 31));
+        dialog->DateTimePicker2->setDate(QDate(kYear + 1, 3, 31));   // the run's dates stay in the year
+        EXPECT_EQ(dialog->DateTimePicker2->date(), QDate(kYear, 12, 31));
         dialog->CheckBox1->setChecked(false);
         EXPECT_TRUE(dialog->Panel1->isVisibleTo(dialog));
         dialog->Edit1->setText(QStringLiteral("1"));

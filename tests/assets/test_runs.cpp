@@ -256,6 +256,31 @@ TEST_F(AssetRuns, AnEmptyRunAFailureHalfWayAndTheYearLockWriteNothing)
     EXPECT_EQ(runLines(second.header, QStringLiteral("002")).size(), 1);
 }
 
+TEST_F(AssetRuns, AnEndDateOutsideTheYearIsRefusedSoTheYearIsRunOnce)
+{
+    registerAsset(QStringLiteral("001"), 1200, 0, QDate(kYear - 1, 1, 1));
+    item(QStringLiteral("001"), QStringLiteral("007A"), day(1, 1), 1200, 0);
+    coefficients(0.1, 0.2, 0.3);
+    // an end in the year before would let the year be run again; one after it pass the asset over for years
+    for (const QDate& end : {QDate(kYear - 1, 12, 31), QDate(kYear + 1, 1, 31), QDate()})
+        for (const bool revaluation : {false, true}) {
+            SCOPED_TRACE(end.toString(Qt::ISODate).toStdString() + (revaluation ? " revaluation" : " depreciation"));
+            assets::RunPeriod p = yearEnd();
+            p.end = end;
+            const assets::RunResult r =
+                revaluation ? assets::RunRevaluation(podaci(), p) : assets::RunDepreciation(podaci(), p);
+            EXPECT_TRUE(r.error.contains(QStringLiteral("\"... do (ukljucujuci i ovaj dan):\" mora biti u poslovnoj %1. godini")
+                                             .arg(kYear)))
+                << r.error.toStdString();
+        }
+    EXPECT_EQ(runHeaders(), 0);
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 0);
+    EXPECT_FALSE(reg(QStringLiteral("001")).value(3).toDate().isValid());
+    ASSERT_TRUE(assets::RunDepreciation(podaci(), yearEnd()).ok());
+    EXPECT_FALSE(assets::RunDepreciation(podaci(), yearEnd()).ok());
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 120);
+}
+
 TEST_F(AssetRuns, TwoWorkstationsRunningTheSamePeriodMakeOneRun)
 {
     registerAsset(QStringLiteral("001"), 1200, 0, QDate(kYear - 1, 1, 1));

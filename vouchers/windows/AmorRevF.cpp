@@ -104,6 +104,9 @@ void TAmorRevF::BitBtn1Click()
 std::optional<assets::RunPeriod> TAmorRevF::Execute(const QString& heading, int year)
 {
     Label1->setText(heading);
+    // the run books into the active year only
+    for (QDateTimeEdit* d : {DateTimePicker1, DateTimePicker2})
+        d->setDateRange(QDate(year, 1, 1), QDate(year, 12, 31));
     DateTimePicker1->setDate(QDate(year, 1, 1));
     DateTimePicker2->setDate(QDate(year, 12, 31));
     Konacni->setChecked(true);
