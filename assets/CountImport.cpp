@@ -408,6 +408,57 @@ CountBookingResult BookCountDifferences(TOSF& osf, CountTab tab, const QString& 
     }
     db::Table& gla = *osf.OSGla;
     db::Table& lines = *osf.OSStavke;
+    // Inside each line's write the count row is read again: a difference that
+    // another workstation booked (or changed) since this view was read is not
+    // booked twice; a booked row is brought back in line with the books in the
+    // same write, so a line and its row change together or not at all.
+    const Row* current = nullptr;
+    const auto stillOpen = [&](const Row& r) {
+        const QList<db::Row> now = p.Godina->select(
+            QStringLiteral("SELECT \"Kolicina\", \"Novo_popisno_mesto\", \"Ignore\" FROM Ostrel WHERE \"Record\" = :r"),
+            {{QStringLiteral("r"), r.record}});
+        if (now.isEmpty() || now.first().value(2).toString() == kIgnore)
+            return false;
+        if (tab == CountTab::Place)
+            return now.first().value(1).toString() == r.newPlace;
+        return std::abs(now.first().value(0).toDouble() - r.kolicina) < 1e-9;
+    };
+    const auto bringInLine = [&](const Row& r) {
+        if (tab == CountTab::Place)
+            p.Godina->exec(QStringLiteral("UPDATE Ostrel SET \"Novo_popisno_mesto\" = NULL WHERE \"Record\" = :r"),
+                           {{QStringLiteral("r"), r.record}});
+        else
+            p.Godina->exec(
+                QStringLiteral("UPDATE Ostrel SET \"Staro_popisno_mesto\" = s.\"Sifra_popisnog_mesta\", "
+                               "\"Nabavna_vrednost\" = CASE WHEN :surplus THEN s.\"Nabavna_vrednost\" ELSE Ostrel.\"Nabavna_vrednost\" END, "
+                               "\"Otpisana_vrednost\" = CASE WHEN :surplus THEN s.\"Otpisana_vrednost\" ELSE Ostrel.\"Otpisana_vrednost\" END, "
+                               "\"Kolicina_baza\" = s.\"Kolicina\", \"Kolicina\" = coalesce(Ostrel.\"Ocitano\", 0) - coalesce(s.\"Kolicina\", 0) "
+                               "FROM OSStanje s WHERE s.\"Sifra_osnovnog_sredstva\" = Ostrel.\"Sifra_osnovnog_sredstva\" AND "
+                               "Ostrel.\"Record\" = :r"),
+                {{QStringLiteral("r"), r.record}, {QStringLiteral("surplus"), tab == CountTab::Surplus}});
+    };
+    struct Chained {
+        db::Table& t;
+        db::Dataset::Event whileWriting = t.whileWriting;
+        std::function<void(db::Dataset&, qint64)> afterWriting = t.afterWriting;
+        ~Chained()
+        {
+            t.whileWriting = whileWriting;
+            t.afterWriting = afterWriting;
+        }
+    } chained{lines};
+    lines.whileWriting = [&](db::Dataset& ds) {
+        if (chained.whileWriting)
+            chained.whileWriting(ds);
+        if (current && ds.state() != db::DataSetState::Browse && !stillOpen(*current))
+            throw db::Refused(u("razlika je u međuvremenu proknjižena ili promenjena (na drugoj radnoj stanici); stavka nije upisana."));
+    };
+    lines.afterWriting = [&](db::Dataset& ds, qint64 rowId) {
+        if (chained.afterWriting)
+            chained.afterWriting(ds, rowId);
+        if (current)
+            bringInLine(*current);
+    };
     gla.append();
     gla[QStringLiteral("SifraVrstaPromene")] = kind;
     gla[QStringLiteral("DatumKnjizenja")].setValue(date);
@@ -415,6 +466,7 @@ CountBookingResult BookCountDifferences(TOSF& osf, CountTab tab, const QString& 
     result.header = gla[QStringLiteral("Record")].asInteger();
     for (const Row& r : rows) {
         bool posted = false;
+        current = &r;
         try {
             lines.append();
             lines[QStringLiteral("SifraOS")] = r.code;
@@ -441,6 +493,7 @@ CountBookingResult BookCountDifferences(TOSF& osf, CountTab tab, const QString& 
         } catch (const db::Error& e) {
             result.refusals << r.code + QStringLiteral(": ") + db::userMessage(e);
         }
+        current = nullptr;
         if (!posted) {
             if (lines.state() != db::DataSetState::Browse)
                 lines.cancel();
@@ -448,19 +501,6 @@ CountBookingResult BookCountDifferences(TOSF& osf, CountTab tab, const QString& 
             continue;
         }
         ++result.booked;
-        // the row brought back in line with the books
-        if (tab == CountTab::Place)
-            p.Godina->exec(QStringLiteral("UPDATE Ostrel SET \"Novo_popisno_mesto\" = NULL WHERE \"Record\" = :r"),
-                           {{QStringLiteral("r"), r.record}});
-        else
-            p.Godina->exec(
-                QStringLiteral("UPDATE Ostrel SET \"Staro_popisno_mesto\" = s.\"Sifra_popisnog_mesta\", "
-                               "\"Nabavna_vrednost\" = CASE WHEN :surplus THEN s.\"Nabavna_vrednost\" ELSE Ostrel.\"Nabavna_vrednost\" END, "
-                               "\"Otpisana_vrednost\" = CASE WHEN :surplus THEN s.\"Otpisana_vrednost\" ELSE Ostrel.\"Otpisana_vrednost\" END, "
-                               "\"Kolicina_baza\" = s.\"Kolicina\", \"Kolicina\" = coalesce(Ostrel.\"Ocitano\", 0) - coalesce(s.\"Kolicina\", 0) "
-                               "FROM OSStanje s WHERE s.\"Sifra_osnovnog_sredstva\" = Ostrel.\"Sifra_osnovnog_sredstva\" AND "
-                               "Ostrel.\"Record\" = :r"),
-                {{QStringLiteral("r"), r.record}, {QStringLiteral("surplus"), tab == CountTab::Surplus}});
     }
     for (db::Table* t : {osf.tabUvezenoVisak, osf.tabUvezenoManjak, osf.tabUvezenoMesto})
         if (t->active())

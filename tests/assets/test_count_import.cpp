@@ -9,6 +9,7 @@
 #include "assets/CountImport.h"
 #include "platform/core/Encoding.h"
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "tests/assets/AssetsTest.h"
 
 namespace {
@@ -244,6 +245,34 @@ TEST_F(CountImport, TheShortagesBookedLeaveTheirViewAndARefusedRowStays)
     EXPECT_EQ(moved.booked, 1);
     EXPECT_TRUE(codes(osf->tabUvezenoMesto).isEmpty());
     EXPECT_EQ(state(QStringLiteral("004")).place, QStringLiteral("015N"));
+}
+
+TEST_F(CountImport, ADifferenceBookedOnAnotherWorkstationMeanwhileIsNotBookedAgain)
+{
+    ASSERT_TRUE(import(write(fixture())).ok());
+    godina().exec(QStringLiteral("UPDATE Ostrel SET \"Ignore\" = 'Ok' WHERE \"Sifra_osnovnog_sredstva\" = '002'"));
+    EXPECT_EQ(codes(osf->tabUvezenoVisak), (QStringList{"002", "007"}));   // this workstation's view shows the surplus
+    // the other books it first: the state holds what was found, its row is in line
+    db::testing::OtherWorkstation other(godina());
+    other.exec(QStringLiteral("UPDATE OSStanje SET \"Kolicina\" = 2 WHERE \"Sifra_osnovnog_sredstva\" = '002'"));
+    other.exec(QStringLiteral("UPDATE Ostrel SET \"Kolicina\" = 0, \"Kolicina_baza\" = 2 WHERE \"Sifra_osnovnog_sredstva\" = '002'"));
+    const assets::CountBookingResult r = assets::BookCountDifferences(*osf, CountTab::Surplus, QStringLiteral("015"), day(12, 31));
+    EXPECT_EQ(r.booked, 0);
+    ASSERT_EQ(r.refusals.size(), 1);
+    EXPECT_TRUE(r.refusals.first().contains(QStringLiteral("na drugoj radnoj stanici"))) << r.refusals.first().toStdString();
+    EXPECT_EQ(state(QStringLiteral("002")).kolicina, 2);
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM OSStavke")).toInt(), 0);
+
+    // one still open is booked, and its row brought in line in the same write
+    godina().exec(QStringLiteral("UPDATE Ostrel SET \"Kolicina\" = 1, \"Kolicina_baza\" = 1 WHERE \"Sifra_osnovnog_sredstva\" = '002'"));
+    godina().exec(QStringLiteral("UPDATE OSStanje SET \"Kolicina\" = 1 WHERE \"Sifra_osnovnog_sredstva\" = '002'"));
+    osf->OSStanje->refresh();
+    codes(osf->tabUvezenoVisak);
+    const assets::CountBookingResult again = assets::BookCountDifferences(*osf, CountTab::Surplus, QStringLiteral("015"), day(12, 31));
+    EXPECT_EQ(again.booked, 1);
+    EXPECT_EQ(state(QStringLiteral("002")).kolicina, 2);
+    EXPECT_EQ(row(QStringLiteral("002")).value(0).toDouble(), 0);
+    EXPECT_EQ(codes(osf->tabUvezenoVisak), (QStringList{"007"}));
 }
 
 } // namespace
