@@ -274,14 +274,27 @@ void TOSF::installRegisters()
         ds[QStringLiteral("KomNaz")] = str(ds, QStringLiteral("Sifra")) + QLatin1Char(' ') + str(ds, QStringLiteral("Naziv"));
     };
 
-    // An asset or item that the year's state or documents still name stays:
-    // checked before the delete, and again inside its write with the year's
-    // file held as read until the delete commits.
+    // An asset or item that the year's state or documents still name stays,
+    // and keeps its code (the year's rows find it by the code): checked before
+    // the delete or the post, and again inside the write with the year's file
+    // held as read until it commits.
     for (const Book book : {Book::FixedAssets, Book::SmallInventory}) {
         db::Table& reg = book == Book::FixedAssets ? os : si;
         const QString text = book == Book::FixedAssets
                                  ? u("Osnovno sredstvo ima promene ili stanje u poslovnoj godini, pa se ne može obrisati.")
                                  : u("Predmet inventara ima promene ili stanje u poslovnoj godini, pa se ne može obrisati.");
+        const QString renamed =
+            book == Book::FixedAssets
+                ? u("Osnovno sredstvo ima promene ili stanje u poslovnoj godini, pa mu se šifra ne može promeniti.")
+                : u("Predmet inventara ima promene ili stanje u poslovnoj godini, pa mu se šifra ne može promeniti.");
+        // the stored code of a record being edited whose code was changed
+        const auto formerCode = [](db::Dataset& ds) {
+            if (ds.state() != db::DataSetState::Edit)
+                return QString();
+            const db::Field& f = ds[QStringLiteral("Sifra")];
+            const QString before = f.oldValue().toString();
+            return before == f.value().toString() ? QString() : before;
+        };
         const auto used = [book](db::Database& year, const QString& code) {
             const assets::BookTables& t = assets::TablesOf(book);
             return year.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE \"Sifra_osnovnog_sredstva\" = :s) OR "
@@ -296,12 +309,21 @@ void TOSF::installRegisters()
                 db::abort();
             }
         };
-        reg.whileWriting = [this, used, text](db::Dataset& ds) {
-            if (ds.state() != db::DataSetState::Browse || !podaci.Godina->isConnected())
+        reg.beforePost = [this, used, renamed, formerCode](db::Dataset& ds) {
+            const QString before = formerCode(ds);
+            if (!before.isEmpty() && podaci.Godina->isConnected() && used(*podaci.Godina, before)) {
+                ui::interaction().information(renamed);
+                db::abort();
+            }
+        };
+        reg.whileWriting = [this, used, text, renamed, formerCode](db::Dataset& ds) {
+            const bool deleting = ds.state() == db::DataSetState::Browse;
+            const QString code = deleting ? str(ds, QStringLiteral("Sifra")) : formerCode(ds);
+            if (code.isEmpty() || !podaci.Godina->isConnected())
                 return;
             db::Database* year = ds.database()->readHeldUntilTransactionEnds(podaci.Godina->folder());
-            if (year && used(*year, str(ds, QStringLiteral("Sifra"))))
-                throw db::Refused(text);
+            if (year && used(*year, code))
+                throw db::Refused(deleting ? text : renamed);
         };
     }
 

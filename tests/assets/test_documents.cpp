@@ -342,8 +342,37 @@ TEST_F(AssetDocuments, AnAssetInUseIsNotDeletedFromTheRegister)
     ask().button(1);
     EXPECT_THROW(os.deleteRecord(), db::Abort);
     EXPECT_EQ(firma().scalar(QStringLiteral("SELECT COUNT(*) FROM OS")).toInt(), 2);
-    // unused: goes
+    // nor does it take another code: the year's rows would lose it
+    ASSERT_TRUE(os.locate(QStringLiteral("Sifra"), a));
+    os.edit();
+    os[QStringLiteral("Sifra Gla")].setValue(7);
+    ask().button(1);
+    EXPECT_THROW(os.post(), db::Abort);
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("šifra ne može promeniti"))) << ask().asked().last().text.toStdString();
+    os.cancel();
+    // its other fields may change
+    os.edit();
+    os[QStringLiteral("Naziv")] = QStringLiteral("Sto za sastanke");
+    os.post();
+    EXPECT_EQ(firma().scalar(QStringLiteral("SELECT \"Sifra\" FROM OS WHERE \"Naziv\" = 'Sto za sastanke'")).toString(), a);
+    // an unused one may, unless another workstation books it meanwhile
     ASSERT_TRUE(os.locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    os.edit();
+    os[QStringLiteral("Sifra Gla")].setValue(8);
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(firma(), [&other](db::Database&) {
+        other.exec(QStringLiteral("INSERT INTO OSStanje (\"Sifra_osnovnog_sredstva\", \"Kolicina\", \"Nabavna_vrednost\", "
+                                  "\"Otpisana_vrednost\") VALUES ('002', 1, 5, 0)"));
+    });
+    EXPECT_THROW(os.post(), db::Refused);
+    os.cancel();
+    EXPECT_EQ(firma().scalar(QStringLiteral("SELECT COUNT(*) FROM OS WHERE \"Sifra\" = '002'")).toInt(), 1);
+    godina().exec(QStringLiteral("DELETE FROM OSStanje WHERE \"Sifra_osnovnog_sredstva\" = '002'"));
+    os.edit();
+    os[QStringLiteral("Sifra Gla")].setValue(8);
+    os.post();
+    EXPECT_EQ(os[QStringLiteral("Sifra")].asString(), QStringLiteral("008"));
+    // unused: goes
     os.deleteRecord();
     EXPECT_EQ(firma().scalar(QStringLiteral("SELECT COUNT(*) FROM OS")).toInt(), 1);
 }
