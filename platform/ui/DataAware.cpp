@@ -10,6 +10,7 @@
 #include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/ui/Keys.h"
 
@@ -119,7 +120,12 @@ bool setFieldFromText(db::Field& f, const QString& text)
     } catch (const db::Abort&) {
         return false;   // a field check refused the value silently
     } catch (const db::Error& e) {
-        interaction().error(db::userMessage(e));
+        // the field's own refusal names its column: the user sees its caption
+        QString message = db::userMessage(e);
+        const QString caption = fieldCaption(f);
+        if (caption.compare(f.fieldName(), Qt::CaseInsensitive) != 0)
+            message.replace(QStringLiteral("polja \"%1\"").arg(f.fieldName()), QStringLiteral("polja \"%1\"").arg(caption));
+        interaction().error(message);
         return false;
     }
 }

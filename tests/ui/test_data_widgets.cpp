@@ -143,6 +143,16 @@ TEST_F(DataWidgetsTest, EditsTakeLocaleNumbersDatesAndUpperCase)
     EXPECT_EQ(ask().asked().last().text, "'12x' nije ispravan broj.");
     EXPECT_EQ((*data)["Iznos"].asCurrency(), core::Currency::fromRaw(12345600));
     EXPECT_EQ(w.DBEdit3->text(), "12x");
+    // An amount past the field's range is refused naming the field by its caption.
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->text() == "Iznos:")
+            l->setText("Ukupno za isplatu:");
+    ask().button(Ok);
+    ASSERT_TRUE(ui::testing::type(&w, "DBEdit3", "600000000000"));
+    EXPECT_TRUE(ask().asked().last().text.contains("polja \"Ukupno za isplatu\"")) << ask().asked().last().text.toStdString();
+    EXPECT_EQ((*data)["Iznos"].asCurrency(), core::Currency::fromRaw(12345600));
+    ask().button(Ok);
+    ASSERT_TRUE(ui::testing::type(&w, "DBEdit3", "12x"));
     // Posting with that text still in the edit is refused too.
     ask().button(Ok);
     EXPECT_THROW(data->post(), db::Abort);
