@@ -140,7 +140,7 @@ void prepare()
         *bytes = file.readAll();
         QFile::remove(path);
     }
-    payments::ClearDayNumber(g, g_fileOrders);
+    payments::ClearDayNumber(g, 1, g_fileOrders);
 }
 
 void BM_PayrollOrders(benchmark::State& state)
@@ -249,7 +249,7 @@ void BM_PaymentFiles(benchmark::State& state)
             state.SkipWithError("orders missing");
         QFile::remove(pair.txt);
         QFile::remove(pair.json);
-        payments::ClearDayNumber(g, g_fileOrders);
+        payments::ClearDayNumber(g, 1, g_fileOrders);
         state.ResumeTiming();
     }
 }
@@ -292,7 +292,7 @@ void BM_PaymentFilesBare(benchmark::State& state)
         state.PauseTiming();
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        payments::ClearDayNumber(g, g_fileOrders);
+        payments::ClearDayNumber(g, 1, g_fileOrders);
         state.ResumeTiming();
     }
 }

@@ -858,13 +858,22 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
     return pair;
 }
 
-int ClearDayNumber(db::Database& year, const QList<qint64>& records)
+int ClearDayNumber(db::Database& year, int dayNumber, const QList<qint64>& records)
 {
     db::Transaction t(year);
     int n = 0;
-    for (qint64 r : records)
-        n += year.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = NULL WHERE \"Record\" = :r"),
-                       {{QStringLiteral("r"), r}});
+    for (qint64 r : records) {
+        const int cleared = year.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = NULL WHERE \"Record\" = :r AND "
+                                                     "\"intRB_Dan\" = :n"),
+                                      {{QStringLiteral("r"), r}, {QStringLiteral("n"), dayNumber}});
+        // another workstation cleared it, or sent it again under another number
+        if (cleared == 0)
+            throw db::Refused(QStringLiteral("Nalog %1 vise nema redni broj %2 (u medjuvremenu je promenjen ili obrisan). "
+                                             "Osvezite spisak.\nNijednom nalogu redni broj nije obrisan.")
+                                  .arg(r)
+                                  .arg(dayNumber));
+        n += cleared;
+    }
     t.commit();
     return n;
 }

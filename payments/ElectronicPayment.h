@@ -104,6 +104,8 @@ PaymentFilePair WritePaymentFiles(db::Database& year, const QDate& date, const Q
 // "renamed"); a throw there stands for a failure at that point.
 extern std::function<void(const QString& stage)> PaymentFileStepForTests;
 // Clears the day number of the orders (to be written again); returns how many.
-int ClearDayNumber(db::Database& year, const QList<qint64>& records);
+// Only orders that still carry `dayNumber` are cleared, checked inside the
+// write: one sent again meanwhile under another number refuses them all.
+int ClearDayNumber(db::Database& year, int dayNumber, const QList<qint64>& records);
 
 } // namespace payments

@@ -257,7 +257,10 @@ void TfrmFin_ElPlac::BitBtn2Click()
     QList<qint64> records;
     for (int row : DBGrid1->selectedRows())
         records << qElPlac->rowValue(row, qElPlac->fieldByName(QStringLiteral("Record")).index()).toLongLong();
-    payments::ClearDayNumber(year(), records);
+    bool isNumber = false;
+    const int day = Edit3->text().trimmed().toInt(&isNumber);
+    if (isNumber)
+        payments::ClearDayNumber(year(), day, records);
     RefreshOrderList();
 }
 

@@ -161,7 +161,7 @@ TEST_F(ElectronicPaymentTest, ThePairIsTheHandMadePairByteForByteAndStampsItsOrd
     EXPECT_EQ(payments::NextDayNumber(*p->Godina, kDay), 8);
     // the orders of day number 7, cleared, can go again under a new number
     EXPECT_EQ(payments::PaymentFileOrders(*p->Godina, kDay, kPayer, 7).size(), 2);
-    EXPECT_EQ(payments::ClearDayNumber(*p->Godina, {first, hand}), 2);
+    EXPECT_EQ(payments::ClearDayNumber(*p->Godina, 7, {first, hand}), 2);
     EXPECT_EQ(listed(), (QList<qint64>{first, hand}));
     EXPECT_EQ(payments::NextDayNumber(*p->Godina, kDay), 8);   // the files of 7 stay
     EXPECT_THROW(write(), db::Refused);
@@ -319,4 +319,24 @@ TEST_F(ElectronicPaymentTest, ATotalOrCountTheSummaryRecordCannotHoldIsRefused)
     }
     EXPECT_EQ(stamped(8), 0);
     EXPECT_EQ(filesOfTheDay().size(), 2);
+}
+
+TEST_F(ElectronicPaymentTest, AnOrderSentAgainMeanwhileUnderAnotherNumberKeepsIt)
+{
+    ASSERT_EQ(write().count, 2);
+    // listed under day number 7 here; meanwhile another workstation clears the first
+    // and sends it again as number 8
+    db::testing::OtherWorkstation other(*p->Godina);
+    other.atNextWriteOf(*p->Godina, [this](db::Database& g) {
+        g.exec(QStringLiteral("UPDATE virmaniStavke SET \"intRB_Dan\" = 8 WHERE \"Record\" = :r"), {{QStringLiteral("r"), first}});
+    });
+    try {
+        payments::ClearDayNumber(*p->Godina, 7, {first, hand});
+        ADD_FAILURE() << "cleared an order of day number 8";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("vise nema redni broj 7"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(stamped(8), 1);
+    EXPECT_EQ(stamped(7), 1);   // nothing cleared
+    EXPECT_TRUE(listed().isEmpty());
 }
