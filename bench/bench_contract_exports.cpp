@@ -5,10 +5,19 @@
 // PDF against bare QPdfWriter drawing of the same boxes and texts; each against
 // its bare twin: the SQLite C API marking and reading the same rows in one
 // transaction and writing the same bytes (made once beforehand) to temporary
-// files renamed into place, with stdio. The Treasury's text and JSON files
-// alone (their records formatted, without the sheet) are a pair of their own.
+// files renamed into place, with stdio. The Treasury's sheet is a real xlsx on
+// the bare side too: the XML of each package entry (made once beforehand)
+// deflated with zlib at the levels our writer uses (the fastest from 64 KB on)
+// into a zip written with stdio, as a plain C program writes one. The
+// Treasury's text and JSON files alone (their records formatted, without the
+// sheet) are a pair of their own.
 #include <sqlite3.h>
+#include <zip.h>
+#include <zlib.h>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 #include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
@@ -41,7 +50,8 @@ struct Env {
     QList<qint64> orders, vouchers;
     contracts::TreasuryPayer payer{QStringLiteral("840-0000001234567-89"), QStringLiteral("Škola Đorđe Čučić"),
                                    QStringLiteral("Niš")};
-    QByteArray text, json, sheet, voucherFile;
+    QByteArray text, json, voucherFile;
+    std::vector<std::pair<std::string, std::string>> sheetEntries;   // the xlsx's entries, in its order
 
     Env()
     {
@@ -84,7 +94,8 @@ struct Env {
             contracts::ExportTreasuryPayments(godina, orders, payer, kToday, file("Eksport.txt"));
         text = read(r.textPath);
         json = read(r.jsonPath);
-        sheet = read(r.workbookPath);
+        sheetEntries = entriesOf(r.workbookPath);
+        checkBareSheet(r.workbookPath);
         contracts::ExportLedgerVouchers(godina, vouchers, file("Nalozi.csv"));
         voucherFile = read(file("Nalozi.csv"));
         reset();
@@ -95,6 +106,24 @@ struct Env {
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void checkBareSheet(const QString& ours) const;
+    static std::vector<std::pair<std::string, std::string>> entriesOf(const QString& path)
+    {
+        std::vector<std::pair<std::string, std::string>> entries;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+        for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(z, zip_uint64_t(i), 0, &st);
+            std::string data(size_t(st.size), '\0');
+            zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+            entries.emplace_back(st.name, std::move(data));
+        }
+        if (z)
+            zip_close(z);
+        return entries;
     }
     void reset()
     {
@@ -119,6 +148,100 @@ void bareWrite(const QString& path, const QByteArray& bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
     std::fclose(f);
     std::rename(tmp.constData(), path.toLocal8Bit().constData());
+}
+
+void put16(std::string& out, unsigned v)
+{
+    out += char(v & 0xff);
+    out += char(v >> 8 & 0xff);
+}
+void put32(std::string& out, unsigned long v)
+{
+    put16(out, unsigned(v & 0xffff));
+    put16(out, unsigned(v >> 16 & 0xffff));
+}
+
+// The entries as a zip package: each deflated raw with zlib (the fastest level
+// from 64 KB on, the usual one below), its local header, the central directory,
+// written to a temporary file renamed into place.
+void bareXlsx(const QString& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    const QByteArray tmp = (path + QStringLiteral(".tmp")).toLocal8Bit();
+    FILE* f = std::fopen(tmp.constData(), "wb");
+    std::string central, out;
+    unsigned long offset = 0;
+    for (const auto& [name, data] : entries) {
+        z_stream zs{};
+        deflateInit2(&zs, data.size() >= (64u << 10) ? 1 : 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        out.resize(deflateBound(&zs, uLong(data.size())));
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        zs.avail_in = uInt(data.size());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = uInt(out.size());
+        deflate(&zs, Z_FINISH);
+        out.resize(zs.total_out);
+        deflateEnd(&zs);
+        const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+        std::string head;
+        const auto fields = [&](std::string& h) {
+            put16(h, 20);          // version needed
+            put16(h, 0);           // flags
+            put16(h, 8);           // deflated
+            put16(h, 0);           // time
+            put16(h, 0x21);        // date: 1980-01-01
+            put32(h, crc);
+            put32(h, out.size());
+            put32(h, data.size());
+            put16(h, unsigned(name.size()));
+            put16(h, 0);           // extra
+        };
+        put32(head, 0x04034b50);
+        fields(head);
+        head += name;
+        put32(central, 0x02014b50);
+        put16(central, 20);        // made by
+        fields(central);
+        put16(central, 0);         // comment
+        put16(central, 0);         // disk
+        put16(central, 0);         // internal attributes
+        put32(central, 0);         // external attributes
+        put32(central, offset);
+        central += name;
+        std::fwrite(head.data(), 1, head.size(), f);
+        std::fwrite(out.data(), 1, out.size(), f);
+        offset += head.size() + out.size();
+    }
+    std::string end;
+    put32(end, 0x06054b50);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, unsigned(entries.size()));
+    put16(end, unsigned(entries.size()));
+    put32(end, central.size());
+    put32(end, offset);
+    put16(end, 0);
+    std::fwrite(central.data(), 1, central.size(), f);
+    std::fwrite(end.data(), 1, end.size(), f);
+    std::fclose(f);
+    std::rename(tmp.constData(), path.toLocal8Bit().constData());
+}
+
+// The bare side's package is a workbook that reads back as ours.
+void Env::checkBareSheet(const QString& ours) const
+{
+    const QString path = file("bare.xlsx");
+    bareXlsx(path, sheetEntries);
+    workbook::Workbook a = workbook::Workbook::open(ours), b = workbook::Workbook::open(path);
+    const workbook::Sheet& x = a.sheet(1);
+    const workbook::Sheet& y = b.sheet(1);
+    bool same = x.lastRow() == kOrders + 2 && y.lastRow() == x.lastRow();
+    for (int r = 1; same && r <= x.lastRow(); ++r)
+        for (int c = 1; c <= 11; ++c)
+            same = same && x.displayText(r, c) == y.displayText(r, c);
+    if (!same) {
+        std::fprintf(stderr, "the bare xlsx does not read back as the export's\n");
+        std::exit(1);
+    }
 }
 
 // Marks each row and reads its columns, as the export does.
@@ -168,7 +291,7 @@ void BM_TreasuryExportBare(benchmark::State& state)
                         g_env->orders);
         bareWrite(g_env->file("Eksport.txt"), g_env->text);
         bareWrite(g_env->file("Eksport.json"), g_env->json);
-        bareWrite(g_env->file("Eksport.xlsx"), g_env->sheet);
+        bareXlsx(g_env->file("Eksport.xlsx"), g_env->sheetEntries);
         bareExec("COMMIT");
         state.PauseTiming();
         g_env->reset();

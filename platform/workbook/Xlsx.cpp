@@ -4,8 +4,10 @@
 #include "platform/core/Encoding.h"
 #include "platform/workbook/Internal.h"
 #include "platform/core/Locale.h"
+#include <libdeflate.h>
 #include <zip.h>
 #include <charconv>
+#include <ctime>
 #include <cmath>
 #include <set>
 #include <cstdio>
@@ -19,8 +21,10 @@ namespace workbook {
 
 namespace {
 
-// Parts from this size on are deflated at the fastest level.
-constexpr std::size_t kFastDeflateFrom = 1 << 20;
+// A part from this size on is deflated at the fastest level, a smaller one at the usual one
+// (below it the usual level costs less than a millisecond).
+constexpr std::size_t kFastDeflateFrom = 64 << 10;
+constexpr int kFastLevel = 1, kUsualLevel = 6;
 constexpr const char* NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char* NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* RelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
@@ -1112,6 +1116,84 @@ Workbook Workbook::open(const QString& path)
 
 // ---------------------------------------------------------------- writing
 
+namespace {
+
+// A part deflated beforehand (libdeflate: whole buffers, several times as fast
+// as zlib's stream), handed to libzip as data already compressed with its CRC
+// and sizes, which libzip copies into the package as it stands.
+struct DeflatedPart {
+    std::string bytes;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
+    std::time_t mtime = 0;
+    zip_uint64_t at = 0;
+    zip_error_t error;
+};
+
+DeflatedPart* deflatePart(const std::string& data)
+{
+    const int level = data.size() >= kFastDeflateFrom ? kFastLevel : kUsualLevel;
+    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(libdeflate_alloc_compressor(level),
+                                                                                      &libdeflate_free_compressor);
+    if (!c) return nullptr;
+    auto part = std::make_unique<DeflatedPart>();
+    // XML deflates to a fraction: half its size is room enough, and only what
+    // does not fit there is deflated again into the bound.
+    std::size_t room = std::min(libdeflate_deflate_compress_bound(c.get(), data.size()), data.size() / 2 + 4096);
+    part->bytes.resize(room);
+    std::size_t n = libdeflate_deflate_compress(c.get(), data.data(), data.size(), part->bytes.data(), room);
+    if (n == 0) {
+        room = libdeflate_deflate_compress_bound(c.get(), data.size());
+        part->bytes.resize(room);
+        n = libdeflate_deflate_compress(c.get(), data.data(), data.size(), part->bytes.data(), room);
+        if (n == 0) return nullptr;
+    }
+    part->bytes.resize(n);
+    part->size = data.size();
+    part->crc = libdeflate_crc32(0, data.data(), data.size());
+    part->mtime = std::time(nullptr);
+    zip_error_init(&part->error);
+    return part.release();
+}
+
+zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* part = static_cast<DeflatedPart*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN: part->at = 0; return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min<zip_uint64_t>(len, part->bytes.size() - part->at);
+        std::memcpy(data, part->bytes.data() + part->at, std::size_t(n));
+        part->at += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &part->error);
+        if (!st) return -1;
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = part->size;
+        st->comp_size = part->bytes.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->crc = part->crc;
+        st->mtime = part->mtime;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&part->error, data, len);
+    case ZIP_SOURCE_FREE: zip_error_fini(&part->error); delete part; return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default: zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+} // namespace
+
+
 std::string XlsxIo::sheetXml(WorkbookData& wb, Sheet& sheet, const std::vector<std::uint32_t>& sstIndex)
 {
     SheetData& sd = *sheet.d;
@@ -1440,20 +1522,23 @@ void XlsxIo::write(Workbook& book, const QString& path)
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) throw Error(QStringLiteral("Radna sveska \"%1\" ne može da se zapiše").arg(path));
-    auto add = [&](const std::string& name, const std::string& data) {
-        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
-        const zip_int64_t idx = src ? zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
-        if (idx < 0) { if (src) zip_source_free(src); return false; }
-        // A large part (the cells of a long sheet, its strings) is deflated at
-        // the fastest level: a quarter of the time for a file about a third larger.
-        zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, data.size() >= kFastDeflateFrom ? 1 : 6);
+    // Each part is deflated as it is added and its text let go: a large part
+    // (the cells of a long sheet, its strings) at the fastest level, a sixth
+    // of the time of the usual one for a file about a half larger.
+    auto add = [&](const std::string& name, std::string& data) {
+        DeflatedPart* part = deflatePart(data);
+        if (!part) return false;
+        std::string().swap(data);
+        zip_source_t* src = zip_source_function(z, deflatedSource, part);
+        if (!src) { zip_error_fini(&part->error); delete part; return false; }
+        if (zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) { zip_source_free(src); return false; }
         return true;
     };
     bool ok = add("[Content_Types].xml", out["[Content_Types].xml"]);
-    for (const auto& [name, data] : out)
+    for (auto& [name, data] : out)
         if (name != "[Content_Types].xml") ok = ok && add(name, data);
     if (!ok || zip_close(z) != 0) {
-        if (ok) zip_discard(z);
+        zip_discard(z);   // a failed close leaves the archive open, as a failed add does
         QFile::remove(tmp);
         throw Error(QStringLiteral("Radna sveska \"%1\" ne može da se zapiše").arg(path));
     }

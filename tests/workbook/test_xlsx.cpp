@@ -325,3 +325,47 @@ TEST(WorkbookXlsx, RowBreaksReadBackMoveWithTheirRowsAndGoWithACopy)
     back.save(out);
     EXPECT_FALSE(zipPart(out, "xl/worksheets/sheet1.xml").contains(QStringLiteral("rowBreaks")));
 }
+
+// Every part is deflated beforehand and stored as it stands: a second zip reader checks the CRC
+// and size of each entry, the small ones and one past the fast level's threshold alike.
+TEST(WorkbookXlsx, PackagePartsCarryTheirCrcAndSizes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paket.xlsx"));
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    for (int r = 1; r <= 5000; ++r) {
+        s.setText(r, 1, QStringLiteral("Primalac %1 – Đorđević").arg(r));
+        s.setNumber(r, 2, r * 0.25);
+    }
+    wb.save(path);
+
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    ASSERT_TRUE(z);
+    bool large = false;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(z, zip_uint64_t(i), 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << st.name;
+        EXPECT_LT(st.comp_size, st.size) << st.name;
+        large = large || st.size >= 64 * 1024;
+    }
+    zip_discard(z);
+    EXPECT_TRUE(large);
+    EXPECT_TRUE(zipPart(path, "xl/sharedStrings.xml").contains(QStringLiteral("Primalac 5000 – Đorđević")));
+    EXPECT_EQ(Workbook::open(path).sheet(1).displayText(5000, 2), QStringLiteral("1250"));
+
+    if (wbtest::python().isEmpty()) GTEST_SKIP() << "python3 is missing";
+    QString err;
+    const QString out = wbtest::run(wbtest::python(),
+                                    {QStringLiteral("-c"),
+                                     QStringLiteral("import sys, zipfile\n"
+                                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                    "print('bad', z.testzip())\n"
+                                                    "print('entries', len(z.infolist()))\n"),
+                                     path},
+                                    &err);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("bad None"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("entries 9"))) << out.toStdString();
+}
