@@ -338,6 +338,11 @@ void TOSF::installRegisters()
     Plista->onCalcFields = [](db::Dataset& ds) {
         ds[QStringLiteral("KomNaz")] = str(ds, QStringLiteral("Sifra")) + QLatin1Char(' ') + str(ds, QStringLiteral("NazivOS"));
     };
+    // a count finds no quantity below nothing
+    field(*Plista, QStringLiteral("FltKolicina"), db::FieldType::Number).onValidate = [](db::Field& f) {
+        if (f.asFloat() < 0)
+            throw db::Refused(u("Popisana količina ne može biti manja od 0 (polje \"Kolicina\")."));
+    };
     // the counted quantities and values typed into the list keep the year lock
     Plista->whileWriting = [this](db::Dataset&) {
         if (podaci.YearClosed())

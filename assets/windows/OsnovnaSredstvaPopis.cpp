@@ -60,6 +60,7 @@ TfrmOsnovnaSredstvaPopis::TfrmOsnovnaSredstvaPopis(QWidget* parent) : QWidget(pa
     DBGrid1 = new ui::DBGrid(page);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(PlistaS);
+    DBGrid1->setReadOnly(false);   // the counted quantities and the values are typed in it
     DBGrid1->setColumns({{u("KomNaz"), u("Naziv"), 320},
                          {u("FltKolicina"), u("Kolicina"), 80},
                          {u("NabVr"), u("Nabavna vrednost"), 130},

@@ -149,6 +149,9 @@ TfrmOstrelToRL3::TfrmOstrelToRL3(QWidget* parent) : QWidget(parent)
                          {u("Kod"), u("Inv.broj"), 80},
                          {u("Novo_popisno_mesto"), u("Novo popisno mesto"), 100, {}, places},
                          {u("NazivNovogMesta"), u("Naziv mesta"), 150}});
+    // the three pages of differences are edited in their grids (the read-only columns are the views' own)
+    for (ui::DBGrid* g : {DBGrid4, DBGrid2, DBGrid3})
+        g->setReadOnly(false);
     DBGrid5->setReadOnly(true);
     DBGrid5->setColumns({{u("Kod"), u("Kod"), 100}, {u("Naziv"), u("Naziv"), 300}});
     if (osf) {

@@ -106,6 +106,18 @@ TEST_F(AssetCountList, TheWindowAsksBeforeANewCountAndFiltersByPlace)
     ui::testing::processEvents();
     EXPECT_EQ(listed(QStringLiteral("\"FltKolicina\" = 0")), 4);
 
+    // a counted quantity below 0 is refused where it is typed, naming its column's caption
+    auto* grid = w->findChild<ui::DBGrid*>(QStringLiteral("DBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex counted = grid->model()->index(0, 1);   // "Kolicina"
+    ask().button(1);
+    EXPECT_FALSE(grid->model()->setData(counted, QStringLiteral("-2"), Qt::EditRole));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("(polje \"Kolicina\")"))) << ask().asked().last().text.toStdString();
+    EXPECT_TRUE(grid->model()->setData(counted, QStringLiteral("2"), Qt::EditRole));
+    osf->Plista->post();
+    EXPECT_EQ(listed(QStringLiteral("\"FltKolicina\" < 0")), 0);
+    EXPECT_EQ(listed(QStringLiteral("\"FltKolicina\" = 2")), 1);
+
     // the place with a quote in its code is a bound value; all places again after it
     w->cmbPopisnoMesto->setCurrentIndex(2);
     ui::testing::processEvents();

@@ -62,6 +62,16 @@ TEST_F(CountWindow, ImportsAFileAndShowsItsDifferencesPageByPage)
     w->PopupMenu2->actions().value(2)->trigger();
     EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid2")).value(0).value(0), QStringLiteral("Ok"));
 
+    // a row's status is typed in its grid, the asset's name is not
+    auto* shortageGrid = w->findChild<ui::DBGrid*>(QStringLiteral("DBGrid2"));
+    ASSERT_NE(shortageGrid, nullptr);
+    EXPECT_TRUE(shortageGrid->model()->flags(shortageGrid->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(shortageGrid->model()->flags(shortageGrid->model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(shortageGrid->model()->setData(shortageGrid->model()->index(0, 0), QStringLiteral("Ignore"), Qt::EditRole));
+    osf->tabUvezenoManjak->post();
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT \"Ignore\" FROM Ostrel WHERE \"Sifra_osnovnog_sredstva\" = '002'")).toString(),
+              QStringLiteral("Ignore"));
+
     // the search box: the rows whose code starts with the text
     ASSERT_TRUE(ui::testing::type(w, QStringLiteral("Edit1"), QStringLiteral("7")));
     EXPECT_EQ(ui::testing::gridRows(w, QStringLiteral("DBGrid1")).size(), 1);
