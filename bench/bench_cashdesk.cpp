@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include "Bare.h"
+#include "Counted.h"
 #include <QTemporaryDir>
 #include "OffscreenMain.h"
 #include "ledger/LedgerSubsystem.h"
@@ -16,7 +17,9 @@
 #include "platform/core/Paths.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "assets/AssetTables.h"
 #include "assets/Osf.h"
+#include "codelists/CodeListTables.h"
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
@@ -37,6 +40,8 @@ struct Program {
     {
         ledger.declareTables();
         payments.declareTables();
+        assets::RegisterAssetTables();        // the fixed-asset module's datasets open with the year
+        codelists::DeclareCodeListTables();   // the work units and the other firm lists
         const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
         core::setProgramFolder(program);
         QString error;
@@ -135,17 +140,18 @@ void PostAnItem(benchmark::State& state)
     bare::CommitCounter commits(g_program->godina());
     long long outside = 0;
     int i = 0;
+    Counted counted(state, "PostAnItem");
     for (auto _ : state) {
         s.append();
         s[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromUnits(1000000 + ++i));
         s[QStringLiteral("SifraPromene")].setValue(QStringLiteral("001"));
         s[QStringLiteral("Opis stavke")].setValue(QStringLiteral("Stavka"));
         s.post();
-        state.PauseTiming();
+        counted.pause();
         const long long before = commits.commits();
         s.deleteRecord();
         outside += commits.commits() - before;
-        state.ResumeTiming();
+        counted.resume();
     }
     state.counters["commits_per_post"] = double(commits.commits() - outside) / double(state.iterations());
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <benchmark/benchmark.h>
 #include "Bare.h"
+#include "Counted.h"
 #include <QTemporaryDir>
 #include <QApplication>
 #include "Pairs.h"
@@ -22,7 +23,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "assets/AssetTables.h"
 #include "assets/Osf.h"
+#include "codelists/CodeListTables.h"
 #include "codelists/DorvDataModule.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
@@ -45,6 +48,8 @@ struct Program {
         payroll.declareTables();
         contracts.declareTables();
         isib.declareTables();
+        assets::RegisterAssetTables();        // the fixed-asset module's datasets open with the year
+        codelists::DeclareCodeListTables();   // the work units and the other firm lists
         const QString program = dir.filePath(QStringLiteral("prog")), root = dir.filePath(QStringLiteral("data"));
         core::setProgramFolder(program);
         QString error;
@@ -125,6 +130,7 @@ void BM_PostLine(benchmark::State& state)
     l.first();
     int i = 0;
     bare::CommitCounter commits(*g_program->podaci->Godina);
+    Counted counted(state, "BM_PostLine");
     for (auto _ : state) {
         l.edit();
         l[s("Iznos")].setAsCurrency(core::Currency::fromUnits(5000 + (++i % 100)));
@@ -141,6 +147,7 @@ void BM_InsertLine(benchmark::State& state)
     h.locate(s("Broj obracuna;VrstaUgovora"), QVariantList{100, s("autor")});
     db::Table& l = *dm().UgovoriStavkeTable;
     bare::CommitCounter commits(*g_program->podaci->Godina);
+    Counted counted(state, "BM_InsertLine");
     for (auto _ : state) {
         l.append();
         l[s("Sifra zaposlenog")].setValue(s("007"));

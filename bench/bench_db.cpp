@@ -18,13 +18,7 @@
 #include <string>
 #include <vector>
 #include <sqlite3.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define RUNNING_ON_VALGRIND 0
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
-#endif
+#include "bench/Counted.h"
 #include <QTemporaryDir>
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -120,35 +114,6 @@ void readRawRow(sqlite3_stmt* st, benchmark::State&)
 }
 
 
-// Under callgrind (started with --collect-atstart=no) only the timed work is
-// counted: from here to the end of the scope, without the paused parts. Each
-// run's count is written with its name and iterations (bench/callgrind-db
-// adds them up per benchmark).
-class Counted {
-public:
-    Counted(benchmark::State& state, const char* name) : m_state(state), m_name(name) { CALLGRIND_TOGGLE_COLLECT; }
-    ~Counted()
-    {
-        CALLGRIND_TOGGLE_COLLECT;
-        const std::string dump = m_name + " " + std::to_string(m_state.iterations());
-        CALLGRIND_DUMP_STATS_AT(dump.c_str());
-    }
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-    void pause()
-    {
-        m_state.PauseTiming();
-        CALLGRIND_TOGGLE_COLLECT;
-    }
-    void resume()
-    {
-        CALLGRIND_TOGGLE_COLLECT;
-        m_state.ResumeTiming();
-    }
-private:
-    benchmark::State& m_state;
-    std::string m_name;
-};
 
 // ---- open and walk to the end, in index order ----
 

@@ -5,6 +5,7 @@
 // and deduction rebuild, by the regular and by the correction calculation.
 #include <benchmark/benchmark.h>
 #include "bench/Bare.h"
+#include "bench/Counted.h"
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -133,6 +134,7 @@ void BM_OnePostOfARow(benchmark::State& state)
     db::Table& r = *p.dm->ObracStal;
     p.stal().first();
     bare::CommitCounter commits(*p.podaci->Firma);
+    Counted counted(state, "BM_OnePostOfARow");
     for (auto _ : state) {
         r.edit();
         p.dm->RebuildPayrollDeductions = true;
@@ -151,6 +153,7 @@ void BM_OnePostOfARowAsACorrection(benchmark::State& state)
     p.stal().first();
     p.dm->PayrollCorrection = true;
     bare::CommitCounter commits(*p.podaci->Firma);
+    Counted counted(state, "BM_OnePostOfARowAsACorrection");
     for (auto _ : state) {
         r.edit();
         p.dm->RebuildPayrollDeductions = true;
@@ -170,6 +173,7 @@ void BM_OneBarePostOfARow(benchmark::State& state)
     db::Table& r = *p.dm->ObracStal;
     p.stal().first();
     bare::CommitCounter commits(*p.podaci->Firma);
+    Counted counted(state, "BM_OneBarePostOfARow");
     for (auto _ : state) {
         r.edit();
         p.dm->RefreshPayrollInputs = true;
@@ -191,6 +195,7 @@ void BM_BareCommitOfARow(benchmark::State& state)
     double v = 0;
     sqlite3* h = bare::handleOf(f);
     bare::Statement up(h, QStringLiteral("update ObraunStal set \"27\" = ? where \"Record\" = ?"));
+    Counted counted(state, "BM_BareCommitOfARow");
     for (auto _ : state) {
         bare::exec(h, "BEGIN IMMEDIATE");
         up.bindDouble(1, v += 1);
