@@ -607,6 +607,18 @@ void TfrmOsnovnaSredstvaDokumenti::btnNoviClick()
                                                                    : QStringLiteral("Vrste promena SI")}}))
             if (m_book == Book::SmallInventory || offered(r.value(0).toString()))
                 items << r.value(0).toString() + QLatin1Char(' ') + r.value(1).toString();
+    // no kind to choose: a new document cannot be made until the list has one
+    if (items.isEmpty()) {
+        ui::interaction().information(
+            m_book == Book::FixedAssets
+                ? u("Lista \"Vrste promena OS\" nema nijednu vrstu promene koju ovaj prozor knjiži, pa dokument ne može da "
+                    "se napravi. Vrste promena (šifre 000 do 022, 007A i 012A) unose se u meniju \"Sifrarnici\", \"Vrste "
+                    "promena na osnovnim sredstvima\".")
+                : u("Lista \"Vrste promena SI\" nema nijednu vrstu promene, pa dokument ne može da se napravi. Vrste "
+                    "promena inventara (šifre 007, 007A, 010, 012A, 015, 016, 020 i 021) unose se kroz \"Direktan pristup "
+                    "bazama\" u šifarnik stalnih podataka."));
+        return;
+    }
     const std::optional<int> chosen = ui::interaction().choose({u("Novi dokument"), u("Vrsta promene:"), items, 0, 0, 0});
     if (!chosen || *chosen < 0 || *chosen >= items.size())
         return;

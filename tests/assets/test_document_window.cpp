@@ -192,3 +192,26 @@ TEST_F(AssetDocumentWindow, SmallInventoryCarriesItsOpeningBalanceOver)
     EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("Vec je preneto pocetno stanje")));
     EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM SIStavke")).toInt(), 2);
 }
+
+TEST_F(AssetDocumentWindow, WithoutAChangeKindNoviSaysWhereTheKindsComeFrom)
+{
+    p().Stalni->exec(QStringLiteral("DELETE FROM Sifrarnici WHERE \"Sifrarnik\" IN ('Vrste promena OS', 'Vrste promena SI')"));
+    const struct {
+        const char* command;
+        const char* where;
+        db::Table* headers;
+    } windows[] = {{"Knjizenjepromenanaosnovnimsredstvima2", "\"Vrste promena na osnovnim sredstvima\"", osf->OSGla},
+                   {"Knjizenjepromenainventara1", "\"Direktan pristup bazama\"", osf->SIGla}};
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.command);
+        auto* w = open<TfrmOsnovnaSredstvaDokumenti>(c.command);
+        ASSERT_NE(w, nullptr);
+        ask().clear();
+        ask().button(1);
+        ASSERT_TRUE(ui::testing::click(w, QStringLiteral("btnNovi")));
+        ASSERT_EQ(ask().asked().size(), 1);   // said so, and no empty choice offered
+        EXPECT_TRUE(ask().asked().first().text.contains(QString::fromUtf8(c.where))) << ask().asked().first().text.toStdString();
+        EXPECT_EQ(c.headers->state(), db::DataSetState::Browse);
+        w->close();
+    }
+}
