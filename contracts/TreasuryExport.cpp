@@ -427,6 +427,32 @@ TreasuryFiles BuildTreasuryFiles(const QList<TreasuryOrder>& orders, const Treas
     return files;
 }
 
+namespace {
+
+// An amount as core::formatNumber("0.00") shows it (two decimals, halves away
+// from zero, the locale's decimal separator), without parsing the mask anew
+// for each of 10,000 orders.
+QString twoDecimals(Currency amount, QChar decimalSeparator)
+{
+    const qint64 raw = amount.raw();
+    const quint64 cents = ((raw < 0 ? 0ULL - quint64(raw) : quint64(raw)) + 50) / 100;
+    char16_t buf[24];
+    char16_t* p = buf + 24;
+    *--p = char16_t(u'0' + cents % 10);
+    *--p = char16_t(u'0' + cents / 10 % 10);
+    *--p = decimalSeparator.unicode();
+    quint64 whole = cents / 100;
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (raw < 0 && cents > 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), buf + 24 - p);
+}
+
+} // namespace
+
 workbook::Workbook TreasurySheet(const QList<TreasuryOrder>& orders)
 {
     workbook::Workbook wb;
@@ -443,13 +469,14 @@ workbook::Workbook TreasurySheet(const QList<TreasuryOrder>& orders)
         s.setColumnNumberFormat(c, QStringLiteral("@"));
     int row = 3;
     QHash<qint64, QString> dates;   // each date formatted once: the orders share few of them
+    const QChar decimalSeparator = core::locale().decimalSeparator;
     for (const TreasuryOrder& o : orders) {
         auto date = dates.constFind(o.date.toJulianDay());
         if (date == dates.constEnd())
             date = dates.insert(o.date.toJulianDay(), core::formatDate(o.date));
         const QString& dateText = *date;
         const QString values[] = {o.creditorAccount, o.creditorName, o.creditorPlace, o.debitModel, o.debitReference,
-                                  o.purpose, o.paymentCode, core::formatNumber(QStringLiteral("0.00"), o.amount),
+                                  o.purpose, o.paymentCode, twoDecimals(o.amount, decimalSeparator),
                                   o.creditModel, o.creditReference, dateText};
         for (int c = 0; c < 11; ++c)
             s.setText(row, c + 1, values[c]);

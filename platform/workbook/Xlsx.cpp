@@ -251,15 +251,6 @@ void appendDouble(std::string& out, double v)
     out.append(buf, r.ptr);
 }
 
-void appendCellRef(std::string& out, int row, int col)
-{
-    char buf[8];
-    int n = 0;
-    while (col > 0) { buf[n++] = char('A' + (col - 1) % 26); col = (col - 1) / 26; }
-    while (n) out += buf[--n];
-    appendInt(out, row);
-}
-
 // Decodes the XML escapes of a text as the scanner finds it.
 void decodeXml(std::string_view s, std::string& out)
 {
@@ -1261,68 +1252,102 @@ std::string XlsxIo::sheetXml(WorkbookData& wb, Sheet& sheet, const std::vector<s
         for (const auto& r : sd.merges) m.append_child("mergeCell").append_attribute("ref") = r.toA1().toUtf8().constData();
     }
     childOrInsert(ws, "sheetData", sheetOrder());
-    std::string xml = toString(doc);
+    const std::string xml = toString(doc);
     std::size_t b = 0, e = 0;
     if (!findSheetData(xml, b, e)) throw Error(QStringLiteral("Interna greška: list bez ćelija"));
 
-    std::string cells;
-    cells.reserve(sd.rows.size() * 64 + 64);
-    cells += "<sheetData>";
+    // The cells are written straight into the part between the XML before and
+    // after them, room for all made at once (some 40 bytes a cell); a usual
+    // cell is put together in a buffer of its own and appended at once.
+    std::size_t cellCount = 0;
+    for (const RowRec& row : sd.rows) cellCount += row.cells.size();
+    std::string out;
+    out.reserve(xml.size() + sd.rows.size() * 24 + cellCount * 40 + 64);
+    out.append(xml, 0, b);
+    out += "<sheetData>";
     const std::size_t styleCount = wb.styles.size();
+    const auto put = [](char* p, std::string_view s) { std::memcpy(p, s.data(), s.size()); return p + s.size(); };
+    const auto putInt = [](char* p, unsigned long long v) { return std::to_chars(p, p + 20, v).ptr; };
     for (std::size_t r = 0; r < sd.rows.size(); ++r) {
         const RowRec& row = sd.rows[r];
         bool any = row.height > 0 || row.hasStyle || row.hidden;
         for (const auto& c : row.cells) if (c.kind != CellKind::Empty || c.style) { any = true; break; }
         if (!any) continue;
-        cells += "<row r=\"";
-        appendInt(cells, long(r) + 1);
-        cells += '"';
-        if (row.height > 0) { cells += " ht=\""; appendDouble(cells, row.height); cells += "\" customHeight=\"1\""; }
-        if (row.hasStyle && row.style < styleCount) { cells += " s=\""; appendInt(cells, row.style); cells += "\" customFormat=\"1\""; }
-        if (row.hidden) cells += " hidden=\"1\"";
-        cells += '>';
+        char rowDigits[20];
+        const std::size_t rowLen = std::size_t(putInt(rowDigits, r + 1) - rowDigits);
+        const std::string_view rowNumber(rowDigits, rowLen);
+        out += "<row r=\"";
+        out += rowNumber;
+        out += '"';
+        if (row.height > 0) { out += " ht=\""; appendDouble(out, row.height); out += "\" customHeight=\"1\""; }
+        if (row.hasStyle && row.style < styleCount) { out += " s=\""; appendInt(out, row.style); out += "\" customFormat=\"1\""; }
+        if (row.hidden) out += " hidden=\"1\"";
+        out += '>';
         for (const auto& c : row.cells) {
             if (c.kind == CellKind::Empty && !c.style) continue;
-            cells += "<c r=\"";
-            appendCellRef(cells, int(r) + 1, c.col);
-            cells += '"';
-            if (c.style) { cells += " s=\""; appendInt(cells, c.style); cells += '"'; }
+            char buf[96];   // the longest usual cell: 6 + 3 + 7 + 1 + 15 + 10 + 24 + 8 bytes
+            char* p = put(buf, "<c r=\"");
+            char letters[4];
+            int n = 0;
+            for (int col = c.col; col > 0; col = (col - 1) / 26) letters[n++] = char('A' + (col - 1) % 26);
+            while (n) *p++ = letters[--n];
+            p = put(p, rowNumber);
+            *p++ = '"';
+            if (c.style) { p = put(p, " s=\""); p = putInt(p, c.style); *p++ = '"'; }
             switch (c.kind) {
-            case CellKind::Empty: cells += "/>"; continue;
-            case CellKind::Text: cells += " t=\"s\"><v>"; appendInt(cells, sstIndex[c.text]); cells += "</v></c>"; continue;
+            case CellKind::Empty: p = put(p, "/>"); out.append(buf, std::size_t(p - buf)); continue;
+            case CellKind::Text:
+                p = put(p, " t=\"s\"><v>");
+                p = putInt(p, sstIndex[c.text]);
+                p = put(p, "</v></c>");
+                out.append(buf, std::size_t(p - buf));
+                continue;
             case CellKind::Number:
-            case CellKind::Date: cells += "><v>"; appendDouble(cells, c.number); cells += "</v></c>"; continue;
+            case CellKind::Date:
+                p = put(p, "><v>");
+                p = std::to_chars(p, p + 32, c.number).ptr;
+                p = put(p, "</v></c>");
+                out.append(buf, std::size_t(p - buf));
+                continue;
+            case CellKind::Bool:
+                p = put(p, c.number != 0 ? std::string_view(" t=\"b\"><v>1</v></c>") : std::string_view(" t=\"b\"><v>0</v></c>"));
+                out.append(buf, std::size_t(p - buf));
+                continue;
+            default: break;
+            }
+            out.append(buf, std::size_t(p - buf));
+            switch (c.kind) {
             case CellKind::Currency: {
-                cells += "><v>";
+                out += "><v>";
                 const QByteArray plain = core::Currency::fromRaw(c.currency).toPlainString().toLatin1();
-                std::string_view p(plain.constData(), std::size_t(plain.size()));
-                while (p.ends_with('0')) p.remove_suffix(1);
-                if (p.ends_with('.')) p.remove_suffix(1);
-                cells.append(p);
-                cells += "</v></c>";
+                std::string_view v(plain.constData(), std::size_t(plain.size()));
+                while (v.ends_with('0')) v.remove_suffix(1);
+                if (v.ends_with('.')) v.remove_suffix(1);
+                out.append(v);
+                out += "</v></c>";
                 continue;
             }
-            case CellKind::Bool: cells += " t=\"b\"><v>"; cells += c.number != 0 ? '1' : '0'; cells += "</v></c>"; continue;
-            case CellKind::Error: cells += " t=\"e\"><v>"; appendEscaped(cells, wb.strings.view(c.text)); cells += "</v></c>"; continue;
+            case CellKind::Error: out += " t=\"e\"><v>"; appendEscaped(out, wb.strings.view(c.text)); out += "</v></c>"; continue;
             case CellKind::Formula: {
                 const bool cachedText = c.f.cached != StringPool::None && (c.flags & CachedText);
-                if (cachedText) cells += " t=\"str\"";
-                else if (c.f.cached != StringPool::None && (c.flags & CachedBool)) cells += " t=\"b\"";
-                else if (c.f.cached != StringPool::None && (c.flags & CachedError)) cells += " t=\"e\"";
-                cells += "><f>";
-                appendEscaped(cells, wb.strings.view(c.f.formula));
-                cells += "</f>";
-                if (c.f.cached != StringPool::None) { cells += "<v>"; appendEscaped(cells, wb.strings.view(c.f.cached)); cells += "</v>"; }
-                cells += "</c>";
+                if (cachedText) out += " t=\"str\"";
+                else if (c.f.cached != StringPool::None && (c.flags & CachedBool)) out += " t=\"b\"";
+                else if (c.f.cached != StringPool::None && (c.flags & CachedError)) out += " t=\"e\"";
+                out += "><f>";
+                appendEscaped(out, wb.strings.view(c.f.formula));
+                out += "</f>";
+                if (c.f.cached != StringPool::None) { out += "<v>"; appendEscaped(out, wb.strings.view(c.f.cached)); out += "</v>"; }
+                out += "</c>";
                 continue;
             }
+            default: continue;
             }
         }
-        cells += "</row>";
+        out += "</row>";
     }
-    cells += "</sheetData>";
-    xml.replace(b, e - b, cells);
-    return xml;
+    out += "</sheetData>";
+    out.append(xml, e, std::string::npos);
+    return out;
 }
 
 void XlsxIo::write(Workbook& book, const QString& path)

@@ -14,6 +14,7 @@
 #include "contracts/VoucherExport.h"
 #include "contracts/windows/IzvestajDrelkF.h"
 #include "platform/core/Encoding.h"
+#include "platform/core/Locale.h"
 #include "platform/db/testing/Workstations.h"
 #include "platform/ui/DataAware.h"
 #include "platform/ui/Lists.h"
@@ -249,6 +250,34 @@ TEST_F(Exports, TheListOffersOrdersNotExportedAndTheMarkGoesBack)
 TEST(AsciiLatin, ReplacesTheSerbianLettersOnly)
 {
     EXPECT_EQ(contracts::AsciiLatin(QStringLiteral("ŠŽšžĆČĐćčđ Ä – x")), QStringLiteral("SZszCCDccd Ä – x"));
+}
+
+// The sheet shows each amount as the number format "0.00" does, in the
+// locale's form: halves away from zero, a minus only on what is not zero.
+TEST(TreasurySheet, AmountsReadAsTheNumberFormatShowsThem)
+{
+    const qint64 raws[] = {0, 49, 50, 51, 1'0000, 1234'5650, 1005'0000, 9'9950, 999'999'999'999'9999LL,
+                           -40, -50, -2'3450, -123'4567};
+    for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
+        core::LocaleSettings settings;
+        settings.decimalSeparator = separator;
+        settings.thousandSeparator = separator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        core::ScopedLocale locale(settings);
+        QList<contracts::TreasuryOrder> orders;
+        for (qint64 raw : raws) {
+            contracts::TreasuryOrder o;
+            o.amount = core::Currency::fromRaw(raw);
+            orders.append(o);
+        }
+        workbook::Workbook wb = contracts::TreasurySheet(orders);
+        for (qsizetype i = 0; i < orders.size(); ++i)
+            EXPECT_EQ(wb.sheet(1).displayText(3 + int(i), 8), core::formatNumber(QStringLiteral("0.00"), orders[i].amount))
+                << raws[i] << " with " << QString(separator).toStdString();
+    }
+    core::ScopedLocale locale(core::LocaleSettings{});
+    QList<contracts::TreasuryOrder> orders(1);
+    orders[0].amount = core::Currency::fromRaw(-2'3450);
+    EXPECT_EQ(contracts::TreasurySheet(orders).sheet(1).displayText(3, 8), QStringLiteral("-2,35"));
 }
 
 class VoucherExports : public Exports {
