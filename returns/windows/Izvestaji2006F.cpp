@@ -579,6 +579,11 @@ void TfrmIzvestaji2006::Button6Click()
     const std::optional<CertificateFacts> facts = askCertificateData();
     if (!facts)
         return;
+    if (rows.empty()) {   // said, rather than an empty preview
+        ui::interaction().information(
+            u("Nijedno lice pod ugovorom nema umanjenje neto primanja u %1. godini, pa potvrda nema.").arg(p->ActivatedYear()));
+        return;
+    }
     NetReductionCertificates c(ProgramIssuer(*p), *facts, std::move(rows));
     report::preview(c.report());
 }

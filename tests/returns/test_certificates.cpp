@@ -213,3 +213,15 @@ TEST_F(Certificates, ThePppPoCommandBringsTheOpenPppWindowToItsPage)
     open("PPPPO6");
     EXPECT_EQ(surnames(w), (QStringList{QStringLiteral("Perić"), QStringLiteral("Perović")}));
 }
+
+TEST_F(Certificates, NoNetReductionAtAllIsSaidInsteadOfAnEmptyPreview)
+{
+    godina().exec(QStringLiteral("update ugovoriStavke set \"DblOdbitak\" = 0"));
+    TfrmIzvestaji2006* w = open();
+    ASSERT_NE(w, nullptr);
+    ask().button(1);
+    answerDialog(w->Button6, "1", "Potpisnik");
+    ASSERT_EQ(ask().asked().size(), 1);
+    EXPECT_NE(ask().asked().at(0).kind, ui::AskKind::Preview);
+    EXPECT_TRUE(ask().asked().at(0).text.contains(QStringLiteral("nema umanjenje neto primanja"))) << ask().asked().at(0).text.toStdString();
+}
