@@ -669,11 +669,10 @@ void TPayrollDM::CheckRowOpen(const QVariant& record)
 Values TPayrollDM::employeeValues(const QString& code) const
 {
     Values e;
-    const db::TableDef* zap = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Zaposleni"));
     checkCache();
     if (auto it = m_employeeCache.constFind(code); it != m_employeeCache.constEnd()) {
         e = *it;
-    } else if (zap) {
+    } else if (const db::TableDef* zap = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Zaposleni"))) {
         static const QStringList cols = declaredColumns(*zap);
         static const std::vector<db::FieldType> types = typesOf(*zap, cols);
         static const QString sql =
@@ -708,13 +707,30 @@ Values TPayrollDM::employeeValues(const QString& code) const
     }
     // the register's own fields where it has them (coefficient and years of service
     // as of the reference date, looked-up schedule)
+    static const QStringList registerFields{
+        QStringLiteral("Pon"),       QStringLiteral("Uto"),       QStringLiteral("Sre"),
+        QStringLiteral("Cet"),       QStringLiteral("Pet"),       QStringLiteral("Sub"),
+        QStringLiteral("Ned"),       QStringLiteral("ProcNepRV"), QStringLiteral("PrekoNormeProc"),
+        QStringLiteral("Beneficirani staz"), QStringLiteral("UkKoef"), QStringLiteral("radgod"),
+        QStringLiteral("Samodoprinos Procenat")};
     db::Dataset* stal = m_podaci.DataSet(QStringLiteral("ZaposleniStal"));
     if (stal && stal->active() && !stal->isEmpty() &&
         stal->fieldByName(QStringLiteral("Sifra")).value().toString() == code) {
-        for (const char* n : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "ProcNepRV", "PrekoNormeProc",
-                              "Beneficirani staz", "UkKoef", "radgod", "Samodoprinos Procenat"})
-            if (const db::Field* f = stal->findField(QString::fromLatin1(n)))
-                e.set(QString::fromLatin1(n), numOf(*f));
+        std::vector<std::optional<Num>> fields;
+        fields.reserve(size_t(registerFields.size()));
+        for (const QString& n : registerFields) {
+            const db::Field* f = stal->findField(n);
+            fields.push_back(f ? std::optional<Num>(numOf(*f)) : std::nullopt);
+        }
+        // the same employee with the same register values: the values made for it before
+        if (m_registerOverlay && m_registerOverlay->code == code && m_registerOverlay->fields == fields) {
+            e = m_registerOverlay->merged;
+        } else {
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (fields[i])
+                    e.set(registerFields.at(qsizetype(i)), *fields[i]);
+            m_registerOverlay = RegisterOverlay{code, std::move(fields), e};
+        }
     }
     if (employeeOverride)
         employeeOverride(code, e);
@@ -749,6 +765,7 @@ void TPayrollDM::checkCache() const
     m_konstCache.clear();
     m_monthKonstCache.clear();
     m_employeeCache.clear();
+    m_registerOverlay.reset();
     m_earlierPaid.clear();
 }
 

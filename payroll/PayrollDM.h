@@ -167,6 +167,14 @@ private:
     mutable QHash<qint64, Values> m_konstCache;
     mutable QHash<qint64, qint64> m_monthKonstCache;   // month * 10000 + year -> the month's constants row
     mutable QHash<QString, Values> m_employeeCache;
+    // the last employee with the register's own fields over the stored values
+    // (a post reads them four times, for the row and the twin, hours and pay)
+    struct RegisterOverlay {
+        QString code;
+        std::vector<std::optional<Num>> fields;
+        Values merged;
+    };
+    mutable std::optional<RegisterOverlay> m_registerOverlay;
     mutable QHash<QString, Num> m_earlierPaid;
     // fields by name of the datasets the rules write (this module's and Konst)
     std::map<const db::Dataset*, std::unique_ptr<FieldCache>> m_fieldCaches;   // RanijeIsplaceno by employee, year, month and part

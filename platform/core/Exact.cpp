@@ -1,5 +1,6 @@
 #include "platform/core/Exact.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -152,6 +153,27 @@ QString Num::toString() const
 
 double Num::toDouble() const
 {
+    // A value whose decimals end within the places kept below, of a numerator
+    // and denominator a double holds exactly: their quotient is correctly
+    // rounded, so it is the double the conversion of the text gives.
+    constexpr Int kExact = Int(1) << 53;
+    if (m_n > -kExact && m_n < kExact && m_d < kExact) {
+        const auto n = static_cast<long long>(m_n);
+        auto d = static_cast<unsigned long long>(m_d);
+        if (d == 1)
+            return double(n);
+        int twos = 0, fives = 0;
+        for (; d % 2 == 0; d /= 2)
+            ++twos;
+        for (; d % 5 == 0; d /= 5)
+            ++fives;
+        int digits = 0;
+        for (unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n) / static_cast<unsigned long long>(m_d);
+             a > 0; a /= 10)
+            ++digits;
+        if (d == 1 && std::max(twos, fives) <= 18 - digits)
+            return double(n) / double(static_cast<long long>(m_d));
+    }
     // 18 significant decimals, then the correctly rounded conversion of the text
     const Int whole = m_n / m_d;
     int digits = 0;

@@ -1,5 +1,8 @@
 // The regular calculation on its inputs, without datasets: the worked month,
 // the edge figures of gross pay, tax and contributions, and the mended rules.
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <gtest/gtest.h>
 #include "tests/payroll/CalcFixture.h"
 
@@ -253,6 +256,29 @@ TEST(PayrollCalc, TiesRoundToEvenOnTheExactValue)
     EXPECT_EQ((Num(10) * N("14060.25") / 100).round2().toString(), QStringLiteral("1406.02"));
     EXPECT_EQ(N("0.1").toDouble(), 0.1);
     EXPECT_EQ(N("1406.02").toCurrency().raw(), 14060200);
+}
+
+// The double of a value is the correctly rounded one of its exact decimals,
+// whether it comes by the quotient of a small fraction or by the text.
+TEST(PayrollCalc, DoubleOfAValueIsTheNearestOfItsDecimals)
+{
+    const auto viaText = [](const Num& v) { return std::strtod(v.toString().toUtf8().constData(), nullptr); };
+    for (const char* t : {"0", "1", "-1", "0.1", "0.3", "-2.675", "1406.025", "9007199254740991", "9007199254740993",
+                          "123456789012.3456", "0.000000000000000001", "99999999999999.99", "-0.0001"})
+        EXPECT_EQ(N(t).toDouble(), viaText(N(t))) << t;
+    EXPECT_EQ((Num(1) / 3).toDouble(), 1.0 / 3.0);
+    EXPECT_EQ((Num(-2) / 3).toDouble(), -2.0 / 3.0);
+    std::mt19937_64 gen(42);
+    std::uniform_real_distribution<double> amounts(-1e12, 1e12);
+    std::uniform_int_distribution<long long> raw(-(1LL << 53) + 1, (1LL << 53) - 1);
+    for (int i = 0; i < 100000; ++i) {
+        const double x = amounts(gen) / double(1LL << (i % 40));
+        if (std::abs(x) >= 1) {   // 17 digits, at most 16 of them decimals
+            ASSERT_EQ(Num::fromDouble(x).toDouble(), x) << x;   // the shortest decimals read back as the double
+        }
+        const Num money = Num::fraction(raw(gen) % 10000000000000000LL, 10000);
+        ASSERT_EQ(money.toDouble(), viaText(money)) << money.toString().toStdString();
+    }
 }
 
 TEST(PayrollCalc, TwelveMonthAverageAndCompensationsByIt)
