@@ -48,19 +48,20 @@ class FieldCache {
 public:
     db::Field* find(const db::Dataset& ds, const QString& name)
     {
-        const QList<db::Field*>& fields = ds.fields();
-        if (&ds != m_ds || fields.size() != m_count ||
-            (m_count > 0 && (fields.first() != m_first || fields.last() != m_last))) {
-            m_ds = &ds;
-            m_count = int(fields.size());
-            m_first = m_count > 0 ? fields.first() : nullptr;
-            m_last = m_count > 0 ? fields.last() : nullptr;
-            m_map.clear();
-            m_map.reserve(m_count);
-            for (db::Field* f : fields)
-                m_map.insert(NameKey{f->fieldName()}, f);
-        }
+        settle(ds);
         return m_map.value(NameKey{name});
+    }
+    // The dataset's fields in its order, as slots of the values of its records.
+    const std::shared_ptr<const ValueLayout>& layout(const db::Dataset& ds)
+    {
+        settle(ds);
+        return m_layout;
+    }
+    // The field of a slot of values made with layout(ds).
+    db::Field* at(const db::Dataset& ds, const Values& v, int slot)
+    {
+        settle(ds);
+        return v.layout() == m_layout.get() ? ds.fields().at(slot) : find(ds, v.layout()->name(slot));
     }
     db::Field& get(const db::Dataset& ds, const QString& name)
     {
@@ -70,6 +71,28 @@ public:
     }
 
 private:
+    void settle(const db::Dataset& ds)
+    {
+        const QList<db::Field*>& fields = ds.fields();
+        if (&ds == m_ds && fields.size() == m_count &&
+            (m_count == 0 || (fields.first() == m_first && fields.last() == m_last)))
+            return;
+        m_ds = &ds;
+        m_count = int(fields.size());
+        m_first = m_count > 0 ? fields.first() : nullptr;
+        m_last = m_count > 0 ? fields.last() : nullptr;
+        m_map.clear();
+        m_map.reserve(m_count);
+        QStringList names;
+        names.reserve(m_count);
+        for (db::Field* f : fields) {
+            m_map.insert(NameKey{f->fieldName()}, f);
+            names.append(f->fieldName());
+        }
+        m_layout = std::make_shared<const ValueLayout>(names);
+    }
+
+    std::shared_ptr<const ValueLayout> m_layout;
     const db::Dataset* m_ds = nullptr;
     int m_count = -1;
     db::Field* m_first = nullptr;
@@ -81,28 +104,27 @@ namespace {
 
 // Reads every data field of the current record; a null one is left out (a
 // name not set reads as null).
-Values readFields(const db::Dataset& ds)
+Values readFields(const db::Dataset& ds, FieldCache& cache)
 {
-    Values v;
-    v.reserve(ds.fieldCount());
-    v.setLoading(true);
-    for (const db::Field* f : ds.fields()) {
+    Values v(cache.layout(ds));
+    const QList<db::Field*>& fields = ds.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const db::Field* f = fields.at(i);
         if (f->isNull())
             continue;
         switch (f->dataType()) {
-        case db::FieldType::Money: v.set(f->fieldName(), Num::fromCurrency(f->asCurrency())); break;
-        case db::FieldType::Number: v.set(f->fieldName(), Num::fromDouble(f->asFloat())); break;
+        case db::FieldType::Money: v.loadAt(i, Num::fromCurrency(f->asCurrency())); break;
+        case db::FieldType::Number: v.loadAt(i, Num::fromDouble(f->asFloat())); break;
         case db::FieldType::Long:
         case db::FieldType::Short:
-        case db::FieldType::AutoInc: v.set(f->fieldName(), Num(static_cast<long long>(f->asInteger()))); break;
-        case db::FieldType::Logical: v.setFlag(f->fieldName(), f->asBoolean()); break;
-        case db::FieldType::Date: v.setDate(f->fieldName(), f->asDate()); break;
+        case db::FieldType::AutoInc: v.loadAt(i, Num(static_cast<long long>(f->asInteger()))); break;
+        case db::FieldType::Logical: v.loadAt(i, Num(f->asBoolean() ? 1 : 0)); break;
+        case db::FieldType::Date: v.loadDateAt(i, f->asDate()); break;
         case db::FieldType::Alpha:
-        case db::FieldType::Memo: v.setText(f->fieldName(), f->value().toString()); break;
+        case db::FieldType::Memo: v.loadTextAt(i, f->value().toString()); break;
         default: break;
         }
     }
-    v.setLoading(false);
     return v;
 }
 
@@ -186,18 +208,22 @@ void writeFields(db::Dataset& ds, const Values& row, FieldCache& fields)
             ds.onCalcFields = calc;
         }
     } restore{held, ds, calc};
-    for (const QString& n : row.changed()) {
-        db::Field* f = fields.find(ds, n);
+    const QStringList& names = row.changed();
+    const std::vector<int>& places = row.changedSlots();
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& n = names.at(k);
+        const int at = places[size_t(k)];
+        db::Field* f = at >= 0 ? fields.at(ds, row, at) : fields.find(ds, n);
         if (!f || f->isCalculated() || f->isLookup() || f->dataType() == db::FieldType::AutoInc)
             continue;
         const db::FieldType type = f->dataType();
         const bool numeric = type == db::FieldType::Money || type == db::FieldType::Number;
-        const Num* value = numeric ? row.numIfSet(n) : nullptr;
-        if (numeric ? !value : row.isNull(n)) {
+        if (at >= 0 ? row.isNullAt(at) : (numeric ? !row.numIfSet(n) : row.isNull(n))) {
             if (!f->isNull())
                 f->clear();
             continue;
         }
+        const Num* value = !numeric ? nullptr : at >= 0 ? &row.numAt(at) : row.numIfSet(n);
         // a value the field already holds is not written again
         switch (type) {
         case db::FieldType::Money: {
@@ -214,23 +240,29 @@ void writeFields(db::Dataset& ds, const Values& row, FieldCache& fields)
         }
         case db::FieldType::Long:
         case db::FieldType::Short: {
-            const int i = row.integer(n);
+            const int i = at >= 0 ? int(row.numAt(at).roundWhole().numerator()) : row.integer(n);
             if (f->isNull() || f->asInteger() != i)
                 f->setAsInteger(i);
             break;
         }
-        case db::FieldType::Logical:
-            if (f->isNull() || f->asBoolean() != row.flag(n))
-                f->setAsBoolean(row.flag(n));
+        case db::FieldType::Logical: {
+            const bool b = at >= 0 ? !row.numAt(at).isZero() : row.flag(n);
+            if (f->isNull() || f->asBoolean() != b)
+                f->setAsBoolean(b);
             break;
-        case db::FieldType::Date:
-            if (f->asDate() != row.date(n))
-                f->setAsDate(row.date(n));
+        }
+        case db::FieldType::Date: {
+            const QDate d = at >= 0 ? row.dateAt(at) : row.date(n);
+            if (f->asDate() != d)
+                f->setAsDate(d);
             break;
-        default:
-            if (f->isNull() || f->value().toString() != row.text(n))
-                f->setValue(row.text(n));
+        }
+        default: {
+            const QString t = at >= 0 ? row.textAt(at) : row.text(n);
+            if (f->isNull() || f->value().toString() != t)
+                f->setValue(t);
             break;
+        }
         }
     }
 }
@@ -737,7 +769,7 @@ Values TPayrollDM::employeeValues(const QString& code) const
     return e;
 }
 
-FieldCache& TPayrollDM::fieldsOf(const db::Dataset& ds)
+FieldCache& TPayrollDM::fieldsOf(const db::Dataset& ds) const
 {
     auto it = m_fieldCaches.find(&ds);
     if (it == m_fieldCaches.end())
@@ -957,7 +989,7 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
         earlierRow = fromRow(hourCols, hourTypes, earlier.first());
         in.earlier = &earlierRow;
     }
-    Values row;
+    Values row(fieldsOf(ds).layout(ds));
     const bool left = AttendanceHours(row, in);
     writeFields(ds, row, fieldsOf(ds));
     if (!left && ds.state() == db::DataSetState::Edit) {
@@ -988,7 +1020,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     }
     m_firstPartMark.reset();
     const bool inserting = ds.state() == db::DataSetState::Insert;
-    Values row = readFields(ds);
+    Values row = readFields(ds, fieldsOf(ds));
     const QString code = row.text(QStringLiteral("Sif zaposlenog"));
     const int month = row.integer(QStringLiteral("Mesec"));
     const int year = row.integer(QStringLiteral("Godina"));
@@ -1015,7 +1047,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
                 else
                     setNum(f, Num::fromDouble(r.at(i + 1).toDouble()));   // "7", "7a" run the twin's rules
             }
-            row = readFields(ds);
+            row = readFields(ds, fieldsOf(ds));
         }
     }
     // hours of the period
@@ -1033,7 +1065,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
                 tellPending();
             db::abort();
         }
-        row = readFields(ds);
+        row = readFields(ds, fieldsOf(ds));
     }
     // the month's constants
     const qint64 konstRecord = MonthKonstRecord(month, year);
@@ -1062,7 +1094,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
 
 void TPayrollDM::CalculatePayroll() { calculate(*ObracStal, false); }
 
-Values TPayrollDM::RowValues(const db::Dataset& ds) const { return readFields(ds); }
+Values TPayrollDM::RowValues(const db::Dataset& ds) const { return readFields(ds, fieldsOf(ds)); }
 
 void TPayrollDM::WriteRowValues(db::Dataset& ds, const Values& row) { writeFields(ds, row, fieldsOf(ds)); }
 

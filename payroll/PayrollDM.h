@@ -143,7 +143,7 @@ private:
     db::Database* m_firma;
     void tellPending();
     void checkCache() const;
-    FieldCache& fieldsOf(const db::Dataset& ds);
+    FieldCache& fieldsOf(const db::Dataset& ds) const;
 
     Values m_lastKonst;   // the month's constants of the last calculation
     bool m_inPost = false;        // inside PostPayroll: a note waits for the commit
@@ -177,7 +177,7 @@ private:
     mutable std::optional<RegisterOverlay> m_registerOverlay;
     mutable QHash<QString, Num> m_earlierPaid;
     // fields by name of the datasets the rules write (this module's and Konst)
-    std::map<const db::Dataset*, std::unique_ptr<FieldCache>> m_fieldCaches;   // RanijeIsplaceno by employee, year, month and part
+    mutable std::map<const db::Dataset*, std::unique_ptr<FieldCache>> m_fieldCaches;   // RanijeIsplaceno by employee, year, month and part
 };
 
 // Holds back the calculated fields of the payroll rows and their twins (the

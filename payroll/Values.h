@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 #include "payroll/Exact.h"
 
 namespace payroll {
@@ -42,14 +44,31 @@ struct NameKey {
 };
 size_t qHash(const NameKey& k, size_t seed = 0) noexcept;
 
+// The names of a dataset's fields, in its order: values made for its records
+// keep those names in slots by position (no look-up to read or write a field,
+// nothing allocated to set one); other names go by their own look-up. Made
+// once per dataset and shared by every record's values.
+class ValueLayout {
+public:
+    explicit ValueLayout(const QStringList& names);
+    int size() const { return int(m_names.size()); }
+    const QString& name(int slot) const { return m_names.at(slot); }
+    int slotOf(const QString& name) const { return m_slots.value(NameKey{name}, -1); }
+
+private:
+    QStringList m_names;
+    QHash<NameKey, int> m_slots;
+};
+
 class Values {
 public:
     Values() = default;
     // strict: reading a name that was never set throws (a misspelt column
     // would otherwise read as 0)
     explicit Values(bool strict) : m_strict(strict) {}
+    explicit Values(std::shared_ptr<const ValueLayout> layout);
 
-    bool has(const QString& name) const { return m_values.contains(NameKey{name}); }
+    bool has(const QString& name) const { return entry(name, false) != nullptr; }
     bool isNull(const QString& name) const;
     Num num(const QString& name) const;
     bool flag(const QString& name) const { return !num(name).isZero(); }
@@ -73,10 +92,23 @@ public:
 
     // Names set since the last clearChanged(), in the order first set.
     const QStringList& changed() const { return m_changed; }
-    void clearChanged() { m_changed.clear(); m_changedKeys.clear(); }
+    // The layout's slot of each of changed(), or -1 for a name outside it.
+    const std::vector<int>& changedSlots() const { return m_changedSlots; }
+    void clearChanged();
     // While loading, values are set without being counted as changed.
     void setLoading(bool on) { m_loading = on; }
     void reserve(qsizetype n) { m_values.reserve(n); }
+
+    // The values of a layout's slot, as read by name.
+    const ValueLayout* layout() const { return m_layout.get(); }
+    bool isNullAt(int slot) const { return m_slots[size_t(slot)].null; }
+    const Num& numAt(int slot) const { return m_slots[size_t(slot)].n; }
+    const QString& textAt(int slot) const { return m_slots[size_t(slot)].s; }
+    const QDate& dateAt(int slot) const { return m_slots[size_t(slot)].d; }
+    // Loading a slot by position (a record's field): not counted as changed.
+    void loadAt(int slot, const Num& v) { loaded(slot).n = v; }
+    void loadTextAt(int slot, const QString& v);
+    void loadDateAt(int slot, const QDate& v);
 
 private:
     struct Entry {
@@ -84,13 +116,25 @@ private:
         QString s;
         QDate d;
         bool null = true;
+        bool present = false;   // set, even to null
+        bool changed = false;
     };
-    const Entry* entry(const QString& name) const;
+    const Entry* entry(const QString& name, bool strictRead = true) const;
     Entry& slot(const QString& name);
+    Entry& loaded(int slot)
+    {
+        Entry& e = m_slots[size_t(slot)];
+        e.present = true;
+        e.null = false;
+        return e;
+    }
 
-    QHash<NameKey, Entry> m_values;
+    std::shared_ptr<const ValueLayout> m_layout;
+    std::vector<Entry> m_slots;   // by the layout's slot
+    QHash<NameKey, Entry> m_values;   // names outside the layout
     QStringList m_changed;
-    QSet<NameKey> m_changedKeys;
+    std::vector<int> m_changedSlots;
+    QSet<NameKey> m_changedKeys;   // changed names outside the layout
     bool m_strict = false;
     bool m_loading = false;
 };
