@@ -1,4 +1,5 @@
 #include "payroll/PayrollRun.h"
+#include <vector>
 #include "shell/IsibRegister.h"
 
 #include "hr/HrData.h"
@@ -87,6 +88,28 @@ struct RegisterDetailsHeld {
     }
     RegisterDetailsHeld(const RegisterDetailsHeld&) = delete;
     RegisterDetailsHeld& operator=(const RegisterDetailsHeld&) = delete;
+};
+
+// The run's rows, twins and deductions tell no window or detail of each value
+// and move while they are written: the deductions are read for each row by
+// its rebuild, and everything shown follows once when the run ends.
+struct ControlsHeld {
+    std::vector<db::Dataset*> sets;
+    explicit ControlsHeld(std::vector<db::Dataset*> s) : sets(std::move(s))
+    {
+        for (db::Dataset* d : sets)
+            d->disableControls();
+    }
+    ~ControlsHeld()
+    {
+        for (auto it = sets.rbegin(); it != sets.rend(); ++it)
+            try {
+                (*it)->enableControls();
+            } catch (...) {   // a window that cannot be shown its rows shows nothing
+            }
+    }
+    ControlsHeld(const ControlsHeld&) = delete;
+    ControlsHeld& operator=(const ControlsHeld&) = delete;
 };
 
 void setReferenceDate(TPayrollDM& dm, const QDate& d)
@@ -209,6 +232,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         dm.RunKonstRecord = dm.DuplicateKonst(konst);
 
         CalculatedFieldsHeld held(dm);   // the rows' names and sums follow once, after the run
+        ControlsHeld quiet({dm.ObracStal, dm.tblObracStalPoStarom, dm.ObraunStalOdb});
         const int total = stal.recordCount();
         int done = 0;
         // the service of every employee as of the reference date: the register's
