@@ -183,12 +183,16 @@ struct TwinTables {
     bare::File file;
     QStringList rowColumns, twinColumns;
     std::vector<db::FieldType> rowTypes, twinTypes;
+    // the engine's values of a row kept by column, as the program keeps a record's
+    std::shared_ptr<const payroll::ValueLayout> rowLayout, twinLayout;
     explicit TwinTables(db::Database& firma)
     {
         for (const char* t : {"ObraunStal", "ObraunStalPoStarom", "ObraunStalOdb"})
             file.cloneTable(bare::handleOf(firma), QString::fromLatin1(t));
         columnsOf(QStringLiteral("ObraunStal"), rowColumns, rowTypes);
         columnsOf(QStringLiteral("ObraunStalPoStarom"), twinColumns, twinTypes);
+        rowLayout = std::make_shared<const payroll::ValueLayout>(rowColumns);
+        twinLayout = std::make_shared<const payroll::ValueLayout>(twinColumns);
     }
     static void columnsOf(const QString& table, QStringList& cols, std::vector<db::FieldType>& types)
     {
@@ -204,29 +208,28 @@ struct TwinTables {
     }
 };
 
-// Binds the columns of a calculated row as the program stores them.
-void bindRow(bare::Statement& st, const QStringList& cols, const std::vector<db::FieldType>& types, const Values& row,
-             qint64 record)
+// Binds the columns of a calculated row as the program stores them, by the
+// row's slots (its layout is the table's columns).
+void bindRow(bare::Statement& st, const std::vector<db::FieldType>& types, const Values& row, qint64 record)
 {
-    for (int i = 0; i < cols.size(); ++i) {
-        const QString& n = cols.at(i);
+    for (int i = 0; i < int(types.size()); ++i) {
         const int k = i + 1;
         if (types[size_t(i)] == db::FieldType::AutoInc) {
             st.bindInt(k, record);
             continue;
         }
-        if (row.isNull(n)) {
+        if (row.isNullAt(i)) {
             st.bindNull(k);
             continue;
         }
         switch (types[size_t(i)]) {
-        case db::FieldType::Money: st.bindDouble(k, row.num(n).toCurrency().toDouble()); break;
-        case db::FieldType::Number: st.bindDouble(k, row.num(n).toDouble()); break;
+        case db::FieldType::Money: st.bindDouble(k, row.numAt(i).toCurrency().toDouble()); break;
+        case db::FieldType::Number: st.bindDouble(k, row.numAt(i).toDouble()); break;
         case db::FieldType::Long:
         case db::FieldType::Short:
-        case db::FieldType::Logical: st.bindInt(k, row.integer(n)); break;
-        case db::FieldType::Date: st.bindDate(k, row.date(n)); break;
-        default: st.bindText(k, row.text(n)); break;
+        case db::FieldType::Logical: st.bindInt(k, static_cast<qint64>(row.numAt(i).roundWhole().numerator())); break;
+        case db::FieldType::Date: st.bindDate(k, row.dateAt(i)); break;
+        default: st.bindText(k, row.textAt(i)); break;
         }
     }
 }
@@ -246,7 +249,7 @@ double pureRun(const PureInputs& in, TwinTables& t, qint64 konstCopy)
         for (const EmployeeInput& x : in.employees) {
             if (!payroll::IncludedInRun(x.start, x.end, s, e))
                 continue;
-            Values r;
+            Values r(t.rowLayout);
             for (const char* n : {"144s", "144d", "121s", "121d", "7", "7a"})
                 r.set(QString::fromLatin1(n), Num(0));
             r.set(QStringLiteral("Godina"), Num(kYear));
@@ -277,11 +280,11 @@ double pureRun(const PureInputs& in, TwinTables& t, qint64 konstCopy)
             ci.options = in.options;
             ci.newPayrollRun = true;
             payroll::Calculate(r, ci);
-            bindRow(row, t.rowColumns, t.rowTypes, r, ++record);
+            bindRow(row, t.rowTypes, r, ++record);
             row.run();
             total27 += r.num(QStringLiteral("27")).toDouble();
             // the old-rules twin, from its regular row
-            Values o;
+            Values o(t.twinLayout);
             for (const char* n : {"144s", "144d", "121s", "121d", "7", "7a"})
                 o.set(QString::fromLatin1(n), Num(0));
             o.set(QStringLiteral("Godina"), Num(kYear));
@@ -299,7 +302,7 @@ double pureRun(const PureInputs& in, TwinTables& t, qint64 konstCopy)
             co.oldRules = true;
             co.newPayrollRun = false;
             payroll::Calculate(o, co);
-            bindRow(twin, t.twinColumns, t.twinTypes, o, record);
+            bindRow(twin, t.twinTypes, o, record);
             twin.run();
         }
     }

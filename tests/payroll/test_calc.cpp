@@ -2,6 +2,7 @@
 // the edge figures of gross pay, tax and contributions, and the mended rules.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <gtest/gtest.h>
 #include "tests/payroll/CalcFixture.h"
@@ -279,6 +280,48 @@ TEST(PayrollCalc, DoubleOfAValueIsTheNearestOfItsDecimals)
         const Num money = Num::fraction(raw(gen) % 10000000000000000LL, 10000);
         ASSERT_EQ(money.toDouble(), viaText(money)) << money.toString().toStdString();
     }
+}
+
+// Values over a record's layout read and write as values by name do: a slot
+// never set is absent, null reads as 0, names outside the layout keep their
+// own place, and changes are listed once each in the order first set.
+TEST(PayrollCalc, ValuesOverALayoutActAsValuesByName)
+{
+    const auto layout = std::make_shared<const ValueLayout>(QStringList{QStringLiteral("Od"), QStringLiteral("27"),
+                                                                        QStringLiteral("St")});
+    for (const bool withLayout : {false, true}) {
+        Values v = withLayout ? Values(layout) : Values();
+        v.setLoading(true);
+        v.set(QStringLiteral("27"), N("1406.02"));
+        v.setLoading(false);
+        EXPECT_TRUE(v.has(QStringLiteral("27")));
+        EXPECT_FALSE(v.has(QStringLiteral("od")));
+        EXPECT_TRUE(v.changed().isEmpty());
+        v.setDate(QStringLiteral("od"), QDate(2024, 4, 1));
+        v.set(QStringLiteral("UkKoef"), 12);
+        v.set(QStringLiteral("27"), 5);
+        v.setText(QStringLiteral("St"), QString());
+        v.set(QStringLiteral("od"), 0);   // set again: listed once
+        EXPECT_EQ(v.changed(), (QStringList{QStringLiteral("od"), QStringLiteral("UkKoef"), QStringLiteral("27"),
+                                            QStringLiteral("St")}));
+        EXPECT_TRUE(v.has(QStringLiteral("ST")));
+        EXPECT_TRUE(v.isNull(QStringLiteral("St")));
+        EXPECT_EQ(v.num(QStringLiteral("27")), Num(5));
+        EXPECT_EQ(v.num(QStringLiteral("ukkoef")), Num(12));
+        v.setNull(QStringLiteral("27"));
+        EXPECT_TRUE(v.has(QStringLiteral("27")));
+        EXPECT_EQ(v.numIfSet(QStringLiteral("27")), nullptr);
+        EXPECT_EQ(v.num(QStringLiteral("27")), Num());
+        v.clearChanged();
+        EXPECT_TRUE(v.changed().isEmpty());
+        v.set(QStringLiteral("27"), 1);
+        EXPECT_EQ(v.changed(), QStringList{QStringLiteral("27")});
+        const Values copy = v;
+        v.set(QStringLiteral("27"), 2);
+        EXPECT_EQ(copy.num(QStringLiteral("27")), Num(1));
+    }
+    Values strict = Values(true);
+    EXPECT_THROW(strict.num(QStringLiteral("27")), ArithmeticError);
 }
 
 TEST(PayrollCalc, TwelveMonthAverageAndCompensationsByIt)

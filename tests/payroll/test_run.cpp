@@ -406,3 +406,30 @@ TEST_F(RunTest, TheRegistersDetailsFollowItAgainAfterARun)
     EXPECT_EQ(attendanceOf("002"), 1);
     EXPECT_EQ(attendanceOf("003"), 0);
 }
+
+// While the run writes, a window over the rows is told nothing of each value
+// it sets; afterwards the rows and the current row's deductions show as stored.
+TEST_F(RunTest, WhatShowsTheRowsFollowsOnceTheRunEnds)
+{
+    addEmployee(QStringLiteral("002"), 12);
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\") values "
+                                         "('Banke', 'B1', 'Banka A')"));
+    firma().exec(QStringLiteral("insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", "
+                                "\"Uplatni_racun_kred_str\", \"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", "
+                                "\"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", \"Ukupan_broj_rata_int\", "
+                                "\"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values "
+                                "('002', 'B1', '160-5', 'K-7', 1000, 1000, 1, 4, 4, 'oba dela', '2024-01-01', "
+                                "'Neto zarada')"));
+    db::DataSource grid(dm->ObracStal);
+    int told = 0;
+    QObject::connect(&grid, &db::DataSource::dataChanged, [&told](db::Field*) { ++told; });
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 2);
+    EXPECT_LE(told, 3);   // a row has some 240 values
+    ASSERT_TRUE(stal().locate(QStringLiteral("Sifra"), QStringLiteral("002")));
+    ASSERT_EQ(dm->ObracStal->recordCount(), 1);
+    dm->ObracStal->first();
+    ASSERT_EQ(dm->ObraunStalOdb->recordCount(), 1);
+    EXPECT_EQ(dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).asFloat(), 250);
+    EXPECT_EQ(dm->ObracStal->fieldByName(QStringLiteral("261")).asFloat(), 250);
+    EXPECT_TRUE(flagsClear());
+}
