@@ -8,7 +8,8 @@ target_precompile_headers(rulendo_pch_widgets PRIVATE <QtWidgets>)
 
 # rulendo_library(<name> [RULES] [DIR <folder>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PCH <headers...>])
 # Builds every .cpp/.h of the calling folder (or of its subfolder DIR) into a
-# static library named <name>. PRIVATE_DEPS are linked but their headers are not
+# library named <name>: static, shared in the sanitizer build
+# (RULENDO_LIBRARY_KIND). PRIVATE_DEPS are linked but their headers are not
 # offered to the library's users (SQLite in platform/db). PCH <QtWidgets> reuses
 # the shared header. RULES marks a library without widgets: it precompiles no
 # <QtWidgets>, and the configuration stops if QtWidgets or a windows library
@@ -34,7 +35,7 @@ function(rulendo_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${_src})
+  add_library(${name} ${RULENDO_LIBRARY_KIND} ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_PRIVATE_DEPS)
