@@ -1,5 +1,6 @@
 #include "contracts/TreasuryExport.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <QDir>
@@ -82,31 +83,35 @@ bool isAscii(QStringView s)
     return true;
 }
 
-// Fixed-width fields in Windows-1250, one byte a character. Plain ASCII (the
-// usual text) is copied as it is.
+// Fixed-width fields in Windows-1250, one byte a character, put together in
+// a buffer and appended at once. Plain ASCII (the usual text) is copied as it is.
+constexpr int kWidestText = 36;
+
 void appendText(Out& out, const QString& value, int width)
 {
     static const core::Cp1250Bytes cp1250;
-    const size_t start = out.size();
+    Q_ASSERT(width <= kWidestText);
+    char buf[kWidestText];
     const qsizetype n = qMin<qsizetype>(value.size(), width);
+    const QChar* chars = value.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = plainLetter(value[i].unicode());
+        const char16_t u = plainLetter(chars[i].unicode());
         if (u < 0x80) {
-            out += char(u);
+            buf[i] = char(u);
             continue;
         }
         // Another letter takes its byte of the code page; a character past
         // the basic plane is left to the code page's conversion of the whole.
         if (QChar::isSurrogate(u)) {
-            out.resize(start);
             const QByteArray whole = core::toCp1250(AsciiLatin(value)).left(width);
             append(out, whole);
             out.append(size_t(width - whole.size()), ' ');
             return;
         }
-        out += cp1250(QChar(u));
+        buf[i] = cp1250(QChar(u));
     }
-    out.append(size_t(width - n), ' ');
+    std::memset(buf + n, ' ', size_t(width - n));
+    out.append(buf, size_t(width));
 }
 
 void appendZeroPadded(Out& out, std::string_view digits, int width)
@@ -204,29 +209,37 @@ void jsonAmount(Out& out, qint64 p)
 // character past ASCII written as \u, so the file reads the same whatever
 // encoding the receiver assumes.
 // A JSON string of at most `limit` characters of `s`; `plain`: its letters
-// without their marks (AsciiLatin), `noDashes`: its "-" left out.
+// without their marks (AsciiLatin), `noDashes`: its "-" left out. Put together
+// in a buffer (six bytes a character at most) and appended at once.
 void jsonString(Out& out, QStringView s, qsizetype limit = -1, bool plain = false, bool noDashes = false)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
+    const qsizetype most = limit >= 0 ? qMin(limit, s.size()) : s.size();
+    char stack[6 * 200 + 2];
+    std::string heap;
+    char* const begin = 6 * most + 2 <= qsizetype(sizeof stack) ? stack : (heap.resize(size_t(6 * most + 2)), heap.data());
+    char* p = begin;
+    *p++ = '"';
     qsizetype taken = 0;
     for (QChar c : s) {
         if (noDashes && c == QLatin1Char('-'))
             continue;
-        if (limit >= 0 && taken++ == limit)
+        if (taken++ == most)
             break;
         const char16_t u = plain ? plainLetter(c.unicode()) : c.unicode();
         if (u == '"' || u == '\\') {
-            out += '\\';
-            out += char(u);
+            *p++ = '\\';
+            *p++ = char(u);
         } else if (u < 0x20 || u >= 0x7f) {
             const char e[] = {'\\', 'u', hex[(u >> 12) & 15], hex[(u >> 8) & 15], hex[(u >> 4) & 15], hex[u & 15]};
-            out.append(e, sizeof e);
+            std::memcpy(p, e, sizeof e);
+            p += sizeof e;
         } else {
-            out += char(u);
+            *p++ = char(u);
         }
     }
-    out += '"';
+    *p++ = '"';
+    out.append(begin, size_t(p - begin));
 }
 
 // A code checked to be digits, as a JSON number: no zeros in front, 0 when empty.
