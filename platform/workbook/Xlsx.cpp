@@ -171,8 +171,11 @@ std::map<std::string, std::string> readZip(const QString& path, ReadBudget& budg
         zip_file_t* f = zip_fopen_index(zip.z, zip_uint64_t(i), 0);
         if (!f) throw Error(QStringLiteral("Radna sveska \"%1\" je oštećena").arg(path));
         const zip_int64_t got = zip_fread(f, data.data(), st.size);
+        // libzip compares the part's checksum when a read reaches its end, so read once more
+        char past;
+        const zip_int64_t more = got == zip_int64_t(st.size) ? zip_fread(f, &past, 1) : -1;
         zip_fclose(f);
-        if (got != zip_int64_t(st.size)) throw Error(QStringLiteral("Radna sveska \"%1\" je oštećena").arg(path));
+        if (got != zip_int64_t(st.size) || more != 0) throw Error(QStringLiteral("Radna sveska \"%1\" je oštećena").arg(path));
         parts.emplace(std::move(name), std::move(data));
     }
     return parts;

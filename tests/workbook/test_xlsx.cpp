@@ -369,3 +369,44 @@ TEST(WorkbookXlsx, PackagePartsCarryTheirCrcAndSizes)
     EXPECT_TRUE(out.contains(QStringLiteral("bad None"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("entries 9"))) << out.toStdString();
 }
+
+// A part whose bytes do not match the checksum the package records is a damaged
+// workbook, not one whose cells are read as they happen to be.
+TEST(WorkbookXlsx, APartWhoseChecksumDoesNotMatchIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ostecena.xlsx"));
+    Workbook wb;
+    wb.sheet(1).setText(1, 1, QStringLiteral("Stanje"));
+    wb.sheet(1).setNumber(1, 2, 125.5);
+    wb.save(path);
+    ASSERT_EQ(Workbook::open(path).sheet(1).displayText(1, 2), QStringLiteral("125,5"));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    // the sheet's checksum, in its local header (offset 14) and its central directory entry (offset 16)
+    const QByteArray name("xl/worksheets/sheet1.xml");
+    int changed = 0;
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+        if (at >= 30 && bytes.mid(at - 30, 4) == QByteArray("PK\x03\x04", 4)) {
+            bytes[at - 30 + 14] = char(bytes[at - 30 + 14] ^ 0x5a);
+            ++changed;
+        } else if (at >= 46 && bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4)) {
+            bytes[at - 46 + 16] = char(bytes[at - 46 + 16] ^ 0x5a);
+            ++changed;
+        }
+    }
+    ASSERT_EQ(changed, 2);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+
+    try {
+        Workbook::open(path);
+        FAIL() << "a damaged part was read";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("oštećena"))) << e.message().toStdString();
+    }
+}
