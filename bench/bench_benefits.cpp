@@ -1,8 +1,10 @@
-// Benefit runs: a run of sick leave over 30 days for 1,000 employees (each line
-// calculated in its posts, two union dues and a loan instalment each, the
-// constants copy and the two requests, one transaction) against storing the
-// same header, lines, deductions and requests with the SQLite C API in one
-// transaction, into tables of the same columns and indexes; and the
+// Benefit runs: a run of sick leave over 30 days for 1,000 and 10,000 employees
+// (each line calculated in its posts, two union dues and a loan instalment
+// each, the constants copy and the two requests, one transaction) against its
+// twin: the engine's own rules of the same lines over inputs read before, and
+// the same header, lines, deductions, loans and requests written with the
+// SQLite C API in one transaction into tables of the same columns and indexes,
+// in interleaved pairs (RULENDO_BENCH_PAIRS, 5); and the
 // average of earlier pay of every one of 10,000 employees over a year of
 // their payroll rows against the bare grouped statement of the same rows.
 #include <benchmark/benchmark.h>
@@ -12,9 +14,11 @@
 #include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <QTemporaryDir>
 #include "bench/OffscreenMain.h"
+#include "bench/Pairs.h"
 #include "bench/PayrollProgram.h"
 #include "shell/IsibRegister.h"
 #include "hr/BenefitDM.h"
@@ -100,43 +104,312 @@ double median(std::vector<double> v)
 
 constexpr int kPairs = 5;
 
+// ---- the bare twin of a run: the engine's own rules of a line over inputs read
+// before, and the same rows written with the C API in one transaction
+
+using core::Num;
+const hr::BenefitKind kKind = hr::BenefitKind::SickOver30;
+
+struct LineInput {
+    QString code;
+    Num hours;
+    hr::BenefitRunCache::Employee employee;
+    QList<hr::BenefitRunCache::Union> unions;
+    struct Loan {
+        qint64 record = 0;
+        QString number, account, bank, bankName;
+        qint64 total = 0, remaining = 0;
+        Num left, rate;
+    };
+    std::vector<Loan> loans;
+};
+
+struct PureInputs {
+    hr::BenefitRunCache::Konst konst;
+    bool correction = false;
+    std::vector<LineInput> lines;
+    std::unique_ptr<bare::Rows> konstRow;   // the constants row the run copies
+};
+
+// What the run's lines read, as its own readers read it.
+PureInputs readInputs(Program& p, const hr::BenefitRunParams& prm)
+{
+    PureInputs in;
+    db::Database& f = *p.podaci->Firma;
+    hr::TBenefitDM::RunCache cache;
+    in.konst = *hr::BenefitRunCache::konstOf(&cache, f, prm.month, kYear);
+    in.correction = p.podaci->Option(QStringLiteral("blnKorBrutoNeto")).toBool();
+    const qint64 konst = *hr::BenefitMonthKonstRecord(f, prm.month, kYear);
+    in.konstRow = std::make_unique<bare::Rows>(
+        bare::readRows(bare::handleOf(f), QStringLiteral("Sifrarnici"), QStringLiteral("WHERE \"Record\" = %1").arg(konst)));
+    for (const db::Row& h : p.podaci->Godina->select(
+             QStringLiteral("select \"Sifra Zaposlenog\", sum(\"Broj radnih sati U\") from Prisustvo where \"Mesec\" = :m and "
+                            "\"Pocetak\" >= :od and \"Kraj\" <= :do and \"Vrsta\" = :v group by \"Sifra Zaposlenog\", "
+                            "\"Vrsta\" order by \"Sifra Zaposlenog\""),
+             {{QStringLiteral("m"), prm.month},
+              {QStringLiteral("od"), prm.start},
+              {QStringLiteral("do"), prm.end},
+              {QStringLiteral("v"), hr::BenefitAttendanceKind(kKind)}})) {
+        LineInput x;
+        x.code = h.value(0).toString();
+        x.hours = Num::fromDouble(h.value(1).toDouble());
+        x.employee = hr::BenefitRunCache::employeeOf(&cache, *p.podaci, x.code);
+        x.unions = hr::BenefitRunCache::unionsOf(&cache, *p.podaci, x.code);
+        for (const db::Row& l : f.select(
+                 QStringLiteral("select \"Record\", \"Broj_kredita_str\", \"Ukupan_broj_rata_int\", \"Preostali_broj_rata\", "
+                                "\"Ostalo_za_naplatu_cur\", \"Uplatni_racun_kred_str\", \"Banka_Sifra_str\", \"Trenutni_kurs_cur\" "
+                                "from Kadr_Zapo_Kred where \"Zaposleni_Sifra\" = :c and \"Ostalo_za_naplatu_cur\" > 0 and "
+                                "\"Od_datuma_dat\" <= :od and \"Obracun_iz\" = :src order by \"Record\""),
+                 {{QStringLiteral("c"), x.code},
+                  {QStringLiteral("od"), prm.start},
+                  {QStringLiteral("src"), hr::BenefitLoanSource(kKind)}})) {
+            LineInput::Loan loan;
+            loan.record = l.value(0).toLongLong();
+            loan.number = l.value(1).toString();
+            loan.total = l.value(2).toLongLong();
+            loan.remaining = l.value(3).toLongLong();
+            loan.left = Num::fromDouble(l.value(4).toDouble());
+            loan.account = l.value(5).toString();
+            loan.bank = l.value(6).toString();
+            loan.rate = Num::fromDouble(l.value(7).toDouble());
+            loan.bankName = hr::BenefitRunCache::bankName(&cache, *p.podaci, loan.bank);
+            x.loans.push_back(loan);
+        }
+        in.lines.push_back(std::move(x));
+    }
+    return in;
+}
+
+// The twin's file: the run's tables with the program's columns and indexes,
+// and the loans as the program's file holds them before the run.
+struct TwinFile {
+    bare::File file;
+    bare::Rows loans;
+    TwinFile(db::Database& firma, db::Database& godina)
+        : loans(bare::readRows(bare::handleOf(firma), QStringLiteral("Kadr_Zapo_Kred")))
+    {
+        // the code lists' name index is in the alphabet's order; the run puts
+        // one row there (its constants copy), so bytes are compared here
+        sqlite3_create_collation(file.handle(), "serbian", SQLITE_UTF8, nullptr,
+                                 [](void*, int an, const void* a, int bn, const void* b) {
+                                     const int c = std::memcmp(a, b, size_t(std::min(an, bn)));
+                                     return c != 0 ? c : an - bn;
+                                 });
+        for (const char* t : {"ObracunPrimanjaNaknadeGlavna", "ObracunPrimanjaNaknadeStavke", "ObracunPrimanjaNaknadeOdbitci",
+                              "Sifrarnici", "Kadr_Zapo_Kred"})
+            file.cloneTable(bare::handleOf(firma), QString::fromLatin1(t));
+        file.cloneTable(bare::handleOf(godina), QStringLiteral("XmlExportIsib"));
+    }
+    void reset()
+    {
+        for (const char* t : {"ObracunPrimanjaNaknadeGlavna", "ObracunPrimanjaNaknadeStavke", "ObracunPrimanjaNaknadeOdbitci",
+                              "Sifrarnici", "Kadr_Zapo_Kred", "XmlExportIsib"})
+            file.empty(QString::fromLatin1(t));
+        file.insert(QStringLiteral("Kadr_Zapo_Kred"), loans);
+    }
+};
+
+double money(const Num& v) { return v.toCurrency().toDouble(); }
+
+// The run of the twin: the header, the constants copy, each line's base,
+// amounts, union dues and loan instalment (the loan moved), its amounts again
+// with its deductions, the two requests. The sum of the lines' net.
+double pureRun(const PureInputs& in, TwinFile& t, const hr::BenefitRunParams& prm)
+{
+    sqlite3* h = t.file.handle();
+    double net = 0;
+    bare::exec(h, "BEGIN IMMEDIATE");
+    {
+        bare::Statement header(h, QStringLiteral(
+            "INSERT INTO ObracunPrimanjaNaknadeGlavna (\"IntGodina\", \"IntMesec\", \"DatDatum_Isplate\", \"DatDatum_Obracuna\", "
+            "\"BlnRefundirano\", \"StrVrsta\", \"DatOd\", \"DatDo\", \"IntDeo\", \"IntBrojDelova\") VALUES (?,?,?,?,0,?,?,?,?,?)"));
+        const auto [deo, delova] = hr::BenefitRunParts(prm.start, prm.end);
+        header.bindInt(1, kYear);
+        header.bindInt(2, prm.month);
+        header.bindDate(3, prm.paymentDate);
+        header.bindDate(4, QDate::currentDate());
+        header.bindText(5, prm.kindText);
+        header.bindDate(6, prm.start);
+        header.bindDate(7, prm.end);
+        header.bindInt(8, deo);
+        header.bindInt(9, delova);
+        header.run();
+        const qint64 headerRecord = sqlite3_last_insert_rowid(h);
+        t.file.insertInTransaction(QStringLiteral("Sifrarnici"), *in.konstRow);
+        const qint64 konstCopy = sqlite3_last_insert_rowid(h);
+        bare::Statement line(h, QStringLiteral(
+            "INSERT INTO ObracunPrimanjaNaknadeStavke (\"StrSifra_RJ\", \"IntRecord_Glava\", \"StrSifra_Zaposlenog\", "
+            "\"FltMoguci_Broj_Sati\", \"FltSati_Bolovanje_65\", \"CurCena_Rada\", \"CurCena_Rada_Po_Casu\", \"Cur_Porodiljsko\", "
+            "\"Cur_Bolovanje_65\", \"Cur_Bolovanje_100\", \"Porez\", \"PIO\", \"Zdrav\", \"Zapo\", \"Doprinosi\", \"Sindikat\", "
+            "\"Samodoprinos\", \"Neto_bez_odbitaka\", \"Sum_odbitci\", \"Neto\", \"Bruto\", \"CurNajniza_osnovica\", "
+            "\"CurDodatak_za_minuli_rad\", \"IntRecKoeficijent\", \"SopsProc_flt\", \"OsnovicaDoprinosi\", \"OsnovicaPorez\", "
+            "\"KorOsn\", \"BrojSatiMaxMax\", \"dblPIOKOnst\", \"PIOPoslo\", \"DblMereVladeOdbitak\", \"ZapoPoslo\") VALUES "
+            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        bare::Statement due(h, QStringLiteral(
+            "INSERT INTO ObracunPrimanjaNaknadeOdbitci (\"IntRecord_Stavke\", \"StrOpis\", \"CurIznos\", \"IntKadr_Zapo_Kred_Id\", "
+            "\"StrBanka_Uplatni_Racun\", \"BlnSindikat\") VALUES (?,?,?,0,?,1)"));
+        bare::Statement instalment(h, QStringLiteral(
+            "INSERT INTO ObracunPrimanjaNaknadeOdbitci (\"IntRecord_Stavke\", \"BlnSindikat\", \"StrBanka_Sifra\", "
+            "\"IntKadr_Zapo_Kred_Id\", \"CurIznos\", \"StrBanka_Uplatni_Racun\", \"StrBanka_Broj_Kredita\", \"StrOpis\") "
+            "VALUES (?,0,?,?,?,?,?,?)"));
+        bare::Statement loanMoved(h, QStringLiteral(
+            "UPDATE Kadr_Zapo_Kred SET \"Ostalo_za_naplatu_cur\" = ?, \"Preostali_broj_rata\" = ? WHERE \"Record\" = ?"));
+        for (const LineInput& x : in.lines) {
+            const hr::BenefitBase base =
+                hr::BenefitLineBase(kKind, prm.start, prm.end, x.employee.inputs, in.konst.values, false, hr::EarlierPay{});
+            hr::BenefitLineInput li;
+            li.cenaRada = base.cenaRada;
+            li.moguciBrojSati = base.moguciBrojSati;
+            li.brojSatiMaxMax = base.brojSatiMaxMax;
+            li.satiBolovanje65 = x.hours;
+            const hr::BenefitAmounts first = hr::BenefitLineAmounts(kKind, li, x.employee.inputs, in.konst.values, in.correction);
+            std::vector<std::pair<const hr::BenefitRunCache::Union*, Num>> dues;
+            for (const hr::BenefitRunCache::Union& u : x.unions)
+                if (const Num a = (first.netoBezOdbitaka * u.percent / 100).round2(); a > 0) {
+                    dues.emplace_back(&u, a);
+                    li.unionDues += a;
+                }
+            std::vector<std::pair<const LineInput::Loan*, Num>> taken;
+            for (const LineInput::Loan& l : x.loans) {
+                Num a = Num::fromCurrency((l.remaining == 0 ? l.left : l.left / Num(l.remaining)).toCurrency());
+                if (!l.rate.isZero())
+                    a = Num::fromCurrency((a * l.rate).toCurrency());
+                taken.emplace_back(&l, a);
+                li.deductions += a;
+            }
+            const hr::BenefitAmounts a = hr::BenefitLineAmounts(kKind, li, x.employee.inputs, in.konst.values, in.correction);
+            int k = 0;
+            line.bindText(++k, x.employee.rj);
+            line.bindInt(++k, headerRecord);
+            line.bindText(++k, x.code);
+            line.bindDouble(++k, base.moguciBrojSati.toDouble());
+            line.bindDouble(++k, x.hours.toDouble());
+            line.bindDouble(++k, money(base.cenaRada));
+            for (const Num* v : {&a.cenaRadaPoCasu, &a.porodiljsko, &a.bolovanje65, &a.bolovanje100, &a.porez, &a.pio, &a.zdrav,
+                                 &a.zapo, &a.doprinosi, &a.sindikat, &a.samodoprinos, &a.netoBezOdbitaka, &a.sumOdbitci,
+                                 &a.neto, &a.bruto, &base.najnizaOsnovica, &a.minuliRad})
+                line.bindDouble(++k, money(*v));
+            line.bindInt(++k, konstCopy);
+            for (const Num* v : {&a.sopsProc, &a.osnovicaDoprinosi, &a.osnovicaPorez, &a.korOsn, &base.brojSatiMaxMax,
+                                 &in.konst.values.pio})
+                line.bindDouble(++k, v->toDouble());
+            for (const Num* v : {&a.pioPoslo, &a.mereVlade, &a.zapoPoslo})
+                line.bindDouble(++k, money(*v));
+            line.run();
+            const qint64 rec = sqlite3_last_insert_rowid(h);
+            net += money(a.neto);
+            for (const auto& [u, amount] : dues) {
+                due.bindInt(1, rec);
+                due.bindText(2, u->name);
+                due.bindDouble(3, money(amount));
+                if (u->account.isEmpty())
+                    due.bindNull(4);
+                else
+                    due.bindText(4, u->account);
+                due.run();
+            }
+            for (const auto& [l, amount] : taken) {
+                instalment.bindInt(1, rec);
+                instalment.bindText(2, l->bank);
+                instalment.bindInt(3, l->record);
+                instalment.bindDouble(4, money(amount));
+                instalment.bindText(5, l->account);
+                instalment.bindText(6, l->number);
+                instalment.bindText(7, l->bankName + QStringLiteral(" (kredit br. ") + l->number + QStringLiteral(") - Rata: ") +
+                                           QString::number(l->total - l->remaining + 1) + QStringLiteral(" od ") +
+                                           QString::number(l->total));
+                instalment.run();
+                const Num inLoan = l->rate.isZero() ? amount : amount / l->rate;
+                loanMoved.bindDouble(1, money(l->left - inLoan.round2()));
+                loanMoved.bindInt(2, l->remaining - 1);
+                loanMoved.bindInt(3, l->record);
+                loanMoved.run();
+            }
+        }
+        bare::Statement request(h, QStringLiteral(
+            "INSERT INTO XmlExportIsib (\"DocType\", \"ModuleType\", \"ModuleSubType\", \"RefId\", \"RefSalY\", \"RefSalM\", "
+            "\"RefSalP\", \"RefSalSt\", \"ComId\") VALUES (?,5,?,?,?,?,?,?,?)"));
+        qint64 commitment = 0;
+        for (int docType : {1, 2}) {
+            request.bindInt(1, docType);
+            request.bindInt(2, hr::BenefitKindNumber(prm.kindText));
+            request.bindInt(3, headerRecord);
+            request.bindInt(4, kYear);
+            request.bindInt(5, prm.month);
+            request.bindInt(6, deo);
+            request.bindInt(7, delova);
+            if (commitment > 0)
+                request.bindInt(8, commitment);
+            else
+                request.bindNull(8);
+            request.run();
+            commitment = sqlite3_last_insert_rowid(h);
+        }
+    }
+    bare::exec(h, "COMMIT");
+    return net;
+}
+
+// The run as its window starts it (lines posted with their rules, deductions,
+// loans moved, constants copy, requests, one transaction) against its twin, in
+// interleaved pairs on one program; the run is deleted after each pair, its
+// loans given back.
 void BM_BenefitRun(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    double runTime = 0, bareTime = 0;
-    std::vector<double> ratios;
+    std::vector<double> ratios, runs, pures;
+    double netDiff = 0;
     int lines = 0;
-    for (auto _ : state)
-      for (int pair = 0; pair < 3; ++pair) {
+    for (auto _ : state) {
         Program p(n);
         db::Database& f = *p.podaci->Firma;
-        const hr::BenefitRunParams prm{hr::BenefitKindText(hr::BenefitKind::SickOver30), 3, QDate(2024, 3, 1),
-                                       QDate(2024, 4, 1), QDate(2024, 4, 10)};
-        runTime = seconds([&] { lines = hr::RunBenefit(prm).lines; });
-        // the stored rows, copied with the C API into tables of the same columns and indexes
-        bare::File twin;
-        std::vector<std::pair<QString, bare::Rows>> copies;
-        for (const char* t : {"ObracunPrimanjaNaknadeGlavna", "ObracunPrimanjaNaknadeStavke", "ObracunPrimanjaNaknadeOdbitci"}) {
-            twin.cloneTable(bare::handleOf(f), QString::fromLatin1(t));
-            copies.emplace_back(QString::fromLatin1(t), bare::readRows(bare::handleOf(f), QString::fromLatin1(t)));
+        const hr::BenefitRunParams prm{hr::BenefitKindText(kKind), 3, QDate(2024, 3, 1), QDate(2024, 4, 1), QDate(2024, 4, 10)};
+        const PureInputs in = readInputs(p, prm);
+        TwinFile twin(f, *p.podaci->Godina);
+        for (int k = 0; k < benchpairs::PairsWanted(); ++k) {
+            double run = 0, pure = 0, stored = 0, bareNet = 0;
+            const auto ours = [&] {
+                hr::BenefitRunResult r;
+                run = seconds([&] { r = hr::RunBenefit(prm); });
+                lines = r.lines;
+                stored = f.scalar(QStringLiteral("select money_sum(\"Neto\") from ObracunPrimanjaNaknadeStavke")).toDouble();
+                hr::DeleteBenefitRun(r.header);
+            };
+            const auto theirs = [&] {
+                twin.reset();
+                pure = seconds([&] { bareNet = pureRun(in, twin, prm); });
+            };
+            if (k % 2 == 0) {
+                ours();
+                theirs();
+            } else {
+                theirs();
+                ours();
+            }
+            netDiff = std::max(netDiff, std::abs(stored - bareNet));
+            runs.push_back(run);
+            pures.push_back(pure);
+            ratios.push_back(run / pure);
         }
-        twin.cloneTable(bare::handleOf(*p.podaci->Godina), QStringLiteral("XmlExportIsib"));
-        copies.emplace_back(QStringLiteral("XmlExportIsib"), bare::readRows(bare::handleOf(*p.podaci->Godina), QStringLiteral("XmlExportIsib")));
-        bareTime = seconds([&] {
-            bare::exec(twin.handle(), "BEGIN IMMEDIATE");
-            for (const auto& [table, rows] : copies)
-                twin.insertInTransaction(table, rows);
-            bare::exec(twin.handle(), "COMMIT");
-        });
-        ratios.push_back(runTime / bareTime);
-      }
+    }
     state.counters["lines"] = lines;
-    state.counters["run_ratio_median"] = median(ratios);
-    state.counters["run_s"] = runTime;
-    state.counters["bare_store_s"] = bareTime;
-
+    state.counters["run_cpu_s"] = median(runs);
+    state.counters["pure_cpu_s"] = median(pures);
+    state.counters["run_ratio"] = median(ratios);
+    state.counters["run_ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["run_ms_per_line"] = median(runs) * 1000 / n;
+    state.counters["net_diff"] = netDiff;
 }
-BENCHMARK(BM_BenefitRun)->Arg(qEnvironmentVariableIntValue("RULENDO_BENEFIT_LINES") > 0 ? qEnvironmentVariableIntValue("RULENDO_BENEFIT_LINES") : 1000)->Iterations(1)->Unit(benchmark::kSecond);
+// linear: the same ratio at 1,000 and 10,000 lines (one size when RULENDO_BENEFIT_LINES is set)
+BENCHMARK(BM_BenefitRun)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        if (qEnvironmentVariableIntValue("RULENDO_BENEFIT_LINES") > 0)
+            b->Arg(qEnvironmentVariableIntValue("RULENDO_BENEFIT_LINES"));
+        else
+            b->Arg(1000)->Arg(10000);
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_EarlierPayAverage(benchmark::State& state)
 {

@@ -725,13 +725,18 @@ Values TPayrollDM::employeeValues(const QString& code) const
             static const QString placeSql =
                 QStringLiteral("select %1 from Sifrarnici where \"Sifrarnik\" = 'Radna mesta' and \"Sifra\" = :s")
                     .arg(columnList(wp));
-            const QList<db::Row> w = m_firma->select(placeSql, P({{"s", place}}));
-            if (!w.isEmpty()) {
-                const Values v = fromRow(wp, placeTypes, w.first());
+            // a work place is read once while the file stays as it is (a run's employees share a few)
+            auto pl = m_placeCache.constFind(place);
+            if (pl == m_placeCache.constEnd()) {
+                const QList<db::Row> w = m_firma->select(placeSql, P({{"s", place}}));
+                pl = m_placeCache.insert(place, w.isEmpty() ? std::optional<Values>()
+                                                            : std::optional<Values>(fromRow(wp, placeTypes, w.first())));
+            }
+            if (const std::optional<Values>& v = *pl) {
                 for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Beneficirani staz"})
-                    e.set(QString::fromLatin1(d), v.num(QString::fromLatin1(d)));
-                e.set(QStringLiteral("ProcNepRV"), v.num(QStringLiteral("Dod teren")));
-                e.set(QStringLiteral("PrekoNormeProc"), v.num(QStringLiteral("PrekoNorme_flt")));
+                    e.set(QString::fromLatin1(d), v->num(QString::fromLatin1(d)));
+                e.set(QStringLiteral("ProcNepRV"), v->num(QStringLiteral("Dod teren")));
+                e.set(QStringLiteral("PrekoNormeProc"), v->num(QStringLiteral("PrekoNorme_flt")));
             }
         }
         e.set(QStringLiteral("UkKoef"), e.num(QStringLiteral("OsnKoef_flt")) + e.num(QStringLiteral("UkDod_flt")));
@@ -797,6 +802,7 @@ void TPayrollDM::checkCache() const
     m_konstCache.clear();
     m_monthKonstCache.clear();
     m_employeeCache.clear();
+    m_placeCache.clear();
     m_registerOverlay.reset();
     m_earlierPaid.clear();
 }

@@ -167,6 +167,7 @@ private:
     mutable QHash<qint64, Values> m_konstCache;
     mutable QHash<qint64, qint64> m_monthKonstCache;   // month * 10000 + year -> the month's constants row
     mutable QHash<QString, Values> m_employeeCache;
+    mutable QHash<QString, std::optional<Values>> m_placeCache;   // work places by code (none: not in the list)
     // the last employee with the register's own fields over the stored values
     // (a post reads them four times, for the row and the twin, hours and pay)
     struct RegisterOverlay {
