@@ -3,9 +3,8 @@
 // against its bare twin: the same lines parsed and inserted with the SQLite C
 // API (one prepared statement, bound values, one transaction) into a table
 // with the columns and indexes of finstavke, at 2,000, 6,000 and 20,000
-// lines; pairs interleaved, processor time (bench/Pairs.h), goal 3.
-// Also the re-checks of posting a draft: posting 10,000 lines with and
-// without the checks made inside its transaction (bench_ledger has the rest).
+// lines; pairs interleaved, processor time (bench/Pairs.h), goal 3. Before
+// the pairs run, both sides import one small file and must store the same rows.
 #include <benchmark/benchmark.h>
 #include "bench/Bare.h"
 #include "bench/Pairs.h"
@@ -44,14 +43,15 @@ LedgerProgram& program()
     return *g_program;
 }
 
-// n lines of the export's layout, half debits, half credits, with analytics and an old date.
+// n lines of the export's layout (19 fields), half debits, half credits, with
+// analytics, a linked document, an old date and an old account.
 QStringList fileLines(int n)
 {
     QStringList out;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
-        out << (i % 2 ? QStringLiteral("241111~~Finansijska~%1,25~0,00~Placanje %2~~~1~P%3~~~~~IZ-%2~~~~05.01.2024~241100")
-                      : QStringLiteral("012111~~Finansijska~0,00~%1,25~Oprema %2~~~1~P%3~~~~~IZ-%2~~~~05.01.2024~012100"))
+        out << (i % 2 ? QStringLiteral("241111~~Finansijska~%1,25~0,00~Placanje %2~~~1~P%3~~~~IZ-%2~~~~05.01.2024~241100")
+                      : QStringLiteral("012111~~Finansijska~0,00~%1,25~Oprema %2~~~1~P%3~~~~IZ-%2~~~~05.01.2024~012100"))
                    .arg(i % 997)
                    .arg(i)
                    .arg(i % 13);
@@ -115,6 +115,34 @@ double number(const QString& s)
     bare::exec(h, "COMMIT");
 }
 
+// Every stored line's values, in the columns the import fills, as one text.
+QString storedLines(sqlite3* h)
+{
+    bare::Statement st(h, QStringLiteral("SELECT group_concat(\"RecGla\" || '|' || \"Sifra konta\" || '|' || \"Vrsta stavke\" || '|' || "
+                                         "\"Potrazivanje\" || '|' || \"Dug\" || '|' || \"Opis\" || '|' || \"Kurs\" || '|' || "
+                                         "\"SifProj\" || '|' || \"VezniDokument\" || '|' || \"Datum_Stari\" || '|' || "
+                                         "\"Konto_Stari\" || '|' || (coalesce(\"Sifra partnera\", \"Vrsta dokumenta za zatv.\", "
+                                         "\"Rec zatv trans\", \"SifVrstaAnalitike\", \"Tabela\", \"Filteri\", \"Sifra_izvora_finan\", "
+                                         "\"Sifra_podizvora_finan\", \"Sifra_podekonomske_klas\") IS NULL), '\n') "
+                                         "FROM (SELECT * FROM finstavke ORDER BY \"Record\")"));
+    return st.next() ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) : QString();
+}
+
+// The twin is held to the program: both store the same rows of the same file.
+void checkTwinStoresTheSameRows()
+{
+    const QStringList lines = fileLines(200);
+    emptyEntry();
+    const QString r = importThroughRules(lines);
+    twin().empty(QStringLiteral("finstavke"));
+    insertBare(lines);
+    const QString ours = storedLines(bare::handleOf(program().godina()));
+    if (!r.startsWith(QStringLiteral("Uneseno")) || ours.isEmpty() || ours != storedLines(twin().handle())) {
+        std::fprintf(stderr, "the twin stores other rows than the import (%s)\n", qPrintable(r));
+        std::exit(1);
+    }
+}
+
 void import(benchmark::State& state, int n)
 {
     const QStringList lines = fileLines(n);
@@ -152,6 +180,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
+    checkTwinStoresTheSameRows();
     std::vector<benchpairs::Pair> pairs;
     for (int n : {2000, 6000, 20000})
         pairs.push_back({"BM_Import/" + std::to_string(n), [n](benchmark::State& s) { import(s, n); },
