@@ -249,6 +249,10 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
     int refusedNumber = 0;
     try {
         db::Transaction tx(*p.Godina);
+        // The entry's kept totals follow once before the commit, not line by
+        // line through the triggers of finstavke (a statement journal and a
+        // reading back of every line).
+        db::TriggersHeld held(*p.Godina, QStringLiteral("finstavke"));
         ui::Progress progress(int(lines.size()), QStringLiteral("Uvoz podataka (dnevnik)..."), ui::Progress::Stoppable{});
         progress.setText(QStringLiteral("0"));
         for (const QString& line : lines) {
@@ -312,6 +316,7 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
         } else {
             progress.setText(QString::number(count));
             progress.setPosition(lineNo);
+            KeepSumsOfEntry(*p.Godina, run.entry);
             tx.commit();
         }
     } catch (const db::Abort&) {

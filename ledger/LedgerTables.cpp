@@ -89,11 +89,15 @@ const char* const kKeptSumsDrift =
     "coalesce(g.\"SumPot4\", 0) <> (SELECT coalesce(sum(" RULENDO_RAW("s.\"Potrazivanje\"") "), 0) FROM finstavke s "
     "WHERE s.\"RecGla\" = g.\"Record\"))";
 // Brings every entry's kept sums up to its lines (a file made before them).
-const char* const kKeptSumsFill =
-    "UPDATE finglava SET "
-    "\"SumDug4\" = (SELECT coalesce(sum(" RULENDO_RAW("s.\"Dug\"") "), 0) FROM finstavke s WHERE s.\"RecGla\" = finglava.\"Record\"), "
-    "\"SumPot4\" = (SELECT coalesce(sum(" RULENDO_RAW("s.\"Potrazivanje\"") "), 0) FROM finstavke s "
-    "WHERE s.\"RecGla\" = finglava.\"Record\")";
+#define RULENDO_KEPT_SUMS_FILL                                                                                          \
+    "UPDATE finglava SET "                                                                                              \
+    "\"SumDug4\" = (SELECT coalesce(sum(" RULENDO_RAW("s.\"Dug\"") "), 0) FROM finstavke s WHERE s.\"RecGla\" = finglava.\"Record\"), " \
+    "\"SumPot4\" = (SELECT coalesce(sum(" RULENDO_RAW("s.\"Potrazivanje\"") "), 0) FROM finstavke s "                  \
+    "WHERE s.\"RecGla\" = finglava.\"Record\")"
+const char* const kKeptSumsFill = RULENDO_KEPT_SUMS_FILL;
+// The same for one entry (:e).
+const char* const kKeptSumsOfEntry = RULENDO_KEPT_SUMS_FILL " WHERE \"Record\" = :e";
+#undef RULENDO_KEPT_SUMS_FILL
 #undef RULENDO_RAW
 
 TableDef finstavke()
@@ -216,6 +220,11 @@ void RegisterLedgerTables()
 bool EntryTotalsMatchLines(db::Database& godina, qint64 entry)
 {
     return godina.scalar(QString::fromLatin1(kKeptSumsDrift), {{QStringLiteral("e"), entry}}).toLongLong() == 0;
+}
+
+void KeepSumsOfEntry(db::Database& godina, qint64 entry)
+{
+    godina.exec(QString::fromLatin1(kKeptSumsOfEntry), {{QStringLiteral("e"), entry}});
 }
 
 } // namespace ledger

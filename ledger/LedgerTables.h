@@ -16,6 +16,10 @@ void RegisterLedgerTables();
 // SumPot4, kept by the triggers of finstavke) equal its lines; every entry's
 // when entry is 0. The debug build asserts it after every write of an entry.
 bool EntryTotalsMatchLines(db::Database& godina, qint64 entry = 0);
+// Makes the totals an entry keeps equal to its lines, in one statement: a
+// bulk write of lines that holds the triggers of finstavke (db::TriggersHeld)
+// runs it before its commit.
+void KeepSumsOfEntry(db::Database& godina, qint64 entry);
 
 // The columns of a journal line (finstavke) besides its keys Record and RecGla
 // and the unused "Sif proj", in the order of the journal file: the import, the

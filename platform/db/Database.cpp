@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -429,6 +430,7 @@ void Database::disconnect()
         d->txLost = false;
     }
     d->transactionEndTasks.clear();   // their connection is gone
+    d->triggerHolds = 0;              // a new connection fires the triggers
     sqlite3_close_v2(d->db);
     d->db = nullptr;
     d->attached.clear();
@@ -1132,6 +1134,51 @@ void Database::whenTransactionEnds(std::function<void()> f)
     else
         f();
 }
+
+bool Database::holdTriggersOf(const QString& table)
+{
+    ensureConnected();
+    if (d->txDepth == 0)
+        throw EngineError(QStringLiteral("The triggers of a file are held only inside a write transaction."));
+    if (d->triggerHolds > 0) {
+        ++d->triggerHolds;
+        return true;
+    }
+    const std::optional<TableDef> def = tableDef(table);
+    if (!def)
+        return false;
+    for (const Row& r : select(QStringLiteral("SELECT name, tbl_name, sql FROM main.sqlite_master WHERE type = 'trigger'"))) {
+        if (r.value(1).toString().compare(table, Qt::CaseInsensitive) != 0)
+            return false;
+        const auto declared = std::find_if(def->triggers.cbegin(), def->triggers.cend(), [&](const TriggerDef& t) {
+            return t.name.compare(r.value(0).toString(), Qt::CaseInsensitive) == 0 && t.sql == r.value(2).toString();
+        });
+        if (declared == def->triggers.cend())
+            return false;
+    }
+    int on = 1;
+    if (sqlite3_db_config(d->db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) != SQLITE_OK || on != 0)
+        return false;
+    d->triggerHolds = 1;
+    // a hold never outlives the write it was taken for
+    whenTransactionEnds([this] {
+        if (d->triggerHolds > 0) {
+            d->triggerHolds = 1;
+            releaseTriggers();
+        }
+    });
+    return true;
+}
+
+void Database::releaseTriggers()
+{
+    if (d->triggerHolds <= 0 || --d->triggerHolds > 0)
+        return;
+    if (d->db)
+        sqlite3_db_config(d->db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+}
+
+bool Database::triggersHeld() const { return d->triggerHolds > 0; }
 
 Database* Database::readHeldUntilTransactionEnds(const QString& folder)
 {

@@ -187,6 +187,19 @@ public:
     // needs the outcome rather than each step of it, as a list read again
     // once after a run of many rows. A task that throws is logged and skipped.
     void whenTransactionEnds(std::function<void()> f);
+    // Inside a write transaction: the triggers of the file stop firing for
+    // this connection's statements (the engine's SQLITE_DBCONFIG_ENABLE_TRIGGER)
+    // until releaseTriggers(), or at the latest until the outermost
+    // transaction ends. Per row a trigger costs the engine a statement journal
+    // and the layer a reading back of the row; a bulk writer of `table` that
+    // writes nothing else while they are held makes good what they keep
+    // itself, with one statement in the same transaction. Held only when every
+    // trigger of the file is one declared for `table`, as declared: false
+    // (nothing held) otherwise. Holds nest. Other connections fire them as
+    // ever. db::TriggersHeld (Transaction.h) is the scoped form.
+    bool holdTriggersOf(const QString& table);
+    void releaseTriggers();
+    bool triggersHeld() const;
     // A read-only connection to the database of another folder whose file
     // stays as read until this connection's outermost transaction ends: no
     // other workstation commits to it meanwhile (its commit waits, as for a

@@ -58,6 +58,7 @@ struct DatabasePrivate {
     sqlite3* db = nullptr;
     int txDepth = 0;
     bool txLost = false;        // the engine rolled the open transaction back
+    int triggerHolds = 0;       // holdTriggersOf not yet released: the file's triggers do not fire
     bool applySchemaOnConnect = true;
     bool requirePassword = false;
     bool readOnly = false;

@@ -26,6 +26,25 @@ private:
     Database* m_db;
 };
 
+// Database::holdTriggersOf for a scope inside a transaction: the triggers of
+// the file do not fire, when they could be held, until the scope ends.
+class TriggersHeld {
+public:
+    TriggersHeld(Database& db, const QString& table) : m_db(&db), m_held(db.holdTriggersOf(table)) {}
+    ~TriggersHeld()
+    {
+        if (m_held)
+            m_db->releaseTriggers();
+    }
+    TriggersHeld(const TriggersHeld&) = delete;
+    TriggersHeld& operator=(const TriggersHeld&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    Database* m_db;
+    bool m_held;
+};
+
 // Runs f in one transaction: commits when it returns, rolls back and rethrows
 // when it throws.
 template <class F>

@@ -222,6 +222,62 @@ TEST_F(RollbackTest, WorkAfterATransactionRunsOnceWhenTheOutermostEndsCommittedO
     EXPECT_TRUE(ran.isEmpty());
 }
 
+// A bulk writer holds the file's triggers inside its write: they do not fire
+// for its statements until it lets go or the write ends, committed or not;
+// a trigger of the file that the table does not declare keeps them firing.
+TEST_F(RollbackTest, TriggersHeldForABulkWriteFireAgainWhenItEnds)
+{
+    db->ensureTable(TableDef::named(QStringLiteral("Brojac")).integer(QStringLiteral("n")));
+    db->exec(QStringLiteral("INSERT INTO Brojac (n) VALUES (0)"));
+    const TableDef def = dbtest::zaposleniDef().trigger(
+        QStringLiteral("zap_broji"), QStringLiteral("CREATE TRIGGER zap_broji AFTER INSERT ON Zaposleni BEGIN UPDATE Brojac SET n = n + 1; END"));
+    db->ensureTable(def);
+    db->ensureTriggers(def);
+    const auto fired = [this] { return db->scalar(QStringLiteral("SELECT n FROM Brojac")).toInt(); };
+    const auto post = [this](const char* sifra) {
+        t.append();
+        t[QStringLiteral("Sifra")] = QString::fromLatin1(sifra);
+        t.post();
+    };
+    EXPECT_THROW(db->holdTriggersOf(QStringLiteral("Zaposleni")), EngineError);   // only inside a write
+    {
+        Transaction tx(*db);
+        {
+            TriggersHeld held(*db, QStringLiteral("Zaposleni"));
+            ASSERT_TRUE(held.held());
+            post("H1");
+            {
+                TriggersHeld inner(*db, QStringLiteral("Zaposleni"));
+                addRow(QStringLiteral("H2"), QStringLiteral("Drugi"));
+            }
+            addRow(QStringLiteral("H3"), QStringLiteral("Treci"));   // the outer hold stands
+            EXPECT_EQ(fired(), 0);
+        }
+        post("F1");
+        EXPECT_EQ(fired(), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(fileRows().size(), 7);
+    // a hold not let go of ends with its write, committed or rolled back
+    for (const bool commit : {true, false}) {
+        db->beginTransaction();
+        EXPECT_TRUE(db->holdTriggersOf(QStringLiteral("Zaposleni")));
+        addRow(commit ? QStringLiteral("C1") : QStringLiteral("R1"), QStringLiteral("Drzi"));
+        commit ? db->commit() : db->rollback();
+        EXPECT_FALSE(db->triggersHeld());
+        post(commit ? "C2" : "R2");
+        EXPECT_EQ(fired(), commit ? 2 : 3);
+    }
+    // a trigger on another table, or one the table does not declare: nothing is held
+    Transaction tx(*db);
+    EXPECT_FALSE(db->holdTriggersOf(QStringLiteral("Brojac")));
+    db->exec(QStringLiteral("CREATE TRIGGER zap_tudji AFTER DELETE ON Zaposleni BEGIN UPDATE Brojac SET n = n + 100; END"));
+    EXPECT_FALSE(db->holdTriggersOf(QStringLiteral("Zaposleni")));
+    EXPECT_FALSE(db->triggersHeld());
+    post("N1");
+    EXPECT_EQ(fired(), 4);
+}
+
 } // namespace
 
 namespace {

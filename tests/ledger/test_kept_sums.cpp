@@ -4,6 +4,7 @@
 #include <QDate>
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "ledger/JournalImport.h"
 #include "ledger/LedgerTables.h"
 #include "tests/ledger/DraftTest.h"
 
@@ -104,6 +105,33 @@ TEST_F(KeptSums, FollowTheLinesThroughEveryWrite)
     draftLine(QStringLiteral("611111"), 0, 1234.5678);
     const qint64 posted = tem->PostCurrentDraft(QDate(2024, 3, 2));
     EXPECT_EQ(kept(posted), QStringLiteral("12345678.0/12345678.0"));
+    EXPECT_EQ(drifted(), 0);
+}
+
+// An import holds the triggers of its lines and keeps the sums once before it
+// commits; a refused import keeps nothing, and the lines keyed after it are
+// followed by the triggers again.
+TEST_F(KeptSums, AnImportKeepsThemForAllItsLinesAtOnce)
+{
+    {
+        db::Transaction tx(godina());
+        EXPECT_TRUE(db::TriggersHeld(godina(), QStringLiteral("finstavke")).held());   // the file's are the declared ones
+    }
+    const qint64 a = entry();
+    line("411111", 1, 0);
+    const auto import = [](const char* second) {
+        return ledger::ImportLines(ledger::ImportFormat::A, {QStringLiteral("411111~~Finansijska~0,00~2,50~Plata~~~~~~~~~~~~~"),
+                                                             QString::fromLatin1(second)});
+    };
+    EXPECT_EQ(import("611111~~Finansijska~3,25~0,00~Prihod~~~~~~~~~~~~~"), QStringLiteral("Uneseno 2 stavki dnevnika"));
+    EXPECT_EQ(kept(a), QStringLiteral("35000.0/32500.0"));
+    // a debit on a revenue-only account refuses the whole file
+    ask().button(1);
+    EXPECT_EQ(import("611111~~Finansijska~0,00~1,00~Prihod~~~~~~~~~~~~~"), QString());
+    EXPECT_EQ(kept(a), QStringLiteral("35000.0/32500.0"));
+    EXPECT_FALSE(godina().triggersHeld());
+    line("411111", 0.5, 0);
+    EXPECT_EQ(kept(a), QStringLiteral("40000.0/32500.0"));
     EXPECT_EQ(drifted(), 0);
 }
 
