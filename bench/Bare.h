@@ -302,7 +302,7 @@ public:
         sqlite3_busy_timeout(m_h, 10000);
         exec(m_h, "PRAGMA journal_mode=DELETE");
         exec(m_h, "PRAGMA synchronous=FULL");
-        exec(m_h, "PRAGMA cache_size=-32768");
+        exec(m_h, ("PRAGMA cache_size=-" + QByteArray::number(db::Database::pageCacheKiB)).constData());
     }
     ~File() { sqlite3_close_v2(m_h); }
     File(const File&) = delete;

@@ -92,7 +92,7 @@ struct Env {
         sqlite3_finalize(st);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         // the same page cache as the layer's connections
-        sqlite3_exec(raw, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, ("PRAGMA cache_size=-" + std::to_string(db::Database::pageCacheKiB)).c_str(), nullptr, nullptr, nullptr);
     }
     ~Env() { sqlite3_close_v2(raw); }
 };

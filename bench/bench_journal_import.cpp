@@ -89,6 +89,21 @@ double number(const QString& s)
     return QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
+// A date of the file (dd.MM.yyyy) read by hand; any other text is no date.
+QDate dateOf(const QString& s)
+{
+    if (s.size() != 10 || s[2] != QLatin1Char('.') || s[5] != QLatin1Char('.'))
+        return {};
+    int v[8];
+    int k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (!s[i].isDigit())
+            return {};
+        v[k++] = s[i].unicode() - '0';
+    }
+    return QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+}
+
 [[gnu::noinline]] void insertBare(const QStringList& lines)
 {
     sqlite3* h = twin().handle();
@@ -107,7 +122,7 @@ double number(const QString& s)
             ins.bindDouble(6, f[8].toDouble());
             ins.bindText(7, f[9]);
             ins.bindText(8, f[13]);
-            ins.bindDate(9, QDate::fromString(f[17], QStringLiteral("dd.MM.yyyy")));
+            ins.bindDate(9, dateOf(f[17]));
             ins.bindText(10, f[18]);
             ins.run();
         }

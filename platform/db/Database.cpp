@@ -387,7 +387,7 @@ void Database::open(OpenMode mode)
             // once are not held for the session (the system's file cache
             // keeps them near); the journal window's actions stay within a
             // few milliseconds at a million lines
-            execRaw(h, "PRAGMA cache_size=-2048");
+            execRaw(h, ("PRAGMA cache_size=-" + QByteArray::number(pageCacheKiB)).constData());
             // a file that is not a database fails here, naming itself
             execRaw(h, "SELECT count(*) FROM sqlite_master");
         }

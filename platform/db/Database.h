@@ -64,6 +64,9 @@ public:
 
     static QString fileName();            // "rulendo.sqlite"
     static int busyTimeoutMs();           // how long a statement waits for another process's lock
+    // The most a connection caches of its file's pages, in KiB (the
+    // benchmarks' bare twins open their files alike).
+    static constexpr int pageCacheKiB = 2048;
     // Tests only: a shorter wait for connections opened afterwards (0 restores the default).
     static void setBusyTimeoutMsForTests(int ms);
 
