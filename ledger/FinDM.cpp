@@ -415,11 +415,12 @@ const char kYearLocked[] = "Poslovna godina je zakljucana (zavrsna knjizenja su 
 
 TFinDM::StoredEntry TFinDM::storedEntry(const QVariant& record) const
 {
-    const QList<db::Row> rows = podaci.Godina->select(
+    // (null: no such entry)
+    const QVariant locked = podaci.Godina->scalar(
         QStringLiteral("SELECT coalesce(\"BlnZavrsen\", 0) FROM finglava WHERE \"Record\" = :r"), {{QStringLiteral("r"), record}});
-    if (rows.isEmpty())
+    if (locked.isNull())
         return StoredEntry::Deleted;
-    return rows.first().value(0).toBool() ? StoredEntry::Locked : StoredEntry::Open;
+    return locked.toBool() ? StoredEntry::Locked : StoredEntry::Open;
 }
 
 // Whether the current header of this workstation shows the entry as locked.
@@ -664,13 +665,16 @@ void TFinDM::refuseLineOfGoneEntry(db::Dataset& ds, bool deleting)
 
 void TFinDM::closingKind(db::Dataset& ds)
 {
-    const QString vrsta = str(ds, "Vrsta stavke");
-    const bool dug = ds[QStringLiteral("Dug")].asCurrency() > core::Currency();
+    // (run at every amount or kind keyed or imported: the texts are made once)
+    static const QString customers = QString::fromUtf8("Knjiženje kupaca"), suppliers = QString::fromUtf8("Knjiženje dobavljaca"),
+                         debtorPays = QString::fromUtf8("Uplata dužnika"), claim = QString::fromUtf8("Potraživanje");
+    const QString vrsta = ds[QStringLiteral("Vrsta stavke")].asString();
+    const auto dug = [&ds] { return ds[QStringLiteral("Dug")].asCurrency() > core::Currency(); };
     QString kind;
-    if (vrsta == QString::fromUtf8("Knjiženje kupaca"))
-        kind = dug ? QString::fromUtf8("Uplata dužnika") : QStringLiteral("Dugovanje");
-    else if (vrsta == QString::fromUtf8("Knjiženje dobavljaca"))
-        kind = dug ? QString::fromUtf8("Potraživanje") : QStringLiteral("Isplata poveriocu");
+    if (vrsta == customers)
+        kind = dug() ? debtorPays : QStringLiteral("Dugovanje");
+    else if (vrsta == suppliers)
+        kind = dug() ? claim : QStringLiteral("Isplata poveriocu");
     db::Field& f = ds[QStringLiteral("Vrsta dokumenta za zatv.")];
     f.clear();
     if (!kind.isEmpty())
@@ -798,13 +802,13 @@ void TFinDM::installLineRules()
         }
     }
     FinStavke->beforePost = [this](db::Dataset& ds) {
-        const std::optional<Account> a = account(str(ds, "Sifra konta"));
+        const std::optional<Account> a = account(ds[QStringLiteral("Sifra konta")].asString());
         if (a && a->prihod && ds[QStringLiteral("Dug")].asCurrency() != core::Currency())
             refuse(2044, "Greska");
         if (a && a->rashod && ds[QStringLiteral("Potrazivanje")].asCurrency() != core::Currency())
             refuse(2045, "Greska");
         QString tabela, filteri;
-        const QString vrsta = str(ds, "SifVrstaAnalitike");
+        const QString vrsta = ds[QStringLiteral("SifVrstaAnalitike")].asString();
         if (!vrsta.isEmpty()) {
             const QList<db::Row> rows = podaci.Firma->select(
                 QStringLiteral("SELECT \"Tabela\", \"Konstante\" FROM Sifrarnici WHERE \"Sifrarnik\" = "
@@ -817,8 +821,9 @@ void TFinDM::installLineRules()
         }
         ds[QStringLiteral("Tabela")] = tabela;
         ds[QStringLiteral("Filteri")] = filteri;
-        if (!str(ds, "VezniDokument").isEmpty() && str(ds, "Opis").isEmpty())
-            ds[QStringLiteral("Opis")] = QStringLiteral("Vez.Dokument : ") + str(ds, "VezniDokument");
+        if (const QString vezni = ds[QStringLiteral("VezniDokument")].asString();
+            !vezni.isEmpty() && ds[QStringLiteral("Opis")].asString().isEmpty())
+            ds[QStringLiteral("Opis")] = QStringLiteral("Vez.Dokument : ") + vezni;
         // The entry may have been deleted on another workstation meanwhile
         // (asked again inside the write, where an import asks it only).
         if (!podaci.Godina->inTransaction())

@@ -48,9 +48,8 @@ QString reason(const db::EngineError& e)
     return e.message().contains(QLatin1String("izvan opsega")) ? QLatin1Char(' ') + e.message() : QString();
 }
 
-void assign(db::Dataset& s, const char* field, const QString& text, const Place& at = {})
+void assign(db::Field& f, const char* field, const QString& text, const Place& at = {})
 {
-    db::Field& f = s[QString::fromUtf8(field)];
     try {
         if (text.isEmpty())
             f.clear();
@@ -68,11 +67,11 @@ void assign(db::Dataset& s, const char* field, const QString& text, const Place&
 // decimal separator, a point or a comma ("2.125" is two and an eighth). A
 // grouped ("1.234,50"), exponent or otherwise foreign form is refused with
 // the line and column named instead of being guessed.
-void assignNumber(db::Dataset& s, const char* field, const QString& raw, const Place& at, bool whole = false)
+void assignNumber(db::Field& f, const char* field, const QString& raw, const Place& at, bool whole = false)
 {
     const QString text = raw.trimmed();
     if (text.isEmpty()) {
-        s[QString::fromUtf8(field)].clear();
+        f.clear();
         return;
     }
     const qsizetype separators = text.count(QLatin1Char('.')) + text.count(QLatin1Char(','));
@@ -96,7 +95,6 @@ void assignNumber(db::Dataset& s, const char* field, const QString& raw, const P
     };
     QString plain = text;
     plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    db::Field& f = s[QString::fromUtf8(field)];
     core::Currency money;
     double number = 0;
     bool ok = separators <= (whole ? 0 : 1) && wellFormed(text);
@@ -122,6 +120,16 @@ void assignNumber(db::Dataset& s, const char* field, const QString& raw, const P
         throw db::Error(QStringLiteral("Neispravan broj \"%1\" %2.%3 Stavka nije upisana, uvoz je prekinut.")
                             .arg(text, at.text(field), reason(e)));
     }
+}
+
+void assign(db::Dataset& s, const char* field, const QString& text, const Place& at = {})
+{
+    assign(s[QString::fromUtf8(field)], field, text, at);
+}
+
+void assignNumber(db::Dataset& s, const char* field, const QString& raw, const Place& at, bool whole = false)
+{
+    assignNumber(s[QString::fromUtf8(field)], field, raw, at, whole);
 }
 
 void fixedBudgetCodes(db::Dataset& s)
@@ -235,10 +243,16 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
     QStringList missingAccounts;
     int count = 0;
     int lineNo = 0;
+    // The fields of a line, found once for all lines.
+    db::Field& recGla = s[QStringLiteral("RecGla")];
+    db::Field* fieldsA[std::size(kFieldsA)] = {};
+    if (format == ImportFormat::A)
+        for (size_t i = 0; i < std::size(kFieldsA); ++i)
+            fieldsA[i] = &s[QString::fromUtf8(kFieldsA[i])];
     const auto newLine = [&] {
         if (s.state() != db::DataSetState::Edit && s.state() != db::DataSetState::Insert)
             s.append();
-        s[QStringLiteral("RecGla")].setValue(entry);   // whatever the windows show meanwhile
+        recGla.setValue(entry);   // whatever the windows show meanwhile
     };
     const auto giveUp = [&](const QString& why) {
         if (s.isEditing())
@@ -262,12 +276,13 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
                 newLine();
                 for (int i = 0; i < int(std::size(kFieldsA)); ++i) {
                     const Place at{file, lineNo, i + 1};
+                    db::Field& field = *fieldsA[i];
                     if (i == 3 || i == 4 || i == 8)   // Potrazivanje, Dug, Kurs
-                        assignNumber(s, kFieldsA[i], f.value(i), at);
+                        assignNumber(field, kFieldsA[i], f.value(i), at);
                     else if (i == 7)                  // Rec zatv trans
-                        assignNumber(s, kFieldsA[i], f.value(i), at, true);
+                        assignNumber(field, kFieldsA[i], f.value(i), at, true);
                     else
-                        assign(s, kFieldsA[i], f.value(i), at);
+                        assign(field, kFieldsA[i], f.value(i), at);
                 }
                 post(s);
             } else if (format == ImportFormat::B) {

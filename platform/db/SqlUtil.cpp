@@ -643,7 +643,18 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
         sqlite3_bind_double(st, i, v.toDouble());
         return;
     case QMetaType::QDate: {
-        const QByteArray b = isoDate(v.toDate()).toUtf8();
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+            // yyyy-MM-dd written here: Qt's formatting was a twentieth of an import's time
+            char b[10];
+            const int y = d.year(), m = d.month(), day = d.day();
+            b[0] = char('0' + y / 1000), b[1] = char('0' + y / 100 % 10), b[2] = char('0' + y / 10 % 10), b[3] = char('0' + y % 10);
+            b[4] = '-', b[5] = char('0' + m / 10), b[6] = char('0' + m % 10);
+            b[7] = '-', b[8] = char('0' + day / 10), b[9] = char('0' + day % 10);
+            sqlite3_bind_text(st, i, b, 10, SQLITE_TRANSIENT);
+            return;
+        }
+        const QByteArray b = isoDate(d).toUtf8();
         sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return;
     }

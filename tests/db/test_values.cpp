@@ -157,6 +157,15 @@ TEST_F(DbTest, StatementsStoreFieldValuesTyped)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT Prezime FROM Kopija")).toString(), QStringLiteral("05.03.2024"));
 }
 
+// A date is bound in the ISO form, whatever its year (an invalid one as an empty text).
+TEST_F(DbTest, DatesAreBoundInTheirIsoForm)
+{
+    for (const QDate& d : {QDate(2024, 1, 5), QDate(987, 3, 4), QDate(1, 12, 31), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                           QDate(-44, 3, 15), QDate()})
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT :d"), {{QStringLiteral("d"), d}}).toString(), d.toString(Qt::ISODate))
+            << d.year();
+}
+
 // A row's texts are bound from the bytes of the row the dataset keeps: a long
 // text that makes those bytes move binds the texts before it again.
 TEST_F(DbTest, EveryTextOfAnInsertIsStoredWhenALaterOneOutgrowsTheRoom)
