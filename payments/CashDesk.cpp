@@ -696,116 +696,118 @@ TBlagajnaDM::Voucher TBlagajnaDM::MakeVoucher(const QString& izvor, const QStrin
         return Voucher::Unbalanced;
     db::Database& g = *podaci.Godina;
     const qint64 sheet = SheetRecord();
-    const QList<db::Row> head = g.select(
-        QStringLiteral("SELECT \"FinRec\", \"Sif dokumenta\", \"Broj dnevnika\", \"Do\" FROM blagglava WHERE \"Record\" = :r"),
-        {{QStringLiteral("r"), sheet}});
-    if (head.isEmpty())
-        return Voucher::Unbalanced;
-    if (!head.first().value(0).isNull())
-        return Voucher::AlreadyMade;
-    const QString sifDok = head.first().value(1).toString();
-    const QString cash = CashAccount(sifDok);
-    const double cashRate =
-        g.scalar(QStringLiteral("SELECT \"Kurs valute\" FROM Konta WHERE \"Konto\" = :k"), {{QStringLiteral("k"), cash}})
-            .toDouble();
+    qint64 made = 0;
+    try {
+        // The sheet and its items are read inside the voucher's own write: an item
+        // stored meanwhile on another workstation is booked with the others.
+        db::Transaction tx(g);
+        const QList<db::Row> head = g.select(
+            QStringLiteral("SELECT \"FinRec\", \"Sif dokumenta\", \"Broj dnevnika\", \"Do\" FROM blagglava WHERE \"Record\" = :r"),
+            {{QStringLiteral("r"), sheet}});
+        if (head.isEmpty())
+            return Voucher::Unbalanced;
+        if (!head.first().value(0).isNull())
+            return Voucher::AlreadyMade;
+        const QString sifDok = head.first().value(1).toString();
+        const QString cash = CashAccount(sifDok);
+        const double cashRate =
+            g.scalar(QStringLiteral("SELECT \"Kurs valute\" FROM Konta WHERE \"Konto\" = :k"), {{QStringLiteral("k"), cash}})
+                .toDouble();
 
-    // Every item of the sheet as stored, in the sheet's order.
-    struct Item {
-        bool receipt;
-        Currency iznos, kurs;
-        QString konto, opis, kind[6], analytic[6];
-        ChangeKind change;
-    };
-    QList<Item> items;
-    const QList<db::Row> rows = g.select(
-        QStringLiteral("SELECT \"Vrsta dokumenta\", \"Iznos\", \"Kurs\", \"Sifra konta\", \"Opis stavke\", \"SifraPromene\", "
-                       "\"SifVrstaAnalitike0\", \"SifVrstaAnalitike1\", \"SifVrstaAnalitike2\", \"SifVrstaAnalitike3\", "
-                       "\"SifVrstaAnalitike4\", \"SifVrstaAnalitike5\", \"SifAnalitika0\", \"SifAnalitika1\", "
-                       "\"SifAnalitika2\", \"SifAnalitika3\", \"SifAnalitika4\", \"SifAnalitika5\" FROM blagstavke "
-                       "WHERE \"RecG\" = :r ORDER BY \"Record\""),
-        {{QStringLiteral("r"), sheet}});
-    Currency R, P, D, C;
-    bool missingAccount = false;
-    for (const db::Row& r : rows) {
-        Item it;
-        it.receipt = r.value(0).toString() == kReceipt;
-        it.iznos = Currency::fromDouble(r.value(1).toDouble());
-        it.kurs = r.value(2).isNull() ? Currency::fromUnits(1) : Currency::fromDouble(r.value(2).toDouble());
-        it.konto = r.value(3).toString();
-        it.opis = r.value(4).toString();
-        it.change = FindChangeKind(r.value(5).toString());
-        for (int i = 0; i < 6; ++i) {
-            it.kind[i] = r.value(6 + i).toString();
-            it.analytic[i] = r.value(12 + i).toString();
+        // Every item of the sheet as stored, in the sheet's order.
+        struct Item {
+            bool receipt;
+            Currency iznos, kurs;
+            QString konto, opis, kind[6], analytic[6];
+            ChangeKind change;
+        };
+        QList<Item> items;
+        const QList<db::Row> rows = g.select(
+            QStringLiteral("SELECT \"Vrsta dokumenta\", \"Iznos\", \"Kurs\", \"Sifra konta\", \"Opis stavke\", \"SifraPromene\", "
+                           "\"SifVrstaAnalitike0\", \"SifVrstaAnalitike1\", \"SifVrstaAnalitike2\", \"SifVrstaAnalitike3\", "
+                           "\"SifVrstaAnalitike4\", \"SifVrstaAnalitike5\", \"SifAnalitika0\", \"SifAnalitika1\", "
+                           "\"SifAnalitika2\", \"SifAnalitika3\", \"SifAnalitika4\", \"SifAnalitika5\" FROM blagstavke "
+                           "WHERE \"RecG\" = :r ORDER BY \"Record\""),
+            {{QStringLiteral("r"), sheet}});
+        Currency R, P, D, C;
+        bool missingAccount = false;
+        for (const db::Row& r : rows) {
+            Item it;
+            it.receipt = r.value(0).toString() == kReceipt;
+            it.iznos = Currency::fromDouble(r.value(1).toDouble());
+            it.kurs = r.value(2).isNull() ? Currency::fromUnits(1) : Currency::fromDouble(r.value(2).toDouble());
+            it.konto = r.value(3).toString();
+            it.opis = r.value(4).toString();
+            it.change = FindChangeKind(r.value(5).toString());
+            for (int i = 0; i < 6; ++i) {
+                it.kind[i] = r.value(6 + i).toString();
+                it.analytic[i] = r.value(12 + i).toString();
+            }
+            missingAccount = missingAccount || it.konto.isEmpty();
+            const Currency value = it.iznos * it.kurs;
+            if (it.receipt)
+                R += value;
+            else if (r.value(0).toString() == kPayout)
+                P += value;
+            for (int i = 0; i < 6; ++i)
+                if (it.change.found && !it.change.konto[i].isEmpty())
+                    (i % 2 == 0 ? D : C) += it.iznos;
+            items.append(it);
         }
-        missingAccount = missingAccount || it.konto.isEmpty();
-        const Currency value = it.iznos * it.kurs;
-        if (it.receipt)
-            R += value;
-        else if (r.value(0).toString() == kPayout)
-            P += value;
-        for (int i = 0; i < 6; ++i)
-            if (it.change.found && !it.change.konto[i].isEmpty())
-                (i % 2 == 0 ? D : C) += it.iznos;
-        items.append(it);
-    }
-    D += R;
-    C += P;
-    if (items.isEmpty() || !items.last().change.found || items.last().change.naziv.isEmpty() || C != D ||
-        missingAccount)
-        return Voucher::Unbalanced;
+        D += R;
+        C += P;
+        if (items.isEmpty() || !items.last().change.found || items.last().change.naziv.isEmpty() || C != D ||
+            missingAccount)
+            return Voucher::Unbalanced;
 
-    QList<ledger::DraftLine> lines;
-    const auto table = [&](const QString& kind, const char* column) {
-        return podaci.Firma
-            ->scalar(QStringLiteral("SELECT \"%1\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Vrste analitika' AND "
-                                    "\"Sifra\" = :k")
-                         .arg(QString::fromLatin1(column)),
-                     {{QStringLiteral("k"), kind}})
-            .toString();
-    };
-    for (const Item& it : items)
-        for (int i = 0; i < 6; ++i) {
-            if (!it.change.found || it.change.konto[i].isEmpty())
-                continue;
+        QList<ledger::DraftLine> lines;
+        const auto table = [&](const QString& kind, const char* column) {
+            return podaci.Firma
+                ->scalar(QStringLiteral("SELECT \"%1\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Vrste analitika' AND "
+                                        "\"Sifra\" = :k")
+                             .arg(QString::fromLatin1(column)),
+                         {{QStringLiteral("k"), kind}})
+                .toString();
+        };
+        for (const Item& it : items)
+            for (int i = 0; i < 6; ++i) {
+                if (!it.change.found || it.change.konto[i].isEmpty())
+                    continue;
+                ledger::DraftLine l;
+                l.konto = it.change.konto[i];
+                (i % 2 == 0 ? l.dug : l.pot) = it.iznos;
+                l.kurs = it.kurs.toDouble();
+                l.opis = it.opis;
+                l.vrsta = QStringLiteral("Finansijska");
+                l.izvor = izvor;
+                l.podizvor = podizvor;
+                l.podek = it.change.podek[i];
+                l.vrstaAnalitike = it.kind[i];
+                l.proj = it.analytic[i];
+                if (!it.kind[i].isEmpty()) {
+                    l.tabela = table(it.kind[i], "Tabela");
+                    l.filteri = table(it.kind[i], "Konstante");
+                }
+                lines.append(l);
+            }
+        const auto cashLine = [&](Currency total, bool debit) {
             ledger::DraftLine l;
-            l.konto = it.change.konto[i];
-            (i % 2 == 0 ? l.dug : l.pot) = it.iznos;
-            l.kurs = it.kurs.toDouble();
-            l.opis = it.opis;
+            l.konto = cash;
+            const Currency rate = Currency::fromDouble(cashRate);
+            const Currency amount = rate.isZero() ? total : total / rate;
+            (debit ? l.dug : l.pot) = amount;
+            l.kurs = rate.isZero() ? 1.0 : cashRate;
+            l.opis = QStringLiteral("Promet blagajne");
             l.vrsta = QStringLiteral("Finansijska");
             l.izvor = izvor;
             l.podizvor = podizvor;
-            l.podek = it.change.podek[i];
-            l.vrstaAnalitike = it.kind[i];
-            l.proj = it.analytic[i];
-            if (!it.kind[i].isEmpty()) {
-                l.tabela = table(it.kind[i], "Tabela");
-                l.filteri = table(it.kind[i], "Konstante");
-            }
             lines.append(l);
-        }
-    const auto cashLine = [&](Currency total, bool debit) {
-        ledger::DraftLine l;
-        l.konto = cash;
-        const Currency rate = Currency::fromDouble(cashRate);
-        const Currency amount = rate.isZero() ? total : total / rate;
-        (debit ? l.dug : l.pot) = amount;
-        l.kurs = rate.isZero() ? 1.0 : cashRate;
-        l.opis = QStringLiteral("Promet blagajne");
-        l.vrsta = QStringLiteral("Finansijska");
-        l.izvor = izvor;
-        l.podizvor = podizvor;
-        lines.append(l);
-    };
-    if (!P.isZero())
-        cashLine(P, false);
-    if (!R.isZero())
-        cashLine(R, true);
+        };
+        if (!P.isZero())
+            cashLine(P, false);
+        if (!R.isZero())
+            cashLine(R, true);
 
-    qint64 made = 0;
-    try {
-        db::Transaction tx(g);
         made = ledger::StoreDraft(podaci, kVoucherKind,
                                   QStringLiteral("Knjizenje blagajnickog poslovanja blg. dnev. br") +
                                       head.first().value(2).toString(),

@@ -113,7 +113,9 @@ public:
     enum class Voucher { Made, AlreadyMade, Unbalanced };
     // Makes the voucher draft of the current sheet from every item it holds
     // (whatever filter a window shows), with the financing codes on every
-    // line; header, lines and the sheet's link in one transaction.
+    // line; the sheet and its items read, and header, lines and the sheet's
+    // link written, in one transaction (an item stored meanwhile elsewhere is
+    // in the voucher).
     Voucher MakeVoucher(const QString& izvor, const QString& podizvor, qint64* draft = nullptr);
     // Tests: runs inside the voucher's transaction before it commits.
     std::function<void()> beforeVoucherCommit;

@@ -108,3 +108,28 @@ TEST_F(CashDeskTest, AChequeOfAnItemDeletedOnAnotherWorkstationIsRefused)
     EXPECT_EQ(count(*p().Firma, QStringLiteral("SELECT COUNT(*) FROM blagcek")), 0);
     c.cancel();
 }
+
+// An item another workstation adds to the sheet while its voucher is being made
+// is booked by that voucher, not left outside a sheet that no longer takes items.
+TEST_F(CashDeskTest, AnItemAddedElsewhereWhileTheVoucherIsMadeIsInTheVoucher)
+{
+    const qint64 rec = sheet();
+    item(kReceipt, 5000, QStringLiteral("001"));
+    item(kPayout, 1200, QStringLiteral("002"));
+    db::testing::OtherWorkstation other(godina());
+    const QDate first = day(1, 1);
+    other.atNextWriteOf(godina(), [rec, first](db::Database& g) {
+        g.exec(QStringLiteral("INSERT INTO blagstavke (\"RecG\", \"Vrsta dokumenta\", \"Broj\", \"Iznos\", \"Kurs\", "
+                              "\"Sifra konta\", \"SifraPromene\", \"Datum\", \"Godina\") VALUES (:r, 'Uplatnica', 2, 100, "
+                              "1, '243111', '001', :d, :y)"),
+               {{QStringLiteral("r"), rec}, {QStringLiteral("d"), first}, {QStringLiteral("y"), QString::number(kYear)}});
+    });
+    qint64 draft = 0;
+    ASSERT_EQ(d->MakeVoucher(QStringLiteral("01"), QStringLiteral("01"), &draft), payments::TBlagajnaDM::Voucher::Made);
+    const QList<db::Row> sums = godina().select(
+        QStringLiteral("SELECT money_sum(\"Dug\"), money_sum(\"Potrazivanje\") FROM temstavke WHERE \"RecGla\" = :g"),
+        {{QStringLiteral("g"), draft}});
+    // 5 100,00 into the cash account and 1 200,00 of expenses, each side
+    EXPECT_EQ(Currency::fromDouble(sums[0].value(0).toDouble()), Currency::fromUnits(6300));
+    EXPECT_EQ(Currency::fromDouble(sums[0].value(1).toDouble()), Currency::fromUnits(6300));
+}
