@@ -83,6 +83,25 @@ void lookup(db::Dataset& ds, TPodaciF& p, const char* name, db::FieldType type, 
 // where it is keyed.
 constexpr double kMoneyLimit = 549755813888.0;
 
+// The invoice's totals with this line, as the file holds its other lines now:
+// past the money range no total of the invoice could be shown, printed or booked.
+void refuseTotalPastTheRange(db::Database& year, const db::Dataset& line)
+{
+    const QList<db::Row> others = year.select(
+        s("select coalesce(sum(\"Kolicina\" * \"Prodajna cena\"), 0), coalesce(sum(\"Kolicina\" * "
+          "\"Prodajna_cena_sa_PDV\"), 0) from RacStavke where \"RecGla\" = :g and \"Record\" <> :r"),
+        {{s("g"), line[s("RecGla")].value()}, {s("r"), ownRecord(line)}});
+    const double kol = line[s("Kolicina")].asFloat();
+    const char* prices[] = {"Prodajna cena", "Prodajna_cena_sa_PDV"};
+    for (int i = 0; i < 2; ++i) {
+        const double total = others.first().value(i).toDouble() + kol * line[s(prices[i])].asFloat();
+        if (!(std::fabs(total) < kMoneyLimit))
+            throw db::Refused(s("Zbir stavki racuna (\"%1\" x \"%2\") bi sa ovom stavkom bio izvan opsega iznosa "
+                                "(najvise 549.755.813.887,9999); stavka nije upisana.")
+                                  .arg(ui::fieldCaption(line[s("Kolicina")]), ui::fieldCaption(line[s(prices[i])])));
+    }
+}
+
 const char kOverpaid1[] = "Iznos koji ste uneli prelazi potrebnu cifru za potpuno izmirenje obaveza po ovom racunu.";
 const char kOverpaid2[] = "Program nije u mogucnosti da zapamti ovaj zapis.";
 const char kOverpaid3[] = "U polje iznos bice uneta najveca moguca cifra.";
@@ -720,7 +739,11 @@ void TRacuniDM::installLineRules(db::Table& t, bool advance)
     };
     // The header as the file holds it now: deleted or booked meanwhile, it takes
     // no line and loses none.
-    t.whileWriting = [this](db::Dataset& ds) { checkHeaderInWrite(*podaci.Godina, ds, "Stavka nije upisana."); };
+    t.whileWriting = [this](db::Dataset& ds) {
+        checkHeaderInWrite(*podaci.Godina, ds, "Stavka nije upisana.");
+        if (ds.isEditing())
+            refuseTotalPastTheRange(*podaci.Godina, ds);
+    };
     // The header's totals are read again when the window goes back to the list
     // (a refresh of the header), not after every line.
 }

@@ -497,3 +497,37 @@ TEST_F(InvoiceTest, ASaleOfFixedAssetsPricesTheAssetAtItsPresentValue)
     EXPECT_EQ(s[QStringLiteral("Skr naz jed mere")].asString(), QStringLiteral("kom"));
     s.cancel();
 }
+
+// Lines each within the money range whose total is not: the line that would
+// pass it is refused inside its write, also when another workstation stored a
+// line of the invoice meanwhile, and the invoice stays readable.
+TEST_F(InvoiceTest, ALineTakingTheInvoicesTotalPastTheMoneyRangeIsRefused)
+{
+    const qint64 rec = invoice(QStringLiteral("P1"));
+    db::Table& s = *d->RacS;
+    db::Table& r = *d->RacD;
+    line(s, QStringLiteral("U20"), 1, 300000000000.0);
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [rec](db::Database& g) {
+        g.exec(QStringLiteral("INSERT INTO RacStavke (\"RecGla\", \"Sifra artikla\", \"Kolicina\", \"Prodajna cena\", "
+                              "\"Prodajna_cena_sa_PDV\", \"PDV_stopa\") VALUES (:r, 'U20', 1, 100000000000, "
+                              "120000000000, 20)"),
+               {{QStringLiteral("r"), rec}});
+    });
+    s.append();
+    s[QStringLiteral("Sifra artikla")] = QStringLiteral("U20");
+    s[QStringLiteral("Kolicina")].setValue(2);
+    s[QStringLiteral("Prodajna cena")].setValue(80000000000.0);
+    try {
+        d->Store(s);
+        ADD_FAILURE() << "a line past the invoice's money range was stored";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Kolicina\"")) &&
+                    e.message().contains(QStringLiteral("\"Prodajna cena\"")))
+            << e.message().toStdString();
+    }
+    s.cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RacStavke")), 2);
+    r.refresh();
+    EXPECT_EQ(cur(r, "Poreska osnovica"), Currency::fromUnits(400000000000));
+}
