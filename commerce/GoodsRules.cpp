@@ -1,6 +1,7 @@
 // The rules of the goods document kinds (GoodsRules.h).
 #include "commerce/GoodsRules.h"
 
+#include <cmath>
 #include <memory>
 
 #include "commerce/GoodsData.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
@@ -20,6 +22,9 @@
 namespace commerce {
 
 namespace {
+
+// The largest amount a money field holds.
+constexpr double kMoneyLimit = 549755813888.0;
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
@@ -474,6 +479,17 @@ private:
 
     void beforeLinePost(db::Dataset& ds)
     {
+        // A value no amount holds is refused where it is keyed: stored, it would
+        // stop every value and card of the warehouse that sums it.
+        const double kol = ds[u("Kolicina")].asFloat();
+        for (const char* price : {"Nabavna cena", "Prodajna cena", "Prodajna_cena_sa_PDV"})
+            if (db::Field* f = ds.findField(u(price)); f && !(std::fabs(kol * f->asFloat()) < kMoneyLimit)) {
+                ui::interaction().information(
+                    u("Iznos stavke (\"%1\" x \"%2\") je izvan opsega iznosa (najvise 549.755.813.887,9999); "
+                      "stavka nije upisana.")
+                        .arg(ui::fieldCaption(ds[u("Kolicina")]), ui::fieldCaption(*f)));
+                db::abort();
+            }
         const std::optional<GoodsHeader> h = headerOf(ds);
         if (h && !m_dm.CascadeDeleting) {
             std::optional<GoodsLine> old;

@@ -165,3 +165,28 @@ TEST_F(StockEngineTest, AnEditedLineWhoseArticleChangedMovesItsStockToTheNewArti
     EXPECT_DOUBLE_EQ(stockOf(u("M1"), u("002")), 5);
     EXPECT_EQ(count(godina(), u("SELECT count(*) FROM NivStavke WHERE \"Sif artikla\" = '001'")), 0);
 }
+
+// A line whose value at either price no amount holds is refused where it is
+// keyed, naming the fields: stored, it would stop every value of its warehouse.
+TEST_F(StockEngineTest, ALineWhoseValueNoAmountHoldsIsRefusedNamingItsFields)
+{
+    document(GoodsKind::KalkulacijaUlaza, u("M1"), day(3, 1));
+    line(GoodsKind::KalkulacijaUlaza, u("001"), 4, 10);
+    const struct {
+        double qty, purchase, selling;
+        const char* price;
+    } cases[] = {{1e12, 1e6, 1, "Nabavna cena"}, {2, 1, 3e11, "Prodajna cena"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
+        ask().clear();
+        ask().button(1);
+        EXPECT_THROW(line(GoodsKind::KalkulacijaUlaza, u("002"), c.qty, c.purchase, c.selling), db::Abort);
+        ASSERT_EQ(ask().asked().size(), 1);
+        const QString text = ask().asked().last().text;
+        EXPECT_TRUE(text.contains(u("\"Kolicina\"")) && text.contains(u("\"%1\"").arg(QString::fromUtf8(c.price))))
+            << text.toStdString();
+        sets(GoodsKind::KalkulacijaUlaza).lines->cancel();
+    }
+    EXPECT_EQ(count(godina(), u("SELECT count(*) FROM MatRobStavke")), 1);
+    EXPECT_DOUBLE_EQ(stockOf(u("M1"), u("002")), 0);
+}
