@@ -211,6 +211,28 @@ std::optional<GoodsRefusal> GoodsBook::workOrderRefusal(const GoodsHeader& d, bo
     return GoodsRefusal{reversal ? 2049 : 2040, {}};
 }
 
+std::optional<GoodsRefusal> GoodsBook::ReversedOrBookedRefusal(const GoodsHeader& h)
+{
+    const GoodsKindInfo* k = KindOfText(h.kind);
+    if (!k)
+        return std::nullopt;
+    switch (k->kind) {
+    case GoodsKind::PocetnoStanje:
+    case GoodsKind::PovratnicaKupca:
+    case GoodsKind::InventurniVisak:
+    case GoodsKind::InventurniManjak:
+    case GoodsKind::StornoDokument:
+        return std::nullopt;
+    default:
+        break;
+    }
+    if (h.reversed == QLatin1String("Da"))
+        return GoodsRefusal{2036, {}};
+    if (h.recFin >= 1)
+        return GoodsRefusal{2064, {}};
+    return std::nullopt;
+}
+
 std::optional<GoodsRefusal> GoodsBook::DeletionRefusal(const GoodsHeader& h)
 {
     const GoodsKindInfo* k = KindOfText(h.kind);
@@ -447,6 +469,9 @@ std::optional<GoodsRefusal> GoodsBook::Reverse(qint64 record, const QString& use
             const std::optional<GoodsHeader> d = Header(record);
             if (!d)
                 throw db::Refused(u("Dokument je u medjuvremenu obrisan. Storniranje nije izvrseno."));
+            // reversed or booked on another workstation since it was shown
+            if (auto refusal = ReversedOrBookedRefusal(*d))
+                throw Refused{*refusal};
             if (auto refusal = reverseInto(*d, reversalHeader(*d, user, false)))
                 throw Refused{*refusal};
             if (d->isOutgoingOrder())

@@ -93,6 +93,11 @@ public:
     // What stops the document's deletion: 2027 when taking its lines back would
     // leave a later balance below zero, 2040 and 2049 for the work orders.
     std::optional<GoodsRefusal> DeletionRefusal(const GoodsHeader& h);
+    // What stops "Obrisi" from deleting or reversing the document as stored:
+    // 2036 once reversed, 2064 once it has a voucher; the opening balance,
+    // customer returns, stock-count surpluses and shortfalls and the reversals
+    // themselves are not held by either.
+    static std::optional<GoodsRefusal> ReversedOrBookedRefusal(const GoodsHeader& h);
     // Deletes the document's lines with their stock effect, and what goes with
     // the document: the incoming half of an outgoing order, and for a reversal
     // the reversed document's mark (with the reversal of an order's incoming

@@ -251,6 +251,9 @@ private:
         const std::optional<GoodsHeader> stored = b.Header(ds[u("Record")].asInteger());
         if (!stored)
             return;
+        // reversed or booked on another workstation since "Obrisi" checked it
+        if (const std::optional<GoodsRefusal> r = GoodsBook::ReversedOrBookedRefusal(*stored))
+            refuse(*r);
         if (const std::optional<GoodsRefusal> r = b.DeletionRefusal(*stored))
             refuse(*r);
         m_dm.CascadeDeleting = true;

@@ -2,6 +2,7 @@
 // deleting reversals; the "Obrisi" command.
 #include <gtest/gtest.h>
 #include "platform/db/Errors.h"
+#include "platform/db/testing/Workstations.h"
 #include "tests/goods/GoodsTest.h"
 
 using namespace commerce;
@@ -245,4 +246,36 @@ TEST_F(GoodsPairsTest, DeleteCommandChecksTheDocumentBeforeItsChoice)
     ask().button(6);
     EXPECT_TRUE(DeleteOrReverse(*g, GoodsKind::PocetnoStanje, [] { return DeleteChoice::Delete; }));
     EXPECT_DOUBLE_EQ(stockOf(u("M1"), u("002")), 0);
+}
+
+// A document reversed or booked on another workstation while this one still
+// shows it open is neither reversed again nor deleted: the goods would come
+// back twice, or a booked document would go.
+TEST_F(GoodsPairsTest, ADocumentReversedOrBookedElsewhereIsNotReversedOrDeletedHere)
+{
+    const qint64 dispatch = document(GoodsKind::OtpremnicaKupcu, u("M1"), day(3, 5));
+    line(GoodsKind::OtpremnicaKupcu, u("001"), 4, 80);
+    db::testing::OtherWorkstation other(godina());
+    ASSERT_FALSE(GoodsBook(other.db()).Reverse(dispatch, u("drugi")));
+    EXPECT_DOUBLE_EQ(stockOf(u("M1"), u("001")), 10);
+    ask().button(1);
+    EXPECT_FALSE(ReverseCurrent(*g, GoodsKind::OtpremnicaKupcu));
+    EXPECT_EQ(ask().asked().last().title, u("Greska (kod: 2036)"));
+    EXPECT_EQ(reversals(), 1);
+    EXPECT_DOUBLE_EQ(stockOf(u("M1"), u("001")), 10);
+
+    // A receipt booked there: not reversed, not deleted.
+    const qint64 booked = document(GoodsKind::KalkulacijaUlaza, u("M2"), day(3, 6));
+    line(GoodsKind::KalkulacijaUlaza, u("002"), 3, 10);
+    db::Table& kum = *sets(GoodsKind::KalkulacijaUlaza).headers;
+    other.changeRowOf(kum, {{u("RecFin"), 7}});
+    ask().clear();
+    ask().button(1);
+    EXPECT_FALSE(ReverseCurrent(*g, GoodsKind::KalkulacijaUlaza));
+    EXPECT_EQ(ask().asked().last().title, u("Greska (kod: 2064)"));
+    EXPECT_EQ(reversals(), 1);
+    ASSERT_TRUE(kum.locate(u("Record"), booked));
+    EXPECT_THROW(kum.deleteRecord(), db::Refused);
+    EXPECT_EQ(count(godina(), u("SELECT count(*) FROM MatRobStavke WHERE \"RecGla\" = :r"), {{u("r"), booked}}), 1);
+    EXPECT_DOUBLE_EQ(stockOf(u("M2"), u("002")), 3);
 }
