@@ -239,6 +239,9 @@ DraftResult MakeContractDraft(TPodaciF& p, ContractKind kind, qint64 calculation
     for (const QString& a : acc)
         if (a.isEmpty()) {
             shell::ShowNumberedMessage(2063, QStringLiteral("Greska"), 0);
+            ui::interaction().information(QString::fromUtf8(
+                "Konta knjiženja ugovora unose se u prozoru \"Konstante za obracun autorskih honorara\" (stavka menija "
+                "\"Konstante potrebne za obracun\"), na strani \"Kontiranje ugovora\"."));
             return {};
         }
     db::Database& g = *p.Godina;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include "platform/db/Errors.h"
+#include "platform/ui/core/Interaction.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
 
@@ -48,11 +49,28 @@ QList<int> BenefitRequiredAccounts()
     return range({19, 21, 23}, 31, 41);
 }
 
+QString MissingAccountsPlace(const QList<int>& missing)
+{
+    QStringList pages;
+    for (int n : missing) {
+        // Konto31 .. Konto41 are on the benefits' page, the others on the salaries'
+        const QString page = n >= 31 && n <= 41 ? QStringLiteral("\"Kontiranje naknada\"")
+                                                : QStringLiteral("\"Kontiranje licnih dohodaka\"");
+        if (!pages.contains(page))
+            pages << page;
+    }
+    return QString::fromUtf8("Nisu uneta sva konta knjiženja koja ova temeljnica traži. Unose se u prozoru \"Konstante za "
+                             "obracun zarada\" (istoimena stavka menija), na strani %1.")
+        .arg(pages.join(QStringLiteral(" i ")));
+}
+
 bool RequiredAccountsPresent(const PostingAccounts& accounts, const QList<int>& required)
 {
-    if (accounts.missing(required).isEmpty())
+    const QList<int> missing = accounts.missing(required);
+    if (missing.isEmpty())
         return true;
     shell::ShowNumberedMessage(2063, QStringLiteral("Greska"), 0);
+    ui::interaction().information(MissingAccountsPlace(missing));   // where they are entered
     return false;
 }
 

@@ -30,8 +30,10 @@ QList<int> PayrollRequiredAccounts();
 // The benefit drafts: Konto19, Konto21, Konto23 and Konto31 to Konto41.
 QList<int> BenefitRequiredAccounts();
 
-// Shows message 2063 (caption "Greska") when one of `required` is missing;
-// true when all are there.
+// Where the missing accounts are entered: the constants window and its pages.
+QString MissingAccountsPlace(const QList<int>& missing);
+// Shows message 2063 (caption "Greska") when one of `required` is missing,
+// then where the accounts are entered; true when all are there.
 bool RequiredAccountsPresent(const PostingAccounts& accounts, const QList<int>& required);
 
 // ---- requisition accounts per warehouse, trebovanja.ini under the data root

@@ -166,10 +166,11 @@ TEST_F(ContractDrafts, AMissingAccountComesBeforeTheMarkAndAnUnbalancedDraftIsRe
     EXPECT_EQ(link(calc, "RecFin"), 0);
     godina().exec(s("update ugovoriGl set \"RecFin\" = 99"));
     firma().exec(s("update Sifrarnici set \"Racun16\" = null where \"Sifrarnik\" = 'Konstante'"));
-    ask().button(1);
+    ask().button(1).button(1);
     EXPECT_EQ(MakeContractDraft(podaci(), ContractKind::Author, calc, false).outcome, DraftOutcome::Declined);
-    ASSERT_EQ(ask().asked().size(), 1);
+    ASSERT_EQ(ask().asked().size(), 2);
     EXPECT_TRUE(ask().asked().first().title.contains(s("2063")));
+    EXPECT_TRUE(ask().asked().last().text.contains(s("na strani \"Kontiranje ugovora\""))) << ask().asked().last().text.toStdString();
 }
 
 TEST_F(ContractDrafts, TwoWorkstationsAFailureHalfWayAndTheLedgersRelease)

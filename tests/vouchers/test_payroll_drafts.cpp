@@ -140,10 +140,13 @@ TEST_F(PayrollDrafts, AMissingAccountOrABadSubSourceWritesNothing)
 {
     marchRun();
     podaci().SetOption(QStringLiteral("Konto30"), QString());
-    ask().button(1);
+    ask().button(1).button(1);
     EXPECT_EQ(MakeNextPayrollDraft(podaci(), march()).outcome, DraftOutcome::Declined);
-    ASSERT_EQ(ask().asked().size(), 1);
+    ASSERT_EQ(ask().asked().size(), 2);
     EXPECT_TRUE(ask().asked().first().title.contains(QStringLiteral("2063")));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("\"Konstante za obracun zarada\"")));   // and where
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("na strani \"Kontiranje licnih dohodaka\".")))
+        << ask().asked().last().text.toStdString();
     podaci().SetOption(QStringLiteral("Konto30"), k(30));
     ask().clear();
 
@@ -332,10 +335,15 @@ TEST_F(BenefitDrafts, AMissingBenefitAccountIs2063)
 {
     const qint64 calc = addBenefit(QStringLiteral("Porodiljsko bolovanja"), 5, 1, {{"Cur_Porodiljsko", 1000}});
     podaci().SetOption(QStringLiteral("Konto23"), QString());   // a payroll account the benefits require all the same
-    ask().button(1);
+    ask().button(1).button(1);
     EXPECT_EQ(MakeNextBenefitDraft(podaci(), {calc, QStringLiteral("Porodiljsko bolovanja"), 5, 1, kYear}).outcome,
               DraftOutcome::Declined);
-    ASSERT_EQ(ask().asked().size(), 1);
+    ASSERT_EQ(ask().asked().size(), 2);
     EXPECT_TRUE(ask().asked().first().title.contains(QStringLiteral("2063")));
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("na strani \"Kontiranje licnih dohodaka\".")))
+        << ask().asked().last().text.toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from temglava")), 0);
+    // both pages named when accounts of both are missing
+    EXPECT_TRUE(MissingAccountsPlace({3, 35}).contains(
+        QStringLiteral("na strani \"Kontiranje licnih dohodaka\" i \"Kontiranje naknada\".")));
 }
