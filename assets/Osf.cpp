@@ -91,6 +91,25 @@ void refuseWith(int message, bool show)
     db::abort();
 }
 
+// A run's document books into the register (its lines carry the run's factor
+// K), a change document into the state: each is deleted by its own rules only.
+const char* const kRunDocumentText =
+    "Dokument je napravio obračun amortizacije ili revalorizacije i knjižen je u registru osnovnih sredstava, pa se "
+    "briše u prozoru \"Amortizacija osnovnih sredstava\" ili \"Revalorizacija osnovnih sredstava\".";
+const char* const kChangeDocumentText =
+    "Dokument nije napravio obračun amortizacije ili revalorizacije, pa se briše u prozoru \"Knjizenje promena na "
+    "osnovnim sredstvima\".";
+
+// Whether the document holds a line of a run (run) or a line of a change document (!run).
+bool holdsLinesOf(db::Database& year, qint64 recGla, bool run)
+{
+    return year
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM OSStavke WHERE \"RecGla\" = :r AND \"K\" IS %1 NULL)")
+                    .arg(run ? QStringLiteral("NOT") : QString()),
+                {{QStringLiteral("r"), recGla}})
+        .toBool();
+}
+
 BookedLine lineOf(const db::Dataset& ds)
 {
     BookedLine l;
@@ -474,18 +493,24 @@ void TOSF::installDocuments(Book book)
                     f.dataset()[QStringLiteral("DatumKnjizenja")].setValue(QDate(ActiveYear(), 1, 1));
                 numberInKind(f.dataset());
             };
-    gla->beforeDelete = [this, book](db::Dataset& ds) {
+    gla->beforeDelete = [this, book, fixed](db::Dataset& ds) {
+        if (fixed && holdsLinesOf(*podaci.Godina, ds[QStringLiteral("Record")].asInteger(), true)) {
+            ui::interaction().information(u(kRunDocumentText));
+            db::abort();
+        }
         if (Changes(book).LaterChangeOfDocument(ds[QStringLiteral("Record")].asInteger()))
             refuseWith(2094, true);
     };
     // Inside the header's write: the year lock; for a delete the order of the
     // bookings again, then every line out of the state and gone, with it.
-    gla->whileWriting = [this, book](db::Dataset& ds) {
+    gla->whileWriting = [this, book, fixed](db::Dataset& ds) {
         if (podaci.YearClosed())
             throw db::Refused(YearLockedText());
         if (ds.state() != db::DataSetState::Browse)
             return;
         const qint64 rec = ds[QStringLiteral("Record")].asInteger();
+        if (fixed && holdsLinesOf(*podaci.Godina, rec, true))
+            throw db::Refused(u(kRunDocumentText));
         const ChangeBook changes = Changes(book);
         if (changes.LaterChangeOfDocument(rec))
             throw db::Refused(shell::NumberedMessageText(2094));
@@ -628,6 +653,11 @@ void TOSF::installDocuments(Book book)
         if (!h.exists)
             throw db::Refused(u("Dokument je u međuvremenu obrisan (na drugoj radnoj stanici). Stavka nije upisana."));
         if (ds.state() == db::DataSetState::Browse) {
+            if (book == Book::FixedAssets &&
+                !podaci.Godina
+                     ->scalar(QStringLiteral("SELECT \"K\" FROM OSStavke WHERE \"Record\" = :r"), {{QStringLiteral("r"), l.record}})
+                     .isNull())
+                throw db::Refused(u(kRunDocumentText));
             if (changes.LaterChangeOf(l.code, h))
                 throw db::Refused(shell::NumberedMessageText(2094));
             // the line as stored: its values are the ones the state holds
@@ -650,7 +680,11 @@ void TOSF::installDocuments(Book book)
         changes.Apply(changes.Header(l.recGla), l, m_verdict[idx(book)]);
         refreshAfterWrite(book);
     };
-    lines->beforeDelete = [this, book](db::Dataset& ds) {
+    lines->beforeDelete = [this, book, fixed](db::Dataset& ds) {
+        if (fixed && !ds.fieldByName(QStringLiteral("K")).isNull()) {
+            ui::interaction().information(u(kRunDocumentText));
+            db::abort();
+        }
         const ChangeBook changes = Changes(book);
         const BookedLine l = lineOf(ds);
         if (changes.LaterChangeOf(l.code, changes.Header(l.recGla)))
@@ -730,16 +764,34 @@ void TOSF::installRuns()
             }
         };
         // Both files change together: the register's write inside the year's.
+        run.lines->beforeDelete = [](db::Dataset& ds) {
+            if (ds.fieldByName(QStringLiteral("K")).isNull()) {
+                ui::interaction().information(u(kChangeDocumentText));
+                db::abort();
+            }
+        };
         run.lines->whileWriting = [this, reverse](db::Dataset& ds) {
             if (ds.state() != db::DataSetState::Browse)
                 return;
+            if (podaci.Godina->scalar(QStringLiteral("SELECT \"K\" FROM OSStavke WHERE \"Record\" = :r"),
+                                      {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}})
+                    .isNull())
+                throw db::Refused(u(kChangeDocumentText));
             db::Transaction firm(*podaci.Firma);
             reverse(QStringLiteral("\"Record\" = :r"), {{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}});
             firm.commit();
         };
+        run.gla->beforeDelete = [this](db::Dataset& ds) {
+            if (holdsLinesOf(*podaci.Godina, ds[QStringLiteral("Record")].asInteger(), false)) {
+                ui::interaction().information(u(kChangeDocumentText));
+                db::abort();
+            }
+        };
         run.gla->whileWriting = [this, reverse, lines = run.lines](db::Dataset& ds) {
             if (ds.state() != db::DataSetState::Browse)
                 return;
+            if (holdsLinesOf(*podaci.Godina, ds[QStringLiteral("Record")].asInteger(), false))
+                throw db::Refused(u(kChangeDocumentText));
             const db::Params p{{QStringLiteral("r"), ds[QStringLiteral("Record")].value()}};
             db::Transaction firm(*podaci.Firma);
             reverse(QStringLiteral("\"RecGla\" = :r"), p);

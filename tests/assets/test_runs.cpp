@@ -281,6 +281,74 @@ TEST_F(AssetRuns, AnEndDateOutsideTheYearIsRefusedSoTheYearIsRunOnce)
     EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 120);
 }
 
+TEST_F(AssetRuns, ARunDocumentAndAChangeDocumentAreEachDeletedByTheirOwnRulesOnly)
+{
+    registerAsset(QStringLiteral("001"), 1200, 0, QDate(kYear - 1, 1, 1));
+    item(QStringLiteral("001"), QStringLiteral("007A"), day(1, 1), 1200, 0);
+    godina().exec(QStringLiteral("INSERT INTO OSStanje (\"Sifra_osnovnog_sredstva\", \"Kolicina\", \"Sifra_popisnog_mesta\", "
+                                 "\"Nabavna_vrednost\", \"Otpisana_vrednost\", \"Datum_aktivacije\") VALUES "
+                                 "('001', 1, 'P1', 1200, 0, :a)"),
+                  {{QStringLiteral("a"), QDate(kYear - 1, 1, 1)}});
+    const assets::RunResult run = assets::RunDepreciation(podaci(), yearEnd());
+    ASSERT_TRUE(run.ok()) << run.error.toStdString();
+    const int lines = allLines();
+    // the change documents' rules would take the run's lines out of the state, which never held them
+    db::Table& documents = *osf->OSGla;
+    documents.refresh();
+    ASSERT_TRUE(documents.locate(QStringLiteral("Record"), run.header));
+    ask().button(1);
+    EXPECT_THROW(documents.deleteRecord(), db::Abort);
+    EXPECT_TRUE(ask().asked().last().text.contains(QStringLiteral("\"Amortizacija osnovnih sredstava\""))) << ask().asked().last().text.toStdString();
+    db::Table& runLinesOfDocuments = *osf->OSStavke;
+    runLinesOfDocuments.refresh();
+    ASSERT_TRUE(runLinesOfDocuments.locate(QStringLiteral("RecGla"), run.header));
+    ask().button(1);
+    EXPECT_THROW(runLinesOfDocuments.deleteRecord(), db::Abort);
+    EXPECT_EQ(allLines(), lines);
+    EXPECT_EQ(state(QStringLiteral("001")).otpVr, core::Currency());
+    EXPECT_EQ(state(QStringLiteral("001")).place, QStringLiteral("P1"));
+
+    // a change document that reads as a run is not taken out of the register by the runs' rules
+    godina().exec(QStringLiteral("INSERT INTO OSGla (\"DatumKnjizenja\", \"BrojKnjizenja\", \"SifraVrstaPromene\", \"Broj\", "
+                                 "\"Opis\") VALUES (:d, 90, '018', 9, 'amortizacija')"),
+                  {{QStringLiteral("d"), day(12, 31)}});
+    const qint64 typed = godina().lastInsertRowId();
+    godina().exec(QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\", "
+                                 "\"Sifra_popisnog_mesta\") VALUES (:g, '001', 0, 0, 50, 'P1')"),
+                  {{QStringLiteral("g"), typed}});
+    db::Table& runs = *osf->AmorRevGl;
+    runs.setFilter(QStringLiteral("[Opis]='amortizacija'"));
+    runs.setFiltered(true);
+    runs.refresh();
+    ASSERT_TRUE(runs.locate(QStringLiteral("Record"), typed));
+    ask().button(1);
+    EXPECT_THROW(runs.deleteRecord(), db::Abort);
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 120);
+
+    // checked inside the write too: a change line the other workstation put on the run meanwhile
+    ASSERT_TRUE(runs.locate(QStringLiteral("Record"), run.header));
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [&other, h = run.header](db::Database&) {
+        other.exec(QStringLiteral("INSERT INTO OSStavke (\"RecGla\", \"SifraOS\", \"Kolicina\", \"NabVr\", \"OtpVr\") "
+                                  "VALUES (:g, '001', 0, 0, 1)"),
+                   {{QStringLiteral("g"), h}});
+    });
+    EXPECT_THROW(runs.deleteRecord(), db::Refused);
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 120);
+    godina().exec(QStringLiteral("DELETE FROM OSStavke WHERE \"RecGla\" = :g AND \"K\" IS NULL"), {{QStringLiteral("g"), run.header}});
+
+    // each in its own window goes, and takes back what it booked
+    runs.refresh();
+    ASSERT_TRUE(runs.locate(QStringLiteral("Record"), run.header));
+    runs.deleteRecord();
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 0);
+    documents.refresh();
+    ASSERT_TRUE(documents.locate(QStringLiteral("Record"), typed));
+    documents.deleteRecord();
+    EXPECT_EQ(runHeaders(), 0);
+    EXPECT_DOUBLE_EQ(d(reg(QStringLiteral("001")).value(1)), 0);
+}
+
 TEST_F(AssetRuns, TwoWorkstationsRunningTheSamePeriodMakeOneRun)
 {
     registerAsset(QStringLiteral("001"), 1200, 0, QDate(kYear - 1, 1, 1));
