@@ -1,13 +1,14 @@
 // The goods reports over a busy year: 200,000 goods lines over 2,000 articles
 // in 5 warehouses (bench/GoodsYear.h), and 20,000 more lines of one article in
-// the first warehouse. Each report's statement run through its stored query
-// (lines set, values bound, opened, every row read with its computed fields)
-// against the same statement stepped through with the SQLite C API on the same
-// connection, with the rows the report reads beside it (the firm's articles
-// read once, as the queries read them for a report of many articles; the
-// card's average price): the stock list of a past day and of today, the
-// stock value of a warehouse and the goods card of the busy article. And the card of that
-// article shown as the preview shows it: its first page laid out.
+// the first warehouse. Each page's preparation of its stored query (lines
+// set, values bound) and the rows its print reads from it, every printed value
+// taken as the report layer takes it, against the same statement stepped
+// through with the SQLite C API on the same connection, with the rows the
+// report reads beside it (the firm's articles and units, read once, as a
+// report of many articles reads them): the stock list of a past day and of
+// today, the stock value of a warehouse and the goods card of the busy
+// article. And the card of that article shown as the preview shows it: its
+// first page laid out.
 // Goals: each statement within 1.5x of its twin; the card's first page under 0.5 s.
 #include <benchmark/benchmark.h>
 #include "Bare.h"
@@ -62,31 +63,29 @@ void prepare()
 // Every row read with the fields a layout prints, each value as the report
 // layer takes it (by the field's name); made text by the layout's mask, which
 // is the layout's work, as the twin's values are not made text either.
-void walk(db::Dataset& d, const QStringList& fields)
+void walk(report::DataSource& d, const QStringList& fields)
 {
     qint64 sink = 0;
-    for (d.first(); !d.eof(); d.next())
+    d.open();
+    for (int row = 0; row < d.count(); ++row) {
+        d.setCurrent(row);
         for (const QString& f : fields)
-            sink += d.fieldByName(f).value().typeId();
+            sink += d.value(row, f).typeId();
+    }
+    d.close();
     benchmark::DoNotOptimize(sink);
 }
 
 // What a report reads beside its statement: the firm's articles and the units
-// (read once, as the query reads them for a report of many articles), or the
-// average purchase price of the card (its issue price, read once per card).
-enum class Beside { Nothing, Names, CardPrice };
+// (read once, as a report of many articles reads them), or nothing (the card,
+// whose lines name no partner).
+enum class Beside { Nothing, Names };
 
 // The statement as the query holds it, with its values, stepped through on the
 // C API, and what the report reads beside it.
 void bare(const db::Query& q, Beside beside)
 {
     benchmark::DoNotOptimize(bare::selectAll(*podaci().Godina, q.sqlText(), q.params()));
-    if (beside == Beside::CardPrice)
-        benchmark::DoNotOptimize(bare::selectAll(*podaci().Godina,
-                                                 u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE "
-                                                   "\"Sifra artikla\" = :a AND \"Sifra magacina\" = :m "
-                                                   "ORDER BY \"Record\" LIMIT 1"),
-                                                 {{u("a"), kBusy}, {u("m"), u("M1")}}));
     if (beside != Beside::Names)
         return;
     benchmark::DoNotOptimize(bare::selectAll(*podaci().Stalni, u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici "
@@ -104,22 +103,23 @@ commerce_reports::StockListChoice stockDay(const QDate& day)
     return c;
 }
 
+// The page's preparation of its statement; the rows the print reads from it.
+using Prepare = void (*)(commerce_reports::PrintSession&);
+using Rows = std::unique_ptr<report::DataSource> (*)(TPodaciF&, const db::Query&);
+
 // Layer: the page's whole preparation and the rows read; bare: the same statement.
-template <class Prepare>
-void layerSide(benchmark::State& state, db::Query& q, Prepare prepare, const QStringList& fields)
+void layerSide(benchmark::State& state, db::Query& q, Prepare prepare, Rows rows, const QStringList& fields)
 {
     for (auto _ : state) {
         commerce_reports::PrintSession s;
         prepare(s);
-        walk(q, fields);
+        walk(*rows(podaci(), q), fields);
     }
 }
-template <class Prepare>
 void bareSide(benchmark::State& state, db::Query& q, Prepare prepare, Beside beside)
 {
     commerce_reports::PrintSession s;   // the statement set up, outside the timing
     prepare(s);
-    q.close();
     for (auto _ : state)
         bare(q, beside);
 }
@@ -134,13 +134,7 @@ void todaysStockList(commerce_reports::PrintSession& s)
     commerce_reports::PrepareStockList(podaci(), *queries().LagerListaSQL, s, stockDay(QDate(2025, 1, 1)),
                                        QDate(2025, 1, 1));
 }
-void stockValue(commerce_reports::PrintSession& s)
-{
-    db::Query& q = *queries().qVredMag1;
-    s.setLines(q, {{6, u("  AND g.\"Sifra magacina\" = :mag")}});
-    s.bind(q, u("mag"), u("M1"));
-    s.open(q);
-}
+void stockValue(commerce_reports::PrintSession& s) { commerce_reports::PrepareStockValue(*queries().qVredMag1, s, u("M1")); }
 commerce_reports::GoodsCardChoice busyCard()
 {
     commerce_reports::GoodsCardChoice c;
@@ -153,10 +147,10 @@ commerce_reports::GoodsCardChoice busyCard()
 }
 void card(commerce_reports::PrintSession& s) { commerce_reports::PrepareGoodsCard(*queries().RobKar, s, busyCard()); }
 
-const QStringList kStockFields = {u("Sifra artikla"), u("kolicina"), u("Naziv arktikla"), u("Skr naz jed mere")};
+const QStringList kStockFields = {u("Naziv arktikla"), u("kolicina"), u("Skr naz jed mere")};
 const QStringList kValueFields = {u("KomNaz"), u("jm"), u("nabCena"), u("kol"), u("ukNab"), u("ukProd")};
-const QStringList kCardFields = {u("Datum"), u("KomNaz2"), u("Ulaz"), u("Izlaz"), u("Nabavnavrednost"),
-                                 u("Prodajnavrednost")};
+const QStringList kCardFields = {u("Datum"),           u("KomNaz2"), u("Ulaz"),         u("Izlaz"),
+                                 u("Nabavnavrednost"), u("Prodajnavrednost"), u("Nabavna cena"), u("Prodajna cena")};
 
 // The card as the preview shows it: the statements, the opening quantity and page one laid out.
 void CardFirstPage(benchmark::State& state)
@@ -167,7 +161,7 @@ void CardFirstPage(benchmark::State& state)
         const commerce_reports::GoodsCardChoice c = busyCard();
         card(s);
         const double opening = commerce_reports::OpeningQuantity(*podaci().Godina, c.articleCode, c.warehouseCode, c.from);
-        auto l = commerce_reports::GoodsCardLayout(q, c, opening, {});
+        auto l = commerce_reports::GoodsCardLayout(commerce_reports::GoodsCardRows(podaci(), q), c, opening, {});
         const report::Document d = report::layOut(l->report, [](const report::Document&, int pages) { return pages < 1; });
         benchmark::DoNotOptimize(d.pageCount());
     }
@@ -182,16 +176,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     prepare();
     using benchpairs::Pair;
-    auto pair = [](const char* name, db::Query& q, void (*prep)(commerce_reports::PrintSession&),
-                   const QStringList& fields, Beside beside) {
-        return Pair{std::string(name), [&q, prep, fields](benchmark::State& s) { layerSide(s, q, prep, fields); },
+    auto pair = [](const char* name, db::Query& q, Prepare prep, Rows rows, const QStringList& fields, Beside beside) {
+        return Pair{std::string(name), [&q, prep, rows, fields](benchmark::State& s) { layerSide(s, q, prep, rows, fields); },
                     std::string(name) + "Bare", [&q, prep, beside](benchmark::State& s) { bareSide(s, q, prep, beside); },
                     1.5};
     };
-    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, kStockFields, Beside::Names),
-                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, kStockFields, Beside::Names),
-                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, kValueFields, Beside::Names),
-                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, kCardFields, Beside::CardPrice)},
+    using namespace commerce_reports;
+    benchpairs::Run({pair("StockListOfAPastDay", *queries().LagerListaSQL, pastStockList, StockListRows, kStockFields,
+                          Beside::Names),
+                     pair("StockListOfToday", *queries().LagerListaSQL, todaysStockList, StockListRows, kStockFields,
+                          Beside::Names),
+                     pair("StockValueOfAWarehouse", *queries().qVredMag1, stockValue, StockValueRows, kValueFields,
+                          Beside::Names),
+                     pair("GoodsCardOf20000Lines", *queries().RobKar, card, GoodsCardRows, kCardFields, Beside::Nothing)},
                     {{"GoodsCardFirstPage", CardFirstPage, 0.5}});
     benchmark::Shutdown();
     g_program.reset();

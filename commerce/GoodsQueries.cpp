@@ -1,17 +1,27 @@
 // The goods reports' queries and their computed values (GoodsQueries.h).
 #include "commerce/GoodsQueries.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <QHash>
 
 #include "commerce/StockArithmetic.h"
+#include "platform/core/Currency.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowReader.h"
 #include "shell/PodaciF.h"
 
 namespace commerce {
@@ -159,6 +169,200 @@ void fillArticle(ArticleNames* names, RuleFields& f, db::Dataset& d, const char*
     f(d, "Skr naz jed mere").setValue(e.unit);
 }
 
+
+// The names a goods card's lines show and their cards' average prices, each
+// read once per opening: a card's lines name few of them.
+class CardNames {
+public:
+    explicit CardNames(TPodaciF& p) : m_p(p) {}
+    void reset()
+    {
+        m_partners.clear();
+        m_units.clear();
+        m_averages.clear();
+    }
+    const QString& partnerName(const QString& partner)
+    {
+        return cached(m_partners, partner, [&] {
+            return m_p.Stalni->scalar(u("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :s LIMIT 1"), {{u("s"), partner}})
+                .toString();
+        });
+    }
+    const QString& unitName(const QString& partner)
+    {
+        return cached(m_units, partner, [&] {
+            return m_p.Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"), {{u("s"), partner}})
+                .toString();
+        });
+    }
+    // The issue price: the average purchase price of the article's card in the warehouse.
+    double average(const QString& warehouse, const QString& article)
+    {
+        const QString key = warehouse + QChar(0) + article;
+        auto it = m_averages.constFind(key);
+        if (it == m_averages.constEnd())
+            it = m_averages.insert(
+                key, m_p.Godina
+                         ->scalar(u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE \"Sifra artikla\" = :a "
+                                    "AND \"Sifra magacina\" = :m ORDER BY \"Record\" LIMIT 1"),
+                                  {{u("a"), article}, {u("m"), warehouse}})
+                         .toDouble());
+        return *it;
+    }
+
+private:
+    template <class Read>
+    static const QString& cached(QHash<QString, QString>& cache, const QString& key, const Read& read)
+    {
+        static const QString none;
+        if (key.isEmpty())
+            return none;
+        auto it = cache.constFind(key);
+        return it != cache.constEnd() ? *it : *cache.insert(key, read());
+    }
+    TPodaciF& m_p;
+    QHash<QString, QString> m_partners, m_units;
+    QHash<QString, double> m_averages;
+};
+
+// A card line's document: its kind and number, then the partner's code and
+// name, or, for an inter-warehouse order, the other warehouse (mag2).
+struct CardDocument {
+    QString komNaz1, komNaz2, mag2;
+    bool order = false;
+};
+CardDocument cardDocument(const QString& kind, const QString& number, const QString& partner, CardNames& names)
+{
+    CardDocument c;
+    c.komNaz1 = kind + QLatin1Char(' ') + number;
+    const QString& unitName = names.unitName(partner);
+    c.mag2 = unitName.isEmpty() ? QString() : partner + QLatin1Char(' ') + unitName;
+    c.order = kind.startsWith(QLatin1String("Medj"));
+    c.komNaz2 = c.komNaz1;
+    if (c.order && !c.mag2.isEmpty()) {
+        c.komNaz2 += QLatin1String(" (") + c.mag2 + QLatin1Char(')');
+    } else if (!c.order) {
+        const QString& partnerName = names.partnerName(partner);
+        if (!partnerName.isEmpty())
+            c.komNaz2 += QLatin1String(" (") + partner + QLatin1Char(' ') + partnerName + QLatin1Char(')');
+    }
+    return c;
+}
+
+// A stock card's value at one of its average prices, the price first brought to two decimals.
+double stockValue(double quantity, double price)
+{
+    return quantity * stock::Round2(price);
+}
+
+// --- the rows of a print, read without the dataset
+
+// Values as fields of their types hold them (Field::coerce), what a long read
+// passes taken in place: a text as an alpha field of `size` (null when blank,
+// cut to the width), a number or an amount within the field's range (one
+// beyond it refused as the field refuses it, naming the field).
+QVariant alpha(const QString& t, int size)
+{
+    if (t.isEmpty())
+        return {};
+    if (t.size() > size && core::charCount(t) > size)
+        return core::leftChars(t, size);
+    return t;
+}
+double number(double v, const char* field)
+{
+    if (std::fabs(v) < 1e14)
+        return v;
+    return db::Field::coerce(v, db::FieldType::Number, 0, u(field)).toDouble();
+}
+double money(double v, const char* field)
+{
+    if (std::fabs(v) < 5e11)   // below the limit of a money field
+        return core::Currency::fromDouble(v).toDouble();
+    return db::Field::coerce(v, db::FieldType::Money, 0, u(field)).toDouble();
+}
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+std::string_view view(QByteArrayView b) { return {b.data(), size_t(b.size())}; }
+
+// The articles' texts and units' short names for the rows of one read, as
+// ArticleNames finds them: each code on its own for a few codes, all the
+// firm's articles in one statement for more (each matched to the rows by the
+// rows' codes in order, the article of the lowest record where several share
+// a code). `komNaz`: the text is the code and the name ("KomNaz"), else the
+// name; an article no longer there has its code alone (or no name) and no
+// unit. set(row, text, unit) for each row `wanted` names.
+template <class Set>
+void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std::vector<bool>& wanted, bool komNaz,
+                  const Set& set)
+{
+    ByText<QString> units;
+    db::RowReader unitRows(*p.Stalni,
+                           u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Jedinice mera'"));
+    while (unitRows.next())
+        units.insert_or_assign(std::string(view(unitRows.utf8(0))), unitRows.text(1));
+    std::vector<quint32> rows;
+    for (size_t i = 0; i < codes.size(); ++i)
+        if (wanted[i])
+            rows.push_back(quint32(i));
+    const auto byCode = [&codes](quint32 a, quint32 b) { return codes[a] < codes[b]; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byCode))
+        std::stable_sort(rows.begin(), rows.end(), byCode);
+    std::vector<bool> found(codes.size());
+    std::string text;   // (its room used again)
+    const auto give = [&](std::string_view code, QByteArrayView name, std::string_view unit, auto from, auto to) {
+        QVariant t;
+        if (komNaz) {
+            text.assign(code).append(1, ' ').append(view(name));
+            t = alpha(QString::fromUtf8(text.data(), qsizetype(text.size())), 230);
+        } else {
+            t = alpha(QString::fromUtf8(name), 230);
+        }
+        const auto it = units.find(unit);
+        const QVariant un = it == units.end() ? QVariant() : alpha(it->second, 50);
+        for (auto r = from; r != to; ++r) {
+            set(*r, t, un);
+            found[*r] = true;
+        }
+    };
+    if (rows.size() <= 32) {
+        for (auto r = rows.begin(); r != rows.end();) {
+            const std::string& code = codes[*r];
+            auto end = r;
+            while (end != rows.end() && codes[*end] == code)
+                ++end;
+            db::RowReader one(*p.Firma,
+                              u("SELECT \"Naziv\", \"Sifra jed mere\" FROM MatRob WHERE \"Sifra\" = :s ORDER BY \"Record\" LIMIT 1"),
+                              {{u("s"), QString::fromUtf8(code.data(), qsizetype(code.size()))}});
+            if (one.next())
+                give(code, one.utf8(0), view(one.utf8(1)), r, end);
+            r = end;
+        }
+    } else {
+        db::RowReader all(*p.Firma, u("SELECT \"Sifra\", \"Naziv\", \"Sifra jed mere\" FROM MatRob ORDER BY \"Record\" DESC"));
+        while (all.next()) {
+            const std::string_view code = view(all.utf8(0));
+            const auto range = std::equal_range(rows.begin(), rows.end(), code, [&codes](const auto& a, const auto& b) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, quint32>)
+                    return std::string_view(codes[a]) < b;
+                else
+                    return a < std::string_view(codes[b]);
+            });
+            if (range.first != range.second)
+                give(code, all.utf8(1), view(all.utf8(2)), range.first, range.second);
+        }
+    }
+    for (const quint32 r : rows)
+        if (!found[r])
+            set(r, komNaz ? alpha(QString::fromUtf8(codes[r].data(), qsizetype(codes[r].size())) + QLatin1Char(' '), 230)
+                          : QVariant(),
+                QVariant());
+}
 } // namespace
 
 TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
@@ -233,7 +437,7 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
                    {u("SELECT g.\"Datum\", g.\"Vrsta dokumenta\", g.\"Broj\" AS \"g Broj\", "
                       "g.\"Vrsta promene\" AS \"g Vrsta promene\", g.\"Opis\" AS \"g Opis\", "
                       "g.\"Sifra partnera\" AS \"g Sifra partnera\", g.\"Sifra magacina\" AS \"g Sifra magacina\", "
-                      "s.* FROM MatRobStavke s"),
+                      "s.\"Sifra artikla\", s.\"Kolicina\", s.\"Nabavna cena\", s.\"Prodajna cena\" FROM MatRobStavke s"),
                     u("JOIN MatRobGlava g ON g.\"Record\" = s.\"RecGla\" WHERE 1 = 1"),
                     QString(),
                     QString(),
@@ -245,66 +449,27 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
     RobKar->addCalculated(u("Izlaz"), db::FieldType::Number);
     for (const char* n : {"prosnab", "cena", "Nabavnavrednost", "Prodajnavrednost"})
         RobKar->addCalculated(u(n), db::FieldType::Money);
-    // The names of partners and warehouses and the cards' average prices, each
-    // read once per opening: a card's lines name few of them.
-    struct CardNames {
-        QHash<QString, QString> partners, units;
-        QHash<QString, double> averages;
-    };
-    auto cardNames = std::make_shared<CardNames>();
+    auto cardNames = std::make_shared<CardNames>(p);
     auto cardFields = std::make_shared<RuleFields>();
     RobKar->beforeOpen = [cardNames, cardFields](db::Dataset&) {
-        *cardNames = CardNames();
+        cardNames->reset();
         cardFields->reset();
     };
-    RobKar->onCalcFields = [pp, cardNames, cardFields](db::Dataset& d) {
+    RobKar->onCalcFields = [cardNames, cardFields](db::Dataset& d) {
         RuleFields& f = *cardFields;
-        const QString kind = f(d, "Vrsta dokumenta").asString(), partner = f(d, "g Sifra partnera").asString();
-        const QString komNaz1 = kind + QLatin1Char(' ') + f(d, "g Broj").asString();
-        auto cached = [](QHash<QString, QString>& cache, const QString& key, const auto& read) {
-            auto it = cache.constFind(key);
-            return it != cache.constEnd() ? *it : *cache.insert(key, read());
-        };
-        const QString partnerName =
-            partner.isEmpty() ? QString() : cached(cardNames->partners, partner, [&] {
-                return pp->Stalni->scalar(u("SELECT \"Naziv\" FROM ImenikFirme WHERE \"Sifra\" = :s LIMIT 1"),
-                                          {{u("s"), partner}})
-                    .toString();
-            });
-        const QString unitName =
-            partner.isEmpty() ? QString() : cached(cardNames->units, partner, [&] {
-                return pp->Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"), {{u("s"), partner}})
-                    .toString();
-            });
-        const QString mag2 = unitName.isEmpty() ? QString() : partner + QLatin1Char(' ') + unitName;
-        const bool order = kind.startsWith(QLatin1String("Medj"));
-        QString komNaz2 = komNaz1;
-        if (order && !mag2.isEmpty())
-            komNaz2 += QLatin1String(" (") + mag2 + QLatin1Char(')');
-        else if (!order && !partnerName.isEmpty())
-            komNaz2 += QLatin1String(" (") + partner + QLatin1Char(' ') + partnerName + QLatin1Char(')');
-        // The issue price is the average purchase price of the article's card in this warehouse.
-        const QString article = f(d, "Sifra artikla").asString(), warehouse = f(d, "g Sifra magacina").asString();
-        const QString cardKey = warehouse + QChar(0) + article;
-        auto avg = cardNames->averages.constFind(cardKey);
-        if (avg == cardNames->averages.constEnd())
-            avg = cardNames->averages.insert(
-                cardKey, pp->Godina
-                             ->scalar(u("SELECT \"Prosecna nabavna cena\" FROM MatRobStanje WHERE \"Sifra artikla\" = :a "
-                                        "AND \"Sifra magacina\" = :m ORDER BY \"Record\" LIMIT 1"),
-                                      {{u("a"), article}, {u("m"), warehouse}})
-                             .toDouble());
-        const double prosnab = *avg;
+        const QString partner = f(d, "g Sifra partnera").asString();
+        const CardDocument doc = cardDocument(f(d, "Vrsta dokumenta").asString(), f(d, "g Broj").asString(), partner, *cardNames);
+        const double prosnab = cardNames->average(f(d, "g Sifra magacina").asString(), f(d, "Sifra artikla").asString());
         db::Field& purchase = f(d, "Nabavna cena");
         const double qty = f(d, "Kolicina").asFloat();
         const QString direction = f(d, "g Vrsta promene").asString();
-        f(d, "KomNaz1").setValue(komNaz1);
-        f(d, "KomNaz2").setValue(komNaz2);
+        f(d, "KomNaz1").setValue(doc.komNaz1);
+        f(d, "KomNaz2").setValue(doc.komNaz2);
         f(d, "Vrsta promene").setValue(direction);
         f(d, "Opis").setValue(f(d, "g Opis").value());
         f(d, "Sifra partnera").setValue(partner);
-        f(d, "Naziv partnera").setValue(order ? unitName : partnerName);
-        f(d, "Mag2").setValue(mag2);
+        f(d, "Naziv partnera").setValue(doc.order ? cardNames->unitName(partner) : cardNames->partnerName(partner));
+        f(d, "Mag2").setValue(doc.mag2);
         f(d, "prosnab").setValue(prosnab);
         if (direction != QLatin1String("Ulaz")) {
             f(d, "Ulaz").clear();
@@ -335,8 +500,8 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
     qVredMag1->onCalcFields = [names, valueFields](db::Dataset& d) {
         RuleFields& f = *valueFields;
         const double kol = f(d, "kol").asFloat();
-        f(d, "ukNab").setValue(kol * stock::Round2(f(d, "nabCena").asFloat()));
-        f(d, "ukProd").setValue(kol * stock::Round2(f(d, "prodCena").asFloat()));
+        f(d, "ukNab").setValue(stockValue(kol, f(d, "nabCena").asFloat()));
+        f(d, "ukProd").setValue(stockValue(kol, f(d, "prodCena").asFloat()));
         fillArticle(names, f, d, "sifraArtikla", "KomNaz", true);
         f(d, "jm").setValue(f(d, "Skr naz jed mere").value());
     };
@@ -428,6 +593,104 @@ TGoodsQueries::TGoodsQueries(TPodaciF& p, QObject* parent) : QObject(parent)
         d[u("naziv")].setValue(pp->Firma->scalar(u("SELECT \"Naziv\" FROM RadJed WHERE \"Sifra\" = :s LIMIT 1"),
                                                  {{u("s"), d[u("Sifra magacina")].value()}}));
     };
+}
+
+// ------------------------------------------------------------------ the rows of a print
+
+std::vector<StockListRow> ReadStockList(TPodaciF& p, const db::Query& q)
+{
+    std::vector<std::string> codes;
+    std::vector<bool> named;   // a row netting to nothing prints nothing: its name is not needed
+    std::vector<StockListRow> rows;
+    db::RowReader r(*p.Godina, q.sqlText(), q.params());
+    while (r.next()) {
+        codes.emplace_back(view(r.utf8(0)));
+        StockListRow& x = rows.emplace_back();
+        x.quantity = number(r.number(1) - r.number(2), "kolicina");
+        named.push_back(x.quantity != 0);
+    }
+    articleTexts(p, codes, named, false, [&rows](size_t i, const QVariant& text, const QVariant& unit) {
+        rows[i].name = text;
+        rows[i].unit = unit;
+    });
+    return rows;
+}
+
+std::vector<StockValueRow> ReadStockValue(TPodaciF& p, const db::Query& q)
+{
+    std::vector<std::string> codes;
+    std::vector<StockValueRow> rows;
+    db::RowReader r(*p.Godina, q.sqlText(), q.params());
+    while (r.next()) {
+        codes.emplace_back(view(r.utf8(0)));
+        StockValueRow& x = rows.emplace_back();
+        x.hasPurchasePrice = !r.isNull(1);
+        x.hasSellingPrice = !r.isNull(2);
+        x.hasQuantity = !r.isNull(3);
+        x.purchasePrice = r.number(1);
+        x.sellingPrice = r.number(2);
+        x.quantity = r.number(3);
+        x.purchaseValue = number(stockValue(x.quantity, x.purchasePrice), "ukNab");
+        x.sellingValue = number(stockValue(x.quantity, x.sellingPrice), "ukProd");
+    }
+    articleTexts(p, codes, std::vector<bool>(codes.size(), true), true,
+                 [&rows](size_t i, const QVariant& text, const QVariant& unit) {
+                     rows[i].komNaz = text;
+                     rows[i].unit = unit;
+                 });
+    return rows;
+}
+
+std::vector<GoodsCardRow> ReadGoodsCard(TPodaciF& p, const db::Query& q)
+{
+    CardNames names(p);
+    std::vector<GoodsCardRow> rows;
+    db::RowReader r(*p.Godina, q.sqlText(), q.params());
+    QString kind;
+    QByteArray kindBytes;
+    while (r.next()) {
+        GoodsCardRow& x = rows.emplace_back();
+        // "Datum" as a date field reads it: the day of a stored text, else the text; a value of another kind as it is
+        if (!r.isNull(0)) {
+            const QDate day = r.date(0);
+            if (day.isValid()) {
+                x.date = day;
+            } else {
+                const QVariant v = r.value(0);
+                if (v.typeId() != QMetaType::QString) {
+                    x.date = v;
+                } else {
+                    const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+                    x.date = d.isValid() ? QVariant(d) : v;
+                }
+            }
+        }
+        // the kinds of a card's documents are few: each made text once
+        if (r.utf8(1) != QByteArrayView(kindBytes)) {
+            kindBytes = r.utf8(1).toByteArray();
+            kind = QString::fromUtf8(kindBytes);
+        }
+        // "g Broj" as an integer field reads it
+        char digits[24];
+        const int n = r.isNull(2) ? 0 : std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(r.integer(2)));
+        if (r.isNull(5) || r.utf8(5).isEmpty()) {   // no partner: the kind and number alone
+            x.document.reserve(kind.size() + 1 + n);
+            x.document.append(kind).append(QLatin1Char(' ')).append(QLatin1String(digits, n));
+        } else {
+            x.document = cardDocument(kind, QString::fromLatin1(digits, n), r.text(5), names).komNaz2;
+        }
+        if (x.document.size() > 250)
+            x.document = alpha(x.document, 250).toString();
+        x.quantity = number(r.number(8), "Ulaz");
+        x.in = r.utf8(3) == QByteArrayView("Ulaz");
+        x.hasPurchasePrice = !r.isNull(9);
+        x.hasSellingPrice = !r.isNull(10);
+        x.purchasePrice = r.number(9);
+        x.sellingPrice = r.number(10);
+        x.purchaseValue = money(round4(x.purchasePrice * x.quantity), "Nabavnavrednost");
+        x.sellingValue = money(round4(x.sellingPrice * x.quantity), "Prodajnavrednost");
+    }
+    return rows;
 }
 
 } // namespace commerce

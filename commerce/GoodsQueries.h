@@ -40,7 +40,20 @@
 // cards at their average purchase prices less that of the snapshot before the
 // last rebuild (mrstold), joined by warehouse and article ("razlika"), with
 // the warehouse's name ("naziv").
+//
+// A print of many rows reads the rows of LagerListaSQL, qVredMag1 and RobKar
+// straight from the statement as the page left it (its lines set, its values
+// bound) without opening the dataset (ReadStockList, ReadStockValue,
+// ReadGoodsCard): each row holds only the values the print shows, computed by
+// the same rules as the dataset's fields and as those fields give them (a
+// blank text null, a text cut to the field's width, an amount to its four
+// decimals), so that a report of thousands of rows keeps no record per row.
+// The statements' columns are read by their places: LagerListaSQL 0 the
+// article, 1 ulkol, 2 izkol; qVredMag1 0 the article, 1 nabCena, 2 prodCena,
+// 3 kol; RobKar as its line 0 lists them.
+#include <vector>
 #include <QObject>
+#include <QVariant>
 
 class TPodaciF;
 namespace db {
@@ -64,5 +77,33 @@ public:
     db::Query* UtrMat;
     db::Query* Korekcija;
 };
+
+// A stock-list row: "Naziv arktikla", "kolicina", "Skr naz jed mere" (the
+// name and unit of a row whose quantity is 0, which prints nothing, left null).
+struct StockListRow {
+    QVariant name, unit;
+    double quantity = 0;
+};
+std::vector<StockListRow> ReadStockList(TPodaciF& p, const db::Query& lagerListaSQL);
+
+// A stock-value row: "KomNaz", "jm", "nabCena", "prodCena", "kol", "ukNab", "ukProd".
+// (The prices and the quantity each null when the card has none.)
+struct StockValueRow {
+    QVariant komNaz, unit;
+    double purchasePrice = 0, sellingPrice = 0, quantity = 0, purchaseValue = 0, sellingValue = 0;
+    bool hasPurchasePrice = false, hasSellingPrice = false, hasQuantity = false;
+};
+std::vector<StockValueRow> ReadStockValue(TPodaciF& p, const db::Query& qVredMag1);
+
+// A goods-card row: "Datum", "KomNaz2", "Nabavnavrednost", "Prodajnavrednost",
+// "Ulaz" or "Izlaz" (the quantity on the side of `in`, the other null),
+// "Nabavna cena", "Prodajna cena" (each null when the line has none).
+struct GoodsCardRow {
+    QVariant date;
+    QString document;
+    double purchaseValue = 0, sellingValue = 0, quantity = 0, purchasePrice = 0, sellingPrice = 0;
+    bool in = false, hasPurchasePrice = false, hasSellingPrice = false;
+};
+std::vector<GoodsCardRow> ReadGoodsCard(TPodaciF& p, const db::Query& robKar);
 
 } // namespace commerce

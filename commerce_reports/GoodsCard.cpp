@@ -42,10 +42,25 @@ void PrepareGoodsCard(db::Query& robKar, PrintSession& s, const GoodsCardChoice&
     s.bind(robKar, u("mag"), c.warehouseCode);
     s.bind(robKar, u("od"), c.from);
     s.bind(robKar, u("do"), c.to);
-    s.open(robKar);
 }
 
-std::unique_ptr<GoodsLayout> GoodsCardLayout(db::Dataset& rows, const GoodsCardChoice& c, double opening, PrintHeading h)
+std::unique_ptr<report::DataSource> GoodsCardRows(TPodaciF& p, const db::Query& robKar)
+{
+    using Row = commerce::GoodsCardRow;
+    std::vector<RowsSource<Row>::Column> columns{
+        {u("Datum"), [](const Row& r) { return r.date; }},
+        {u("KomNaz2"), [](const Row& r) { return QVariant(r.document); }},
+        {u("Nabavnavrednost"), [](const Row& r) { return QVariant(r.purchaseValue); }},
+        {u("Prodajnavrednost"), [](const Row& r) { return QVariant(r.sellingValue); }},
+        {u("Ulaz"), [](const Row& r) { return r.in ? QVariant(r.quantity) : QVariant(); }},
+        {u("Izlaz"), [](const Row& r) { return r.in ? QVariant() : QVariant(r.quantity); }},
+        {u("Nabavna cena"), [](const Row& r) { return r.hasPurchasePrice ? QVariant(r.purchasePrice) : QVariant(); }},
+        {u("Prodajna cena"), [](const Row& r) { return r.hasSellingPrice ? QVariant(r.sellingPrice) : QVariant(); }}};
+    return std::make_unique<RowsSource<Row>>(commerce::ReadGoodsCard(p, robKar), std::move(columns));
+}
+
+std::unique_ptr<GoodsLayout> GoodsCardLayout(std::unique_ptr<report::DataSource> rows, const GoodsCardChoice& c,
+                                             double opening, PrintHeading h)
 {
     struct Layout : GoodsLayout {
         using GoodsLayout::GoodsLayout;
@@ -93,7 +108,7 @@ std::unique_ptr<GoodsLayout> GoodsCardLayout(db::Dataset& rows, const GoodsCardC
         return true;
     };
     l->report.add(std::move(d));
-    l->finish(rows, c.title);
+    l->finish(std::move(rows), c.title);
     return l;
 }
 
@@ -103,7 +118,7 @@ void PrintGoodsCard(TPodaciF& p, const GoodsCardChoice& c)
     db::Query& q = *GoodsQueriesOf(p).RobKar;
     PrepareGoodsCard(q, s, c);
     const double opening = OpeningQuantity(*p.Godina, c.articleCode, c.warehouseCode, c.from);
-    auto l = GoodsCardLayout(q, c, opening);
+    auto l = GoodsCardLayout(GoodsCardRows(p, q), c, opening);
     s.preview(*l);
 }
 

@@ -24,11 +24,15 @@ struct GoodsCardChoice {
 // less the outputs of the article in the warehouse dated before it.
 double OpeningQuantity(db::Database& godina, const QString& article, const QString& warehouse, const QDate& before);
 
-// Sets the card's lines of RobKar (article, kind, warehouse, period), bound, and opens it.
+// Sets the card's lines of RobKar (article, kind, warehouse, period), bound.
 void PrepareGoodsCard(db::Query& robKar, PrintSession& s, const GoodsCardChoice& c);
+// The rows of the statement PrepareGoodsCard left, as the layout prints them
+// ("Datum", "KomNaz2", "Nabavnavrednost", "Prodajnavrednost", "Ulaz", "Izlaz",
+// "Nabavna cena", "Prodajna cena"): the query itself stays closed.
+std::unique_ptr<report::DataSource> GoodsCardRows(TPodaciF& p, const db::Query& robKar);
 // The layout over the card's rows; `opening` is where the balance starts.
-std::unique_ptr<GoodsLayout> GoodsCardLayout(db::Dataset& rows, const GoodsCardChoice& c, double opening,
-                                             PrintHeading h = PrintHeading::fromProgram());
+std::unique_ptr<GoodsLayout> GoodsCardLayout(std::unique_ptr<report::DataSource> rows, const GoodsCardChoice& c,
+                                             double opening, PrintHeading h = PrintHeading::fromProgram());
 void PrintGoodsCard(TPodaciF& p, const GoodsCardChoice& c);
 
 } // namespace commerce_reports

@@ -71,6 +71,43 @@ QString Quantity(double v);
 // The field of the dataset's current row as it displays; empty when there is no such field.
 QString FieldText(db::Dataset& ds, const char* name);
 
+// Rows read for a print (commerce/GoodsQueries.h), each field a name and the
+// value a row gives it; names match as a dataset's fields do.
+template <class Row>
+class RowsSource final : public report::DataSource {
+public:
+    struct Column {
+        QString name;
+        QVariant (*value)(const Row&);
+    };
+    RowsSource(std::vector<Row> rows, std::vector<Column> columns) : m_rows(std::move(rows)), m_columns(std::move(columns)) {}
+    int count() const override { return int(m_rows.size()); }
+    QVariant value(int row, const QString& field) const override
+    {
+        if (row < 0 || row >= count())
+            return {};
+        // a band asks for its fields in the same order row after row: the
+        // column after the one found last is tried first
+        const size_t n = m_columns.size();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (m_next + k) % n;
+            if (m_columns[i].name == field) {
+                m_next = i + 1;
+                return m_columns[i].value(m_rows[size_t(row)]);
+            }
+        }
+        for (const Column& c : m_columns)
+            if (c.name.compare(field, Qt::CaseInsensitive) == 0)
+                return c.value(m_rows[size_t(row)]);
+        return {};
+    }
+
+private:
+    std::vector<Row> m_rows;
+    std::vector<Column> m_columns;
+    mutable size_t m_next = 0;
+};
+
 class GoodsLayout {
 public:
     GoodsLayout(const QString& name, QPageLayout::Orientation o, PrintHeading heading = PrintHeading::fromProgram());
@@ -96,10 +133,11 @@ public:
     void setTitle(const QString& title) { report.setText(QStringLiteral("QRLabelNaslov"), title); report.title = title; }
     // Ends a layout over a dataset: the footer, the rows it prints (the layout
     // keeps their source) and its title.
-    void finish(db::Dataset& rows, const QString& title)
+    void finish(db::Dataset& rows, const QString& title) { finish(std::make_unique<report::DatasetSource>(rows), title); }
+    void finish(std::unique_ptr<report::DataSource> rows, const QString& title)
     {
         addFooter();
-        report.data = &own(std::make_unique<report::DatasetSource>(rows));
+        report.data = &own(std::move(rows));
         setTitle(title);
     }
     void setLine(const QString& name, const QString& value) { report.setText(name, value); }

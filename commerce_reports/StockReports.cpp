@@ -106,10 +106,19 @@ void PrepareStockList(TPodaciF& p, db::Query& lager, PrintSession& s, const Stoc
         s.bind(lager, u("klasa"), c.classCode);
     if (byWarehouse)
         s.bind(lager, u("mag"), c.warehouseCode);
-    s.open(lager);
 }
 
-std::unique_ptr<GoodsLayout> StockListLayout(db::Dataset& rows, const StockListChoice& c, PrintHeading h)
+std::unique_ptr<report::DataSource> StockListRows(TPodaciF& p, const db::Query& lager)
+{
+    using Row = commerce::StockListRow;
+    std::vector<RowsSource<Row>::Column> columns{{u("Naziv arktikla"), [](const Row& r) { return r.name; }},
+                                                 {u("kolicina"), [](const Row& r) { return QVariant(r.quantity); }},
+                                                 {u("Skr naz jed mere"), [](const Row& r) { return r.unit; }}};
+    return std::make_unique<RowsSource<Row>>(commerce::ReadStockList(p, lager), std::move(columns));
+}
+
+std::unique_ptr<GoodsLayout> StockListLayout(std::unique_ptr<report::DataSource> rows, const StockListChoice& c,
+                                             PrintHeading h)
 {
     auto l = std::make_unique<GoodsLayout>(u("LagLis"), QPageLayout::Portrait, std::move(h));
     l->addTitle({{u("QRLabelDan"), u("na dan:"), core::formatDate(c.day)},
@@ -135,7 +144,7 @@ std::unique_ptr<GoodsLayout> StockListLayout(db::Dataset& rows, const StockListC
         return true;
     };
     l->report.add(std::move(d));
-    l->finish(rows, c.title);
+    l->finish(std::move(rows), c.title);
     return l;
 }
 
@@ -144,14 +153,34 @@ void PrintStockList(TPodaciF& p, const StockListChoice& c)
     PrintSession s;
     db::Query& lager = *GoodsQueriesOf(p).LagerListaSQL;
     PrepareStockList(p, lager, s, c, QDate::currentDate());
-    auto l = StockListLayout(lager, c);
+    auto l = StockListLayout(StockListRows(p, lager), c);
     s.preview(*l);
 }
 
 // ------------------------------------------------------------------ stock value of a warehouse
 
-std::unique_ptr<GoodsLayout> StockValueLayout(db::Dataset& rows, const QString& warehouseName, const QDate& day,
-                                              PrintHeading h)
+void PrepareStockValue(db::Query& q, PrintSession& s, const QString& warehouseCode)
+{
+    s.setLines(q, {{6, u("  AND g.\"Sifra magacina\" = :mag")}});
+    s.bind(q, u("mag"), warehouseCode);
+}
+
+std::unique_ptr<report::DataSource> StockValueRows(TPodaciF& p, const db::Query& q)
+{
+    using Row = commerce::StockValueRow;
+    std::vector<RowsSource<Row>::Column> columns{
+        {u("KomNaz"), [](const Row& r) { return r.komNaz; }},
+        {u("jm"), [](const Row& r) { return r.unit; }},
+        {u("nabCena"), [](const Row& r) { return r.hasPurchasePrice ? QVariant(r.purchasePrice) : QVariant(); }},
+        {u("prodCena"), [](const Row& r) { return r.hasSellingPrice ? QVariant(r.sellingPrice) : QVariant(); }},
+        {u("kol"), [](const Row& r) { return r.hasQuantity ? QVariant(r.quantity) : QVariant(); }},
+        {u("ukNab"), [](const Row& r) { return QVariant(r.purchaseValue); }},
+        {u("ukProd"), [](const Row& r) { return QVariant(r.sellingValue); }}};
+    return std::make_unique<RowsSource<Row>>(commerce::ReadStockValue(p, q), std::move(columns));
+}
+
+std::unique_ptr<GoodsLayout> StockValueLayout(std::unique_ptr<report::DataSource> rows, const QString& warehouseName,
+                                              const QDate& day, PrintHeading h)
 {
     auto l = std::make_unique<GoodsLayout>(u("VredRobUMag"), QPageLayout::Landscape, std::move(h));
     GoodsLayout* lp = l.get();
@@ -184,7 +213,7 @@ std::unique_ptr<GoodsLayout> StockValueLayout(db::Dataset& rows, const QString& 
     l->report.add(std::move(d));
     l->addTotalsSummary(715, 870, 150);
     l->addFooter();
-    l->report.data = &l->own(std::make_unique<DatasetSource>(rows));
+    l->report.data = &l->own(std::move(rows));
     return l;
 }
 
@@ -193,10 +222,8 @@ void PrintStockValue(TPodaciF& p, const QString& warehouseCode, const QString& w
 {
     PrintSession s;
     db::Query& q = *GoodsQueriesOf(p).qVredMag1;
-    s.setLines(q, {{6, u("  AND g.\"Sifra magacina\" = :mag")}});
-    s.bind(q, u("mag"), warehouseCode);
-    s.open(q);
-    auto l = StockValueLayout(q, warehouseName, day);
+    PrepareStockValue(q, s, warehouseCode);
+    auto l = StockValueLayout(StockValueRows(p, q), warehouseName, day);
     l->setTitle(title);
     s.preview(*l);
 }

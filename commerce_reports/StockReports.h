@@ -30,17 +30,25 @@ struct StockListChoice {
 };
 
 // Puts the statement of the day into LagerListaSQL: before `today` the lines
-// up to the day (in less out), else the current cards. The session puts the
-// stored statement back and closes the query.
+// up to the day (in less out), else the current cards, the firm's folder
+// attached for the session. The session puts the stored statement back.
 void PrepareStockList(TPodaciF& p, db::Query& lager, PrintSession& s, const StockListChoice& c, const QDate& today);
+// The rows of the statement PrepareStockList left, as LagLis prints them
+// ("Naziv arktikla", "kolicina", "Skr naz jed mere"): the query itself stays closed.
+std::unique_ptr<report::DataSource> StockListRows(TPodaciF& p, const db::Query& lager);
 // LagLis: one row per article whose quantity is not 0 (name, quantity, unit).
-std::unique_ptr<GoodsLayout> StockListLayout(db::Dataset& rows, const StockListChoice& c,
+std::unique_ptr<GoodsLayout> StockListLayout(std::unique_ptr<report::DataSource> rows, const StockListChoice& c,
                                              PrintHeading h = PrintHeading::fromProgram());
 void PrintStockList(TPodaciF& p, const StockListChoice& c);
 
+// Puts the warehouse into qVredMag1 (line 6, bound); the session puts the statement back.
+void PrepareStockValue(db::Query& q, PrintSession& s, const QString& warehouseCode);
+// Its rows as VredRobUMag prints them ("KomNaz", "jm", "nabCena", "prodCena",
+// "kol", "ukNab", "ukProd"), the query left closed.
+std::unique_ptr<report::DataSource> StockValueRows(TPodaciF& p, const db::Query& q);
 // VredRobUMag: the cards of one warehouse with their values, the date printed only.
-std::unique_ptr<GoodsLayout> StockValueLayout(db::Dataset& rows, const QString& warehouseName, const QDate& day,
-                                              PrintHeading h = PrintHeading::fromProgram());
+std::unique_ptr<GoodsLayout> StockValueLayout(std::unique_ptr<report::DataSource> rows, const QString& warehouseName,
+                                              const QDate& day, PrintHeading h = PrintHeading::fromProgram());
 void PrintStockValue(TPodaciF& p, const QString& warehouseCode, const QString& warehouseName, const QDate& day,
                      const QString& title);
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include "commerce/GoodsQueries.h"
 #include "commerce/PriceList.h"
+#include "commerce_reports/GoodsCard.h"
 #include "commerce_reports/StockReports.h"
 #include "commerce_reports/windows/WarehouseValuePage.h"
 #include "platform/ui/DataAware.h"
@@ -275,4 +276,91 @@ TEST_F(StockPages, TheValueOfEveryWarehouseOnADayAndTheirPriceCorrection)
     EXPECT_FALSE(t.contains(u("R1"))) << "no snapshot of it";
     EXPECT_FALSE(t.contains(u("Podnožje"))) << "no page footer";
     EXPECT_FALSE(t.contains(u("štampanja")));
+}
+
+// Every row a print reads from the statement as the page left it, field by
+// field, against the query's own record over the same statement: the stock
+// list of a past day and of today, the stock value of a warehouse (each name
+// read on its own for a few articles, all the firm's articles at once for
+// many, the first of two articles of one code, one no longer there) and the
+// goods card (a customer's dispatch, an inter-warehouse order).
+TEST_F(StockPages, ThePrintedRowsAreTheQueriesFieldsAsTheyShowThem)
+{
+    data().Stalni->exec(u("INSERT INTO ImenikFirme (\"Sifra\", \"Naziv\") VALUES ('KUP', 'Kupac d.o.o.')"));
+    document(GoodsKind::OtpremnicaKupcu, u("M1"), day(3, 6), u("KUP"));
+    line(GoodsKind::OtpremnicaKupcu, u("001"), 1, 10, 13);
+    document(GoodsKind::MedjumagacinskiNalog, u("M1"), day(3, 7), u("M2"));
+    line(GoodsKind::MedjumagacinskiNalog, u("001"), 2, 10, 12);
+    article(u("001"), u("Drugo ime iste šifre"));
+    for (int i = 0; i < 40; ++i) {
+        const QString code = u("A%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i % 10 != 9)   // every tenth no longer among the articles
+            article(code, u("Artikl ") + code);
+        godina().exec(u("INSERT INTO MatRobStanje (\"Sifra magacina\", \"Sifra artikla\", \"Kolicina\", "
+                        "\"Prosecna nabavna cena\", \"Prosecna prodajna cena\") VALUES ('M1', :a, :k, :n, :p)"),
+                      {{u("a"), code}, {u("k"), i % 7 == 3 ? QVariant() : QVariant(i * 1.5)},
+                       {u("n"), i % 5 == 1 ? QVariant() : QVariant(10.005 + i)}, {u("p"), 12.125 + i}});
+    }
+    commerce::TGoodsQueries& q = commerce_reports::GoodsQueriesOf(data());
+    const auto expectAsTheQuery = [](report::DataSource& rows, db::Query& query, const QStringList& fields,
+                                     const char* what, int minRows) {
+        query.open();
+        ASSERT_EQ(rows.count(), query.recordCount()) << what;
+        EXPECT_GE(rows.count(), minRows) << what;
+        int row = 0;
+        for (query.first(); !query.eof(); query.next(), ++row)
+            for (const QString& f : fields) {
+                // a stock-list row netting to nothing prints nothing: its name is not read
+                if (f != u("kolicina") && query.findField(u("kolicina")) && query.fieldByName(u("kolicina")).asFloat() == 0)
+                    continue;
+                const QVariant printed = rows.value(row, f), own = query.fieldByName(f).value();
+                EXPECT_EQ(printed.isNull(), own.isNull()) << what << " row " << row << ' ' << f.toStdString();
+                if (!own.isNull()) {
+                    EXPECT_EQ(printed.typeId(), own.typeId()) << what << " row " << row << ' ' << f.toStdString();
+                    EXPECT_EQ(printed, own) << what << " row " << row << ' ' << f.toStdString();
+                }
+            }
+        query.close();
+    };
+    const QStringList stockFields = {u("Naziv arktikla"), u("kolicina"), u("Skr naz jed mere")};
+    struct StockCase {
+        const char* what;
+        QDate day;
+        QString warehouse;
+        int minRows;
+    } stockCases[] = {{"a past day", day(3, 4), QString(), 3}, {"a past day in M1", day(3, 6), u("M1"), 3},
+                      {"today", QDate::currentDate(), QString(), 39}};
+    for (const StockCase& c : stockCases) {
+        commerce_reports::PrintSession s;
+        commerce_reports::StockListChoice choice;
+        choice.status = u("gotov proizvod");
+        choice.day = c.day;
+        choice.warehouseCode = c.warehouse;
+        commerce_reports::PrepareStockList(data(), *q.LagerListaSQL, s, choice, QDate::currentDate());
+        expectAsTheQuery(*commerce_reports::StockListRows(data(), *q.LagerListaSQL), *q.LagerListaSQL, stockFields,
+                         c.what, c.minRows);
+    }
+    for (const auto& [warehouse, minRows] : {std::pair{u("M1"), 42}, std::pair{u("M2"), 1}}) {
+        commerce_reports::PrintSession s;
+        commerce_reports::PrepareStockValue(*q.qVredMag1, s, warehouse);
+        expectAsTheQuery(*commerce_reports::StockValueRows(data(), *q.qVredMag1), *q.qVredMag1,
+                         {u("KomNaz"), u("jm"), u("nabCena"), u("prodCena"), u("kol"), u("ukNab"), u("ukProd")},
+                         "stock value", minRows);
+    }
+    {
+        commerce_reports::PrintSession s;
+        commerce_reports::GoodsCardChoice c;
+        c.articleCode = u("001");
+        c.warehouseCode = u("M1");
+        c.from = day(1, 1);
+        c.to = day(12, 31);
+        commerce_reports::PrepareGoodsCard(*q.RobKar, s, c);
+        const auto rows = commerce_reports::GoodsCardRows(data(), *q.RobKar);
+        expectAsTheQuery(*rows, *q.RobKar,
+                         {u("Datum"), u("KomNaz2"), u("Nabavnavrednost"), u("Prodajnavrednost"), u("Ulaz"), u("Izlaz"),
+                          u("Nabavna cena"), u("Prodajna cena")},
+                         "goods card", 4);
+        EXPECT_EQ(rows->value(2, u("KomNaz2")).toString(), u("Otpremnica kupcu 3 (KUP Kupac d.o.o.)"));
+        EXPECT_EQ(rows->value(3, u("KomNaz2")).toString(), u("Medjumagacinski nalog 1 (M2 Drugi magacin)"));
+    }
 }
