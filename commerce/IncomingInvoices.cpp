@@ -1,5 +1,6 @@
 #include "commerce/IncomingInvoices.h"
 
+#include <cmath>
 #include <QScopeGuard>
 #include "shell/IsibRegister.h"
 #include "payments/OrderWriter.h"
@@ -9,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "shell/Declarations.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"
@@ -215,6 +217,22 @@ VatLineMarkers MarkersOf(double rate, bool deductible, const QString& podEkoKlas
     m.cl30Bez = podEkoKlas == QLatin1String("92");
     m.cl30SaIBez = podEkoKlas == QLatin1String("93");
     return m;
+}
+
+// The invoice's total ("Svega": its base and its VAT lines) with this line, as the
+// file holds the rest now: past the money range the invoice could no longer be
+// shown, printed or booked.
+void refuseTotalPastTheRange(db::Database& year, const db::Dataset& line)
+{
+    const QList<db::Row> rows = year.select(
+        QStringLiteral("SELECT coalesce((SELECT \"Iznos_za_uplatu\" FROM UlazRacGla WHERE \"Record\" = :g), 0) + "
+                       "coalesce((SELECT sum(\"Iznos\") FROM UlazRacPor WHERE \"RecGla\" = :g AND \"Record\" IS NOT :r), 0)"),
+        {{QStringLiteral("g"), line[QStringLiteral("RecGla")].value()}, {QStringLiteral("r"), line[QStringLiteral("Record")].value()}});
+    const double total = rows.value(0).value(0).toDouble() + line[QStringLiteral("Iznos")].asFloat();
+    if (!(std::fabs(total) < 549755813888.0))
+        throw db::Refused(QStringLiteral("Ukupna naknada sa PDV racuna bi sa ovim iznosom (\"%1\") bila izvan opsega iznosa "
+                                         "(najvise 549.755.813.887,9999); stavka nije upisana.")
+                              .arg(ui::fieldCaption(line[QStringLiteral("Iznos")])));
 }
 
 InvoiceSums SumsOf(db::Database& year, qint64 record)
@@ -558,7 +576,11 @@ void TUlazRacDM::installLineRules(db::Table& t, bool advance)
         ds[QStringLiteral("PorCl30Bez")].setAsInteger(m.cl30Bez);
         ds[QStringLiteral("PorCl30SaIBez")].setAsInteger(m.cl30SaIBez);
     };
-    t.whileWriting = [this](Dataset& ds) { refuseUnlessHeaderOpen(*podaci.Godina, ds[QStringLiteral("RecGla")].value()); };
+    t.whileWriting = [this](Dataset& ds) {
+        refuseUnlessHeaderOpen(*podaci.Godina, ds[QStringLiteral("RecGla")].value());
+        if (ds.state() != db::DataSetState::Browse)
+            refuseTotalPastTheRange(*podaci.Godina, ds);
+    };
     t.afterPost = [this](Dataset&) { refreshHeaders(); };
     t.afterDelete = [this](Dataset&) { refreshHeaders(); };
 }

@@ -280,3 +280,34 @@ TEST_F(InvoicingTest, ThePaymentOrderIsOneBatchWithOneOrderWhateverTheListShows)
     EXPECT_TRUE(o[0].value(7).isNull());
     EXPECT_TRUE(o[0].value(8).isNull());
 }
+
+// VAT lines each within the money range whose invoice total is not: the line
+// that would pass it is refused inside its write, naming the field by its
+// caption, and the invoice stays readable.
+TEST_F(InvoicingTest, AVatLineTakingTheInvoicesTotalPastTheMoneyRangeIsRefused)
+{
+    const qint64 rec = invoice(false, QStringLiteral("D1"), 500000000000.0, QStringLiteral("F-1"));
+    line(false, QStringLiteral("P18"), 40000000000.0);
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [rec](db::Database& g) {
+        g.exec(QStringLiteral("INSERT INTO UlazRacPor (\"RecGla\", \"Sifra_poreza\", \"Iznos\", \"PDV_Stopa\", "
+                              "\"Moze_se_odbiti\") VALUES (:r, 'P18', 5000000000, 18, 1)"),
+               {{QStringLiteral("r"), rec}});
+    });
+    db::Table& l = *d->Lines(false);
+    l.append();
+    l[QStringLiteral("Sifra_poreza")] = QStringLiteral("P18");
+    l[QStringLiteral("Iznos")].setValue(5000000000.0);
+    l[QStringLiteral("Sifra_ekonomske_klas")] = QStringLiteral("91");
+    try {
+        l.post();
+        ADD_FAILURE() << "a VAT line past the invoice's money range was stored";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Iznos\""))) << e.message().toStdString();
+    }
+    l.cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM UlazRacPor")), 2);
+    d->UlazRacGla->refresh();
+    EXPECT_EQ(d->UlazRacGla->fieldByName(QStringLiteral("Svega")).asCurrency(),
+              core::Currency::fromUnits(545000000000));
+}
