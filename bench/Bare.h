@@ -10,12 +10,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <QByteArray>
+#include <QCollator>
 #include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -58,6 +63,35 @@ inline void addMoneySum(sqlite3* h)
             sqlite3_result_double(ctx, double(acc[0]) / 10000.0);
     };
     sqlite3_create_function(h, "money_sum", 1, SQLITE_UTF8, nullptr, nullptr, step, finish);
+}
+
+// The collation "serbian" as the data layer orders texts by it (the Serbian
+// alphabet through QCollator, letter case deciding only between otherwise
+// equal texts, then the bytes), for a twin's copies of indexes that name it.
+inline void addSerbianCollation(sqlite3* h)
+{
+    struct Collator {
+        std::unique_ptr<QCollator> c;
+        QCollator& get()
+        {
+            if (!c) {
+                c = std::make_unique<QCollator>(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+                c->setCaseSensitivity(Qt::CaseSensitive);
+            }
+            return *c;
+        }
+    };
+    const auto compare = [](void* state, int n1, const void* a, int n2, const void* b) {
+        const QString s1 = QString::fromUtf8(static_cast<const char*>(a), n1);
+        const QString s2 = QString::fromUtf8(static_cast<const char*>(b), n2);
+        if (const int r = static_cast<Collator*>(state)->get().compare(s1, s2))
+            return r;
+        if (const int r = std::memcmp(a, b, size_t(qMin(n1, n2))))
+            return r;
+        return n1 - n2;
+    };
+    sqlite3_create_collation_v2(h, "serbian", SQLITE_UTF8, new Collator, compare,
+                                [](void* state) { delete static_cast<Collator*>(state); });
 }
 
 // Binds a statement's named parameters (":m") from the program's values: texts
@@ -300,6 +334,7 @@ public:
                             nullptr) != SQLITE_OK)
             fail(m_h, "open");
         sqlite3_busy_timeout(m_h, 10000);
+        addSerbianCollation(m_h);
         exec(m_h, "PRAGMA journal_mode=DELETE");
         exec(m_h, "PRAGMA synchronous=FULL");
         exec(m_h, ("PRAGMA cache_size=-" + QByteArray::number(db::Database::pageCacheKiB)).constData());
@@ -348,6 +383,124 @@ public:
 private:
     QTemporaryDir m_dir;
     sqlite3* m_h = nullptr;
+};
+
+// The write statements a connection runs while this lives, each as the engine
+// ran it (its bound values written into its text); a trigger's own statements
+// are left out (the twin's tables have none).
+class WriteRecorder {
+public:
+    explicit WriteRecorder(sqlite3* h) : m_h(h) { sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &WriteRecorder::trace, this); }
+    ~WriteRecorder() { sqlite3_trace_v2(m_h, 0, nullptr, nullptr); }
+    WriteRecorder(const WriteRecorder&) = delete;
+    WriteRecorder& operator=(const WriteRecorder&) = delete;
+    const std::vector<QByteArray>& statements() const { return m_statements; }
+
+private:
+    static int trace(unsigned, void* self, void* p, void* x)
+    {
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        const char* text = static_cast<const char*>(x);
+        if ((text && text[0] == '-' && text[1] == '-') || sqlite3_stmt_readonly(st))
+            return 0;
+        if (char* e = sqlite3_expanded_sql(st)) {
+            static_cast<WriteRecorder*>(self)->m_statements.emplace_back(e);
+            sqlite3_free(e);
+        }
+        return 0;
+    }
+    sqlite3* m_h;
+    std::vector<QByteArray> m_statements;
+};
+
+// The recorded writes run again with the C API: the tables they write copied
+// with their rows into a file of their own, each statement prepared once, all
+// in one transaction per run (so they write the same rows as the program did;
+// the program's transaction statements are left to the twin's own). A run's
+// inserts are taken back by undoInserts, so that the next run inserts again.
+// The copies are made before the recorded writes ran: tablesOf a recording of
+// an earlier write of the same kind names them.
+class Replay {
+public:
+    // The tables the statements write, in the order they are met.
+    static QStringList tablesOf(const std::vector<QByteArray>& statements)
+    {
+        QStringList tables;
+        for (const QByteArray& s : statements) {
+            const QString t = targetOf(s);
+            if (!t.isEmpty() && !tables.contains(t, Qt::CaseInsensitive))
+                tables << t;
+        }
+        return tables;
+    }
+    Replay(sqlite3* from, const QStringList& tables)
+    {
+        for (const QString& t : tables) {
+            m_file.cloneTable(from, t);
+            m_file.insert(t, readRows(from, t));
+        }
+    }
+    void prepare(const std::vector<QByteArray>& statements)
+    {
+        for (const QByteArray& s : statements) {
+            const QString table = targetOf(s);
+            if (table.isEmpty())
+                continue;   // the twin's own transaction stands for the program's
+            m_statements.push_back(std::make_unique<Statement>(m_file.handle(), QString::fromUtf8(s)));
+            m_inserts.push_back(s.trimmed().left(6).toUpper() == "INSERT"
+                                    ? std::make_unique<Statement>(m_file.handle(),
+                                                                  QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(table))
+                                    : nullptr);
+        }
+    }
+    size_t size() const { return m_statements.size(); }
+    void run()
+    {
+        exec(m_file.handle(), "BEGIN IMMEDIATE");
+        m_inserted.clear();
+        for (size_t i = 0; i < m_statements.size(); ++i) {
+            m_statements[i]->run();
+            if (m_inserts[i])
+                m_inserted.emplace_back(i, sqlite3_last_insert_rowid(m_file.handle()));
+        }
+        exec(m_file.handle(), "COMMIT");
+    }
+    // The rows the last run inserted deleted again (outside the timing), so
+    // that the next run's inserts take the same numbers.
+    void undoInserts()
+    {
+        exec(m_file.handle(), "BEGIN IMMEDIATE");
+        for (const auto& [i, rowid] : m_inserted) {
+            m_inserts[i]->bindInt(1, rowid);
+            m_inserts[i]->run();
+        }
+        exec(m_file.handle(), "COMMIT");
+    }
+
+private:
+    // The table a write statement writes; empty for a transaction's own
+    // statements; anything else stops the twin.
+    static QString targetOf(const QByteArray& statement)
+    {
+        static const QRegularExpression control(QStringLiteral(R"re(^\s*(?:BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\b)re"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression target(
+            QStringLiteral(R"re(^\s*(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE(?:\s+OR\s+\w+)?|DELETE\s+FROM)\s+"?(\w+))re"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString text = QString::fromUtf8(statement);
+        if (control.match(text).hasMatch())
+            return {};
+        const QRegularExpressionMatch m = target.match(text);
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "bare twin: not a write of one table: %s\n", statement.constData());
+            std::abort();
+        }
+        return m.captured(1);
+    }
+    File m_file;
+    std::vector<std::unique_ptr<Statement>> m_statements;
+    std::vector<std::unique_ptr<Statement>> m_inserts;   // the delete of each insert's row
+    std::vector<std::pair<size_t, sqlite3_int64>> m_inserted;
 };
 
 } // namespace bare

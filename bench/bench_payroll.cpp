@@ -2,7 +2,8 @@
 // (each row calculated, its deductions rebuilt, posted twice, its old-rules twin
 // calculated and posted, all in one transaction) against storing the same
 // computed rows with the SQLite C API in one transaction; and one post of a row with its twin
-// and deduction rebuild, by the regular and by the correction calculation.
+// and deduction rebuild, by the regular and by the correction calculation, the
+// regular one in pairs with the same writes and commit by the SQLite C API.
 #include <benchmark/benchmark.h>
 #include "bench/Bare.h"
 #include "bench/Counted.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <QApplication>
 #include <QTemporaryDir>
+#include "bench/Pairs.h"
 #include "bench/PayrollProgram.h"
 #include "payroll/PayrollDM.h"
 #include "payroll/PayrollSubsystem.h"
@@ -142,7 +144,40 @@ void BM_OnePostOfARow(benchmark::State& state)
     }
     state.counters["commits_per_post"] = double(commits.commits()) / double(state.iterations());
 }
-BENCHMARK(BM_OnePostOfARow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Its twin: the write statements of such a post (recorded from one, each with
+// its values) run with the SQLite C API on copies of their tables, each
+// prepared once, in one transaction: what the post's writes and commit cost
+// without the program.
+void BM_OnePostOfARowBare(benchmark::State& state)
+{
+    PayrollProgram p(20);
+    p.run();
+    db::Table& r = *p.dm->ObracStal;
+    p.stal().first();
+    const auto post = [&] {
+        r.edit();
+        p.dm->RebuildPayrollDeductions = true;
+        p.dm->PostPayroll();
+    };
+    const auto recorded = [&] {
+        bare::WriteRecorder recorder(bare::handleOf(*p.podaci->Firma));
+        post();
+        return recorder.statements();
+    };
+    post();   // as every later post finds the row
+    // the tables as the recorded post found them, then its writes
+    bare::Replay twin(bare::handleOf(*p.podaci->Firma), bare::Replay::tablesOf(recorded()));
+    twin.prepare(recorded());
+    Counted counted(state, "BM_OnePostOfARowBare");
+    for (auto _ : state) {
+        twin.run();
+        counted.pause();
+        twin.undoInserts();   // the constants copy
+        counted.resume();
+    }
+    state.counters["statements"] = double(twin.size());
+}
 
 // The same post with the correction calculation.
 void BM_OnePostOfARowAsACorrection(benchmark::State& state)
@@ -214,7 +249,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ui::installWidgetServices();   // the real dialogs and progress windows
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // the post against its twin, interleaved (bench/Pairs.h); the others as registered above
+    benchpairs::Run({{"BM_OnePostOfARow", BM_OnePostOfARow, "BM_OnePostOfARowBare", BM_OnePostOfARowBare, 0, 300}});
     benchmark::Shutdown();
     return 0;
 }
