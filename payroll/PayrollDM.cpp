@@ -797,6 +797,15 @@ void TPayrollDM::checkCache() const
         m_cacheStamp = stamp;
         return;
     }
+    // Inside a post of one row (PostKeepsCache), only its own rules wrote since
+    // unless another workstation committed: the row, its deductions and loans,
+    // its twin, the first part's mark and a constants copy (a new row, marked as
+    // a copy), none of what is kept but what was paid earlier in the month, which the
+    // post lets go of when it ends.
+    if (m_cacheInPost && stamp.first == m_cacheStamp.first) {
+        m_cacheStamp = stamp;
+        return;
+    }
     m_cacheStamp = stamp;
     m_cacheInRun = inRun;
     m_konstCache.clear();
@@ -1354,10 +1363,43 @@ CalculatedFieldsHeld::~CalculatedFieldsHeld()
     }
 }
 
+// While a post of one row in its own transaction lives, what checkCache keeps
+// stays across the post's own writes; when it ends (posted, refused or
+// rolled back alike: it wrote none of it), the caches stand for the file as it
+// is then, less what was paid earlier in the month (the grid's sums).
+class PostKeepsCache {
+public:
+    explicit PostKeepsCache(const TPayrollDM& dm) : m_dm(dm)
+    {
+        if (m_dm.m_firma->inTransaction())
+            return;   // a caller's transaction: the caches follow its rules
+        m_dm.checkCache();
+        m_dm.m_cacheInPost = true;
+    }
+    ~PostKeepsCache()
+    {
+        if (!m_dm.m_cacheInPost)
+            return;
+        try {
+            m_dm.checkCache();
+        } catch (...) {   // a connection gone: the next check reads everything again
+            m_dm.m_cacheStamp = {-1, -1};
+        }
+        m_dm.m_cacheInPost = false;
+        m_dm.m_earlierPaid.clear();
+    }
+    PostKeepsCache(const PostKeepsCache&) = delete;
+    PostKeepsCache& operator=(const PostKeepsCache&) = delete;
+
+private:
+    const TPayrollDM& m_dm;
+};
+
 void TPayrollDM::PostPayroll(bool withTwin)
 {
     {
         CalculatedFieldsHeld held(*this);
+        PostKeepsCache keep(*this);   // ends before the calculated fields follow
         YearAttached year(m_podaci);   // the draft check of the row's write, under the year's lock
         db::Transaction tx(*m_firma);
         const bool inserting = ObracStal->state() == db::DataSetState::Insert;

@@ -143,6 +143,7 @@ private:
     db::Database* m_firma;
     void tellPending();
     void checkCache() const;
+    friend class PostKeepsCache;
     FieldCache& fieldsOf(const db::Dataset& ds) const;
 
     Values m_lastKonst;   // the month's constants of the last calculation
@@ -164,6 +165,9 @@ private:
     // the constants rows and the register's stored values as the file held them
     mutable std::pair<qint64, qint64> m_cacheStamp{-1, -1};
     mutable bool m_cacheInRun = false;   // read inside the write of a NewRowsRun
+    // inside a PostPayroll of its own transaction, which writes none of what is
+    // kept: the caches stay across its writes (PostKeepsCache)
+    mutable bool m_cacheInPost = false;
     mutable QHash<qint64, Values> m_konstCache;
     mutable QHash<qint64, qint64> m_monthKonstCache;   // month * 10000 + year -> the month's constants row
     mutable QHash<QString, Values> m_employeeCache;

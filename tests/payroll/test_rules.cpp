@@ -666,6 +666,70 @@ TEST_F(PayrollTest, NoOtherWorkstationMakesADraftBetweenTheDraftCheckAndTheCommi
     EXPECT_TRUE(firma().attachedAliases().isEmpty());
 }
 
+// What a post keeps across its own writes (the constants, the employee's stored
+// values) follows every change made through the same connection between two
+// posts, also after a post that failed half-way; the earlier part's payment
+// shown beside a second part follows the first part's post.
+TEST_F(PayrollTest, WhatAPostKeepsFollowsChangesMadeBetweenPosts)
+{
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* column;
+    };
+    const Case cases[] = {
+        {"a tax rate", "update Sifrarnici set \"Porez na dohodak\" = 20 where \"Sifrarnik\" = 'Konstante'", "Proc_porez"},
+        {"the end of employment", "update Zaposleni set \"Kraj radnog odnosa\" = '2024-04-16' where \"Sifra\" = '001'", "1s"},
+    };
+    for (const bool failedBefore : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (failedBefore ? " after a failed post" : ""));
+            firma().exec(QStringLiteral("delete from ObraunStal"));
+            firma().exec(QStringLiteral("delete from ObraunStalPoStarom"));
+            firma().exec(QStringLiteral("delete from Sifrarnici where \"BlnKopija\" is true"));
+            konstSet(QStringLiteral("Porez na dohodak"), 10);
+            firma().exec(QStringLiteral("update Zaposleni set \"Kraj radnog odnosa\" = null"));
+            dm->ObracStal->refresh();
+            aprilRow();
+            const auto recalculate = [this] {
+                dm->ObracStal->edit();
+                dm->RefreshPayrollInputs = true;
+                dm->RebuildPayrollDeductions = true;
+                dm->PostPayroll();
+            };
+            recalculate();   // a post that found everything kept
+            const std::string before = col(c.column);
+            if (failedBefore) {
+                dm->tblObracStalPoStarom->whileWriting = [](db::Dataset&) { throw db::Refused(QStringLiteral("disk")); };
+                EXPECT_THROW(recalculate(), db::Refused);
+                dm->tblObracStalPoStarom->whileWriting = nullptr;
+                if (dm->ObracStal->isEditing())
+                    dm->ObracStal->cancel();
+            }
+            firma().exec(QString::fromLatin1(c.sql));
+            recalculate();
+            EXPECT_NE(col(c.column), before);
+            // the same figures as a row calculated afresh
+            const std::string kept = col(c.column), net = col("27");
+            firma().exec(QStringLiteral("delete from ObraunStal"));
+            firma().exec(QStringLiteral("delete from ObraunStalPoStarom"));
+            dm->ObracStal->refresh();
+            aprilRow();
+            EXPECT_EQ(col(c.column), kept);
+            EXPECT_EQ(col("27"), net);
+        }
+    }
+    // the second part of a month shows what its first part paid, posted just before
+    firma().exec(QStringLiteral("delete from ObraunStal"));
+    firma().exec(QStringLiteral("delete from ObraunStalPoStarom"));
+    dm->ObracStal->refresh();
+    newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 1), QDate(kYear, 4, 16), 1, QStringLiteral("2"));
+    const std::string first = col("27");
+    newRow(QStringLiteral("001"), 4, QDate(kYear, 4, 16), QDate(kYear, 5, 1), 2, QStringLiteral("2"));
+    EXPECT_NE(first, "0");
+    EXPECT_EQ(col("RanijeIsplaceno"), first);
+}
+
 TEST_F(PayrollTest, AnotherWorkstationChangingTheConstantsRightBeforeAPostIsSeenByIt)
 {
     aprilRow();   // the constants are read (and kept while the file stays as it is)
