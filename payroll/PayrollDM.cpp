@@ -798,7 +798,8 @@ void TPayrollDM::checkCache() const
         return;
     }
     // Inside a post of one row (PostKeepsCache), only its own rules wrote since
-    // unless another workstation committed: the row, its deductions and loans,
+    // unless another workstation committed: the row, its deductions (union
+    // dues by the memberships, not the memberships) and loans,
     // its twin, the first part's mark and a constants copy (a new row, marked as
     // a copy), none of what is kept but what was paid earlier in the month, which the
     // post lets go of when it ends.
@@ -812,6 +813,7 @@ void TPayrollDM::checkCache() const
     m_monthKonstCache.clear();
     m_employeeCache.clear();
     m_placeCache.clear();
+    m_unionsCache.clear();
     m_registerOverlay.reset();
     m_earlierPaid.clear();
 }
@@ -834,6 +836,20 @@ Values TPayrollDM::konstValues(qint64 record) const
     const Values v = fromRow(cols, types, rows.first());
     m_konstCache.insert(record, v);
     return v;
+}
+
+QStringList TPayrollDM::unionsOf(const QString& code) const
+{
+    checkCache();
+    if (auto it = m_unionsCache.constFind(code); it != m_unionsCache.constEnd())
+        return *it;
+    QStringList unions;
+    for (const db::Row& r : m_firma->select(QStringLiteral("select \"Sifra_sindikata\" from Sifrarnici where "
+                                                           "\"Sifra_zaposlenog\" = :c and \"Sifra_sindikata\" is not null"),
+                                            P({{"c", code}})))
+        unions.append(r.at(0).toString());
+    m_unionsCache.insert(code, unions);
+    return unions;
 }
 
 qint64 TPayrollDM::MonthKonstRecord(int month, int year) const
@@ -1163,11 +1179,7 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
         // union dues, by statement
         m_firma->exec(QStringLiteral("delete from ObraunStalOdb where \"Sindikat\" is true and \"RecGla\" = :r"),
                       P({{"r", rec}}));
-        QStringList unions;
-        for (const db::Row& r : m_firma->select(QStringLiteral("select \"Sifra_sindikata\" from Sifrarnici where "
-                                                               "\"Sifra_zaposlenog\" = :c and \"Sifra_sindikata\" is not null"),
-                                                P({{"c", code}})))
-            unions.append(r.at(0).toString());
+        const QStringList unions = unionsOf(code);
         if (!unions.isEmpty() && m_podaci.Stalni && m_podaci.Stalni->isConnected()) {
             QStringList marks;
             db::Params params;

@@ -133,6 +133,7 @@ private:
     CalcInput inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord) const;
     Values employeeValues(const QString& code) const;
     Values konstValues(qint64 record) const;
+    QStringList unionsOf(const QString& code) const;   // the employee's union memberships
     void calcFields(db::Dataset& ds);
     void rebuildDeductionsOf(db::Dataset& row);
     void holdYearForWrite();
@@ -172,6 +173,7 @@ private:
     mutable QHash<qint64, qint64> m_monthKonstCache;   // month * 10000 + year -> the month's constants row
     mutable QHash<QString, Values> m_employeeCache;
     mutable QHash<QString, std::optional<Values>> m_placeCache;   // work places by code (none: not in the list)
+    mutable QHash<QString, QStringList> m_unionsCache;   // union codes by employee
     // the last employee with the register's own fields over the stored values
     // (a post reads them four times, for the row and the twin, hours and pay)
     struct RegisterOverlay {

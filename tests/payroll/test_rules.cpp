@@ -667,7 +667,7 @@ TEST_F(PayrollTest, NoOtherWorkstationMakesADraftBetweenTheDraftCheckAndTheCommi
 }
 
 // What a post keeps across its own writes (the constants, the employee's stored
-// values) follows every change made through the same connection between two
+// values and union memberships) follows every change made through the same connection between two
 // posts, also after a post that failed half-way; the earlier part's payment
 // shown beside a second part follows the first part's post.
 TEST_F(PayrollTest, WhatAPostKeepsFollowsChangesMadeBetweenPosts)
@@ -680,7 +680,11 @@ TEST_F(PayrollTest, WhatAPostKeepsFollowsChangesMadeBetweenPosts)
     const Case cases[] = {
         {"a tax rate", "update Sifrarnici set \"Porez na dohodak\" = 20 where \"Sifrarnik\" = 'Konstante'", "Proc_porez"},
         {"the end of employment", "update Zaposleni set \"Kraj radnog odnosa\" = '2024-04-16' where \"Sifra\" = '001'", "1s"},
+        {"a union membership", "insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") values "
+                               "('sindikat', '001', 'S1')", "Sin"},
     };
+    podaci().Stalni->exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\") "
+                                         "values ('Sindikati', 'S1', 'Sindikat A', 1)"));
     for (const bool failedBefore : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (failedBefore ? " after a failed post" : ""));
@@ -689,6 +693,8 @@ TEST_F(PayrollTest, WhatAPostKeepsFollowsChangesMadeBetweenPosts)
             firma().exec(QStringLiteral("delete from Sifrarnici where \"BlnKopija\" is true"));
             konstSet(QStringLiteral("Porez na dohodak"), 10);
             firma().exec(QStringLiteral("update Zaposleni set \"Kraj radnog odnosa\" = null"));
+            firma().exec(QStringLiteral("delete from Sifrarnici where \"Sifrarnik\" = 'sindikat'"));
+            firma().exec(QStringLiteral("delete from ObraunStalOdb"));
             dm->ObracStal->refresh();
             aprilRow();
             const auto recalculate = [this] {
