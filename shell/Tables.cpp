@@ -214,7 +214,10 @@ TableDef sifrarniciFirma()
     for (const char* n : {"Anald1", "Analp1", "Anald2", "Analp2", "Anald3", "Analp3"})
         t.logical(QString::fromLatin1(n));
     t.index(QStringLiteral("Sifrarnik"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")})
-        .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true);
+        .index(QStringLiteral("Kod"), {QStringLiteral("Sifrarnik"), QStringLiteral("Sifra")}, true)
+        // the next number of a list numbered across the table (the payroll's
+        // constants, copied at every recalculation) is found without a walk
+        .index(QStringLiteral("SifraGla"), {QStringLiteral("Sifra Gla")});
     nameIndex(t);
     return t;
 }
