@@ -86,22 +86,6 @@ struct Program : bench::PayrollProgram {
     }
 };
 
-// Processor time of this thread (what other work on the machine disturbs least).
-double seconds(const std::function<void()>& f)
-{
-    timespec a{}, b{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-    f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 constexpr int kPairs = 5;
 
 // ---- the bare twin of a run: the engine's own rules of a line over inputs read
@@ -370,14 +354,14 @@ void BM_BenefitRun(benchmark::State& state)
             double run = 0, pure = 0, stored = 0, bareNet = 0;
             const auto ours = [&] {
                 hr::BenefitRunResult r;
-                run = seconds([&] { r = hr::RunBenefit(prm); });
+                run = bare::cpuSeconds([&] { r = hr::RunBenefit(prm); });
                 lines = r.lines;
                 stored = f.scalar(QStringLiteral("select money_sum(\"Neto\") from ObracunPrimanjaNaknadeStavke")).toDouble();
                 hr::DeleteBenefitRun(r.header);
             };
             const auto theirs = [&] {
                 twin.reset();
-                pure = seconds([&] { bareNet = pureRun(in, twin, prm); });
+                pure = bare::cpuSeconds([&] { bareNet = pureRun(in, twin, prm); });
             };
             if (k % 2 == 0) {
                 ours();
@@ -393,11 +377,11 @@ void BM_BenefitRun(benchmark::State& state)
         }
     }
     state.counters["lines"] = lines;
-    state.counters["run_cpu_s"] = median(runs);
-    state.counters["pure_cpu_s"] = median(pures);
-    state.counters["run_ratio"] = median(ratios);
+    state.counters["run_cpu_s"] = benchpairs::Median(runs);
+    state.counters["pure_cpu_s"] = benchpairs::Median(pures);
+    state.counters["run_ratio"] = benchpairs::Median(ratios);
     state.counters["run_ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["run_ms_per_line"] = median(runs) * 1000 / n;
+    state.counters["run_ms_per_line"] = benchpairs::Median(runs) * 1000 / n;
     state.counters["net_diff"] = netDiff;
 }
 // linear: the same ratio at 1,000 and 10,000 lines (one size when RULENDO_BENEFIT_LINES is set)
@@ -441,14 +425,14 @@ void BM_EarlierPayAverage(benchmark::State& state)
             "group by \"godina\", \"mesec\" order by \"godina\" desc, \"mesec\" desc");
         const auto oursSide = [&] {
             checksum = 0;
-            ours = seconds([&] {
+            ours = bare::cpuSeconds([&] {
                 for (int i = 1; i <= n; ++i)
                     checksum += hr::BenefitRunCache::earlierPay(f, code(i), 2024, 3, hr::BenefitKind::SickOver30).amount.toDouble();
             });
         };
         const auto bareSide = [&] {
             bareChecksum = 0;
-            bareTime = seconds([&] {
+            bareTime = bare::cpuSeconds([&] {
                 bare::Statement st(bare::handleOf(f), sql);
                 for (int i = 1; i <= n; ++i) {
                     int counted = 0;
@@ -477,7 +461,7 @@ void BM_EarlierPayAverage(benchmark::State& state)
     state.counters["employees"] = n;
     state.counters["average_s"] = ours;
     state.counters["bare_aggregate_s"] = bareTime;
-    state.counters["average_ratio_median"] = median(ratios);
+    state.counters["average_ratio_median"] = benchpairs::Median(ratios);
     state.counters["checksum_diff"] = checksum - bareChecksum;
 }
 BENCHMARK(BM_EarlierPayAverage)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
