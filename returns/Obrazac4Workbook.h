@@ -4,10 +4,16 @@
 // line by line, or summed per code), from row 13 down, saved under a free name
 // in the program's folder Obrazac4 and opened for the user. The template is
 // never written.
+#include <functional>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include "returns/PppPdWorkbook.h"
 
 class TPodaciF;
+namespace db {
+class Database;
+}
 
 namespace returns {
 
@@ -26,8 +32,22 @@ PppPdPlaces DefaultObrazac4Places();
 // The message naming the template when it is not there; empty when it is.
 QString Obrazac4TemplateMissing(const PppPdPlaces& places);
 
-// Fills a copy of the template with the layout and hands it over; returns its
-// path. Throws the error that stopped it (workbook::Error, db::Error).
+// The rows of the layout from `table` of `db` (primanjaTrezor, or
+// alias."primanjaTrezor" of a year attached to another connection): B..H
+// texts, I the amount, J, K texts.
+QList<QVariantList> ReadObrazac4(db::Database& db, const QString& table, Obrazac4Layout layout);
+
+// A fill and the rows of the layout read back in the fill's own write
+// (FillThenRead): what the workbook of the fill lays out. Throws the error that
+// stopped either; then nothing of the fill is stored.
+QList<QVariantList> FillObrazac4AndRead(TPodaciF& podaci, Obrazac4Layout layout, const std::function<void()>& fill);
+
+// Fills a copy of the template with `rows` of the layout and hands it over;
+// returns its path. Throws the error that stopped it (workbook::Error).
+QString ExportObrazac4Workbook(TPodaciF& podaci, Obrazac4Layout layout, const PppPdPlaces& places,
+                               const QList<QVariantList>& rows);
+// The same for the layout of what the year's primanjaTrezor holds now.
+// Throws the error that stopped it (workbook::Error, db::Error).
 QString ExportObrazac4Workbook(TPodaciF& podaci, Obrazac4Layout layout, const PppPdPlaces& places);
 
 } // namespace returns

@@ -10,8 +10,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/Transaction.h"
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
+#include "payroll/PayrollDM.h"
 #include "shell/PodaciF.h"
 
 namespace returns {
@@ -22,18 +24,26 @@ using workbook::Sheet;
 
 constexpr int kFirstRow = 17;
 
-// One row of the workbook: a person and receipt kind, the set's rows of it summed
-// (money exactly, as money_sum adds).
-struct Group {
-    db::Row keys;                                  // identifier kind, JMBG, surname, name, municipality, code
-    std::array<qint64, 3> counts{};                // days, hours, fund
-    std::array<core::Currency, 20> amounts{};      // DblBruto .. DblPIOBenef, Mfp01 .. Mfp12
-};
+double amount(core::Currency v) { return core::RoundTo(v, -2).toDouble(); }
 
-// The set's rows in the order of the names, the rows of one person and code
-// next to each other, summed as they come (one sort, no aggregate per column).
-std::vector<Group> groupsOf(db::Database& g, int set)
+qint64 whole(core::Currency v) { return core::RoundBankers(v.toDouble()); }
+
+void text(Sheet& s, int r, int c, const QVariant& v) { s.setText(r, c, v.isNull() ? QString() : v.toString()); }
+
+} // namespace
+
+PppPdSetRows ReadPppPdSet(db::Database& db, const QString& table, int set)
 {
+    const db::Params v{{QStringLiteral("v"), set}};
+    PppPdSetRows out;
+    out.lowest =
+        db.scalar(QStringLiteral("select count(*) from %1 where \"IntVrsta\" = :v and \"IntNajnizaOsnovica\" = 1").arg(table), v)
+            .toLongLong();
+    out.persons =
+        db.scalar(QStringLiteral("select count(distinct \"StrIdentifikacijaLica\") from %1 where \"IntVrsta\" = :v").arg(table), v)
+            .toLongLong();
+    // The set's rows in the order of the names, the rows of one person and code
+    // next to each other, summed as they come (one sort, no aggregate per column).
     QStringList values{QStringLiteral("\"IntBrojDana\""), QStringLiteral("\"IntBrojSati\""), QStringLiteral("\"IntFondSati\"")};
     for (const char* c : {"DblBruto", "DblOsnPorez", "DblPorez", "DblOsnDopr", "DblPIO", "DblZdr", "DblZapo", "DblPIOBenef"})
         values << QStringLiteral("\"%1\"").arg(QLatin1String(c));
@@ -41,15 +51,15 @@ std::vector<Group> groupsOf(db::Database& g, int set)
         values << QStringLiteral("\"Mfp%1\"").arg(i, 2, 10, QLatin1Char('0'));
     const QString sql = QStringLiteral(
         "select \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", \"StrPrebivaliste\", "
-        "\"StrSifraVrstaPrimanja\", %1 from PPP_PD where \"IntVrsta\" = :v order by \"StrPrezime\" collate serbian, "
+        "\"StrSifraVrstaPrimanja\", %1 from %2 where \"IntVrsta\" = :v order by \"StrPrezime\" collate serbian, "
         "\"StrIme\" collate serbian, \"StrSifraVrstaPrimanja\", \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", "
-        "\"StrPrebivaliste\"").arg(values.join(QStringLiteral(", ")));
-    std::vector<Group> out;
-    for (const db::Row& r : g.select(sql, {{QStringLiteral("v"), set}})) {
+        "\"StrPrebivaliste\"").arg(values.join(QStringLiteral(", ")), table);
+    std::vector<PppPdGroup>& groups = out.groups;
+    for (const db::Row& r : db.select(sql, v)) {
         const db::Row keys = r.mid(0, 6);
-        if (out.empty() || out.back().keys != keys)
-            out.push_back({keys, {}, {}});
-        Group& grp = out.back();
+        if (groups.empty() || groups.back().keys != keys)
+            groups.push_back({keys, {}, {}});
+        PppPdGroup& grp = groups.back();
         for (int k = 0; k < 3; ++k)
             grp.counts[k] += r[6 + k].toLongLong();
         for (int k = 0; k < 20; ++k)
@@ -59,13 +69,24 @@ std::vector<Group> groupsOf(db::Database& g, int set)
     return out;
 }
 
-double amount(core::Currency v) { return core::RoundTo(v, -2).toDouble(); }
+void FillThenRead(TPodaciF& podaci, const std::function<void()>& fill, const std::function<void(db::Database&)>& read)
+{
+    db::Database& firma = *podaci.Firma;
+    payroll::YearAttached year(podaci);   // the fill's own write then is a savepoint of this one
+    db::inTransaction(firma, [&] {
+        fill();
+        read(firma);
+    });
+}
 
-qint64 whole(core::Currency v) { return core::RoundBankers(v.toDouble()); }
-
-void text(Sheet& s, int r, int c, const QVariant& v) { s.setText(r, c, v.isNull() ? QString() : v.toString()); }
-
-} // namespace
+PppPdSetRows FillPppPdAndRead(TPodaciF& podaci, int set, const std::function<void()>& fill)
+{
+    PppPdSetRows rows;
+    FillThenRead(podaci, fill, [&](db::Database& firma) {
+        rows = ReadPppPdSet(firma, payroll::YearAttached::Table("PPP_PD"), set);
+    });
+    return rows;
+}
 
 PppPdPlaces DefaultPppPdPlaces()
 {
@@ -119,6 +140,14 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
 {
     if (const QString missing = PppPdTemplateMissing(places); !missing.isEmpty())
         throw workbook::Error(missing);
+    return ExportPppPdWorkbook(podaci, l, places, ReadPppPdSet(*podaci.Godina, QStringLiteral("PPP_PD"), l.set), today);
+}
+
+QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdPlaces& places, const PppPdSetRows& set,
+                            const QDate& today)
+{
+    if (const QString missing = PppPdTemplateMissing(places); !missing.isEmpty())
+        throw workbook::Error(missing);
     const QString source = core::resolvePath(core::joinPath(places.templates, QString::fromLatin1(kPppPdTemplate)));
     const QString folder = PppPdDayFolder(places, today);
     if (!QDir().mkpath(folder))
@@ -133,16 +162,6 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
                                   .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
 
-    db::Database& g = *podaci.Godina;
-    const db::Params set{{QStringLiteral("v"), l.set}};
-    const qint64 lowest =
-        g.scalar(QStringLiteral("select count(*) from PPP_PD where \"IntVrsta\" = :v and \"IntNajnizaOsnovica\" = 1"), set)
-            .toLongLong();
-    const qint64 persons =
-        g.scalar(QStringLiteral("select count(distinct \"StrIdentifikacijaLica\") from PPP_PD where \"IntVrsta\" = :v"), set)
-            .toLongLong();
-    const std::vector<Group> groups = groupsOf(g, l.set);
-
     workbook::Workbook wb = workbook::Workbook::open(target);
     Sheet& s = wb.sheet(1);
     s.setText(4, 1, QStringLiteral("1"));
@@ -152,10 +171,10 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
     s.setText(4, 6, l.paymentDate.toString(QStringLiteral("yyyy-MM-dd")));
     for (const auto& [row, col] : {std::pair{3, 15}, {4, 12}, {4, 16}, {4, 19}, {9, 15}})   // O3, L4, P4, S4, O9
         s.clear(row, col);
-    s.setInteger(7, 19, lowest);
+    s.setInteger(7, 19, set.lowest);
     s.setText(9, 5, QStringLiteral("2"));
     s.setText(9, 8, FirmText(podaci, "PIB"));
-    s.setInteger(9, 11, persons);
+    s.setInteger(9, 11, set.persons);
     s.setText(11, 5, FirmText(podaci, "Maticni broj"));
     s.setText(11, 8, FirmText(podaci, "Naziv firme"));
     s.setText(11, 15, FirmText(podaci, "Sifra opstine"));
@@ -164,7 +183,7 @@ QString ExportPppPdWorkbook(TPodaciF& podaci, const PppPdLayout& l, const PppPdP
     s.setText(12, 15, FirmText(podaci, "Email"));
 
     int r = kFirstRow;
-    for (const Group& g : groups) {
+    for (const PppPdGroup& g : set.groups) {
         s.setInteger(r, 2, g.keys[0].toLongLong());      // B: kind of identifier
         for (int c = 1; c <= 5; ++c)                      // C, E, F, G, H: texts (D is left alone)
             text(s, r, c == 1 ? 3 : c + 3, g.keys[c]);

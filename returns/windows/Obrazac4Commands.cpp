@@ -33,16 +33,20 @@ void fillFailed(const QString& why)
                             u("\nPodaci za Obrazac 4 su ostali kakvi su bili pre popunjavanja."));
 }
 
-// The layout in a copy of the template; a failure told, the table untouched.
-void layOut(Obrazac4Layout layout, bool afterFill)
+// The layout in a copy of the template (of `rows` when given, else of what the
+// table holds); a failure told, the table untouched.
+void layOut(Obrazac4Layout layout, const std::optional<QList<QVariantList>>& rows = std::nullopt)
 {
     TPodaciF* p = PodaciF();
     if (!p)
         return;
     ui::BusyCursor busy;
-    const QString kept = afterFill ? u("\nPopunjeni podaci za Obrazac 4 su sačuvani.") : QString();
+    const QString kept = rows ? u("\nPopunjeni podaci za Obrazac 4 su sačuvani.") : QString();
     try {
-        ExportObrazac4Workbook(*p, layout, DefaultObrazac4Places());
+        if (rows)
+            ExportObrazac4Workbook(*p, layout, DefaultObrazac4Places(), *rows);
+        else
+            ExportObrazac4Workbook(*p, layout, DefaultObrazac4Places());
     } catch (const db::Error& e) {
         ui::interaction().error(db::userMessage(e) + kept);
     } catch (const workbook::Error& e) {
@@ -58,7 +62,7 @@ void ExportObrazac4(Obrazac4Layout layout)
         ui::interaction().error(missing);
         return;
     }
-    layOut(layout, false);
+    layOut(layout);
 }
 
 namespace {
@@ -124,17 +128,23 @@ PppPdPeriod periodOf(const MonthAnswer& a)
     return period;
 }
 
-// The fill, then the per-person workbook; a failed fill told, the table as it was.
+// The fill, then the per-person workbook of the rows it wrote (read in the
+// fill's own write, so another workstation's fill cannot take their place); a
+// failed fill told, the table as it was.
 void fillAndLayOut(const std::function<void()>& fill)
 {
+    TPodaciF* p = PodaciF();
+    if (!p)
+        return;
+    QList<QVariantList> rows;
     try {
         ui::BusyCursor busy;
-        fill();
+        rows = FillObrazac4AndRead(*p, Obrazac4Layout::PerPerson, fill);
     } catch (const db::Error& e) {
         fillFailed(db::userMessage(e));
         return;
     }
-    layOut(Obrazac4Layout::PerPerson, true);
+    layOut(Obrazac4Layout::PerPerson, rows);
 }
 
 void askBenefitFill(const char* title, Obrazac4Benefit kind)

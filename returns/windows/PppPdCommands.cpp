@@ -122,7 +122,9 @@ PayrollElements payrollElements(const PppPdPeriod& period)
     return {currentText(*konst, "StrOVPZarada"), currentText(*konst, "StrOVPPor"), currentText(*konst, "StrOVPBolPeko30")};
 }
 
-// The fill, then its workbook; every failure told, the template checked first.
+// The fill, then its workbook of the rows the fill wrote (read in the fill's
+// own write, so another workstation's fill of the set cannot mix in); every
+// failure told, the template checked first.
 void fillAndLayOut(const std::function<void()>& fill, const PppPdLayout& layout,
                    const std::function<void(const PppPdPlaces&)>& after = {})
 {
@@ -135,14 +137,15 @@ void fillAndLayOut(const std::function<void()>& fill, const PppPdLayout& layout,
         return;
     }
     ui::BusyCursor busy;
+    PppPdSetRows rows;
     try {
-        fill();
+        rows = FillPppPdAndRead(*p, layout.set, fill);
     } catch (const db::Error& e) {
         ui::interaction().error(failure(db::userMessage(e), true));
         return;
     }
     try {
-        ExportPppPdWorkbook(*p, layout, places);
+        ExportPppPdWorkbook(*p, layout, places, rows);
         if (after)
             after(places);
     } catch (const db::Error& e) {

@@ -246,6 +246,33 @@ TEST_F(Obrazac4Workbooks, EachLayoutFillsACopyFromRow13AndLeavesTheTemplate)
     EXPECT_EQ(empty.sheet(1).cell(12, 9).text, QStringLiteral("Iznos"));
 }
 
+TEST_F(Obrazac4Workbooks, AFillsWorkbookHoldsItsOwnRowsThoughAnotherWorkstationFillsRightAfter)
+{
+    db::Database::setBusyTimeoutMsForTests(200);   // the other's write gives up soon while this one holds the lock
+    db::testing::OtherWorkstation other(godina());
+    db::Database::setBusyTimeoutMsForTests(0);
+    QString othersFill;
+    const QList<QVariantList> filled = returns::FillObrazac4AndRead(data(), returns::Obrazac4Layout::PerPerson, [&] {
+        fill(Obrazac4Part::Part2, false);
+        try {   // the other workstation's fill, between this fill and the read of its workbook
+            db::inTransaction(other.db(), [&] {
+                other.exec(QStringLiteral("delete from primanjaTrezor"));
+                other.exec(QStringLiteral("insert into primanjaTrezor (\"StrIme\", \"StrOP\", \"DblIznos\") values ('X', '111', 9)"));
+            });
+        } catch (const db::Error& e) {
+            othersFill = db::userMessage(e);
+        }
+    });
+    EXPECT_FALSE(othersFill.isEmpty()) << "the other workstation wrote between the fill and its read";
+    const QString path = returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::PerPerson, places, filled);
+    EXPECT_EQ(lines(path), (QStringList{QStringLiteral("||0202985710022|Petar|O'Nil||111|59000.00|04|%1").arg(y),
+                                        QStringLiteral("||0202985710022|Petar|O'Nil||114|700.00|04|%1").arg(y),
+                                        QStringLiteral("||0202985710022|Petar|O'Nil||201|6000.00|04|%1").arg(y),
+                                        QStringLiteral("||0202985710022|Petar|O'Nil||204|3000.00|04|%1").arg(y)}));
+    // byte for byte the workbook of the table laid out afterwards
+    EXPECT_EQ(bytes(path), bytes(returns::ExportObrazac4Workbook(data(), returns::Obrazac4Layout::PerPerson, places)));
+}
+
 TEST_F(Obrazac4Workbooks, AMissingTemplateIsNamedAndNothingIsWritten)
 {
     QFile::remove(templatePath());

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "payroll/PayrollDM.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/testing/Workstations.h"
 #include "platform/workbook/Address.h"
 #include "platform/workbook/Workbook.h"
 #include "returns/PppPdTable.h"
@@ -182,6 +185,60 @@ TEST_F(PppPdWorkbook, TheSameLayoutAgainReplacesItsFileAndTheTemplateIsNeverWrit
     EXPECT_TRUE(missing.contains(QStringLiteral("PPP_PD.xlsx"))) << missing.toStdString();
     EXPECT_THROW(returns::ExportPppPdWorkbook(data(), layout(), places, QDate(kYear, 6, 1)), workbook::Error);
     EXPECT_FALSE(QDir(core::joinPath(places.output, QStringLiteral("20240601"))).exists());
+}
+
+TEST_F(PppPdWorkbook, AFillsWorkbookHoldsItsOwnRowsThoughAnotherWorkstationFillsTheSetRightAfter)
+{
+    // the other workstation's writes give up soon while this one holds the lock
+    db::Database::setBusyTimeoutMsForTests(200);
+    db::testing::OtherWorkstation other(godina());
+    db::Database::setBusyTimeoutMsForTests(0);
+    rows({row("0505975710055", "Stari", "101101000", 1)});   // the set before the fill
+    QString othersFill;
+    const returns::PppPdSetRows set = returns::FillPppPdAndRead(data(), 1, [&] {
+        db::inTransaction(firma(), [&] {   // this workstation's fill of set 1
+            returns::PppPdWriter w(firma(), payroll::YearAttached::Table("PPP_PD"));
+            w.deleteSet(1);
+            PppPdRow a = row("0101990715011", "Anić", "101101000", 100);
+            a.lowestBase = 1;
+            w.insert(a);
+            w.insert(row("0202985710022", "Babić", "101101000", 200));
+        });
+        try {   // the other's fill of the same set, between this fill and the reads of its workbook
+            db::inTransaction(other.db(), [&] {
+                returns::PppPdWriter w(other.db(), QStringLiteral("PPP_PD"));
+                w.deleteSet(1);
+                PppPdRow x = row("0909999710099", "Drugi", "101101000", 999);
+                x.lowestBase = 1;
+                for (int i = 0; i < 3; ++i)
+                    w.insert(x);
+            });
+        } catch (const db::Error& e) {
+            othersFill = db::userMessage(e);
+        }
+    });
+    EXPECT_FALSE(othersFill.isEmpty()) << "the other workstation wrote between the fill and its reads";
+    const QString path = returns::ExportPppPdWorkbook(data(), layout(), places, set, today);
+    {
+        Workbook wb = Workbook::open(path);
+        const workbook::Sheet& s = wb.sheet(1);
+        EXPECT_EQ(s.cell(7, 19).number, 1);   // S7: this fill's row with the lowest base alone
+        EXPECT_EQ(s.cell(9, 11).number, 2);   // K9: its two persons
+        EXPECT_EQ(s.cell(17, 5).text, QStringLiteral("Anić"));
+        EXPECT_EQ(s.cell(18, 5).text, QStringLiteral("Babić"));
+        EXPECT_TRUE(s.cell(19, 3).isEmpty());
+    }
+    // the same file, byte for byte, as the workbook of the set laid out from the table
+    const QString kept = out.filePath(QStringLiteral("kept.xlsx"));
+    ASSERT_TRUE(QFile::copy(path, kept));
+    EXPECT_EQ(returns::ExportPppPdWorkbook(data(), layout(), places, today), path);
+    EXPECT_EQ(digest(path), digest(kept));
+    // a fill that fails after its rows leaves the set as it was, read nothing
+    EXPECT_THROW(returns::FillPppPdAndRead(data(), 1, [&] {
+        firma().exec(QStringLiteral("delete from %1").arg(payroll::YearAttached::Table("PPP_PD")));
+        throw db::Refused(QStringLiteral("prekinuto"));
+    }), db::Refused);
+    EXPECT_EQ(godina().scalar(QStringLiteral("select count(*) from PPP_PD where \"IntVrsta\" = 1")).toInt(), 2);
 }
 
 TEST_F(PppPdWorkbook, LibreOfficeReadsTheTextsAsTextsAndTheAmountsAsNumbers)
