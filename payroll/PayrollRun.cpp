@@ -1,4 +1,5 @@
 #include "payroll/PayrollRun.h"
+#include <algorithm>
 #include <vector>
 #include "shell/IsibRegister.h"
 
@@ -66,23 +67,31 @@ struct RunFlags {
     }
 };
 
-// The register's own details (attendance, earlier employments, unions) do not
-// follow its cursor while a run walks it: the run reads none of them, and
-// they follow once when it ends, however it ends.
+// The register's own details (attendance, earlier employments, unions) and
+// the payroll rows and twins of its employee do not follow its cursor while a
+// run walks it: the run reads none of them (a new row takes its employee's
+// code from the register's current record, its inputs by statement), and they
+// follow once when it ends, however it ends.
 struct RegisterDetailsHeld {
-    db::DataSource* source = nullptr;
-    RegisterDetailsHeld()
+    std::vector<db::DataSource*> sources;
+    explicit RegisterDetailsHeld(TPayrollDM& dm)
     {
-        if (hr::TZaposleniDM* hrDm = hr::ZaposleniDM(); hrDm && hrDm->ZaposleniStalS && hrDm->ZaposleniStalS->enabled()) {
-            source = hrDm->ZaposleniStalS;
-            source->setEnabled(false);
-        }
+        std::vector<db::DataSource*> all;
+        if (hr::TZaposleniDM* hrDm = hr::ZaposleniDM())
+            all.push_back(hrDm->ZaposleniStalS);
+        all.push_back(dm.ObracStal->masterSource());
+        all.push_back(dm.tblObracStalPoStarom->masterSource());
+        for (db::DataSource* s : all)
+            if (s && s->enabled() && std::find(sources.begin(), sources.end(), s) == sources.end()) {
+                s->setEnabled(false);
+                sources.push_back(s);
+            }
     }
     ~RegisterDetailsHeld()
     {
-        if (source)
+        for (auto it = sources.rbegin(); it != sources.rend(); ++it)
             try {
-                source->setEnabled(true);
+                (*it)->setEnabled(true);
             } catch (...) {   // a detail that cannot be read again shows nothing
             }
     }
@@ -214,7 +223,7 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
     db::Table& rows = *dm.ObracStal;
 
     RunFlags flags{dm};
-    RegisterDetailsHeld details;
+    RegisterDetailsHeld details(dm);
     YearAttached attached(withYear(p));
     RunResult result;
     const QDate refDate = prm.mrDate ? *prm.mrDate : e;

@@ -374,7 +374,7 @@ TEST_F(RunTest, ValuesNoMonthCanHoldAreRefusedWhereTheyEnter)
 
 // The register's own details do not follow it while a run walks it; after the
 // run, completed or stopped, they follow it again.
-TEST_F(RunTest, TheRegistersDetailsFollowItAgainAfterARun)
+TEST_F(RunTest, TheRegistersDetailsAndPayrollRowsFollowItAgainAfterARun)
 {
     for (const char* c : {"002", "003"})
         addEmployee(QString::fromLatin1(c), 12);
@@ -396,15 +396,30 @@ TEST_F(RunTest, TheRegistersDetailsFollowItAgainAfterARun)
         if (code == QLatin1String("003"))
             throw db::Refused(QStringLiteral("disk"));
     };
+    // the payroll rows and twins shown are those of the register's employee
+    const auto rowsFollow = [&](int rows) {
+        const QString code = stal().fieldByName(QStringLiteral("Sifra")).value().toString();
+        for (db::Table* t : {dm->ObracStal, dm->tblObracStalPoStarom}) {
+            EXPECT_TRUE(t->masterSource()->enabled());
+            EXPECT_EQ(t->recordCount(), rows) << code.toStdString();
+            for (t->first(); !t->eof() && !t->isEmpty(); t->next())
+                EXPECT_EQ(t->fieldByName(QStringLiteral("Sif zaposlenog")).value().toString(), code);
+        }
+    };
     EXPECT_THROW(payroll::RunMonthlyPayroll(april(2)), db::Refused);
     EXPECT_TRUE(hrDm->ZaposleniStalS->enabled());
+    rowsFollow(0);
     EXPECT_EQ(attendanceOf("002"), 1);
+    rowsFollow(0);
     EXPECT_EQ(attendanceOf("001"), 0);
     dm->employeeOverride = nullptr;
     EXPECT_EQ(payroll::RunMonthlyPayroll(april(2)).rows, 3);
     EXPECT_TRUE(hrDm->ZaposleniStalS->enabled());
+    rowsFollow(1);
     EXPECT_EQ(attendanceOf("002"), 1);
+    rowsFollow(1);
     EXPECT_EQ(attendanceOf("003"), 0);
+    rowsFollow(1);
 }
 
 // While the run writes, a window over the rows is told nothing of each value
