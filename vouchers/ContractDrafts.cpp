@@ -82,6 +82,20 @@ std::optional<Calculation> readCalculation(db::Database& g, qint64 record)
                        r.value(4).toString(), r.value(5).toLongLong(), r.value(6).toLongLong()};
 }
 
+// A person of a calculation's line who is not under contract, for a message:
+// the code, the name and status of the register's row, or that there is none.
+QString personNotUnderContract(db::Database& firma, const QString& code)
+{
+    const QList<db::Row> rows = firma.select(QStringLiteral("select \"Ime\", \"Prezime\", \"Status\" from Zaposleni "
+                                                            "where \"Sifra\" = :s order by \"Record\" limit 1"),
+                                             {{QStringLiteral("s"), code}});
+    if (rows.isEmpty())
+        return QStringLiteral("\"%1\" (nema ga u evidenciji zaposlenih)").arg(code);
+    const db::Row& r = rows.first();
+    const QString name = (r.value(0).toString().trimmed() + u' ' + r.value(1).toString().trimmed()).trimmed();
+    return QStringLiteral("\"%1\" %2 (status \"%3\")").arg(code, name, r.value(2).toString().trimmed());
+}
+
 } // namespace
 
 QString ContractKindCode(ContractKind kind) { return l1(texts(kind).code); }
@@ -179,15 +193,24 @@ QList<DraftLine> ContractDraftLines(TPodaciF& p, ContractKind kind, qint64 calcu
     QSet<QString> authors;
     for (const db::Row& r : p.Firma->select(QStringLiteral("select \"Sifra\" from Zaposleni where \"Status\" = 'autor'")))
         authors.insert(r.value(0).toString());
-    QMap<QString, std::pair<Currency, Currency>> persons;
+    QMap<QString, std::pair<Currency, Currency>> persons, others;
     for (const db::Row& r : g.select(QStringLiteral("select s.\"Sifra zaposlenog\", s.\"Neto\", s.\"DblOdbitak\"") + lines, of)) {
         const QString who = r.value(0).toString();
-        if (!authors.contains(who))
-            continue;
-        auto& [net, deduction] = persons[who];
+        auto& [net, deduction] = (authors.contains(who) ? persons : others)[who];
         net += core::RoundTo(money(r.value(1)) + money(r.value(2)), -2);
         deduction += money(r.value(2));
     }
+    // a person paid by the calculation who is no longer (or never was) under
+    // contract would have no line of the net: said as such, not as a draft
+    // out of balance
+    QStringList strangers;
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        if (!it.value().first.isZero() || !it.value().second.isZero())
+            strangers << personNotUnderContract(*p.Firma, it.key());
+    if (!strangers.isEmpty())
+        throw db::Refused(QStringLiteral("Obracun br. %1 ima stavke lica koja nisu medju licima pod ugovorom (u evidenciji "
+                                         "zaposlenih bez statusa \"autor\"): %2. Temeljnica nije napravljena.")
+                              .arg(number, strangers.join(QStringLiteral(", "))));
     for (auto it = persons.cbegin(); it != persons.cend(); ++it) {
         const auto person = [&](const QString& konto, Currency dug, Currency pot) {
             DraftLine l = base({});

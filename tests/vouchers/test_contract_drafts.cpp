@@ -151,19 +151,26 @@ TEST_F(ContractDrafts, TheKindsBookTheirHealthLineAndADeductionAlone)
     EXPECT_EQ(MakeContractDraft(podaci(), ContractKind::Engagement, engagement, true).outcome, DraftOutcome::Made);
 }
 
-TEST_F(ContractDrafts, AMissingAccountComesBeforeTheMarkAndAnUnbalancedDraftIsRefused)
+TEST_F(ContractDrafts, AMissingAccountComesBeforeTheMarkAndAPersonNoLongerUnderContractIsNamed)
 {
     const qint64 calc = authorCalculation();
-    // a line of a person not under contract counts in the cost and totals only
+    // a line of a person not under contract would have no line of its net: the
+    // draft is refused naming the person, not as one out of balance
     contractLine("autor", 5, "S01", "423511", "01", 2000, 1400, 0, 200, 240, 0, 160);
+    contractLine("autor", 5, "Z09", "423511", "01", 100, 70, 0, 10, 12, 0, 8);
+    contractLine("autor", 5, "Z10", "423511", "01", 0, 0, 0, 0, 0, 0, 0);   // nothing of it to pay: no matter
     try {
         MakeContractDraft(podaci(), ContractKind::Author, calc, false);
         ADD_FAILURE() << "not refused";
     } catch (const db::Refused& e) {
-        EXPECT_TRUE(e.message().contains(s("razlika 1.400,00"))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), s("Obracun br. 5 ima stavke lica koja nisu medju licima pod ugovorom (u evidenciji zaposlenih "
+                                 "bez statusa \"autor\"): \"S01\" Ana Anic (status \"stalno zaposlen\"), \"Z09\" (nema ga u "
+                                 "evidenciji zaposlenih). Temeljnica nije napravljena."));
     }
     EXPECT_EQ(count(s("select count(*) from temglava")), 0);
     EXPECT_EQ(link(calc, "RecFin"), 0);
+    // the payment draft has no person lines and is made as ever
+    EXPECT_EQ(MakeContractDraft(podaci(), ContractKind::Author, calc, true).outcome, DraftOutcome::Made);
     godina().exec(s("update ugovoriGl set \"RecFin\" = 99"));
     firma().exec(s("update Sifrarnici set \"Racun16\" = null where \"Sifrarnik\" = 'Konstante'"));
     ask().button(1).button(1);
