@@ -1,7 +1,6 @@
 #include "exchange/AnalyticsImport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
@@ -10,6 +9,7 @@
 #include <optional>
 #include <utility>
 #include "platform/core/Encoding.h"
+#include "platform/core/ImportText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -224,19 +224,6 @@ private:
     int m_added = 0;
 };
 
-// The line number of byte `at`, counting line ends as the reader does.
-int lineOfByte(const QByteArray& bytes, qsizetype at)
-{
-    int line = 1;
-    for (qsizetype i = 0; i < at; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
-    }
-    return line;
-}
-
-QString megabytes(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
-
 } // namespace
 
 QString FirmKindCode(const QString& field)
@@ -248,39 +235,8 @@ QString FirmKindCode(const QString& field)
 
 ImportText ReadImportText(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {{}, QStringLiteral("Datoteka \"%1\" ne postoji.").arg(path)};
-    if (!info.isFile())
-        return {{}, QStringLiteral("\"%1\" nije datoteka; ništa nije uvezeno.").arg(path)};
-    const QString tooLarge = QStringLiteral("Datoteka \"%1\" ima %2 MB, a datoteka za uvoz najviše %3 MB; ništa nije uvezeno.");
-    if (info.size() > kImportFileMaxBytes)
-        return {{}, tooLarge.arg(name, megabytes(info.size()), megabytes(kImportFileMaxBytes))};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("Datoteka \"%1\" se ne može pročitati: %2").arg(path, f.errorString())};
-    // Never more than the limit, whatever the file grows to meanwhile.
-    const QByteArray bytes = f.read(kImportFileMaxBytes + 1);
-    if (bytes.size() > kImportFileMaxBytes)
-        return {{}, tooLarge.arg(name, megabytes(bytes.size()), megabytes(kImportFileMaxBytes))};
-    if (f.error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("Datoteka \"%1\" se ne može pročitati: %2").arg(path, f.errorString())};
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-        return {{}, QStringLiteral("Red %1 datoteke \"%2\" sadrži znak NUL: to nije tekst za uvoz; ništa nije uvezeno.")
-                        .arg(lineOfByte(bytes, nul))
-                        .arg(name)};
-    ImportText out{core::fromCp1250(bytes), {}};
-    Lines lines(out.text);
-    QStringView line;
-    for (int n = 1; lines.next(line); ++n)
-        if (line.size() > kImportLineMaxChars)
-            return {{}, QStringLiteral("Red %1 datoteke \"%2\" ima %3 znakova, a red za uvoz najviše %4; ništa nije uvezeno.")
-                            .arg(n)
-                            .arg(name)
-                            .arg(line.size())
-                            .arg(kImportLineMaxChars)};
-    return out;
+    const core::ImportText read = core::readImportText(path, kImportFileMaxBytes, kImportLineMaxChars);
+    return {read.text, read.error};
 }
 
 ImportOutcome ImportAnalytics(AnalyticsFile kind, const QString& text, const QString& file)

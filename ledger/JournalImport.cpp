@@ -1,7 +1,6 @@
 #include "ledger/JournalImport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLocale>
 #include <cstdint>
 #include <iterator>
@@ -12,7 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "ledger/VoucherDrafts.h"
 #include "platform/core/Currency.h"
-#include "platform/core/Encoding.h"
+#include "platform/core/ImportText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
@@ -156,13 +155,13 @@ void post(db::Dataset& s)
 
 QStringList ReadImportLines(const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const core::ImportText read = core::readImportText(path, kJournalImportMaxBytes, kJournalImportLineMaxChars);
+    if (!read.error.isEmpty()) {
         if (error)
-            *error = f.errorString();
+            *error = read.error;
         return {};
     }
-    QStringList lines = core::fromCp1250(f.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList lines = read.text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

@@ -12,7 +12,15 @@ namespace ledger {
 
 enum class ImportFormat { A, B, C };
 
-// The lines of a file in the Windows code page, split at CR, LF or CR LF.
+// What a journal file may hold: a file or a line beyond these is refused
+// before any line is read (one entry's lines, each of its 19 fields at most
+// a few hundred characters).
+constexpr qint64 kJournalImportMaxBytes = 64 * 1024 * 1024;
+constexpr int kJournalImportLineMaxChars = 4096;
+
+// The lines of a file in the Windows code page, split at CR, LF or CR LF; none,
+// with `error` set, for what is no journal file (core::readImportText: no plain
+// file, too large, a NUL byte, a line too long, a text in UTF-8).
 QStringList ReadImportLines(const QString& path, QString* error = nullptr);
 // Imports the lines into the current stored entry; returns the closing
 // message ("Uneseno 3 stavki dnevnika", "Neispravan fajl", ...). A refused

@@ -48,7 +48,7 @@ TEST_F(ImportCommands, FirmsThenPersonsFromTheFinanceSubmenu)
     firms->trigger();
     EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno novih 2 firmi"));
     ask().clear();
-    ask().text(file("lica.csv", "X1~Anić~101~7~Ana~\r\nX1~Ilić~201~8~Ilija~\r\nX1~Bez~301~9~Firme~\r\n")).button(ui::Ok);
+    ask().text(file("lica.csv", "X1~Ani\xE6~101~7~Ana~\r\nX1~Ili\xE6~201~8~Ilija~\r\nX1~Bez~301~9~Firme~\r\n")).button(ui::Ok);
     persons->trigger();
     EXPECT_EQ(ask().asked().last().text, QStringLiteral("Unseno novih 2 lica"));
     EXPECT_EQ(count("select count(*) from proj where \"Sif zapos.\" in ('007F', '008F')"), 2);

@@ -467,6 +467,39 @@ TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
     EXPECT_EQ(ask().asked().last().text, QStringLiteral("Neispravan fajl"));
 }
 
+// What is no journal file is refused before a line is read, naming the file
+// (and the line): a huge file, a line of megabytes, a file in UTF-8.
+TEST_F(JournalWindow, ImportsRefuseWhatIsNoJournalFileUnread)
+{
+    const auto file = [this](const char* name, const QByteArray& text) {
+        const QString path = base() + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
+    const QByteArray good = "241111~~Finansijska~10,00~0,00~Placanje~~~~~~~~~~~~~\r\n";
+    const QString huge = file("veliki.csv", good);
+    ASSERT_TRUE(QFile::resize(huge, qint64(2) << 30));   // sparse: nothing written
+    struct Case {
+        QString path;
+        const char* shown;
+    };
+    for (const Case& c : {Case{huge, "Datoteka \"veliki.csv\" ima 2048 MB, a datoteka za uvoz najviše 64 MB"},
+                          Case{file("dug.csv", good + "241111~~Finansijska~1,00~0,00~" + QByteArray(5 << 20, 'x') + "~~~~~~~~~~~~~\r\n"),
+                               "Red 2 datoteke \"dug.csv\" ima 5242923 znakova, a red za uvoz najviše 4096"},
+                          Case{file("utf8.csv", good + "241111~~Finansijska~1,00~0,00~Pla\xC4\x87" "anje~~~~~~~~~~~~~\r\n"),
+                               "Datoteka \"utf8.csv\" je zapisana u kodnom rasporedu UTF-8 (prvi takav znak u redu 2)"}}) {
+        SCOPED_TRACE(c.shown);
+        ask().text(c.path).button(1);
+        w->Button1->click();
+        EXPECT_TRUE(ask().asked().last().text.startsWith(QString::fromUtf8(c.shown))) << ask().asked().last().text.toStdString();
+    }
+    EXPECT_EQ(godina().scalar(QStringLiteral("SELECT COUNT(*) FROM finstavke")).toInt(), 0);
+    EXPECT_FALSE(w->DoleS->dataset()->isEditing());
+}
+
 TEST_F(JournalWindow, TheAnalyticCardClosesALinkedDocument)
 {
     keyHeader(QStringLiteral("01.03.2024"), QStringLiteral("001"));
