@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include "platform/core/Paths.h"
+#include "platform/db/Database.h"
 
 namespace shell {
 
@@ -60,7 +61,9 @@ bool copyTree(const QString& from, const QString& to)
     const QDir src(from);
     for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         const QString dst = to + QLatin1Char('/') + fi.fileName();
-        if (fi.isDir() && !fi.isSymLink()) {
+        if (fi.isSymLink()) {
+            ok = false;   // never followed out of the folder, nor copied
+        } else if (fi.isDir()) {
             ok = copyTree(fi.filePath(), dst) && ok;
         } else {
             ok = replaceByCopy(fi.filePath(), dst) && ok;
@@ -98,6 +101,10 @@ bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const Q
         if (!re.match(fi.fileName()).hasMatch())
             continue;
         found = true;
+        if (fi.isSymLink()) {
+            ok = false;   // never followed out of the folder, nor copied
+            continue;
+        }
         if (fi.isDir())
             continue;   // subfolders are never copied
         if (!replaceByCopy(fi.filePath(), dst + QLatin1Char('/') + fi.fileName()))
@@ -157,6 +164,24 @@ bool ShellFileOperation(const QString& operation, bool renameOnCollision, bool n
         return copyTree(src, dst) && QDir(src).removeRecursively();
     }
     return false;
+}
+
+QList<ChartTemplate> ChartTemplates(const QString& dataRoot)
+{
+    QList<ChartTemplate> out;
+    const QDir konta(core::resolvePath(core::joinPath(dataRoot, QStringLiteral("PraznaFirma"), QStringLiteral("Konta"))));
+    for (const QFileInfo& f : konta.entryInfoList({QStringLiteral("*.kon")}, QDir::Files, QDir::Unsorted)) {
+        const QString folder = core::joinPath(konta.path(), f.completeBaseName());
+        if (f.isSymLink() || QFileInfo(folder).isSymLink() ||
+            QFileInfo(core::joinPath(folder, db::Database::fileName())).isSymLink())
+            continue;
+        QFile file(f.filePath());
+        QString first;
+        if (file.open(QIODevice::ReadOnly))
+            first = QString::fromLocal8Bit(file.readLine(kChartCaptionMaxBytes + 1)).trimmed();
+        out.append({first, folder});
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- backups

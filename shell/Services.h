@@ -3,6 +3,7 @@
 // copy by mask, folder operations, the backup age and the payment-reference
 // control digits. TGlavnaF offers them as its own members too.
 #include <functional>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,23 @@ QString MissingValuesText(const db::Dataset& ds, const QStringList& alsoMissing 
 // old file. False when nothing matches (for "*.*" an existing folder always
 // matches) or when any file could not be copied. Subfolders are never copied.
 bool CopyFilesByMask(const QString& sourceDir, const QString& targetDir, const QString& mask);
+
+// A symbolic link among the entries is never followed nor copied: it makes the
+// copy fail, as an entry that cannot be read does (CopyFilesByMask and a folder
+// copy of ShellFileOperation alike).
+
+// A chart-of-accounts template of the data root: PraznaFirma/Konta/<name>.kon,
+// whose first line is the caption shown, and the folder <name> beside it whose
+// database holds the chart.
+struct ChartTemplate {
+    QString caption;
+    QString folder;
+};
+constexpr int kChartCaptionMaxBytes = 1024;   // of the first line; the rest is not read
+// The templates in the order the folder lists them. One whose description,
+// folder or database is a symbolic link is passed over: no chart is read from
+// outside the folder.
+QList<ChartTemplate> ChartTemplates(const QString& dataRoot);
 
 // One folder operation: "COPY", "DELETE", "MOVE" or "RENAME" (any case). Source
 // must be an existing folder. Delete moves the folder to the desktop trash.

@@ -18,6 +18,7 @@
 #include "platform/ui/Widgets.h"
 #include "shell/Messages.h"
 #include "shell/PodaciF.h"
+#include "shell/Services.h"
 
 namespace ledger {
 
@@ -79,14 +80,8 @@ void ChangeChartDuringYear()
     QList<ChartSource> choices{{QString(), QString()}};
     if (QFileInfo(previous).isDir())
         choices.append({QStringLiteral("Kontni plan iz prethodne godine"), previous});
-    const QDir templates(core::joinPath(p.DataRoot(), QStringLiteral("PraznaFirma"), QStringLiteral("Konta")));
-    for (const QFileInfo& f : templates.entryInfoList({QStringLiteral("*.kon")}, QDir::Files, QDir::Unsorted)) {
-        QFile file(f.filePath());
-        QString first;
-        if (file.open(QIODevice::ReadOnly))
-            first = QString::fromLocal8Bit(file.readLine()).trimmed();
-        choices.append({first, core::joinPath(templates.path(), f.completeBaseName())});
-    }
+    for (const shell::ChartTemplate& t : shell::ChartTemplates(p.DataRoot()))
+        choices.append({t.caption, t.folder});
     QStringList texts;
     int preselect = 0;
     for (int i = 0; i < choices.size(); ++i) {

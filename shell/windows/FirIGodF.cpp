@@ -64,14 +64,8 @@ QList<Chart> chartChoices(const QString& root, const QString& firmFolder, int ye
         charts.append({u("Kontni plan iz prethodne godine"), nk});
     else if (QFileInfo(plain).isDir())
         charts.append({u("Kontni plan iz prethodne godine"), plain});
-    const QDir konta(core::joinPath(root, QStringLiteral("PraznaFirma"), QStringLiteral("Konta")));
-    for (const QFileInfo& f : konta.entryInfoList({QStringLiteral("*.kon")}, QDir::Files, QDir::Unsorted)) {
-        QFile file(f.filePath());
-        QString first;
-        if (file.open(QIODevice::ReadOnly))
-            first = QString::fromLocal8Bit(file.readLine()).trimmed();
-        charts.append({first, core::joinPath(konta.path(), f.completeBaseName())});
-    }
+    for (const shell::ChartTemplate& t : shell::ChartTemplates(root))
+        charts.append({t.caption, t.folder});
     return charts;
 }
 

@@ -1,4 +1,5 @@
 // File, backup, reference and password services.
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,6 +125,58 @@ TEST(CopyByMask, FailedCopyKeepsTheOldFile)
     // No half-made file is left behind.
     EXPECT_EQ(QDir(dst).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("Konta.db"), QStringLiteral("Konta.px")}));
+}
+
+// A link to a readable file outside the folder is not followed: a template
+// folder copied into a new firm or year takes nothing from elsewhere.
+TEST(CopyByMask, ALinkOutOfTheFolderIsNotFollowed)
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src"), dst = tmp.path() + QStringLiteral("/dst");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    touch(tmp.path() + QStringLiteral("/tajna.db"), "tajna");
+    ASSERT_TRUE(QFile::link(tmp.path() + QStringLiteral("/tajna.db"), src + QStringLiteral("/Konta.db")));
+    touch(src + QStringLiteral("/Konta.px"), "new");
+    EXPECT_FALSE(shell::CopyFilesByMask(src, dst, QStringLiteral("*.*")));
+    EXPECT_FALSE(QFileInfo::exists(dst + QStringLiteral("/Konta.db")));
+    EXPECT_TRUE(QFileInfo::exists(dst + QStringLiteral("/Konta.px")));
+    const QString tree = tmp.path() + QStringLiteral("/tree");
+    EXPECT_FALSE(shell::ShellFileOperation(QStringLiteral("Copy"), false, true, true, true, false, src, tree));
+    EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/Konta.db")));
+}
+
+// The chart templates of a data root: a description, folder or database that
+// is a link leads nowhere, and a first line of megabytes is read only in part.
+TEST(ChartTemplates, OnlyTheFoldersOwnTemplatesWithinBounds)
+{
+    QTemporaryDir tmp;
+    const QString konta = tmp.path() + QStringLiteral("/PraznaFirma/Konta");
+    const QString outside = tmp.path() + QStringLiteral("/drugde");
+    QDir().mkpath(outside);
+    touch(outside + QStringLiteral("/opis.kon"), "Tudji\r\n");
+    touch(outside + QStringLiteral("/rulendo.sqlite"));
+    const auto make = [&](const char* name, const QByteArray& caption) {
+        QDir().mkpath(konta + QLatin1Char('/') + QString::fromLatin1(name));
+        touch(konta + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".kon"), caption);
+    };
+    make("Budzetski", "Budzetski kontni plan\r\nopis\r\n");
+    make("Dug", QByteArray(3 << 20, 'x'));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/opis.kon"), konta + QStringLiteral("/Veza.kon")));
+    QDir().mkpath(konta + QStringLiteral("/Veza"));
+    touch(konta + QStringLiteral("/Fascikla.kon"), "Fascikla\r\n");
+    ASSERT_TRUE(QFile::link(outside, konta + QStringLiteral("/Fascikla")));
+    make("Baza", "Baza\r\n");
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/rulendo.sqlite"), konta + QStringLiteral("/Baza/rulendo.sqlite")));
+
+    QList<shell::ChartTemplate> found = shell::ChartTemplates(tmp.path());
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.folder < b.folder; });
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.at(0).caption, QStringLiteral("Budzetski kontni plan"));
+    EXPECT_EQ(found.at(0).folder, konta + QStringLiteral("/Budzetski"));
+    EXPECT_EQ(found.at(1).folder, konta + QStringLiteral("/Dug"));
+    EXPECT_EQ(found.at(1).caption, QString(shell::kChartCaptionMaxBytes, QLatin1Char('x')));
+    EXPECT_TRUE(shell::ChartTemplates(tmp.path() + QStringLiteral("/nema")).isEmpty());
 }
 
 TEST(ShellOperation, AFailedFolderCopyKeepsTheOldFiles)
