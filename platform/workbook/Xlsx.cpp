@@ -3,9 +3,9 @@
 // model does not hold stays in the kept parts and is written back as it was read.
 #include "platform/core/Encoding.h"
 #include "platform/workbook/Internal.h"
+#include "platform/workbook/ZipLibrary.h"
 #include "platform/core/Locale.h"
 #include <libdeflate.h>
-#include <zip.h>
 #include <charconv>
 #include <ctime>
 #include <cmath>
@@ -110,8 +110,9 @@ QString formatOfId(int id, const std::map<int, QString>& custom)
 // ---------------------------------------------------------------- zip
 
 struct Zip {
+    const ZipCalls& calls = zipCalls();
     zip_t* z = nullptr;
-    ~Zip() { if (z) zip_discard(z); }
+    ~Zip() { if (z) calls.zip_discard(z); }
 };
 
 // What reading a workbook may take, set from the file's own size: a small file
@@ -150,31 +151,32 @@ std::map<std::string, std::string> readZip(const QString& path, ReadBudget& budg
 {
     int err = 0;
     Zip zip;
-    zip.z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    const ZipCalls& zc = zip.calls;
+    zip.z = zc.zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!zip.z) {
         zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
+        zc.zip_error_init_with_code(&ze, err);
+        const QString why = QString::fromUtf8(zc.zip_error_strerror(&ze));
+        zc.zip_error_fini(&ze);
         throw Error(QStringLiteral("Datoteka \"%1\" nije radna sveska (xlsx): %2").arg(path, why));
     }
     std::map<std::string, std::string> parts;
-    const zip_int64_t n = zip_get_num_entries(zip.z, 0);
+    const zip_int64_t n = zc.zip_get_num_entries(zip.z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(zip.z, zip_uint64_t(i), 0, &st) != 0) continue;
+        if (zc.zip_stat_index(zip.z, zip_uint64_t(i), 0, &st) != 0) continue;
         std::string name = st.name;
         if (!name.empty() && name.back() == '/') continue;
         if (st.size > (zip_uint64_t(1) << 31)) throw Error(QStringLiteral("Deo \"%1\" radne sveske \"%2\" je prevelik").arg(QString::fromStdString(name), path));
         budget.charge(st.size);   // before the part is inflated
         std::string data(st.size, '\0');
-        zip_file_t* f = zip_fopen_index(zip.z, zip_uint64_t(i), 0);
+        zip_file_t* f = zc.zip_fopen_index(zip.z, zip_uint64_t(i), 0);
         if (!f) throw Error(QStringLiteral("Radna sveska \"%1\" je oštećena").arg(path));
-        const zip_int64_t got = zip_fread(f, data.data(), st.size);
+        const zip_int64_t got = zc.zip_fread(f, data.data(), st.size);
         // libzip compares the part's checksum when a read reaches its end, so read once more
         char past;
-        const zip_int64_t more = got == zip_int64_t(st.size) ? zip_fread(f, &past, 1) : -1;
-        zip_fclose(f);
+        const zip_int64_t more = got == zip_int64_t(st.size) ? zc.zip_fread(f, &past, 1) : -1;
+        zc.zip_fclose(f);
         if (got != zip_int64_t(st.size) || more != 0) throw Error(QStringLiteral("Radna sveska \"%1\" je oštećena").arg(path));
         parts.emplace(std::move(name), std::move(data));
     }
@@ -1146,13 +1148,14 @@ DeflatedPart* deflatePart(const std::string& data)
     part->size = data.size();
     part->crc = libdeflate_crc32(0, data.data(), data.size());
     part->mtime = std::time(nullptr);
-    zip_error_init(&part->error);
+    zipCalls().zip_error_init(&part->error);
     return part.release();
 }
 
 zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
     auto* part = static_cast<DeflatedPart*>(userdata);
+    const ZipCalls& zc = zipCalls();   // loaded: the package being written called back
     switch (cmd) {
     case ZIP_SOURCE_OPEN: part->at = 0; return 0;
     case ZIP_SOURCE_READ: {
@@ -1163,9 +1166,10 @@ zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t len, zip_sou
     }
     case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
-        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &part->error);
-        if (!st) return -1;
-        zip_stat_init(st);
+        // ZIP_SOURCE_GET_ARGS, through the loaded calls
+        if (len < sizeof(zip_stat_t)) { zc.zip_error_set(&part->error, ZIP_ER_INVAL, 0); return -1; }
+        auto* st = static_cast<zip_stat_t*>(data);
+        zc.zip_stat_init(st);
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
                     ZIP_STAT_ENCRYPTION_METHOD;
         st->size = part->size;
@@ -1176,12 +1180,12 @@ zip_int64_t deflatedSource(void* userdata, void* data, zip_uint64_t len, zip_sou
         st->mtime = part->mtime;
         return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&part->error, data, len);
-    case ZIP_SOURCE_FREE: zip_error_fini(&part->error); delete part; return 0;
+    case ZIP_SOURCE_ERROR: return zc.zip_error_to_data(&part->error, data, len);
+    case ZIP_SOURCE_FREE: zc.zip_error_fini(&part->error); delete part; return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+        return zc.zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
-    default: zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    default: zc.zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }
 
@@ -1547,8 +1551,9 @@ void XlsxIo::write(Workbook& book, const QString& path)
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString tmp = target + QStringLiteral(".tmp-") + QString::number(QCoreApplication::applicationPid());
     QFile::remove(tmp);
+    const ZipCalls& zc = zipCalls();
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* z = zc.zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) throw Error(QStringLiteral("Radna sveska \"%1\" ne može da se zapiše").arg(path));
     // Each part is deflated as it is added and its text let go: a large part
     // (the cells of a long sheet, its strings) at the fastest level, a sixth
@@ -1557,16 +1562,16 @@ void XlsxIo::write(Workbook& book, const QString& path)
         DeflatedPart* part = deflatePart(data);
         if (!part) return false;
         std::string().swap(data);
-        zip_source_t* src = zip_source_function(z, deflatedSource, part);
-        if (!src) { zip_error_fini(&part->error); delete part; return false; }
-        if (zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) { zip_source_free(src); return false; }
+        zip_source_t* src = zc.zip_source_function(z, deflatedSource, part);
+        if (!src) { zc.zip_error_fini(&part->error); delete part; return false; }
+        if (zc.zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) { zc.zip_source_free(src); return false; }
         return true;
     };
     bool ok = add("[Content_Types].xml", out["[Content_Types].xml"]);
     for (auto& [name, data] : out)
         if (name != "[Content_Types].xml") ok = ok && add(name, data);
-    if (!ok || zip_close(z) != 0) {
-        zip_discard(z);   // a failed close leaves the archive open, as a failed add does
+    if (!ok || zc.zip_close(z) != 0) {
+        zc.zip_discard(z);   // a failed close leaves the archive open, as a failed add does
         QFile::remove(tmp);
         throw Error(QStringLiteral("Radna sveska \"%1\" ne može da se zapiše").arg(path));
     }

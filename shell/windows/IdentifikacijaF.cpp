@@ -121,6 +121,10 @@ bool TIdentifikacijaF::Run()
     // yet, so placing the window over it would put it in a corner.
     ui::centreOnScreen(this);
     exec();
+    // Closed, it lets its native window and the image behind it go for the rest of
+    // the session (a window of its size in the display's shared memory); the next
+    // sign-in (a change of user) makes them anew.
+    destroy();
     return m_signedIn;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/core/Interaction.h"
+#include "platform/workbook/Workbook.h"
 #include "shell/DataRoot.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"
@@ -90,6 +91,23 @@ TEST(RulesAloneProgram, RunsWithoutQtWidgetsOrAGuiApplication)
     EXPECT_FALSE(libs.contains(QLatin1String("libQt6PrintSupport")));
     // with no service installed a question has nobody to answer it
     EXPECT_THROW(ui::interaction().question(QStringLiteral("Nastaviti?")), ui::NoUserToAsk);
+}
+
+// libzip (and libcrypto, which it links) is loaded with the first workbook
+// read or written, not at start: no other case here touches a workbook.
+TEST(RulesAloneProgram, LoadsTheZipLibraryWithItsFirstWorkbook)
+{
+    EXPECT_FALSE(mappedLibraries().contains(QLatin1String("libzip.so")));
+    EXPECT_FALSE(mappedLibraries().contains(QLatin1String("libcrypto.so")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xlsx"));
+    {
+        workbook::Workbook book;
+        book.sheet(1).setText(1, 1, QStringLiteral("Šifra"));
+        book.save(path);
+    }
+    EXPECT_TRUE(mappedLibraries().contains(QLatin1String("libzip.so")));
+    EXPECT_EQ(workbook::Workbook::open(path).sheet(1).displayText(1, 1), QStringLiteral("Šifra"));
 }
 
 TEST_F(RulesAlone, AGeneratedVoucherDraftIsStoredAndPostedIntoTheJournal)

@@ -97,6 +97,20 @@ TEST_F(SignIn, SupervisorPasswordWithAnyUserSelected)
     EXPECT_TRUE(logText().contains(QStringLiteral(") | Uspesna identifikacija. Korisnicko ime: Supervisor\r\n")));
 }
 
+TEST_F(SignIn, TheClosedWindowKeepsNoImageAndOpensAgain)
+{
+    ASSERT_TRUE(signIn({{QStringLiteral("Boris"), QString()}}));
+    EXPECT_EQ(main->signIn()->backingStore(), nullptr);
+    EXPECT_EQ(main->signIn()->windowHandle(), nullptr);
+    bool shown = false;
+    ui::testing::runModal([&] { EXPECT_FALSE(main->signIn()->Run()); }, [&](QWidget* w) {
+        shown = w == main->signIn() && w->isVisible() && w->windowHandle() && w->backingStore();
+        main->signIn()->BitBtn2->click();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(main->signIn()->backingStore(), nullptr);
+}
+
 TEST_F(SignIn, UserNamedSupervisorIsNoSupervisor)
 {
     ASSERT_TRUE(signIn({{QStringLiteral("supervisor"), QStringLiteral("sup3")}}));
