@@ -290,13 +290,72 @@ template <class T>
 using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 std::string_view view(QByteArrayView b) { return {b.data(), size_t(b.size())}; }
 
+// A text as an alpha field of `size` holds it, without a QVariant: a null
+// text when blank, cut to the width.
+QString alphaText(QString t, int size)
+{
+    if (t.isEmpty())
+        return {};
+    if (t.size() > size && core::charCount(t) > size)
+        return core::leftChars(t, size);
+    return t;
+}
+
+// The groups of equal codes among the rows (sorted by code), found by a code:
+// an open-addressed table of the groups, so that matching the firm's articles
+// to the rows costs a hash and a comparison each.
+class CodeGroups {
+public:
+    struct Group {
+        quint32 from, to;   // into the sorted rows
+    };
+    CodeGroups(const std::vector<std::string>& codes, const std::vector<quint32>& rows) : m_codes(codes), m_rows(rows)
+    {
+        for (quint32 r = 0; r < rows.size();) {
+            quint32 end = r + 1;
+            while (end < rows.size() && codes[rows[end]] == codes[rows[r]])
+                ++end;
+            m_groups.push_back({r, end});
+            r = end;
+        }
+        size_t n = 16;
+        while (n < 2 * m_groups.size())
+            n *= 2;
+        m_slots.assign(n, kEmpty);
+        for (quint32 g = 0; g < m_groups.size(); ++g) {
+            size_t i = hash(codeOf(g)) & (n - 1);
+            while (m_slots[i] != kEmpty)
+                i = (i + 1) & (n - 1);
+            m_slots[i] = g;
+        }
+    }
+    const Group* find(std::string_view code) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash(code) & mask; m_slots[i] != kEmpty; i = (i + 1) & mask)
+            if (codeOf(m_slots[i]) == code)
+                return &m_groups[m_slots[i]];
+        return nullptr;
+    }
+
+private:
+    static constexpr quint32 kEmpty = ~quint32(0);
+    static size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+    std::string_view codeOf(quint32 group) const { return m_codes[m_rows[m_groups[group].from]]; }
+    const std::vector<std::string>& m_codes;
+    const std::vector<quint32>& m_rows;
+    std::vector<Group> m_groups;
+    std::vector<quint32> m_slots;
+};
+
 // The articles' texts and units' short names for the rows of one read, as
 // ArticleNames finds them: each code on its own for a few codes, all the
 // firm's articles in one statement for more (each matched to the rows by the
-// rows' codes in order, the article of the lowest record where several share
-// a code). `komNaz`: the text is the code and the name ("KomNaz"), else the
-// name; an article no longer there has its code alone (or no name) and no
-// unit. set(row, text, unit) for each row `wanted` names.
+// rows' codes, the article of the lowest record where several share a code).
+// `komNaz`: the text is the code and the name ("KomNaz"), else the name; an
+// article no longer there has its code alone (or no name) and no unit; a
+// blank text is null. set(row, text, unit) for each row `wanted` names; the
+// rows of one article share its texts.
 template <class Set>
 void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std::vector<bool>& wanted, bool komNaz,
                   const Set& set)
@@ -305,7 +364,7 @@ void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std:
     db::RowReader unitRows(*p.Stalni,
                            u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Jedinice mera'"));
     while (unitRows.next())
-        units.insert_or_assign(std::string(view(unitRows.utf8(0))), unitRows.text(1));
+        units.insert_or_assign(std::string(view(unitRows.utf8(0))), alphaText(unitRows.text(1), 50));
     std::vector<quint32> rows;
     for (size_t i = 0; i < codes.size(); ++i)
         if (wanted[i])
@@ -316,15 +375,16 @@ void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std:
     std::vector<bool> found(codes.size());
     std::string text;   // (its room used again)
     const auto give = [&](std::string_view code, QByteArrayView name, std::string_view unit, auto from, auto to) {
-        QVariant t;
+        QString t;
         if (komNaz) {
             text.assign(code).append(1, ' ').append(view(name));
-            t = alpha(QString::fromUtf8(text.data(), qsizetype(text.size())), 230);
+            t = alphaText(QString::fromUtf8(text.data(), qsizetype(text.size())), 230);
         } else {
-            t = alpha(QString::fromUtf8(name), 230);
+            t = alphaText(QString::fromUtf8(name), 230);
         }
         const auto it = units.find(unit);
-        const QVariant un = it == units.end() ? QVariant() : alpha(it->second, 50);
+        const QString none;
+        const QString& un = it == units.end() ? none : it->second;
         for (auto r = from; r != to; ++r) {
             set(*r, t, un);
             found[*r] = true;
@@ -344,24 +404,18 @@ void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std:
             r = end;
         }
     } else {
+        // the articles from the highest record down: a lower one of the same code gives its texts last
+        const CodeGroups groups(codes, rows);
         db::RowReader all(*p.Firma, u("SELECT \"Sifra\", \"Naziv\", \"Sifra jed mere\" FROM MatRob ORDER BY \"Record\" DESC"));
-        while (all.next()) {
-            const std::string_view code = view(all.utf8(0));
-            const auto range = std::equal_range(rows.begin(), rows.end(), code, [&codes](const auto& a, const auto& b) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, quint32>)
-                    return std::string_view(codes[a]) < b;
-                else
-                    return a < std::string_view(codes[b]);
-            });
-            if (range.first != range.second)
-                give(code, all.utf8(1), view(all.utf8(2)), range.first, range.second);
-        }
+        while (all.next())
+            if (const CodeGroups::Group* g = groups.find(view(all.utf8(0))))
+                give(codes[rows[g->from]], all.utf8(1), view(all.utf8(2)), rows.begin() + g->from, rows.begin() + g->to);
     }
     for (const quint32 r : rows)
         if (!found[r])
-            set(r, komNaz ? alpha(QString::fromUtf8(codes[r].data(), qsizetype(codes[r].size())) + QLatin1Char(' '), 230)
-                          : QVariant(),
-                QVariant());
+            set(r, komNaz ? alphaText(QString::fromUtf8(codes[r].data(), qsizetype(codes[r].size())) + QLatin1Char(' '), 230)
+                          : QString(),
+                QString());
 }
 } // namespace
 
@@ -609,7 +663,7 @@ std::vector<StockListRow> ReadStockList(TPodaciF& p, const db::Query& q)
         x.quantity = number(r.number(1) - r.number(2), "kolicina");
         named.push_back(x.quantity != 0);
     }
-    articleTexts(p, codes, named, false, [&rows](size_t i, const QVariant& text, const QVariant& unit) {
+    articleTexts(p, codes, named, false, [&rows](size_t i, const QString& text, const QString& unit) {
         rows[i].name = text;
         rows[i].unit = unit;
     });
@@ -634,7 +688,7 @@ std::vector<StockValueRow> ReadStockValue(TPodaciF& p, const db::Query& q)
         x.sellingValue = number(stockValue(x.quantity, x.sellingPrice), "ukProd");
     }
     articleTexts(p, codes, std::vector<bool>(codes.size(), true), true,
-                 [&rows](size_t i, const QVariant& text, const QVariant& unit) {
+                 [&rows](size_t i, const QString& text, const QString& unit) {
                      rows[i].komNaz = text;
                      rows[i].unit = unit;
                  });

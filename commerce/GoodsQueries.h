@@ -53,6 +53,7 @@
 // 3 kol; RobKar as its line 0 lists them.
 #include <vector>
 #include <QObject>
+#include <QString>
 #include <QVariant>
 
 class TPodaciF;
@@ -79,17 +80,18 @@ public:
 };
 
 // A stock-list row: "Naziv arktikla", "kolicina", "Skr naz jed mere" (the
-// name and unit of a row whose quantity is 0, which prints nothing, left null).
+// name and unit of a row whose quantity is 0, which prints nothing, left null;
+// a null text is a null value).
 struct StockListRow {
-    QVariant name, unit;
+    QString name, unit;
     double quantity = 0;
 };
 std::vector<StockListRow> ReadStockList(TPodaciF& p, const db::Query& lagerListaSQL);
 
 // A stock-value row: "KomNaz", "jm", "nabCena", "prodCena", "kol", "ukNab", "ukProd".
-// (The prices and the quantity each null when the card has none.)
+// (The prices and the quantity each null when the card has none, a null text a null value.)
 struct StockValueRow {
-    QVariant komNaz, unit;
+    QString komNaz, unit;
     double purchasePrice = 0, sellingPrice = 0, quantity = 0, purchaseValue = 0, sellingValue = 0;
     bool hasPurchasePrice = false, hasSellingPrice = false, hasQuantity = false;
 };

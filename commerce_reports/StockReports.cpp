@@ -29,6 +29,9 @@ void attachFirm(TPodaciF& p, PrintSession& s)
 
 bool zero(double v) { return std::abs(v) < 1e-9; }
 
+// A text of a row read for a print as its field gives it: null when null.
+QVariant text(const QString& t) { return t.isNull() ? QVariant() : QVariant(t); }
+
 // A band of one row: its cells at their places, the first the wrapped name that grows the row.
 struct Cell {
     Cell(QString f, double left, double width, bool r = false, QString m = {})
@@ -111,9 +114,9 @@ void PrepareStockList(TPodaciF& p, db::Query& lager, PrintSession& s, const Stoc
 std::unique_ptr<report::DataSource> StockListRows(TPodaciF& p, const db::Query& lager)
 {
     using Row = commerce::StockListRow;
-    std::vector<RowsSource<Row>::Column> columns{{u("Naziv arktikla"), [](const Row& r) { return r.name; }},
+    std::vector<RowsSource<Row>::Column> columns{{u("Naziv arktikla"), [](const Row& r) { return text(r.name); }},
                                                  {u("kolicina"), [](const Row& r) { return QVariant(r.quantity); }},
-                                                 {u("Skr naz jed mere"), [](const Row& r) { return r.unit; }}};
+                                                 {u("Skr naz jed mere"), [](const Row& r) { return text(r.unit); }}};
     return std::make_unique<RowsSource<Row>>(commerce::ReadStockList(p, lager), std::move(columns));
 }
 
@@ -169,8 +172,8 @@ std::unique_ptr<report::DataSource> StockValueRows(TPodaciF& p, const db::Query&
 {
     using Row = commerce::StockValueRow;
     std::vector<RowsSource<Row>::Column> columns{
-        {u("KomNaz"), [](const Row& r) { return r.komNaz; }},
-        {u("jm"), [](const Row& r) { return r.unit; }},
+        {u("KomNaz"), [](const Row& r) { return text(r.komNaz); }},
+        {u("jm"), [](const Row& r) { return text(r.unit); }},
         {u("nabCena"), [](const Row& r) { return r.hasPurchasePrice ? QVariant(r.purchasePrice) : QVariant(); }},
         {u("prodCena"), [](const Row& r) { return r.hasSellingPrice ? QVariant(r.sellingPrice) : QVariant(); }},
         {u("kol"), [](const Row& r) { return r.hasQuantity ? QVariant(r.quantity) : QVariant(); }},
