@@ -914,28 +914,35 @@ bool ChangeLoan(qint64 loanRecord, core::Currency amount, core::Currency remembe
         rec);
     if (rows.isEmpty())
         return false;   // the loan was deleted meanwhile: nothing to change, nothing to make
-    core::Currency left = core::Currency::fromDouble(rows.first().value(0).toDouble());
-    qint64 instalments = rows.first().value(1).toLongLong();
-    const core::Currency rate = core::Currency::fromDouble(rows.first().value(2).toDouble());
+    const LoanBalance changed = ChangedLoan({core::Currency::fromDouble(rows.first().value(0).toDouble()),
+                                             rows.first().value(1).toLongLong()},
+                                            core::Currency::fromDouble(rows.first().value(2).toDouble()), amount,
+                                            remembered, newRow, sign);
+    firma.exec(QStringLiteral("update Kadr_Zapo_Kred set \"Ostalo_za_naplatu_cur\" = :o, \"Preostali_broj_rata\" = :n "
+                              "where \"Record\" = :r"),
+               {{QStringLiteral("o"), db::moneyToStore(changed.left, u("Preostalo za naplatu"))},
+                {QStringLiteral("n"), changed.instalments},
+                {QStringLiteral("r"), loanRecord}});
+    if (TZaposleniDM* dm = ZaposleniDM())
+        dm->LoansChanged();
+    return true;
+}
+
+LoanBalance ChangedLoan(LoanBalance loan, core::Currency rate, core::Currency amount, core::Currency remembered,
+                        bool newRow, int sign)
+{
     const auto inLoanCurrency = [rate](core::Currency x) {
         return core::RoundTo(rate == core::Currency() ? x : x / rate, -2);
     };
     if (sign < 0) {
         if (newRow)
-            --instalments;
-        left = left - inLoanCurrency(amount) + inLoanCurrency(remembered);
+            --loan.instalments;
+        loan.left = loan.left - inLoanCurrency(amount) + inLoanCurrency(remembered);
     } else {
-        ++instalments;
-        left = left + inLoanCurrency(amount);
+        ++loan.instalments;
+        loan.left = loan.left + inLoanCurrency(amount);
     }
-    firma.exec(QStringLiteral("update Kadr_Zapo_Kred set \"Ostalo_za_naplatu_cur\" = :o, \"Preostali_broj_rata\" = :n "
-                              "where \"Record\" = :r"),
-               {{QStringLiteral("o"), db::moneyToStore(left, u("Preostalo za naplatu"))},
-                {QStringLiteral("n"), instalments},
-                {QStringLiteral("r"), loanRecord}});
-    if (TZaposleniDM* dm = ZaposleniDM())
-        dm->LoansChanged();
-    return true;
+    return loan;
 }
 
 void TZaposleniDM::LoansChanged()

@@ -124,6 +124,14 @@ void InstallDeductionRules(db::Dataset& deductions);
 // instalment is stored (instalment counts one more paid when countInstalment),
 // +1 when it is given back. False (nothing changed) when the loan is gone.
 bool ChangeLoan(qint64 loanRecord, core::Currency amount, core::Currency remembered, bool newRow, int sign);
+// What ChangeLoan makes of a loan holding `left` (in its own currency, at the
+// exchange rate `rate`; 0 for the home currency) and `instalments`.
+struct LoanBalance {
+    core::Currency left;
+    qint64 instalments = 0;
+};
+LoanBalance ChangedLoan(LoanBalance loan, core::Currency rate, core::Currency amount, core::Currency remembered,
+                        bool newRow, int sign);
 
 // What a new constants row holds before anything is typed or copied into it
 // (after-insert rule of Konst, installed on it by the module).

@@ -101,6 +101,59 @@ protected:
         EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici where \"Sifrarnik\" = 'Konstante'")), 1);
         EXPECT_EQ(loan(1), (std::pair{20000.0, 20}));
     }
+    // The run as the lines' own posts through their dataset make it: the
+    // header, the constants copy, then each line appended and posted (its
+    // base; its after-post its amounts, union dues and loan instalments, and
+    // its amounts again), in one transaction.
+    void runThroughPosts(const hr::BenefitRunParams& prm)
+    {
+        hr::TBenefitDM& d = dm();
+        db::Table& glava = *d.tabObracunNaknadaGlavna;
+        db::Table& stavke = *d.tabObracunNaknadaStavke;
+        const auto [deo, delova] = hr::BenefitRunParts(prm.start, prm.end);
+        glava.append();
+        glava[QStringLiteral("IntGodina")].setAsInteger(kYear);
+        glava[QStringLiteral("IntMesec")].setAsInteger(prm.month);
+        glava[QStringLiteral("DatDatum_Isplate")].setAsDate(prm.paymentDate);
+        glava[QStringLiteral("DatDatum_Obracuna")].setAsDate(QDate::currentDate());
+        glava[QStringLiteral("BlnRefundirano")].setAsBoolean(false);
+        glava[QStringLiteral("StrVrsta")].setValue(prm.kindText);
+        glava[QStringLiteral("DatOd")].setAsDate(prm.start);
+        glava[QStringLiteral("DatDo")].setAsDate(prm.end);
+        glava[QStringLiteral("IntDeo")].setAsInteger(deo);
+        glava[QStringLiteral("IntBrojDelova")].setAsInteger(delova);
+        glava.post();
+        d.BenefitKonstRecord = hr::BenefitServices()->duplicateKonst(*hr::BenefitMonthKonstRecord(firma(), prm.month, kYear));
+        const std::optional<BenefitKind> kind = hr::BenefitKindOf(prm.kindText);
+        const char* column = kind == BenefitKind::SickOver30Full ? "FltSati_Bolovanje_100"
+                             : kind == BenefitKind::Maternity || !kind ? "FltSati_Porodiljsko"
+                                                                       : "FltSati_Bolovanje_65";
+        for (const db::Row& h : godina().select(
+                 QStringLiteral("select \"Sifra Zaposlenog\", sum(\"Broj radnih sati U\") from Prisustvo where \"Mesec\" = :m and "
+                                "\"Pocetak\" >= :od and \"Kraj\" <= :do and \"Vrsta\" = :v group by \"Sifra Zaposlenog\" "
+                                "order by \"Sifra Zaposlenog\""),
+                 {{"m", prm.month}, {"od", prm.start}, {"do", prm.end},
+                  {"v", hr::BenefitAttendanceKind(kind.value_or(BenefitKind::Maternity))}})) {
+            stavke.append();
+            stavke[QStringLiteral("IntRecord_Glava")].setValue(glava[QStringLiteral("Record")].value());
+            stavke[QStringLiteral("StrSifra_Zaposlenog")].setValue(h.value(0));
+            stavke[QString::fromLatin1(column)].setAsFloat(h.value(1).toDouble());
+            stavke.post();
+        }
+        d.BenefitKonstRecord = 0;
+    }
+    // Every row a run writes or changes: headers, lines, deductions, loans, constants copies.
+    QList<QList<db::Row>> runRows()
+    {
+        QList<QList<db::Row>> out;
+        for (const char* sql : {"select * from ObracunPrimanjaNaknadeGlavna order by \"Record\"",
+                                "select * from ObracunPrimanjaNaknadeStavke order by \"Record\"",
+                                "select * from ObracunPrimanjaNaknadeOdbitci order by \"Record\"",
+                                "select * from Kadr_Zapo_Kred order by \"Record\"",
+                                "select * from Sifrarnici where \"Sifrarnik\" = 'Konstante' order by \"Record\""})
+            out << firma().select(QString::fromLatin1(sql));
+        return out;
+    }
     int m_loans = 0;
 };
 
@@ -332,6 +385,15 @@ TEST_F(BenefitRun, ARunFailingHalfWayLeavesNothing)
     EXPECT_THROW(hr::RunBenefit(march()), db::Error);
     expectNothingStored();
     firma().exec(QStringLiteral("drop trigger fail_line"));
+    // the first line stored, then its loan instalment, or the loan's move, cannot be
+    for (const char* fail : {"create trigger fail_write before insert on ObracunPrimanjaNaknadeOdbitci when "
+                             "new.\"IntKadr_Zapo_Kred_Id\" > 0 begin select raise(abort, 'disk'); end",
+                             "create trigger fail_write before update on Kadr_Zapo_Kred begin select raise(abort, 'disk'); end"}) {
+        firma().exec(QString::fromLatin1(fail));
+        EXPECT_THROW(hr::RunBenefit(march()), db::Error) << fail;
+        expectNothingStored();
+        firma().exec(QStringLiteral("drop trigger fail_write"));
+    }
     // the requests cannot be stored: the lines and deductions go as well
     godina().exec(QStringLiteral("create trigger fail_isib before insert on XmlExportIsib begin select raise(abort, 'disk'); end"));
     EXPECT_THROW(hr::RunBenefit(march()), db::Error);
@@ -569,4 +631,103 @@ TEST_F(BenefitRun, EachProgramHasItsOwnPayrollServices)
         EXPECT_EQ(hr::BenefitServices(), &others);
     }
     EXPECT_EQ(hr::BenefitServices(), own);
+}
+
+// A run stores every line, deduction and loan exactly as the lines' own posts
+// through their dataset store them (the rules of a line's post), over the
+// kinds, the halves of a month, the average of earlier pay, the base
+// correction, the past-work supplement, a loan in another currency and one
+// whose last instalment takes what is left.
+TEST_F(BenefitRun, ARunStoresWhatTheLinesOwnPostsStore)
+{
+    firma().exec(QStringLiteral("update Sifrarnici set \"Dod minuli\" = 0.4, \"HR_NeoporeziviIznos\" = 19300 "
+                                "where \"Sifrarnik\" = 'Konstante'"));
+    firma().exec(QStringLiteral("update Zaposleni set \"OsnKoef_flt\" = 13.37, \"UkDod_flt\" = 0.21 where \"Sifra\" = '002'"));
+    // a loan in euros at 117.2 and one with no instalment left but a balance, both Bora's
+    const qint64 euro = loanOf("002", 3000, 30, 25, 2500, "Naknada na racun drugih isplatioca (Bolovanje preko 30 dana)",
+                               "2024-01-01");
+    firma().exec(QStringLiteral("update Kadr_Zapo_Kred set \"Trenutni_kurs_cur\" = 117.2, \"Deo_zarade\" = 'oba dela' "
+                                "where \"Record\" = :r"),
+                 {{"r", euro}});
+    loanOf("002", 900, 9, 0, 333.33, "Naknada na racun drugih isplatioca (Porodiljsko bolovanje)", "2024-01-01");
+    firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifra_zaposlenog\", \"Sifra_sindikata\") values ('002', '002')"));
+    attendance("001", "2024-03-18", "2024-03-22", 32, "Porodiljsko odsustvo");
+    attendance("002", "2024-03-25", "2024-03-27", 16, "Porodiljsko odsustvo");
+    attendance("002", "2024-03-04", "2024-03-06", 16, "Bolovanje preko 30 dana (100% naknada)");
+    for (const auto& [m, y, pay] : {std::tuple{2, 2024, 61234.57}, {1, 2024, 58000.01}, {12, 2023, 60500.5}})
+        firma().exec(QStringLiteral("insert into ObraunStal (\"Godina\", \"Mesec\", \"Deo\", \"Sif zaposlenog\", \"8\", \"16\", "
+                                    "\"7a\", \"11s\", \"Int1DeoAkontacija\") values (:y, :m, 1, '002', :p, 1234.5, 3, 160, 1)"),
+                     {{"y", y}, {"m", m}, {"p", pay}});
+    struct Case {
+        BenefitKind kind;
+        QDate from, to;
+        bool average, correction;
+    };
+    const Case cases[] = {
+        {BenefitKind::SickOver30, QDate(2024, 3, 1), QDate(2024, 4, 1), false, false},
+        {BenefitKind::SickOver30, QDate(2024, 3, 1), QDate(2024, 3, 16), true, true},
+        {BenefitKind::SickOver30City, QDate(2024, 3, 1), QDate(2024, 4, 1), false, true},
+        {BenefitKind::SickOver30Full, QDate(2024, 3, 1), QDate(2024, 4, 1), true, false},
+        {BenefitKind::Maternity, QDate(2024, 3, 16), QDate(2024, 4, 1), true, true},
+        {BenefitKind::Maternity, QDate(2024, 3, 1), QDate(2024, 4, 1), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hr::BenefitKindText(c.kind).toStdString() + " " + c.from.toString(Qt::ISODate).toStdString() + " " +
+                     std::to_string(c.average) + std::to_string(c.correction));
+        data().SetOption(QStringLiteral("Naknade_prosek"), c.average);
+        data().SetOption(QStringLiteral("blnKorBrutoNeto"), c.correction);
+        const hr::BenefitRunParams prm = march(c.kind, c.from, c.to);
+        QList<QList<db::Row>> posted;
+        {
+            db::Transaction tx(firma());   // rolled back: the run below starts where this one did
+            runThroughPosts(prm);
+            posted = runRows();
+        }
+        const hr::BenefitRunResult r = hr::RunBenefit(prm);
+        ASSERT_GT(r.lines, 0);
+        const QList<QList<db::Row>> run = runRows();
+        ASSERT_EQ(run.size(), posted.size());
+        for (int t = 0; t < run.size(); ++t) {
+            ASSERT_EQ(run[t].size(), posted[t].size()) << "table " << t;
+            for (int i = 0; i < run[t].size(); ++i)
+                for (int col = 0; col < run[t][i].size(); ++col)
+                    EXPECT_EQ(run[t][i][col], posted[t][i][col]) << "table " << t << ", row " << i << ", column " << col;
+        }
+        EXPECT_GT(count(QStringLiteral("select count(*) from ObracunPrimanjaNaknadeOdbitci o join ObracunPrimanjaNaknadeStavke s "
+                                       "on s.\"Record\" = o.\"IntRecord_Stavke\" where s.\"IntRecord_Glava\" = %1").arg(r.header)),
+                  0);
+        hr::DeleteBenefitRun(r.header);
+    }
+}
+
+// The loans a run takes instalments of are read inside its write: a loan
+// another workstation changed right before the run took the lock is taken as
+// changed, and its balance moves from there.
+TEST_F(BenefitRun, ARunTakesTheLoansAsTheyAreWhenItWrites)
+{
+    db::testing::OtherWorkstation other(firma());
+    other.atNextWriteOf(firma(), [](db::Database& f) {
+        f.exec(QStringLiteral("update Kadr_Zapo_Kred set \"Ostalo_za_naplatu_cur\" = 12000, \"Preostali_broj_rata\" = 12 "
+                              "where \"Record\" = 1"));
+    });
+    hr::RunBenefit(march());
+    EXPECT_EQ(loan(1), (std::pair{11000.0, 11}));
+    EXPECT_EQ(firma().scalar(QStringLiteral("select \"StrOpis\" from ObracunPrimanjaNaknadeOdbitci where "
+                                            "\"IntKadr_Zapo_Kred_Id\" = 1")).toString(),
+              QStringLiteral("Prva banka (kredit br. K-1) - Rata: 13 od 24"));
+    EXPECT_DOUBLE_EQ(line("001", "\"Sum_odbitci\"").value(0).toDouble(), 1000);
+}
+
+// An amount no money column holds stops the run naming the column by its
+// caption, and nothing of the run is stored.
+TEST_F(BenefitRun, AnAmountBeyondTheMoneyRangeStopsTheRun)
+{
+    firma().exec(QStringLiteral("update Zaposleni set \"OsnKoef_flt\" = 1000000000 where \"Sifra\" = '002'"));
+    try {
+        hr::RunBenefit(march());
+        ADD_FAILURE() << "stored";
+    } catch (const db::Refused& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"Cena rada\""))) << e.what();
+    }
+    expectNothingStored();
 }
