@@ -1,5 +1,6 @@
 #include "ledger/PartnerQueries.h"
 
+#include <charconv>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -356,24 +357,110 @@ OpenItemRow openItem(const db::Row& r)
     return o;
 }
 
-// The same row as an untrusted read hands it over, each column read as it is
-// taken (no variant per cell); a date is the ISO day in front of its text.
-OpenItemRow openItem(const db::RowReader& r)
-{
-    const auto date = [&r](int c) {
+// The rows of the saved open items as the untrusted read hands them over,
+// each column read as it is taken (no variant per cell). They come by partner
+// and invoice, and beside each invoice the partner's payments in turn, so a
+// text or date the rows held before is reused while the bytes are the same:
+// the partner's code (also the payment's partner, which the join makes equal),
+// the invoice's date, and each payment's linking document and date, kept by
+// its place beside the invoice.
+class OpenItemReader {
+public:
+    void read(const db::RowReader& r, OpenItemRow& o)
+    {
+        const QByteArrayView partner = r.utf8(0);
+        if (!m_partner.same(partner)) {
+            m_partner.set(partner, r.text(0));
+            m_payments.clear();
+            m_invoiceValid = false;
+        }
+        o.sifraPartnera = m_partner.text;
+        o.brIF = r.isInteger(1) ? r.integer(1) : r.value(1).toLongLong();
+        // the place of this payment beside its invoice
+        if (m_invoiceValid && o.brIF == m_invoice) {
+            ++m_place;
+        } else {
+            m_invoiceValid = true;
+            m_invoice = o.brIF;
+            m_place = 0;
+        }
+        o.datumIF = m_invoiceDate.read(r, 2);
+        o.iznosIF = r.money(3);
+        const QByteArrayView payer = r.utf8(4);
+        o.sifproj = m_partner.same(payer) ? m_partner.text : r.text(4);
+        if (m_place < kPlaces) {
+            if (m_place >= m_payments.size())
+                m_payments.resize(m_place + 1);
+            Payment& p = m_payments[m_place];
+            const QByteArrayView number = r.utf8(5);
+            if (!p.number.same(number))
+                p.number.set(number, r.text(5));
+            o.brKnj = p.number.text;
+            o.datumKnj = p.date.read(r, 6);
+        } else {
+            o.brKnj = r.text(5);
+            o.datumKnj = date(r, 6);
+        }
+        o.iznosKnj = r.money(7);
+    }
+
+private:
+    // A date as a date field reads its column: the ISO day in front of a
+    // longer text (a date and time).
+    static QDate date(const db::RowReader& r, int c)
+    {
         const QByteArrayView t = r.utf8(c);
         return t.size() > 10 ? dateOf(QVariant(QString::fromUtf8(t.first(10)))) : r.date(c);
+    }
+    // The bytes of a text column (a null apart from an empty text) and the text made of them.
+    struct Text {
+        QByteArray bytes;
+        bool null = true, valid = false;
+        QString text;
+        bool same(QByteArrayView b) const { return valid && (b.data() == nullptr) == null && b == QByteArrayView(bytes); }
+        void set(QByteArrayView b, QString t)
+        {
+            bytes = b.toByteArray();
+            null = b.data() == nullptr;
+            valid = true;
+            text = std::move(t);
+        }
     };
-    OpenItemRow o;
-    o.sifraPartnera = r.text(0);
-    o.brIF = r.value(1).toLongLong();
-    o.datumIF = date(2);
-    o.iznosIF = r.money(3);
-    o.sifproj = r.text(4);
-    o.brKnj = r.text(5);
-    o.datumKnj = date(6);
-    o.iznosKnj = r.money(7);
-    return o;
+    struct Date {
+        Text stored;
+        QDate date;
+        QDate read(const db::RowReader& r, int c)
+        {
+            if (!r.isText(c))
+                return OpenItemReader::date(r, c);
+            const QByteArrayView t = r.utf8(c);
+            if (!stored.same(t)) {
+                stored.set(t, {});
+                date = OpenItemReader::date(r, c);
+            }
+            return date;
+        }
+    };
+    struct Payment {
+        Text number;
+        Date date;
+    };
+    // payments of one invoice kept for the next: a partner's payments are few
+    static constexpr qsizetype kPlaces = 1024;
+    Text m_partner;
+    bool m_invoiceValid = false;
+    qint64 m_invoice = 0;
+    qsizetype m_place = 0;
+    Date m_invoiceDate;
+    QList<Payment> m_payments;
+};
+
+// The invoice's number as text (QString::number) is the linking document.
+bool namesInvoice(const QString& document, qint64 invoice)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, invoice).ptr;
+    return document == QLatin1StringView(digits, end - digits);
 }
 
 } // namespace
@@ -442,11 +529,12 @@ QList<OpenItemRow> otvStavkeKup2(db::Database& godina, db::Database& stalni, Sav
     limits.source = files.invoices + QStringLiteral("\", \"") + files.payments;
     limits.cancelled = cancelled;
     db::RowReader r(godina, sql, {}, limits);
+    OpenItemReader reader;
     while (r.next()) {
-        OpenItemRow o = openItem(r);
+        OpenItemRow& o = rows.emplace_back();
+        reader.read(r, o);
         OtvStavkeKup2CalcFields(o, today);
         partnerColumns.fill(o);
-        rows << std::move(o);
     }
     return rows;
 }
@@ -496,7 +584,7 @@ QList<SavedBalanceRow> SaldoKup2(db::Database& godina, db::Database& stalni, Sav
 void OtvStavkeKup2CalcFields(OpenItemRow& row, const QDate& today)
 {
     row.pisi = true;
-    if (row.brKnj.isEmpty() || row.brKnj == QString::number(row.brIF)) {
+    if (row.brKnj.isEmpty() || namesInvoice(row.brKnj, row.brIF)) {
         row.datumKnj2 = row.datumKnj;
         row.sifproj2 = row.sifproj;
         row.brKnj2 = row.brKnj;

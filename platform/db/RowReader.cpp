@@ -144,6 +144,10 @@ int RowReader::columnCount() const { return m_st->columnCount(); }
 
 bool RowReader::isNull(int col) const { return sqlite3_column_type(m_st->get(), col) == SQLITE_NULL; }
 
+bool RowReader::isInteger(int col) const { return sqlite3_column_type(m_st->get(), col) == SQLITE_INTEGER; }
+
+bool RowReader::isText(int col) const { return sqlite3_column_type(m_st->get(), col) == SQLITE_TEXT; }
+
 qint64 RowReader::integer(int col) const { return sqlite3_column_int64(m_st->get(), col); }
 
 double RowReader::number(int col) const { return sqlite3_column_double(m_st->get(), col); }

@@ -38,6 +38,10 @@ public:
     // The current row's columns, as the engine converts them (a null is 0,
     // an empty text, an invalid date; isNull tells it apart).
     bool isNull(int col) const;
+    // The column's value is stored as an integer, or as a text (asked before
+    // any conversion of that column of the row).
+    bool isInteger(int col) const;
+    bool isText(int col) const;
     qint64 integer(int col) const;
     double number(int col) const;
     // A money column as a money field reads it: the amount to the fourth

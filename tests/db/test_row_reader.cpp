@@ -24,6 +24,8 @@ TEST_F(DbTest, RowReaderGivesEachColumnAsSelectDoes)
         ASSERT_LT(n, rows.size());
         const Row& want = rows.at(n++);
         for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(r.isInteger(c), want.at(c).typeId() == QMetaType::LongLong) << n << "/" << c;
+            EXPECT_EQ(r.isText(c), want.at(c).typeId() == QMetaType::QString) << n << "/" << c;
             EXPECT_EQ(r.isNull(c), want.at(c).isNull()) << n << "/" << c;
             EXPECT_EQ(r.value(c), want.at(c)) << n << "/" << c;
         }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include "commerce/CommerceSubsystem.h"
 #include "ledger/LedgerTables.h"
@@ -385,6 +386,100 @@ TEST_F(Partners, SavedOpenItemsShowBesideAnInvoiceOnlyThePaymentBookedWithItsNum
         EXPECT_TRUE(e.message().contains(QStringLiteral("dugKupStr.sql"))) << e.what();
         EXPECT_TRUE(e.message().contains(QStringLiteral("prekinut"))) << e.what();
     }
+}
+
+TEST_F(Partners, SavedOpenItemsReadEveryColumnAsThePlainReadOfTheSameRows)
+{
+    // Codes, numbers and dates in the forms a saved file can give them: nulls
+    // beside empty texts, a number as text or with decimals, a negative one, a
+    // date with its time, a date as a number, no such day, a code outside
+    // ASCII, an invoice number twice, and a partner with more payments than
+    // are kept from one invoice for the next.
+    const char* invoices =
+        "select 'K1' as \"Sifra partnera\", 1 as brIF, '2024-02-01' as datumIF, 121.2 as iznosIF\n"
+        "union all select 'K1', 2, '2024-03-20 10:30:00', 30 union all select 'K1', 2, '2024-03-21', 31\n"
+        "union all select 'K2', '3', 20240215, 120 union all select 'K2', 7.6, null, null\n"
+        "union all select 'K2', -5, '2024-02-16', 8 union all select null, 8, '2024-01-01', 1\n"
+        "union all select '', 9, 'nije datum', 2 union all select 'Č1', 10, '2024-02-30', 3\n"
+        "union all select 'K3', 11, '2024-05-05', 4 union all select 'K3', 12, '2024-05-05', 5";
+    const char* payments =
+        "select 'K1' as sifproj, '1' as brKnj, '2024-02-10' as datumKnj, 120 as iznosKnj\n"
+        "union all select 'K1', '2', '2024-04-01', 5 union all select 'K1', null, '2024-04-01', 6\n"
+        "union all select 'K1', '', '2024-04-02 08:00:00', 7 union all select 'K2', '3', 20240217, 120\n"
+        "union all select 'K2', '-5', null, 1 union all select 'K2', '8', '2024-02-17', 1.23456\n"
+        "union all select '', '9', '2024-01-02', 2 union all select 'Č1', '10', '2024-02-11', 3\n"
+        "union all select * from (with recursive r(x) as (select 1 union all select x + 1 from r where x < 1100)\n"
+        "  select 'K3', cast(x % 13 as text), date('2024-01-01', '+' || (x % 40) || ' days'), x from r)";
+    const QDate today(2024, 12, 1);
+    const auto date = [](const QVariant& v) { return v.typeId() == QMetaType::QString ? dateOf(v) : QDate(); };
+    const auto sameText = [](const QString& a, const QString& b) { return a == b && a.isNull() == b.isNull(); };
+    const auto read = [&](SavedOpenItems kind, const char* invoices, const char* payments, qsizetype count) {
+        const SavedQueryPair files = SavedOpenItemFiles(kind);
+        savedQuery(files.invoices.toUtf8().constData(), invoices);
+        savedQuery(files.payments.toUtf8().constData(), payments);
+        const QList<OpenItemRow> rows = otvStavkeKup2(*godina, *stalni, kind, today);
+        // the same statement read row by row as values, each converted as its field reads it
+        const QList<db::Row> plain = godina->select(
+            QStringLiteral("with d as (\n") + u(invoices) + QStringLiteral("\n), u as (\n") + u(payments) +
+            QStringLiteral("\n) select d.\"Sifra partnera\", d.brIF, d.datumIF, d.iznosIF, u.sifproj, u.brKnj, "
+                           "u.datumKnj, u.iznosKnj from d left join u on d.\"Sifra partnera\" = u.sifproj "
+                           "order by d.\"Sifra partnera\", d.brIF"));
+        EXPECT_EQ(rows.size(), count);
+        if (rows.size() != plain.size()) {
+            ADD_FAILURE() << rows.size() << " rows, the plain read " << plain.size();
+            return rows;
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            const OpenItemRow& r = rows[i];
+            const db::Row& p = plain[i];
+            EXPECT_TRUE(sameText(r.sifraPartnera, str(p.value(0)))) << i << " " << r.sifraPartnera.toStdString();
+            EXPECT_EQ(r.brIF, p.value(1).toLongLong()) << i;
+            EXPECT_EQ(r.datumIF, date(p.value(2))) << i;
+            EXPECT_EQ(r.iznosIF, money(p.value(3))) << i;
+            EXPECT_TRUE(sameText(r.sifproj, str(p.value(4)))) << i;
+            EXPECT_TRUE(sameText(r.brKnj, str(p.value(5)))) << i << " " << r.brKnj.toStdString();
+            EXPECT_EQ(r.datumKnj, date(p.value(6))) << i;
+            EXPECT_EQ(r.iznosKnj, money(p.value(7))) << i;
+            const bool shown = r.brKnj.isEmpty() || r.brKnj == QString::number(r.brIF);
+            EXPECT_EQ(r.brKnj2, shown ? r.brKnj : QString()) << i;
+            EXPECT_EQ(r.sifproj2, shown ? r.sifproj : QString()) << i;
+            EXPECT_EQ(r.datumKnj2, shown ? r.datumKnj : today) << i;
+            EXPECT_EQ(r.iznosKnj2, shown ? r.iznosKnj : Currency()) << i;
+        }
+        return rows;
+    };
+    const QList<OpenItemRow> rows = read(SavedOpenItems::DomesticCustomers, invoices, payments,
+                                         3 * 4 + 3 * 3 + 1 + 1 + 1 + 2 * 1100);
+    // The partner 5 as a number and as a text: one after the other, each with its own payments.
+    const QList<OpenItemRow> five =
+        read(SavedOpenItems::ForeignCustomers,
+             "select 5 as \"Sifra partnera\", 1 as brIF, '2024-06-01' as datumIF, 9 as iznosIF\n"
+             "union all select '5', 2, '2024-06-01', 9",
+             "select 5 as sifproj, '1' as brKnj, '2024-06-03' as datumKnj, 1 as iznosKnj\n"
+             "union all select 5, 'x', '2024-06-04', 2 union all select '5', '2', '2024-06-05', 3\n"
+             "union all select '5', 'y', '2024-06-06', 4",
+             4);
+    ASSERT_EQ(five.size(), 4);
+    EXPECT_EQ(QSet<QString>({five[0].brKnj, five[1].brKnj}), QSet<QString>({u("1"), u("x")}));
+    EXPECT_EQ(QSet<QString>({five[2].brKnj, five[3].brKnj}), QSet<QString>({u("2"), u("y")}));
+
+    // a few by hand: the date of a date and time, a number, no such day; the invoice -5 names its payment
+    const auto at = [&rows, &sameText](const char* partner, qint64 brIF, const char* brKnj) {
+        for (const OpenItemRow& r : rows)
+            if (r.sifraPartnera == u(partner) && r.brIF == brIF && sameText(r.brKnj, u(brKnj)))
+                return r;
+        ADD_FAILURE() << partner << " " << brIF << " " << brKnj;
+        return OpenItemRow();
+    };
+    EXPECT_EQ(at("K1", 2, "").datumKnj, QDate(2024, 4, 2));
+    EXPECT_EQ(at("K1", 2, "2").datumIF, QDate(2024, 3, 20));
+    EXPECT_FALSE(at("K2", 3, "3").datumIF.isValid());
+    EXPECT_EQ(at("K2", 3, "3").brKnj2, QStringLiteral("3"));
+    EXPECT_EQ(at("K2", -5, "-5").brKnj2, QStringLiteral("-5"));
+    EXPECT_EQ(at("K2", -5, "8").brKnj2, QString());
+    EXPECT_FALSE(at("Č1", 10, "10").datumIF.isValid());
+    EXPECT_EQ(at("K3", 12, "5").brKnj2, QString());
+    EXPECT_EQ(at("K3", 12, "12").brKnj2, QStringLiteral("12"));
 }
 
 TEST_F(Partners, SavedBalancesJoinTheInvoicedAndPaidSumsByPartner)
