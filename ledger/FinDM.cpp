@@ -1,5 +1,6 @@
 #include "ledger/FinDM.h"
 
+#include <algorithm>
 #include <QDate>
 #include "ledger/VoucherDrafts.h"
 #include "platform/core/Invariant.h"
@@ -121,8 +122,9 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
     installAnalyticsRules();
     installCardAccounts();
 
-    podaci.RegisterDataset(QStringLiteral("FinDokum"), FinDokum);
-    podaci.RegisterDataset(QStringLiteral("FinStavke"), FinStavke);
+    // Opened by the journal's windows (OpenJournal), not by the activation.
+    podaci.RegisterDataset(QStringLiteral("FinDokum"), FinDokum, TPodaciF::Opening::ByOwner);
+    podaci.RegisterDataset(QStringLiteral("FinStavke"), FinStavke, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("TFinDM.FinDokumTemp"), FinDokumTemp, TPodaciF::Opening::ByOwner);
     podaci.RegisterDataset(QStringLiteral("TFinDM.FinStavkeTemp"), FinStavkeTemp, TPodaciF::Opening::ByOwner);
     // Opened by the windows and reports that show them: over a large year
@@ -162,6 +164,23 @@ TFinDM::~TFinDM()
 }
 
 // ---- services ----
+
+bool TFinDM::OpenJournal(QObject* shownIn)
+{
+    m_journalShownIn.removeAll(QPointer<QObject>());
+    if (shownIn && !m_journalShownIn.contains(shownIn))
+        m_journalShownIn.append(QPointer<QObject>(shownIn));
+    if (!podaci.Godina->isConnected())
+        return false;
+    bool ok = FinDokum->active() || podaci.OpenDataSet(*FinDokum);
+    ok = ok && (FinStavke->active() || podaci.OpenDataSet(*FinStavke));
+    return ok;
+}
+
+bool TFinDM::JournalShown() const
+{
+    return std::any_of(m_journalShownIn.begin(), m_journalShownIn.end(), [](const QPointer<QObject>& w) { return !w.isNull(); });
+}
 
 void TFinDM::dropStaleCaches()
 {

@@ -112,8 +112,7 @@ qint64 TTemDM::PostCurrentDraft(const QDate& date)
     db::Query& h = *fin->FinDokum;
     if (!h.sql().value(1).isEmpty())
         h.setSqlLine(1, QString());
-    if (!h.active())
-        podaci.OpenDataSet(h);
+    fin->OpenJournal();
     h.setFiltered(false);
     h.setFilter(QString());
 

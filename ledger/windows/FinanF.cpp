@@ -107,6 +107,8 @@ const char kUnbalanced[] =
 TFinanF::TFinanF(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FinanF"));
+    // the year's activation leaves the journal closed
+    dm().OpenJournal(this);
     GoreS = new db::DataSource(dm().FinDokum, this);
     GoreS->setObjectName(QStringLiteral("GoreS"));
     DoleS = new db::DataSource(dm().FinStavke, this);

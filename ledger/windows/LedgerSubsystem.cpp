@@ -60,8 +60,6 @@ QList<shell::ActivatedDataset> LedgerSubsystem::datasets() const
             {QStringLiteral("TemS"), 40, yearLock},
             {QStringLiteral("IzvKarGlKnji"), 80},
             {QStringLiteral("Proj"), 350},
-            {QStringLiteral("FinDokum"), 1210},
-            {QStringLiteral("FinStavke"), 1220},
             {QStringLiteral("UpKon1"), 1430},
             {QStringLiteral("knj"), 1500, schemesOfTheFirm},
             {QStringLiteral("Analitike"), 1520},
@@ -90,6 +88,9 @@ void LedgerSubsystem::firmYearActivated(TPodaciF& podaci)
     // their kind's table and filter get them, so their analytic names show.
     if (!podaci.Godina || !podaci.Firma)
         return;
+    // A journal window open over the switch shows the new year's entries.
+    if (TFinDM* fin = FinDM(); fin && fin->JournalShown())
+        fin->OpenJournal();
     try {
         RepairLedgerDraftCopies(*podaci.Godina, *podaci.Firma);
     } catch (const db::Error& e) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "ledger/Analytics.h"
+#include "ledger/FinDM.h"
 #include "ledger/windows/Izvestaji1F.h"
 #include "ledger/RowValues.h"
 #include "platform/db/DataSource.h"
@@ -78,6 +79,9 @@ TIzvestaji1F* OpenPostingOrder(TGlavnaF& main, bool showChoices)
     TIzvestaji1F* w = TIzvestaji1F::Open(main, u(kCaption), QStringLiteral("7"), 1006);
     if (!w)
         return nullptr;
+    // the page lists the journal's entries, also when no journal window is open
+    if (TFinDM* fin = FinDM())
+        fin->OpenJournal(w);
     buildPage(*w);
     if (showChoices)
         for (const char* name : {"CheckBox14", "CheckBox20"})

@@ -28,6 +28,8 @@ protected:
         activated();
         dm = ledger::FinDM();
         ASSERT_NE(dm, nullptr);
+        // the journal as its window opens it, again after every activation
+        dm->OpenJournal(&m_journalWindow);
     }
     void TearDown() override
     {
@@ -68,6 +70,7 @@ protected:
 private:
     ledger::LedgerSubsystem m_ledger;
     std::vector<std::unique_ptr<QObject>> m_modules;
+    QObject m_journalWindow;
 };
 
 // The running program: every subsystem's tables, a signed-in start and its main

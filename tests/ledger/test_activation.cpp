@@ -46,3 +46,41 @@ TEST_F(LedgerActivation, PostingSchemesFollowTheKindOfFirm)
     }
     p.RegisterDataset(QStringLiteral("knj"), dm->knj);
 }
+
+// The journal's entries are read when a window shows them, not by the
+// activation before the sign-in; a journal window open over a switch of year
+// shows the new year's entries, and once it is closed a switch reads none.
+class JournalOpening : public LedgerProgramTest {};
+
+TEST_F(JournalOpening, OpensWithTheWindowsThatShowItAndFollowsASwitchWhileOneIsOpen)
+{
+    TPodaciF& podaci = p();
+    db::Dataset& headers = *ledger::FinDM()->FinDokum;
+    db::Dataset& lines = *ledger::FinDM()->FinStavke;
+    EXPECT_FALSE(headers.active());
+    EXPECT_FALSE(lines.active());
+    godina().exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\") "
+                                 "VALUES (1, '2024-02-01', 1, 1)"));
+    godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\") VALUES (1, '121111', 300)"));
+
+    ASSERT_TRUE(run("Glavnaknjiga1"));
+    ASSERT_TRUE(headers.active() && lines.active());
+    EXPECT_EQ(headers.recordCount(), 1);
+    EXPECT_EQ(lines.recordCount(), 1);
+
+    makeYear(1, 2025);
+    ASSERT_TRUE(podaci.ActivateFirmYear(1, 2025, QString()));
+    ASSERT_TRUE(headers.active() && lines.active());
+    EXPECT_EQ(headers.recordCount(), 0);
+
+    main->mdiArea()->closeAllSubWindows();
+    ui::testing::processEvents();
+    ASSERT_TRUE(podaci.ActivateFirmYear(1, kYear, QString()));
+    EXPECT_FALSE(headers.active());
+    EXPECT_FALSE(lines.active());
+
+    // The posting orders of the menu list the entries without a journal window.
+    ASSERT_TRUE(run("Saldakupacadobavljaca1"));
+    ASSERT_TRUE(headers.active());
+    EXPECT_EQ(headers.recordCount(), 1);
+}

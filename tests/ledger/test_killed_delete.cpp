@@ -44,7 +44,7 @@ int deleteAsAnotherWorkstation(const QString& base, qint64 entry, bool waitInsid
     p.Godina->exec(QStringLiteral("PRAGMA cache_size=-256"));
     ledger::TFinDM* dm = ledger::FinDM();
     db::Query& h = *dm->FinDokum;
-    if (!h.active() || !h.locate(QStringLiteral("Record"), entry))
+    if (!dm->OpenJournal() || !h.locate(QStringLiteral("Record"), entry))
         return 4;
     if (waitInside) {
         // The lines are gone and the draft unlinked, the header not yet, nothing committed.
@@ -112,6 +112,7 @@ protected:
     {
         m_modules = shell::CreateDataModules(podaci(), {&m_ledger});
         activated();
+        ledger::FinDM()->OpenJournal();
     }
     // This workstation lets the databases go (another may hold them exclusively).
     void close()

@@ -42,7 +42,8 @@ protected:
         g.exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\", \"Potrazivanje\", \"Opis\") "
                               "VALUES (1, '121111', 300, 0, 'Prvi'), (1, '241111', 0, 300, 'Prvi'), "
                               "(2, '121111', 45.5, 0, 'Drugi'), (2, '241111', 0, 45.5, 'Drugi')"));
-        finDokum().refresh();
+        if (finDokum().active())
+            finDokum().refresh();
     }
     db::Dataset& finDokum() { return *startup->Podaci()->DataSet(QStringLiteral("FinDokum")); }
     QCheckBox* box(QWidget* w, const char* name) { return w->findChild<QCheckBox*>(QString::fromLatin1(name)); }
