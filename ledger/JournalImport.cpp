@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
 #include "platform/ui/core/Progress.h"
 #include "shell/PodaciF.h"
@@ -32,22 +33,24 @@ struct Place {
     QString file;
     int line = 0;
     int column = 0;
-    QString text(const char* field) const
+    // The field by the caption the journal window shows for it.
+    QString text(const db::Field& field) const
     {
         return QStringLiteral("u redu %1, kolona %2 (polje %3) datoteke \"%4\"")
             .arg(line)
             .arg(column)
-            .arg(QString::fromUtf8(field), file);
+            .arg(ui::fieldCaption(field), file);
     }
 };
 
-// The field's own Serbian reason (a value beyond its range), never the engine's words.
-QString reason(const db::EngineError& e)
+// The field's own Serbian reason (a value beyond its range, the field by its
+// caption), never the engine's words.
+QString reason(const db::EngineError& e, const db::Field& f)
 {
-    return e.message().contains(QLatin1String("izvan opsega")) ? QLatin1Char(' ') + e.message() : QString();
+    return e.message().contains(QLatin1String("izvan opsega")) ? QLatin1Char(' ') + ui::withCaption(e.message(), f) : QString();
 }
 
-void assign(db::Field& f, const char* field, const QString& text, const Place& at = {})
+void assign(db::Field& f, const QString& text, const Place& at = {})
 {
     try {
         if (text.isEmpty())
@@ -58,7 +61,7 @@ void assign(db::Field& f, const char* field, const QString& text, const Place& a
         if (at.column == 0)
             throw;
         throw db::Error(QStringLiteral("Neispravna vrednost \"%1\" %2.%3 Stavka nije upisana, uvoz je prekinut.")
-                            .arg(text, at.text(field), reason(e)));
+                            .arg(text, at.text(f), reason(e, f)));
     }
 }
 
@@ -66,7 +69,7 @@ void assign(db::Field& f, const char* field, const QString& text, const Place& a
 // decimal separator, a point or a comma ("2.125" is two and an eighth). A
 // grouped ("1.234,50"), exponent or otherwise foreign form is refused with
 // the line and column named instead of being guessed.
-void assignNumber(db::Field& f, const char* field, const QString& raw, const Place& at, bool whole = false)
+void assignNumber(db::Field& f, const QString& raw, const Place& at, bool whole = false)
 {
     const QString text = raw.trimmed();
     if (text.isEmpty()) {
@@ -107,7 +110,7 @@ void assignNumber(db::Field& f, const char* field, const QString& raw, const Pla
         throw db::Error(QStringLiteral("Neispravan broj \"%1\" %2. Broj se pise "
                                                "ciframa, sa najvise jednim decimalnim zarezom ili tackom, bez razdvajanja "
                                                "hiljada. Stavka nije upisana, uvoz je prekinut.")
-                                    .arg(text, at.text(field)));
+                                    .arg(text, at.text(f)));
     try {
         if (f.dataType() == db::FieldType::Number)
             f.setAsFloat(number);
@@ -117,18 +120,18 @@ void assignNumber(db::Field& f, const char* field, const QString& raw, const Pla
             f.setAsCurrency(money);
     } catch (const db::EngineError& e) {   // beyond the field's range
         throw db::Error(QStringLiteral("Neispravan broj \"%1\" %2.%3 Stavka nije upisana, uvoz je prekinut.")
-                            .arg(text, at.text(field), reason(e)));
+                            .arg(text, at.text(f), reason(e, f)));
     }
 }
 
 void assign(db::Dataset& s, const char* field, const QString& text, const Place& at = {})
 {
-    assign(s[QString::fromUtf8(field)], field, text, at);
+    assign(s[QString::fromUtf8(field)], text, at);
 }
 
 void assignNumber(db::Dataset& s, const char* field, const QString& raw, const Place& at, bool whole = false)
 {
-    assignNumber(s[QString::fromUtf8(field)], field, raw, at, whole);
+    assignNumber(s[QString::fromUtf8(field)], raw, at, whole);
 }
 
 void fixedBudgetCodes(db::Dataset& s)
@@ -277,11 +280,11 @@ QString ImportLines(ImportFormat format, const QStringList& lines, const QString
                     const Place at{file, lineNo, i + 1};
                     db::Field& field = *fieldsA[i];
                     if (i == 3 || i == 4 || i == 8)   // Potrazivanje, Dug, Kurs
-                        assignNumber(field, kFieldsA[i], f.value(i), at);
+                        assignNumber(field, f.value(i), at);
                     else if (i == 7)                  // Rec zatv trans
-                        assignNumber(field, kFieldsA[i], f.value(i), at, true);
+                        assignNumber(field, f.value(i), at, true);
                     else
-                        assign(field, kFieldsA[i], f.value(i), at);
+                        assign(field, f.value(i), at);
                 }
                 post(s);
             } else if (format == ImportFormat::B) {

@@ -121,11 +121,7 @@ bool setFieldFromText(db::Field& f, const QString& text)
         return false;   // a field check refused the value silently
     } catch (const db::Error& e) {
         // the field's own refusal names its column: the user sees its caption
-        QString message = db::userMessage(e);
-        const QString caption = fieldCaption(f);
-        if (caption.compare(f.fieldName(), Qt::CaseInsensitive) != 0)
-            message.replace(QStringLiteral("polja \"%1\"").arg(f.fieldName()), QStringLiteral("polja \"%1\"").arg(caption));
-        interaction().error(message);
+        interaction().error(withCaption(db::userMessage(e), f));
         return false;
     }
 }

@@ -445,15 +445,19 @@ TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
 
     // Every refusal names the file, the line and the column, in Serbian: an
     // amount beyond its field's range and a value that does not convert.
-    for (const Case& c : {Case{"241111;;;Prevelik;600000000000,00;0;", "u redu 2, kolona 5 (polje Dug) datoteke"},
-                          Case{"241111;;;Prevelik;0;99999999999999;", "u redu 2, kolona 6 (polje Potrazivanje) datoteke"}}) {
+    // The field is named by its caption in the window, never by its column.
+    struct Range { const char* line; const char* shown; const char* range; };
+    for (const Range& c : {Range{"241111;;;Prevelik;600000000000,00;0;", "u redu 2, kolona 5 (polje Duguje) datoteke",
+                                 "izvan opsega polja \"Duguje\""},
+                           Range{"241111;;;Prevelik;0;99999999999999;", "u redu 2, kolona 6 (polje Potražuje) datoteke",
+                                 "izvan opsega polja \"Potražuje\""}}) {
         SCOPED_TRACE(c.line);
         ask().text(file("r.txt", QByteArray("241111;x;y;Prvi;1;0;\r\n") + c.line + "\r\n")).button(1);
         w->BitBtn5->click();
         const QString shown = ask().asked().last().text;
-        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.shown))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(base() + QStringLiteral("/r.txt"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("izvan opsega polja"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.range))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("not a valid"))) << shown.toStdString();
     }
     EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5"));   // nor of these

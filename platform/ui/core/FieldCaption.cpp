@@ -22,4 +22,13 @@ QString fieldCaption(const db::Field& f)
     return f.displayLabel();
 }
 
+QString withCaption(const QString& message, const db::Field& f)
+{
+    QString out = message;
+    const QString caption = fieldCaption(f);
+    if (caption.compare(f.fieldName(), Qt::CaseInsensitive) != 0)
+        out.replace(QStringLiteral("polja \"%1\"").arg(f.fieldName()), QStringLiteral("polja \"%1\"").arg(caption));
+    return out;
+}
+
 } // namespace ui

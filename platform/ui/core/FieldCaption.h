@@ -17,5 +17,8 @@ using CaptionFinder = std::function<QString(const db::Field&)>;
 void setCaptionFinder(CaptionFinder finder);
 
 QString fieldCaption(const db::Field& f);
+// A refusal of the data layer, which names the field by its column ("... polja
+// \"Dug\" ..."), as the user reads it: the field named by its caption.
+QString withCaption(const QString& message, const db::Field& f);
 
 } // namespace ui
