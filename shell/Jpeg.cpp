@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <QFile>
+#include <QFileInfo>
 #include <jpeglib.h>
 
 namespace shell {
@@ -40,9 +41,21 @@ QImage DecodeJpeg(const QByteArray& data)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
+    // A header may claim any size up to 65,500 pixels a side from a few bytes:
+    // a picture beyond the bound is no picture of the program.
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxJpegSide ||
+        cinfo.image_height > kMaxJpegSide) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     image = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    if (image->isNull()) {   // no memory for it
+        jpeg_destroy_decompress(&cinfo);
+        delete image;
+        return {};
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = image->scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -57,9 +70,10 @@ QImage DecodeJpeg(const QByteArray& data)
 QImage LoadJpeg(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || f.size() > kMaxJpegBytes || !f.open(QIODevice::ReadOnly))
         return {};
-    return DecodeJpeg(f.readAll());
+    const QByteArray data = f.read(kMaxJpegBytes + 1);
+    return data.size() > kMaxJpegBytes ? QImage() : DecodeJpeg(data);
 }
 
 } // namespace shell

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <iostream>
 #include "app/Subsystems.h"
 #include "platform/core/Locale.h"
@@ -17,6 +18,7 @@
 #include "shell/windows/NajavnaF.h"
 #include "shell/windows/Startup.h"
 #include "tests/shell/ShellDataTest.h"
+#include "shell/Jpeg.h"
 #include "shell/Program.h"
 
 class StartupTest : public ShellDataTest {
@@ -188,6 +190,32 @@ TEST_F(StartupTest, SplashShowsOurPicture)
     EXPECT_EQ(picture->pixmap().size(), QSize(480, 260));
     splash.Advance(200);
     EXPECT_EQ(splash.ProgressBar1()->value(), 105);
+}
+
+// A picture past its bounds is not read or decoded: a header that claims
+// 60,000 pixels a side, a file of gigabytes.
+TEST(Pictures, APictureBeyondItsBoundsIsNotDecoded)
+{
+    QFile real(QStringLiteral(RULENDO_DATA_DIR "/Slike/Najava.jpg"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray good = real.readAll();
+    EXPECT_EQ(shell::DecodeJpeg(good).size(), QSize(480, 260));
+    QByteArray huge = good;
+    const qsizetype sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int i : {5, 7}) {   // height, width
+        huge[sof + i] = char(0xEA);
+        huge[sof + i + 1] = char(0x60);
+    }
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(shell::DecodeJpeg(huge).isNull());
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("Najava.jpg"));
+    ASSERT_TRUE(QFile::copy(real.fileName(), big));
+    ASSERT_TRUE(QFile::resize(big, qint64(2) << 30));   // sparse
+    EXPECT_TRUE(shell::LoadJpeg(big).isNull());
+    EXPECT_LT(t.elapsed(), 1000);
 }
 
 TEST(StartupFromTool, TheToolsDemoDataRootStartsToTheSignIn)
