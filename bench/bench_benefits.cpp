@@ -1,6 +1,7 @@
 // Benefit runs: a run of sick leave over 30 days for 1,000 and 10,000 employees
-// (each line calculated in its posts, two union dues and a loan instalment
-// each, the constants copy and the two requests, one transaction) against its
+// (each line worked out as its posts store it and written once, two union
+// dues and a loan instalment each, the constants copy and the two requests,
+// one transaction, the new run shown after it) against its
 // twin: the engine's own rules of the same lines over inputs read before, and
 // the same header, lines, deductions, loans and requests written with the
 // SQLite C API in one transaction into tables of the same columns and indexes,

@@ -226,7 +226,7 @@ public:
         for (const auto& [un, amount] : m_dues) {
             m_due.integer(1, rec);
             m_due.text(2, un->name);
-            m_due.money(3, amount, u("Iznos"));
+            m_due.money(3, amount, QStringLiteral("Iznos"));
             if (un->account.isEmpty())
                 m_due.null(4);
             else
@@ -240,7 +240,7 @@ public:
                                           QString::number(l->total - l->remaining + 1) + QStringLiteral(" od ") +
                                           QString::number(l->total),
                                       255);
-            m_instalment.money(3, amount, u("Iznos"));
+            m_instalment.money(3, amount, QStringLiteral("Iznos"));
             m_instalment.integer(4, l->record);
             m_instalment.fieldText(5, l->bank, 20);
             m_instalment.fieldText(6, l->account, 50);
@@ -249,9 +249,9 @@ public:
             // the instalment taken from the loan, as the deduction's write takes it (ChangeLoan)
             const LoanBalance moved = ChangedLoan({core::Currency::fromDouble(l->left), l->remaining},
                                                   core::Currency::fromDouble(l->rate), amount, core::Currency(), true, -1);
-            l->left = db::moneyToStore(moved.left, u("Preostalo za naplatu"));
+            l->left = db::moneyToStore(moved.left, QStringLiteral("Preostalo za naplatu"));
             l->remaining = moved.instalments;
-            m_loanMoved.money(1, moved.left, u("Preostalo za naplatu"));
+            m_loanMoved.money(1, moved.left, QStringLiteral("Preostalo za naplatu"));
             m_loanMoved.integer(2, moved.instalments);
             m_loanMoved.integer(3, l->record);
             m_loanMoved.run();
@@ -309,54 +309,55 @@ private:
         w.fieldText(1, e.rj, 25);
         w.integer(2, m_header);
         w.fieldText(3, code, 25);
-        w.number(4, b.moguciBrojSati.toDouble(), u("Moguci broj sati"));
+        w.number(4, b.moguciBrojSati.toDouble(), QStringLiteral("Moguci broj sati"));
         // the hours in the kind's column (FltSati_Porodiljsko, _Bolovanje_65, _Bolovanje_100), the others empty
-        static const char* const hourCaptions[] = {"Sati porodiljskog odsustva", "Sati bolovanja", "Sati bolovanja 100%"};
+        const QString hourCaptions[] = {QStringLiteral("Sati porodiljskog odsustva"), QStringLiteral("Sati bolovanja"),
+                                        QStringLiteral("Sati bolovanja 100%")};
         for (int c = 0; c < 3; ++c) {
             if (c == m_hoursColumn)
-                w.number(5 + c, hours, u(hourCaptions[c]));
+                w.number(5 + c, hours, hourCaptions[c]);
             else
                 w.null(5 + c);
         }
         int place = 7;
-        const std::pair<const Num*, const char*> money[] = {
-            {&b.cenaRada, "Cena rada"},
-            {&a.cenaRadaPoCasu, "Cena rada po casu"},
-            {&a.porodiljsko, "Porodiljsko"},
-            {&a.bolovanje65, "Bolovanje"},
-            {&a.bolovanje100, "Bolovanje 100%"},
-            {&a.porez, "Porez"},
-            {&a.pio, "PIO"},
-            {&a.zdrav, "Zdravstvo"},
-            {&a.zapo, "Zaposljavanje"},
-            {&a.doprinosi, "Doprinosi"},
-            {&a.sindikat, "Sindikat"},
-            {&a.samodoprinos, "Samodoprinos"},
-            {&a.netoBezOdbitaka, "Neto bez odbitaka"},
-            {&a.sumOdbitci, "Odbici"},
-            {&a.neto, "Neto"},
-            {&a.bruto, "Bruto"},
-            {&b.najnizaOsnovica, "Najniza osnovica"},
-            {&a.minuliRad, "Minuli rad"},
+        const std::pair<const Num*, QString> money[] = {
+            {&b.cenaRada, QStringLiteral("Cena rada")},
+            {&a.cenaRadaPoCasu, QStringLiteral("Cena rada po casu")},
+            {&a.porodiljsko, QStringLiteral("Porodiljsko")},
+            {&a.bolovanje65, QStringLiteral("Bolovanje")},
+            {&a.bolovanje100, QStringLiteral("Bolovanje 100%")},
+            {&a.porez, QStringLiteral("Porez")},
+            {&a.pio, QStringLiteral("PIO")},
+            {&a.zdrav, QStringLiteral("Zdravstvo")},
+            {&a.zapo, QStringLiteral("Zaposljavanje")},
+            {&a.doprinosi, QStringLiteral("Doprinosi")},
+            {&a.sindikat, QStringLiteral("Sindikat")},
+            {&a.samodoprinos, QStringLiteral("Samodoprinos")},
+            {&a.netoBezOdbitaka, QStringLiteral("Neto bez odbitaka")},
+            {&a.sumOdbitci, QStringLiteral("Odbici")},
+            {&a.neto, QStringLiteral("Neto")},
+            {&a.bruto, QStringLiteral("Bruto")},
+            {&b.najnizaOsnovica, QStringLiteral("Najniza osnovica")},
+            {&a.minuliRad, QStringLiteral("Minuli rad")},
         };
         for (const auto& [v, caption] : money)
-            w.money(++place, v->toCurrency(), u(caption));
+            w.money(++place, v->toCurrency(), caption);
         w.integer(++place, m_dm.BenefitKonstRecord);
         w.null(++place);   // SopsVal_cur: no own-source supplement in a new line
-        const std::pair<const Num*, const char*> numbers[] = {
-            {&a.sopsProc, "Sopstveni izvori %"},
-            {&a.osnovicaDoprinosi, "Osnovica doprinosa"},
-            {&a.osnovicaPorez, "Osnovica poreza"},
-            {&a.korOsn, "Korekcija osnovice"},
-            {&b.brojSatiMaxMax, "Broj sati punog radnog vremena"},
-            {&m_konst.values.pio, "Stopa PIO"},
+        const std::pair<const Num*, QString> numbers[] = {
+            {&a.sopsProc, QStringLiteral("Sopstveni izvori %")},
+            {&a.osnovicaDoprinosi, QStringLiteral("Osnovica doprinosa")},
+            {&a.osnovicaPorez, QStringLiteral("Osnovica poreza")},
+            {&a.korOsn, QStringLiteral("Korekcija osnovice")},
+            {&b.brojSatiMaxMax, QStringLiteral("Broj sati punog radnog vremena")},
+            {&m_konst.values.pio, QStringLiteral("Stopa PIO")},
         };
         for (const auto& [v, caption] : numbers)
-            w.number(++place, v->toDouble(), u(caption));
-        const std::pair<const Num*, const char*> employer[] = {
-            {&a.pioPoslo, "PIO poslodavca"}, {&a.mereVlade, "Mere Vlade"}, {&a.zapoPoslo, "Zaposljavanje poslodavca"}};
+            w.number(++place, v->toDouble(), caption);
+        const std::pair<const Num*, QString> employer[] = {
+            {&a.pioPoslo, QStringLiteral("PIO poslodavca")}, {&a.mereVlade, QStringLiteral("Mere Vlade")}, {&a.zapoPoslo, QStringLiteral("Zaposljavanje poslodavca")}};
         for (const auto& [v, caption] : employer)
-            w.money(++place, v->toCurrency(), u(caption));
+            w.money(++place, v->toCurrency(), caption);
         w.run();
     }
 
