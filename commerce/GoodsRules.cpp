@@ -23,9 +23,6 @@ namespace commerce {
 
 namespace {
 
-// The largest amount a money field holds.
-constexpr double kMoneyLimit = 549755813888.0;
-
 QString u(const char* t) { return QString::fromUtf8(t); }
 
 using K = GoodsKind;
@@ -486,7 +483,7 @@ private:
         // stop every value and card of the warehouse that sums it.
         const double kol = ds[u("Kolicina")].asFloat();
         for (const char* price : {"Nabavna cena", "Prodajna cena", "Prodajna_cena_sa_PDV"})
-            if (db::Field* f = ds.findField(u(price)); f && !(std::fabs(kol * f->asFloat()) < kMoneyLimit)) {
+            if (db::Field* f = ds.findField(u(price)); f && !(std::fabs(kol * f->asFloat()) < db::kMoneyLimit)) {
                 ui::interaction().information(
                     u("Iznos stavke (\"%1\" x \"%2\") je izvan opsega iznosa (najvise 549.755.813.887,9999); "
                       "stavka nije upisana.")

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/core/FieldCaption.h"
 #include "shell/Declarations.h"
@@ -229,7 +230,7 @@ void refuseTotalPastTheRange(db::Database& year, const db::Dataset& line)
                        "coalesce((SELECT sum(\"Iznos\") FROM UlazRacPor WHERE \"RecGla\" = :g AND \"Record\" IS NOT :r), 0)"),
         {{QStringLiteral("g"), line[QStringLiteral("RecGla")].value()}, {QStringLiteral("r"), line[QStringLiteral("Record")].value()}});
     const double total = rows.value(0).value(0).toDouble() + line[QStringLiteral("Iznos")].asFloat();
-    if (!(std::fabs(total) < 549755813888.0))
+    if (!(std::fabs(total) < db::kMoneyLimit))
         throw db::Refused(QStringLiteral("Ukupna naknada sa PDV racuna bi sa ovim iznosom (\"%1\") bila izvan opsega iznosa "
                                          "(najvise 549.755.813.887,9999); stavka nije upisana.")
                               .arg(ui::fieldCaption(line[QStringLiteral("Iznos")])));

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/core/FieldCaption.h"
 #include "platform/ui/core/Interaction.h"
@@ -79,10 +80,6 @@ void lookup(db::Dataset& ds, TPodaciF& p, const char* name, db::FieldType type, 
         ds.addLookup(s(name), type, size, from, s(key), s(lookupKey), s(result));
 }
 
-// The largest amount a money field holds: a line whose amount passes it is refused
-// where it is keyed.
-constexpr double kMoneyLimit = 549755813888.0;
-
 // The invoice's totals with this line, as the file holds its other lines now:
 // past the money range no total of the invoice could be shown, printed or booked.
 void refuseTotalPastTheRange(db::Database& year, const db::Dataset& line)
@@ -95,7 +92,7 @@ void refuseTotalPastTheRange(db::Database& year, const db::Dataset& line)
     const char* prices[] = {"Prodajna cena", "Prodajna_cena_sa_PDV"};
     for (int i = 0; i < 2; ++i) {
         const double total = others.first().value(i).toDouble() + kol * line[s(prices[i])].asFloat();
-        if (!(std::fabs(total) < kMoneyLimit))
+        if (!(std::fabs(total) < db::kMoneyLimit))
             throw db::Refused(s("Zbir stavki racuna (\"%1\" x \"%2\") bi sa ovom stavkom bio izvan opsega iznosa "
                                 "(najvise 549.755.813.887,9999); stavka nije upisana.")
                                   .arg(ui::fieldCaption(line[s("Kolicina")]), ui::fieldCaption(line[s(prices[i])])));
@@ -646,7 +643,7 @@ void TRacuniDM::installLineRules(db::Table& t, bool advance)
         const double kol = ds[s("Kolicina")].asFloat();
         const double net = ds[s("Prodajna cena")].asFloat();
         const double gross = ds[s("Prodajna_cena_sa_PDV")].asFloat();
-        const auto amount = [](double v) { return std::fabs(v) < kMoneyLimit ? Currency::fromDouble(v) : Currency(); };
+        const auto amount = [](double v) { return std::fabs(v) < db::kMoneyLimit ? Currency::fromDouble(v) : Currency(); };
         ds[s("Iznos1")].setAsCurrency(amount(kol * net));
         ds[s("Iznos2")].setAsCurrency(amount(kol * gross));
         ds[s("Iznos PDV")].setAsCurrency(amount((gross - net) * kol));
@@ -729,7 +726,7 @@ void TRacuniDM::installLineRules(db::Table& t, bool advance)
         // An amount no money field holds is refused where it is keyed.
         const double kol = ds[s("Kolicina")].asFloat();
         for (const char* price : {"Prodajna cena", "Prodajna_cena_sa_PDV"})
-            if (std::fabs(kol * ds[s(price)].asFloat()) >= kMoneyLimit) {
+            if (std::fabs(kol * ds[s(price)].asFloat()) >= db::kMoneyLimit) {
                 ui::interaction().information(
                     s("Iznos stavke (\"%1\" x \"%2\") je izvan opsega iznosa (najvise 549.755.813.887,9999); "
                       "stavka nije upisana.")

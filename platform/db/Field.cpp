@@ -75,9 +75,9 @@ static QString trimNumber(QString s)
     return s;
 }
 
-// Money is stored as a double: amounts below 2^39 units (549.755.813.888) keep
-// their fourth decimal exactly; larger ones are refused.
-constexpr std::int64_t MoneyLimitRaw = (std::int64_t(1) << 39) * core::Currency::Scale;
+// kMoneyLimit (Field.h) in ten-thousandths.
+constexpr std::int64_t MoneyLimitRaw = std::int64_t(kMoneyLimit) * core::Currency::Scale;
+static_assert(kMoneyLimit == double(std::int64_t(1) << 39));
 constexpr const char* MoneyLimitText = "±549.755.813.887,9999";
 // Numbers (rates, coefficients) stay below 10^15, where a double still holds every unit.
 constexpr double NumberLimit = 1e15;
@@ -372,7 +372,7 @@ void Field::coerceCell(const QVariant& v, FieldType type, int size, const QStrin
             c.d = d;
             return;
         }
-        if (type == FieldType::Money && std::fabs(d) < double(MoneyLimitRaw / core::Currency::Scale)) {
+        if (type == FieldType::Money && std::fabs(d) < kMoneyLimit) {
             const core::Currency m = core::Currency::fromDouble(d);
             if (m.raw() < MoneyLimitRaw && m.raw() > -MoneyLimitRaw) {
                 c.kind = Cell::Real;
@@ -413,7 +413,7 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
     case QMetaType::Double:
         if (type == FieldType::Money) {
             const double d = *static_cast<const double*>(v.constData());
-            if (std::fabs(d) < double(MoneyLimitRaw / core::Currency::Scale)) {   // false for NaN
+            if (std::fabs(d) < kMoneyLimit) {   // false for NaN
                 const core::Currency c = core::Currency::fromDouble(d);
                 if (c.raw() < MoneyLimitRaw && c.raw() > -MoneyLimitRaw)
                     return c.toDouble();
@@ -526,7 +526,7 @@ QVariant Field::coerce(const QVariant& v, FieldType type, int size, const QStrin
             bool ok = v.typeId() == QMetaType::Double;
             const double d = ok ? *static_cast<const double*>(v.constData()) : v.toDouble(&ok);
             if (!ok || std::isnan(d)) return bad();
-            if (!(std::fabs(d) < double(MoneyLimitRaw / core::Currency::Scale))) return outOfRange(QString::fromUtf8(MoneyLimitText));
+            if (!(std::fabs(d) < kMoneyLimit)) return outOfRange(QString::fromUtf8(MoneyLimitText));
             c = core::Currency::fromDouble(d);
         }
         // stored as a double: beyond the limit the fourth decimal would be lost

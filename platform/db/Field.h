@@ -142,6 +142,11 @@ private:
     Params m_nextKeyParams;
 };
 
+// Money is stored as a double: amounts below 2^39 units (549.755.813.888) keep
+// their fourth decimal exactly; a money field holds at most
+// ±549.755.813.887,9999, and an amount whose size reaches kMoneyLimit is refused.
+inline constexpr double kMoneyLimit = 549755813888.0;
+
 // An amount a statement writes into a money column (a total, a generated line),
 // checked as a money field checks what is keyed: beyond ±549.755.813.887,9999
 // it is refused with db::Refused ("Vrednost ... je izvan opsega polja "caption"
