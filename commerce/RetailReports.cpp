@@ -1,10 +1,13 @@
 #include "commerce/RetailReports.h"
 
+#include <cmath>
 #include "commerce/IncomingInvoices.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/ui/core/FieldCaption.h"
 #include "shell/Declarations.h"
 #include "shell/PodaciF.h"
 #include "shell/Program.h"
@@ -42,6 +45,22 @@ QVariant storedLink(db::Database& year, const QVariant& report, bool* found)
 }
 
 bool booked(const QVariant& link) { return !link.isNull() && link.toLongLong() != 0; }
+
+// The report's VAT ("Porez", the sum of its lines) with this line, as the file
+// holds the other lines now: past the money range the report's VAT could no
+// longer be shown, printed or booked.
+void refuseVatPastTheRange(db::Database& year, const db::Dataset& report, const db::Dataset& line)
+{
+    const QVariant others = year.scalar(
+        QStringLiteral("SELECT money_sum(\"Iznos\") FROM MpPor WHERE \"RecGla\" = :g AND \"Record\" IS NOT :r"),
+        {{QStringLiteral("g"), line[QStringLiteral("RecGla")].value()}, {QStringLiteral("r"), line[QStringLiteral("Record")].value()}});
+    const double total = others.toDouble() + line[QStringLiteral("Iznos")].asFloat();
+    if (!(std::fabs(total) < db::kMoneyLimit))
+        throw db::Refused(QStringLiteral("Porez dnevnog izvestaja (\"%1\", zbir polja \"%2\" njegovih stavki) bi sa ovim "
+                                         "iznosom bio izvan opsega iznosa (najvise 549.755.813.887,9999); stavka nije upisana.")
+                              .arg(ui::fieldCaption(report[QStringLiteral("Porez")]),
+                                   ui::fieldCaption(line[QStringLiteral("Iznos")])));
+}
 
 } // namespace
 
@@ -181,6 +200,8 @@ TMpRacDM::TMpRacDM(TPodaciF& p) : podaci(p)
             throw db::Refused(QStringLiteral("Dnevni izvestaj je u medjuvremenu obrisan. Stavka nije upisana."));
         if (booked(link))
             throw db::Refused(kReportBooked);
+        if (ds.state() != db::DataSetState::Browse)   // not a delete
+            refuseVatPastTheRange(*podaci.Godina, *MpRac, ds);
     };
     const auto recompute = [this](Dataset&) {
         if (MpRac->active() && MpRac->state() == db::DataSetState::Browse && !MpRac->isEmpty())

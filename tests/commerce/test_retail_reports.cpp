@@ -71,3 +71,45 @@ TEST_F(InvoicingTest, ABookedReportIsRefusedForEditAndDelete)
     m[QStringLiteral("Iznos_maloprodajna_cena")].setValue(130.0);
     m.post();
 }
+
+TEST_F(InvoicingTest, AVatLineTakingTheReportsVatPastTheMoneyRangeIsRefusedInItsWrite)
+{
+    const qint64 rec = report(6, 100, {{QStringLiteral("P20"), 500000000000.0}});
+    db::Table& l = *r->MpPor;
+    const auto line = [&](double amount) {
+        l.append();
+        l[QStringLiteral("Sifra_poreza")] = QStringLiteral("P20");
+        l[QStringLiteral("Iznos")].setValue(amount);
+    };
+    const QString refused = QStringLiteral("Porez dnevnog izvestaja (\"Porez\", zbir polja \"Iznos\" njegovih stavki) bi sa "
+                                           "ovim iznosom bio izvan opsega iznosa (najvise 549.755.813.887,9999); stavka nije "
+                                           "upisana.");
+    line(49755813888.0);   // the sum would be 2^39 exactly, which no money field holds
+    try {
+        l.post();
+        ADD_FAILURE() << "not refused";
+    } catch (const db::Refused& e) {
+        EXPECT_EQ(e.message(), refused);
+    }
+    EXPECT_EQ(l.state(), db::DataSetState::Insert);   // the line stays with what was typed
+    // another workstation's line, stored the moment this one writes, counts too
+    db::testing::OtherWorkstation other(godina());
+    other.atNextWriteOf(godina(), [rec](db::Database& g) {
+        g.exec(QStringLiteral("INSERT INTO MpPor (\"RecGla\", \"Sifra_poreza\", \"Iznos\") VALUES (:r, 'P20', 9755813888)"),
+               {{QStringLiteral("r"), rec}});
+    });
+    l[QStringLiteral("Iznos")].setValue(40000000000.0);   // enough room as this workstation read the report
+    EXPECT_THROW(l.post(), db::Refused);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MpPor WHERE \"RecGla\" = :r"), {{QStringLiteral("r"), rec}}), 2);
+    // the largest VAT that fits is stored, and an edit is checked without its own old amount
+    l[QStringLiteral("Iznos")].setValue(39999999999.9999);
+    l.post();
+    EXPECT_EQ((*r->MpRac)[QStringLiteral("Porez")].asCurrency(), core::Currency::fromRaw(5497558138879999));
+    l.edit();
+    l[QStringLiteral("Iznos")].setValue(39999999999.9998);
+    l.post();
+    l.edit();
+    l[QStringLiteral("Iznos")].setValue(40000000000.0);
+    EXPECT_THROW(l.post(), db::Refused);
+    l.cancel();
+}
