@@ -1,6 +1,7 @@
 #include "ledger/PartnerQueries.h"
 
 #include <charconv>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -417,7 +418,11 @@ private:
         QByteArray bytes;
         bool null = true, valid = false;
         QString text;
-        bool same(QByteArrayView b) const { return valid && (b.data() == nullptr) == null && b == QByteArrayView(bytes); }
+        bool same(QByteArrayView b) const
+        {
+            return valid && b.size() == bytes.size() && (b.data() == nullptr) == null &&
+                   std::memcmp(b.data(), bytes.constData(), size_t(b.size())) == 0;
+        }
         void set(QByteArrayView b, QString t)
         {
             bytes = b.toByteArray();

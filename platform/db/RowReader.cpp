@@ -164,9 +164,11 @@ core::Currency RowReader::money(int col) const
 
 QByteArrayView RowReader::utf8(int col) const
 {
-    sqlite3_stmt* st = m_st->get();
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return t ? QByteArrayView(t, sqlite3_column_bytes(st, col)) : QByteArrayView();
+    // the column's value taken once for its text and its length (a connection
+    // is used by one thread only)
+    sqlite3_value* v = sqlite3_column_value(m_st->get(), col);
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? QByteArrayView(t, sqlite3_value_bytes(v)) : QByteArrayView();
 }
 
 QString RowReader::text(int col) const { return QString::fromUtf8(utf8(col)); }
