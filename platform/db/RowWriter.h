@@ -17,7 +17,8 @@ class Prepared;
 class RowWriter {
 public:
     // Prepares the statement (taken from the connection's cache and given back
-    // when the writer ends); throws EngineError as exec does.
+    // when the writer ends); throws EngineError as exec does. The writer
+    // lives within the life of its database (a scope of the writing code).
     RowWriter(Database& db, const QString& sql);
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;

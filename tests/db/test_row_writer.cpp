@@ -1,6 +1,8 @@
 // The row writer: values bound by place store what a table's fields store,
 // values beyond a field's range are refused naming the caption, and a
 // refused or failing row leaves nothing.
+#include <cmath>
+#include <functional>
 #include "DbFixture.h"
 #include "platform/db/Field.h"
 #include "platform/db/RowWriter.h"
