@@ -162,7 +162,17 @@ CountFile ReadCountFile(const QString& path, const std::function<void(qint64, qi
     QByteArray line;
     bool tooLong = false, afterCr = false, pending = false;
     qint64 done = 0;
+    // A file in UTF-8 would store its letters garbled: every line is looked at
+    // as it ends (a line of another code page tells the file is none).
+    bool otherCodePage = false;
+    int firstUtf8Line = 0;
     const auto endLine = [&] {
+        if (!otherCodePage) {
+            const core::Utf8Kind kind = core::utf8Kind(line);
+            otherCodePage = kind == core::Utf8Kind::Other;
+            if (kind == core::Utf8Kind::Utf8 && firstUtf8Line == 0)
+                firstUtf8Line = out.lines + 1;
+        }
         checkLine(out, ++out.lines, line, tooLong);
         line.clear();
         tooLong = false;
@@ -200,6 +210,13 @@ CountFile ReadCountFile(const QString& path, const std::function<void(qint64, qi
     }
     if (pending)
         endLine();
+    if (!otherCodePage && firstUtf8Line > 0) {
+        out.failure = u("Fajl \"%1\" je zapisan u kodnom rasporedu UTF-8 (prvi takav znak u redu %2), a fajl popisa u "
+                        "Windows-1250; slova bi bila upisana pogrešno. Ništa nije uvezeno.")
+                          .arg(path)
+                          .arg(firstUtf8Line);
+        out.readings.clear();
+    }
     return out;
 }
 

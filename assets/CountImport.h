@@ -43,7 +43,8 @@ struct CountFile {
     bool ok() const { return failure.isEmpty() && badLines == 0; }
     QString report() const;  // what the user is told when it is not ok
 };
-// Bounds: a file past 64 MB or a line past 8,192 bytes is refused.
+// Bounds: a file past 64 MB or a line past 8,192 bytes is refused; so is a
+// file in UTF-8 with a letter past ASCII (the counting program writes Windows-1250).
 constexpr qint64 kMaxCountFileBytes = 64LL * 1024 * 1024;
 constexpr int kMaxCountLineBytes = 8192;
 CountFile ReadCountFile(const QString& path, const std::function<void(qint64 done, qint64 total)>& progress = {});

@@ -59,6 +59,51 @@ QString fromCp1250(const QByteArray& bytes)
     return dec.decode(bytes);
 }
 
+Utf8Kind utf8Kind(QByteArrayView bytes, qsizetype* first)
+{
+    qsizetype found = -1;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned int code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            code = c & 0x07;
+        } else {
+            return Utf8Kind::Other;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return Utf8Kind::Other;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        // overlong forms, surrogates and values past the last character are no UTF-8
+        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return Utf8Kind::Other;
+        if (found < 0)
+            found = i;
+        i += more + 1;
+    }
+    if (found < 0)
+        return Utf8Kind::Ascii;
+    if (first)
+        *first = found;
+    return Utf8Kind::Utf8;
+}
+
 qsizetype charCount(QStringView text)
 {
     qsizetype n = text.size();

@@ -22,6 +22,12 @@ private:
 };
 QString fromCp1250(const QByteArray& bytes);
 
+// How bytes read as UTF-8: nothing past ASCII, UTF-8 with a character past
+// ASCII (`first`: where the first one starts), or no UTF-8 at all (a text of
+// another code page: Windows-1250 with its letters č, ć, š, ž, đ is never one).
+enum class Utf8Kind { Ascii, Utf8, Other };
+Utf8Kind utf8Kind(QByteArrayView bytes, qsizetype* first = nullptr);
+
 // Widths and cuts count characters, not UTF-16 units: a character outside the
 // basic plane (a surrogate pair) is one character and is never cut in half.
 qsizetype charCount(QStringView text);

@@ -22,50 +22,6 @@ int lineOfByte(const QByteArray& bytes, qsizetype at)
     return line;
 }
 
-// Where the first character of a UTF-8 text past ASCII is, or -1 when the
-// bytes hold none or are no UTF-8 (a Windows-1250 text with its letters
-// č, ć, š, ž, đ is never valid UTF-8).
-qsizetype firstUtf8Sequence(const QByteArray& bytes)
-{
-    qsizetype first = -1;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = 0;
-        unsigned int code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07;
-        } else {
-            return -1;
-        }
-        for (int k = 1; k <= more; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                return -1;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        // overlong forms, surrogates and values past the last character are no UTF-8
-        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF))
-            return -1;
-        if (first < 0)
-            first = i;
-        i += more + 1;
-    }
-    return first;
-}
-
 } // namespace
 
 ImportText readImportText(const QString& path, qint64 maxBytes, int maxLineChars)
@@ -92,7 +48,7 @@ ImportText readImportText(const QString& path, qint64 maxBytes, int maxLineChars
         return {{}, QStringLiteral("Red %1 datoteke \"%2\" sadrži znak NUL: to nije tekst za uvoz; ništa nije uvezeno.")
                         .arg(lineOfByte(bytes, nul))
                         .arg(name)};
-    if (const qsizetype utf8 = firstUtf8Sequence(bytes); utf8 >= 0)
+    if (qsizetype utf8 = 0; utf8Kind(bytes, &utf8) == Utf8Kind::Utf8)
         return {{}, QStringLiteral("Datoteka \"%1\" je zapisana u kodnom rasporedu UTF-8 (prvi takav znak u redu %2), a "
                                    "datoteka za uvoz u Windows-1250; slova bi bila upisana pogrešno. Ništa nije uvezeno.")
                         .arg(name)

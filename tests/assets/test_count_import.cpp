@@ -224,6 +224,24 @@ TEST_F(CountImport, OnlyAFileThatPassesReplacesThePreviousImport)
     podaci().SetYearClosed(false);
 }
 
+// The counting program writes Windows-1250: its letters are stored as they are,
+// and a file in UTF-8, whose letters would be stored garbled, is refused whole.
+TEST_F(CountImport, AFileInUtf8IsRefusedAndOneInWindows1250KeepsItsLetters)
+{
+    const QString text = reading(QStringLiteral("12"), 1) + QStringLiteral("\r\n") +
+                         reading(QStringLiteral("99"), 3, QStringLiteral("0012"), QStringLiteral("0012"), QStringLiteral("Šećer Đurđa"));
+    ASSERT_TRUE(import(write(core::toCp1250(text))).ok());
+    EXPECT_EQ(row(QStringLiteral("99")).value(7).toString(), QStringLiteral("Šećer Đurđa"));
+    const int before = rows();
+    const assets::CountFile utf8 = assets::ReadCountFile(write(text.toUtf8(), QStringLiteral("utf8.dat")));
+    EXPECT_TRUE(utf8.readings.isEmpty());
+    EXPECT_TRUE(utf8.report().contains(QStringLiteral("je zapisan u kodnom rasporedu UTF-8 (prvi takav znak u redu 1)")))
+        << utf8.report().toStdString();
+    EXPECT_FALSE(assets::ImportCount(podaci(), utf8).ok());
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(row(QStringLiteral("99")).value(7).toString(), QStringLiteral("Šećer Đurđa"));
+}
+
 TEST_F(CountImport, TheShortagesBookedLeaveTheirViewAndARefusedRowStays)
 {
     ASSERT_TRUE(import(write(fixture())).ok());
