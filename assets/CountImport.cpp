@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include "assets/Osf.h"
@@ -146,6 +147,11 @@ QString CountFile::report() const
 CountFile ReadCountFile(const QString& path, const std::function<void(qint64, qint64)>& progress)
 {
     CountFile out;
+    // A named pipe or a device would hold the import as long as it pleases.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        out.failure = u("\"%1\" nije fajl popisa. Ništa nije uvezeno.").arg(path);
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.failure = u("Fajl \"%1\" se ne može otvoriti: %2").arg(path, f.errorString());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include "assets/CountImport.h"
 #include "platform/core/Encoding.h"
 #include "platform/db/Errors.h"
@@ -217,6 +218,14 @@ TEST_F(CountImport, OnlyAFileThatPassesReplacesThePreviousImport)
     EXPECT_FALSE(big.ok());
     EXPECT_TRUE(big.readings.isEmpty());
     EXPECT_TRUE(big.failure.contains(QStringLiteral("najviše 64 MB"))) << big.failure.toStdString();
+    EXPECT_EQ(rows(), before);
+    // a named pipe (no writer ever comes) and a folder are refused unopened
+    const QString pipe = dir.filePath(QStringLiteral("cev.dat"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& notAFile : {pipe, dir.path()}) {
+        const assets::CountFile none = assets::ReadCountFile(notAFile);
+        EXPECT_EQ(none.failure, QStringLiteral("\"%1\" nije fajl popisa. Ništa nije uvezeno.").arg(notAFile));
+    }
     EXPECT_EQ(rows(), before);
 
     podaci().SetYearClosed(true);
