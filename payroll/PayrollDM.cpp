@@ -104,27 +104,42 @@ namespace {
 
 // Reads every data field of the current record; a null one is left out (a
 // name not set reads as null).
+void loadField(Values& v, int i, const db::Field* f)
+{
+    if (f->isNull())
+        return;
+    switch (f->dataType()) {
+    case db::FieldType::Money: v.loadAt(i, Num::fromCurrency(f->asCurrency())); break;
+    case db::FieldType::Number: v.loadAt(i, Num::fromDouble(f->asFloat())); break;
+    case db::FieldType::Long:
+    case db::FieldType::Short:
+    case db::FieldType::AutoInc: v.loadAt(i, Num(static_cast<long long>(f->asInteger()))); break;
+    case db::FieldType::Logical: v.loadAt(i, Num(f->asBoolean() ? 1 : 0)); break;
+    case db::FieldType::Date: v.loadDateAt(i, f->asDate()); break;
+    case db::FieldType::Alpha:
+    case db::FieldType::Memo: v.loadTextAt(i, f->value().toString()); break;
+    default: break;
+    }
+}
+
 Values readFields(const db::Dataset& ds, FieldCache& cache)
 {
     Values v(cache.layout(ds));
     const QList<db::Field*>& fields = ds.fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        const db::Field* f = fields.at(i);
-        if (f->isNull())
-            continue;
-        switch (f->dataType()) {
-        case db::FieldType::Money: v.loadAt(i, Num::fromCurrency(f->asCurrency())); break;
-        case db::FieldType::Number: v.loadAt(i, Num::fromDouble(f->asFloat())); break;
-        case db::FieldType::Long:
-        case db::FieldType::Short:
-        case db::FieldType::AutoInc: v.loadAt(i, Num(static_cast<long long>(f->asInteger()))); break;
-        case db::FieldType::Logical: v.loadAt(i, Num(f->asBoolean() ? 1 : 0)); break;
-        case db::FieldType::Date: v.loadDateAt(i, f->asDate()); break;
-        case db::FieldType::Alpha:
-        case db::FieldType::Memo: v.loadTextAt(i, f->value().toString()); break;
-        default: break;
-        }
-    }
+    for (int i = 0; i < fields.size(); ++i)
+        loadField(v, i, fields.at(i));
+    return v;
+}
+
+// Only the named fields of the current record, as readFields reads them (the
+// key of a row, before the rules write the rest of it).
+Values readSomeFields(const db::Dataset& ds, FieldCache& cache, std::initializer_list<const char*> names)
+{
+    Values v(cache.layout(ds));
+    const QList<db::Field*>& fields = ds.fields();
+    for (const char* n : names)
+        if (const int i = v.layout()->slotOf(QString::fromLatin1(n)); i >= 0)
+            loadField(v, i, fields.at(i));
     return v;
 }
 
@@ -713,6 +728,7 @@ Values TPayrollDM::employeeValues(const QString& code) const
         const QList<db::Row> rows = m_firma->select(sql, P({{"c", code}}));
         if (!rows.isEmpty())
             e = fromRow(cols, types, rows.first());
+        e.setLoading(true);   // inputs: nothing of them is written back
         // the work place's schedule and shares
         const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
         const QString place = e.text(QStringLiteral("Sifra radno mesto"));
@@ -740,6 +756,7 @@ Values TPayrollDM::employeeValues(const QString& code) const
             }
         }
         e.set(QStringLiteral("UkKoef"), e.num(QStringLiteral("OsnKoef_flt")) + e.num(QStringLiteral("UkDod_flt")));
+        e.setLoading(false);
         m_employeeCache.insert(code, e);
     }
     // the register's own fields where it has them (coefficient and years of service
@@ -763,9 +780,11 @@ Values TPayrollDM::employeeValues(const QString& code) const
         if (m_registerOverlay && m_registerOverlay->code == code && m_registerOverlay->fields == fields) {
             e = m_registerOverlay->merged;
         } else {
+            e.setLoading(true);
             for (size_t i = 0; i < fields.size(); ++i)
                 if (fields[i])
                     e.set(registerFields.at(qsizetype(i)), *fields[i]);
+            e.setLoading(false);
             m_registerOverlay = RegisterOverlay{code, std::move(fields), e};
         }
     }
@@ -871,7 +890,8 @@ qint64 TPayrollDM::MonthKonstRecord(int month, int year) const
     return record;
 }
 
-CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord) const
+CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord,
+                                const Values* employee) const
 {
     CalcInput in;
     in.oldRules = oldRules;
@@ -880,7 +900,7 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
     const int month = row.integer(QStringLiteral("Mesec"));
     const int year = row.integer(QStringLiteral("Godina"));
     const int part = row.integer(QStringLiteral("Deo"));
-    in.employee = employeeValues(code);
+    in.employee = employee ? *employee : employeeValues(code);
     for (const char* n : {"NajnizaOsnovica", "NajvisaOsnovica"})
         in.options.set(QString::fromLatin1(n), Num::fromDouble(m_podaci.Option(QString::fromLatin1(n)).toDouble()));
     for (const char* n : {"Naknade_prosek", "blnKorBrutoNeto"})
@@ -980,10 +1000,15 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
 bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int month, const QDate& periodStart,
                                      const QDate& periodEnd, int part)
 {
+    return readAttendanceHours(ds, employeeValues(code), code, month, periodStart, periodEnd, part);
+}
+
+bool TPayrollDM::readAttendanceHours(db::Dataset& ds, const Values& e, const QString& code, int month,
+                                     const QDate& periodStart, const QDate& periodEnd, int part)
+{
     RefreshPayrollInputs = false;
     const bool twin = &ds == tblObracStalPoStarom;
     HoursInput in;
-    const Values e = employeeValues(code);
     in.employmentStart = e.date(QStringLiteral("Pocetak radnog odnosa"));
     in.employmentEnd = e.date(QStringLiteral("Kraj radnog odnosa"));
     static const char* const days[] = {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned"};
@@ -1051,7 +1076,8 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     }
     m_firstPartMark.reset();
     const bool inserting = ds.state() == db::DataSetState::Insert;
-    Values row = readFields(ds, fieldsOf(ds));
+    // the row's key and period; all of it is read once the hours are written
+    Values row = readSomeFields(ds, fieldsOf(ds), {"Sif zaposlenog", "Mesec", "Godina", "Deo", "StrVrsta", "Od", "Do", "St"});
     const QString code = row.text(QStringLiteral("Sif zaposlenog"));
     const int month = row.integer(QStringLiteral("Mesec"));
     const int year = row.integer(QStringLiteral("Godina"));
@@ -1078,9 +1104,10 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
                 else
                     setNum(f, Num::fromDouble(r.at(i + 1).toDouble()));   // "7", "7a" run the twin's rules
             }
-            row = readFields(ds, fieldsOf(ds));
         }
     }
+    // the employee's values, for the hours and the calculation alike
+    const Values employee = employeeValues(code);
     // hours of the period
     if (inserting || refresh) {
         const QString kind = row.text(QStringLiteral("StrVrsta"));
@@ -1090,14 +1117,14 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
             to = PayrollNextMonthStart(month, year);
         else if (part == 2 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2"))
             from = PayrollMonthStart(month, year);
-        if (!ReadAttendanceHours(ds, code, month, from, to, part)) {
+        if (!readAttendanceHours(ds, employee, code, month, from, to, part)) {
             m_pendingNote = QStringLiteral("Obracun zaposlenog %1 je obrisan: u periodu obracuna nema sati rada.").arg(code);
             if (!m_inPost)
                 tellPending();
             db::abort();
         }
-        row = readFields(ds, fieldsOf(ds));
     }
+    row = readFields(ds, fieldsOf(ds));
     // the month's constants
     const qint64 konstRecord = MonthKonstRecord(month, year);
     if (konstRecord == 0)
@@ -1107,7 +1134,7 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     else if (inserting && RunKonstRecord > 0)
         ds[QStringLiteral("IntRecKoeficijent")].setAsInteger(RunKonstRecord);
     const qint64 record = inserting ? 0 : ds[QStringLiteral("Record")].asInteger();
-    CalcInput in = inputsFor(row, oldRules, record, regularRecord);
+    CalcInput in = inputsFor(row, oldRules, record, regularRecord, &employee);
     in.konst = konstValues(konstRecord);
     m_lastKonst = in.konst;
     CalcResult result;

@@ -130,7 +130,11 @@ private:
     void installTwinRules();
     void installDeductionRules();
     void calculate(db::Table& ds, bool oldRules);
-    CalcInput inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord) const;
+    // employee: the employee's values read for the same calculation (read here when null)
+    CalcInput inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord,
+                        const Values* employee = nullptr) const;
+    bool readAttendanceHours(db::Dataset& ds, const Values& employee, const QString& code, int month,
+                             const QDate& periodStart, const QDate& periodEnd, int part);
     Values employeeValues(const QString& code) const;
     Values konstValues(qint64 record) const;
     QStringList unionsOf(const QString& code) const;   // the employee's union memberships

@@ -4,11 +4,14 @@
 // same period, and a delete that takes only its own rows and gives loan
 // instalments back.
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QFile>
 #include "shell/IsibRegister.h"
 #include "payroll/PayrollRun.h"
 #include "hr/HrData.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/testing/Workstations.h"
+#include "platform/db/Schema.h"
 #include "tests/payroll/PayrollTest.h"
 
 using payroll::RunParams;
@@ -51,6 +54,89 @@ protected:
                QLatin1Char(' ') + x.at(5).toString();
     }
     qint64 all(const char* table) { return count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))); }
+    // A month of varied employees: loans of both kinds, a union, the
+    // government measure, a start and an end inside the month, absences.
+    void variedMonth()
+    {
+        podaci().Stalni->exec(QStringLiteral(
+            "insert into Sifrarnici (\"Sifrarnik\", \"Sifra\", \"Naziv\", \"Procenat\", \"Racun1\", \"Racun2\") values "
+            "('Sindikati', 'S1', 'Sindikat A', 1, '840-1', '97-11'), ('Banke', 'B1', 'Banka A', null, null, null)"));
+        addEmployee(QStringLiteral("002"), 14.5);
+        addEmployee(QStringLiteral("003"), 9.25, QDate(kYear, 4, 9));
+        addEmployee(QStringLiteral("004"), 22, QDate(2001, 5, 1), QDate(kYear, 4, 24));
+        addEmployee(QStringLiteral("005"), 31);
+        years.insert(QStringLiteral("004"), 23);
+        firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") "
+                                    "values ('sindikat', '002', 'S1'), ('sindikat', '005', 'S1')"));
+        firma().exec(QStringLiteral(
+            "insert into Kadr_Zapo_Kred (\"Zaposleni_Sifra\", \"Banka_Sifra_str\", \"Uplatni_racun_kred_str\", "
+            "\"Broj_kredita_str\", \"Ukupan_iznos_kred_cur\", \"Ostalo_za_naplatu_cur\", \"Trenutni_kurs_cur\", "
+            "\"Ukupan_broj_rata_int\", \"Preostali_broj_rata\", \"Deo_zarade\", \"Od_datuma_dat\", \"Obracun_iz\") values "
+            "('002', 'B1', '160-5', 'K-7', 1000, 1000, 1, 3, 3, 'oba dela', '2024-01-01', 'Neto zarada'), "
+            "('005', 'B1', '160-6', 'K-8', 2.5, 0, 1, 0, 0, 'drugi (konacni)', '2024-01-01', "
+            "'Bruto zarade u procentualnom iznosu'), "
+            "('005', 'B1', '160-7', 'K-9', 700, 350.35, 1, 6, 3, 'prvi', '2024-02-01', 'Neto zarada')"));
+        podaci().Godina->exec(QStringLiteral(
+            "insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
+            "\"Broj radnih sati U\", \"Br radnih iz rv\") values ('002', 4, 'Godišnji odmor', '2024-04-08', "
+            "'2024-04-10', 16, 1), ('005', 4, 'Godišnji odmor', '2024-04-22', '2024-04-26', 40, 1)"));
+        konstSet(QStringLiteral("MVJ_bln"), true);
+        konstSet(QStringLiteral("StrMereVladeRacun"), QStringLiteral("840-2"));
+        stal().refresh();
+    }
+    // Every stored value of the payroll rows, their twins and deductions and
+    // of the loans, with its storage type, in a fixed order, a line for each
+    // row after its key; a row's Record and the constants copy are named by
+    // the row's employee and part.
+    QStringList storedRows()
+    {
+        QStringList out;
+        const auto dump = [&](const QString& table, const QString& order, const QStringList& skip, const QStringList& key) {
+            QStringList cols, sel;
+            for (const db::FieldDef& f : db::declaredTable(db::DatabaseKind::Firma, table)->fields)
+                if (!skip.contains(f.name)) {
+                    cols << f.name;
+                    sel << QStringLiteral("typeof(t.\"%1\"), t.\"%1\"").arg(f.name);
+                }
+            for (const db::Row& r : firma().select(QStringLiteral("select %1 from %2 t order by %3").arg(sel.join(QStringLiteral(", ")), table, order))) {
+                QStringList keys;
+                for (const QString& k : key)
+                    keys << r.at(2 * int(cols.indexOf(k)) + 1).toString();
+                QStringList line{table + QLatin1Char(' ') + keys.join(QLatin1Char('/'))};
+                for (int i = 0; i < cols.size(); ++i) {
+                    const QVariant& v = r.at(2 * i + 1);
+                    line << cols.at(i) + QLatin1Char('=') + r.at(2 * i).toString() + QLatin1Char(':') +
+                                (r.at(2 * i).toString() == QLatin1String("real") ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+                }
+                out << line.join(QLatin1Char('|'));
+            }
+        };
+        const QString rowKey = QStringLiteral("\"Sif zaposlenog\", \"Godina\", \"Mesec\", \"Deo\", \"Record\"");
+        const QStringList skip{QStringLiteral("Record"), QStringLiteral("IntRecKoeficijent")};
+        const QStringList key{QStringLiteral("Sif zaposlenog"), QStringLiteral("Deo")};
+        dump(QStringLiteral("ObraunStal"), rowKey, skip, key);
+        dump(QStringLiteral("ObraunStalPoStarom"), rowKey, skip, key);
+        for (const db::Row& r : firma().select(QStringLiteral(
+                 "select s.\"Sif zaposlenog\", s.\"Deo\", count(distinct s.\"IntRecKoeficijent\"), count(distinct t.\"IntRecKoeficijent\"), "
+                 "sum(s.\"IntRecKoeficijent\" = t.\"IntRecKoeficijent\") from ObraunStal s join ObraunStalPoStarom t on "
+                 "t.\"Sif zaposlenog\" = s.\"Sif zaposlenog\" and t.\"Godina\" = s.\"Godina\" and t.\"Mesec\" = s.\"Mesec\" and "
+                 "t.\"Deo\" = s.\"Deo\" group by 1, 2 order by 1, 2")))
+            out << QStringLiteral("copy %1/%2 %3 %4 %5").arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
+                                                             r.at(3).toString(), r.at(4).toString());
+        for (const db::Row& r : firma().select(QStringLiteral(
+                 "select s.\"Sif zaposlenog\", s.\"Deo\", o.\"Opis\", typeof(o.\"Iznos\"), o.\"Iznos\", o.\"Kadr_Zapo_Kred_Id_int\", "
+                 "o.\"Banka_Sifra_str\", o.\"Banka_Uplatni_Racun_str\", o.\"Banka_Broj_kredita\", o.\"Sindikat\", "
+                 "o.\"Sindikat_Sifra_str\", o.\"blnRucno\", o.\"BlnMereVlade\" from ObraunStalOdb o join ObraunStal s on "
+                 "s.\"Record\" = o.\"RecGla\" order by 1, 2, o.\"Record\"")))
+            out << QStringLiteral("ObraunStalOdb %1/%2|").arg(r.at(0).toString(), r.at(1).toString()) + [&] {
+                QStringList l;
+                for (int i = 0; i < r.size(); ++i)
+                    l << (i == 4 ? QString::number(r.at(i).toDouble(), 'g', 17) : r.at(i).toString());
+                return l.join(QLatin1Char('|'));
+            }();
+        dump(QStringLiteral("Kadr_Zapo_Kred"), QStringLiteral("\"Record\""), {}, {QStringLiteral("Record")});
+        return out;
+    }
     bool flagsClear() const
     {
         return !dm->PayrollRunActive && !dm->NewRowsRun && dm->RunKonstRecord == 0 && !dm->ObracStal->isEditing() &&
@@ -447,4 +533,44 @@ TEST_F(RunTest, WhatShowsTheRowsFollowsOnceTheRunEnds)
     EXPECT_EQ(dm->ObraunStalOdb->fieldByName(QStringLiteral("Iznos")).asFloat(), 250);
     EXPECT_EQ(dm->ObracStal->fieldByName(QStringLiteral("261")).asFloat(), 250);
     EXPECT_TRUE(flagsClear());
+}
+
+// A month of varied employees paid in an advance and a second part (loans of
+// both kinds, union dues, the government measure, twins, a start and an end
+// inside the month, absences) stores every value as recorded (tests/fixtures/payroll/recorded_run.txt:
+// a digest of each row's values, recorded again with RULENDO_RECORD_ROWS=1);
+// a run stopped half-way by one employee leaves the rows, the loans and the
+// constants as they were.
+TEST_F(RunTest, AVariedMonthStoresTheRecordedRows)
+{
+    variedMonth();
+    const QStringList before = storedRows();
+    const qint64 constants = count(QStringLiteral("select count(*) from Sifrarnici"));
+    dm->employeeOverride = [this](const QString& code, payroll::Values& e) {
+        e.set(QStringLiteral("radgod"), years.value(code, 10));
+        if (code == QLatin1String("004"))
+            throw db::Refused(QStringLiteral("disk"));
+    };
+    EXPECT_THROW(payroll::RunMonthlyPayroll(april(0)), payroll::RunStopped);
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Sifrarnici")), constants);
+    dm->employeeOverride = [this](const QString& code, payroll::Values& e) {
+        e.set(QStringLiteral("radgod"), years.value(code, 10));
+    };
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
+    QStringList now;
+    for (const QString& line : storedRows())
+        now << line.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') +
+                   QString::fromLatin1(QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString file = QStringLiteral(RULENDO_TEST_FIXTURES "/payroll/recorded_run.txt");
+    QFile f(file);
+    if (qEnvironmentVariableIsSet("RULENDO_RECORD_ROWS")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        f.write((now.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        GTEST_SKIP() << "recorded " << now.size() << " rows";
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << file.toStdString();
+    const QStringList recorded = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(now.join(QLatin1Char('\n')).toStdString(), recorded.join(QLatin1Char('\n')).toStdString());
 }
