@@ -282,6 +282,124 @@ void writeFields(db::Dataset& ds, const Values& row, FieldCache& fields)
     }
 }
 
+// A new record's values as its dataset's fields would keep them, without the
+// record: each value given is converted by the field's own rule
+// (db::Field::coerce, what setting the field stores), read as readFields and
+// numOf read a field, and written from a calculation's values as writeFields
+// writes them.
+class RecordImage {
+public:
+    RecordImage(const db::Dataset& ds, const std::shared_ptr<const ValueLayout>& layout)
+        : m_fields(ds.fields()), m_layout(layout), m_values(size_t(m_fields.size()))
+    {
+    }
+    int slot(const char* name) const
+    {
+        const int i = m_layout->slotOf(QString::fromLatin1(name));
+        if (i < 0)
+            throw db::EngineError(QStringLiteral("Field '%1' not found").arg(QString::fromLatin1(name)));
+        return i;
+    }
+    const db::Field& field(int i) const { return *m_fields.at(i); }
+    const QVariant& value(int i) const { return m_values[size_t(i)]; }
+    bool isNull(int i) const { return m_values[size_t(i)].isNull(); }
+    void set(int i, const QVariant& v)
+    {
+        const db::Field& f = field(i);
+        m_values[size_t(i)] = db::Field::coerce(v, f.dataType(), f.size(), f.fieldName());
+    }
+    void set(const char* name, const QVariant& v) { set(slot(name), v); }
+    void setInteger(int i, qint64 v) { set(i, QVariant::fromValue(v)); }
+    // numOf and setNum of the field
+    Num num(int i) const
+    {
+        if (isNull(i))
+            return Num();
+        return field(i).dataType() == db::FieldType::Money ? Num::fromCurrency(currency(i)) : Num::fromDouble(number(i));
+    }
+    void setNum(int i, const Num& v)
+    {
+        if (field(i).dataType() == db::FieldType::Money)
+            set(i, QVariant::fromValue(v.toCurrency()));
+        else
+            set(i, v.toDouble());
+    }
+    // what readFields reads of the record
+    Values values() const
+    {
+        Values v(m_layout);
+        for (int i = 0; i < int(m_values.size()); ++i) {
+            const QVariant& x = m_values[size_t(i)];
+            if (x.isNull())
+                continue;
+            switch (field(i).dataType()) {
+            case db::FieldType::Money: v.loadAt(i, Num::fromCurrency(currency(i))); break;
+            case db::FieldType::Number: v.loadAt(i, Num::fromDouble(number(i))); break;
+            case db::FieldType::Long:
+            case db::FieldType::Short:
+            case db::FieldType::AutoInc: v.loadAt(i, Num(static_cast<long long>(x.toLongLong()))); break;
+            case db::FieldType::Logical: v.loadAt(i, Num(x.toBool() ? 1 : 0)); break;
+            case db::FieldType::Date: v.loadDateAt(i, x.toDate()); break;
+            case db::FieldType::Alpha:
+            case db::FieldType::Memo: v.loadTextAt(i, x.toString()); break;
+            default: break;
+            }
+        }
+        return v;
+    }
+    // writeFields of the values a calculation set
+    void write(const Values& row)
+    {
+        const QStringList& names = row.changed();
+        const std::vector<int>& places = row.changedSlots();
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const int at = row.layout() == m_layout.get() ? places[size_t(k)] : m_layout->slotOf(names.at(k));
+            if (at < 0)
+                continue;
+            const db::Field& f = field(at);
+            if (f.isCalculated() || f.isLookup() || f.dataType() == db::FieldType::AutoInc)
+                continue;
+            const bool own = row.layout() == m_layout.get();
+            const QString& n = names.at(k);
+            const db::FieldType type = f.dataType();
+            const bool numeric = type == db::FieldType::Money || type == db::FieldType::Number;
+            if (own ? row.isNullAt(at) : (numeric ? !row.numIfSet(n) : row.isNull(n))) {
+                m_values[size_t(at)] = QVariant();
+                continue;
+            }
+            const Num value = own ? row.numAt(at) : row.num(n);
+            switch (type) {
+            case db::FieldType::Money: set(at, QVariant::fromValue(value.toCurrency())); break;
+            case db::FieldType::Number: set(at, value.toDouble()); break;
+            case db::FieldType::Long:
+            case db::FieldType::Short:
+                setInteger(at, own ? int(value.roundWhole().numerator()) : row.integer(n));
+                break;
+            case db::FieldType::Logical: set(at, own ? !value.isZero() : row.flag(n)); break;
+            case db::FieldType::Date: set(at, own ? row.dateAt(at) : row.date(n)); break;
+            default: set(at, own ? row.textAt(at) : row.text(n)); break;
+            }
+        }
+    }
+
+private:
+    // a kept value as Field::asCurrency and Field::asFloat read it
+    core::Currency currency(int i) const
+    {
+        const QVariant& v = m_values[size_t(i)];
+        if (v.metaType() == QMetaType::fromType<core::Currency>())
+            return v.value<core::Currency>();
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return core::Currency::fromUnits(v.toLongLong());
+        return core::Currency::fromDouble(number(i));
+    }
+    double number(int i) const { return m_values[size_t(i)].toDouble(); }
+
+    const QList<db::Field*>& m_fields;
+    std::shared_ptr<const ValueLayout> m_layout;
+    std::vector<QVariant> m_values;
+};
+
 // Runs f with the change event of field held back.
 template <typename F>
 void without(db::Field& field, F&& f)
@@ -685,12 +803,16 @@ bool TPayrollDM::PayrollDraftExists(const QVariant& month, const QVariant& part,
 
 void TPayrollDM::writeFirstPartMark(db::Dataset& ds, bool oldRules)
 {
+    writeFirstPartMark(ds.fieldByName(QStringLiteral("Sif zaposlenog")).value().toString(),
+                       ds.fieldByName(QStringLiteral("Mesec")).asInteger(),
+                       ds.fieldByName(QStringLiteral("Godina")).asInteger(), oldRules);
+}
+
+void TPayrollDM::writeFirstPartMark(const QString& code, qint64 month, qint64 year, bool oldRules)
+{
     // the first part's mark goes in with the second part, inside its write
     const std::optional<FirstPartMark> mark = std::exchange(m_firstPartMark, std::nullopt);
-    if (!mark || mark->oldRules != oldRules ||
-        ds.fieldByName(QStringLiteral("Sif zaposlenog")).value().toString() != mark->code ||
-        ds.fieldByName(QStringLiteral("Mesec")).asInteger() != mark->month ||
-        ds.fieldByName(QStringLiteral("Godina")).asInteger() != mark->year)
+    if (!mark || mark->oldRules != oldRules || code != mark->code || month != mark->month || year != mark->year)
         return;
     m_firma->exec(QStringLiteral("update %1 set \"Osn2\" = :o where \"Sif zaposlenog\" = :c and \"Mesec\" = :m and "
                                  "\"Godina\" = :y and \"Deo\" = 1 and \"St\" = '2'")
@@ -1006,8 +1128,34 @@ bool TPayrollDM::ReadAttendanceHours(db::Dataset& ds, const QString& code, int m
 bool TPayrollDM::readAttendanceHours(db::Dataset& ds, const Values& e, const QString& code, int month,
                                      const QDate& periodStart, const QDate& periodEnd, int part)
 {
-    RefreshPayrollInputs = false;
     const bool twin = &ds == tblObracStalPoStarom;
+    const QVariant record = twin ? QVariant() : ds.fieldByName(QStringLiteral("Record")).value();
+    Values row(fieldsOf(ds).layout(ds));
+    const bool left = hoursOf(row, e, code, month, ds.fieldByName(QStringLiteral("Godina")).value(), record,
+                              periodStart, periodEnd, part);
+    writeFields(ds, row, fieldsOf(ds));
+    if (!left && ds.state() == db::DataSetState::Edit) {
+        // nothing is left to pay in the period: the row goes, with its deductions and its
+        // twin, unless its month and part have a payroll voucher draft
+        if (!twin && PayrollDraftExists(ds.fieldByName(QStringLiteral("Mesec")).value(),
+                                        ds.fieldByName(QStringLiteral("Deo")).value(),
+                                        ds.fieldByName(QStringLiteral("Godina")).value()))
+            throw db::Refused(shell::NumberedMessageText(2064));
+        ds.cancel();
+        if (!twin)
+            DeletePayrollRow();
+        else
+            ds.deleteRecord();
+        m_rowDeleted = true;
+        return false;
+    }
+    return true;
+}
+
+bool TPayrollDM::hoursOf(Values& row, const Values& e, const QString& code, int month, const QVariant& year,
+                         const QVariant& record, const QDate& periodStart, const QDate& periodEnd, int part)
+{
+    RefreshPayrollInputs = false;
     HoursInput in;
     in.employmentStart = e.date(QStringLiteral("Pocetak radnog odnosa"));
     in.employmentEnd = e.date(QStringLiteral("Kraj radnog odnosa"));
@@ -1029,7 +1177,6 @@ bool TPayrollDM::readAttendanceHours(db::Dataset& ds, const Values& e, const QSt
         return l;
     }();
     const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("ObraunStal"));
-    const QVariant record = twin ? QVariant() : ds.fieldByName(QStringLiteral("Record")).value();
     static const QString earlierSql =
         QStringLiteral("select %1 from ObraunStal s where s.\"Mesec\" = :m and s.\"Godina\" = :y and "
                        "s.\"Sif zaposlenog\" = :c and s.\"Deo\" < :d and s.\"StrVrsta\" not in ('Akontacija', "
@@ -1037,33 +1184,14 @@ bool TPayrollDM::readAttendanceHours(db::Dataset& ds, const Values& e, const QSt
             .arg(columnList(hourCols, QStringLiteral("s.")));
     const QList<db::Row> earlier = m_firma->select(
         earlierSql,
-        P({{"m", month}, {"y", ds.fieldByName(QStringLiteral("Godina")).value()}, {"c", code}, {"d", part},
-           {"r", record}}));
+        P({{"m", month}, {"y", year}, {"c", code}, {"d", part}, {"r", record}}));
     Values earlierRow;
     if (!earlier.isEmpty() && def) {
         static const std::vector<db::FieldType> hourTypes = typesOf(*def, hourCols);
         earlierRow = fromRow(hourCols, hourTypes, earlier.first());
         in.earlier = &earlierRow;
     }
-    Values row(fieldsOf(ds).layout(ds));
-    const bool left = AttendanceHours(row, in);
-    writeFields(ds, row, fieldsOf(ds));
-    if (!left && ds.state() == db::DataSetState::Edit) {
-        // nothing is left to pay in the period: the row goes, with its deductions and its
-        // twin, unless its month and part have a payroll voucher draft
-        if (!twin && PayrollDraftExists(ds.fieldByName(QStringLiteral("Mesec")).value(),
-                                        ds.fieldByName(QStringLiteral("Deo")).value(),
-                                        ds.fieldByName(QStringLiteral("Godina")).value()))
-            throw db::Refused(shell::NumberedMessageText(2064));
-        ds.cancel();
-        if (!twin)
-            DeletePayrollRow();
-        else
-            ds.deleteRecord();
-        m_rowDeleted = true;
-        return false;
-    }
-    return true;
+    return AttendanceHours(row, in);
 }
 
 void TPayrollDM::calculate(db::Table& ds, bool oldRules)
@@ -1148,6 +1276,141 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     writeFields(ds, row, fieldsOf(ds));
     if (result.firstPartOsn2)
         m_firstPartMark = FirstPartMark{*result.firstPartOsn2, code, month, year, oldRules};
+}
+
+// The twin of a new regular row, as appending it to its dataset, copying the
+// regular row's values, its calculation (its before-post) and its write
+// (whileWriting, the insert) store it: the same steps over the values its
+// fields would keep, without the dataset's record and its events.
+void TPayrollDM::insertTwinOf(const db::Dataset& regular)
+{
+    db::Table& t = *tblObracStalPoStarom;
+    FieldCache& fc = fieldsOf(t);
+    const std::shared_ptr<const ValueLayout> layout = fc.layout(t);
+    RecordImage rec(t, layout);
+    const int s5 = rec.slot("5"), s6 = rec.slot("6"), s7 = rec.slot("7"), s6a = rec.slot("6a"), s7a = rec.slot("7a"),
+              s8a = rec.slot("8a");
+    // the twin's rules of the percentage pairs (installTwinRules)
+    const auto rule7 = [&] { rec.setNum(s6, AmountOfPercent(rec.num(s5), rec.num(s7))); };
+    const auto rule7a = [&] {
+        rec.setNum(s6a, OwnAmount(rec.num(s8a), rec.num(s7a)));
+        if (rec.isNull(s7a))
+            rec.setInteger(s7a, 0);
+    };
+    // append: the employee's code (the master link), then afterInsert
+    for (const char* n : {"144s", "144d", "121s", "121d", "7", "7a"}) {
+        const int i = rec.slot(n);
+        rec.setInteger(i, 0);
+        if (i == s7)
+            rule7();
+        else if (i == s7a)
+            rule7a();
+    }
+    rec.set("Godina", m_podaci.Option(QStringLiteral("Tren akt god")));
+    RebuildPayrollDeductions = true;
+    // PostPayroll's copy of the regular row
+    FieldCache& rc = fieldsOf(regular);
+    for (const char* n : {"Sif zaposlenog", "Mesec", "7a", "StrVrsta", "Od", "Do", "Deo", "St", "Int1DeoAkontacija",
+                          "Datum isplate"}) {
+        const int i = rec.slot(n);
+        rec.set(i, rc.get(regular, QString::fromLatin1(n)).value());
+        if (i == s7a)
+            rule7a();
+    }
+    // its before-post: the old-rules calculation (calculate(twin, true) of a new row)
+    m_firstPartMark.reset();
+    Values row = rec.values();
+    const QString code = row.text(QStringLiteral("Sif zaposlenog"));
+    const int month = row.integer(QStringLiteral("Mesec"));
+    const int year = row.integer(QStringLiteral("Godina"));
+    const int part = row.integer(QStringLiteral("Deo"));
+    qint64 regularRecord = 0;
+    const QList<db::Row> reg = m_firma->select(
+        QStringLiteral("select \"Record\", \"7\", \"7a\", \"121s\", \"121d\", \"144s\", \"144d\", \"152\", "
+                       "\"Prosek3Mes\" from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d "
+                       "and \"Sif zaposlenog\" = :c order by \"Record\" limit 1"),
+        P({{"g", year}, {"m", month}, {"d", part}, {"c", code}}));
+    if (!reg.isEmpty()) {
+        const db::Row& r = reg.first();
+        regularRecord = r.at(0).toLongLong();
+        const char* const copied[] = {"7", "7a", "121s", "121d", "144s", "144d", "152", "Prosek3Mes"};
+        for (int k = 0; k < 8; ++k) {
+            const int i = rec.slot(copied[k]);
+            const db::FieldType type = rec.field(i).dataType();
+            if (type == db::FieldType::Short || type == db::FieldType::Long) {
+                rec.setInteger(i, static_cast<qint64>(Num::fromDouble(r.at(k + 1).toDouble()).roundWhole().numerator()));
+            } else {
+                rec.setNum(i, Num::fromDouble(r.at(k + 1).toDouble()));
+                if (i == s7)
+                    rule7();
+                else if (i == s7a)
+                    rule7a();
+            }
+        }
+    }
+    const Values employee = employeeValues(code);
+    {
+        // the hours of the period, as a new row's
+        const QString kind = row.text(QStringLiteral("StrVrsta"));
+        QDate from = row.date(QStringLiteral("Od")), to = row.date(QStringLiteral("Do"));
+        if (kind == kAdvance)
+            to = PayrollNextMonthStart(month, year);
+        else if (part == 2 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2"))
+            from = PayrollMonthStart(month, year);
+        Values hours(layout);
+        hoursOf(hours, employee, code, month, rec.value(rec.slot("Godina")), QVariant(), from, to, part);
+        rec.write(hours);
+    }
+    row = rec.values();
+    const qint64 konstRecord = MonthKonstRecord(month, year);
+    if (konstRecord == 0)
+        throw db::Refused(shell::NumberedMessageText(2062));
+    if (RunKonstRecord > 0)
+        rec.setInteger(rec.slot("IntRecKoeficijent"), RunKonstRecord);
+    CalcInput in = inputsFor(row, true, 0, regularRecord, &employee);
+    in.konst = konstValues(konstRecord);
+    m_lastKonst = in.konst;
+    CalcResult result;
+    try {
+        result = Calculate(row, in);
+    } catch (const ArithmeticError& e) {
+        throw db::Refused(QString::fromUtf8(e.what()));
+    }
+    if (result.calculated) {
+        rec.write(row);
+        if (result.firstPartOsn2)
+            m_firstPartMark = FirstPartMark{*result.firstPartOsn2, code, month, year, true};
+    }
+    // its write: the fields it requires, the first part's mark (whileWriting), the insert
+    if (m_twinInsert.layout != layout.get()) {
+        // the table's columns as the dataset's fields hold them (the file numbers the row)
+        const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("ObraunStalPoStarom"));
+        if (!def)
+            throw db::EngineError(QStringLiteral("Table ObraunStalPoStarom is not declared."));
+        QStringList cols, marks;
+        m_twinInsert.columns.clear();
+        for (const db::FieldDef& c : def->fields) {
+            const int i = layout->slotOf(c.name);
+            if (i < 0 || rec.field(i).kind() != db::FieldKind::Data || rec.field(i).dataType() == db::FieldType::AutoInc)
+                continue;
+            cols << QLatin1Char('"') + c.name + QLatin1Char('"');
+            marks << QStringLiteral("?");
+            m_twinInsert.columns.push_back(i);
+        }
+        m_twinInsert.sql = QStringLiteral("INSERT OR ABORT INTO ObraunStalPoStarom (%1) VALUES (%2)")
+                               .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        m_twinInsert.layout = layout.get();
+    }
+    QVariantList values;
+    values.reserve(qsizetype(m_twinInsert.columns.size()));
+    for (const int i : m_twinInsert.columns) {
+        if (rec.field(i).required() && rec.isNull(i))
+            throw db::RequiredFieldMissing(rec.field(i).fieldName());
+        values << rec.value(i);
+    }
+    writeFirstPartMark(code, rec.value(rec.slot("Mesec")).toLongLong(), rec.value(rec.slot("Godina")).toLongLong(), true);
+    if (m_firma->execValues(m_twinInsert.sql, values) == 0)
+        throw db::EngineError(QStringLiteral("The row was not stored: a trigger of table ObraunStalPoStarom ignored it."));
 }
 
 void TPayrollDM::CalculatePayroll() { calculate(*ObracStal, false); }
@@ -1472,22 +1735,28 @@ void TPayrollDM::PostPayroll(bool withTwin)
             tblObracStalPoStarom->open();
         const bool found = !inserting && tblObracStalPoStarom->locate(
                                              QStringLiteral("Godina;Mesec;Deo;Sif zaposlenog"), QVariant(key));
-        if (found) {
-            tblObracStalPoStarom->edit();
-            RefreshPayrollInputs = true;
+        if (!found && NewRowsRun && !TwinsThroughDataset && !SkipPayrollCalculation &&
+            !m_podaci.SkipPayrollCalculation && !tblObracStalPoStarom->isEditing()) {
+            // a run's new twin: calculated and stored by statement, as its dataset would store it
+            insertTwinOf(*ObracStal);
         } else {
-            tblObracStalPoStarom->append();
-            for (const char* n : {"Sif zaposlenog", "Mesec", "7a", "StrVrsta", "Od", "Do", "Deo", "St",
-                                  "Int1DeoAkontacija", "Datum isplate"})
-                (*tblObracStalPoStarom)[QString::fromLatin1(n)].setValue(
-                    ObracStal->fieldByName(QString::fromLatin1(n)).value());
-        }
-        try {
-            tblObracStalPoStarom->post();
-        } catch (...) {
-            if (tblObracStalPoStarom->isEditing())
-                tblObracStalPoStarom->cancel();
-            throw;
+            if (found) {
+                tblObracStalPoStarom->edit();
+                RefreshPayrollInputs = true;
+            } else {
+                tblObracStalPoStarom->append();
+                for (const char* n : {"Sif zaposlenog", "Mesec", "7a", "StrVrsta", "Od", "Do", "Deo", "St",
+                                      "Int1DeoAkontacija", "Datum isplate"})
+                    (*tblObracStalPoStarom)[QString::fromLatin1(n)].setValue(
+                        ObracStal->fieldByName(QString::fromLatin1(n)).value());
+            }
+            try {
+                tblObracStalPoStarom->post();
+            } catch (...) {
+                if (tblObracStalPoStarom->isEditing())
+                    tblObracStalPoStarom->cancel();
+                throw;
+            }
         }
         tx.commit();
     }

@@ -75,6 +75,9 @@ public:
     bool SecondPartWithoutOwnSources = false;
     bool RebuildPayrollDeductions = false; // the next after-post rebuilds the row's deductions
     bool HoldNotes = false;                // a note for the user waits for TellPending (a command's commit)
+    // A run's new twins go through their dataset (append, post) instead of by
+    // statement (insertTwinOf): both store the same row (tests hold them so).
+    bool TwinsThroughDataset = false;
     double DialogOwnAmount = 0;            // "Sopstveni izvori (iznos):" of the new-payroll dialog
     // The correction variant; posts with PayrollCorrection set refuse while it is empty.
     std::function<void(db::Dataset&)> CalculatePayrollCorrection;
@@ -143,6 +146,12 @@ private:
     void holdYearForWrite();
     void releaseYearForWrite();
     void writeFirstPartMark(db::Dataset& ds, bool oldRules);
+    void writeFirstPartMark(const QString& code, qint64 month, qint64 year, bool oldRules);
+    // The hours of a row into `row` (its layout's slots): false when the period leaves none.
+    bool hoursOf(Values& row, const Values& employee, const QString& code, int month, const QVariant& year,
+                 const QVariant& record, const QDate& periodStart, const QDate& periodEnd, int part);
+    // The old-rules twin of the regular row just inserted, calculated and stored by statement.
+    void insertTwinOf(const db::Dataset& regular);
 
     TPodaciF& m_podaci;
     db::Database* m_firma;
@@ -167,6 +176,12 @@ private:
         bool oldRules;
     };
     std::optional<FirstPartMark> m_firstPartMark;
+    // the statement of insertTwinOf: the slots of the twin's columns and its text
+    struct TwinInsert {
+        const ValueLayout* layout = nullptr;
+        std::vector<int> columns;   // the slots of the twin's columns
+        QString sql;
+    } m_twinInsert;
     // the constants rows and the register's stored values as the file held them
     mutable std::pair<qint64, qint64> m_cacheStamp{-1, -1};
     mutable bool m_cacheInRun = false;   // read inside the write of a NewRowsRun

@@ -783,6 +783,19 @@ int Database::exec(const QString& sql, const Params& params)
     return sqlite3_changes(d->db);
 }
 
+int Database::execValues(const QString& sql, const QVariantList& values)
+{
+    ensureConnected();
+    Stmt st(*this, sql);
+    if (sqlite3_bind_parameter_count(st.get()) != values.size())
+        throw EngineError(QStringLiteral("The statement takes %1 values, %2 given.")
+                              .arg(sqlite3_bind_parameter_count(st.get()))
+                              .arg(values.size()));
+    st.bind({}, values);
+    while (st.step()) {}
+    return sqlite3_changes(d->db);
+}
+
 QVariant Database::scalar(const QString& sql, const Params& params)
 {
     ensureConnected();

@@ -117,6 +117,9 @@ public:
     // number of rows changed; scalar the first column of the first row (null
     // when none); select all rows. All throw EngineError/KeyViolation.
     int exec(const QString& sql, const Params& params = {});
+    // exec of a statement whose parameters are ? marks, bound in their order
+    // (a row of many columns written by statement: no name looked up)
+    int execValues(const QString& sql, const QVariantList& values);
     QVariant scalar(const QString& sql, const Params& params = {});
     QList<Row> select(const QString& sql, const Params& params = {});
     // The same rows one at a time, each read into one buffer that the next row

@@ -325,6 +325,14 @@ void Field::coerceInto(const QVariant& v, FieldType type, int size, const QStrin
         }
         break;
     default:
+        // an amount for a money field: the double of its four decimals (beyond the limit refused below)
+        if (type == FieldType::Money && v.metaType() == QMetaType::fromType<core::Currency>()) {
+            const core::Currency m = *static_cast<const core::Currency*>(v.constData());
+            if (m.raw() < MoneyLimitRaw && m.raw() > -MoneyLimitRaw) {
+                out = m.toDouble();
+                return;
+            }
+        }
         break;
     }
     out = coerce(v, type, size, fieldName);
@@ -383,6 +391,14 @@ void Field::coerceCell(const QVariant& v, FieldType type, int size, const QStrin
         break;
     }
     default:
+        if (type == FieldType::Money && v.metaType() == QMetaType::fromType<core::Currency>()) {
+            const core::Currency m = *static_cast<const core::Currency*>(v.constData());
+            if (m.raw() < MoneyLimitRaw && m.raw() > -MoneyLimitRaw) {
+                c.kind = Cell::Real;
+                c.d = m.toDouble();
+                return;
+            }
+        }
         break;
     }
     coercedCell(v, type, size, fieldName, c, row);

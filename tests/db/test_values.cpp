@@ -132,6 +132,62 @@ TEST_F(DbTest, TextAssignedToAFieldFollowsTheLocaleStrictly)
     EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency().raw(), 5497558138879999);
 }
 
+// An amount given to a money field stores its four decimals as a number, on
+// a new record and on one being edited alike, and reads back as given; the
+// limit holds both ways.
+TEST_F(DbTest, AnAmountStoresItsFourDecimalsAsAReal)
+{
+    Table t(db.get(), QStringLiteral("Zaposleni"));
+    t.open();
+    const qint64 most = 5497558138879999;   // the largest amount a money field stores
+    int k = 0;
+    for (const qint64 raw : {qint64(0), qint64(1), qint64(-1), qint64(123456789), qint64(-98765432101), most, -most}) {
+        const core::Currency c = core::Currency::fromRaw(raw);
+        const QString code = QStringLiteral("C%1").arg(++k);
+        for (const bool inserting : {true, false}) {
+            if (inserting) {
+                t.append();
+                t[QStringLiteral("Sifra")].setValue(code);
+            } else {
+                t.edit();
+            }
+            t[QStringLiteral("Iznos")].setAsCurrency(c);
+            t.post();
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT Iznos FROM Zaposleni WHERE Sifra = :s"),
+                                 {{QStringLiteral("s"), code}})
+                          .toDouble(),
+                      c.toDouble())
+                << raw;
+            EXPECT_EQ(t[QStringLiteral("Iznos")].asCurrency(), c) << raw << inserting;
+        }
+    }
+    t.append();
+    EXPECT_THROW(t[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromRaw(most + 1)), EngineError);
+    EXPECT_THROW(t[QStringLiteral("Iznos")].setAsCurrency(core::Currency::fromRaw(-most - 1)), EngineError);
+    t.cancel();
+}
+
+// A statement of ? marks takes its values in their order; a count of values
+// other than its marks is refused before anything is written.
+TEST_F(DbTest, AStatementTakesItsValuesInOrder)
+{
+    const QString sql = QStringLiteral("INSERT INTO Zaposleni (Sifra, Prezime, godina, Iznos, Datum) VALUES (?, ?, ?, ?, ?)");
+    EXPECT_EQ(db->execValues(sql, {QStringLiteral("P1"), QStringLiteral("Petrovic"), 2024, 12.5, QDate(2024, 4, 1)}), 1);
+    EXPECT_EQ(db->execValues(sql, {QStringLiteral("P2"), QVariant(), qint64(1999), QVariant(), QVariant()}), 1);
+    for (const QVariantList& wrong : {QVariantList{QStringLiteral("P3")}, QVariantList(6, QStringLiteral("P3"))})
+        EXPECT_THROW(db->execValues(sql, wrong), EngineError) << wrong.size();
+    const QList<db::Row> rows = db->select(QStringLiteral("SELECT Sifra, Prezime, godina, typeof(Iznos), Iznos, Datum "
+                                                          "FROM Zaposleni WHERE Sifra LIKE 'P%' ORDER BY Sifra"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].at(1).toString(), QStringLiteral("Petrovic"));
+    EXPECT_EQ(rows[0].at(2).toInt(), 2024);
+    EXPECT_EQ(rows[0].at(3).toString(), QStringLiteral("real"));
+    EXPECT_EQ(rows[0].at(4).toDouble(), 12.5);
+    EXPECT_EQ(rows[0].at(5).toString(), QStringLiteral("2024-04-01"));
+    EXPECT_TRUE(rows[1].at(1).isNull());
+    EXPECT_EQ(rows[1].at(2).toInt(), 1999);
+}
+
 TEST_F(DbTest, StatementsStoreFieldValuesTyped)
 {
     addRow("D1", "Antic", {}, 2024, {}, 1234.5);

@@ -538,8 +538,9 @@ TEST_F(RunTest, WhatShowsTheRowsFollowsOnceTheRunEnds)
 // A month of varied employees paid in an advance and a second part (loans of
 // both kinds, union dues, the government measure, twins, a start and an end
 // inside the month, absences) stores every value as recorded (tests/fixtures/payroll/recorded_run.txt:
-// a digest of each row's values, recorded again with RULENDO_RECORD_ROWS=1);
-// a run stopped half-way by one employee leaves the rows, the loans and the
+// a digest of each row's values, recorded again with RULENDO_RECORD_ROWS=1),
+// its twins stored by statement and through their dataset alike; a run
+// stopped half-way by one employee leaves the rows, the loans and the
 // constants as they were.
 TEST_F(RunTest, AVariedMonthStoresTheRecordedRows)
 {
@@ -557,20 +558,29 @@ TEST_F(RunTest, AVariedMonthStoresTheRecordedRows)
     dm->employeeOverride = [this](const QString& code, payroll::Values& e) {
         e.set(QStringLiteral("radgod"), years.value(code, 10));
     };
-    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
-    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
-    QStringList now;
-    for (const QString& line : storedRows())
-        now << line.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') +
-                   QString::fromLatin1(QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     const QString file = QStringLiteral(RULENDO_TEST_FIXTURES "/payroll/recorded_run.txt");
-    QFile f(file);
-    if (qEnvironmentVariableIsSet("RULENDO_RECORD_ROWS")) {
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
-        f.write((now.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        GTEST_SKIP() << "recorded " << now.size() << " rows";
+    for (const bool throughDataset : {true, false}) {
+        dm->TwinsThroughDataset = throughDataset;
+        ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
+        ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
+        QStringList now;
+        for (const QString& line : storedRows())
+            now << line.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') +
+                       QString::fromLatin1(QCryptographicHash::hash(line.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+        QFile f(file);
+        if (qEnvironmentVariableIsSet("RULENDO_RECORD_ROWS") && throughDataset) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            f.write((now.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+            GTEST_SKIP() << "recorded " << now.size() << " rows";
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << file.toStdString();
+        const QStringList recorded = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(now.join(QLatin1Char('\n')).toStdString(), recorded.join(QLatin1Char('\n')).toStdString())
+            << (throughDataset ? "twins through their dataset" : "twins by statement");
+        // the month goes again (the loans given back) before the other way
+        for (int part = 2; part >= 1; --part)
+            ASSERT_EQ(payroll::DeletePayrollRun({4, part}), 5);
+        EXPECT_EQ(storedRows(), before);
     }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << file.toStdString();
-    const QStringList recorded = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(now.join(QLatin1Char('\n')).toStdString(), recorded.join(QLatin1Char('\n')).toStdString());
+    dm->TwinsThroughDataset = false;
 }
