@@ -1,6 +1,5 @@
 #include "ledger/FinDM.h"
 
-#include <algorithm>
 #include <QDate>
 #include "ledger/VoucherDrafts.h"
 #include "platform/core/Invariant.h"
@@ -142,8 +141,11 @@ TFinDM::TFinDM(TPodaciF& p) : podaci(p)
             AccountText(str(ds, "Konto"), str(ds, "Naziv"), str(ds, "Tip konta") == QLatin1String("sinteticki"),
                         podaci.Option(QStringLiteral("Sestocifreno")).toBool(), true);
     };
-    podaci.RegisterDataset(QStringLiteral("UpKon1"), UpKon1);
-    podaci.RegisterDataset(QStringLiteral("IzvKarGlKnji"), IzvKarGlKnji);
+    // Opened by the report page that shows it (TPodaciF::OpenWhileShown).
+    podaci.RegisterDataset(QStringLiteral("UpKon1"), UpKon1, TPodaciF::Opening::ByOwner);
+    // Opened by the card pages that show it: each account's probe of the lines
+    // read a large year's pages at every activation.
+    podaci.RegisterDataset(QStringLiteral("IzvKarGlKnji"), IzvKarGlKnji, TPodaciF::Opening::ByOwner);
     podaci.Program().SetModule(QStringLiteral("FinDM"), this);
 }
 
@@ -167,19 +169,11 @@ TFinDM::~TFinDM()
 
 bool TFinDM::OpenJournal(QObject* shownIn)
 {
-    m_journalShownIn.removeAll(QPointer<QObject>());
-    if (shownIn && !m_journalShownIn.contains(shownIn))
-        m_journalShownIn.append(QPointer<QObject>(shownIn));
     if (!podaci.Godina->isConnected())
         return false;
-    bool ok = FinDokum->active() || podaci.OpenDataSet(*FinDokum);
-    ok = ok && (FinStavke->active() || podaci.OpenDataSet(*FinStavke));
-    return ok;
-}
-
-bool TFinDM::JournalShown() const
-{
-    return std::any_of(m_journalShownIn.begin(), m_journalShownIn.end(), [](const QPointer<QObject>& w) { return !w.isNull(); });
+    if (shownIn)
+        return podaci.OpenWhileShown(*FinDokum, shownIn) && podaci.OpenWhileShown(*FinStavke, shownIn);
+    return (FinDokum->active() || podaci.OpenDataSet(*FinDokum)) && (FinStavke->active() || podaci.OpenDataSet(*FinStavke));
 }
 
 void TFinDM::dropStaleCaches()

@@ -3,9 +3,7 @@
 // journal (headers FinDokum, lines FinStavke) with the rules every writer
 // goes through, and the services other subsystems call.
 #include <QHash>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -93,11 +91,10 @@ public:
     // Opens the journal (the headers, and the lines of the current one) when
     // it is closed: the activation of a year leaves it closed, so that a
     // large year's entries are read only once a window shows them. While
-    // `shownIn` lives, every later activation opens it again. False when it
-    // did not open (the message was shown).
+    // `shownIn` lives, every later activation opens it again
+    // (TPodaciF::OpenWhileShown). False when it did not open (the message
+    // was shown).
     bool OpenJournal(QObject* shownIn = nullptr);
-    // A window given to OpenJournal still shows the journal.
-    bool JournalShown() const;
 
     // The account of the chart, read from the table (whatever filter the
     // chart's dataset holds).
@@ -158,7 +155,6 @@ private:
     // The entry whose lines changed while a line was open: read again when it closes.
     std::optional<qint64> m_staleEntry;
     QHash<qint64, EntryTotals> m_totals;
-    QList<QPointer<QObject>> m_journalShownIn;
 };
 
 // The ledger's data module of the running program (nullptr before it exists).

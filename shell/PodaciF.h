@@ -209,6 +209,12 @@ public:
     // of the refusal, or empty. The files of other firms and years read stay
     // as read until the delete commits (Database::readHeldUntilTransactionEnds).
     QString DeclaredCodeUseRefusal(const QString& codeList, const QString& code) const;
+    // Opens a dataset that its owner opens (Opening::ByOwner) for a window
+    // that shows it: while the window lives, every later activation of a firm
+    // and year opens it again (after the datasets it opens itself, in the
+    // order first asked, before afterFirmYearActivated). False when it did
+    // not open (the message was shown).
+    bool OpenWhileShown(db::Dataset& ds, QObject* window);
     // Run after every successful activation of a firm and year, in order.
     QList<std::function<void()>> afterFirmYearActivated;
 
@@ -238,6 +244,13 @@ private:
                    int message) const;
     // Opens the registered datasets of one opening, in the order registered.
     bool OpenAppended(Opening opening);
+    // The datasets OpenWhileShown opened, with the windows that show them.
+    struct Shown {
+        QPointer<db::Dataset> ds;
+        QPointer<QObject> window;
+    };
+    QList<Shown> m_shown;
+    bool OpenShown();
     struct Registered {
         QString name;
         QPointer<db::Dataset> ds;

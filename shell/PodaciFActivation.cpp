@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "shell/PodaciF.h"
 
 #include <algorithm>
@@ -94,6 +95,27 @@ QString TPodaciF::YearFolder(int firmNumber, int year, const QString& suffix) co
     return insideRoot(DataRoot(), core::resolvePath(core::joinPath(f, core::yearFolderName(year, suffix))));
 }
 
+bool TPodaciF::OpenWhileShown(db::Dataset& ds, QObject* window)
+{
+    m_shown.removeIf([](const Shown& s) { return !s.ds || !s.window; });
+    if (window && std::none_of(m_shown.begin(), m_shown.end(),
+                               [&](const Shown& s) { return s.ds == &ds && s.window == window; }))
+        m_shown.append({&ds, window});
+    return ds.active() || OpenDataSet(ds);
+}
+
+bool TPodaciF::OpenShown()
+{
+    m_shown.removeIf([](const Shown& s) { return !s.ds || !s.window; });
+    bool ok = true;
+    // a copy: opening a dataset may run a window's code
+    const QList<Shown> shown = m_shown;
+    for (const Shown& s : shown)
+        if (s.ds && s.window && !s.ds->active())
+            ok = OpenDataSet(*s.ds) && ok;
+    return ok;
+}
+
 bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
 {
     bool result = true;
@@ -136,6 +158,7 @@ bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
             entry.opened(*this, *ds);
     }
     result = OpenAppended(Opening::FirmYear) && result;
+    result = OpenShown() && result;
     for (const std::function<void()>& hook : std::as_const(afterFirmYearActivated))
         hook();
     return result;

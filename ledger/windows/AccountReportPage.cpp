@@ -210,9 +210,14 @@ TIzvestaji1F* OpenAccountReport(TGlavnaF& main)
     if (!pg)
         return w;
     ui::BusyCursor busy;
-    // The chart as it is now, also after accounts were added since the year opened.
-    if (db::Dataset* ds = upKon1(); ds && ds->active())
-        ds->refresh();
+    // The chart as it is now, also after accounts were added since the list opened;
+    // the activation leaves it closed.
+    if (db::Dataset* ds = upKon1(); ds && PodaciF() && PodaciF()->Godina->isConnected()) {
+        const bool wasOpen = ds->active();
+        PodaciF()->OpenWhileShown(*ds, w);
+        if (wasOpen)
+            ds->refresh();
+    }
     const int year = PodaciF() ? PodaciF()->Option(QStringLiteral("Tren akt god")).toInt() : 0;
     pg->DateTimePicker33->setValue(QDate(year > 0 ? year : QDate::currentDate().year(), 1, 1));
     pg->DateTimePicker34->setValue(QDate::currentDate().addDays(1));

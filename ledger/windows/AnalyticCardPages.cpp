@@ -266,7 +266,7 @@ TIzvestaji1F* OpenAnalyticCards(TGlavnaF& main)
     // The accounts are read again: lines posted since then count.
     dm->IzvKarGlKnji->close();
     if (dm->podaci.Godina && dm->podaci.Godina->isConnected())
-        dm->IzvKarGlKnji->open();
+        dm->podaci.OpenWhileShown(*dm->IzvKarGlKnji, w);
     c.ComboBox12->setCurrentIndex(0);
     c.ComboBox14->setCurrentIndex(0);
     ComboBox14Change(*w);

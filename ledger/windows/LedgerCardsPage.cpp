@@ -157,7 +157,8 @@ TIzvestaji1F* open(TGlavnaF& main, const QString& caption)
     // The list is read again, so that it holds the accounts posted to meanwhile.
     if (db::Dataset* list = accounts()) {
         list->close();
-        list->open();
+        if (TPodaciF* p = PodaciF(); p && p->Godina->isConnected())
+            p->OpenWhileShown(*list, w);
     }
     child<QComboBox>(*w, "ComboBox9")->setCurrentIndex(0);
     for (const char* n : {"CheckBox15", "Label250", "Edit77", "Edit78", "Label249", "Edit76"})

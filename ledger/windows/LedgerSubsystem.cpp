@@ -58,9 +58,7 @@ QList<shell::ActivatedDataset> LedgerSubsystem::datasets() const
     return {{QStringLiteral("Konta"), 20},
             {QStringLiteral("TemG"), 30},
             {QStringLiteral("TemS"), 40, yearLock},
-            {QStringLiteral("IzvKarGlKnji"), 80},
             {QStringLiteral("Proj"), 350},
-            {QStringLiteral("UpKon1"), 1430},
             {QStringLiteral("knj"), 1500, schemesOfTheFirm},
             {QStringLiteral("Analitike"), 1520},
             {QStringLiteral("OtvoreneStavke"), 1530}};
@@ -88,9 +86,6 @@ void LedgerSubsystem::firmYearActivated(TPodaciF& podaci)
     // their kind's table and filter get them, so their analytic names show.
     if (!podaci.Godina || !podaci.Firma)
         return;
-    // A journal window open over the switch shows the new year's entries.
-    if (TFinDM* fin = FinDM(); fin && fin->JournalShown())
-        fin->OpenJournal();
     try {
         RepairLedgerDraftCopies(*podaci.Godina, *podaci.Firma);
     } catch (const db::Error& e) {

@@ -10,6 +10,7 @@ TEST_F(LedgerTest, TheAccountListIndentsByCodeLengthAndPadsToSixDigits)
     addAccount(QStringLiteral("012111"), QStringLiteral("Kancelarijska oprema"), QStringLiteral("analiticki"));
     addAccount(QStringLiteral("4111111"), QStringLiteral("Plate - izvor 04"), QStringLiteral("analiticki"));
     db::Query& list = *dm->UpKon1;
+    ASSERT_TRUE(podaci().OpenDataSet(list));   // as its report page opens it
     struct Case { bool six; const char* konto; const char* caption; };
     const Case cases[] = {
         {false, "0", "0 NEFINANSIJSKA IMOVINA"},             // one character: no indentation

@@ -57,8 +57,9 @@ TEST_F(JournalOpening, OpensWithTheWindowsThatShowItAndFollowsASwitchWhileOneIsO
     TPodaciF& podaci = p();
     db::Dataset& headers = *ledger::FinDM()->FinDokum;
     db::Dataset& lines = *ledger::FinDM()->FinStavke;
-    EXPECT_FALSE(headers.active());
-    EXPECT_FALSE(lines.active());
+    // nor the lists of the report pages that read the journal or the whole chart
+    for (const char* name : {"FinDokum", "FinStavke", "IzvKarGlKnji", "KarAna", "UpKon1"})
+        EXPECT_FALSE(podaci.DataSet(QString::fromLatin1(name))->active()) << name;
     godina().exec(QStringLiteral("INSERT INTO finglava (\"Record\", \"Datum\", \"Broj knjizenja\", \"Broj\") "
                                  "VALUES (1, '2024-02-01', 1, 1)"));
     godina().exec(QStringLiteral("INSERT INTO finstavke (\"RecGla\", \"Sifra konta\", \"Dug\") VALUES (1, '121111', 300)"));

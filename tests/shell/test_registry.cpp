@@ -1,6 +1,7 @@
 // The dataset registry of the central data module: entries follow their
 // datasets, and every registered dataset has a place in the activation.
 #include <gtest/gtest.h>
+#include <optional>
 #include <QAction>
 #include <QMenu>
 #include "app/Subsystems.h"
@@ -87,6 +88,35 @@ TEST_F(Registry, EveryRegisteredDatasetHasAPlaceInTheActivation)
     modules.clear();
     EXPECT_TRUE(p.UnlistedDatasets().isEmpty());
     EXPECT_EQ(p.DataSet(QStringLiteral("TProbe.Godisnji")), nullptr);
+}
+
+// A dataset its owner opens for a window opens again with every activation
+// while the window lives (before the activation's hooks, which may read it),
+// and no longer once the window is gone; a failed activation opens nothing.
+TEST_F(Registry, ADatasetOpenedForAWindowFollowsTheActivationsWhileTheWindowLives)
+{
+    TPodaciF& p = podaci();
+    Probe probe;
+    auto modules = shell::CreateDataModules(p, {&probe});
+    ASSERT_TRUE(p.ActivatePermanentData());
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    db::Dataset& ds = *p.DataSet(QStringLiteral("TProbe.Vlasnik"));
+    auto window = std::make_unique<QObject>();
+    ASSERT_TRUE(p.OpenWhileShown(ds, window.get()));
+    ASSERT_TRUE(p.OpenWhileShown(ds, window.get()));   // asked again: kept once
+    EXPECT_TRUE(ds.active());
+    std::optional<bool> seenByHook;
+    p.afterFirmYearActivated.append([&] { seenByHook = ds.active(); });
+    makeYear(1, 2025);
+    ASSERT_TRUE(p.ActivateFirmYear(1, 2025, QString()));
+    EXPECT_TRUE(ds.active());
+    EXPECT_EQ(seenByHook, std::optional<bool>(true));
+    EXPECT_FALSE(p.ActivateFirmYear(1, 2031, QString()));
+    EXPECT_FALSE(ds.active());
+    window.reset();
+    ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(seenByHook, std::optional<bool>(false));
 }
 
 // Declared places interleave with the shell's own: every dataset opens by
