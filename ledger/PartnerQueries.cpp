@@ -421,7 +421,7 @@ private:
         bool same(QByteArrayView b) const
         {
             return valid && b.size() == bytes.size() && (b.data() == nullptr) == null &&
-                   std::memcmp(b.data(), bytes.constData(), size_t(b.size())) == 0;
+                   (b.isEmpty() || std::memcmp(b.data(), bytes.constData(), size_t(b.size())) == 0);
         }
         void set(QByteArrayView b, QString t)
         {
