@@ -159,3 +159,28 @@ TEST(Announcements, SizesAndTheStatusLine)
     EXPECT_EQ(shown, QStringList{QStringLiteral("Gotovo")});
     EXPECT_EQ(ui::lastAnnouncement(), QStringLiteral("Bez prozora"));
 }
+
+// A process no user watches: a box is told on stderr and the process ends at
+// once, whatever it asks, instead of waiting for an answer.
+TEST(UnattendedInteraction, EveryBoxEndsTheProcessWithItsTextOnStderr)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Interaction& u = unattendedInteraction();
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { u.error(QStringLiteral("Error:\rTable: [Godina (MpRac)] MpRac.DB\rno such table")); },
+         "no user to answer \\(message\\): \nError:\nTable: \\[Godina \\(MpRac\\)\\] MpRac.DB\nno such table"},
+        {[&] { u.messageBox(QStringLiteral("Upozorenje (kod: 1006)"), QStringLiteral("Nastaviti?"), 2); },
+         "no user to answer \\(numbered\\): Upozorenje \\(kod: 1006\\)\nNastaviti\\?"},
+        {[&] { u.inputBox(QStringLiteral("Godina"), QStringLiteral("Izaberite godinu"), QStringLiteral("2024")); },
+         "no user to answer \\(input\\): Godina\nIzaberite godinu"},
+        {[&] {
+             FileDialogRequest r;
+             r.title = QStringLiteral("Snimanje");
+             r.fileName = QStringLiteral("Eksport.csv");
+             u.saveFile(r);
+         },
+         "no user to answer \\(save file\\): Snimanje\nEksport.csv"},
+    };
+    for (const auto& [ask, told] : cases)
+        EXPECT_EXIT(ask(), ::testing::ExitedWithCode(kUnattendedExitCode), told);
+}

@@ -1,4 +1,6 @@
 #include "platform/ui/core/Interaction.h"
+#include <cstdio>
+#include <cstdlib>
 #include <QDir>
 #include <QFileInfo>
 #include "platform/ui/core/BusyCursor.h"
@@ -85,6 +87,42 @@ public:
     void preview(const PreviewRequest& r) override { refuse(AskKind::Preview, r.title, QString()); }
 };
 
+// Without a user who could ever answer (a benchmark): the box is told on
+// stderr and the process ends, rather than wait for ever.
+class UnattendedInteraction : public Interaction {
+public:
+    [[noreturn]] static void stop(AskKind k, const QString& title, const QString& text)
+    {
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        std::fprintf(stderr, "no user to answer (%s): %s\n%s\n", qPrintable(askKindName(k)), qPrintable(title),
+                     qPrintable(shown));
+        std::fflush(stderr);
+        std::_Exit(kUnattendedExitCode);
+    }
+    int messageBox(const QString& title, const QString& text, int) override { stop(AskKind::Numbered, title, text); }
+    int message(MessageKind, const QString& title, const QString& text, Buttons) override
+    {
+        stop(AskKind::Message, title, text);
+    }
+    QString inputBox(const QString& title, const QString& prompt, const QString&) override
+    {
+        stop(AskKind::Input, title, prompt);
+    }
+    std::optional<QString> password(const QString& title, const QString& prompt) override
+    {
+        stop(AskKind::Password, title, prompt);
+    }
+    QString openFile(const FileDialogRequest& r) override { stop(AskKind::OpenFile, r.title, r.fileName); }
+    QString saveFile(const FileDialogRequest& r) override { stop(AskKind::SaveFile, r.title, r.fileName); }
+    QString chooseFolder(const QString& title, const QString& startFolder) override
+    {
+        stop(AskKind::Folder, title, startFolder);
+    }
+    std::optional<int> choose(const ChoiceRequest& r) override { stop(AskKind::Choice, r.title, r.label); }
+    void preview(const PreviewRequest& r) override { stop(AskKind::Preview, r.title, QString()); }
+};
+
 Interaction& defaultService()
 {
     static NoUserInteraction none;
@@ -109,6 +147,12 @@ QString askKindName(AskKind k)
 }
 
 Interaction& interaction() { return g_service ? *g_service : defaultService(); }
+
+Interaction& unattendedInteraction()
+{
+    static UnattendedInteraction service;
+    return service;
+}
 
 Interaction* setDefaultInteraction(Interaction* service)
 {

@@ -103,6 +103,13 @@ Interaction* setInteraction(Interaction* service);
 // refused); the widgets library installs its real dialogs so. Returns the one before.
 Interaction* setDefaultInteraction(Interaction* service);
 
+// The service of a process that no user watches (a benchmark): a message or
+// question is written to stderr and the process ends at once with
+// kUnattendedExitCode, since a box would wait for an answer that never comes.
+// Installed with setInteraction; a scripted service in a scope still answers.
+Interaction& unattendedInteraction();
+inline constexpr int kUnattendedExitCode = 3;
+
 // Installs a service for the lifetime of the scope.
 class ScopedInteraction {
 public:
