@@ -13,7 +13,7 @@ namespace {
 
 // The ranges a field keeps (Field::coerce); a value outside goes through the
 // field's own check, which refuses it with its message.
-constexpr std::int64_t kMoneyLimitRaw = (std::int64_t(1) << 39) * core::Currency::Scale;
+constexpr std::int64_t kMoneyLimitRaw = std::int64_t(kMoneyLimit) * core::Currency::Scale;
 constexpr double kNumberLimit = 1e15;
 
 } // namespace
