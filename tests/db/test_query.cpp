@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace db;
 using dbtest::DbTest;
@@ -364,6 +366,28 @@ TEST_F(FolderTest, SavedQueriesOfTheYearFolderBecomeViews)
     v.open();
     EXPECT_EQ(v.recordCount(), 2);
     EXPECT_DOUBLE_EQ(v[QStringLiteral("Dug")].asFloat(), 12.0);
+
+    // A link out of the folder, a pipe and a huge file (sparse) are refused unread.
+    QTemporaryDir elsewhere;
+    QFile out(elsewhere.filePath(QStringLiteral("tudji.sql")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("select Konto from stavke\n");
+    out.close();
+    ASSERT_TRUE(QFile::link(out.fileName(), root.filePath(QStringLiteral("veza.sql"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(root.filePath(QStringLiteral("cev.sql"))).constData(), 0600), 0);
+    QFile huge(root.filePath(QStringLiteral("veliki.sql")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("select 1 ");
+    ASSERT_TRUE(huge.resize(qint64(2) << 30));
+    huge.close();
+    for (const char* name : {"veza.sql", "cev.sql", "veliki.sql"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(godina.createViewFromFile(root.filePath(QString::fromLatin1(name))), EngineError);
+        EXPECT_FALSE(godina.tableExists(QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0)));
+    }
+    // a link within the folder is the folder's own query
+    ASSERT_TRUE(QFile::link(f.fileName(), root.filePath(QStringLiteral("isto.sql"))));
+    EXPECT_EQ(godina.createViewFromFile(root.filePath(QStringLiteral("isto.sql"))), QStringLiteral("isto"));
 }
 
 TEST_F(DbTest, LookupFieldsIntoAGroupedQuery)
