@@ -61,16 +61,20 @@ void prepare()
 }
 
 // Every row read with the fields a layout prints, each value as the report
-// layer takes it (by the field's name); made text by the layout's mask, which
-// is the layout's work, as the twin's values are not made text either.
+// layer takes it (the field's column found once, then by place, as a field
+// element or a rule's FieldRef reads it); made text by the layout's mask,
+// which is the layout's work, as the twin's values are not made text either.
 void walk(report::DataSource& d, const QStringList& fields)
 {
     qint64 sink = 0;
     d.open();
+    std::vector<int> columns;
+    for (const QString& f : fields)
+        columns.push_back(d.column(f));
     for (int row = 0; row < d.count(); ++row) {
         d.setCurrent(row);
-        for (const QString& f : fields)
-            sink += d.value(row, f).typeId();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            sink += (columns[size_t(i)] >= 0 ? d.valueAt(row, columns[size_t(i)]) : d.value(row, fields[i])).typeId();
     }
     d.close();
     benchmark::DoNotOptimize(sink);
@@ -148,7 +152,7 @@ commerce_reports::GoodsCardChoice busyCard()
 void card(commerce_reports::PrintSession& s) { commerce_reports::PrepareGoodsCard(*queries().RobKar, s, busyCard()); }
 
 const QStringList kStockFields = {u("Naziv arktikla"), u("kolicina"), u("Skr naz jed mere")};
-const QStringList kValueFields = {u("KomNaz"), u("jm"), u("nabCena"), u("kol"), u("ukNab"), u("ukProd")};
+const QStringList kValueFields = {u("KomNaz"), u("jm"), u("nabCena"), u("prodCena"), u("kol"), u("ukNab"), u("ukProd")};
 const QStringList kCardFields = {u("Datum"),           u("KomNaz2"), u("Ulaz"),         u("Izlaz"),
                                  u("Nabavnavrednost"), u("Prodajnavrednost"), u("Nabavna cena"), u("Prodajna cena")};
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -301,57 +301,75 @@ QString alphaText(QString t, int size)
     return t;
 }
 
-// The groups of equal codes among the rows (sorted by code), found by a code:
-// an open-addressed table of the groups, so that matching the firm's articles
-// to the rows costs a hash and a comparison each.
+// The rows wanted, grouped by their codes (each group's rows in their order),
+// a group found by its code in an open-addressed table: matching the firm's
+// articles to the rows costs a hash and a comparison each.
 class CodeGroups {
 public:
     struct Group {
-        quint32 from, to;   // into the sorted rows
+        std::string_view code;
+        size_t hash;
+        quint32 first, last;   // rows, linked through next
+        mutable bool given = false;
     };
-    CodeGroups(const std::vector<std::string>& codes, const std::vector<quint32>& rows) : m_codes(codes), m_rows(rows)
+    CodeGroups(const std::vector<std::string>& codes, const std::vector<bool>& wanted) : m_next(codes.size(), kNone)
     {
-        for (quint32 r = 0; r < rows.size();) {
-            quint32 end = r + 1;
-            while (end < rows.size() && codes[rows[end]] == codes[rows[r]])
-                ++end;
-            m_groups.push_back({r, end});
-            r = end;
-        }
         size_t n = 16;
-        while (n < 2 * m_groups.size())
+        while (n < 2 * codes.size())
             n *= 2;
-        m_slots.assign(n, kEmpty);
-        for (quint32 g = 0; g < m_groups.size(); ++g) {
-            size_t i = hash(codeOf(g)) & (n - 1);
-            while (m_slots[i] != kEmpty)
-                i = (i + 1) & (n - 1);
-            m_slots[i] = g;
+        m_slots.assign(n, kNone);
+        for (quint32 r = 0; r < codes.size(); ++r) {
+            if (!wanted[r])
+                continue;
+            ++m_rows;
+            const std::string_view code = codes[r];
+            const size_t h = hash(code);
+            size_t i = h & (n - 1);
+            for (; m_slots[i] != kNone; i = (i + 1) & (n - 1)) {
+                Group& g = m_groups[m_slots[i]];
+                if (g.hash == h && g.code == code) {
+                    m_next[g.last] = r;
+                    g.last = r;
+                    break;
+                }
+            }
+            if (m_slots[i] == kNone) {
+                m_slots[i] = quint32(m_groups.size());
+                m_groups.push_back({code, h, r, r});
+            }
         }
     }
+    size_t rows() const { return m_rows; }
+    const std::vector<Group>& groups() const { return m_groups; }
     const Group* find(std::string_view code) const
     {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash(code) & mask; m_slots[i] != kEmpty; i = (i + 1) & mask)
-            if (codeOf(m_slots[i]) == code)
-                return &m_groups[m_slots[i]];
+        const size_t h = hash(code), mask = m_slots.size() - 1;
+        for (size_t i = h & mask; m_slots[i] != kNone; i = (i + 1) & mask) {
+            const Group& g = m_groups[m_slots[i]];
+            if (g.hash == h && g.code == code)
+                return &g;
+        }
         return nullptr;
+    }
+    template <class F>
+    void forEachRow(const Group& g, const F& f) const
+    {
+        for (quint32 r = g.first; r != kNone; r = m_next[r])
+            f(r);
     }
 
 private:
-    static constexpr quint32 kEmpty = ~quint32(0);
+    static constexpr quint32 kNone = ~quint32(0);
     static size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
-    std::string_view codeOf(quint32 group) const { return m_codes[m_rows[m_groups[group].from]]; }
-    const std::vector<std::string>& m_codes;
-    const std::vector<quint32>& m_rows;
     std::vector<Group> m_groups;
-    std::vector<quint32> m_slots;
+    std::vector<quint32> m_slots, m_next;
+    size_t m_rows = 0;
 };
 
 // The articles' texts and units' short names for the rows of one read, as
-// ArticleNames finds them: each code on its own for a few codes, all the
-// firm's articles in one statement for more (each matched to the rows by the
-// rows' codes, the article of the lowest record where several share a code).
+// ArticleNames finds them: each code on its own for a few rows, all the firm's
+// articles in one statement for more (each matched to the rows by the rows'
+// codes, the article of the lowest record where several share a code).
 // `komNaz`: the text is the code and the name ("KomNaz"), else the name; an
 // article no longer there has its code alone (or no name) and no unit; a
 // blank text is null. set(row, text, unit) for each row `wanted` names; the
@@ -365,19 +383,12 @@ void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std:
                            u("SELECT \"Sifra\", \"Srk naziv\" FROM Sifrarnici WHERE \"Sifrarnik\" = 'Jedinice mera'"));
     while (unitRows.next())
         units.insert_or_assign(std::string(view(unitRows.utf8(0))), alphaText(unitRows.text(1), 50));
-    std::vector<quint32> rows;
-    for (size_t i = 0; i < codes.size(); ++i)
-        if (wanted[i])
-            rows.push_back(quint32(i));
-    const auto byCode = [&codes](quint32 a, quint32 b) { return codes[a] < codes[b]; };
-    if (!std::is_sorted(rows.begin(), rows.end(), byCode))
-        std::stable_sort(rows.begin(), rows.end(), byCode);
-    std::vector<bool> found(codes.size());
+    const CodeGroups groups(codes, wanted);
     std::string text;   // (its room used again)
-    const auto give = [&](std::string_view code, QByteArrayView name, std::string_view unit, auto from, auto to) {
+    const auto give = [&](const CodeGroups::Group& g, QByteArrayView name, std::string_view unit) {
         QString t;
         if (komNaz) {
-            text.assign(code).append(1, ' ').append(view(name));
+            text.assign(g.code).append(1, ' ').append(view(name));
             t = alphaText(QString::fromUtf8(text.data(), qsizetype(text.size())), 230);
         } else {
             t = alphaText(QString::fromUtf8(name), 230);
@@ -385,37 +396,31 @@ void articleTexts(TPodaciF& p, const std::vector<std::string>& codes, const std:
         const auto it = units.find(unit);
         const QString none;
         const QString& un = it == units.end() ? none : it->second;
-        for (auto r = from; r != to; ++r) {
-            set(*r, t, un);
-            found[*r] = true;
-        }
+        groups.forEachRow(g, [&](quint32 r) { set(r, t, un); });
+        g.given = true;
     };
-    if (rows.size() <= 32) {
-        for (auto r = rows.begin(); r != rows.end();) {
-            const std::string& code = codes[*r];
-            auto end = r;
-            while (end != rows.end() && codes[*end] == code)
-                ++end;
+    if (groups.rows() <= 32) {
+        for (const CodeGroups::Group& g : groups.groups()) {
             db::RowReader one(*p.Firma,
                               u("SELECT \"Naziv\", \"Sifra jed mere\" FROM MatRob WHERE \"Sifra\" = :s ORDER BY \"Record\" LIMIT 1"),
-                              {{u("s"), QString::fromUtf8(code.data(), qsizetype(code.size()))}});
+                              {{u("s"), QString::fromUtf8(g.code.data(), qsizetype(g.code.size()))}});
             if (one.next())
-                give(code, one.utf8(0), view(one.utf8(1)), r, end);
-            r = end;
+                give(g, one.utf8(0), view(one.utf8(1)));
         }
     } else {
         // the articles from the highest record down: a lower one of the same code gives its texts last
-        const CodeGroups groups(codes, rows);
         db::RowReader all(*p.Firma, u("SELECT \"Sifra\", \"Naziv\", \"Sifra jed mere\" FROM MatRob ORDER BY \"Record\" DESC"));
         while (all.next())
             if (const CodeGroups::Group* g = groups.find(view(all.utf8(0))))
-                give(codes[rows[g->from]], all.utf8(1), view(all.utf8(2)), rows.begin() + g->from, rows.begin() + g->to);
+                give(*g, all.utf8(1), view(all.utf8(2)));
     }
-    for (const quint32 r : rows)
-        if (!found[r])
-            set(r, komNaz ? alphaText(QString::fromUtf8(codes[r].data(), qsizetype(codes[r].size())) + QLatin1Char(' '), 230)
-                          : QString(),
-                QString());
+    for (const CodeGroups::Group& g : groups.groups()) {
+        if (g.given)
+            continue;
+        const QString t = komNaz ? alphaText(QString::fromUtf8(g.code.data(), qsizetype(g.code.size())) + QLatin1Char(' '), 230)
+                                 : QString();
+        groups.forEachRow(g, [&](quint32 r) { set(r, t, QString()); });
+    }
 }
 } // namespace
 
@@ -678,12 +683,14 @@ std::vector<StockValueRow> ReadStockValue(TPodaciF& p, const db::Query& q)
     while (r.next()) {
         codes.emplace_back(view(r.utf8(0)));
         StockValueRow& x = rows.emplace_back();
-        x.hasPurchasePrice = !r.isNull(1);
-        x.hasSellingPrice = !r.isNull(2);
-        x.hasQuantity = !r.isNull(3);
-        x.purchasePrice = r.number(1);
-        x.sellingPrice = r.number(2);
-        x.quantity = r.number(3);
+        const std::optional<double> purchase = r.optionalNumber(1), selling = r.optionalNumber(2),
+                                    quantity = r.optionalNumber(3);
+        x.hasPurchasePrice = purchase.has_value();
+        x.hasSellingPrice = selling.has_value();
+        x.hasQuantity = quantity.has_value();
+        x.purchasePrice = purchase.value_or(0);
+        x.sellingPrice = selling.value_or(0);
+        x.quantity = quantity.value_or(0);
         x.purchaseValue = number(stockValue(x.quantity, x.purchasePrice), "ukNab");
         x.sellingValue = number(stockValue(x.quantity, x.sellingPrice), "ukProd");
     }

@@ -89,19 +89,20 @@ std::unique_ptr<GoodsLayout> GoodsCardLayout(std::unique_ptr<report::DataSource>
     d.add(field(u("KomNaz2")).at(72, 1, 250, 14).wrap(false).named(u("QRDBTextDokument")));
     d.add(field(u("Nabavnavrednost"), u("#,##0.00")).at(325, 1, 95, 14).right().wrap(false).named(u("QRDBTextNab")));
     d.add(field(u("Prodajnavrednost"), u("#,##0.00")).at(422, 1, 110, 14).right());
-    d.add(expr([](const Context& c) {
-              const QVariant v = c.value(u("Ulaz"));
+    const FieldRef in(u("Ulaz")), out(u("Izlaz"));
+    d.add(expr([in](const Context& c) {
+              const QVariant v = c.value(in);
               return v.isNull() ? QString() : Quantity(v.toDouble());
           }).at(535, 1, 75, 14).right());
-    d.add(expr([](const Context& c) {
-              const QVariant v = c.value(u("Izlaz"));
+    d.add(expr([out](const Context& c) {
+              const QVariant v = c.value(out);
               return v.isNull() ? QString() : Quantity(v.toDouble());
           }).at(612, 1, 75, 14).right());
     d.add(label(QString()).at(690, 1, 85, 14).right().named(u("QRLabelStanje")));
     d.add(field(u("Nabavna cena"), u("#,##0.00")).at(778, 1, 95, 14).right());
     d.add(field(u("Prodajna cena"), u("#,##0.00")).at(876, 1, 100, 14).right());
-    d.beforePrint = [lp](Context& c) {
-        lp->balance += c.value(u("Ulaz")).toDouble() - c.value(u("Izlaz")).toDouble();
+    d.beforePrint = [lp, in, out](Context& c) {
+        lp->balance += c.value(in).toDouble() - c.value(out).toDouble();
         c.band()->element(u("QRLabelStanje"))->text = Quantity(lp->balance);
         lp->paintRow(*c.band());
         GoodsLayout::grow(c, {u("QRDBTextDokument"), u("QRDBTextNab")});

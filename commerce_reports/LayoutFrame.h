@@ -72,7 +72,8 @@ QString Quantity(double v);
 QString FieldText(db::Dataset& ds, const char* name);
 
 // Rows read for a print (commerce/GoodsQueries.h), each field a name and the
-// value a row gives it; names match as a dataset's fields do.
+// value a row gives it; names match as a dataset's fields do. Laying out finds
+// a field's column once (column) and reads it by place (valueAt).
 template <class Row>
 class RowsSource final : public report::DataSource {
 public:
@@ -100,6 +101,22 @@ public:
             if (c.name.compare(field, Qt::CaseInsensitive) == 0)
                 return c.value(m_rows[size_t(row)]);
         return {};
+    }
+    int column(const QString& field) const override
+    {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].name == field)
+                return int(i);
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].name.compare(field, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+    QVariant valueAt(int row, int column) const override
+    {
+        if (row < 0 || row >= count() || column < 0 || size_t(column) >= m_columns.size())
+            return {};
+        return m_columns[size_t(column)].value(m_rows[size_t(row)]);
     }
 
 private:

@@ -136,11 +136,12 @@ std::unique_ptr<GoodsLayout> StockListLayout(std::unique_ptr<report::DataSource>
                     {u("Količina:"), 490, 110, true},
                     {u("Jedinica mere:"), 615, 100}});
     Band d = rowBand({{u("Naziv arktikla"), 0, 480}, {u("kolicina"), 490, 110, true}, {u("Skr naz jed mere"), 615, 100}});
+    const FieldRef kolicina(u("kolicina"));
     d.elements[1].kind = ElementKind::Expression;
-    d.elements[1].expression = [](const Context& c) { return Quantity(c.value(u("kolicina")).toDouble()); };
+    d.elements[1].expression = [kolicina](const Context& c) { return Quantity(c.value(kolicina).toDouble()); };
     GoodsLayout* lp = l.get();
-    d.beforePrint = [lp](Context& c) {
-        if (zero(c.value(u("kolicina")).toDouble()))
+    d.beforePrint = [lp, kolicina](Context& c) {
+        if (zero(c.value(kolicina).toDouble()))
             return false;   // not printed, and not counted for the colours
         lp->paintRow(*c.band());
         GoodsLayout::grow(c, {u("QRDBTextNaziv")});
@@ -203,14 +204,15 @@ std::unique_ptr<GoodsLayout> StockValueLayout(std::unique_ptr<report::DataSource
                       {u("nabCena"), 400, 105, true, u("#,##0.00")},
                       {u("prodCena"), 510, 105, true, u("#,##0.00")},
                       {u("kol"), 620, 90, true}});
+    const FieldRef kol(u("kol")), ukNab(u("ukNab")), ukProd(u("ukProd"));
     d.elements[4].kind = ElementKind::Expression;
-    d.elements[4].expression = [](const Context& c) { return Quantity(c.value(u("kol")).toDouble()); };
-    d.add(expr([](const Context& c) { return Money(c.value(u("ukNab")).toDouble()); }).at(715, 1, 150, 14).right());
-    d.add(expr([](const Context& c) { return Money(c.value(u("ukProd")).toDouble()); }).at(870, 1, 150, 14).right());
-    d.beforePrint = [lp](Context& c) {
+    d.elements[4].expression = [kol](const Context& c) { return Quantity(c.value(kol).toDouble()); };
+    d.add(expr([ukNab](const Context& c) { return Money(c.value(ukNab).toDouble()); }).at(715, 1, 150, 14).right());
+    d.add(expr([ukProd](const Context& c) { return Money(c.value(ukProd).toDouble()); }).at(870, 1, 150, 14).right());
+    d.beforePrint = [lp, ukNab, ukProd](Context& c) {
         lp->paintRow(*c.band());
         GoodsLayout::grow(c, {u("QRDBTextNaziv")});
-        lp->addValues(c.value(u("ukNab")).toDouble(), c.value(u("ukProd")).toDouble());
+        lp->addValues(c.value(ukNab).toDouble(), c.value(ukProd).toDouble());
         return true;
     };
     l->report.add(std::move(d));

@@ -152,6 +152,16 @@ qint64 RowReader::integer(int col) const { return sqlite3_column_int64(m_st->get
 
 double RowReader::number(int col) const { return sqlite3_column_double(m_st->get(), col); }
 
+// (the column's value taken once, then asked for its kind and contents: the
+// connection is used by one thread, and the value lives until the next row)
+std::optional<double> RowReader::optionalNumber(int col) const
+{
+    sqlite3_value* v = sqlite3_column_value(m_st->get(), col);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_value_double(v);
+}
+
 core::Currency RowReader::money(int col) const
 {
     sqlite3_value* v = sqlite3_column_value(m_st->get(), col);

@@ -4,6 +4,7 @@
 // bytes, text, date), without a QVariant per cell: for long reads whose
 // columns the caller knows (the rows of a file being written).
 #include <memory>
+#include <optional>
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
@@ -44,6 +45,8 @@ public:
     bool isText(int col) const;
     qint64 integer(int col) const;
     double number(int col) const;
+    // The number, none when the column is null: both at the cost of one.
+    std::optional<double> optionalNumber(int col) const;
     // A money column as a money field reads it: the amount to the fourth
     // decimal of the stored double (of an integer, that many units).
     core::Currency money(int col) const;

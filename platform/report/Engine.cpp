@@ -1,5 +1,6 @@
 // Laying out: bands over rows into pages of the page model.
 #include <algorithm>
+#include <atomic>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -58,6 +59,20 @@ public:
 
     // --- for Context
     QVariant value(DataSource* d, int row, const QString& f) const { return d ? d->value(row, f) : QVariant(); }
+    // The value of `name` through the cache of its column, found again for
+    // another laying out, source or name (a handler may retext a field).
+    QVariant value(DataSource* d, int row, const QString& name, ColumnCache& c) const
+    {
+        if (!d)
+            return {};
+        if (c.run != m_run || c.source != d || !sameText(c.name, name)) {
+            c.run = m_run;
+            c.source = d;
+            c.name = name;
+            c.column = d->column(name);
+        }
+        return c.column >= 0 ? d->valueAt(row, c.column) : d->value(row, name);
+    }
     int pageNumber() const { return m_doc.pageCount(); }
     QDateTime printedAt() const { return m_printedAt; }
     core::Currency total(const QString& n) const
@@ -96,8 +111,20 @@ private:
     void subDetails(DataSource* master, int row);
     bool stopped() const { return m_stopped; }
 
+    // The same text: the same characters, found first by sharing them.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+    static quint64 nextRun()
+    {
+        static std::atomic<quint64> runs{0};
+        return ++runs;
+    }
+
     Document& m_doc;
     const PageDone& m_cb;
+    const quint64 m_run = nextRun();   // this laying out, told apart from every other
     Report* m_rep = nullptr;
     QDateTime m_printedAt;
     std::vector<core::Currency> m_totals;
@@ -119,6 +146,10 @@ private:
 QVariant Context::value(const QString& f) const
 {
     return m_engine ? static_cast<const Engine*>(m_engine)->value(m_data, m_row, f) : QVariant();
+}
+QVariant Context::value(const FieldRef& f) const
+{
+    return m_engine ? static_cast<const Engine*>(m_engine)->value(m_data, m_row, f.m_cache.name, f.m_cache) : QVariant();
 }
 core::Currency Context::money(const QString& f) const
 {
@@ -183,7 +214,7 @@ QString Engine::elementText(const Element& e, const Context& c) const
     case ElementKind::RichText:
         return e.text;
     case ElementKind::Field:
-        return valueText(c.value(e.text), e.mask);
+        return valueText(value(c.m_data, c.m_row, e.text, e.found), e.mask);
     case ElementKind::Expression:
         return e.expression ? e.expression(c) : QString();
     case ElementKind::System: {

@@ -32,6 +32,13 @@ public:
     virtual int count() const = 0;
     // The value of `field` in `row` (0-based); null for an unknown field.
     virtual QVariant value(int row, const QString& field) const = 0;
+    // The place of `field` among the source's columns, for valueAt; -1 when the
+    // source has none of its own for it (value() by name then). Laying out asks
+    // once per field and source, not on every row, so a source that answers
+    // keeps its columns as they are while it lives.
+    virtual int column(const QString& /*field*/) const { return -1; }
+    // The value in `row` of the column that column() gave; null outside the rows.
+    virtual QVariant valueAt(int /*row*/, int /*column*/) const { return {}; }
     // Makes `row` the current one where that matters (a dataset's cursor, which handlers read).
     virtual void setCurrent(int /*row*/) {}
     virtual void close() {}                                  // after the last row
@@ -72,12 +79,35 @@ class Report;
 struct Band;
 struct Element;
 
+// A field's column in the data a band prints from (DataSource::column), found
+// once per laying out and source: what a field element and a FieldRef keep.
+struct ColumnCache {
+    quint64 run = 0;                    // the laying out that found it
+    const DataSource* source = nullptr;
+    QString name;                       // the name it was found for
+    int column = -1;
+};
+
+// A field that a rule (an expression, a handler) reads row after row, its
+// column found once per laying out as a field element's is:
+// `[kol = FieldRef("kol")](const Context& c) { ... c.value(kol) ... }`.
+class FieldRef {
+public:
+    explicit FieldRef(QString name) { m_cache.name = std::move(name); }
+    const QString& name() const { return m_cache.name; }
+
+private:
+    friend class Context;
+    mutable ColumnCache m_cache;
+};
+
 // What expressions and handlers see while a band prints.
 class Context {
 public:
     // The current row's value of `field` in the band's data (a sub-detail's own data, else the
     // master's); null outside a row.
     QVariant value(const QString& field) const;
+    QVariant value(const FieldRef& field) const;          // the same, its column found once
     QString text(const QString& field) const { return value(field).toString(); }
     core::Currency money(const QString& field) const;
     int row() const { return m_row; }                         // 0-based row of the band's data
@@ -132,6 +162,7 @@ struct Element {
     // Frame: the sides drawn
     bool frameTop = true, frameBottom = true, frameLeft = true, frameRight = true;
     QImage image;
+    mutable ColumnCache found;     // laying out's own: a Field's column in its band's data
 
     // --- setters that chain, for the tables of layouts
     Element& at(double x, double y, double w, double h) { rect = QRectF(x, y, w, h); return *this; }

@@ -28,6 +28,12 @@ TEST_F(DbTest, RowReaderGivesEachColumnAsSelectDoes)
             EXPECT_EQ(r.isText(c), want.at(c).typeId() == QMetaType::QString) << n << "/" << c;
             EXPECT_EQ(r.isNull(c), want.at(c).isNull()) << n << "/" << c;
             EXPECT_EQ(r.value(c), want.at(c)) << n << "/" << c;
+            // the number or none: null alone is none, anything else as number() reads it
+            const std::optional<double> x = r.optionalNumber(c);
+            EXPECT_EQ(x.has_value(), !want.at(c).isNull()) << n << "/" << c;
+            if (x) {
+                EXPECT_EQ(*x, r.number(c)) << n << "/" << c;
+            }
         }
         EXPECT_EQ(r.integer(0), want.at(0).toLongLong());
         EXPECT_EQ(r.text(1), want.at(1).toString());

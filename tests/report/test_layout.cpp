@@ -304,3 +304,100 @@ TEST_F(ReportTest, APrinterGetsTheChosenPages)
     EXPECT_TRUE(text.contains(QStringLiteral("Strana 3 od %1").arg(d.pageCount())));
     EXPECT_EQ(text.count(QChar('\f')), 2);                 // two pages
 }
+
+namespace {
+
+// Rows whose columns the source knows by place: every value "column:row",
+// and how often it was asked by name, for a column and by place.
+class ColumnSource : public DataSource {
+public:
+    ColumnSource(QStringList columns, int rows) : m_columns(std::move(columns)), m_rows(rows) {}
+    int count() const override { return m_rows; }
+    QVariant value(int row, const QString& field) const override
+    {
+        ++byName;
+        return m_columns.contains(field) && row >= 0 ? field + ':' + QString::number(row) : QVariant();
+    }
+    int column(const QString& field) const override
+    {
+        ++columnsFound;
+        return int(m_columns.indexOf(field));
+    }
+    QVariant valueAt(int row, int column) const override
+    {
+        ++byPlace;
+        return row >= 0 && row < m_rows ? m_columns.at(column) + ':' + QString::number(row) : QVariant();
+    }
+    mutable int byName = 0, columnsFound = 0, byPlace = 0;
+
+private:
+    QStringList m_columns;
+    int m_rows;
+};
+
+} // namespace
+
+TEST_F(ReportTest, AFieldsColumnIsFoundOncePerLayingOutAndSourceAndFollowsARetextedField)
+{
+    ColumnSource rows({"A", "B", "C"}, 40);
+    Report r;
+    r.data = &rows;
+    const FieldRef b("B");
+    Band d = band(BandKind::Detail, "Detail", 16);
+    d.add(field("A").at(0, 0, 80, 14).named("Prvo"));
+    d.add(field("B").at(100, 0, 80, 14));
+    d.add(expr([b](const Context& c) { return c.value(b).toString(); }).at(200, 0, 80, 14));
+    d.add(expr([](const Context& c) { return c.text("C"); }).at(300, 0, 80, 14));   // by name, row after row
+    d.beforePrint = [](Context& c) {
+        if (c.row() == 30)
+            c.band()->element("Prvo")->text = "C";   // from here on the first cell shows C
+        return true;
+    };
+    r.add(std::move(d));
+    Document doc = layOut(r);
+    QStringList lines;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        lines << doc.pageLines(p);
+    ASSERT_EQ(lines.size(), 40);
+    EXPECT_EQ(lines.at(0), "A:0 | B:0 | B:0 | C:0");
+    EXPECT_EQ(lines.at(29), "A:29 | B:29 | B:29 | C:29");
+    EXPECT_EQ(lines.at(30), "C:30 | B:30 | B:30 | C:30");
+    EXPECT_EQ(lines.at(39), "C:39 | B:39 | B:39 | C:39");
+    EXPECT_EQ(rows.columnsFound, 4) << "A, B, the rule's B, and C once the cell was retexted";
+    EXPECT_EQ(rows.byPlace, 3 * 40);
+    EXPECT_EQ(rows.byName, 40) << "only the rule that names its field by text";
+
+    // Laid out again: found again (the source might have changed since); over
+    // another source with its columns in another order, by its own.
+    rows.columnsFound = 0;
+    r.band("Detail")->element("Prvo")->text = "A";
+    doc = layOut(r);
+    EXPECT_EQ(doc.pageLines(0).at(1), "A:1 | B:1 | B:1 | C:1");
+    EXPECT_EQ(rows.columnsFound, 4);
+    ColumnSource other({"C", "B", "A"}, 2);
+    r.band("Detail")->element("Prvo")->text = "A";
+    r.data = &other;
+    doc = layOut(r);
+    EXPECT_EQ(doc.pageLines(0), (QStringList{"A:0 | B:0 | B:0 | C:0", "A:1 | B:1 | B:1 | C:1"}));
+}
+
+TEST_F(ReportTest, ASubDetailThatChangesItsSourceReadsEachByItsOwnColumns)
+{
+    TableSource master({"M"});
+    for (int i = 0; i < 4; ++i)
+        master.addRow({i});
+    ColumnSource first({"X", "Y"}, 1), second({"Y", "X"}, 1);
+    Report r;
+    r.data = &master;
+    r.add(band(BandKind::Detail, "Detail", 16).add(field("M").at(0, 0, 80, 14)));
+    Band sd = band(BandKind::SubDetail, "Stavke", 16);
+    sd.add(field("X").at(100, 0, 80, 14));
+    sd.add(field("Y").at(200, 0, 80, 14));
+    sd.prepare = [&first, &second](Context& c) {
+        c.report().band("Stavke")->data = c.value("M").toInt() % 2 ? &second : &first;
+    };
+    r.add(std::move(sd));
+    const Document doc = layOut(r);
+    EXPECT_EQ(doc.pageLines(0), (QStringList{"0", "X:0 | Y:0", "1", "X:0 | Y:0", "2", "X:0 | Y:0", "3", "X:0 | Y:0"}));
+    EXPECT_EQ(first.byName + second.byName, 0);
+}
