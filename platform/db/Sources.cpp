@@ -2327,6 +2327,8 @@ void QuerySource::load(const QString& condition, const QVariantList& values)
         // Its row ids alone are kept, in the statement's order. A statement that
         // reads its table in row order gives the ids of a statement that asks for
         // nothing else (the smallest index is read, not every row) in order.
+        // Every id of a large table: its pages pass through a small cache.
+        const PassingRead passing(*m_db);
         if (plainScan(sql)) {
             Stmt only(*m_db, QStringLiteral("SELECT \"__rowid\" FROM (\n%1\n)").arg(sql), false);
             only.bind(m_params, values);

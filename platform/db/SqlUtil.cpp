@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabasePrivate.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PageCache.h"
 
 namespace db {
 
@@ -126,6 +127,41 @@ Stmt::~Stmt()
     } else {
         sqlite3_finalize(m_stmt);
     }
+}
+
+qint64 cachedPageBytes(const Database& db)
+{
+    sqlite3* h = nativeHandle(db);
+    int current = 0, highest = 0;
+    if (!h || sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
+}
+
+PassingRead::PassingRead(Database& db)
+{
+    sqlite3* h = nativeHandle(db);
+    // no write of its own under way: a read transaction holds no changed page
+    if (!h || db.inTransaction() || sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE)
+        return;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        m_cacheSize = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    // a setting of pages (positive) or one already as small is left alone
+    if (m_cacheSize >= 0 || -m_cacheSize <= kPassingReadKiB)
+        return;
+    const QByteArray small = "PRAGMA cache_size=-" + QByteArray::number(kPassingReadKiB);
+    if (sqlite3_exec(h, small.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        m_h = h;
+}
+
+PassingRead::~PassingRead()
+{
+    if (!m_h)
+        return;
+    const QByteArray own = "PRAGMA cache_size=" + QByteArray::number(m_cacheSize);
+    sqlite3_exec(m_h, own.constData(), nullptr, nullptr, nullptr);
 }
 
 ReadScope::ReadScope(Database* db)

@@ -157,6 +157,22 @@ private:
     Database* m_db = nullptr;   // set when this scope began the read transaction
 };
 
+// A read that passes once over many pages (every row id of a large table):
+// meanwhile the connection caches at most kPassingReadKiB of pages, so that
+// the read leaves no cache of them in memory (each leaf page is read once
+// either way). Outside a write only: a write's changed pages stay as they are.
+class PassingRead {
+public:
+    static constexpr int kPassingReadKiB = 256;
+    explicit PassingRead(Database& db);
+    ~PassingRead();
+    PassingRead(const PassingRead&) = delete;
+    PassingRead& operator=(const PassingRead&) = delete;
+private:
+    sqlite3* m_h = nullptr;
+    int m_cacheSize = 0;   // the connection's own setting, given back at the end
+};
+
 // A text the file holds whose bytes are no valid UTF-8 (written by another
 // program): bound again as these bytes, it compares where the stored text
 // stands in an order (its reading as a QString would not).

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 #include "platform/db/HeldFile.h"
+#include "platform/db/PageCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -748,6 +749,40 @@ TEST_F(DbTest, ALargeLiveQueryReadsItsRowsOnDemandWithTheirOwnValues)
                                 "VALUES (4242, 'S4242', 'P4242', 2000 + 4242 % 7, 4242 * 0.25)"));
         db->exec(QStringLiteral("DELETE FROM Zaposleni WHERE Sifra LIKE 'NOVI%'"));
     }
+}
+
+// A large live query reads every row id at its opening, each page once: the
+// pages pass through a small cache, and the connection keeps its own setting
+// for what follows; inside a write the cache stays as it is.
+TEST_F(DbTest, ALargeLiveQueryOpensThroughASmallPageCache)
+{
+    constexpr int n = 150000;
+    db::inTransaction(*db, [&] {
+        db->exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < :n) "
+                                "INSERT INTO Zaposleni (Sifra, Prezime) SELECT 'Sifra broj ' || i, 'P' || i FROM k"),
+                 {{QStringLiteral("n"), n}});
+    });
+    const QVariant setting = db->scalar(QStringLiteral("PRAGMA cache_size"));
+    // the rows' pages read as a whole fill the cache
+    db->scalar(QStringLiteral("SELECT count(*) FROM Zaposleni WHERE Prezime <> ''"));
+    ASSERT_GT(db::cachedPageBytes(*db), 1024 * 1024);
+    db->releaseCachedPages();
+    Query q(db.get());
+    q.setRequestLive(true);
+    q.setSql({QStringLiteral("select * from Zaposleni z")});
+    q.open();
+    ASSERT_EQ(q.recordCount(), n);
+    EXPECT_LT(db::cachedPageBytes(*db), 400 * 1024);
+    EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA cache_size")), setting);
+    q.last();
+    EXPECT_EQ(q[QStringLiteral("Prezime")].asString(), QStringLiteral("P%1").arg(n));
+    q.close();
+    db::inTransaction(*db, [&] {
+        db->exec(QStringLiteral("UPDATE Zaposleni SET Prezime = Prezime || 'x'"));
+        q.open();
+        EXPECT_GT(db::cachedPageBytes(*db), 1024 * 1024) << "the write's pages stay cached";
+    });
+    EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA cache_size")), setting);
 }
 
 TEST_F(DbTest, RowsOneAtATimeAreTheRowsOfTheSelect)
