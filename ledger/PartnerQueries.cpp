@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -12,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/RowReader.h"
+#include "platform/db/SavedQuery.h"
 
 namespace ledger {
 
@@ -185,31 +184,11 @@ QList<PartnerBalanceRow> balances(db::Database& godina, db::Database& stalni, Pa
     return rows;
 }
 
-// A saved query is a statement of some lines: a file past this is no query.
-constexpr qint64 kSavedQueryLimit = 1 << 20;
-
+// A saved query of the year folder (its own file, of a statement's size).
 QString readSavedQuery(db::Database& godina, const QString& file)
 {
     const QString path = core::resolvePath(core::joinPath(godina.folder(), file));
-    // Only the year folder's own file: a link that leads out of it is not read.
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString folder = QFileInfo(godina.folder()).canonicalFilePath();
-        const QString target = info.canonicalFilePath();
-        if (target.isEmpty() || folder.isEmpty() || QFileInfo(target).absolutePath() != folder)
-            throw db::EngineError(QStringLiteral("'%1' leads out of the year folder.").arg(path));
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::EngineError(QStringLiteral("Cannot read '%1'.").arg(path));
-    if (f.size() > kSavedQueryLimit)
-        throw db::EngineError(QStringLiteral("'%1' is too large for a saved query.").arg(path));
-    QString text = QString::fromUtf8(f.read(kSavedQueryLimit)).trimmed();
-    while (text.endsWith(u';'))
-        text = text.chopped(1).trimmed();
-    if (text.isEmpty())
-        throw db::EngineError(QStringLiteral("'%1' holds no statement.").arg(path));
-    return text;
+    return db::readSavedQuery(path, path);
 }
 
 // The partner's name and address beside an open item; rows come in partner

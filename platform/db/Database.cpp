@@ -24,6 +24,7 @@
 #include "platform/db/DatabasePrivate.h"
 #include "platform/db/DatasetPrivate.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SavedQuery.h"
 #include "platform/db/Filter.h"
 #include "platform/db/RowReader.h"
 #include "platform/db/SqlUtil.h"
@@ -1063,34 +1064,10 @@ void Database::createView(const QString& name, const QString& selectSql)
     exec(QStringLiteral("CREATE VIEW %1 AS\n%2").arg(quoteIdent(name), body));
 }
 
-// A saved query is a statement of some lines: a file past this is no query.
-constexpr qint64 kSavedQueryMaxBytes = 1 << 20;
-
 QString Database::createViewFromFile(const QString& sqlFile)
 {
     const QString path = core::resolvePath(sqlFile);
-    // Only a file of its own folder, and one of a statement's size: a link
-    // that leads out of the folder, a pipe or a file of gigabytes is no query.
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        const QString target = info.canonicalFilePath();
-        if (target.isEmpty() || folder.isEmpty() || QFileInfo(target).absolutePath() != folder)
-            throw EngineError(QStringLiteral("'%1' leads out of its folder.").arg(sqlFile));
-    }
-    if (info.exists() && !info.isFile())
-        throw EngineError(QStringLiteral("'%1' is not a file.").arg(sqlFile));
-    if (info.size() > kSavedQueryMaxBytes)
-        throw EngineError(QStringLiteral("'%1' is too large for a saved query.").arg(sqlFile));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("Cannot read '%1'.").arg(sqlFile));
-    const QByteArray bytes = f.read(kSavedQueryMaxBytes + 1);
-    if (bytes.size() > kSavedQueryMaxBytes)
-        throw EngineError(QStringLiteral("'%1' is too large for a saved query.").arg(sqlFile));
-    QString text = QString::fromUtf8(bytes).trimmed();
-    while (text.endsWith(QLatin1Char(';')))
-        text = text.chopped(1).trimmed();
+    const QString text = readSavedQuery(path, sqlFile);
     const QString name = QFileInfo(path).completeBaseName();
     // The file's statement is checked as any statement from outside, without
     // reading a row: a view of it can then only read.

@@ -21,9 +21,13 @@
 #include "Fixture.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 #include "commerce/CommerceSubsystem.h"
 #include "ledger/LedgerTables.h"
 #include "ledger/PartnerQueries.h"
@@ -386,6 +390,56 @@ TEST_F(Partners, SavedOpenItemsShowBesideAnInvoiceOnlyThePaymentBookedWithItsNum
         EXPECT_TRUE(e.message().contains(QStringLiteral("dugKupStr.sql"))) << e.what();
         EXPECT_TRUE(e.message().contains(QStringLiteral("prekinut"))) << e.what();
     }
+}
+
+// The open items' saved files are read only as the year folder's own plain
+// files of a statement's size: a link out of the folder, a named pipe (which a
+// plain open would wait on for ever), a folder and a huge file are refused
+// unread, naming the file; a link within the folder is the folder's own file.
+TEST_F(Partners, SavedOpenItemsReadOnlyTheYearFoldersOwnFiles)
+{
+    const QDate today(2024, 6, 30);
+    savedQuery("uplKupStr.sql", "select 'K1' as sifproj, '' as brKnj, null as datumKnj, 0 as iznosKnj");
+    const QString invoices = yearDir.filePath(QStringLiteral("dugKupStr.sql"));
+    const QByteArray query = "select 'K1' as \"Sifra partnera\", '1' as brIF, null as datumIF, 7 as iznosIF";
+    QTemporaryDir outside;
+    QFile secret(outside.filePath(QStringLiteral("x.sql")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(query);
+    secret.close();
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link out", [&] { return QFile::link(secret.fileName(), invoices); }, "leads out of its folder"},
+        {"pipe", [&] { return mkfifo(QFile::encodeName(invoices).constData(), 0600) == 0; }, "is not a file"},
+        {"folder", [&] { return QDir().mkdir(invoices); }, "is not a file"},
+        {"huge", [&] {
+             QFile f(invoices);
+             return f.open(QIODevice::WriteOnly) && f.write(query) > 0 && f.resize(qint64(2) << 30);   // sparse
+         }, "too large"},
+        {"empty", [&] { QFile f(invoices); return f.open(QIODevice::WriteOnly); }, "holds no statement"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        try {
+            otvStavkeKup2(*godina, *stalni, SavedOpenItems::ForeignCustomers, today);
+            ADD_FAILURE() << "no error";
+        } catch (const db::EngineError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("dugKupStr.sql"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.reason))) << e.what();
+        }
+        ASSERT_TRUE(QFileInfo(invoices).isDir() ? QDir().rmdir(invoices) : QFile::remove(invoices));
+    }
+    // A link to another file of the year folder is read as that file.
+    savedQuery("isti.sql", query.constData());
+    ASSERT_TRUE(QFile::link(yearDir.filePath(QStringLiteral("isti.sql")), invoices));
+    const QList<OpenItemRow> rows = otvStavkeKup2(*godina, *stalni, SavedOpenItems::ForeignCustomers, today);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].iznosIF, m("7"));
 }
 
 TEST_F(Partners, SavedOpenItemsReadEveryColumnAsThePlainReadOfTheSameRows)
