@@ -575,32 +575,73 @@ void TZaposleniDM::makeAttendance()
     podaci.RegisterDataset(QStringLiteral("EvidPris"), EvidPris);
 }
 
+namespace {
+
+const QString kAttendanceColumns = QStringLiteral(
+    "\"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", \"Broj radnih sati U\", \"Broj radnih dana U\", "
+    "\"Br radnih iz rv\", \"IsplataUzDeo\"");
+
+// An attendance row from the columns of kAttendanceColumns, the first at `at`.
+AttendanceRow attendanceRow(const db::Row& r, int at)
+{
+    AttendanceRow a;
+    a.month = r.value(at).toInt();
+    a.kind = r.value(at + 1).toString();
+    a.start = QDate::fromString(r.value(at + 2).toString(), Qt::ISODate);
+    a.end = QDate::fromString(r.value(at + 3).toString(), Qt::ISODate);
+    a.hours = r.value(at + 4).toDouble();
+    a.days = r.value(at + 5).toDouble();
+    a.fromSchedule = r.value(at + 6).toBool();
+    a.part = r.value(at + 7).toString();
+    return a;
+}
+
+} // namespace
+
 QList<AttendanceRow> ReadAttendance(const QString& sifra, int month)
 {
     QList<AttendanceRow> out;
     TPodaciF* p = PodaciF();
     if (!p || !p->Godina->isConnected())
         return out;
-    for (const db::Row& r : p->Godina->select(
-             QStringLiteral("select \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", \"Broj radnih sati U\", "
-                            "\"Broj radnih dana U\", \"Br radnih iz rv\", \"IsplataUzDeo\" from Prisustvo "
-                            "where \"Sifra Zaposlenog\" = :s and \"Mesec\" = :m order by \"Pocetak\", \"Record\""),
-             {{QStringLiteral("s"), sifra}, {QStringLiteral("m"), month}})) {
-        AttendanceRow a;
-        a.month = r.value(0).toInt();
-        a.kind = r.value(1).toString();
-        a.start = QDate::fromString(r.value(2).toString(), Qt::ISODate);
-        a.end = QDate::fromString(r.value(3).toString(), Qt::ISODate);
-        a.hours = r.value(4).toDouble();
-        a.days = r.value(5).toDouble();
-        a.fromSchedule = r.value(6).toBool();
-        a.part = r.value(7).toString();
+    static const QString sql = QStringLiteral("select %1 from Prisustvo where \"Sifra Zaposlenog\" = :s and \"Mesec\" = :m "
+                                              "order by \"Pocetak\", \"Record\"")
+                                   .arg(kAttendanceColumns);
+    for (const db::Row& r : p->Godina->select(sql, {{QStringLiteral("s"), sifra}, {QStringLiteral("m"), month}}))
+        out << attendanceRow(r, 0);
+    CheckAttendance(sifra, out);
+    return out;
+}
+
+QHash<QString, QList<AttendanceRow>> ReadMonthAttendance(int month)
+{
+    QHash<QString, QList<AttendanceRow>> out;
+    TPodaciF* p = PodaciF();
+    if (!p || !p->Godina->isConnected())
+        return out;
+    static const QString sql = QStringLiteral("select \"Sifra Zaposlenog\", %1 from Prisustvo where \"Mesec\" = :m and "
+                                              "\"Sifra Zaposlenog\" is not null order by \"Sifra Zaposlenog\", "
+                                              "\"Pocetak\", \"Record\"")
+                                   .arg(kAttendanceColumns);
+    QList<AttendanceRow>* rows = nullptr;
+    QString code;
+    p->Godina->forEachRow(sql, {{QStringLiteral("m"), month}}, [&](const db::Row& r) {
+        const QString c = r.value(0).toString();
+        if (!rows || c != code) {
+            code = c;
+            rows = &out[code];
+        }
+        rows->append(attendanceRow(r, 1));
+    });
+    return out;
+}
+
+void CheckAttendance(const QString& sifra, const QList<AttendanceRow>& rows)
+{
+    for (const AttendanceRow& a : rows)
         if (const QString refused = AttendanceHoursRefusal(a.hours, a.start, a.end); !refused.isEmpty())
             throw db::Refused(u("Prisustvo zaposlenog %1 (%2, od %3): %4")
                                   .arg(sifra, a.kind, core::formatDate(a.start), refused));
-        out << a;
-    }
-    return out;
 }
 
 QString AttendanceHoursRefusal(double hours, const QDate& start, const QDate& end)

@@ -152,6 +152,14 @@ struct AttendanceRow {
 // A row whose hours its days cannot hold (stored before they were refused)
 // is refused with db::Refused naming the employee and the row.
 QList<AttendanceRow> ReadAttendance(const QString& sifra, int month);
+// The attendance rows of every employee for a payroll month, by employee
+// code, each employee's in the order ReadAttendance reads them (one read for
+// a run of many employees). Unchecked: CheckAttendance refuses them as
+// ReadAttendance does, when an employee's rows are taken.
+QHash<QString, QList<AttendanceRow>> ReadMonthAttendance(int month);
+// Throws ReadAttendance's db::Refused for the first of the employee's rows
+// whose hours its days cannot hold.
+void CheckAttendance(const QString& sifra, const QList<AttendanceRow>& rows);
 // Empty when `hours` fit the days [start, end) of an attendance row (0 up to 24
 // a day); otherwise the refusal, naming the field by its caption.
 QString AttendanceHoursRefusal(double hours, const QDate& start, const QDate& end);

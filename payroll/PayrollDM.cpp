@@ -1,5 +1,6 @@
 #include "payroll/PayrollDM.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 #include "hr/HrData.h"
@@ -100,6 +101,18 @@ private:
     QHash<NameKey, db::Field*> m_map;
 };
 
+// What ReadRunInputs keeps for a run, by employee code.
+struct TPayrollDM::RunInputs {
+    int month = 0, year = 0, part = 0;
+    bool withFirstPart = false;   // the run's rows read a first part (not the first half of a month in two)
+    bool loanTable = false;       // Kadr_Zapo_Kred is there
+    QHash<QString, QList<hr::AttendanceRow>> attendance;   // unchecked (hr::CheckAttendance when taken)
+    QHash<QString, Values> earlier;   // the hours of the first row of an earlier part of the month
+    QHash<QString, std::vector<MonthEarnings>> history;   // newest first, at most twelve
+    QHash<QString, FirstPart> firstPart[2];   // the rows', the twins': only employees with a first part
+    QHash<QString, Num> earlierGross[2];
+};
+
 namespace {
 
 // Reads every data field of the current record; a null one is left out (a
@@ -156,15 +169,16 @@ std::vector<db::FieldType> typesOf(const db::TableDef& def, const QStringList& c
     return types;
 }
 
-// Values of a select's row by the columns it read and their declared types.
-Values fromRow(const QStringList& columns, const std::vector<db::FieldType>& types, const db::Row& r)
+// Values of a select's row by the columns it read and their declared types
+// (the first of them at `at`).
+Values fromRow(const QStringList& columns, const std::vector<db::FieldType>& types, const db::Row& r, int at = 0)
 {
     Values v;
     v.reserve(columns.size());
     v.setLoading(true);
-    for (int i = 0; i < columns.size() && i < r.size() && size_t(i) < types.size(); ++i) {
+    for (int i = 0; i < columns.size() && at + i < r.size() && size_t(i) < types.size(); ++i) {
         const QString& n = columns.at(i);
-        const QVariant& x = r.at(i);
+        const QVariant& x = r.at(at + i);
         if (x.isNull()) {
             v.setNull(n);
             continue;
@@ -198,6 +212,17 @@ QStringList declaredColumns(const db::TableDef& def)
     for (const db::FieldDef& f : def.fields)
         l.append(f.name);
     return l;
+}
+
+// The register's stored columns (Zaposleni) and their declared types.
+struct StoredColumns {
+    QStringList names;
+    std::vector<db::FieldType> types;
+};
+const StoredColumns& storedColumns(const db::TableDef& zap)
+{
+    static const StoredColumns c{declaredColumns(zap), typesOf(zap, declaredColumns(zap))};
+    return c;
 }
 
 // Writes the values set by a calculation into the record, with the field
@@ -428,6 +453,107 @@ void setNum(db::Field& f, const Num& v)
         f.setAsCurrency(v.toCurrency());
     else
         f.setAsFloat(v.toDouble());
+}
+
+// The statements of a calculation's inputs, read for one employee or, for a
+// run, for all of them at once (ordered by employee, its code first).
+
+// The twelve months before the row's: earnings, hours, own sources.
+const QString kHistoryColumns = QStringLiteral(
+    "money_sum((s.\"8\"+s.\"16\"+s.\"12\")-s.\"6a\"), "
+    "money_sum(s.\"11s\"+s.\"2s\"+s.\"2as\"+s.\"2bs\"+s.\"2cs\"), s.\"Godina\", s.\"Mesec\", money_sum(s.\"6a\")");
+const QString kHistoryWhere = QStringLiteral("s.\"Godina\" <= :y and not (s.\"Godina\" = :y and s.\"Mesec\" = :m) and "
+                                             "s.\"Int1DeoAkontacija\" <> 0");
+
+MonthEarnings monthEarningsOf(const db::Row& r, int at)
+{
+    return {Num::fromDouble(r.value(at).toDouble()), Num::fromDouble(r.value(at + 1).toDouble()),
+            Num::fromDouble(r.value(at + 4).toDouble())};
+}
+
+// The sums of the month's first part (Deo 1, St "2").
+const QString kFirstPartColumns = QStringLiteral(
+    "money_sum(s.\"24\"), money_sum(s.\"141s\"*s.\"Int1DeoAkontacija\"), "
+    "money_sum(s.\"142s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131s\"*s.\"Int1DeoAkontacija\"), "
+    "money_sum(s.\"141as\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"143s\"*s.\"Int1DeoAkontacija\"), "
+    "money_sum(s.\"144s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131as\"*s.\"Int1DeoAkontacija\"), "
+    "money_sum(s.\"132s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"151\"*s.\"Int1DeoAkontacija\"), "
+    "money_sum(s.\"Osn\"), money_sum(s.\"23\"), "
+    "money_sum(s.\"8B\"+s.\"9B\"+s.\"9aB\"+s.\"9bB\"+s.\"9cB\"+s.\"10B\"+s.\"11B\"+s.\"12B\"+s.\"14B\"+"
+    "s.\"15B\"+s.\"17B\"+s.\"18B\"+s.\"19B\"+s.\"20B\"+s.\"10aB\"+s.\"StaresinstvoB\"+s.\"PrekoNormeB\"+"
+    "coalesce(s.\"152B\", 0)), "
+    "money_sum(s.\"OsnovicaDoprinosi\"), money_sum(s.\"OsnovicaPorez\"), money_sum(s.\"KorOsn\"), "
+    "money_sum(s.\"15SO\"), money_sum(s.\"Sopst_Neto_cur\"), money_sum(s.\"261\"), money_sum(s.\"Sin\"), "
+    "money_sum(s.\"Samodoprinos\"), money_sum(s.\"Budzet_Porez_cur\"), money_sum(s.\"Budzet_Dopr_cur\"), "
+    "money_sum(s.\"Sopst_Porez_cur\"), money_sum(s.\"Sopst_Dopr_cur\"), money_sum(s.\"KorOsnB\"), "
+    "money_sum(s.\"KorOsnSO\"), money_sum(s.\"PIO\"), money_sum(s.\"Zdrav\"), money_sum(s.\"Zapo\"), "
+    "money_sum(s.\"DblPIOPosl\"), money_sum(s.\"DblZapoPosl\")");
+const QString kFirstPartWhere =
+    QStringLiteral("s.\"Mesec\" = :m and s.\"Godina\" = :y and s.\"Deo\" = 1 and s.\"St\" = '2'");
+
+FirstPart firstPartOf(const db::Row& r, int at)
+{
+    FirstPart f;
+    int i = at;
+    for (Num* n : {&f.contributions, &f.abs141, &f.abs142, &f.abs131, &f.abs141a, &f.abs143, &f.abs144, &f.abs131a,
+                   &f.abs132, &f.corrective, &f.base, &f.tax, &f.budgetParts, &f.contributionBase, &f.taxBase,
+                   &f.relief, &f.own15, &f.ownNet, &f.deductions, &f.unionDues, &f.selfContribution, &f.budgetTax,
+                   &f.budgetContributions, &f.ownTax, &f.ownContributions, &f.reliefB, &f.reliefSO, &f.pio, &f.zdrav,
+                   &f.zapo, &f.pioEmployer, &f.zapoEmployer})
+        *n = Num::fromDouble(r.value(i++).toDouble());
+    return f;
+}
+
+// MinRad22 of the earlier parts of the month.
+const QString kEarlierGrossWhere = QStringLiteral("o.\"Mesec\" = :m and o.\"Godina\" = :y and o.\"Deo\" < :d");
+
+// The hour columns of the earlier part of the month counted before (kinds
+// other than the two of the payroll window), and its rows.
+const QStringList& earlierHourColumns()
+{
+    static const QStringList l = [] {
+        QStringList l{QStringLiteral("1s"), QStringLiteral("1d")};
+        for (const char* h : {"111s", "112s", "122s", "123s", "124s", "131s", "132s", "141s", "142s", "143s", "2s",
+                              "3s", "122as", "141as", "131as", "112as", "2as", "2bs", "2cs"}) {
+            const QString s = QString::fromLatin1(h);
+            l << s << s.left(s.size() - 1) + QLatin1Char('d');
+        }
+        return l;
+    }();
+    return l;
+}
+const QString kEarlierHoursWhere =
+    QStringLiteral("s.\"Mesec\" = :m and s.\"Godina\" = :y and s.\"Deo\" < :d and s.\"StrVrsta\" not in "
+                   "('Akontacija', 'Obracun zarada')");
+
+// The columns a twin copies from its regular row.
+const char* const kCopiedFromRegular[] = {"7", "7a", "121s", "121d", "144s", "144d", "152", "Prosek3Mes"};
+
+// The regular row a twin takes its inputs from: the first of the twin's
+// year, month, part and employee. Hands each of kCopiedFromRegular to put
+// (its place in the list, the value) and returns the row's Record, 0 when
+// there is none.
+qint64 readRegularOfTwin(db::Database& firma, int year, int month, int part, const QString& code,
+                         const std::function<void(int, const Num&)>& put)
+{
+    static const QString sql = [] {
+        QStringList cols{QStringLiteral("\"Record\"")};
+        for (const char* c : kCopiedFromRegular)
+            cols << QLatin1Char('"') + QString::fromLatin1(c) + QLatin1Char('"');
+        return QStringLiteral("select %1 from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d "
+                              "and \"Sif zaposlenog\" = :c order by \"Record\" limit 1")
+            .arg(cols.join(QStringLiteral(", ")));
+    }();
+    const QList<db::Row> reg = firma.select(sql, {{QStringLiteral("g"), year},
+                                                  {QStringLiteral("m"), month},
+                                                  {QStringLiteral("d"), part},
+                                                  {QStringLiteral("c"), code}});
+    if (reg.isEmpty())
+        return 0;
+    const db::Row& r = reg.first();
+    for (int k = 0; k < int(std::size(kCopiedFromRegular)); ++k)
+        put(k, Num::fromDouble(r.at(k + 1).toDouble()));
+    return r.at(0).toLongLong();
 }
 
 db::Params P(std::initializer_list<std::pair<const char*, QVariant>> list)
@@ -814,6 +940,10 @@ void TPayrollDM::writeFirstPartMark(const QString& code, qint64 month, qint64 ye
     const std::optional<FirstPartMark> mark = std::exchange(m_firstPartMark, std::nullopt);
     if (!mark || mark->oldRules != oldRules || code != mark->code || month != mark->month || year != mark->year)
         return;
+    // a run that writes no first part knows the employees that have one
+    if (const RunInputs* run = m_runInputs ? runInputs(int(month), int(year), m_runInputs->part) : nullptr;
+        run && run->withFirstPart && !run->firstPart[oldRules ? 1 : 0].contains(code))
+        return;
     m_firma->exec(QStringLiteral("update %1 set \"Osn2\" = :o where \"Sif zaposlenog\" = :c and \"Mesec\" = :m and "
                                  "\"Godina\" = :y and \"Deo\" = 1 and \"St\" = '2'")
                       .arg(oldRules ? QStringLiteral("ObraunStalPoStarom") : QStringLiteral("ObraunStal")),
@@ -835,6 +965,39 @@ void TPayrollDM::CheckRowOpen(const QVariant& record)
 
 // ---------------------------------------------------------------- inputs
 
+void TPayrollDM::completeEmployee(Values& e) const
+{
+    e.setLoading(true);   // inputs: nothing of them is written back
+    // the work place's schedule and shares
+    const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
+    const QString place = e.text(QStringLiteral("Sifra radno mesto"));
+    if (sif && !place.isEmpty()) {
+        static const QStringList wp{QStringLiteral("Pon"), QStringLiteral("Uto"), QStringLiteral("Sre"),
+                                    QStringLiteral("Cet"), QStringLiteral("Pet"), QStringLiteral("Sub"),
+                                    QStringLiteral("Ned"), QStringLiteral("Beneficirani staz"),
+                                    QStringLiteral("Dod teren"), QStringLiteral("PrekoNorme_flt")};
+        static const std::vector<db::FieldType> placeTypes = typesOf(*sif, wp);
+        static const QString placeSql =
+            QStringLiteral("select %1 from Sifrarnici where \"Sifrarnik\" = 'Radna mesta' and \"Sifra\" = :s")
+                .arg(columnList(wp));
+        // a work place is read once while the file stays as it is (a run's employees share a few)
+        auto pl = m_placeCache.constFind(place);
+        if (pl == m_placeCache.constEnd()) {
+            const QList<db::Row> w = m_firma->select(placeSql, P({{"s", place}}));
+            pl = m_placeCache.insert(place, w.isEmpty() ? std::optional<Values>()
+                                                        : std::optional<Values>(fromRow(wp, placeTypes, w.first())));
+        }
+        if (const std::optional<Values>& v = *pl) {
+            for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Beneficirani staz"})
+                e.set(QString::fromLatin1(d), v->num(QString::fromLatin1(d)));
+            e.set(QStringLiteral("ProcNepRV"), v->num(QStringLiteral("Dod teren")));
+            e.set(QStringLiteral("PrekoNormeProc"), v->num(QStringLiteral("PrekoNorme_flt")));
+        }
+    }
+    e.set(QStringLiteral("UkKoef"), e.num(QStringLiteral("OsnKoef_flt")) + e.num(QStringLiteral("UkDod_flt")));
+    e.setLoading(false);
+}
+
 Values TPayrollDM::employeeValues(const QString& code) const
 {
     Values e;
@@ -842,43 +1005,14 @@ Values TPayrollDM::employeeValues(const QString& code) const
     if (auto it = m_employeeCache.constFind(code); it != m_employeeCache.constEnd()) {
         e = *it;
     } else if (const db::TableDef* zap = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Zaposleni"))) {
-        static const QStringList cols = declaredColumns(*zap);
-        static const std::vector<db::FieldType> types = typesOf(*zap, cols);
+        const StoredColumns& c = storedColumns(*zap);
         static const QString sql =
             QStringLiteral("select %1 from Zaposleni where \"Sifra\" = :c and \"Status\" = 'stalno zaposlen'")
-                .arg(columnList(cols));
+                .arg(columnList(c.names));
         const QList<db::Row> rows = m_firma->select(sql, P({{"c", code}}));
         if (!rows.isEmpty())
-            e = fromRow(cols, types, rows.first());
-        e.setLoading(true);   // inputs: nothing of them is written back
-        // the work place's schedule and shares
-        const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
-        const QString place = e.text(QStringLiteral("Sifra radno mesto"));
-        if (sif && !place.isEmpty()) {
-            static const QStringList wp{QStringLiteral("Pon"), QStringLiteral("Uto"), QStringLiteral("Sre"),
-                                        QStringLiteral("Cet"), QStringLiteral("Pet"), QStringLiteral("Sub"),
-                                        QStringLiteral("Ned"), QStringLiteral("Beneficirani staz"),
-                                        QStringLiteral("Dod teren"), QStringLiteral("PrekoNorme_flt")};
-            static const std::vector<db::FieldType> placeTypes = typesOf(*sif, wp);
-            static const QString placeSql =
-                QStringLiteral("select %1 from Sifrarnici where \"Sifrarnik\" = 'Radna mesta' and \"Sifra\" = :s")
-                    .arg(columnList(wp));
-            // a work place is read once while the file stays as it is (a run's employees share a few)
-            auto pl = m_placeCache.constFind(place);
-            if (pl == m_placeCache.constEnd()) {
-                const QList<db::Row> w = m_firma->select(placeSql, P({{"s", place}}));
-                pl = m_placeCache.insert(place, w.isEmpty() ? std::optional<Values>()
-                                                            : std::optional<Values>(fromRow(wp, placeTypes, w.first())));
-            }
-            if (const std::optional<Values>& v = *pl) {
-                for (const char* d : {"Pon", "Uto", "Sre", "Cet", "Pet", "Sub", "Ned", "Beneficirani staz"})
-                    e.set(QString::fromLatin1(d), v->num(QString::fromLatin1(d)));
-                e.set(QStringLiteral("ProcNepRV"), v->num(QStringLiteral("Dod teren")));
-                e.set(QStringLiteral("PrekoNormeProc"), v->num(QStringLiteral("PrekoNorme_flt")));
-            }
-        }
-        e.set(QStringLiteral("UkKoef"), e.num(QStringLiteral("OsnKoef_flt")) + e.num(QStringLiteral("UkDod_flt")));
-        e.setLoading(false);
+            e = fromRow(c.names, c.types, rows.first());
+        completeEmployee(e);
         m_employeeCache.insert(code, e);
     }
     // the register's own fields where it has them (coefficient and years of service
@@ -950,6 +1084,11 @@ void TPayrollDM::checkCache() const
     }
     m_cacheStamp = stamp;
     m_cacheInRun = inRun;
+    clearCaches();
+}
+
+void TPayrollDM::clearCaches() const
+{
     m_konstCache.clear();
     m_monthKonstCache.clear();
     m_employeeCache.clear();
@@ -957,6 +1096,106 @@ void TPayrollDM::checkCache() const
     m_unionsCache.clear();
     m_registerOverlay.reset();
     m_earlierPaid.clear();
+    m_runInputs.reset();
+}
+
+void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
+{
+    m_runInputs.reset();
+    if (!NewRowsRun || !m_firma->inTransaction() || RunInputsPerEmployee)
+        return;
+    // everything kept is read again here, inside the run's write: the file as it holds it
+    m_cacheStamp = m_firma->changeStamp();
+    m_cacheInRun = true;
+    clearCaches();
+    auto run = std::make_unique<RunInputs>();
+    run->month = month;
+    run->year = year;
+    run->part = part;
+    run->withFirstPart = !(part == 1 && st.trimmed() == QLatin1String("2"));
+    run->loanTable = m_firma->tableExists(QStringLiteral("Kadr_Zapo_Kred"));
+    const db::Params key = P({{"m", month}, {"y", year}, {"d", part}});
+    // the register's stored values (a code has one row of the permanent staff:
+    // Sifra and Status are unique together) and the union memberships
+    if (const db::TableDef* zap = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Zaposleni"))) {
+        const StoredColumns& c = storedColumns(*zap);
+        static const QString sql = QStringLiteral("select %1 from Zaposleni where \"Status\" = 'stalno zaposlen' and "
+                                                  "\"Sifra\" is not null order by \"Sifra\"")
+                                       .arg(columnList(c.names));
+        const int codeAt = int(c.names.indexOf(QStringLiteral("Sifra")));
+        std::vector<std::pair<QString, Values>> read;
+        m_firma->forEachRow(sql, {}, [&](const db::Row& r) {
+            read.emplace_back(r.value(codeAt).toString(), fromRow(c.names, c.types, r));
+        });
+        m_employeeCache.reserve(qsizetype(read.size()));
+        for (auto& [code, e] : read) {
+            completeEmployee(e);   // the work places by statement, once each
+            if (!m_employeeCache.contains(code))
+                m_employeeCache.insert(code, e);
+            m_unionsCache.insert(code, {});
+        }
+    }
+    m_firma->forEachRow(QStringLiteral("select \"Sifra_zaposlenog\", \"Sifra_sindikata\" from Sifrarnici where "
+                                       "\"Sifra_zaposlenog\" is not null and \"Sifra_sindikata\" is not null "
+                                       "order by \"Sifra_zaposlenog\", \"Record\""),
+                        {}, [&](const db::Row& r) { m_unionsCache[r.at(0).toString()].append(r.at(1).toString()); });
+    run->attendance = hr::ReadMonthAttendance(month);
+    if (const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("ObraunStal"))) {
+        const QStringList& hourCols = earlierHourColumns();
+        static const std::vector<db::FieldType> hourTypes = typesOf(*def, hourCols);
+        static const QString sql = QStringLiteral("select s.\"Sif zaposlenog\", %1 from ObraunStal s where %2 and "
+                                                  "s.\"Sif zaposlenog\" is not null order by s.\"Sif zaposlenog\", s.\"Record\"")
+                                       .arg(columnList(hourCols, QStringLiteral("s.")), kEarlierHoursWhere);
+        m_firma->forEachRow(sql, key, [&](const db::Row& r) {
+            const QString code = r.at(0).toString();
+            if (!run->earlier.contains(code))   // the first row of an earlier part
+                run->earlier.insert(code, fromRow(hourCols, hourTypes, r, 1));
+        });
+    }
+    if (PayrollRunActive) {
+        static const QString sql =
+            QStringLiteral("select s.\"Sif zaposlenog\", %1 from ObraunStal s where s.\"Sif zaposlenog\" is not null and %2 "
+                           "group by s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\" order by s.\"Sif zaposlenog\", "
+                           "s.\"Godina\" desc, s.\"Mesec\" desc")
+                .arg(kHistoryColumns, kHistoryWhere);
+        std::vector<MonthEarnings>* months = nullptr;
+        QString code;
+        m_firma->forEachRow(sql, key, [&](const db::Row& r) {
+            if (!months || r.at(0).toString() != code) {
+                code = r.at(0).toString();
+                months = &run->history[code];
+            }
+            if (months->size() < 12)
+                months->push_back(monthEarningsOf(r, 1));
+        });
+    }
+    if (run->withFirstPart) {
+        const QString tables[2] = {QStringLiteral("ObraunStal"), QStringLiteral("ObraunStalPoStarom")};
+        for (int t = 0; t < 2; ++t) {
+            m_firma->forEachRow(QStringLiteral("select s.\"Sif zaposlenog\", %1 from %2 s where %3 and s.\"Sif zaposlenog\" "
+                                               "is not null group by s.\"Sif zaposlenog\"")
+                                    .arg(kFirstPartColumns, tables[t], kFirstPartWhere),
+                                key, [&](const db::Row& r) { run->firstPart[t].insert(r.at(0).toString(), firstPartOf(r, 1)); });
+            m_firma->forEachRow(QStringLiteral("select o.\"Sif zaposlenog\", money_sum(o.\"MinRad22\") from %1 o where %2 "
+                                               "and o.\"Sif zaposlenog\" is not null group by o.\"Sif zaposlenog\"")
+                                    .arg(tables[t], kEarlierGrossWhere),
+                                key, [&](const db::Row& r) {
+                                    run->earlierGross[t].insert(r.at(0).toString(), Num::fromDouble(r.at(1).toDouble()));
+                                });
+        }
+    }
+    m_runInputs = std::move(run);
+}
+
+void TPayrollDM::ForgetRunInputs() { m_runInputs.reset(); }
+
+const TPayrollDM::RunInputs* TPayrollDM::runInputs(int month, int year, int part) const
+{
+    if (!m_runInputs || !NewRowsRun || !m_firma->inTransaction())
+        return nullptr;
+    checkCache();   // a change from outside lets them go
+    const RunInputs* run = m_runInputs.get();
+    return run && run->month == month && run->year == year && run->part == part ? run : nullptr;
 }
 
 Values TPayrollDM::konstValues(qint64 record) const
@@ -1034,72 +1273,52 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
         in.secondPartWithoutOwnSources = SecondPartWithoutOwnSources;
     }
     in.dialogOwnAmount = Num::fromDouble(DialogOwnAmount);
+    // a row of the run takes its employee's share of what the run read (the
+    // twelve months before and the earlier parts of the month are not its own)
+    const RunInputs* run = runInputs(month, year, part);
     if (in.newPayrollRun) {
-        const QList<db::Row> rows = m_firma->select(
-            QStringLiteral("select money_sum((s.\"8\"+s.\"16\"+s.\"12\")-s.\"6a\"), "
-                           "money_sum(s.\"11s\"+s.\"2s\"+s.\"2as\"+s.\"2bs\"+s.\"2cs\"), s.\"Godina\", s.\"Mesec\", "
-                           "money_sum(s.\"6a\") from ObraunStal s where s.\"Sif zaposlenog\" = :c and s.\"Godina\" <= :y "
-                           "and not (s.\"Godina\" = :y and s.\"Mesec\" = :m) and s.\"Int1DeoAkontacija\" <> 0 "
-                           "group by s.\"Godina\", s.\"Mesec\" order by s.\"Godina\" desc, s.\"Mesec\" desc limit 12"),
-            P({{"c", code}, {"y", year}, {"m", month}}));
-        for (const db::Row& r : rows)
-            in.history.push_back({Num::fromDouble(r.at(0).toDouble()), Num::fromDouble(r.at(1).toDouble()),
-                                  Num::fromDouble(r.at(4).toDouble())});
+        if (run) {
+            if (auto h = run->history.constFind(code); h != run->history.constEnd())
+                in.history = *h;
+        } else {
+            static const QString sql =
+                QStringLiteral("select %1 from ObraunStal s where s.\"Sif zaposlenog\" = :c and %2 group by s.\"Godina\", "
+                               "s.\"Mesec\" order by s.\"Godina\" desc, s.\"Mesec\" desc limit 12")
+                    .arg(kHistoryColumns, kHistoryWhere);
+            for (const db::Row& r : m_firma->select(sql, P({{"c", code}, {"y", year}, {"m", month}})))
+                in.history.push_back(monthEarningsOf(r, 0));
+        }
     }
     const bool firstPart = part == 1 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2");
     if (!firstPart) {
-        static const auto firstPartSqlOf = [](const QString& t) {
-            return QStringLiteral(
-                "select money_sum(s.\"24\"), money_sum(s.\"141s\"*s.\"Int1DeoAkontacija\"), "
-                "money_sum(s.\"142s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131s\"*s.\"Int1DeoAkontacija\"), "
-                "money_sum(s.\"141as\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"143s\"*s.\"Int1DeoAkontacija\"), "
-                "money_sum(s.\"144s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"131as\"*s.\"Int1DeoAkontacija\"), "
-                "money_sum(s.\"132s\"*s.\"Int1DeoAkontacija\"), money_sum(s.\"151\"*s.\"Int1DeoAkontacija\"), "
-                "money_sum(s.\"Osn\"), money_sum(s.\"23\"), "
-                "money_sum(s.\"8B\"+s.\"9B\"+s.\"9aB\"+s.\"9bB\"+s.\"9cB\"+s.\"10B\"+s.\"11B\"+s.\"12B\"+s.\"14B\"+"
-                "s.\"15B\"+s.\"17B\"+s.\"18B\"+s.\"19B\"+s.\"20B\"+s.\"10aB\"+s.\"StaresinstvoB\"+s.\"PrekoNormeB\"+"
-                "coalesce(s.\"152B\", 0)), "
-                "money_sum(s.\"OsnovicaDoprinosi\"), money_sum(s.\"OsnovicaPorez\"), money_sum(s.\"KorOsn\"), "
-                "money_sum(s.\"15SO\"), money_sum(s.\"Sopst_Neto_cur\"), money_sum(s.\"261\"), money_sum(s.\"Sin\"), "
-                "money_sum(s.\"Samodoprinos\"), money_sum(s.\"Budzet_Porez_cur\"), money_sum(s.\"Budzet_Dopr_cur\"), "
-                "money_sum(s.\"Sopst_Porez_cur\"), money_sum(s.\"Sopst_Dopr_cur\"), money_sum(s.\"KorOsnB\"), "
-                "money_sum(s.\"KorOsnSO\"), money_sum(s.\"PIO\"), money_sum(s.\"Zdrav\"), money_sum(s.\"Zapo\"), "
-                "money_sum(s.\"DblPIOPosl\"), money_sum(s.\"DblZapoPosl\") from %1 s where s.\"Sif zaposlenog\" = :c and s.\"Mesec\" = :m and "
-                "s.\"Godina\" = :y and s.\"Deo\" = 1 and s.\"St\" = '2'")
-                .arg(t);
-        };
-        static const QString firstPartSql[2] = {firstPartSqlOf(QStringLiteral("ObraunStal")),
-                                                firstPartSqlOf(QStringLiteral("ObraunStalPoStarom"))};
-        const QList<db::Row> fp = m_firma->select(
-            firstPartSql[oldRules ? 1 : 0],
-            P({{"c", code}, {"m", month}, {"y", year}}));
-        if (!fp.isEmpty()) {
-            const db::Row& r = fp.first();
-            int i = 0;
-            auto next = [&]() { return Num::fromDouble(r.at(i++).toDouble()); };
-            FirstPart& f = in.firstPart;
-            for (Num* n : {&f.contributions, &f.abs141, &f.abs142, &f.abs131, &f.abs141a, &f.abs143, &f.abs144,
-                           &f.abs131a, &f.abs132, &f.corrective, &f.base, &f.tax, &f.budgetParts,
-                           &f.contributionBase, &f.taxBase, &f.relief, &f.own15, &f.ownNet, &f.deductions,
-                           &f.unionDues, &f.selfContribution, &f.budgetTax, &f.budgetContributions, &f.ownTax,
-                           &f.ownContributions, &f.reliefB, &f.reliefSO, &f.pio, &f.zdrav, &f.zapo,
-                           &f.pioEmployer, &f.zapoEmployer})
-                *n = next();
+        const int t = oldRules ? 1 : 0;
+        if (run && run->withFirstPart) {
+            static const FirstPart none = firstPartOf(db::Row(), 0);   // what the sums of no rows give
+            in.firstPart = run->firstPart[t].value(code, none);
+            in.earlierGross = run->earlierGross[t].value(code, Num::fromDouble(0));
+        } else {
+            static const auto firstPartSqlOf = [](const QString& table) {
+                return QStringLiteral("select %1 from %2 s where s.\"Sif zaposlenog\" = :c and %3")
+                    .arg(kFirstPartColumns, table, kFirstPartWhere);
+            };
+            static const QString firstPartSql[2] = {firstPartSqlOf(QStringLiteral("ObraunStal")),
+                                                    firstPartSqlOf(QStringLiteral("ObraunStalPoStarom"))};
+            const QList<db::Row> fp = m_firma->select(firstPartSql[t], P({{"c", code}, {"m", month}, {"y", year}}));
+            if (!fp.isEmpty())
+                in.firstPart = firstPartOf(fp.first(), 0);
+            static const auto earlierGrossSqlOf = [](const QString& table) {
+                return QStringLiteral("select money_sum(o.\"MinRad22\") from %1 o where o.\"Sif zaposlenog\" = :c and "
+                                      "%2 and (:r is null or o.\"Record\" <> :r)")
+                    .arg(table, kEarlierGrossWhere);
+            };
+            static const QString earlierGrossSql[2] = {earlierGrossSqlOf(QStringLiteral("ObraunStal")),
+                                                       earlierGrossSqlOf(QStringLiteral("ObraunStalPoStarom"))};
+            in.earlierGross = Num::fromDouble(
+                m_firma
+                    ->scalar(earlierGrossSql[t], P({{"c", code}, {"m", month}, {"y", year}, {"d", part},
+                                                    {"r", record > 0 ? QVariant(record) : QVariant()}}))
+                    .toDouble());
         }
-        static const auto earlierGrossSqlOf = [](const QString& t) {
-            return QStringLiteral("select money_sum(o.\"MinRad22\") from %1 o where o.\"Sif zaposlenog\" = :c and "
-                                  "o.\"Mesec\" = :m and o.\"Godina\" = :y and o.\"Deo\" < :d and "
-                                  "(:r is null or o.\"Record\" <> :r)")
-                .arg(t);
-        };
-        static const QString earlierGrossSql[2] = {earlierGrossSqlOf(QStringLiteral("ObraunStal")),
-                                                   earlierGrossSqlOf(QStringLiteral("ObraunStalPoStarom"))};
-        in.earlierGross = Num::fromDouble(
-            m_firma
-                ->scalar(earlierGrossSql[oldRules ? 1 : 0],
-                         P({{"c", code}, {"m", month}, {"y", year}, {"d", part},
-                            {"r", record > 0 ? QVariant(record) : QVariant()}}))
-                .toDouble());
     }
     // the deductions are those of the regular row, also for its twin
     const qint64 owner = oldRules ? regularRecord : record;
@@ -1164,24 +1383,30 @@ bool TPayrollDM::hoursOf(Values& row, const Values& e, const QString& code, int 
         in.weekday[i] = e.num(QString::fromLatin1(days[i]));
     in.periodStart = periodStart;
     in.periodEnd = periodEnd;
-    for (const hr::AttendanceRow& a : hr::ReadAttendance(code, month))
-        in.rows.push_back({a.start, a.end, a.fromSchedule, Num::fromDouble(a.hours), a.kind});
-    // the earlier part of the month counted before (kinds other than the two of the window)
-    static const QStringList hourCols = [] {
-        QStringList l{QStringLiteral("1s"), QStringLiteral("1d")};
-        for (const char* h : {"111s", "112s", "122s", "123s", "124s", "131s", "132s", "141s", "142s", "143s", "2s",
-                              "3s", "122as", "141as", "131as", "112as", "2as", "2bs", "2cs"}) {
-            const QString s = QString::fromLatin1(h);
-            l << s << s.left(s.size() - 1) + QLatin1Char('d');
+    // a row of the run takes its employee's share of what the run read (the
+    // earlier parts of the month are not its own)
+    const RunInputs* run = runInputs(month, year.toInt(), part);
+    const auto take = [&](const QList<hr::AttendanceRow>& rows) {
+        for (const hr::AttendanceRow& a : rows)
+            in.rows.push_back({a.start, a.end, a.fromSchedule, Num::fromDouble(a.hours), a.kind});
+    };
+    if (run) {
+        if (auto a = run->attendance.constFind(code); a != run->attendance.constEnd()) {
+            hr::CheckAttendance(code, *a);
+            take(*a);
         }
-        return l;
-    }();
+        if (auto e = run->earlier.constFind(code); e != run->earlier.constEnd())
+            in.earlier = &*e;
+        return AttendanceHours(row, in);
+    }
+    take(hr::ReadAttendance(code, month));
+    // the earlier part of the month counted before
+    const QStringList& hourCols = earlierHourColumns();
     const db::TableDef* def = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("ObraunStal"));
     static const QString earlierSql =
-        QStringLiteral("select %1 from ObraunStal s where s.\"Mesec\" = :m and s.\"Godina\" = :y and "
-                       "s.\"Sif zaposlenog\" = :c and s.\"Deo\" < :d and s.\"StrVrsta\" not in ('Akontacija', "
-                       "'Obracun zarada') and (:r is null or s.\"Record\" <> :r) order by s.\"Record\" limit 1")
-            .arg(columnList(hourCols, QStringLiteral("s.")));
+        QStringLiteral("select %1 from ObraunStal s where %2 and s.\"Sif zaposlenog\" = :c and "
+                       "(:r is null or s.\"Record\" <> :r) order by s.\"Record\" limit 1")
+            .arg(columnList(hourCols, QStringLiteral("s.")), kEarlierHoursWhere);
     const QList<db::Row> earlier = m_firma->select(
         earlierSql,
         P({{"m", month}, {"y", year}, {"c", code}, {"d", part}, {"r", record}}));
@@ -1214,25 +1439,13 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     qint64 regularRecord = 0;
     if (oldRules) {
         // the twin takes its inputs from its own regular row, found by its key
-        const QList<db::Row> reg = m_firma->select(
-            QStringLiteral("select \"Record\", \"7\", \"7a\", \"121s\", \"121d\", \"144s\", \"144d\", \"152\", "
-                           "\"Prosek3Mes\" from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d "
-                           "and \"Sif zaposlenog\" = :c order by \"Record\" limit 1"),
-            P({{"g", year}, {"m", month}, {"d", part}, {"c", code}}));
-        if (!reg.isEmpty()) {
-            const db::Row& r = reg.first();
-            regularRecord = r.at(0).toLongLong();
-            const char* const copied[] = {"7", "7a", "121s", "121d", "144s", "144d", "152", "Prosek3Mes"};
-            for (int i = 0; i < 8; ++i) {
-                db::Field& f = ds[QString::fromLatin1(copied[i])];
-                if (f.dataType() == db::FieldType::Short || f.dataType() == db::FieldType::Long)
-                    f.setAsInteger(Num::fromDouble(r.at(i + 1).toDouble()).roundWhole().numerator() != 0
-                                       ? static_cast<qint64>(Num::fromDouble(r.at(i + 1).toDouble()).roundWhole().numerator())
-                                       : 0);
-                else
-                    setNum(f, Num::fromDouble(r.at(i + 1).toDouble()));   // "7", "7a" run the twin's rules
-            }
-        }
+        regularRecord = readRegularOfTwin(*m_firma, year, month, part, code, [&](int k, const Num& v) {
+            db::Field& f = ds[QString::fromLatin1(kCopiedFromRegular[k])];
+            if (f.dataType() == db::FieldType::Short || f.dataType() == db::FieldType::Long)
+                f.setAsInteger(static_cast<qint64>(v.roundWhole().numerator()));
+            else
+                setNum(f, v);   // "7", "7a" run the twin's rules
+        });
     }
     // the employee's values, for the hours and the calculation alike
     const Values employee = employeeValues(code);
@@ -1324,30 +1537,19 @@ void TPayrollDM::insertTwinOf(const db::Dataset& regular)
     const int month = row.integer(QStringLiteral("Mesec"));
     const int year = row.integer(QStringLiteral("Godina"));
     const int part = row.integer(QStringLiteral("Deo"));
-    qint64 regularRecord = 0;
-    const QList<db::Row> reg = m_firma->select(
-        QStringLiteral("select \"Record\", \"7\", \"7a\", \"121s\", \"121d\", \"144s\", \"144d\", \"152\", "
-                       "\"Prosek3Mes\" from ObraunStal where \"Godina\" = :g and \"Mesec\" = :m and \"Deo\" = :d "
-                       "and \"Sif zaposlenog\" = :c order by \"Record\" limit 1"),
-        P({{"g", year}, {"m", month}, {"d", part}, {"c", code}}));
-    if (!reg.isEmpty()) {
-        const db::Row& r = reg.first();
-        regularRecord = r.at(0).toLongLong();
-        const char* const copied[] = {"7", "7a", "121s", "121d", "144s", "144d", "152", "Prosek3Mes"};
-        for (int k = 0; k < 8; ++k) {
-            const int i = rec.slot(copied[k]);
-            const db::FieldType type = rec.field(i).dataType();
-            if (type == db::FieldType::Short || type == db::FieldType::Long) {
-                rec.setInteger(i, static_cast<qint64>(Num::fromDouble(r.at(k + 1).toDouble()).roundWhole().numerator()));
-            } else {
-                rec.setNum(i, Num::fromDouble(r.at(k + 1).toDouble()));
-                if (i == s7)
-                    rule7();
-                else if (i == s7a)
-                    rule7a();
-            }
+    const qint64 regularRecord = readRegularOfTwin(*m_firma, year, month, part, code, [&](int k, const Num& v) {
+        const int i = rec.slot(kCopiedFromRegular[k]);
+        const db::FieldType type = rec.field(i).dataType();
+        if (type == db::FieldType::Short || type == db::FieldType::Long) {
+            rec.setInteger(i, static_cast<qint64>(v.roundWhole().numerator()));
+        } else {
+            rec.setNum(i, v);
+            if (i == s7)
+                rule7();
+            else if (i == s7a)
+                rule7a();
         }
-    }
+    });
     const Values employee = employeeValues(code);
     {
         // the hours of the period, as a new row's
@@ -1514,7 +1716,8 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
                          P({{"s", bank}}))
                 .toString();
         };
-        if (m_firma->tableExists(QStringLiteral("Kadr_Zapo_Kred"))) {
+        const RunInputs* run = runInputs(month.toInt(), year.toInt(), part);
+        if (run ? run->loanTable : m_firma->tableExists(QStringLiteral("Kadr_Zapo_Kred"))) {
             QString partRule;
             if (st != QLatin1String("1"))
                 partRule = part == 1 ? QStringLiteral(" and k.\"Deo_zarade\" in ('prvi', 'oba dela')")

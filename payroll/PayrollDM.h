@@ -78,6 +78,10 @@ public:
     // A run's new twins go through their dataset (append, post) instead of by
     // statement (insertTwinOf): both store the same row (tests hold them so).
     bool TwinsThroughDataset = false;
+    // A run reads its employees' inputs one employee at a time, as the post of
+    // a single row does, instead of once for all (ReadRunInputs): both store
+    // the same rows (tests hold them so).
+    bool RunInputsPerEmployee = false;
     double DialogOwnAmount = 0;            // "Sopstveni izvori (iznos):" of the new-payroll dialog
     // The correction variant; posts with PayrollCorrection set refuse while it is empty.
     std::function<void(db::Dataset&)> CalculatePayrollCorrection;
@@ -121,6 +125,19 @@ public:
 
     TPodaciF& podaci() const { return m_podaci; }
 
+    // A run's inputs read once for all its employees: the register's stored
+    // values, the union memberships, the month's attendance, the earlier part
+    // of the month, the twelve months before it and the first part's sums and
+    // earlier gross of the rows and the twins, each by one statement ordered by
+    // employee; a calculation of a new row of the run's month, year and part
+    // (st: its "St") then takes its employee's share of each. Read inside the
+    // run's write (NewRowsRun set, the firm's transaction open), which writes
+    // none of them (its rows are of one part, later than the parts read);
+    // they go with ForgetRunInputs, the end of the write or a change of the
+    // file from outside.
+    void ReadRunInputs(int month, int year, int part, const QString& st);
+    void ForgetRunInputs();
+
     // Every data field of the current record of ds as named values, and the
     // values a calculation set written back (the pair rules and calculated
     // fields held back while writing).
@@ -139,6 +156,11 @@ private:
     bool readAttendanceHours(db::Dataset& ds, const Values& employee, const QString& code, int month,
                              const QDate& periodStart, const QDate& periodEnd, int part);
     Values employeeValues(const QString& code) const;
+    // the register's stored values of an employee completed with the work place's schedule and shares
+    void completeEmployee(Values& e) const;
+    struct RunInputs;
+    // the run's inputs for a row of the month, year and part; null when they do not hold
+    const RunInputs* runInputs(int month, int year, int part) const;
     Values konstValues(qint64 record) const;
     QStringList unionsOf(const QString& code) const;   // the employee's union memberships
     void calcFields(db::Dataset& ds);
@@ -157,6 +179,7 @@ private:
     db::Database* m_firma;
     void tellPending();
     void checkCache() const;
+    void clearCaches() const;
     friend class PostKeepsCache;
     FieldCache& fieldsOf(const db::Dataset& ds) const;
 
@@ -202,6 +225,7 @@ private:
     };
     mutable std::optional<RegisterOverlay> m_registerOverlay;
     mutable QHash<QString, Num> m_earlierPaid;
+    mutable std::unique_ptr<RunInputs> m_runInputs;   // ReadRunInputs
     // fields by name of the datasets the rules write (this module's and Konst)
     mutable std::map<const db::Dataset*, std::unique_ptr<FieldCache>> m_fieldCaches;   // RanijeIsplaceno by employee, year, month and part
 };

@@ -56,6 +56,7 @@ struct RunFlags {
         dm.RebuildPayrollDeductions = false;
         dm.RefreshPayrollInputs = false;
         dm.DialogOwnAmount = 0;
+        dm.ForgetRunInputs();
         for (db::Dataset* ds : {static_cast<db::Dataset*>(dm.ObracStal), static_cast<db::Dataset*>(dm.tblObracStalPoStarom)})
             if (ds->isEditing())
                 try {
@@ -239,6 +240,8 @@ RunResult RunMonthlyPayroll(const RunParams& prm, const std::function<void(int, 
         dm.NewRowsRun = true;
         dm.DialogOwnAmount = prm.ownAmount;
         dm.RunKonstRecord = dm.DuplicateKonst(konst);
+        // every employee's inputs, each kind by one statement, read under the write lock
+        dm.ReadRunInputs(prm.month, year, deo, st);
 
         CalculatedFieldsHeld held(dm);   // the rows' names and sums follow once, after the run
         ControlsHeld quiet({dm.ObracStal, dm.tblObracStalPoStarom, dm.ObraunStalOdb});

@@ -584,3 +584,104 @@ TEST_F(RunTest, AVariedMonthStoresTheRecordedRows)
     }
     dm->TwinsThroughDataset = false;
 }
+
+TEST_F(RunTest, InputsReadOnceForAllEmployeesStoreWhatReadingThemOneByOneStores)
+{
+    variedMonth();
+    // months paid before: 14 for 002 (the newest twelve count, one of them in
+    // two parts, one row no advance counts), twelve for 005, two for 003
+    const auto paid = [&](const char* code, int year, int month, int deo, double gross, double hours, int counts) {
+        firma().exec(QStringLiteral("insert into ObraunStal (\"Sif zaposlenog\", \"Godina\", \"Mesec\", \"Deo\", \"St\", "
+                                    "\"StrVrsta\", \"8\", \"16\", \"12\", \"6a\", \"11s\", \"2s\", \"2as\", \"2bs\", \"2cs\", "
+                                    "\"Int1DeoAkontacija\") values (:c, :y, :m, :d, '1', 'Obracun zarada', :g, 100, 50, 10, "
+                                    ":h, 4, 0, 0, 0, :i)"),
+                     {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("y"), year},
+                      {QStringLiteral("m"), month}, {QStringLiteral("d"), deo}, {QStringLiteral("g"), gross},
+                      {QStringLiteral("h"), hours}, {QStringLiteral("i"), counts}});
+    };
+    for (int k = 0; k < 14; ++k) {
+        const int year = k < 3 ? kYear : kYear - 1, month = k < 3 ? 3 - k : 12 - (k - 3);
+        paid("002", year, month, 1, 60000 + 1000 * k, 160 + k, 1);
+        if (k == 4)
+            paid("002", year, month, 2, 7000, 8, 1);
+        if (k == 6)
+            paid("002", year, month, 2, 90000, 1, 0);
+    }
+    for (int m = 1; m <= 12; ++m)
+        paid("005", m <= 3 ? kYear : kYear - 1, m <= 3 ? m : m, 1, 80000 + 500 * m, 168, 1);
+    paid("003", kYear, 3, 1, 50000, 150, 1);
+    paid("003", kYear, 2, 1, 52000, 150, 1);
+    // attendance no calculation takes: an employee left out of the run whose
+    // hours its days cannot hold, and another month's
+    addEmployee(QStringLiteral("006"), 12);
+    firma().exec(QStringLiteral("update Zaposleni set \"BlnNijeAktivan\" = 1 where \"Sifra\" = '006'"));
+    podaci().Godina->exec(QStringLiteral(
+        "insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
+        "\"Broj radnih sati U\", \"Br radnih iz rv\") values ('006', 4, 'Godišnji odmor', '2024-04-08', "
+        "'2024-04-09', 40, 1), ('003', 3, 'Godišnji odmor', '2024-03-11', '2024-03-13', 16, 1), "
+        "('002', 4, 'Bolovanje do 30 dana', '2024-04-15', '2024-04-17', 16, 1)"));
+    stal().refresh();
+    QStringList stored[2];
+    for (const bool once : {true, false}) {
+        dm->RunInputsPerEmployee = !once;
+        ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
+        // an earlier part of another kind, in the rows and the twins
+        for (const char* t : {"ObraunStal", "ObraunStalPoStarom"})
+            firma().exec(QStringLiteral("insert into %1 (\"Sif zaposlenog\", \"Godina\", \"Mesec\", \"Deo\", \"St\", "
+                                        "\"StrVrsta\", \"1s\", \"1d\", \"124s\", \"124d\", \"MinRad22\", \"24\", "
+                                        "\"Int1DeoAkontacija\") values ('003', %2, 4, 1, '2', 'Dodatak', 16, 2, 8, 1, "
+                                        "4000, 300, 1)")
+                             .arg(QString::fromLatin1(t))
+                             .arg(kYear));
+        ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 5);
+        stored[once ? 0 : 1] = storedRows();
+        // what the average and the hours read made of it
+        const auto value = [&](const char* column, const char* code) {
+            return firma()
+                .scalar(QStringLiteral("select \"%1\" from ObraunStal where \"Sif zaposlenog\" = :c and \"Godina\" = :y "
+                                       "and \"Mesec\" = 4 and \"Deo\" = 2")
+                            .arg(QString::fromLatin1(column)),
+                        {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("y"), kYear}})
+                .toDouble();
+        };
+        EXPECT_EQ(value("Prosek3MesOK", "002"), 0);   // twelve months or more
+        EXPECT_EQ(value("Prosek3MesOK", "005"), 0);
+        EXPECT_EQ(value("Prosek3MesOK", "003"), 1);
+        EXPECT_GT(value("122s", "002"), 0);
+        for (int part = 2; part >= 1; --part)
+            payroll::DeletePayrollRun({4, part});
+    }
+    dm->RunInputsPerEmployee = false;
+    EXPECT_EQ(stored[0].join(QLatin1Char('\n')).toStdString(), stored[1].join(QLatin1Char('\n')).toStdString());
+}
+
+TEST_F(RunTest, ARunReadsItsInputsInsideItsWriteAsTheFileHoldsThem)
+{
+    // another workstation changes the register (002), the attendance (003) and
+    // a first part (004) right before the run takes the write lock: the run
+    // sees all of it
+    for (const char* c : {"002", "003", "004"})
+        addEmployee(QString::fromLatin1(c), 10);
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 4);
+    db::testing::OtherWorkstation other(firma());
+    db::testing::OtherWorkstation year(*podaci().Godina);
+    other.atNextWriteOf(firma(), [&](db::Database& f) {
+        f.exec(QStringLiteral("update Zaposleni set \"OsnKoef_flt\" = 20 where \"Sifra\" = '002'"));
+        f.exec(QStringLiteral("update ObraunStal set \"24\" = \"24\" + 1000 where \"Sif zaposlenog\" = '004'"));
+        year.exec(QStringLiteral("insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", "
+                                 "\"Kraj\", \"Broj radnih sati U\", \"Br radnih iz rv\") values ('003', 4, "
+                                 "'Godišnji odmor', '2024-04-22', '2024-04-24', 16, 1)"));
+    });
+    ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 4);
+    const auto value = [&](const char* column, const char* code) {
+        return firma()
+            .scalar(QStringLiteral("select \"%1\" from ObraunStal where \"Sif zaposlenog\" = :c and \"Deo\" = 2")
+                        .arg(QString::fromLatin1(column)),
+                    {{QStringLiteral("c"), QString::fromLatin1(code)}})
+            .toDouble();
+    };
+    EXPECT_GT(value("5", "002"), value("5", "001") * 1.5);   // the new coefficient
+    EXPECT_EQ(value("124s", "003"), 16);                      // the new attendance
+    EXPECT_EQ(value("124s", "001"), 0);
+    EXPECT_NEAR(value("24", "004"), value("24", "001") - 1000, 0.005);   // the first part as changed
+}
