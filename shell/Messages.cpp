@@ -1,6 +1,7 @@
 #include "shell/Messages.h"
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
@@ -207,6 +208,31 @@ int ShowNumberedMessage(int number, const QString& caption, int kind, const QStr
 QString LogFilePath()
 {
     return core::joinPath(core::programFolder(), QStringLiteral("log.txt"));
+}
+
+QString LogTail(qint64 maxBytes)
+{
+    const QFileInfo info(LogFilePath());
+    QFile f(info.filePath());
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return QString();
+    // The log only grows: of a large one the last lines are what is looked for.
+    const qint64 size = f.size();
+    const qint64 from = qMax<qint64>(0, size - maxBytes);
+    if (from > 0 && !f.seek(from - 1))
+        return QString();
+    QByteArray bytes = f.read(maxBytes + (from > 0 ? 1 : 0));
+    QString shown;
+    if (from > 0) {
+        // the line cut by the limit is left out whole (the byte before the
+        // tail tells whether the tail begins a line)
+        const qsizetype lineEnd = bytes.indexOf('\n');
+        bytes.remove(0, lineEnd < 0 ? bytes.size() : lineEnd + 1);
+        const auto mb = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
+        shown = QStringLiteral("(Stariji redovi log fajla nisu prikazani: prikazano je poslednjih %1 MB od %2 MB.)\n")
+                    .arg(mb(maxBytes), mb(size));
+    }
+    return shown + core::fromCp1250(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 void WriteLog(const QString& text)

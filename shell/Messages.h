@@ -25,6 +25,13 @@ void WriteLog(const QString& text);
 // Full path of log.txt (in the program folder).
 QString LogFilePath();
 
+// The log as the log viewer shows it: the text of log.txt (line ends as "\n"),
+// of a log past `maxBytes` only its last lines within the last `maxBytes`,
+// from the beginning of a line, under a first line saying that the older lines
+// are left out; empty when there is no log (or what has its name is no file).
+inline constexpr qint64 kLogShownBytes = qint64(2) << 20;
+QString LogTail(qint64 maxBytes = kLogShownBytes);
+
 // True once a log write has failed in this run (for tests and the log viewer).
 bool LogWriteFailed();
 void ResetLogWriteFailed();

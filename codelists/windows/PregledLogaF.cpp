@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include "platform/core/Encoding.h"
 #include "platform/ui/ChildWindows.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Widgets.h"
@@ -42,11 +41,8 @@ void TPregledLogaF::FormActivate()
 {
     if (windowTitle() != QLatin1String("Pregled Log fajla"))
         return;
-    QFile f(shell::LogFilePath());
-    if (f.exists() && f.open(QIODevice::ReadOnly))
-        RichEdit1->setPlainText(core::fromCp1250(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else
-        RichEdit1->clear();
+    // a log of years is shown by its last lines only (shell::LogTail)
+    RichEdit1->setPlainText(shell::LogTail());
     RichEdit1->moveCursor(QTextCursor::End);
 }
 

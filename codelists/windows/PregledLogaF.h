@@ -1,6 +1,6 @@
 #pragma once
 // The log viewer: shows log.txt of the program folder as it is whenever the
-// window becomes active, and deletes it on request.
+// window becomes active (of a large log its last lines), and deletes it on request.
 #include <QWidget>
 
 class QPlainTextEdit;

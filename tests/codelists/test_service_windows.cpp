@@ -15,6 +15,7 @@
 #include "codelists/windows/DirektBazaF.h"
 #include "codelists/windows/OpcijeF.h"
 #include "codelists/windows/PregledLogaF.h"
+#include "platform/core/Encoding.h"
 #include "platform/core/Locale.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataAware.h"
@@ -420,6 +421,57 @@ TEST_F(ServiceWindowTest, TheLogViewerShowsTheLogOfTheMomentAndDeletesIt)
     w.setWindowTitle(QStringLiteral("Drugo"));
     w.FormActivate();
     EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+}
+
+// A log of years is shown by its last lines: at most the last 2 MB, from the
+// beginning of a line, under a line saying that the older lines are left out.
+TEST_F(ServiceWindowTest, TheLogViewerShowsOfAHugeLogOnlyItsLastLines)
+{
+    // Where the shown part begins: the whole log within the limit, else the
+    // lines that begin within the last bytes.
+    const auto writeLog = [](const QByteArray& bytes) {
+        QFile f(shell::LogFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    writeLog("aa\r\nbb\r\ncc\r\n");   // 12 bytes: lines at 0, 4 and 8
+    const QString notice = QStringLiteral("(Stariji redovi log fajla nisu prikazani: prikazano je poslednjih 1 MB od 1 MB.)\n");
+    struct Case { qint64 max; QString shown; };
+    for (const Case& c : {Case{12, QStringLiteral("aa\nbb\ncc\n")}, Case{100, QStringLiteral("aa\nbb\ncc\n")},
+                          Case{8, notice + QStringLiteral("bb\ncc\n")}, Case{7, notice + QStringLiteral("cc\n")},
+                          Case{2, notice}}) {
+        SCOPED_TRACE(c.max);
+        EXPECT_EQ(shell::LogTail(c.max), c.shown);
+    }
+
+    // 24 MB of lines, the last with letters of the log's code page: the window
+    // shows the last 2 MB of them and never the line the limit cuts.
+    QByteArray big;
+    big.reserve(25 << 20);
+    int lines = 0;
+    while (big.size() < (24 << 20))
+        big += "(01.03.2024-10:00:00) | Red " + QByteArray::number(++lines) + " log fajla koji raste godinama\r\n";
+    big += core::toCp1250(QStringLiteral("(01.03.2024-10:00:01) | Poslednji red šđčćž\r\n"));
+    writeLog(big);
+    TPregledLogaF w;
+    w.setWindowTitle(QStringLiteral("Pregled Log fajla"));
+    w.FormActivate();
+    const QString shown = w.RichEdit1->toPlainText();
+    EXPECT_LE(shown.size(), (2 << 20) + 200);
+    EXPECT_GT(shown.size(), (2 << 20) * 9 / 10);   // the line ends shown as one character
+    const QStringList got = shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(got.size(), 2);
+    EXPECT_EQ(got.first(), QStringLiteral("(Stariji redovi log fajla nisu prikazani: prikazano je poslednjih 2 MB od 25 MB.)"));
+    EXPECT_TRUE(got[1].startsWith(QStringLiteral("(01.03.2024-10:00:00) | Red "))) << got[1].toStdString();
+    EXPECT_TRUE(got[1].endsWith(QStringLiteral(" log fajla koji raste godinama"))) << got[1].toStdString();
+    EXPECT_EQ(got[got.size() - 2], QStringLiteral("(01.03.2024-10:00:00) | Red %1 log fajla koji raste godinama").arg(lines));
+    EXPECT_EQ(got.last(), QStringLiteral("(01.03.2024-10:00:01) | Poslednji red šđčćž"));
+    // What has the log's name but is no file shows nothing.
+    ASSERT_TRUE(QFile::remove(shell::LogFilePath()));
+    ASSERT_TRUE(QDir().mkdir(shell::LogFilePath()));
+    w.FormActivate();
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+    ASSERT_TRUE(QDir().rmdir(shell::LogFilePath()));
 }
 
 TEST_F(ServiceWindowTest, DirectAccessListsTheTablesOfAFolderByTitleAndEditsThem)
