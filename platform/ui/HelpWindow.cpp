@@ -37,23 +37,31 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpText"));
     m_browser->setOpenLinks(false);
-    // Links between topics stay in this window; nothing else is followed.
+    // Links between topics of the help folder stay in this window; nothing
+    // else is followed.
     connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.isRelative() || url.isLocalFile())
             showTopic(QFileInfo(QFileInfo(m_path).dir(), url.isLocalFile() ? url.toLocalFile() : url.path())
-                          .absoluteFilePath());
+                          .absoluteFilePath(),
+                      m_folder);
     });
     l->addWidget(m_browser);
     resize(560, 600);
 }
 
-bool HelpWindow::showTopic(const QString& path)
+bool HelpWindow::showTopic(const QString& path, const QString& folder)
 {
+    const QFileInfo info(path);
+    // the page itself, a link followed to its end, lies within the help folder
+    const QString within = QFileInfo(folder.isEmpty() ? info.absolutePath() : folder).canonicalFilePath();
+    if (within.isEmpty() || !info.canonicalFilePath().startsWith(within + QLatin1Char('/')))
+        return false;
     QFile f(path);
-    if (!QFileInfo(path).isFile() || f.size() > kMaxPage || !f.open(QIODevice::ReadOnly))
+    if (!info.isFile() || f.size() > kMaxPage || !f.open(QIODevice::ReadOnly))
         return false;
     const QString html = QString::fromUtf8(f.read(kMaxPage));
     m_path = path;
+    m_folder = within;
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("<title>(.*?)</title>"), QRegularExpression::CaseInsensitiveOption |
                                                                       QRegularExpression::DotMatchesEverythingOption)
@@ -96,6 +104,6 @@ void HelpWindow::keyPressEvent(QKeyEvent* e)
 
 QString HelpWindow::topicText() const { return m_browser->toPlainText(); }
 
-bool showHelpPage(const QString& path) { return HelpWindow::instance()->showTopic(path); }
+bool showHelpPage(const QString& path, const QString& folder) { return HelpWindow::instance()->showTopic(path, folder); }
 
 } // namespace ui

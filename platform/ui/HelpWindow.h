@@ -18,8 +18,11 @@ public:
     static HelpWindow* instance();
 
     // Shows the page and brings the window up; false (nothing changed) when the
-    // page cannot be read or is larger than a topic page can be.
-    bool showTopic(const QString& path);
+    // page cannot be read, is larger than a topic page can be or lies outside
+    // `folder` (the help folder; empty: the page's own folder). A link on the
+    // page is followed only to a page of the same folder: one that leads out of
+    // it (by its path or as a symbolic link) is not followed.
+    bool showTopic(const QString& path, const QString& folder = {});
     QString topicPath() const { return m_path; }
     QString topicTitle() const { return m_title; }   // the page's <title>
     QString topicText() const;                       // the page as plain text
@@ -31,10 +34,11 @@ private:
     explicit HelpWindow(QWidget* parent = nullptr);
     QTextBrowser* m_browser;
     QString m_path;
+    QString m_folder;   // canonical: the pages the links may lead to lie below it
     QString m_title;
 };
 
-// HelpWindow::instance()->showTopic(path).
-bool showHelpPage(const QString& path);
+// HelpWindow::instance()->showTopic(path, folder).
+bool showHelpPage(const QString& path, const QString& folder = {});
 
 } // namespace ui

@@ -39,11 +39,13 @@ QString HelpFile(const QObject* window)
     return window ? window->property("helpFile").toString() : QString();
 }
 
+QString HelpFolder() { return core::resolvePath(core::joinPath(core::programFolder(), QStringLiteral("Pomoc"))); }
+
 QString HelpPage(const QString& fileName)
 {
     if (fileName.isEmpty())
         return QString();
-    const QString root = core::resolvePath(core::joinPath(core::programFolder(), QStringLiteral("Pomoc")));
+    const QString root = HelpFolder();
     const QString rootReal = QFileInfo(root).canonicalFilePath();
     if (rootReal.isEmpty())
         return QString();
@@ -98,7 +100,7 @@ bool ShowHelpPath(const QString& path)
         opener()(path);
         return true;
     }
-    return ui::showHelpPage(path);
+    return ui::showHelpPage(path, HelpFolder());
 }
 
 void SetHelpOpener(std::function<void(const QString&)> f) { opener() = std::move(f); }

@@ -22,6 +22,8 @@ QString HelpFile(const QObject* window);
 // their order, that holds it as a file of its own (a link that leads out of
 // Pomoc is passed over); empty when none does.
 QString HelpPage(const QString& fileName);   // "54.html"
+QString HelpFolder();                        // the program folder's Pomoc
+
 
 // The topic page of a context: <context>.html.
 QString HelpTopicPath(int context);
@@ -42,6 +44,7 @@ QString WindowTopicPath(const QWidget* window);
 void InstallHelpKey(QWidget* main, std::function<void()> mainTopic);
 
 // Opens a topic page in the help window (or the opener of the tests); false when path is empty.
+// The window follows the page's links only to pages of HelpFolder().
 bool ShowHelpPath(const QString& path);
 
 // Opens the topic of a context in the help window; false (and nothing shown) when

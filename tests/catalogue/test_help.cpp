@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "shell/windows/Help.h"
 #include "shell/Program.h"
 #include "tests/catalogue/Catalogue.h"
@@ -179,4 +182,43 @@ TEST_F(HelpTopics, ALinkOutOfTheHelpFolderIsNoTopic)
     EXPECT_TRUE(shell::HelpTopicPath(54).isEmpty());
     ASSERT_TRUE(QFile::copy(outside, core::joinPath(pomoc, QStringLiteral("payroll"), QStringLiteral("55.html"))));
     EXPECT_FALSE(shell::HelpTopicPath(55).isEmpty());
+}
+
+// A link on a page is followed only to a page of the help folder: one that
+// leads out of it, by its path or as a symbolic link, is not followed.
+TEST_F(HelpTopics, ALinkOnAPageIsFollowedOnlyWithinTheHelpFolder)
+{
+    ui::testing::ensureApplication();
+    const QString pomoc = core::joinPath(core::programFolder(), QStringLiteral("Pomoc"));
+    QDir().mkpath(core::joinPath(pomoc, QStringLiteral("payroll")));
+    const auto page = [](const QString& path, const char* title) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<html><head><title>") + title + "</title></head><body>" + title + "</body></html>");
+        return path;
+    };
+    const QString outside = page(core::joinPath(core::programFolder(), QStringLiteral("secret.html")), "Tajna");
+    const QString first = page(core::joinPath(pomoc, QStringLiteral("14.html")), "Prva");
+    const QString other = page(core::joinPath(pomoc, QStringLiteral("payroll"), QStringLiteral("54.html")), "Druga");
+    ASSERT_TRUE(QFile::link(outside, core::joinPath(pomoc, QStringLiteral("veza.html"))));
+    ASSERT_TRUE(shell::ShowHelpPath(first));
+    ui::HelpWindow* h = ui::HelpWindow::current();
+    ASSERT_NE(h, nullptr);
+    auto* browser = h->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+    ASSERT_NE(browser, nullptr);
+    for (const QString& link : {QStringLiteral("../secret.html"), QStringLiteral("veza.html"), outside,
+                                QUrl::fromLocalFile(outside).toString(), QStringLiteral("payroll/../../secret.html")}) {
+        SCOPED_TRACE(link.toStdString());
+        emit browser->anchorClicked(QUrl(link));
+        EXPECT_EQ(h->topicPath(), first);
+        EXPECT_EQ(h->topicTitle(), QStringLiteral("Prva"));
+    }
+    // within the folder a link goes down into a subsystem's folder and back up
+    emit browser->anchorClicked(QUrl(QStringLiteral("payroll/54.html")));
+    EXPECT_EQ(QFileInfo(h->topicPath()).canonicalFilePath(), QFileInfo(other).canonicalFilePath());
+    emit browser->anchorClicked(QUrl(QStringLiteral("../veza.html")));   // and not out from there
+    EXPECT_EQ(h->topicTitle(), QStringLiteral("Druga"));
+    emit browser->anchorClicked(QUrl(QStringLiteral("../14.html")));
+    EXPECT_EQ(h->topicTitle(), QStringLiteral("Prva"));
+    h->close();
 }
