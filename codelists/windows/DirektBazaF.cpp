@@ -111,6 +111,7 @@ TDirektBazaF::TDirektBazaF(QWidget* parent) : QWidget(parent)
     DirektBazaSession = new db::Session(QStringLiteral("DirektBaza"), this);
     DirektBaza = new db::Database(QStringLiteral("DirektBaza"), db::DatabaseKind::Firma, DirektBazaSession, this);
     DirektBaza->setApplySchemaOnConnect(false);   // the folder's tables as they are
+    DirektBaza->setTrustedSchema(false);          // and its views and triggers run no harmful function
     Table1 = new db::Table(DirektBaza, QString(), this);
     Table1->setObjectName(QStringLiteral("Table1"));
     DataSource1 = new db::DataSource(Table1, this);
@@ -242,6 +243,7 @@ void TDirektBazaF::rebuildList()
         db::Session s(QStringLiteral("DirektBazaList"));
         db::Database probe(QStringLiteral("DirektBazaList"), db::DatabaseKind::Firma, &s);
         probe.setApplySchemaOnConnect(false);
+        probe.setTrustedSchema(false);
         probe.setFolder(m_folder);
         if (probe.connect()) {
             m_tables = probe.tableNames();

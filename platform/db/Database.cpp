@@ -218,7 +218,9 @@ void destroyCollator(void* state) { delete static_cast<SerbianCollator*>(state);
 void registerFunctions(sqlite3* h)
 {
     sqlite3_create_collation_v2(h, "serbian", SQLITE_UTF8, new SerbianCollator, serbianCompare, destroyCollator);
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // innocuous (no side effect, nothing read but the arguments): the views
+    // of a file opened with an untrusted schema may use them too
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(h, "sr_lower", 1, flags, nullptr, srLower, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "sr_upper", 1, flags, nullptr, srUpper, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "year", 1, flags, nullptr, datePart<0>, nullptr, nullptr, nullptr);
@@ -272,6 +274,7 @@ QStringList Database::schemaWarnings() const { return d->schemaWarnings; }
 void Database::setRequirePassword(bool on) { d->requirePassword = on; }
 bool Database::isReadOnly() const { return d->readOnly; }
 void Database::setApplySchemaOnConnect(bool on) { d->applySchemaOnConnect = on; }
+void Database::setTrustedSchema(bool on) { d->trustedSchema = on; }
 bool Database::inTransaction() const { return d->txDepth > 0; }
 bool Database::isConnected() const { return d->db != nullptr; }
 
@@ -377,6 +380,12 @@ void Database::open(OpenMode mode)
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, busyTimeoutMs());
     try {
+        // before the schema is read, so that nothing of it runs trusted
+        if (!d->trustedSchema) {
+            int trusted = 1;
+            if (sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK || trusted != 0)
+                throw EngineError(QStringLiteral("the file's schema cannot be held untrusted"));
+        }
         if (!memory) {
             // Shared folders: a rollback journal, never WAL (a read-only
             // connection keeps the file's own, which the writers set).

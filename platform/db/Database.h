@@ -101,6 +101,12 @@ public:
     // When cleared, connect() leaves the file's schema as it is (a database of
     // any folder opened by the user, whatever its kind); set by default.
     void setApplySchemaOnConnect(bool on);
+    // When cleared, the file's own schema is not trusted (a file of the user's
+    // choosing): what its views, triggers, defaults and checks run may call
+    // only functions that can do no harm (SQLite's innocuous ones and the
+    // program's own, which all are), no other function and no virtual table.
+    // Takes effect at the next connect; set by default.
+    void setTrustedSchema(bool on);
 
     // Schema.
     void applySchema();                            // declarations of kind()

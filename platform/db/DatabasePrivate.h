@@ -60,6 +60,7 @@ struct DatabasePrivate {
     bool txLost = false;        // the engine rolled the open transaction back
     int triggerHolds = 0;       // holdTriggersOf not yet released: the file's triggers do not fire
     bool applySchemaOnConnect = true;
+    bool trustedSchema = true;   // cleared: the file's schema calls no harmful function
     bool requirePassword = false;
     bool readOnly = false;
     QStringList attached;

@@ -538,6 +538,69 @@ TEST_F(ServiceWindowTest, DirectAccessListsTheTablesOfAFolderByTitleAndEditsThem
     EXPECT_FALSE(w.Table1->active());
 }
 
+// A file opened by direct access runs its schema untrusted: a view or trigger
+// of the file that calls a function that is not innocuous is refused, while
+// views over the program's own functions and triggers as the program's own
+// (sums kept by plain expressions) work as ever.
+TEST_F(ServiceWindowTest, DirectAccessRunsTheFilesSchemaUntrusted)
+{
+    const QString folder = base() + QStringLiteral("/tudja");
+    QDir().mkpath(folder);
+    {
+        db::Database d(QStringLiteral("Tudja"), db::DatabaseKind::Firma);
+        d.setApplySchemaOnConnect(false);
+        d.setFolder(folder);
+        d.open(db::OpenMode::Create);
+        for (const char* sql :
+             {"CREATE TABLE stavke (\"Record\" INTEGER PRIMARY KEY, \"RecGla\" INTEGER, \"Dug\" REAL, \"Naziv\" TEXT)",
+              "CREATE TABLE glava (\"Record\" INTEGER PRIMARY KEY, \"SumDug4\" INTEGER)",
+              "INSERT INTO glava VALUES (1, 100000)", "INSERT INTO stavke VALUES (1, 1, 10, 'Šđ'), (2, 1, 2.5, 'ab')",
+              "CREATE TRIGGER stavke$upd AFTER UPDATE OF \"Dug\" ON stavke BEGIN UPDATE glava SET \"SumDug4\" = "
+              "coalesce(\"SumDug4\", 0) - CAST(round(coalesce(OLD.\"Dug\", 0) * 10000) AS INTEGER) + "
+              "CAST(round(coalesce(NEW.\"Dug\", 0) * 10000) AS INTEGER) WHERE \"Record\" = NEW.\"RecGla\"; END",
+              "CREATE TABLE trag (x TEXT)",
+              "CREATE TRIGGER stavke$naziv AFTER UPDATE OF \"Naziv\" ON stavke BEGIN "
+              "INSERT INTO trag VALUES (json_array(NEW.\"Naziv\")); END",
+              "CREATE VIEW zbir AS SELECT money_sum(\"Dug\") AS dug, sr_upper(min(\"Naziv\")) AS naziv FROM stavke",
+              "CREATE VIEW tudji AS SELECT json_array(\"Naziv\") AS x FROM stavke"})
+            d.exec(QString::fromUtf8(sql));
+        // to the program's own connections the file's schema is trusted
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM tudji")).toInt(), 2);
+    }
+    TDirektBazaF w;
+    w.SetFolder(folder);
+    const auto open = [&](const char* table) {
+        w.ListBox1->setCurrentItem(w.ListBox1->findItems(QString::fromLatin1(table), Qt::MatchExactly).value(0));
+        ASSERT_TRUE(ui::testing::click(&w, QStringLiteral("BitBtn1")));
+    };
+    ask().button(ui::Ok);
+    open("tudji");
+    EXPECT_EQ(ask().asked().last().title, QStringLiteral("Greska (kod: 2010)"));
+    EXPECT_FALSE(w.Table1->active());
+    EXPECT_EQ(w.DirektBaza->scalar(QStringLiteral("PRAGMA trusted_schema")).toInt(), 0);
+
+    open("zbir");
+    ASSERT_TRUE(w.Table1->active());
+    EXPECT_DOUBLE_EQ(w.Table1->fieldByName(QStringLiteral("dug")).asFloat(), 12.5);
+    EXPECT_EQ(w.Table1->fieldByName(QStringLiteral("naziv")).asString(), QStringLiteral("AB"));
+
+    open("stavke");
+    ASSERT_TRUE(w.Table1->active());
+    w.Table1->first();
+    w.Table1->edit();
+    w.Table1->fieldByName(QStringLiteral("Dug")).setAsFloat(20);
+    w.Table1->post();
+    EXPECT_EQ(w.DirektBaza->scalar(QStringLiteral("SELECT \"SumDug4\" FROM glava")).toLongLong(), 200000);
+    w.Table1->edit();
+    w.Table1->fieldByName(QStringLiteral("Naziv")).setAsString(QStringLiteral("x"));
+    EXPECT_THROW(w.Table1->post(), db::Error);
+    w.Table1->cancel();
+    EXPECT_EQ(w.DirektBaza->scalar(QStringLiteral("SELECT count(*) FROM trag")).toInt(), 0);
+    EXPECT_EQ(w.DirektBaza->scalar(QStringLiteral("SELECT \"Naziv\" FROM stavke WHERE \"Record\" = 1")).toString(),
+              QStringLiteral("Šđ"));
+    w.Table1->close();
+}
+
 TEST_F(ServiceWindowTest, ProtectedTablesNeedTheSupervisorSignInAndThePassword)
 {
     TDirektBazaF w;
