@@ -727,6 +727,18 @@ void TFinDM::installLineRules()
     FinStavke->addCalculated(QStringLiteral("KomNaz"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Konto"));
     FinStavke->addCalculated(QStringLiteral("Opis1"), db::FieldType::Alpha, 200).setDisplayLabel(QStringLiteral("Opis"));
     FinStavke->addCalculated(QStringLiteral("Naziv analitike"), db::FieldType::Alpha, 100);
+    // Columns no control of the journal window shows, by the names a message
+    // gives them (an import's refused value): the rate of the account's
+    // currency, the open-item transaction the line closes and the date the
+    // line carries over from the entry it was copied from. Their fields are
+    // made as the lines open.
+    FinStavke->afterOpen = [](db::Dataset& ds) {
+        for (const auto& [column, caption] : {std::pair{"Kurs", "Kurs valute"},
+                                              std::pair{"Rec zatv trans", "Transakcija za zatvaranje"},
+                                              std::pair{"Datum_Stari", "Stari datum"}})
+            if (db::Field* f = ds.findField(QString::fromLatin1(column)))
+                f->setDisplayLabel(QString::fromLatin1(caption));
+    };
 
     FinStavke->onCalcFields = [this](db::Dataset& ds) {
         const QString konto = str(ds, "Sifra konta");

@@ -462,6 +462,24 @@ TEST_F(JournalWindow, ImportsReadAmountsByTheFilesOwnNumberRule)
     }
     EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5"));   // nor of these
 
+    // The fields no control of the window shows are named by their captions too.
+    struct Hidden { int column; const char* value; const char* shown; const char* name; };
+    for (const Hidden& c : {Hidden{8, "1,5", "\"1,5\" u redu 1, kolona 8 (polje Transakcija za zatvaranje) datoteke",
+                                   "Rec zatv trans"},
+                            Hidden{9, "1.234,5", "\"1.234,5\" u redu 1, kolona 9 (polje Kurs valute) datoteke", "(polje Kurs)"},
+                            Hidden{18, "sutra", "\"sutra\" u redu 1, kolona 18 (polje Stari datum) datoteke", "Datum_Stari"}}) {
+        SCOPED_TRACE(c.column);
+        QList<QByteArray> fields = QByteArray("241111~~Finansijska~0,00~1,00~Skriveno~~~~~~~~~~~~~").split('~');
+        ASSERT_EQ(fields.size(), 19);
+        fields[c.column - 1] = c.value;
+        ask().text(file("h.csv", fields.join('~') + "\r\n")).button(1);
+        w->Button1->click();
+        const QString shown = ask().asked().last().text;
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(c.name))) << shown.toStdString();
+    }
+    EXPECT_EQ(debits(), QStringLiteral("2.125/12.5/12.5"));
+
     // An empty file is no file of any format.
     ask().text(file("e.csv", "")).button(1);
     w->Button1->click();
