@@ -172,6 +172,19 @@ private:
     std::map<std::string, std::vector<Times>> m_runs;
 };
 
+// The k-th run of a pair's two sides: each side in turn first.
+template <class First, class Second>
+void InTurn(int k, First&& first, Second&& second)
+{
+    if (k % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
 inline void Add(const std::string& name, const Fn& fn, int iterations, benchmark::TimeUnit unit)
 {
     benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), fn);
@@ -185,15 +198,9 @@ inline void Run(const std::vector<Pair>& pairs, const std::vector<Single>& singl
 {
     for (int k = 0; k < wanted; ++k) {
         for (const Pair& p : pairs) {
-            for (int j = 0; j < p.share; ++j) {
-                if ((k * p.share + j) % 2 == 0) {
-                    Add(p.layer, p.layerFn, p.iterations, p.unit);
-                    Add(p.bare, p.bareFn, p.iterations, p.unit);
-                } else {
-                    Add(p.bare, p.bareFn, p.iterations, p.unit);
-                    Add(p.layer, p.layerFn, p.iterations, p.unit);
-                }
-            }
+            for (int j = 0; j < p.share; ++j)
+                InTurn(k * p.share + j, [&] { Add(p.layer, p.layerFn, p.iterations, p.unit); },
+                       [&] { Add(p.bare, p.bareFn, p.iterations, p.unit); });
         }
         for (const Single& s : singles)
             if (s.runs >= 0 && k < (s.runs > 0 ? s.runs : wanted))

@@ -364,13 +364,7 @@ void BM_BenefitRun(benchmark::State& state)
                 twin.reset();
                 pure = bare::cpuSeconds([&] { bareNet = pureRun(in, twin, prm); });
             };
-            if (k % 2 == 0) {
-                ours();
-                theirs();
-            } else {
-                theirs();
-                ours();
-            }
+            benchpairs::InTurn(k, ours, theirs);
             netDiff = std::max(netDiff, std::abs(stored - bareNet));
             runs.push_back(run);
             pures.push_back(pure);

@@ -364,13 +364,7 @@ void BM_MonthlyRunAndItsDelete(benchmark::State& state)
                 pure = bare::cpuSeconds([&] { sum27 = pureRun(in, twin, konstCopy); });
                 bareDel = bare::cpuSeconds([&] { pureDelete(twin); });
             };
-            if (k % 2 == 0) {
-                ours();
-                theirs();
-            } else {
-                theirs();
-                ours();
-            }
+            benchpairs::InTurn(k, ours, theirs);
             diff27 = std::max(diff27, std::abs(stored - sum27));
             runs.push_back(run);
             pures.push_back(pure);

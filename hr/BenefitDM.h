@@ -152,6 +152,10 @@ struct BenefitRunResult {
     int lines = 0;
     qint64 commitmentId = 0, paymentId = 0;
 };
+// Appends and posts the header of a run of `year` (its kind, month, period and
+// part of the month, payment date when given, today as its date) in `glava`,
+// the run headers' table; the caller holds the write transaction.
+void AppendBenefitRunHeader(db::Table& glava, const BenefitRunParams& params, int year);
 // Makes a run: the header, the constants copy, one line per employee with
 // attendance of the run's kind wholly inside the period (each calculated, with
 // its union and loan deductions), and the commitment and payment requests; one

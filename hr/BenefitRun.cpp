@@ -383,6 +383,24 @@ private:
 
 } // namespace
 
+void AppendBenefitRunHeader(db::Table& glava, const BenefitRunParams& prm, int year)
+{
+    const auto [deo, delova] = BenefitRunParts(prm.start, prm.end);
+    glava.append();
+    glava[QStringLiteral("IntGodina")].setAsInteger(year);
+    glava[QStringLiteral("IntMesec")].setAsInteger(prm.month);
+    if (prm.paymentDate.isValid())
+        glava[QStringLiteral("DatDatum_Isplate")].setAsDate(prm.paymentDate);
+    glava[QStringLiteral("DatDatum_Obracuna")].setAsDate(QDate::currentDate());
+    glava[QStringLiteral("BlnRefundirano")].setAsBoolean(false);
+    glava[QStringLiteral("StrVrsta")].setValue(prm.kindText);
+    glava[QStringLiteral("DatOd")].setAsDate(prm.start);
+    glava[QStringLiteral("DatDo")].setAsDate(prm.end);
+    glava[QStringLiteral("IntDeo")].setAsInteger(deo);
+    glava[QStringLiteral("IntBrojDelova")].setAsInteger(delova);
+    glava.post();
+}
+
 BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<void(int, int)>& progress)
 {
     TBenefitDM& dm = module();
@@ -418,19 +436,7 @@ BenefitRunResult RunBenefit(const BenefitRunParams& prm, const std::function<voi
         if (overlapping(firma, prm, year))
             refuse(2082);
         const auto [deo, delova] = BenefitRunParts(prm.start, prm.end);
-        glava.append();
-        glava[QStringLiteral("IntGodina")].setAsInteger(year);
-        glava[QStringLiteral("IntMesec")].setAsInteger(prm.month);
-        if (prm.paymentDate.isValid())
-            glava[QStringLiteral("DatDatum_Isplate")].setAsDate(prm.paymentDate);
-        glava[QStringLiteral("DatDatum_Obracuna")].setAsDate(QDate::currentDate());
-        glava[QStringLiteral("BlnRefundirano")].setAsBoolean(false);
-        glava[QStringLiteral("StrVrsta")].setValue(prm.kindText);
-        glava[QStringLiteral("DatOd")].setAsDate(prm.start);
-        glava[QStringLiteral("DatDo")].setAsDate(prm.end);
-        glava[QStringLiteral("IntDeo")].setAsInteger(deo);
-        glava[QStringLiteral("IntBrojDelova")].setAsInteger(delova);
-        glava.post();
+        AppendBenefitRunHeader(glava, prm, year);
         result.header = glava[QStringLiteral("Record")].asInteger();
         dm.BenefitKonstRecord = services->duplicateKonst(*konst);
 

@@ -110,19 +110,7 @@ protected:
         hr::TBenefitDM& d = dm();
         db::Table& glava = *d.tabObracunNaknadaGlavna;
         db::Table& stavke = *d.tabObracunNaknadaStavke;
-        const auto [deo, delova] = hr::BenefitRunParts(prm.start, prm.end);
-        glava.append();
-        glava[QStringLiteral("IntGodina")].setAsInteger(kYear);
-        glava[QStringLiteral("IntMesec")].setAsInteger(prm.month);
-        glava[QStringLiteral("DatDatum_Isplate")].setAsDate(prm.paymentDate);
-        glava[QStringLiteral("DatDatum_Obracuna")].setAsDate(QDate::currentDate());
-        glava[QStringLiteral("BlnRefundirano")].setAsBoolean(false);
-        glava[QStringLiteral("StrVrsta")].setValue(prm.kindText);
-        glava[QStringLiteral("DatOd")].setAsDate(prm.start);
-        glava[QStringLiteral("DatDo")].setAsDate(prm.end);
-        glava[QStringLiteral("IntDeo")].setAsInteger(deo);
-        glava[QStringLiteral("IntBrojDelova")].setAsInteger(delova);
-        glava.post();
+        hr::AppendBenefitRunHeader(glava, prm, kYear);
         d.BenefitKonstRecord = hr::BenefitServices()->duplicateKonst(*hr::BenefitMonthKonstRecord(firma(), prm.month, kYear));
         const std::optional<BenefitKind> kind = hr::BenefitKindOf(prm.kindText);
         const char* column = kind == BenefitKind::SickOver30Full ? "FltSati_Bolovanje_100"
