@@ -1,5 +1,6 @@
 #include "payroll/PayrollDM.h"
 
+#include <array>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -101,15 +102,24 @@ private:
     QHash<NameKey, db::Field*> m_map;
 };
 
+// The sums of a month paid before and of the month's first part, as read.
+struct MonthSums {
+    double earnings, hours, ownSource;
+};
+using FirstPartSums = std::array<double, 32>;
+
 // What ReadRunInputs keeps for a run, by employee code.
 struct TPayrollDM::RunInputs {
     int month = 0, year = 0, part = 0;
     bool withFirstPart = false;   // the run's rows read a first part (not the first half of a month in two)
     bool loanTable = false;       // Kadr_Zapo_Kred is there
+    int activeYear = 0;           // the options a calculation reads
+    Values options;
     QHash<QString, QList<hr::AttendanceRow>> attendance;   // unchecked (hr::CheckAttendance when taken)
     QHash<QString, Values> earlier;   // the hours of the first row of an earlier part of the month
-    QHash<QString, std::vector<MonthEarnings>> history;   // newest first, at most twelve
-    QHash<QString, FirstPart> firstPart[2];   // the rows', the twins': only employees with a first part
+    // (sums kept as read, made exact when taken: a tenth of the memory)
+    QHash<QString, std::vector<MonthSums>> history;   // newest first, at most twelve
+    QHash<QString, FirstPartSums> firstPart[2];   // the rows', the twins': only employees with a first part
     QHash<QString, Num> earlierGross[2];
 };
 
@@ -214,15 +224,41 @@ QStringList declaredColumns(const db::TableDef& def)
     return l;
 }
 
-// The register's stored columns (Zaposleni) and their declared types.
+// The register's stored columns (Zaposleni), their declared types and the
+// layout an employee's values keep them in.
 struct StoredColumns {
     QStringList names;
     std::vector<db::FieldType> types;
+    std::shared_ptr<const ValueLayout> layout;
 };
 const StoredColumns& storedColumns(const db::TableDef& zap)
 {
-    static const StoredColumns c{declaredColumns(zap), typesOf(zap, declaredColumns(zap))};
+    static const StoredColumns c{declaredColumns(zap), typesOf(zap, declaredColumns(zap)),
+                                 std::make_shared<const ValueLayout>(declaredColumns(zap))};
     return c;
+}
+
+// An employee's stored values from a select of the register's columns (the
+// first at `at`), as fromRow reads them, kept by slot.
+Values employeeFromRow(const StoredColumns& c, const db::Row& r, int at = 0)
+{
+    Values v(c.layout);
+    for (int i = 0; i < c.names.size() && at + i < r.size(); ++i) {
+        const QVariant& x = r.at(at + i);
+        if (x.isNull())
+            continue;   // a null column reads as one never set
+        switch (c.types[size_t(i)]) {
+        case db::FieldType::Money:
+        case db::FieldType::Number: v.loadAt(i, Num::fromDouble(x.toDouble())); break;
+        case db::FieldType::Long:
+        case db::FieldType::Short:
+        case db::FieldType::AutoInc: v.loadAt(i, Num(x.toLongLong())); break;
+        case db::FieldType::Logical: v.loadAt(i, Num(x.toBool() ? 1 : 0)); break;
+        case db::FieldType::Date: v.loadDateAt(i, QDate::fromString(x.toString(), Qt::ISODate)); break;
+        default: v.loadTextAt(i, x.toString()); break;
+        }
+    }
+    return v;
 }
 
 // Writes the values set by a calculation into the record, with the field
@@ -465,10 +501,14 @@ const QString kHistoryColumns = QStringLiteral(
 const QString kHistoryWhere = QStringLiteral("s.\"Godina\" <= :y and not (s.\"Godina\" = :y and s.\"Mesec\" = :m) and "
                                              "s.\"Int1DeoAkontacija\" <> 0");
 
-MonthEarnings monthEarningsOf(const db::Row& r, int at)
+MonthSums monthSumsOf(const db::Row& r, int at)
 {
-    return {Num::fromDouble(r.value(at).toDouble()), Num::fromDouble(r.value(at + 1).toDouble()),
-            Num::fromDouble(r.value(at + 4).toDouble())};
+    return {r.value(at).toDouble(), r.value(at + 1).toDouble(), r.value(at + 4).toDouble()};
+}
+
+MonthEarnings monthEarningsOf(const MonthSums& m)
+{
+    return {Num::fromDouble(m.earnings), Num::fromDouble(m.hours), Num::fromDouble(m.ownSource)};
 }
 
 // The sums of the month's first part (Deo 1, St "2").
@@ -491,16 +531,24 @@ const QString kFirstPartColumns = QStringLiteral(
 const QString kFirstPartWhere =
     QStringLiteral("s.\"Mesec\" = :m and s.\"Godina\" = :y and s.\"Deo\" = 1 and s.\"St\" = '2'");
 
-FirstPart firstPartOf(const db::Row& r, int at)
+FirstPartSums firstPartSumsOf(const db::Row& r, int at)
+{
+    FirstPartSums v{};
+    for (int i = 0; i < int(v.size()); ++i)
+        v[size_t(i)] = r.value(at + i).toDouble();
+    return v;
+}
+
+FirstPart firstPartOf(const FirstPartSums& v)
 {
     FirstPart f;
-    int i = at;
+    size_t i = 0;
     for (Num* n : {&f.contributions, &f.abs141, &f.abs142, &f.abs131, &f.abs141a, &f.abs143, &f.abs144, &f.abs131a,
                    &f.abs132, &f.corrective, &f.base, &f.tax, &f.budgetParts, &f.contributionBase, &f.taxBase,
                    &f.relief, &f.own15, &f.ownNet, &f.deductions, &f.unionDues, &f.selfContribution, &f.budgetTax,
                    &f.budgetContributions, &f.ownTax, &f.ownContributions, &f.reliefB, &f.reliefSO, &f.pio, &f.zdrav,
                    &f.zapo, &f.pioEmployer, &f.zapoEmployer})
-        *n = Num::fromDouble(r.value(i++).toDouble());
+        *n = Num::fromDouble(v[i++]);
     return f;
 }
 
@@ -968,6 +1016,7 @@ void TPayrollDM::CheckRowOpen(const QVariant& record)
 void TPayrollDM::completeEmployee(Values& e) const
 {
     e.setLoading(true);   // inputs: nothing of them is written back
+    e.reserve(16);        // the names added here
     // the work place's schedule and shares
     const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
     const QString place = e.text(QStringLiteral("Sifra radno mesto"));
@@ -1011,7 +1060,7 @@ Values TPayrollDM::employeeValues(const QString& code) const
                 .arg(columnList(c.names));
         const QList<db::Row> rows = m_firma->select(sql, P({{"c", code}}));
         if (!rows.isEmpty())
-            e = fromRow(c.names, c.types, rows.first());
+            e = employeeFromRow(c, rows.first());
         completeEmployee(e);
         m_employeeCache.insert(code, e);
     }
@@ -1114,6 +1163,8 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
     run->part = part;
     run->withFirstPart = !(part == 1 && st.trimmed() == QLatin1String("2"));
     run->loanTable = m_firma->tableExists(QStringLiteral("Kadr_Zapo_Kred"));
+    run->activeYear = m_podaci.Option(QStringLiteral("Tren akt god")).toInt();
+    run->options = calcOptions();
     const db::Params key = P({{"m", month}, {"y", year}, {"d", part}});
     // the register's stored values (a code has one row of the permanent staff:
     // Sifra and Status are unique together) and the union memberships
@@ -1125,7 +1176,7 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
         const int codeAt = int(c.names.indexOf(QStringLiteral("Sifra")));
         std::vector<std::pair<QString, Values>> read;
         m_firma->forEachRow(sql, {}, [&](const db::Row& r) {
-            read.emplace_back(r.value(codeAt).toString(), fromRow(c.names, c.types, r));
+            read.emplace_back(r.value(codeAt).toString(), employeeFromRow(c, r));
         });
         m_employeeCache.reserve(qsizetype(read.size()));
         for (auto& [code, e] : read) {
@@ -1158,7 +1209,7 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
                            "group by s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\" order by s.\"Sif zaposlenog\", "
                            "s.\"Godina\" desc, s.\"Mesec\" desc")
                 .arg(kHistoryColumns, kHistoryWhere);
-        std::vector<MonthEarnings>* months = nullptr;
+        std::vector<MonthSums>* months = nullptr;
         QString code;
         m_firma->forEachRow(sql, key, [&](const db::Row& r) {
             if (!months || r.at(0).toString() != code) {
@@ -1166,7 +1217,7 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
                 months = &run->history[code];
             }
             if (months->size() < 12)
-                months->push_back(monthEarningsOf(r, 1));
+                months->push_back(monthSumsOf(r, 1));
         });
     }
     if (run->withFirstPart) {
@@ -1175,7 +1226,7 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
             m_firma->forEachRow(QStringLiteral("select s.\"Sif zaposlenog\", %1 from %2 s where %3 and s.\"Sif zaposlenog\" "
                                                "is not null group by s.\"Sif zaposlenog\"")
                                     .arg(kFirstPartColumns, tables[t], kFirstPartWhere),
-                                key, [&](const db::Row& r) { run->firstPart[t].insert(r.at(0).toString(), firstPartOf(r, 1)); });
+                                key, [&](const db::Row& r) { run->firstPart[t].insert(r.at(0).toString(), firstPartSumsOf(r, 1)); });
             m_firma->forEachRow(QStringLiteral("select o.\"Sif zaposlenog\", money_sum(o.\"MinRad22\") from %1 o where %2 "
                                                "and o.\"Sif zaposlenog\" is not null group by o.\"Sif zaposlenog\"")
                                     .arg(tables[t], kEarlierGrossWhere),
@@ -1251,21 +1302,36 @@ qint64 TPayrollDM::MonthKonstRecord(int month, int year) const
     return record;
 }
 
+Values TPayrollDM::calcOptions() const
+{
+    Values o;
+    for (const char* n : {"NajnizaOsnovica", "NajvisaOsnovica"})
+        o.set(QString::fromLatin1(n), Num::fromDouble(m_podaci.Option(QString::fromLatin1(n)).toDouble()));
+    for (const char* n : {"Naknade_prosek", "blnKorBrutoNeto"})
+        o.setFlag(QString::fromLatin1(n), m_podaci.Option(QString::fromLatin1(n)).toBool());
+    return o;
+}
+
 CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record, qint64 regularRecord,
                                 const Values* employee) const
 {
     CalcInput in;
     in.oldRules = oldRules;
-    in.activeYear = m_podaci.Option(QStringLiteral("Tren akt god")).toInt();
     const QString code = row.text(QStringLiteral("Sif zaposlenog"));
     const int month = row.integer(QStringLiteral("Mesec"));
     const int year = row.integer(QStringLiteral("Godina"));
     const int part = row.integer(QStringLiteral("Deo"));
+    // a row of the run takes its employee's share of what the run read (the
+    // twelve months before and the earlier parts of the month are not its own)
+    const RunInputs* run = runInputs(month, year, part);
     in.employee = employee ? *employee : employeeValues(code);
-    for (const char* n : {"NajnizaOsnovica", "NajvisaOsnovica"})
-        in.options.set(QString::fromLatin1(n), Num::fromDouble(m_podaci.Option(QString::fromLatin1(n)).toDouble()));
-    for (const char* n : {"Naknade_prosek", "blnKorBrutoNeto"})
-        in.options.setFlag(QString::fromLatin1(n), m_podaci.Option(QString::fromLatin1(n)).toBool());
+    if (run) {
+        in.activeYear = run->activeYear;
+        in.options = run->options;
+    } else {
+        in.activeYear = m_podaci.Option(QStringLiteral("Tren akt god")).toInt();
+        in.options = calcOptions();
+    }
     if (!oldRules) {
         in.newPayrollRun = PayrollRunActive;
         in.manualAverageSet = UseManualTwelveMonthAverage;
@@ -1273,28 +1339,26 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
         in.secondPartWithoutOwnSources = SecondPartWithoutOwnSources;
     }
     in.dialogOwnAmount = Num::fromDouble(DialogOwnAmount);
-    // a row of the run takes its employee's share of what the run read (the
-    // twelve months before and the earlier parts of the month are not its own)
-    const RunInputs* run = runInputs(month, year, part);
     if (in.newPayrollRun) {
         if (run) {
             if (auto h = run->history.constFind(code); h != run->history.constEnd())
-                in.history = *h;
+                for (const MonthSums& m : *h)
+                    in.history.push_back(monthEarningsOf(m));
         } else {
             static const QString sql =
                 QStringLiteral("select %1 from ObraunStal s where s.\"Sif zaposlenog\" = :c and %2 group by s.\"Godina\", "
                                "s.\"Mesec\" order by s.\"Godina\" desc, s.\"Mesec\" desc limit 12")
                     .arg(kHistoryColumns, kHistoryWhere);
             for (const db::Row& r : m_firma->select(sql, P({{"c", code}, {"y", year}, {"m", month}})))
-                in.history.push_back(monthEarningsOf(r, 0));
+                in.history.push_back(monthEarningsOf(monthSumsOf(r, 0)));
         }
     }
     const bool firstPart = part == 1 && row.text(QStringLiteral("St")).trimmed() == QLatin1String("2");
     if (!firstPart) {
         const int t = oldRules ? 1 : 0;
         if (run && run->withFirstPart) {
-            static const FirstPart none = firstPartOf(db::Row(), 0);   // what the sums of no rows give
-            in.firstPart = run->firstPart[t].value(code, none);
+            // (no first part: what the sums of no rows give)
+            in.firstPart = firstPartOf(run->firstPart[t].value(code, FirstPartSums{}));
             in.earlierGross = run->earlierGross[t].value(code, Num::fromDouble(0));
         } else {
             static const auto firstPartSqlOf = [](const QString& table) {
@@ -1305,7 +1369,7 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
                                                     firstPartSqlOf(QStringLiteral("ObraunStalPoStarom"))};
             const QList<db::Row> fp = m_firma->select(firstPartSql[t], P({{"c", code}, {"m", month}, {"y", year}}));
             if (!fp.isEmpty())
-                in.firstPart = firstPartOf(fp.first(), 0);
+                in.firstPart = firstPartOf(firstPartSumsOf(fp.first(), 0));
             static const auto earlierGrossSqlOf = [](const QString& table) {
                 return QStringLiteral("select money_sum(o.\"MinRad22\") from %1 o where o.\"Sif zaposlenog\" = :c and "
                                       "%2 and (:r is null or o.\"Record\" <> :r)")
@@ -1718,20 +1782,26 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
         };
         const RunInputs* run = runInputs(month.toInt(), year.toInt(), part);
         if (run ? run->loanTable : m_firma->tableExists(QStringLiteral("Kadr_Zapo_Kred"))) {
-            QString partRule;
-            if (st != QLatin1String("1"))
-                partRule = part == 1 ? QStringLiteral(" and k.\"Deo_zarade\" in ('prvi', 'oba dela')")
-                                     : QStringLiteral(" and k.\"Deo_zarade\" in ('drugi (konacni)', 'oba dela')");
-            const QString cols = QStringLiteral(
-                "k.\"Record\", k.\"Banka_Sifra_str\", k.\"Broj_kredita_str\", k.\"Ukupan_broj_rata_int\", "
-                "k.\"Preostali_broj_rata\", k.\"Ostalo_za_naplatu_cur\", k.\"Ukupan_iznos_kred_cur\", "
-                "k.\"Trenutni_kurs_cur\", k.\"Uplatni_racun_kred_str\", k.\"Deo_zarade\"");
-            const QList<db::Row> net = m_firma->select(
-                QStringLiteral("select %1 from Kadr_Zapo_Kred k where k.\"Zaposleni_Sifra\" = :c and "
-                               "k.\"Ostalo_za_naplatu_cur\" > 0 and k.\"Od_datuma_dat\" <= :od and "
-                               "k.\"Obracun_iz\" = 'Neto zarada'%2 order by k.\"Record\"")
-                    .arg(cols, partRule),
-                P({{"c", code}, {"od", od}}));
+            // the loans of the part paid (all of them in a month of one part), by statement texts made once
+            const int rule = st == QLatin1String("1") ? 0 : part == 1 ? 1 : 2;
+            static const auto loansSql = [](const char* kind, const char* more) {
+                static const QString partRules[3] = {
+                    QString(), QStringLiteral(" and k.\"Deo_zarade\" in ('prvi', 'oba dela')"),
+                    QStringLiteral(" and k.\"Deo_zarade\" in ('drugi (konacni)', 'oba dela')")};
+                std::array<QString, 3> out;
+                for (int i = 0; i < 3; ++i)
+                    out[size_t(i)] =
+                        QStringLiteral("select k.\"Record\", k.\"Banka_Sifra_str\", k.\"Broj_kredita_str\", "
+                                       "k.\"Ukupan_broj_rata_int\", k.\"Preostali_broj_rata\", k.\"Ostalo_za_naplatu_cur\", "
+                                       "k.\"Ukupan_iznos_kred_cur\", k.\"Trenutni_kurs_cur\", k.\"Uplatni_racun_kred_str\", "
+                                       "k.\"Deo_zarade\" from Kadr_Zapo_Kred k where k.\"Zaposleni_Sifra\" = :c and %1"
+                                       "k.\"Od_datuma_dat\" <= :od and k.\"Obracun_iz\" = '%2'%3 order by k.\"Record\"")
+                            .arg(QString::fromLatin1(more), QString::fromLatin1(kind), partRules[i]);
+                return out;
+            };
+            static const std::array<QString, 3> netSql = loansSql("Neto zarada", "k.\"Ostalo_za_naplatu_cur\" > 0 and ");
+            static const std::array<QString, 3> grossSql = loansSql("Bruto zarade u procentualnom iznosu", "");
+            const QList<db::Row> net = m_firma->select(netSql[size_t(rule)], P({{"c", code}, {"od", od}}));
             for (const db::Row& r : net) {
                 if (const QString refused = hr::LoanValuesRefusal(r.at(6).toDouble(), r.at(5).toDouble(),
                                                                   r.at(3).toLongLong(), r.at(4).toLongLong());
@@ -1761,12 +1831,7 @@ void TPayrollDM::rebuildDeductionsOf(db::Dataset& row)
                         {QStringLiteral("Banka_Uplatni_Racun_str"), r.at(8)},
                         {QStringLiteral("Banka_Broj_kredita"), r.at(2)}});
             }
-            const QList<db::Row> gross = m_firma->select(
-                QStringLiteral("select %1 from Kadr_Zapo_Kred k where k.\"Zaposleni_Sifra\" = :c and "
-                               "k.\"Od_datuma_dat\" <= :od and k.\"Obracun_iz\" = 'Bruto zarade u procentualnom iznosu'%2 "
-                               "order by k.\"Record\"")
-                    .arg(cols, partRule),
-                P({{"c", code}, {"od", od}}));
+            const QList<db::Row> gross = m_firma->select(grossSql[size_t(rule)], P({{"c", code}, {"od", od}}));
             for (const db::Row& r : gross) {
                 if (const QString refused = hr::LoanValuesRefusal(r.at(6).toDouble(), 0, 0, 0); !refused.isEmpty())
                     throw db::Refused(QStringLiteral("Kredit br. %1: %2").arg(r.at(2).toString(), refused));

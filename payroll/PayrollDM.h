@@ -162,6 +162,7 @@ private:
     // the run's inputs for a row of the month, year and part; null when they do not hold
     const RunInputs* runInputs(int month, int year, int part) const;
     Values konstValues(qint64 record) const;
+    Values calcOptions() const;   // the options a calculation reads
     QStringList unionsOf(const QString& code) const;   // the employee's union memberships
     void calcFields(db::Dataset& ds);
     void rebuildDeductionsOf(db::Dataset& row);
