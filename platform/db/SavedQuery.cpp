@@ -13,15 +13,19 @@ namespace db {
 QString readSavedQuery(const QString& path, const QString& shown)
 {
     const QFileInfo info(path);
+    QString opened = path;
     if (info.isSymLink()) {
         const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
         const QString target = info.canonicalFilePath();
         if (target.isEmpty() || folder.isEmpty() || QFileInfo(target).absolutePath() != folder)
             throw EngineError(QStringLiteral("'%1' leads out of its folder.").arg(shown));
+        opened = target;   // the file the link was found to lead to
     }
     // Opened without waiting, so that a pipe (one put in the file's place
-    // meanwhile too) is seen for what it is instead of waited on.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // meanwhile too) is seen for what it is instead of waited on; and without
+    // following a link, so that one put in the place of what was checked
+    // meanwhile leads nowhere.
+    const int fd = ::open(QFile::encodeName(opened).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         throw EngineError(QStringLiteral("Cannot read '%1'.").arg(shown));
     struct stat st {};

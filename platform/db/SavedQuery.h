@@ -14,7 +14,8 @@ inline constexpr qint64 kSavedQueryMaxBytes = 1 << 20;
 // leads out of the file's folder, what is no plain file (a named pipe, which
 // would be waited on for ever; a folder), a file past kSavedQueryMaxBytes
 // (never more is read, however the file grows meanwhile); then a file that
-// cannot be read or holds no statement.
+// cannot be read or holds no statement. What was checked is opened without
+// following a link: a link put in its place meanwhile is not followed.
 QString readSavedQuery(const QString& path, const QString& shown);
 
 } // namespace db

@@ -1,11 +1,15 @@
 #include "DbFixture.h"
 #include "platform/db/HeldFile.h"
 #include "platform/db/PageCache.h"
+#include "platform/db/SavedQuery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace db;
 using dbtest::DbTest;
@@ -389,6 +393,48 @@ TEST_F(FolderTest, SavedQueriesOfTheYearFolderBecomeViews)
     // a link within the folder is the folder's own query
     ASSERT_TRUE(QFile::link(f.fileName(), root.filePath(QStringLiteral("isto.sql"))));
     EXPECT_EQ(godina.createViewFromFile(root.filePath(QStringLiteral("isto.sql"))), QStringLiteral("isto"));
+}
+
+// A link put in the place of a saved file between its check and its opening
+// is not followed: while the folder's file and a link out of the folder take
+// its place in turn, a read gives the folder's file or a refusal, never the
+// file outside.
+TEST(SavedQueryFile, ALinkSwappedInWhileTheFileIsReadIsNotFollowed)
+{
+    QTemporaryDir inside, outside;
+    const auto write = [](const QString& path, const char* text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(outside.filePath(QStringLiteral("tudji.sql")), "select 2");
+    write(inside.filePath(QStringLiteral("pravi")), "select 1");
+    const QString saved = inside.filePath(QStringLiteral("upit.sql"));
+    write(saved, "select 1");
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray in = QFile::encodeName(inside.path()), name = QFile::encodeName(saved),
+                         target = QFile::encodeName(outside.filePath(QStringLiteral("tudji.sql")));
+        const QByteArray link = in + "/veza", copy = in + "/kopija", file = in + "/pravi";
+        while (!stop) {
+            ::symlink(target.constData(), link.constData());
+            ::rename(link.constData(), name.constData());
+            ::link(file.constData(), copy.constData());
+            ::rename(copy.constData(), name.constData());
+        }
+    });
+    int outsideRead = 0, read = 0;
+    for (int i = 0; i < 5000; ++i) {
+        try {
+            const QString text = db::readSavedQuery(saved, saved);
+            (text == QLatin1String("select 1") ? read : outsideRead) += 1;
+        } catch (const EngineError&) {
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(outsideRead, 0);
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(DbTest, LookupFieldsIntoAGroupedQuery)
@@ -807,3 +853,4 @@ TEST_F(DbTest, RowsOneAtATimeAreTheRowsOfTheSelect)
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(db->select(sql, {{QStringLiteral("g"), 2000}}).size(), 3);
 }
+
