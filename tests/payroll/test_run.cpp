@@ -685,3 +685,99 @@ TEST_F(RunTest, ARunReadsItsInputsInsideItsWriteAsTheFileHoldsThem)
     EXPECT_EQ(value("124s", "001"), 0);
     EXPECT_NEAR(value("24", "004"), value("24", "001") - 1000, 0.005);   // the first part as changed
 }
+
+// Employees' inputs are kept by the code as the register holds it: codes that
+// sort apart as text and as numbers (9, 10, 100, 09, 0010), and inputs of
+// codes no employee has that equal one as numbers (010, 9.0) or are null,
+// give what reading them one employee at a time gives, in a month paid in an
+// advance and its second part, in halves and whole.
+TEST_F(RunTest, InputsReadOnceAreTheEmployeesOwnWhateverTheirCodesSortAs)
+{
+    variedMonth();
+    for (const char* c : {"9", "10", "100", "09", "0010"})
+        addEmployee(QString::fromLatin1(c), 11 + qstrlen(c));
+    const auto paid = [&](const char* code, int year, int month, double gross) {
+        firma().exec(QStringLiteral("insert into ObraunStal (\"Sif zaposlenog\", \"Godina\", \"Mesec\", \"Deo\", \"St\", "
+                                    "\"StrVrsta\", \"8\", \"16\", \"12\", \"6a\", \"11s\", \"2s\", \"2as\", \"2bs\", \"2cs\", "
+                                    "\"Int1DeoAkontacija\") values (:c, :y, :m, 1, '1', 'Obracun zarada', :g, 100, 50, 10, "
+                                    "160, 4, 0, 0, 0, 1)"),
+                     {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("y"), year},
+                      {QStringLiteral("m"), month}, {QStringLiteral("g"), gross}});
+    };
+    for (int m = 1; m <= 3; ++m)
+        for (const char* c : {"9", "10", "100", "010", "9.0"})
+            paid(c, kYear, m, 50000 + 1000 * qstrlen(c) + m);
+    for (int m = 1; m <= 12; ++m)
+        paid("09", kYear - 1, m, 40000 + m);
+    firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") "
+                                "values ('sindikat', '9', 'S1'), ('sindikat', '010', 'S1'), ('sindikat', '0010', 'S1')"));
+    podaci().Godina->exec(QStringLiteral(
+        "insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
+        "\"Broj radnih sati U\", \"Br radnih iz rv\") values "
+        "('10', 4, 'Godišnji odmor', '2024-04-22', '2024-04-24', 16, 1), "
+        "('10', 4, 'Bolovanje do 30 dana', '2024-04-02', '2024-04-04', 16, 1), "
+        "('09', 4, 'Godišnji odmor', '2024-04-15', '2024-04-17', 16, 1), "
+        "('010', 4, 'Godišnji odmor', '2024-04-08', '2024-04-09', 40, 1), "
+        "('9.0', 4, 'Godišnji odmor', '2024-04-08', '2024-04-10', 16, 1), "
+        "(null, 4, 'Godišnji odmor', '2024-04-08', '2024-04-10', 16, 1)"));
+    stal().refresh();
+    const auto vacation = [&](const char* code) {
+        return firma()
+            .scalar(QStringLiteral("select \"124s\" from ObraunStal where \"Sif zaposlenog\" = :c and \"Godina\" = :y "
+                                   "and \"Mesec\" = 4"),
+                    {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("y"), kYear}})
+            .toDouble();
+    };
+    struct Kind { int end; bool secondPart; const char* what; };
+    for (const Kind& k : {Kind{0, true, "an advance and its second part"}, Kind{1, true, "two halves"},
+                          Kind{2, false, "the whole month"}}) {
+        SCOPED_TRACE(k.what);
+        QStringList stored[2];
+        for (const bool once : {true, false}) {
+            dm->RunInputsPerEmployee = !once;
+            ASSERT_EQ(payroll::RunMonthlyPayroll(april(k.end)).rows, 10);
+            if (k.secondPart) {
+                ASSERT_EQ(payroll::RunMonthlyPayroll(april(0)).rows, 10);
+            }
+            stored[once ? 0 : 1] = storedRows();
+            if (!k.secondPart) {
+                EXPECT_EQ(vacation("10"), 16);
+                EXPECT_EQ(vacation("09"), 16);
+                for (const char* c : {"9", "100", "0010"}) {
+                    EXPECT_EQ(vacation(c), 0) << c;
+                }
+            }
+            for (int part = k.secondPart ? 2 : 1; part >= 1; --part)
+                ASSERT_EQ(payroll::DeletePayrollRun({4, part}), 10);
+        }
+        dm->RunInputsPerEmployee = false;
+        EXPECT_EQ(stored[0].join(QLatin1Char('\n')).toStdString(), stored[1].join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// An attendance row of an employee of the run whose hours its days cannot
+// hold stops the run at that employee, read once for all or one by one, and
+// leaves everything as it was.
+TEST_F(RunTest, AnAttendanceRowItsDaysCannotHoldStopsTheRunAtItsEmployee)
+{
+    variedMonth();
+    const QStringList before = storedRows();
+    podaci().Godina->exec(QStringLiteral(
+        "insert into Prisustvo (\"Sifra Zaposlenog\", \"Mesec\", \"Vrsta\", \"Pocetak\", \"Kraj\", "
+        "\"Broj radnih sati U\", \"Br radnih iz rv\") values ('004', 4, 'Godišnji odmor', '2024-04-08', "
+        "'2024-04-09', 40, 1)"));
+    for (const bool once : {true, false}) {
+        SCOPED_TRACE(once ? "once" : "one by one");
+        dm->RunInputsPerEmployee = !once;
+        try {
+            payroll::RunMonthlyPayroll(april(2));
+            ADD_FAILURE() << "ran";
+        } catch (const payroll::RunStopped& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Prisustvo zaposlenog 004 (Godišnji odmor, od 08.04.2024)")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(storedRows(), before);
+        EXPECT_TRUE(flagsClear());
+    }
+    dm->RunInputsPerEmployee = false;
+}
