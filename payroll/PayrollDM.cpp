@@ -118,7 +118,9 @@ struct TPayrollDM::RunInputs {
     QHash<QString, QList<hr::AttendanceRow>> attendance;   // unchecked (hr::CheckAttendance when taken)
     QHash<QString, Values> earlier;   // the hours of the first row of an earlier part of the month
     // (sums kept as read, made exact when taken: a tenth of the memory)
-    QHash<QString, std::vector<MonthSums>> history;   // newest first, at most twelve
+    // newest first: the twelve months before of the employees paid twelve
+    // months within the year before and this one (the others read their own)
+    QHash<QString, std::vector<MonthSums>> history;
     QHash<QString, FirstPartSums> firstPart[2];   // the rows', the twins': only employees with a first part
     QHash<QString, Num> earlierGross[2];
 };
@@ -1204,14 +1206,20 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
         });
     }
     if (PayrollRunActive) {
+        // Only the year before and this one are read, so that a run's time does
+        // not grow with the years the file keeps: every month there is later
+        // than any before it, so twelve found there are the employee's twelve;
+        // an employee with fewer reads his own when his row takes them.
         static const QString sql =
-            QStringLiteral("select s.\"Sif zaposlenog\", %1 from ObraunStal s where s.\"Sif zaposlenog\" is not null and %2 "
-                           "group by s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\" order by s.\"Sif zaposlenog\", "
-                           "s.\"Godina\" desc, s.\"Mesec\" desc")
+            QStringLiteral("select s.\"Sif zaposlenog\", %1 from ObraunStal s where s.\"Sif zaposlenog\" is not null and "
+                           "s.\"Godina\" >= :from and %2 group by s.\"Sif zaposlenog\", s.\"Godina\", s.\"Mesec\" "
+                           "order by s.\"Sif zaposlenog\", s.\"Godina\" desc, s.\"Mesec\" desc")
                 .arg(kHistoryColumns, kHistoryWhere);
+        db::Params within = key;
+        within.insert(QStringLiteral("from"), year - 1);
         std::vector<MonthSums>* months = nullptr;
         QString code;
-        m_firma->forEachRow(sql, key, [&](const db::Row& r) {
+        m_firma->forEachRow(sql, within, [&](const db::Row& r) {
             if (!months || r.at(0).toString() != code) {
                 code = r.at(0).toString();
                 months = &run->history[code];
@@ -1219,6 +1227,7 @@ void TPayrollDM::ReadRunInputs(int month, int year, int part, const QString& st)
             if (months->size() < 12)
                 months->push_back(monthSumsOf(r, 1));
         });
+        run->history.removeIf([](const auto& h) { return h.value().size() < 12; });
     }
     if (run->withFirstPart) {
         const QString tables[2] = {QStringLiteral("ObraunStal"), QStringLiteral("ObraunStalPoStarom")};
@@ -1340,10 +1349,15 @@ CalcInput TPayrollDM::inputsFor(const Values& row, bool oldRules, qint64 record,
     }
     in.dialogOwnAmount = Num::fromDouble(DialogOwnAmount);
     if (in.newPayrollRun) {
-        if (run) {
+        // (in a run, an employee with fewer than twelve months paid within the
+        // year before and this one reads his own)
+        const std::vector<MonthSums>* kept = nullptr;
+        if (run)
             if (auto h = run->history.constFind(code); h != run->history.constEnd())
-                for (const MonthSums& m : *h)
-                    in.history.push_back(monthEarningsOf(m));
+                kept = &*h;
+        if (kept) {
+            for (const MonthSums& m : *kept)
+                in.history.push_back(monthEarningsOf(m));
         } else {
             static const QString sql =
                 QStringLiteral("select %1 from ObraunStal s where s.\"Sif zaposlenog\" = :c and %2 group by s.\"Godina\", "

@@ -690,7 +690,9 @@ TEST_F(RunTest, ARunReadsItsInputsInsideItsWriteAsTheFileHoldsThem)
 // sort apart as text and as numbers (9, 10, 100, 09, 0010), and inputs of
 // codes no employee has that equal one as numbers (010, 9.0) or are null,
 // give what reading them one employee at a time gives, in a month paid in an
-// advance and its second part, in halves and whole.
+// advance and its second part, in halves and whole; so do twelve months paid
+// before found within the year before and this one, and twelve that reach
+// further back.
 TEST_F(RunTest, InputsReadOnceAreTheEmployeesOwnWhateverTheirCodesSortAs)
 {
     variedMonth();
@@ -704,11 +706,20 @@ TEST_F(RunTest, InputsReadOnceAreTheEmployeesOwnWhateverTheirCodesSortAs)
                      {{QStringLiteral("c"), QString::fromLatin1(code)}, {QStringLiteral("y"), year},
                       {QStringLiteral("m"), month}, {QStringLiteral("g"), gross}});
     };
+    // months paid before: twelve of them for 09 the year before; for 10 fifteen
+    // there and this year, and older ones; for 100 three this year and the rest
+    // of its twelve two years before; for 9 a December paid as month 0
     for (int m = 1; m <= 3; ++m)
         for (const char* c : {"9", "10", "100", "010", "9.0"})
             paid(c, kYear, m, 50000 + 1000 * qstrlen(c) + m);
-    for (int m = 1; m <= 12; ++m)
+    paid("9", kYear, 0, 48000);
+    for (int m = 1; m <= 12; ++m) {
         paid("09", kYear - 1, m, 40000 + m);
+        paid("10", kYear - 1, m, 45000 + m);
+        paid("100", kYear - 2, m, 42000 + m);
+        if (m <= 6)
+            paid("10", kYear - 3, m, 30000 + m);
+    }
     firma().exec(QStringLiteral("insert into Sifrarnici (\"Sifrarnik\", \"Sifra_zaposlenog\", \"Sifra_sindikata\") "
                                 "values ('sindikat', '9', 'S1'), ('sindikat', '010', 'S1'), ('sindikat', '0010', 'S1')"));
     podaci().Godina->exec(QStringLiteral(
