@@ -92,6 +92,9 @@ void DbShellData::refreshAll()
 {
     m_p.ReferenceDate = QDate::currentDate();
     ui::BusyCursor busy;
+    // Each dataset is read once (the sign-in's refresh as F5's): the statements
+    // of its reads, 1.3 MB after the sign-in, are not kept for the session.
+    const db::StatementsNotKept once{m_p.Root, m_p.Stalni, m_p.Firma, m_p.Godina};
     // The central module's datasets, then those of the modules the subsystems
     // declare refreshed; a subsystem's dataset belongs to the module whose name
     // it is registered under.

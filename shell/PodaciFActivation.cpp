@@ -119,6 +119,10 @@ bool TPodaciF::OpenShown()
 bool TPodaciF::ActivateFirmYear(int firmNumber, int year, const QString& suffix)
 {
     bool result = true;
+    // Its reads are made once each (an activation again prepares them again,
+    // a few milliseconds in all): their statements, about 2 MB at the
+    // program's start, are not kept for the session.
+    const db::StatementsNotKept once{Root, Stalni, Firma, Godina};
     Firma->disconnect();
     Godina->disconnect();
     // Stored numbers and suffixes become folders: only valid ones inside the data root.

@@ -457,17 +457,43 @@ void Database::ensureConnected() const
 
 sqlite3_stmt* DatabasePrivate::takeStatement(const QString& sql)
 {
-    return stmtCache.take(sql);
+    const auto it = stmtCache.constFind(sql);
+    if (it == stmtCache.constEnd())
+        return nullptr;
+    const auto kept = *it;
+    stmtCache.erase(it);
+    sqlite3_stmt* st = kept->st;
+    keptStatementBytes -= kept->bytes;
+    keptStatements.erase(kept);
+    return st;
 }
 
 void DatabasePrivate::returnStatement(const QString& sql, sqlite3_stmt* st)
 {
-    auto it = stmtCache.find(sql);
-    if (it != stmtCache.end() || stmtCache.size() > 200) {
+    if (statementsNotKept > 0 || stmtCache.contains(sql)) {   // or another user's copy is kept already
         sqlite3_finalize(st);
         return;
     }
-    stmtCache.insert(sql, st);
+    const qint64 bytes = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
+    keptStatements.push_front({sql, st, bytes});
+    stmtCache.insert(sql, keptStatements.begin());
+    keptStatementBytes += bytes;
+    while (keptStatements.size() > size_t(Database::kKeptStatements)) {
+        const KeptStatement& last = keptStatements.back();
+        stmtCache.remove(last.sql);
+        keptStatementBytes -= last.bytes;
+        sqlite3_finalize(last.st);
+        keptStatements.pop_back();
+    }
+}
+
+void DatabasePrivate::releaseKeptStatements()
+{
+    for (const KeptStatement& kept : keptStatements)
+        sqlite3_finalize(kept.st);
+    keptStatements.clear();
+    stmtCache.clear();
+    keptStatementBytes = 0;
 }
 
 void DatabasePrivate::clearStatements()
@@ -476,9 +502,7 @@ void DatabasePrivate::clearStatements()
     tableShapes.clear();
     filters.clear();
     earlyRows.clear();
-    for (sqlite3_stmt* st : std::as_const(stmtCache))
-        sqlite3_finalize(st);
-    stmtCache.clear();
+    releaseKeptStatements();
 }
 
 // ---- schema ----
@@ -822,8 +846,10 @@ QList<Row> Database::select(const QString& sql, const Params& params)
     Stmt st(*this, sql);
     st.bind(params);
     QList<Row> rows;
-    const int n = st.columnCount();
     while (st.step()) {
+        // counted once it runs: a statement prepared before another workstation
+        // added a column is prepared again by its first step (`*` takes it)
+        const int n = st.columnCount();
         Row r;
         r.reserve(n);
         for (int i = 0; i < n; ++i)
@@ -838,9 +864,11 @@ void Database::forEachRow(const QString& sql, const Params& params, const std::f
     ensureConnected();
     Stmt st(*this, sql);
     st.bind(params);
-    const int n = st.columnCount();
-    Row r(n);
+    Row r;
     while (st.step()) {
+        const int n = st.columnCount();   // as select counts them
+        if (r.size() != n)
+            r.resize(n);
         for (int i = 0; i < n; ++i)
             r[i] = st.value(i);
         row(r);
@@ -877,6 +905,28 @@ void Database::releaseCachedPages()
     if (d->db)
         sqlite3_db_release_memory(d->db);
 }
+
+StatementsNotKept::StatementsNotKept(std::initializer_list<Database*> databases)
+{
+    for (Database* db : databases)
+        if (db) {
+            ++DatabasePrivate::of(*db).statementsNotKept;
+            m_databases.append(db);
+        }
+}
+
+StatementsNotKept::~StatementsNotKept()
+{
+    for (Database* db : std::as_const(m_databases))
+        --DatabasePrivate::of(*db).statementsNotKept;
+}
+
+Database::KeptStatements Database::keptStatements() const
+{
+    return {int(d->keptStatements.size()), d->keptStatementBytes};
+}
+
+bool Database::keepsStatement(const QString& sql) const { return d->stmtCache.contains(sql); }
 
 qint64 Database::nextKey(const QString& tableIn, const QString& field, const QString& extraWhere, const Params& params)
 {

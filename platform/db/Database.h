@@ -3,6 +3,7 @@
 // file inside it (Database::fileName()). Rollback journal and a busy timeout let
 // several workstations share one folder.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -136,6 +137,16 @@ public:
     // use (they are read again from the file when needed): what the start-up
     // read is not kept for the whole session.
     void releaseCachedPages();
+    // The prepared statements the connection keeps for reuse (not in use
+    // now, at most kKeptStatements): how many and the engine's memory they
+    // hold; whether the statement of a text is among them.
+    static constexpr int kKeptStatements = 200;
+    struct KeptStatements {
+        int count = 0;
+        qint64 bytes = 0;
+    };
+    KeptStatements keptStatements() const;
+    bool keepsStatement(const QString& sql) const;
     // A statement that comes from outside the program (a saved query file):
     // prepared under an authorizer that denies every write, ATTACH, DETACH,
     // PRAGMA and transaction control, run only when the engine holds it
@@ -259,6 +270,21 @@ private:
     void schemaWarning(const QString& text);
     void endLostLevel();
     std::unique_ptr<DatabasePrivate> d;
+};
+
+// While it lives, a statement given back to one of these connections is let
+// go instead of kept for reuse (those kept before stay): a burst of reads made
+// once each (a firm's and year's activation, some 170 datasets opened) leaves
+// neither its statements nor the heap they took behind. Nests.
+class StatementsNotKept {
+public:
+    explicit StatementsNotKept(std::initializer_list<Database*> databases);
+    ~StatementsNotKept();
+    StatementsNotKept(const StatementsNotKept&) = delete;
+    StatementsNotKept& operator=(const StatementsNotKept&) = delete;
+
+private:
+    QList<Database*> m_databases;
 };
 
 } // namespace db

@@ -2,6 +2,7 @@
 // Internal to platform/db: the state of a db::Database behind its header, the
 // SQLite connection and the cache of prepared statements.
 #include <functional>
+#include <list>
 #include <memory>
 #include <sqlite3.h>
 #include <QHash>
@@ -22,12 +23,26 @@ struct DatabasePrivate {
 
     static DatabasePrivate& of(const Database& database) { return *database.d; }
 
-    // Prepared statements by their text, reused while the connection lives.
+    // Prepared statements not in use, by their text, reused while the
+    // connection lives: at most Database::kKeptStatements, the one given back longest
+    // ago let go first (a statement in use belongs to its user and is not
+    // counted). No limit of bytes: the payroll run's working set on the
+    // firm's file is about a hundred statements of 2.4 MB (tables of many
+    // columns), and a smaller limit prepares them again at every employee.
     sqlite3_stmt* takeStatement(const QString& sql);
     void returnStatement(const QString& sql, sqlite3_stmt* st);
+    void releaseKeptStatements();
     void clearStatements();
 
-    QHash<QString, sqlite3_stmt*> stmtCache;
+    struct KeptStatement {
+        QString sql;
+        sqlite3_stmt* st;
+        qint64 bytes;
+    };
+    std::list<KeptStatement> keptStatements;   // the most recently given back first
+    QHash<QString, std::list<KeptStatement>::iterator> stmtCache;
+    qint64 keptStatementBytes = 0;   // the engine's memory of keptStatements
+    int statementsNotKept = 0;       // StatementsNotKept alive: a statement given back is let go
     // Whether a unique index of a table covers a set of its columns (a search
     // over them stops at its match), by "schema.table@version:columns" (the
     // schema version the table was opened at, so that an index another

@@ -11,7 +11,105 @@ using dbtest::DbTest;
 
 namespace {
 
-class ReopenTest : public DbTest {};
+class ReopenTest : public DbTest {
+protected:
+    bool kept(const QString& sql) const { return db->keepsStatement(sql); }
+    // n statements not run before, each given back to the connection's cache
+    void runOthers(const QString& tag, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            db->scalar(QStringLiteral("SELECT %1 + count(*) FROM Zaposleni -- %2").arg(i).arg(tag));
+    }
+};
+
+// The connection keeps the statements given back last, the one given back
+// longest ago let go first; kept or prepared again, a statement reads the file
+// as it is now (columns added elsewhere, the folder attached now).
+TEST_F(ReopenTest, TheStatementsGivenBackLastAreKeptAndReadTheFileAsItIsNow)
+{
+    const int limit = Database::kKeptStatements;
+    const QString all = QStringLiteral("SELECT * FROM Zaposleni");
+    const QString first = QStringLiteral("SELECT 0 + count(*) FROM Zaposleni -- a");
+    addRow(QStringLiteral("S1"), QStringLiteral("Petrović"));
+    const int columns = int(db->select(all).value(0).size());
+    runOthers(QStringLiteral("a"), limit);   // `all` the oldest, let go
+    EXPECT_EQ(db->keptStatements().count, limit);
+    EXPECT_GT(db->keptStatements().bytes, limit * 1000);
+    EXPECT_FALSE(kept(all));
+    EXPECT_TRUE(kept(first));
+    db->scalar(first);   // used again: now the newest
+    runOthers(QStringLiteral("b"), 1);
+    EXPECT_TRUE(kept(first));
+    EXPECT_FALSE(kept(QStringLiteral("SELECT 1 + count(*) FROM Zaposleni -- a")));
+    EXPECT_EQ(db->keptStatements().count, limit);
+
+    db::testing::OtherWorkstation other(*db);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        db->select(all);
+        ASSERT_TRUE(kept(all));
+        other.exec(QStringLiteral("ALTER TABLE Zaposleni ADD COLUMN Novo%1 INTEGER DEFAULT %1").arg(round));
+        if (round == 2)
+            runOthers(QStringLiteral("c"), limit);   // let go before it runs again
+        EXPECT_EQ(kept(all), round == 1);
+        const Row row = db->select(all).value(0);
+        ASSERT_EQ(row.size(), columns + round);
+        EXPECT_EQ(row.last().toInt(), round);
+    }
+
+    // a folder attached under a name its statement was kept with, another one after it
+    QTemporaryDir prev[2];
+    for (int i = 0; i < 2; ++i) {
+        Session s(QStringLiteral("Prethodna"));
+        Database p(QStringLiteral("Godina"), DatabaseKind::Godina, &s);
+        p.setFolder(prev[i].path());
+        p.setApplySchemaOnConnect(false);
+        ASSERT_TRUE(p.connect(OpenMode::Create));
+        p.exec(QStringLiteral("CREATE TABLE Konta (Konto VARCHAR(10))"));
+        for (int n = 0; n <= i; ++n)
+            p.exec(QStringLiteral("INSERT INTO Konta VALUES ('0101')"));
+    }
+    const QString count = QStringLiteral("SELECT count(*) FROM prev.Konta");
+    for (int i : {0, 1, 0}) {
+        db->attach(QStringLiteral("prev"), prev[i].path());
+        EXPECT_EQ(db->scalar(count).toInt(), i + 1);
+        runOthers(QStringLiteral("d%1").arg(i), limit / 2);   // kept while attached
+        EXPECT_TRUE(kept(count));
+        EXPECT_EQ(db->scalar(count).toInt(), i + 1);
+        db->detach(QStringLiteral("prev"));
+        EXPECT_FALSE(kept(count));
+    }
+}
+
+// While StatementsNotKept lives, what is given back is let go and what was
+// kept before stays; once the last (they nest) is gone, statements are kept again.
+TEST_F(ReopenTest, StatementsGivenBackWhileTheyAreNotKeptAreLetGo)
+{
+    const QString before = QStringLiteral("SELECT 1 FROM Zaposleni");
+    db->scalar(before);
+    const Database::KeptStatements was = db->keptStatements();
+    ASSERT_TRUE(kept(before));
+    {
+        const StatementsNotKept outer{db.get(), nullptr};
+        {
+            const StatementsNotKept inner{db.get()};
+            runOthers(QStringLiteral("a"), 3);
+        }
+        runOthers(QStringLiteral("b"), 3);
+        Table t(db.get(), QStringLiteral("Zaposleni"));
+        t.open();
+        t.close();
+        EXPECT_EQ(db->keptStatements().count, was.count);
+        EXPECT_EQ(db->keptStatements().bytes, was.bytes);
+        EXPECT_TRUE(kept(before));
+        db->scalar(before);   // taken and given back: let go
+        EXPECT_FALSE(kept(before));
+        EXPECT_EQ(db->keptStatements().count, was.count - 1);
+    }
+    runOthers(QStringLiteral("c"), 3);
+    db->scalar(before);
+    EXPECT_EQ(db->keptStatements().count, was.count + 3);
+}
 
 TEST_F(ReopenTest, ATableOpenedAgainSeesTheColumnsWidthsAndViewsAnotherWorkstationChanged)
 {

@@ -7,6 +7,7 @@
 #include "app/Subsystems.h"
 #include "platform/db/Database.h"
 #include "shell/CodeListRules.h"
+#include "shell/DbShellData.h"
 #include "shell/Tables.h"
 #include "tests/shell/ShellDataTest.h"
 
@@ -45,11 +46,20 @@ TEST_F(ActivationTest, PermanentDataAndTheDemoYear)
     t.start();
     ASSERT_TRUE(p.ActivateFirmYear(1, kYear, QString()));
     std::cout << "[ figure ] ActivateFirmYear: " << t.nsecsElapsed() / 1000 << " us\n";
+    const auto keptOfTheFirmAndYear = [&] { return p.Firma->keptStatements().count + p.Godina->keptStatements().count; };
+    EXPECT_EQ(keptOfTheFirmAndYear(), 0);   // about 170 datasets opened, each once
     EXPECT_TRUE(p.DataSet(QStringLiteral("VrAnal"))->active());
     EXPECT_TRUE(p.OpcijeGod->active());
     EXPECT_EQ(p.OpcijeGod->recordCount(), 1);
     EXPECT_TRUE(p.DataSet(QStringLiteral("TdmDorvDataModule.VrUlFakt"))->active());
     EXPECT_TRUE(p.DataSet(QStringLiteral("TOSF.Inventar"))->active());
+    // a refresh's reads are made once, as the activation's: their statements are not kept
+    const int before = keptOfTheFirmAndYear();
+    shell::DbShellData(p).refreshAll();
+    EXPECT_LE(keptOfTheFirmAndYear(), before);
+    const int year = p.Godina->keptStatements().count;
+    p.Godina->scalar(QStringLiteral("SELECT 1"));
+    EXPECT_EQ(p.Godina->keptStatements().count, year + 1);   // a statement after them is
 }
 
 TEST_F(ActivationTest, AMissingYearFolderLeavesBothDatabasesDisconnected)
