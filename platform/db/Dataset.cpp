@@ -317,11 +317,12 @@ QVariant Dataset::fieldValue(const Field& f) const
 
 QVariant Dataset::lookupValue(const Field& f, const QVariantList& data, std::vector<FoundRow>* found) const
 {
-    Dataset* ds = f.m_lookupDs;
+    const Field::Rare& rare = f.rare();
+    Dataset* ds = rare.lookupDs;
     if (!ds || !ds->active())
         return {};
     QVariantList keys;
-    for (const QString& k : splitFieldList(f.m_keyFields)) {
+    for (const QString& k : splitFieldList(rare.keyFields)) {
         Field* kf = findField(k);
         if (!kf || kf->m_kind != FieldKind::Data)
             return {};
@@ -333,24 +334,24 @@ QVariant Dataset::lookupValue(const Field& f, const QVariantList& data, std::vec
     try {
         const QVariant key = keys.size() == 1 ? keys.first() : QVariant(keys);
         if (!found)
-            return ds->lookup(f.m_lookupKeyFields, key, f.m_lookupResult);
+            return ds->lookup(rare.lookupKeyFields, key, rare.lookupResult);
         // the lookups of one record into the same dataset by the same key
         // (a work place's schedule, day by day) find its row once
         int r = -1;
         bool known = false;
         for (const FoundRow& x : *found)
-            if (x.ds == ds && *x.keyFields == f.m_lookupKeyFields && x.key == key) {
+            if (x.ds == ds && *x.keyFields == rare.lookupKeyFields && x.key == key) {
                 r = x.row;
                 known = true;
                 break;
             }
         if (!known) {
-            r = ds->findRow(f.m_lookupKeyFields, key, {});
-            found->push_back({ds, &f.m_lookupKeyFields, key, r});
+            r = ds->findRow(rare.lookupKeyFields, key, {});
+            found->push_back({ds, &rare.lookupKeyFields, key, r});
         }
         if (r < 0)
             return {};
-        const QStringList names = splitFieldList(f.m_lookupResult);
+        const QStringList names = splitFieldList(rare.lookupResult);
         if (names.size() == 1)
             return ds->valueAt(r, ds->fieldByName(names.first()).m_index);
         QVariantList out;
@@ -1200,7 +1201,7 @@ void Dataset::post()
                     break;
                 if (f->m_nextKey) {
                     const QVariant next = QVariant::fromValue<qint64>(
-                        d->m_source->database()->nextKey(table->tableName(), f->m_name, f->m_nextKeyWhere, f->m_nextKeyParams));
+                        d->m_source->database()->nextKey(table->tableName(), f->m_name, f->rare().nextKeyWhere, f->rare().nextKeyParams));
                     const bool changed = d->m_buffer.at(f->m_column).toLongLong() != next.toLongLong();
                     d->m_buffer[f->m_column] = next;
                     // What depends on the number (a composed code) follows it.

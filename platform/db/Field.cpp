@@ -128,7 +128,7 @@ QString Field::displayText() const
 {
     if (isNull())
         return {};
-    QString fmt = m_displayFormat;
+    QString fmt = rare().displayFormat;
     if (fmt.isEmpty() && m_type == FieldType::Money)
         fmt = QStringLiteral("#,##0.00");
     if (!fmt.isEmpty()) {
@@ -272,17 +272,19 @@ void Field::assignNextKey(const QString& extraWhere, const Params& params)
         throw EngineError(QStringLiteral("Next number of field '%1': the dataset is not a table in insert state").arg(m_name));
     setValue(QVariant::fromValue<qint64>(db->nextKey(table->tableName(), m_name, extraWhere, params)));
     m_nextKey = true;
-    m_nextKeyWhere = extraWhere;
-    m_nextKeyParams = params;
+    Rare& rare = rareToSet();
+    rare.nextKeyWhere = extraWhere;
+    rare.nextKeyParams = params;
 }
 
 void Field::setLookup(Dataset* lookupDataset, const QString& keyFields, const QString& lookupKeyFields,
                       const QString& lookupResultField)
 {
-    m_lookupDs = lookupDataset;
-    m_keyFields = keyFields;
-    m_lookupKeyFields = lookupKeyFields;
-    m_lookupResult = lookupResultField;
+    Rare& rare = rareToSet();
+    rare.lookupDs = lookupDataset;
+    rare.keyFields = keyFields;
+    rare.lookupKeyFields = lookupKeyFields;
+    rare.lookupResult = lookupResultField;
 }
 
 // What code passes most (a text for a text, a number for a number), taken

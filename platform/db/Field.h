@@ -3,6 +3,7 @@
 // value looked up in another dataset. Field objects belong to their dataset and
 // live as long as it does (across close and open), so pointers may be kept.
 #include <functional>
+#include <memory>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -51,10 +52,10 @@ public:
     void setVisible(bool v);
     int displayWidth() const { return m_displayWidth; }   // characters; 0: from the type
     void setDisplayWidth(int w) { m_displayWidth = w; }
-    QString editMask() const { return m_editMask; }
-    void setEditMask(const QString& m) { m_editMask = m; }
-    QString displayFormat() const { return m_displayFormat; }   // "#,##0.00"; empty: default
-    void setDisplayFormat(const QString& f) { m_displayFormat = f; }
+    QString editMask() const { return rare().editMask; }
+    void setEditMask(const QString& m) { rareToSet().editMask = m; }
+    QString displayFormat() const { return rare().displayFormat; }   // "#,##0.00"; empty: default
+    void setDisplayFormat(const QString& f) { rareToSet().displayFormat = f; }
     bool required() const { return m_required; }
     void setRequired(bool r) { m_required = r; }
     bool readOnly() const { return m_readOnly; }
@@ -104,10 +105,10 @@ public:
     // separated by ';'.
     void setLookup(Dataset* lookupDataset, const QString& keyFields,
                    const QString& lookupKeyFields, const QString& lookupResultField);
-    Dataset* lookupDataset() const { return m_lookupDs; }
-    QString keyFields() const { return m_keyFields; }
-    QString lookupKeyFields() const { return m_lookupKeyFields; }
-    QString lookupResultField() const { return m_lookupResult; }
+    Dataset* lookupDataset() const { return rare().lookupDs; }
+    QString keyFields() const { return rare().keyFields; }
+    QString lookupKeyFields() const { return rare().lookupKeyFields; }
+    QString lookupResultField() const { return rare().lookupResult; }
 
     Event onChange;     // after a new value was stored
     Event onValidate;   // before a new value is stored; throw (db::abort()) to refuse
@@ -131,15 +132,33 @@ private:
     FieldKind m_kind;
     int m_index = -1;        // in Dataset::fields()
     int m_column = -1;       // column of the row source (data fields); slot for calc/lookup
-    QString m_label, m_editMask, m_displayFormat;
+    QString m_label;
     int m_displayWidth = 0;
     bool m_visible = true, m_required = false, m_readOnly = false;
     bool m_declared = false; // added by code before open (persistent)
-    Dataset* m_lookupDs = nullptr;
-    QString m_keyFields, m_lookupKeyFields, m_lookupResult;
     bool m_nextKey = false;
-    QString m_nextKeyWhere;
-    Params m_nextKeyParams;
+    // What few fields have (a mask or format, a lookup, a next number), apart
+    // and made when first set: the 6,000 fields a year's activation opens
+    // hold 1 MB less.
+    struct Rare {
+        QString editMask, displayFormat;
+        Dataset* lookupDs = nullptr;
+        QString keyFields, lookupKeyFields, lookupResult;
+        QString nextKeyWhere;
+        Params nextKeyParams;
+    };
+    std::unique_ptr<Rare> m_rare;
+    const Rare& rare() const
+    {
+        static const Rare none;
+        return m_rare ? *m_rare : none;
+    }
+    Rare& rareToSet()
+    {
+        if (!m_rare)
+            m_rare = std::make_unique<Rare>();
+        return *m_rare;
+    }
 };
 
 // Money is stored as a double: amounts below 2^39 units (549.755.813.888) keep
