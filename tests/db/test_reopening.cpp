@@ -108,7 +108,9 @@ TEST_F(ReopenTest, StatementsGivenBackWhileTheyAreNotKeptAreLetGo)
     }
     runOthers(QStringLiteral("c"), 3);
     db->scalar(before);
-    EXPECT_EQ(db->keptStatements().count, was.count + 3);
+    for (const QString& sql : {before, QStringLiteral("SELECT 2 + count(*) FROM Zaposleni -- c")})
+        EXPECT_TRUE(kept(sql)) << sql.toStdString();
+    EXPECT_FALSE(kept(QStringLiteral("SELECT 2 + count(*) FROM Zaposleni -- b")));
 }
 
 TEST_F(ReopenTest, ATableOpenedAgainSeesTheColumnsWidthsAndViewsAnotherWorkstationChanged)
