@@ -225,9 +225,18 @@ QString LogTail(qint64 maxBytes)
     QString shown;
     if (from > 0) {
         // the line cut by the limit is left out whole (the byte before the
-        // tail tells whether the tail begins a line)
+        // tail tells whether the tail begins a line); when it is the last line,
+        // its end is shown rather than nothing of the newest entry
         const qsizetype lineEnd = bytes.indexOf('\n');
-        bytes.remove(0, lineEnd < 0 ? bytes.size() : lineEnd + 1);
+        if (lineEnd >= 0 && lineEnd + 1 < bytes.size()) {
+            bytes.remove(0, lineEnd + 1);
+        } else {
+            bytes.remove(0, 1);
+            if (bytes.trimmed().isEmpty())
+                bytes.clear();
+            else
+                bytes.prepend("...");
+        }
         const auto mb = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
         shown = QStringLiteral("(Stariji redovi log fajla nisu prikazani: prikazano je poslednjih %1 MB od %2 MB.)\n")
                     .arg(mb(maxBytes), mb(size));

@@ -443,6 +443,12 @@ TEST_F(ServiceWindowTest, TheLogViewerShowsOfAHugeLogOnlyItsLastLines)
         SCOPED_TRACE(c.max);
         EXPECT_EQ(shell::LogTail(c.max), c.shown);
     }
+    // A last line longer than the limit: its end is shown, not nothing.
+    writeLog("aa\r\n(01.03.2024-10:00:00) | dugacak red\r\n");
+    for (const Case& c : {Case{8, notice + QStringLiteral("...ak red\n")}, Case{2, notice}}) {
+        SCOPED_TRACE(c.max);
+        EXPECT_EQ(shell::LogTail(c.max), c.shown);
+    }
 
     // 24 MB of lines, the last with letters of the log's code page: the window
     // shows the last 2 MB of them and never the line the limit cuts.
