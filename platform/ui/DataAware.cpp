@@ -2,6 +2,8 @@
 #include <cmath>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QHash>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -699,6 +701,21 @@ DBNavigator* DBNavigator::moves(QWidget* parent, DataSource* source, const QStri
     return n;
 }
 
+namespace {
+// The pictures of the navigators' buttons, made once for every navigator of a
+// style: each standard icon made holds pixmaps of its own, about 0.27 MB a
+// navigator (a window has one or two). Kept for the program's life.
+QIcon navigatorIcon(const QStyle* style, QStyle::StandardPixmap which)
+{
+    static auto* made = new QHash<QString, QIcon>;
+    const QString key = style->name() + QLatin1Char('/') + QString::number(int(which));
+    auto it = made->find(key);
+    if (it == made->end())
+        it = made->insert(key, style->standardIcon(which));
+    return *it;
+}
+} // namespace
+
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
 {
     auto* lay = new QHBoxLayout(this);
@@ -710,7 +727,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
         QStyle::SP_DialogApplyButton, QStyle::SP_DialogCancelButton, QStyle::SP_BrowserReload};
     for (int b = First; b <= Refresh; ++b) {
         auto* tb = new QToolButton(this);
-        tb->setIcon(style()->standardIcon(icons[b]));
+        tb->setIcon(navigatorIcon(style(), icons[b]));
         tb->setFocusPolicy(Qt::NoFocus);
         tb->setAutoRaise(false);
         lay->addWidget(tb);

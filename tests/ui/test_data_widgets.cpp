@@ -313,6 +313,14 @@ TEST_F(DataWidgetsTest, LookupComboRadioGroupAndNavigator)
     nav.press(DBNavigator::Last);
     EXPECT_EQ(data->recNo(), 4);
     EXPECT_FALSE(nav.button(DBNavigator::Next)->isEnabled());
+
+    // a second navigator shows the same pictures, made once
+    DBNavigator other;
+    for (const DBNavigator::Button b : {DBNavigator::First, DBNavigator::Next, DBNavigator::Refresh}) {
+        EXPECT_FALSE(other.button(b)->icon().isNull());
+        EXPECT_EQ(other.button(b)->icon().cacheKey(), nav.button(b)->icon().cacheKey());
+    }
+    EXPECT_NE(other.button(DBNavigator::First)->icon().cacheKey(), other.button(DBNavigator::Last)->icon().cacheKey());
 }
 
 TEST_F(WindowTest, DatePickersLimitEachOther)
