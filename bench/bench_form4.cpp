@@ -23,6 +23,7 @@
 #include "contracts/ContractsSubsystem.h"
 #include "ledger/LedgerSubsystem.h"
 #include "payroll/PayrollDM.h"
+#include "payroll_reports/ReturnQueries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ApplicationInteraction.h"
@@ -119,6 +120,7 @@ struct Program {
         });
         period.month = 4;
         period.year = kYear;
+        payroll.modules.push_back(std::make_unique<payroll_reports::TReturnQueriesDM>(p));
     }
     TPodaciF& podaci() { return *payroll.podaci; }
 };

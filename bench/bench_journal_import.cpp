@@ -39,6 +39,8 @@ LedgerProgram& program()
         g.exec(QStringLiteral("INSERT INTO finglava (\"Datum\", \"Broj knjizenja\", \"Broj\", \"Sifra dokumenta\") "
                               "VALUES ('2024-03-01', 1, 1, '001')"));
         ledger::FinDM()->Konta->refresh();
+        // the entries and lines open with the journal window that imports
+        ledger::FinDM()->OpenJournal();
     }
     return *g_program;
 }
