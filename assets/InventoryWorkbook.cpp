@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowReader.h"
 #include "platform/ui/core/Progress.h"
 #include "shell/PodaciF.h"
 
@@ -196,19 +197,26 @@ std::vector<ListLine> readLines(TPodaciF& p, const QDate& day)
     RefreshInventoryScratch(g, firm);
     std::vector<ListLine> lines;
     const ReportSources s{&g, firm, p.Stalni->isConnected() ? p.Stalni->folder() : QString()};
-    parts::eachRow(s, InventoryListSql(false), {{QStringLiteral("datum"), day}}, [&](const db::Row& r) {
+    // read column by column from the engine (no QVariant per cell): a line per asset
+    parts::Attached attached(s);
+    db::RowReader r(attached.year(), InventoryListSql(false), {{QStringLiteral("datum"), day}});
+    const auto money = [&r](int col) {
+        const std::optional<double> v = r.optionalNumber(col);
+        return v ? core::Currency::fromDouble(*v) : core::Currency();
+    };
+    while (r.next()) {
         ListLine& l = lines.emplace_back();
-        l.unit = r[0].toString();
-        l.place = r[1].toString();
-        l.placeName = r[2].toString();
-        l.row.invBroj = r[3].toString();
-        l.row.naziv = r[5].toString();
-        l.row.mesto = r[6].toString();
-        l.row.knjizenaKolicina = l.row.popisanaKolicina = r[7].toDouble();
-        l.row.nabavna = parts::moneyOf(r[8]);
-        l.row.otpisana = parts::moneyOf(r[9]);
-        l.row.stopa = r[10].toDouble() / 100;
-    });
+        l.unit = r.text(0);
+        l.place = r.text(1);
+        l.placeName = r.text(2);
+        l.row.invBroj = r.text(3);
+        l.row.naziv = r.text(5);
+        l.row.mesto = r.text(6);
+        l.row.knjizenaKolicina = l.row.popisanaKolicina = r.number(7);
+        l.row.nabavna = money(8);
+        l.row.otpisana = money(9);
+        l.row.stopa = r.number(10) / 100;
+    }
     return lines;
 }
 

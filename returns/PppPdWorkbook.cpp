@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include "platform/core/Paths.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/Transaction.h"
 #include "platform/workbook/Output.h"
 #include "platform/workbook/Workbook.h"
@@ -36,14 +38,10 @@ PppPdSetRows ReadPppPdSet(db::Database& db, const QString& table, int set)
 {
     const db::Params v{{QStringLiteral("v"), set}};
     PppPdSetRows out;
-    out.lowest =
-        db.scalar(QStringLiteral("select count(*) from %1 where \"IntVrsta\" = :v and \"IntNajnizaOsnovica\" = 1").arg(table), v)
-            .toLongLong();
-    out.persons =
-        db.scalar(QStringLiteral("select count(distinct \"StrIdentifikacijaLica\") from %1 where \"IntVrsta\" = :v").arg(table), v)
-            .toLongLong();
     // The set's rows in the order of the names, the rows of one person and code
-    // next to each other, summed as they come (one sort, no aggregate per column).
+    // next to each other, summed as they come (one sort, no aggregate per column);
+    // the rows with the lowest base and the distinct identifications counted in
+    // the same pass.
     QStringList values{QStringLiteral("\"IntBrojDana\""), QStringLiteral("\"IntBrojSati\""), QStringLiteral("\"IntFondSati\"")};
     for (const char* c : {"DblBruto", "DblOsnPorez", "DblPorez", "DblOsnDopr", "DblPIO", "DblZdr", "DblZapo", "DblPIOBenef"})
         values << QStringLiteral("\"%1\"").arg(QLatin1String(c));
@@ -51,21 +49,47 @@ PppPdSetRows ReadPppPdSet(db::Database& db, const QString& table, int set)
         values << QStringLiteral("\"Mfp%1\"").arg(i, 2, 10, QLatin1Char('0'));
     const QString sql = QStringLiteral(
         "select \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", \"StrPrezime\", \"StrIme\", \"StrPrebivaliste\", "
-        "\"StrSifraVrstaPrimanja\", %1 from %2 where \"IntVrsta\" = :v order by \"StrPrezime\" collate serbian, "
+        "\"StrSifraVrstaPrimanja\", %1, \"IntNajnizaOsnovica\" from %2 where \"IntVrsta\" = :v order by \"StrPrezime\" collate serbian, "
         "\"StrIme\" collate serbian, \"StrSifraVrstaPrimanja\", \"IntVrstaIdentifikatora\", \"StrIdentifikacijaLica\", "
         "\"StrPrebivaliste\"").arg(values.join(QStringLiteral(", ")), table);
+    constexpr int kKeys = 6, kLowest = 29;
+    // read column by column from the engine (no QVariant per cell): a row's keys
+    // are compared by their stored kind and bytes, made values only where a group starts
     std::vector<PppPdGroup>& groups = out.groups;
-    for (const db::Row& r : db.select(sql, v)) {
-        const db::Row keys = r.mid(0, 6);
-        if (groups.empty() || groups.back().keys != keys)
-            groups.push_back({keys, {}, {}});
+    std::array<QByteArray, kKeys> lastBytes;
+    std::array<int, kKeys> lastKind{}, kind{};
+    QSet<QByteArray> persons;   // the kind of a value and its bytes, as distinct values are told apart
+    db::RowReader r(db, sql, v);
+    while (r.next()) {
+        // (the kinds taken before any column is read as text)
+        for (int c = 0; c < kKeys; ++c)
+            kind[c] = r.isNull(c) ? 0 : r.isText(c) ? 1 : r.isInteger(c) ? 2 : 3;
+        const bool lowest = !r.isNull(kLowest) && !r.isText(kLowest);
+        bool same = !groups.empty() && kind == lastKind;
+        for (int c = 0; c < kKeys && same; ++c)
+            same = r.utf8(c) == QByteArrayView(lastBytes[c]);
+        if (!same) {
+            PppPdGroup& grp = groups.emplace_back();
+            grp.keys.reserve(kKeys);
+            lastKind = kind;
+            for (int c = 0; c < kKeys; ++c) {
+                lastBytes[c] = r.utf8(c).toByteArray();
+                grp.keys << r.value(c);
+            }
+            if (kind[1] != 0)
+                persons.insert(char('0' + kind[1]) + lastBytes[1]);
+        }
         PppPdGroup& grp = groups.back();
         for (int k = 0; k < 3; ++k)
-            grp.counts[k] += r[6 + k].toLongLong();
+            grp.counts[k] += r.integer(6 + k);
         for (int k = 0; k < 20; ++k)
-            if (!r[9 + k].isNull())
-                grp.amounts[k] += core::Currency::fromDouble(r[9 + k].toDouble());
+            if (const std::optional<double> d = r.optionalNumber(9 + k))
+                grp.amounts[k] += core::Currency::fromDouble(*d);
+        // "IntNajnizaOsnovica" = 1: a stored number equal to 1
+        if (lowest && r.number(kLowest) == 1.0)
+            ++out.lowest;
     }
+    out.persons = persons.size();
     return out;
 }
 

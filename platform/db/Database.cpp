@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -202,11 +204,37 @@ struct SerbianCollator {
     }
 };
 
+// A compared text's UTF-16 in a buffer on the stack (a sort compares each
+// text many times: no string allocated for it), decoded as QString::fromUtf8
+// decodes it (a bad sequence a replacement character).
+struct Utf16 {
+    QVarLengthArray<QChar, 128> buf;
+    QStringView view;
+    Utf16(const void* text, int n)
+    {
+        const auto* p = static_cast<const unsigned char*>(text);
+        bool ascii = true;
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = p[i] < 0x80;
+        if (ascii) {
+            buf.resize(n);
+            for (int i = 0; i < n; ++i)
+                buf[i] = QChar(char16_t(p[i]));
+            view = QStringView(buf.data(), n);
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QByteArrayView bytes(static_cast<const char*>(text), n);
+        buf.resize(utf8.requiredSpace(n));
+        const QChar* end = utf8.appendToBuffer(buf.data(), bytes);
+        view = QStringView(buf.data(), end - buf.data());
+    }
+};
+
 int serbianCompare(void* state, int n1, const void* a, int n2, const void* b)
 {
-    const QString s1 = QString::fromUtf8(static_cast<const char*>(a), n1);
-    const QString s2 = QString::fromUtf8(static_cast<const char*>(b), n2);
-    if (const int r = static_cast<SerbianCollator*>(state)->get().compare(s1, s2))
+    const Utf16 s1(a, n1), s2(b, n2);
+    if (const int r = static_cast<SerbianCollator*>(state)->get().compare(s1.view, s2.view))
         return r;
     if (const int r = std::memcmp(a, b, size_t(qMin(n1, n2))))
         return r;

@@ -1,4 +1,5 @@
 // Text order: names by the Serbian alphabet (lj, nj, dž are letters), codes by character codes.
+#include <QCollator>
 #include "DbFixture.h"
 
 using namespace db;
@@ -56,6 +57,27 @@ TEST_F(DbTest, SerbianCollationOrdersByTheAlphabetInSql)
     const QString composed = QString::fromUtf8("Caf\u00e9"), combining = QString::fromUtf8("Cafe\u0301");
     EXPECT_NE(db->scalar(QStringLiteral("SELECT :a = :b COLLATE serbian"),
                          {{QStringLiteral("a"), composed}, {QStringLiteral("b"), combining}}).toInt(), 1);
+}
+
+// Texts past the collation's stack buffer, with letters outside ASCII, and bad
+// UTF-8 (decoded as QString::fromUtf8 decodes it) sort as the collator orders
+// their decoded forms.
+TEST_F(DbTest, SerbianCollationOrdersLongAndBadTextsAsTheCollatorDoes)
+{
+    db->exec(QStringLiteral("CREATE TABLE T (n TEXT)"));
+    const QString longName = QString(300, u'a');
+    db->exec(QStringLiteral("INSERT INTO T VALUES (:a), (:b), (:c), (:d), (:e), (CAST(x'5aff61' AS TEXT)), (CAST(x'43ff' AS TEXT))"),
+             {{QStringLiteral("a"), longName + u'c'}, {QStringLiteral("b"), longName + u'b'},
+              {QStringLiteral("c"), longName + QString::fromUtf8("č")}, {QStringLiteral("d"), QString::fromUtf8("Čačak")},
+              {QStringLiteral("e"), QStringLiteral("Zaba")}});
+    QCollator c(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia));
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    QList<QByteArray> stored;
+    for (const Row& r : db->select(QStringLiteral("SELECT CAST(n AS BLOB) FROM T ORDER BY n COLLATE serbian")))
+        stored << r.value(0).toByteArray();
+    ASSERT_EQ(stored.size(), 7);
+    for (int i = 1; i < stored.size(); ++i)
+        EXPECT_LE(c.compare(QString::fromUtf8(stored[i - 1]), QString::fromUtf8(stored[i])), 0) << i;
 }
 
 TEST_F(DbTest, DeclaredIndexColumnsOrderNamesByTheAlphabetAndCodesByCharacterCodes)
