@@ -7,7 +7,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
-#include "shell/Messages.h"
 #include "shell/PodaciF.h"
 
 namespace payroll {
@@ -82,9 +81,7 @@ void CorrectionRules::calculate(db::Dataset& ds)
         }
         row = dm.RowValues(ds);
     }
-    const qint64 konstRecord = dm.MonthKonstRecord(month, year);
-    if (konstRecord == 0)
-        throw db::Refused(shell::NumberedMessageText(2062));
+    const qint64 konstRecord = dm.requiredMonthKonst(month, year);
     if (refresh)
         ds[QStringLiteral("IntRecKoeficijent")].setAsInteger(dm.DuplicateKonst(konstRecord));
     else if (inserting && dm.RunKonstRecord > 0)

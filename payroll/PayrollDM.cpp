@@ -1258,6 +1258,25 @@ const TPayrollDM::RunInputs* TPayrollDM::runInputs(int month, int year, int part
     return run && run->month == month && run->year == year && run->part == part ? run : nullptr;
 }
 
+qint64 TPayrollDM::requiredMonthKonst(int month, int year) const
+{
+    const qint64 record = MonthKonstRecord(month, year);
+    if (record == 0)
+        throw db::Refused(shell::NumberedMessageText(2062));
+    return record;
+}
+
+CalcResult TPayrollDM::calculateWith(Values& row, CalcInput in, qint64 konstRecord)
+{
+    in.konst = konstValues(konstRecord);
+    m_lastKonst = in.konst;
+    try {
+        return Calculate(row, in);
+    } catch (const ArithmeticError& e) {
+        throw db::Refused(QString::fromUtf8(e.what()));
+    }
+}
+
 Values TPayrollDM::konstValues(qint64 record) const
 {
     const db::TableDef* sif = db::declaredTable(db::DatabaseKind::Firma, QStringLiteral("Sifrarnici"));
@@ -1545,23 +1564,13 @@ void TPayrollDM::calculate(db::Table& ds, bool oldRules)
     }
     row = readFields(ds, fieldsOf(ds));
     // the month's constants
-    const qint64 konstRecord = MonthKonstRecord(month, year);
-    if (konstRecord == 0)
-        throw db::Refused(shell::NumberedMessageText(2062));
+    const qint64 konstRecord = requiredMonthKonst(month, year);
     if (refresh)
         ds[QStringLiteral("IntRecKoeficijent")].setAsInteger(DuplicateKonst(konstRecord));
     else if (inserting && RunKonstRecord > 0)
         ds[QStringLiteral("IntRecKoeficijent")].setAsInteger(RunKonstRecord);
     const qint64 record = inserting ? 0 : ds[QStringLiteral("Record")].asInteger();
-    CalcInput in = inputsFor(row, oldRules, record, regularRecord, &employee);
-    in.konst = konstValues(konstRecord);
-    m_lastKonst = in.konst;
-    CalcResult result;
-    try {
-        result = Calculate(row, in);
-    } catch (const ArithmeticError& e) {
-        throw db::Refused(QString::fromUtf8(e.what()));
-    }
+    const CalcResult result = calculateWith(row, inputsFor(row, oldRules, record, regularRecord, &employee), konstRecord);
     if (!result.calculated)
         return;
     writeFields(ds, row, fieldsOf(ds));
@@ -1642,20 +1651,10 @@ void TPayrollDM::insertTwinOf(const db::Dataset& regular)
         rec.write(hours);
     }
     row = rec.values();
-    const qint64 konstRecord = MonthKonstRecord(month, year);
-    if (konstRecord == 0)
-        throw db::Refused(shell::NumberedMessageText(2062));
+    const qint64 konstRecord = requiredMonthKonst(month, year);
     if (RunKonstRecord > 0)
         rec.setInteger(rec.slot("IntRecKoeficijent"), RunKonstRecord);
-    CalcInput in = inputsFor(row, true, 0, regularRecord, &employee);
-    in.konst = konstValues(konstRecord);
-    m_lastKonst = in.konst;
-    CalcResult result;
-    try {
-        result = Calculate(row, in);
-    } catch (const ArithmeticError& e) {
-        throw db::Refused(QString::fromUtf8(e.what()));
-    }
+    const CalcResult result = calculateWith(row, inputsFor(row, true, 0, regularRecord, &employee), konstRecord);
     if (result.calculated) {
         rec.write(row);
         if (result.firstPartOsn2)

@@ -162,6 +162,11 @@ private:
     // the run's inputs for a row of the month, year and part; null when they do not hold
     const RunInputs* runInputs(int month, int year, int part) const;
     Values konstValues(qint64 record) const;
+    // the record of the month's constants a calculation needs (2062 without it)
+    qint64 requiredMonthKonst(int month, int year) const;
+    // the engine's calculation of a row with the constants of konstRecord, its
+    // arithmetic faults refused with their message
+    CalcResult calculateWith(Values& row, CalcInput in, qint64 konstRecord);
     Values calcOptions() const;   // the options a calculation reads
     QStringList unionsOf(const QString& code) const;   // the employee's union memberships
     void calcFields(db::Dataset& ds);

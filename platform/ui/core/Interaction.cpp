@@ -56,76 +56,65 @@ Interaction* g_service = nullptr;
 Interaction* g_default = nullptr;
 PreviewHandler g_preview;
 
-// Without a user to ask (a program of rules alone, before any service is
-// installed) a question is a fault of the caller: it is refused, naming it.
-class NoUserInteraction : public Interaction {
+// Every question of an interaction that has no user to answer it goes to its
+// one answer to all, which never returns.
+using NoAnswer = void (*)(AskKind, const QString& title, const QString& text);
+class AnswerlessInteraction : public Interaction {
 public:
-    [[noreturn]] static void refuse(AskKind k, const QString& title, const QString& text)
-    {
-        throw NoUserToAsk(QStringLiteral("no user to ask (%1): %2 %3").arg(askKindName(k), title, text).toStdString());
-    }
-    int messageBox(const QString& title, const QString& text, int) override { refuse(AskKind::Numbered, title, text); }
+    explicit AnswerlessInteraction(NoAnswer answer) : m_answer(answer) {}
+    int messageBox(const QString& title, const QString& text, int) override { none(AskKind::Numbered, title, text); }
     int message(MessageKind, const QString& title, const QString& text, Buttons) override
     {
-        refuse(AskKind::Message, title, text);
+        none(AskKind::Message, title, text);
     }
     QString inputBox(const QString& title, const QString& prompt, const QString&) override
     {
-        refuse(AskKind::Input, title, prompt);
+        none(AskKind::Input, title, prompt);
     }
     std::optional<QString> password(const QString& title, const QString& prompt) override
     {
-        refuse(AskKind::Password, title, prompt);
+        none(AskKind::Password, title, prompt);
     }
-    QString openFile(const FileDialogRequest& r) override { refuse(AskKind::OpenFile, r.title, r.fileName); }
-    QString saveFile(const FileDialogRequest& r) override { refuse(AskKind::SaveFile, r.title, r.fileName); }
+    QString openFile(const FileDialogRequest& r) override { none(AskKind::OpenFile, r.title, r.fileName); }
+    QString saveFile(const FileDialogRequest& r) override { none(AskKind::SaveFile, r.title, r.fileName); }
     QString chooseFolder(const QString& title, const QString& startFolder) override
     {
-        refuse(AskKind::Folder, title, startFolder);
+        none(AskKind::Folder, title, startFolder);
     }
-    std::optional<int> choose(const ChoiceRequest& r) override { refuse(AskKind::Choice, r.title, r.label); }
-    void preview(const PreviewRequest& r) override { refuse(AskKind::Preview, r.title, QString()); }
+    std::optional<int> choose(const ChoiceRequest& r) override { none(AskKind::Choice, r.title, r.label); }
+    void preview(const PreviewRequest& r) override { none(AskKind::Preview, r.title, QString()); }
+
+private:
+    [[noreturn]] void none(AskKind k, const QString& title, const QString& text) const
+    {
+        m_answer(k, title, text);
+        std::abort();   // an answer to all never returns
+    }
+    NoAnswer m_answer;
 };
+
+// Without a user to ask (a program of rules alone, before any service is
+// installed) a question is a fault of the caller: it is refused, naming it.
+[[noreturn]] void refuseQuestion(AskKind k, const QString& title, const QString& text)
+{
+    throw NoUserToAsk(QStringLiteral("no user to ask (%1): %2 %3").arg(askKindName(k), title, text).toStdString());
+}
 
 // Without a user who could ever answer (a benchmark): the box is told on
 // stderr and the process ends, rather than wait for ever.
-class UnattendedInteraction : public Interaction {
-public:
-    [[noreturn]] static void stop(AskKind k, const QString& title, const QString& text)
-    {
-        QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-        std::fprintf(stderr, "no user to answer (%s): %s\n%s\n", qPrintable(askKindName(k)), qPrintable(title),
-                     qPrintable(shown));
-        std::fflush(stderr);
-        std::_Exit(kUnattendedExitCode);
-    }
-    int messageBox(const QString& title, const QString& text, int) override { stop(AskKind::Numbered, title, text); }
-    int message(MessageKind, const QString& title, const QString& text, Buttons) override
-    {
-        stop(AskKind::Message, title, text);
-    }
-    QString inputBox(const QString& title, const QString& prompt, const QString&) override
-    {
-        stop(AskKind::Input, title, prompt);
-    }
-    std::optional<QString> password(const QString& title, const QString& prompt) override
-    {
-        stop(AskKind::Password, title, prompt);
-    }
-    QString openFile(const FileDialogRequest& r) override { stop(AskKind::OpenFile, r.title, r.fileName); }
-    QString saveFile(const FileDialogRequest& r) override { stop(AskKind::SaveFile, r.title, r.fileName); }
-    QString chooseFolder(const QString& title, const QString& startFolder) override
-    {
-        stop(AskKind::Folder, title, startFolder);
-    }
-    std::optional<int> choose(const ChoiceRequest& r) override { stop(AskKind::Choice, r.title, r.label); }
-    void preview(const PreviewRequest& r) override { stop(AskKind::Preview, r.title, QString()); }
-};
+[[noreturn]] void stopUnanswered(AskKind k, const QString& title, const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    std::fprintf(stderr, "no user to answer (%s): %s\n%s\n", qPrintable(askKindName(k)), qPrintable(title),
+                 qPrintable(shown));
+    std::fflush(stderr);
+    std::_Exit(kUnattendedExitCode);
+}
 
 Interaction& defaultService()
 {
-    static NoUserInteraction none;
+    static AnswerlessInteraction none(refuseQuestion);
     return g_default ? *g_default : none;
 }
 } // namespace
@@ -150,7 +139,7 @@ Interaction& interaction() { return g_service ? *g_service : defaultService(); }
 
 Interaction& unattendedInteraction()
 {
-    static UnattendedInteraction service;
+    static AnswerlessInteraction service(stopUnanswered);
     return service;
 }
 
